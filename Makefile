@@ -1,0 +1,36 @@
+# Entry points. `make run` and `make test` install what is missing, build and run; the others
+# are for developers.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run test bench asan tsan clean
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	bash scripts/run-main.sh $(BUILD)
+
+test: build
+	bash scripts/run-tests.sh $(BUILD)
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	bash scripts/run-benchmarks.sh $(BUILD)
+
+# Sanitizer builds, each in a folder of its own.
+asan:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DDERUD_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug"
+
+tsan:
+	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DDERUD_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+
+clean:
+	rm -rf build build-asan build-tsan

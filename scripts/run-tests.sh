@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every test suite of a build folder and ends with one line "N passed, N failed" that sums
+# all suites. A suite that wrote no result file (it crashed or hung) counts as one failure.
+set -uo pipefail
+build=${1:-build}
+results=$build/test-results
+rm -rf "$results"
+mkdir -p "$results"
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1200
+ctest_status=$?
+
+passed=0
+failed=0
+while read -r suite; do
+  [ -n "$suite" ] || continue
+  xml=$results/$suite.xml
+  if [ ! -f "$xml" ]; then
+    echo "suite $suite wrote no results: counted as failed"
+    failed=$((failed + 1))
+    continue
+  fi
+  head=$(grep -m1 '<testsuites' "$xml")
+  tests=$(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")
+  failures=$(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")
+  errors=$(sed -E 's/.* errors="([0-9]+)".*/\1/' <<<"$head")
+  disabled=$(sed -E 's/.* disabled="([0-9]+)".*/\1/' <<<"$head")
+  skipped=$(grep -c '<skipped' "$xml" || true)
+  passed=$((passed + tests - failures - errors - disabled - skipped))
+  failed=$((failed + failures + errors))
+done < "$build/derud-test-suites.txt"
+
+# ctest can fail without a failed case (a crash after the results were written).
+if [ "$ctest_status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+  failed=1
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
