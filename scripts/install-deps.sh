@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # foundation
   libsparsehash-dev libimath-dev
+  # file system and compression
+  liblz4-dev lzma-dev zlib1g-dev
 )
 
 missing=()

@@ -18,8 +18,9 @@ void* malloc_internal(size_t size, int align, MemLabelIdentifier label, int opti
 void* realloc_internal(void* ptr, size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line);
 void free_alloc_internal(void* ptr, MemLabelIdentifier label);
 
-// Labelled placement forms used by DERUD_NEW / DERUD_DELETE.
-void* operator new(size_t size, MemLabelIdentifier label, int align, const char* file, int line);
+// Labelled placement forms used by DERUD_NEW / DERUD_DELETE. The allocation form is noexcept so
+// that a failed allocation makes DERUD_NEW yield null instead of constructing at address 0.
+void* operator new(size_t size, MemLabelIdentifier label, int align, const char* file, int line) noexcept;
 void operator delete(void* ptr, MemLabelIdentifier label, int align, const char* file, int line) noexcept;
 
 constexpr int kDefaultMemoryAlignment = 16;

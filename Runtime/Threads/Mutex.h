@@ -1,16 +1,23 @@
 #pragma once
 
-// Temporary recursive mutex so that modules can be built before the threading module lands;
-// the threading module replaces this file with the same interface.
-#include <mutex>
+#include "Runtime/Threads/PlatformMutex.h"
 
+// A recursive mutex: the thread that holds it may lock it again, and must unlock it as often.
+//
+// Safe to use from static initialisers and from the memory manager: construction is a constant
+// initialisation and no operation allocates. Not copyable; never move a locked mutex.
 class Mutex
 {
 public:
-    void Lock() { m_Mutex.lock(); }
-    void Unlock() { m_Mutex.unlock(); }
-    bool TryLock() { return m_Mutex.try_lock(); }
+    constexpr Mutex() = default;
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
 
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+    bool TryLock() { return m_Mutex.TryLock(); }
+
+    // Holds the mutex for the lifetime of the object.
     class AutoLock
     {
     public:
@@ -24,5 +31,5 @@ public:
     };
 
 private:
-    std::recursive_mutex m_Mutex;
+    PlatformMutex m_Mutex;
 };

@@ -1,0 +1,69 @@
+#include "Runtime/Containers/UTF16String.h"
+
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+UTF16String::UTF16String(const char* utf8) : text(nullptr), length(0), owns(false)
+{
+    size_t byteCount = utf8 != nullptr ? std::strlen(utf8) : 0;
+    if (byteCount == 0)
+        return;
+    // One unit per byte always suffices: every sequence of n bytes becomes one unit.
+    text = static_cast<UTF16*>(malloc_internal(byteCount * sizeof(UTF16), 16, kMemUTF16String, kAllocateOptionNone, __FILE__, __LINE__));
+    owns = true;
+    int units = 0;
+    if (!ConvertUTF8toUTF16(utf8, (int)byteCount, text, units) || units == 0)
+    {
+        Clear();
+        return;
+    }
+    length = units;
+}
+
+UTF16String::UTF16String(const UTF16String& other) : text(nullptr), length(0), owns(false)
+{
+    CopyString(other);
+}
+
+UTF16String& UTF16String::operator=(const UTF16String& other)
+{
+    if (this != &other)
+        CopyString(other);
+    return *this;
+}
+
+UTF16String::~UTF16String()
+{
+    Clear();
+}
+
+void UTF16String::CopyString(const UTF16String& other)
+{
+    if (this == &other)
+    {
+        if (owns || text == nullptr)
+            return;
+        // A borrowed string becomes an owned copy of itself.
+    }
+    UTF16* copy = nullptr;
+    if (other.length > 0)
+    {
+        copy = static_cast<UTF16*>(malloc_internal((size_t)other.length * sizeof(UTF16), 16, kMemUTF16String, kAllocateOptionNone, __FILE__, __LINE__));
+        std::memcpy(copy, other.text, (size_t)other.length * sizeof(UTF16));
+    }
+    int32_t copiedLength = other.length > 0 ? other.length : 0;
+    Clear();
+    text = copy;
+    length = copiedLength;
+    owns = copy != nullptr;
+}
+
+void UTF16String::Clear()
+{
+    if (owns && text != nullptr)
+        free_alloc_internal(text, kMemUTF16String);
+    text = nullptr;
+    length = 0;
+    owns = false;
+}

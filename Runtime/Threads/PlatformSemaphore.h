@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cerrno>
+#include <semaphore.h>
+
+// The POSIX side of Semaphore: an unnamed process-private sem_t, which like the dispatch
+// semaphore it stands for counts without bound and never allocates.
+class PlatformSemaphore
+{
+public:
+    PlatformSemaphore() { Create(); }
+    ~PlatformSemaphore() { Destroy(); }
+    PlatformSemaphore(const PlatformSemaphore&) = delete;
+    PlatformSemaphore& operator=(const PlatformSemaphore&) = delete;
+
+    void Create() { sem_init(&m_Semaphore, 0, 0); }
+    void Destroy() { sem_destroy(&m_Semaphore); }
+    void Signal() { sem_post(&m_Semaphore); }
+
+    // Blocks until the count can be decremented; a signal delivered to the thread does not
+    // end the wait.
+    void WaitForSignal()
+    {
+        while (sem_wait(&m_Semaphore) != 0 && errno == EINTR)
+        {
+        }
+    }
+
+    // Decrements when the count is above 0; never blocks.
+    bool TryWait() { return sem_trywait(&m_Semaphore) == 0; }
+
+private:
+    sem_t m_Semaphore;
+};

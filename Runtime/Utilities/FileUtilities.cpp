@@ -1,0 +1,152 @@
+#include "Runtime/Utilities/FileUtilities.h"
+
+#include <cerrno>
+#include <climits>
+#include <mutex>
+#include <time.h>
+#include <unistd.h>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/DerudGUID.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/PosixFileEntry.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Errors worth a retry: another process (a backup tool, an indexer) holds the entry for a moment.
+bool IsTransientError(int error)
+{
+    return error == EBUSY || error == EINTR || error == EAGAIN || error == ETXTBSY;
+}
+
+template<typename Operation>
+bool RetryTransientFailures(Operation operation)
+{
+    // Five tries, 10 ms apart: long enough to ride out a brief lock, short enough not to stall
+    // a frame noticeably when the failure is permanent after all.
+    const int kAttempts = 5;
+    for (int attempt = 1;; ++attempt)
+    {
+        if (operation())
+            return true;
+        if (attempt == kAttempts || !IsTransientError(PosixFileEntry::LastError()))
+            return false;
+        const timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+std::mutex s_ApplicationFolderMutex;
+std::string s_ApplicationFolder;
+
+std::string ExecutableFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return std::string();
+    return DeleteLastPathNameComponent(std::string(buffer, static_cast<size_t>(length)));
+}
+}
+
+bool CreateAsDirectoryIfNotExists(const std::string& path)
+{
+    PosixFileEntry entry(path);
+    if (entry.Exists())
+        return entry.IsDir();
+    return entry.CreateAsDir();
+}
+
+bool CreateAsFileIfNotExists(const std::string& path)
+{
+    PosixFileEntry entry(path);
+    if (entry.Exists())
+        return !entry.IsDir();
+    return entry.CreateAsFile();
+}
+
+bool DeleteFileOrDirectoryIfExists(const std::string& path, bool recursive)
+{
+    PosixFileEntry entry(path);
+    // A dangling link does not "exist" through stat, yet it is an entry to delete.
+    if (!entry.Exists() && !entry.IsSymLink())
+        return false;
+    return entry.Delete(recursive);
+}
+
+bool MoveFileOrDirectory(const std::string& from, const std::string& to)
+{
+    const std::string parent = DeleteLastPathNameComponentWithAnySlash(to);
+    if (!parent.empty() && !PosixFileEntry(parent).FolderExists())
+        return false;
+
+    PosixFileEntry target(to);
+    if (target.IsDir() && StrICmp(from.c_str(), to.c_str()) != 0)
+        return false;
+
+    PosixFileEntry source(from);
+    return RetryTransientFailures([&]() { return source.Move(target, PosixFileEntry::kMoveReplaceExisting); });
+}
+
+bool CreateDirectoryRecursive(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    PosixFileEntry entry(path);
+    if (entry.IsDir())
+        return true;
+    if (entry.Exists())
+        return false; // a file is in the way
+
+    const std::string parent = DeleteLastPathNameComponent(path);
+    if (!parent.empty() && !PosixFileEntry(parent).IsDir())
+    {
+        if (!CreateDirectoryRecursive(parent))
+            return false;
+    }
+    // A name without a separator is created relative to the current directory.
+    if (entry.CreateAsDir())
+        return true;
+    // Another thread or process may have made it in the meantime; that is success too.
+    return PosixFileEntry::LastError() == EEXIST && entry.IsDir();
+}
+
+std::string GetApplicationFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(s_ApplicationFolderMutex);
+        if (!s_ApplicationFolder.empty())
+            return s_ApplicationFolder;
+    }
+    return ExecutableFolder();
+}
+
+void SetApplicationFolder(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(s_ApplicationFolderMutex);
+    s_ApplicationFolder = path;
+}
+
+std::string CreateUniqueTempDirectory(const std::string& base, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        DerudGUID guid;
+        guid.Init();
+        const std::string candidate = base + GUIDToString(guid);
+        PosixFileEntry entry(candidate);
+        if (entry.Exists())
+        {
+            WarningString(Format("Temporary cache directory '%s' exists", candidate.c_str()));
+            continue;
+        }
+        if (!entry.CreateAsDir())
+        {
+            WarningString(Format("Failed to create temporary cache directory '%s'", candidate.c_str()));
+            continue;
+        }
+        return candidate;
+    }
+    return std::string();
+}

@@ -1,0 +1,20 @@
+# System libraries found once at the top level, so that every module and every test executable
+# (made at the top level by derud_finalize) sees the same imported targets.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET GLOBAL liblz4)
+add_library(derud::lz4 ALIAS PkgConfig::LZ4)
+
+# The LZMA SDK ships as C sources (package lzma-dev); we compile the decoder and encoder once.
+set(LZMA_SDK_DIR /usr/include/lzma)
+if(NOT EXISTS ${LZMA_SDK_DIR}/LzmaDec.c)
+    message(FATAL_ERROR "LZMA SDK sources not found in ${LZMA_SDK_DIR} (package lzma-dev)")
+endif()
+add_library(lzma_sdk STATIC ${LZMA_SDK_DIR}/LzmaDec.c ${LZMA_SDK_DIR}/LzmaEnc.c ${LZMA_SDK_DIR}/LzFind.c)
+target_include_directories(lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})
+# Single-threaded encoder: the SDK's multithreaded match finder needs its own thread layer.
+target_compile_definitions(lzma_sdk PUBLIC _7ZIP_ST)
+target_compile_options(lzma_sdk PRIVATE -w)
+add_library(derud::lzma ALIAS lzma_sdk)
+
+find_package(ZLIB REQUIRED)
