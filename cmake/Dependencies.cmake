@@ -18,3 +18,16 @@ target_compile_options(lzma_sdk PRIVATE -w)
 add_library(derud::lzma ALIAS lzma_sdk)
 
 find_package(ZLIB REQUIRED)
+
+# The managed-code runtime the engine embeds (packages mono-devel, libmono-2.0-dev). Only
+# Runtime/Scripting links it; every other module reaches script code through that layer.
+pkg_check_modules(MONO REQUIRED IMPORTED_TARGET GLOBAL mono-2)
+add_library(derud::mono ALIAS PkgConfig::MONO)
+
+# Imath's half (half-to-float only). Found by hand: the package's CMake files also describe its
+# Python bindings, which are not installed, and would warn at every configure.
+find_path(IMATH_INCLUDE_DIR Imath/half.h REQUIRED)  # a system folder: nothing to add
+find_library(IMATH_LIBRARY NAMES Imath-3_1 Imath REQUIRED)
+add_library(derud_imath INTERFACE)
+target_link_libraries(derud_imath INTERFACE ${IMATH_LIBRARY})
+add_library(derud::imath ALIAS derud_imath)

@@ -13,6 +13,8 @@ packages=(
   libsparsehash-dev libimath-dev
   # file system and compression
   liblz4-dev lzma-dev zlib1g-dev
+  # script runtime
+  mono-devel libmono-2.0-dev libnunit-cil-dev
 )
 
 missing=()
