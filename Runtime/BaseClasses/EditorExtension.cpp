@@ -1,0 +1,11 @@
+#include "Runtime/BaseClasses/EditorExtension.h"
+
+EditorExtension::EditorExtension(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+EditorExtension::~EditorExtension() = default;
+
+IMPLEMENT_CLASS(EditorExtension)
+IMPLEMENT_OBJECT_SERIALIZE(EditorExtension)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/BaseClasses/BaseObject.h"
+
+// The base of every serializable asset and component (class id 18). Adds nothing to Object;
+// it exists so that assets and components share one root below Object.
+class EditorExtension : public Object
+{
+    REGISTER_DERIVED_CLASS(EditorExtension, Object)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    EditorExtension(MemLabelIdentifier label, ObjectCreationMode mode);
+
+protected:
+    ~EditorExtension() override;
+};
+
+template<class TransferFunction>
+void EditorExtension::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}

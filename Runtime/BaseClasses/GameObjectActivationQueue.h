@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Containers/dynamic_array.h"
+
+namespace Derud
+{
+// The objects an activation walk awakens, grouped in the fixed order of kinds the loading code
+// awakens batches in (managers, terrain data, assets, canvases, rect transforms, rigidbodies, 2D
+// colliders, game objects and components, animators, script behaviours), each group in the order
+// of adding, script behaviours by execution order.
+//
+// The activation walk needs only this subset of the load queue; it stays private to the object
+// model so that the serialization layer's queue can replace it without touching callers.
+// Main thread; the storage is TempAlloc (one walk).
+class GameObjectActivationQueue
+{
+public:
+    static const int kQueueCount = 10;
+
+    GameObjectActivationQueue();
+
+    void Add(Object& object);
+    int GetItemCount() const;
+    // Every queued object that still exists gets AwakeFromLoad(mode), group by group.
+    void AwakeFromLoad(AwakeFromLoadMode mode);
+
+    static int DetermineQueueIndex(int classID);
+
+private:
+    struct Item
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+    };
+
+    dynamic_array<Item> m_Queues[kQueueCount];
+};
+}

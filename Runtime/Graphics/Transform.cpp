@@ -1,0 +1,631 @@
+// The transform's hierarchy: construction and lifecycle, parent/child links and every operation
+// that changes them, the change notification, the consistency repair after loading and the
+// membership of roots in their scene. The geometry is in TransformSpaceConversions.cpp.
+#include "Runtime/Graphics/Transform.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectHierarchy.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Graphics/RectTransform.h"
+#include "Runtime/Graphics/TransformSceneRoots.h"
+#include "Runtime/Graphics/TransformTransfer.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace
+{
+// The bit CalculateSupportedMessages contributes when a component of the game object handles
+// kTransformChanged; SupportedMessagesDidChange reads it back into m_WantsChangeMessage.
+const uint32_t kSupportsTransformChanged = 8;
+
+// What a new transform reports with its first notification: it has never been announced.
+const uint8_t kConstructionPendingBits = Transform::kPositionRotationScaleChanged;
+
+// What AwakeFromLoad with the plain mode reports: the loaded values, set by the engine.
+const int kAwakeFromLoadChangeBits = Transform::kPositionRotationScaleChanged | Transform::kEngineUpdate;
+
+// What re-parenting without keeping the world pose reports: the local values now mean another
+// place.
+const int kReparentLocalPoseChangeBits = Transform::kParentChanged | Transform::kPositionRotationScaleChanged;
+
+void SendEmptyMessageTo(Derud::GameObject* gameObject, const MessageIdentifier& message)
+{
+    if (gameObject == nullptr)
+        return;
+    MessageData data;
+    gameObject->SendMessageAny(message, data);
+}
+
+// Removes the first entry equal to child, closing the gap; returns whether one was found.
+bool RemoveFirstEntry(Transform::TransformComList& children, const Transform* child)
+{
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        if (children[i].GetPointer() == child)
+        {
+            children.erase(children.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- hooks the object model walks the hierarchy through -----------------------------------------
+
+Derud::Component* HookGetParent(Derud::Component& transform)
+{
+    return static_cast<Transform&>(transform).GetParent();
+}
+
+int HookGetChildCount(Derud::Component& transform)
+{
+    return static_cast<Transform&>(transform).GetChildrenCount();
+}
+
+Derud::Component* HookGetChild(Derud::Component& transform, int index)
+{
+    return static_cast<Transform&>(transform).GetChildPtr(index);
+}
+
+void HookRemoveFromParent(Derud::Component& transform, bool notify)
+{
+    static_cast<Transform&>(transform).RemoveFromParent(notify);
+}
+
+void HookBreakParentLink(Derud::Component& transform)
+{
+    static_cast<Transform&>(transform).DetachFromParentForRepair();
+}
+
+void HookMergeTransformComponents(Derud::Component& source, Derud::Component& destination, bool copyValues)
+{
+    MergeTransformComponents(static_cast<Transform&>(source), static_cast<Transform&>(destination), copyValues);
+}
+
+const Derud::TransformHierarchyHooks kTransformHierarchyHooks = {
+    &HookGetParent,
+    &HookGetChildCount,
+    &HookGetChild,
+    &HookRemoveFromParent,
+    &HookBreakParentLink,
+    &HookMergeTransformComponents,
+};
+} // namespace
+
+Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+    , m_WantsChangeMessage(false)
+    , m_CachedWorldTransformType(0)
+    , m_CachedLocalToWorldValid(false)
+    , m_HasChanged(true)
+    , m_PendingChangeBits(kConstructionPendingBits)
+    , m_LocalTransformType(0)
+    , m_Children(label)
+    , m_Father(nullptr)
+    , m_SceneRootNode(this)
+    , m_Scene(nullptr)
+{
+}
+
+Transform::~Transform()
+{
+}
+
+void Transform::InitializeClass()
+{
+    Derud::SetTransformHierarchyHooks(&kTransformHierarchyHooks);
+}
+
+void Transform::CleanupClass()
+{
+    if (Derud::GetTransformHierarchyHooks() == &kTransformHierarchyHooks)
+        Derud::SetTransformHierarchyHooks(nullptr);
+}
+
+// --- lifecycle ------------------------------------------------------------------------------------
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+    RecalculateTransformType();
+    m_CachedLocalToWorldValid = false;
+    m_HasChanged = true;
+    if (GetGameObjectPtr() != nullptr)
+        SendTransformChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (mode == kDefaultAwakeFromLoad)
+    {
+        SetCacheDirty();
+        RecalculateTransformType();
+        SendTransformChanged(kAwakeFromLoadChangeBits);
+    }
+    LinkIntoSceneAfterLoad();
+}
+
+void Transform::LinkIntoSceneAfterLoad()
+{
+    if (m_SceneRootNode.IsInList())
+        return;
+    // The scene being loaded is the most recently added one; objects made outside a load go to
+    // the active scene.
+    RuntimeSceneManager& sceneManager = GetSceneManager();
+    DerudScene* scene = nullptr;
+    const int loadedCount = sceneManager.GetLoadedSceneCount();
+    if (loadedCount > 0 && sceneManager.GetLoadedScene(loadedCount - 1) != nullptr)
+        scene = sceneManager.GetLoadedScene(loadedCount - 1);
+    else
+        scene = sceneManager.GetActiveScene();
+    if (m_Father.GetPointer() == nullptr && scene != nullptr && !IsPersistent())
+        DerudScene::AddRootToScene(*scene, *this);
+}
+
+void Transform::MainThreadCleanup()
+{
+    // Only roots are linked; unlinking whatever is linked also keeps a transform that broke the
+    // invariant from leaving a dangling node in the scene's list when its memory is freed.
+    DerudScene::RemoveRootFromScene(*this, false);
+    Super::MainThreadCleanup();
+}
+
+uint32_t Transform::CalculateSupportedMessages()
+{
+    Derud::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->WillHandleMessage(kTransformChanged) ? kSupportsTransformChanged : 0;
+}
+
+void Transform::SupportedMessagesDidChange(int bits)
+{
+    m_WantsChangeMessage = (bits & kSupportsTransformChanged) != 0;
+}
+
+// --- consistency after loading ------------------------------------------------------------------
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    RepairNonFiniteTRS();
+
+    if (Transform* detached = BreakParentCycle())
+    {
+        ErrorStringObject("CheckConsistency: Transform parent chain loops back onto itself; detached the transform from its parent",
+                          detached->GetInstanceID());
+    }
+
+    if (m_Father.GetPointer() != nullptr && m_Father->Find(this) == m_Father->end())
+        m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
+
+    RepairChildList();
+}
+
+void Transform::RepairNonFiniteTRS()
+{
+    using transform_math::ZeroIfNotFinite;
+    for (int i = 0; i < 4; ++i)
+        m_LocalRotation[i] = ZeroIfNotFinite(m_LocalRotation[i]);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_LocalPosition[i] = ZeroIfNotFinite(m_LocalPosition[i]);
+        m_LocalScale[i] = ZeroIfNotFinite(m_LocalScale[i]);
+    }
+    m_LocalRotation = transform_math::NormalizeSafeRotation(m_LocalRotation);
+}
+
+void Transform::RepairChildList()
+{
+    size_t i = 0;
+    while (i < m_Children.size())
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father.GetPointer() != this)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j].GetPointer() == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removedDuplicate = true;
+            }
+            else
+            {
+                ++j;
+            }
+        }
+        if (removedDuplicate)
+        {
+            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                              child->GetInstanceID());
+        }
+        ++i;
+    }
+}
+
+Transform* Transform::BreakParentCycle()
+{
+    // Floyd's tortoise and hare: constant memory, so corrupt data cannot make the check costly.
+    Transform* slow = this;
+    Transform* fast = this;
+    for (;;)
+    {
+        if (fast->m_Father.GetPointer() == nullptr || fast->m_Father->m_Father.GetPointer() == nullptr)
+            return nullptr;
+        fast = fast->m_Father->m_Father;
+        slow = slow->m_Father;
+        if (slow == fast)
+            break;
+    }
+    // Walking on from the start and from the meeting point at the same speed, the two meet at
+    // the first transform of the loop the chain reaches: cutting there keeps every transform
+    // below it where it was.
+    Transform* entry = this;
+    while (entry != slow)
+    {
+        entry = entry->m_Father;
+        slow = slow->m_Father;
+    }
+    entry->DetachFromParentForRepair();
+    return entry;
+}
+
+void Transform::DetachFromParentForRepair()
+{
+    Transform* father = m_Father;
+    m_Father = nullptr;
+    if (father == nullptr)
+        return;
+    while (RemoveFirstEntry(father->m_Children, this))
+    {
+    }
+    SetCacheDirty();
+}
+
+// --- hierarchy queries --------------------------------------------------------------------------
+
+Transform& Transform::GetRoot()
+{
+    Transform* current = this;
+    while (current->m_Father.GetPointer() != nullptr)
+        current = current->m_Father;
+    return *current;
+}
+
+Transform::iterator Transform::Find(const Transform* child)
+{
+    iterator it = m_Children.begin();
+    for (; it != m_Children.end(); ++it)
+    {
+        if (it->GetPointer() == child)
+            break;
+    }
+    return it;
+}
+
+int Transform::GetOrder() const
+{
+    if (m_Father.GetPointer() == nullptr)
+        return 0;
+    const TransformComList& siblings = m_Father->m_Children;
+    for (size_t i = 0; i < siblings.size(); ++i)
+    {
+        if (siblings[i].GetPointer() == this)
+            return (int)i;
+    }
+    return (int)siblings.size();
+}
+
+DerudScene* Transform::GetScene() const
+{
+    if (m_SceneRootNode.IsInList())
+        return m_Scene;
+    const Transform* current = this;
+    while (current->m_Father.GetPointer() != nullptr)
+        current = current->m_Father;
+    return current->m_Scene;
+}
+
+// --- hierarchy changes --------------------------------------------------------------------------
+
+bool Transform::SetParent(Transform* newFather, SetParentOption options)
+{
+    Transform* oldFather = m_Father;
+    if (newFather == oldFather)
+        return true;
+
+    Derud::GameObject* gameObject = GetGameObjectPtr();
+    Derud::GameObject* newFatherGameObject = newFather != nullptr ? newFather->GetGameObjectPtr() : nullptr;
+    Derud::GameObject* oldFatherGameObject = oldFather != nullptr ? oldFather->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsDestroying()) ||
+        (newFatherGameObject != nullptr && newFatherGameObject->IsDestroying()))
+        return false;
+
+    if ((oldFatherGameObject != nullptr && oldFatherGameObject->IsActivating()) ||
+        (newFatherGameObject != nullptr && newFatherGameObject->IsActivating()))
+    {
+        ErrorStringObject("Cannot change GameObject hierarchy while activating or deactivating the parent.", GetInstanceID());
+        return false;
+    }
+
+    for (const Transform* ancestor = newFather; ancestor != nullptr; ancestor = ancestor->m_Father)
+    {
+        if (ancestor == this)
+            return false;
+    }
+
+    const bool sendMessages = (options & kNoParentMessages) == 0;
+    const bool keepWorldPose = (options & kKeepWorldPose) != 0;
+    if (sendMessages)
+        SendBeforeParentingChanged();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationAndScale;
+    if (keepWorldPose)
+    {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        worldRotationAndScale = GetWorldRotationAndScale();
+    }
+
+    // The exact class test is deliberate: only RectTransform itself keeps its rectangle here.
+    UI::RectTransform* rectTransform = GetClassID() == CLASS_RectTransform ? static_cast<UI::RectTransform*>(this) : nullptr;
+    Vector3f rectWorldPosition;
+    Rectf rectWorldRect;
+    if (rectTransform != nullptr)
+        rectTransform->GetWorldSpace(rectWorldPosition, rectWorldRect);
+
+    if (oldFather != nullptr)
+        RemoveFirstEntry(oldFather->m_Children, this);
+    if (newFather != nullptr)
+        newFather->m_Children.push_back(ImmediatePtr<Transform>(this));
+    m_Father = newFather;
+
+    if (sendMessages)
+    {
+        if (keepWorldPose)
+        {
+            RestoreWorldPoseAfterReparenting(worldPosition, worldRotation, worldRotationAndScale);
+            if (rectTransform != nullptr)
+                rectTransform->SetWorldSpace(rectWorldPosition, rectWorldRect);
+            SendTransformChanged(kParentChanged);
+        }
+        else
+        {
+            SendTransformChanged(kReparentLocalPoseChangeBits);
+        }
+        SendEmptyMessageTo(oldFatherGameObject, kTransformChildrenChanged);
+        SendEmptyMessageTo(newFatherGameObject, kTransformChildrenChanged);
+    }
+
+    UpdateSceneRootAfterReparenting(oldFather, newFather);
+    SetCacheDirty();
+    return true;
+}
+
+void Transform::RestoreWorldPoseAfterReparenting(const Vector3f& position, const Quaternionf& rotation,
+                                                 const Matrix3x3f& worldRotationAndScale)
+{
+    SetPositionAndRotationSafeWithoutNotification(position, rotation);
+    SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+}
+
+void Transform::UpdateSceneRootAfterReparenting(Transform* oldFather, Transform* newFather)
+{
+    if (oldFather == nullptr)
+    {
+        DerudScene::RemoveRootFromScene(*this, true);
+        return;
+    }
+    if (newFather != nullptr)
+        return;
+    DerudScene* activeScene = GetSceneManager().GetActiveScene();
+    if (activeScene != nullptr && !IsPersistent())
+        DerudScene::AddRootToScene(*activeScene, *this);
+}
+
+void Transform::SetSiblingIndexInternal(int index, bool notify)
+{
+    if (m_Father.GetPointer() == nullptr)
+        return;
+    TransformComList& siblings = m_Father->m_Children;
+    const size_t count = siblings.size();
+    if ((size_t)(unsigned int)index < count && siblings[(unsigned int)index].GetPointer() == this)
+        return;
+
+    size_t target = 0;
+    if (count != 0)
+    {
+        // Any index past the end, negative ones included (taken as unsigned), means the last place.
+        target = (unsigned int)index > count - 1 ? count - 1 : (unsigned int)index;
+        RemoveFirstEntry(siblings, this);
+    }
+    if (target > siblings.size())
+        target = siblings.size();
+    siblings.insert(siblings.begin() + target, ImmediatePtr<Transform>(this));
+
+    if (notify)
+        SendTransformChanged(kSiblingOrderChanged);
+}
+
+void Transform::RemoveFromParent(bool notify)
+{
+    Transform* father = m_Father;
+    if (father == nullptr)
+        return;
+    const bool hasGameObject = GetGameObjectPtr() != nullptr;
+    if (notify && hasGameObject)
+        SendBeforeParentingChanged();
+
+    TransformComList& siblings = father->m_Children;
+    if (!siblings.empty() && siblings.back().GetPointer() == this)
+        siblings.pop_back();
+    else
+        RemoveFirstEntry(siblings, this);
+
+    if (notify && hasGameObject)
+    {
+        SendTransformChanged(kParentChanged);
+        SendEmptyMessageTo(father->GetGameObjectPtr(), kTransformChildrenChanged);
+    }
+}
+
+void Transform::ClearChild(Transform* child)
+{
+    RemoveFirstEntry(m_Children, child);
+}
+
+// --- notification -------------------------------------------------------------------------------
+
+void Transform::SendTransformChanged(int changeBits)
+{
+    const int pending = m_PendingChangeBits;
+    m_PendingChangeBits = 0;
+    m_CachedLocalToWorldValid = false;
+    m_HasChanged = true;
+
+    const int combined = changeBits | pending;
+    const int childBits = combined | kPositionChanged | kInheritedChange;
+    // A transform with changes of its own reports them as its own, not as inherited.
+    const int reported = pending != 0 ? (combined & ~kInheritedChange) : combined;
+
+    Derud::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && (m_WantsChangeMessage || (reported & kParentChanged) != 0))
+    {
+        if (m_WantsChangeMessage)
+        {
+            MessageData data;
+            data.SetInt(reported);
+            gameObject->SendMessageAny(kTransformChanged, data);
+        }
+        if ((reported & (kParentChanged | kSiblingOrderChanged)) != 0)
+        {
+            gameObject->TransformParentHasChanged();
+            SendEmptyMessageTo(gameObject, kTransformParentChanged);
+        }
+    }
+
+    // Handlers may re-parent: the count is read again at every step.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->SendTransformChanged(childBits);
+    }
+}
+
+void Transform::SendTransformChangedToModifiedTransforms()
+{
+    if (m_PendingChangeBits != 0)
+    {
+        // Covers the whole subtree.
+        SendTransformChanged(m_PendingChangeBits);
+        return;
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->SendTransformChangedToModifiedTransforms();
+    }
+}
+
+void Transform::SendBeforeParentingChanged()
+{
+    SendEmptyMessageTo(GetGameObjectPtr(), kBeforeTransformParentChanged);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->SendBeforeParentingChanged();
+    }
+}
+
+void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (Derud::GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->BroadcastMessageAny(message, data);
+    }
+}
+
+void Transform::SetCacheDirty()
+{
+    m_CachedLocalToWorldValid = false;
+    m_HasChanged = true;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->SetCacheDirty();
+    }
+}
+
+// --- merging duplicate transforms of one game object ----------------------------------------------
+
+void MergeTransformComponents(Transform& source, Transform& destination, bool copyValues)
+{
+    const Quaternionf rotation = source.m_LocalRotation;
+    const Vector3f position = source.m_LocalPosition;
+    const Vector3f scale = source.m_LocalScale;
+
+    destination.m_WantsChangeMessage = source.m_WantsChangeMessage;
+
+    if (Transform* father = source.m_Father)
+    {
+        source.m_Father = nullptr;
+        Transform::iterator place = father->Find(&source);
+        if (place != father->end())
+        {
+            if (destination.m_Father.GetPointer() != nullptr)
+            {
+                father->ClearChild(&source);
+            }
+            else
+            {
+                DerudScene::RemoveRootFromScene(destination, true);
+                *place = &destination;
+                destination.m_Father = father;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < source.m_Children.size(); ++i)
+    {
+        Transform* child = source.m_Children[i];
+        if (child == nullptr || destination.Find(child) != destination.end())
+            continue;
+        child->m_Father = &destination;
+        destination.m_Children.push_back(ImmediatePtr<Transform>(child));
+    }
+    source.m_Children.clear();
+
+    if (copyValues)
+    {
+        destination.m_LocalPosition = position;
+        if (UI::RectTransform* rect = dynamic_pptr_cast<UI::RectTransform>(&destination))
+            rect->SetAnchoredPosition(Vector2f(position.x, position.y));
+        destination.m_LocalRotation = rotation;
+        destination.m_LocalScale = scale;
+        destination.AddPendingChangeBits(Transform::kPositionRotationScaleChanged);
+        destination.RecalculateTransformType();
+    }
+}
+
+IMPLEMENT_REGISTER_CLASS(Transform, Transform, &Transform::InitializeClass, nullptr, &Transform::CleanupClass)
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
