@@ -1,0 +1,70 @@
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Scripting/ScriptingBackendMono.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+
+#include <mono/metadata/mono-config.h>
+
+const char* const kScriptingRootDomainName = "Derud Root Domain";
+
+namespace
+{
+enum RuntimeState
+{
+    kNotStarted,
+    kRunning,
+    kStopped,
+};
+RuntimeState gState = kNotStarted;
+MonoDomain* gRootDomain = nullptr;
+std::string gDataFolder;
+// The .NET 4.x profile of the installed runtime.
+const char kRuntimeVersion[] = "v4.0.30319";
+}
+
+bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int argc, const char** argv)
+{
+    if (gState != kNotStarted)
+    {
+        ErrorString("The script runtime can be started only once per process");
+        return false;
+    }
+    gDataFolder = dataFolder != nullptr ? dataFolder : "";
+    if (!gDataFolder.empty())
+        mono_set_assemblies_path(gDataFolder.c_str());
+    mono_config_parse(nullptr);
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kRuntimeVersion);
+    if (gRootDomain == nullptr)
+        return false;
+    gState = kRunning;
+    mono_thread_set_main(mono_thread_current());
+    if (argc > 0 && argv != nullptr)
+        mono_runtime_set_main_args(argc, const_cast<char**>(argv));
+
+    RegisterAllInternalCalls();
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    RegisterLogPreprocessor(nullptr);
+    if (gState != kRunning)
+        return;
+    mono_jit_cleanup(gRootDomain);
+    gRootDomain = nullptr;
+    gState = kStopped;
+}
+
+bool IsScriptingRuntimeInitialized()
+{
+    return gState == kRunning;
+}
+
+const std::string& GetScriptingRuntimeDataFolder()
+{
+    return gDataFolder;
+}

@@ -1,0 +1,161 @@
+// Script stack traces for the log pipeline: the preprocessor that attaches the current script
+// stack to a log message, and the message and trace of a script exception.
+//
+// The script side's StackTraceUtility does the formatting; these functions find it by name,
+// call it directly through the runtime (not through ScriptingInvocation, whose exception path
+// logs and would come back here) and degrade to leaving the texts as they were.
+
+#include <cstdio>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingStackTraceMethods.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+// Set on the first post-processing and never reset.
+bool projectFolderSet = false;
+
+// A script method that logs while its stack is being extracted would come back here; the
+// nested message keeps no script stack.
+thread_local bool tInsidePreprocessor = false;
+
+// Exactly 21 capital letters: the script side cuts the project folder by its length.
+const char kProjectFolderPlaceholder[] = "DERUDPROJECTFOLDERXYZ";
+static_assert(sizeof(kProjectFolderPlaceholder) - 1 == 21, "the placeholder folder has 21 letters");
+
+const char kSourceFileNotAvailable[] = "(source file not available)";
+
+// Fallback when the script side has no StackTraceUtility: the exception's own texts.
+void FillFromExceptionProperties(ScriptingException* exception, std::string& message, std::string& stackTrace)
+{
+    ScriptingClass* klass = scripting_object_get_class(exception);
+    ScriptingMethod getMessage = scripting_class_get_method_from_name(klass, "get_Message", 0);
+    ScriptingMethod getStackTrace = scripting_class_get_method_from_name(klass, "get_StackTrace", 0);
+    ScriptingException* thrown = nullptr;
+    message = scripting_object_get_class_name(exception);
+    if (getMessage)
+    {
+        ScriptingObject* text = scripting_invoke_raw(getMessage, exception, nullptr, &thrown);
+        if (thrown == nullptr && text != nullptr)
+            message += ": " + scripting_cpp_string_for(static_cast<ScriptingString*>(text));
+    }
+    if (getStackTrace)
+    {
+        ScriptingObject* text = scripting_invoke_raw(getStackTrace, exception, nullptr, &thrown);
+        if (thrown == nullptr && text != nullptr)
+            stackTrace = scripting_cpp_string_for(static_cast<ScriptingString*>(text));
+    }
+}
+}
+
+void PostprocessStacktrace(const char* stackTrace, std::string& out)
+{
+    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    if (!projectFolderSet)
+    {
+        projectFolderSet = true;
+        if (methods.setProjectFolder)
+        {
+            void* arguments[1] = {scripting_string_new(kProjectFolderPlaceholder)};
+            ScriptingException* thrown = nullptr;
+            scripting_invoke_raw(methods.setProjectFolder, nullptr, arguments, &thrown);
+            if (thrown != nullptr)
+                Scripting::LogException(thrown, 0, std::string());
+        }
+    }
+    if (!methods.postprocessStacktrace)
+        return;
+    bool stripEngineInternalInformation = true;
+    void* arguments[2] = {scripting_string_new(stackTrace != nullptr ? stackTrace : ""), &stripEngineInternalInformation};
+    ScriptingException* thrown = nullptr;
+    ScriptingObject* result = scripting_invoke_raw(methods.postprocessStacktrace, nullptr, arguments, &thrown);
+    if (thrown != nullptr)
+    {
+        printf_console("Failed to postprocess stacktrace\n");
+        return;
+    }
+    out = scripting_cpp_string_for(static_cast<ScriptingString*>(result));
+}
+
+void ExtractStacktrace(const DerudStr&, DerudStr& strippedStackTrace, DerudStr& stackTrace, int, DerudStr& file,
+                       int& line, int mode, int)
+{
+    if (!Thread::CurrentThreadIsMainThread() || (mode & kLogModeDontExtractStacktrace) != 0 ||
+        !scripting_thread_is_known() || tInsidePreprocessor)
+        return;
+    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    if (!methods.extractStackTrace)
+        return;
+
+    tInsidePreprocessor = true;
+    ScriptingException* thrown = nullptr;
+    ScriptingObject* result = scripting_invoke_raw(methods.extractStackTrace, nullptr, nullptr, &thrown);
+    if (thrown != nullptr)
+    {
+        printf_console("Extracting the script stack trace of a log message failed.\n");
+        tInsidePreprocessor = false;
+        return;
+    }
+    std::string raw = scripting_cpp_string_for(static_cast<ScriptingString*>(result));
+    if (raw.empty())
+    {
+        tInsidePreprocessor = false;
+        return;
+    }
+    if ((mode & 0x4000) == 0)
+    {
+        char location[64];
+        std::snprintf(location, sizeof(location), " line %d]", line);
+        raw = raw + "\n[" + file.c_str() + location;
+    }
+    stackTrace.assign(raw.c_str(), raw.size());
+
+    std::string postprocessed(strippedStackTrace.c_str(), strippedStackTrace.size());
+    PostprocessStacktrace(raw.c_str(), postprocessed);
+    strippedStackTrace.assign(postprocessed.c_str(), postprocessed.size());
+    tInsidePreprocessor = false;
+}
+
+void scripting_stack_trace_info_for(ScriptingException* exception, StackTraceInfo& info)
+{
+    if (exception == nullptr)
+        return;
+    std::string message;
+    std::string raw;
+    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    if (methods.extractStringFromExceptionInternal)
+    {
+        // The two out slots live on this (scanned, pinning) native stack while the call runs.
+        ScriptingString* messageSlot = nullptr;
+        ScriptingString* stackTraceSlot = nullptr;
+        void* arguments[3] = {exception, &messageSlot, &stackTraceSlot};
+        ScriptingException* thrown = nullptr;
+        scripting_invoke_raw(methods.extractStringFromExceptionInternal, nullptr, arguments, &thrown);
+        if (thrown != nullptr)
+        {
+            std::string error = "Couldn't extract exception string from exception (another exception of class '";
+            error += scripting_object_get_class_name(thrown);
+            error += "' was thrown while processing the stack trace)";
+            DebugStringToFile(error.c_str(), 0, "", 0, kLogModeError);
+            return;
+        }
+        message = scripting_cpp_string_for(messageSlot);
+        raw = scripting_cpp_string_for(stackTraceSlot);
+    }
+    else
+    {
+        FillFromExceptionProperties(exception, message, raw);
+    }
+    info.message = message;
+    info.postprocessedStackTrace.clear();
+    PostprocessStacktrace(raw.c_str(), info.postprocessedStackTrace);
+    if (!methods.postprocessStacktrace)
+        info.postprocessedStackTrace = raw;
+    info.stackTrace = raw;
+    info.errorNumber = 0;
+    info.file = kSourceFileNotAvailable;
+    info.line = -1;
+}

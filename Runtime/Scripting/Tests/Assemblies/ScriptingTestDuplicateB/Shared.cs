@@ -1,0 +1,7 @@
+namespace DerudTests.Duplicate
+{
+    public static class Shared
+    {
+        public static string Which() { return "B"; }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingHandles.h"
+
+// A native thing that is not an engine Object but has a script wrapper (an animation state, for
+// example). It holds its wrapper through one pinned GC handle, 0 when none; the wrapper's first
+// field holds the native pointer. Main thread.
+struct TrackedReferenceBase
+{
+    ScriptingGCHandle m_MonoObjectReference = 0;
+};
+
+namespace Scripting
+{
+// The live wrapper of the tracked reference, or a new object of the class (no constructor run)
+// holding the native pointer in its first field. A handle whose target was collected is freed
+// first. Null for null.
+ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reference, ScriptingClass* klass);
+// Always null: the null value of any wrapper class.
+inline ScriptingObject* ScriptingObjectNULL(ScriptingClass*) { return nullptr; }
+}
