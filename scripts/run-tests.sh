@@ -7,7 +7,7 @@ results=$build/test-results
 rm -rf "$results"
 mkdir -p "$results"
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1200
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 ctest_status=$?
 
 passed=0
