@@ -15,6 +15,8 @@ packages=(
   liblz4-dev lzma-dev zlib1g-dev
   # script runtime
   mono-devel libmono-2.0-dev libnunit-cil-dev
+  # data builder (JSON descriptions)
+  rapidjson-dev
 )
 
 missing=()

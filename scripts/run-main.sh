@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: runs the foundation demo until the player exists.
+# The main job: the player in batch mode on the data folder the build made (build/Data).
 set -euo pipefail
 build=${1:-build}
-exec "$build/Tools/FoundationDemo/foundation-demo"
+exec "$build/Tools/Player/player" --data "$build/Data"

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace Derud
@@ -74,4 +75,4 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
 }
 
 IMPLEMENT_REGISTER_CLASS(Derud::Component, Component, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_SERIALIZE(Component)
+IMPLEMENT_OBJECT_SERIALIZE(Derud::Component)

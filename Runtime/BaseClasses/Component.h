@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 struct MessageIdentifier;
 struct MessageData;
@@ -91,5 +92,5 @@ void Derud::Component::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     const int kTransferInMemoryCopy = 0x4000;
     if ((transfer.GetFlags() & kTransferInMemoryCopy) == 0)
-        transfer.Transfer(m_GameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(m_GameObject, "m_GameObject", (TransferMetaFlags)0x10041);
 }

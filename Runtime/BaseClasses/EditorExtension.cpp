@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 
+#include "Runtime/Serialize/TransferFunctions.h"
+
 EditorExtension::EditorExtension(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {

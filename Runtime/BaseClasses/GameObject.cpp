@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectManager.h"
 #include "Runtime/BaseClasses/GameObjectMessages.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace Derud
 {
@@ -442,4 +443,4 @@ void GameObject::CleanupClass()
 }
 
 IMPLEMENT_REGISTER_CLASS(Derud::GameObject, GameObject, &Derud::GameObject::InitializeClass, nullptr, &Derud::GameObject::CleanupClass)
-IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+IMPLEMENT_OBJECT_SERIALIZE(Derud::GameObject)

@@ -210,7 +210,7 @@ void Derud::GameObject::Transfer(TransferFunction& transfer)
     transfer.SetVersion(4);
     const int kTransferInMemoryCopy = 0x4000;
     if ((transfer.GetFlags() & kTransferInMemoryCopy) == 0)
-        transfer.Transfer(m_Component, "m_Component", 0x10041);
+        transfer.Transfer(m_Component, "m_Component", (TransferMetaFlags)0x10041);
     transfer.Transfer(m_Layer, "m_Layer");
     std::string name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Serialize/TransferFunctions.h"
+
 NamedObject::NamedObject(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {

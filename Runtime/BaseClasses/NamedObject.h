@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Serialize/ConstantStringTransfer.h"
 
 // The base of every asset that carries a name (class id 130, abstract). Serialized as "m_Name".
 // Main thread (like every object), apart from the transfer on the loading thread.
@@ -31,6 +32,7 @@ template<class TransferFunction>
 void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    // "m_Name", "string", meta flag 1: arrives with the serialization layer, which reads the
-    // text into a temporary string and assigns it under the String label.
+    // "m_Name", "string", meta flag 1: read into a temporary string and assigned under the
+    // String label.
+    TransferConstantString(m_Name, "m_Name", kHideInEditorMask, kMemString, transfer);
 }

@@ -84,18 +84,31 @@ private:
                                                                                                           \
 private:
 
-// Serialization seam. The transfer functions arrive with the serialization layer; until then a
-// class declares its field list (Transfer) and nothing calls it. That layer turns these two
-// macros into the six VirtualRedirectTransfer overrides and their definitions, so classes
-// written now need no change.
+// Serialization. DECLARE_OBJECT_SERIALIZE declares the class's field list (Transfer) and the six
+// VirtualRedirectTransfer overrides that run it (the StreamedBinaryWrite<true> slot keeps
+// Object's empty one). IMPLEMENT_OBJECT_SERIALIZE(QualifiedName) defines them; its .cpp includes
+// "Runtime/Serialize/TransferFunctions.h", which brings the transfer functions and the
+// definitions (TransferRedirects.h), and must see the class's Transfer template. A class in a
+// namespace passes its qualified name (IMPLEMENT_OBJECT_SERIALIZE(Derud::GameObject)).
+#define DERUD_DECLARE_TRANSFER_REDIRECT_SLOTS()                                                           \
+public:                                                                                                   \
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;                          \
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;                           \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;                                   \
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;                                       \
+    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;                            \
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;                                      \
+    using Object::VirtualRedirectTransfer;
+
 #define DECLARE_OBJECT_SERIALIZE()                                                                        \
 public:                                                                                                   \
     template<class TransferFunction>                                                                      \
     void Transfer(TransferFunction& transfer);                                                            \
+    DERUD_DECLARE_TRANSFER_REDIRECT_SLOTS()                                                               \
                                                                                                           \
 private:
 
-#define IMPLEMENT_OBJECT_SERIALIZE(Name)
+#define IMPLEMENT_OBJECT_SERIALIZE(QualifiedName) IMPLEMENT_TRANSFER_REDIRECTS(QualifiedName)
 
 // The class's start-up registration: a function RegisterClass_<Name> that records the class's
 // register, initialize, post-initialize and cleanup functions under its id, and an entry in the

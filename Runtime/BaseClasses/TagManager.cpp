@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {
@@ -253,6 +254,20 @@ void TagManager::WriteFileData(TagManagerFileData& data) const
     for (const std::string& name : m_LayerNames)
         data.layers.push_back(DerudStr(name.c_str(), name.size()));
     data.sortingLayers = m_SortingLayers;
+}
+
+const char* GetVersion1LayerFieldName(size_t layer)
+{
+    static const struct Names
+    {
+        std::string text[32];
+        Names()
+        {
+            for (int i = 0; i < 32; ++i)
+                text[i] = (i < 8 ? "Builtin Layer " : "User Layer ") + std::to_string(i);
+        }
+    } names;
+    return layer < 32 ? names.text[layer].c_str() : nullptr;
 }
 
 IMPLEMENT_CLASS(TagManager)

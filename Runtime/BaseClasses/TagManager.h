@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Containers/DerudString.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 // One sorting layer: its name and the unique id renderers store. Unique id 0 is always the
 // default sorting layer.
@@ -115,6 +116,10 @@ TagManager* GetTagManagerPtr();
 
 void RegisterClass_TagManager();
 
+// "Builtin Layer 0" .. "Builtin Layer 7", "User Layer 8" .. "User Layer 31": the layer fields of
+// version 1 data (null beyond 31).
+const char* GetVersion1LayerFieldName(size_t layer);
+
 // The file side: reading starts from the defaults, registers the tags and user layers of the
 // record and the sorting layers; writing produces the record. The serialization layer's
 // transfer functions provide the field walk (names, types and meta flags as commented).
@@ -122,13 +127,26 @@ template<class TransferFunction>
 void TagManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(2);
     TagManagerFileData data;
     if (transfer.IsReading())
         BeginFileRead(data);
     else
         WriteFileData(data);
-    transfer.Transfer(data.tags, "tags", 0x800);          // vector of string, tags 20000..30000
-    transfer.Transfer(data.layers, "layers", 0x800);      // vector of string, the 32 layer names
+    transfer.Transfer(data.tags, "tags", (TransferMetaFlags)0x800);        // vector of string, tags 20000..30000
+    // The tolerant reader says whether the field was stored; the streamed one always reads it.
+    if (transfer.IsReading())
+        data.tagsWereRead = transfer.DidReadLastProperty();
+    if (transfer.IsReading() && transfer.IsOldVersion(1))
+    {
+        // Version 1 data (tolerant reader only): 32 separate names instead of the vector.
+        for (size_t layer = 0; layer < data.layers.size() && layer < 32; ++layer)
+            transfer.Transfer(data.layers[layer], GetVersion1LayerFieldName(layer));
+    }
+    else
+    {
+        transfer.Transfer(data.layers, "layers", (TransferMetaFlags)0x800);    // vector of string, the 32 layer names
+    }
     transfer.Transfer(data.sortingLayers, "m_SortingLayers");
     if (transfer.IsReading())
         ReadFileData(data);

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_REGISTER_CLASS(Behaviour, Behaviour, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass)
 
@@ -74,3 +75,5 @@ void Behaviour::UpdateEnabledState(bool active)
         RemoveFromManager();
     }
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)

@@ -71,7 +71,7 @@ template<class TransferFunction>
 void Behaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
+    transfer.Transfer(m_Enabled, "m_Enabled", (TransferMetaFlags)kEnabledMetaFlags);
     transfer.Align();
 }
 

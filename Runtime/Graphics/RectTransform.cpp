@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/TransformTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace UI
 {
@@ -75,9 +76,8 @@ void RectTransform::InitializeClass()
 {
     Derud::GameObject::RegisterMessageHandler(CLASS_RectTransform, kTransformChanged, &OnTransformChangedHandler,
                                               kMessageParameterInt);
-    // Data stored under the older field name "m_Position" is read into "m_AnchoredPosition"; the
-    // tolerant reader's name conversion table is registered here once the serialization layer
-    // provides it.
+    // Data stored under the older field name "m_Position" is read into "m_AnchoredPosition".
+    RegisterAllowNameConversion("RectTransform", transform_transfer::kOldAnchoredPositionName, "m_AnchoredPosition");
 }
 
 void RectTransform::CleanupClass()
@@ -331,4 +331,4 @@ void RectTransform::SetWorldSpace(Vector3f& position, Rectf& rect)
 
 IMPLEMENT_REGISTER_CLASS(UI::RectTransform, RectTransform, &UI::RectTransform::InitializeClass, nullptr,
                          &UI::RectTransform::CleanupClass)
-IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
+IMPLEMENT_OBJECT_SERIALIZE(UI::RectTransform)

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/TransformSceneRoots.h"
 #include "Runtime/Graphics/TransformTransfer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

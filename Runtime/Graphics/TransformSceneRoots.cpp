@@ -2,7 +2,36 @@
 
 #include <algorithm>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Transform.h"
+
+// The members of the scene manager that the transform hierarchy reaches. Everything else of the
+// scene manager is in Runtime/SceneManager.
+
+DerudScene::DerudScene(int handle, const std::string& path, const std::string& assetPath, int buildIndex)
+    : m_Handle(handle)
+    , m_AssetPath(assetPath)
+    , m_BuildIndex(buildIndex)
+{
+    SetPath(path);
+}
+
+DerudScene::~DerudScene()
+{
+    // No root may keep a node into freed memory.
+    ClearRoots();
+}
+
+void DerudScene::SetPath(const std::string& path)
+{
+    m_Path = path;
+    const size_t slash = path.find_last_of('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = last.find_last_of('.');
+    if (dot != std::string::npos)
+        last.erase(dot);
+    m_Name = last;
+}
 
 void DerudScene::AddRootToScene(DerudScene& scene, Transform& transform)
 {
@@ -18,16 +47,30 @@ void DerudScene::RemoveRootFromScene(Transform& transform, bool)
     transform.GetSceneRootNode().RemoveFromList();
 }
 
+void DerudScene::ClearRoots()
+{
+    while (!m_Roots.empty())
+        (*m_Roots.begin()).RemoveFromList();
+}
+
+RuntimeSceneManager::~RuntimeSceneManager()
+{
+    for (DerudScene* scene : m_Owned)
+        DERUD_DELETE(scene, kMemSceneManager);
+}
+
 DerudScene* RuntimeSceneManager::GetActiveScene() const
 {
     if (m_ActiveScene != nullptr)
         return m_ActiveScene;
-    return m_LoadedScenes.empty() ? nullptr : m_LoadedScenes.back();
+    return m_IntegratingScenes.empty() ? nullptr : m_IntegratingScenes.back();
 }
 
 void RuntimeSceneManager::RemoveLoadedScene(DerudScene* scene)
 {
-    m_LoadedScenes.erase(std::remove(m_LoadedScenes.begin(), m_LoadedScenes.end(), scene), m_LoadedScenes.end());
+    m_IntegratingScenes.erase(std::remove(m_IntegratingScenes.begin(), m_IntegratingScenes.end(), scene), m_IntegratingScenes.end());
+    m_Scenes.erase(std::remove(m_Scenes.begin(), m_Scenes.end(), scene), m_Scenes.end());
+    m_Owned.erase(scene);
     if (m_ActiveScene == scene)
         m_ActiveScene = nullptr;
 }

@@ -18,16 +18,17 @@
 
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 namespace transform_transfer
 {
 // Meta flags recorded in the type tree exactly as listed; no transfer function acts on them.
 // ProxyTransfer additionally ORs 0x200000 into the nodes of the TRS and RectTransform fields.
-inline constexpr int kValueFieldMetaFlags = 0x800;
-inline constexpr int kProxyValueNodeMetaFlag = 0x200000;
-inline constexpr int kChildrenMetaFlags = 0x10041;
-inline constexpr int kFatherMetaFlags = 0x10001;
-inline constexpr int kRectFieldMetaFlags = 0;
+inline constexpr TransferMetaFlags kValueFieldMetaFlags = (TransferMetaFlags)0x800;
+inline constexpr TransferMetaFlags kProxyValueNodeMetaFlag = (TransferMetaFlags)0x200000;
+inline constexpr TransferMetaFlags kChildrenMetaFlags = (TransferMetaFlags)0x10041;
+inline constexpr TransferMetaFlags kFatherMetaFlags = (TransferMetaFlags)0x10001;
+inline constexpr TransferMetaFlags kRectFieldMetaFlags = (TransferMetaFlags)0;
 // Instruction flag of in-memory copies (instantiation): copies never copy hierarchy links.
 inline constexpr int kIgnoreHierarchyLinksInstructionFlag = 0x4000;
 // The older name of "m_AnchoredPosition", still accepted by the tolerant reader.

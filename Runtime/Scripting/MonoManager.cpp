@@ -2,21 +2,23 @@
 
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBackendMono.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStackTraceMethods.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 using namespace mono_cast;
 
 IMPLEMENT_CLASS(MonoManager)
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 DEFINE_MANAGER_ACCESSORS(MonoManager, ManagerContext::kMonoManager)
 
 MonoManager::MonoManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {
-    SetManagerPtrInContext(ManagerContext::kMonoManager, this);
 }
 
 MonoManager::~MonoManager()
@@ -28,6 +30,12 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     LoadAssemblies();
+    // A manager made from code before its assembly list is set has nothing to fill from.
+    if (IsScriptingRuntimeInitialized() && !m_AssemblyNames.empty())
+    {
+        FillCommonScriptingClasses(m_CommonClasses);
+        RebuildClassIDToScriptingClass();
+    }
     RegisterLogPreprocessor(&ExtractStacktrace);
 }
 

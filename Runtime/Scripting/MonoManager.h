@@ -3,28 +3,31 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 // The global manager that knows the script assemblies of the build (class id 116, slot
 // ManagerContext::kMonoManager). It opens every assembly when it loads and keeps the image of
 // each by index; the index is the assembly index used across the engine.
 //
-// The engine's script class registry (the class-id map, the common and core class tables) sits
-// between this class and GlobalGameManager once it exists; AwakeFromLoad then also fills those
-// tables after LoadAssemblies.
+// Its base, the script class registry (ScriptingManager: the class-id map and the common
+// classes), is filled by AwakeFromLoad once the assemblies are open, together with the core
+// class table (CoreScriptingClasses.h). Its registered base class is GlobalGameManager (id 6).
 //
 // Main thread only.
-class MonoManager : public GlobalGameManager
+class MonoManager : public ScriptingManager
 {
-    REGISTER_DERIVED_CLASS(MonoManager, GlobalGameManager)
+    REGISTER_DERIVED_CLASS(MonoManager, ScriptingManager)
     DECLARE_OBJECT_SERIALIZE()
 
 public:
     MonoManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
-    // LoadAssemblies, then installs the script stack-trace preprocessor of the log pipeline.
+    // LoadAssemblies; then, with the runtime running, FillCommonScriptingClasses (which rebuilds
+    // the core table and the other module tables) and RebuildClassIDToScriptingClass; last, the
+    // script stack-trace preprocessor of the log pipeline. Without the runtime, or without any
+    // assembly name, the tables are left as they are (empty at first: every lookup answers null).
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     // Opens every named assembly in order (see the .cpp); missing ones keep a null image and
@@ -62,5 +65,6 @@ template<class TransferFunction>
 void MonoManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    TransferScripts(transfer);
     transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }

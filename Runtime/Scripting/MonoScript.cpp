@@ -1,6 +1,17 @@
 #include "Runtime/Scripting/MonoScript.h"
 
+#include "Runtime/Scripting/MonoScriptManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
 IMPLEMENT_CLASS(MonoScript)
+
+namespace
+{
+// Bit 2 of the load mode: the threaded awake already ran for this load.
+const int kDidLoadThreadedMode = 2;
+}
 
 MonoScript::MonoScript(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -10,7 +21,36 @@ MonoScript::MonoScript(MemLabelIdentifier label, ObjectCreationMode mode)
 {
 }
 
+// The cache was released at main-thread clean-up; the destructor may run on the deletion thread.
 MonoScript::~MonoScript() = default;
+
+void MonoScript::ReleaseScriptCache()
+{
+    if (m_ScriptCache != nullptr)
+    {
+        m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+    }
+}
+
+void MonoScript::MainThreadCleanup()
+{
+    ReleaseScriptCache();
+    Super::MainThreadCleanup();
+}
+
+void MonoScript::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    RebuildFromAwake();
+}
+
+void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & kDidLoadThreadedMode) == 0)
+        RebuildFromAwake();
+}
 
 std::string MonoScript::GetScriptFullClassName() const
 {
@@ -22,6 +62,33 @@ std::string MonoScript::GetScriptFullClassName() const
     return name;
 }
 
+ScriptingClass* MonoScript::GetClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptingClass : nullptr;
+}
+
+MonoScriptType MonoScript::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+}
+
+void MonoScript::Rebuild(ScriptingClass* klass)
+{
+    // The new cache is taken before the old one goes: for the same class that keeps the shared
+    // cache alive instead of freeing and rebuilding it.
+    MonoScriptCache* cache = AcquireMonoScriptCache(klass, this);
+    ReleaseScriptCache();
+    m_ScriptCache = cache;
+}
+
+void MonoScript::RebuildFromAwake()
+{
+    ScriptingClass* klass = nullptr;
+    if (!m_ClassName.empty())
+        klass = scripting_class_from_fullname(m_AssemblyName.c_str(), m_Namespace.c_str(), GetScriptClassName().c_str());
+    Rebuild(klass);
+}
+
 void MonoScript::Initialize(const char* className, const char* nameSpace, const char* assemblyName, bool isEditorScript)
 {
     m_ClassName = className != nullptr ? className : "";
@@ -30,3 +97,55 @@ void MonoScript::Initialize(const char* className, const char* nameSpace, const 
     m_IsEditorScript = isEditorScript;
     m_PropertiesHash.Reset();
 }
+
+void MonoScript::InitializeAndRegisterScript(const std::string& text, const std::string& className,
+                                             const std::string& nameSpace, const std::string& assemblyName,
+                                             bool isEditorScript)
+{
+    TextAsset::SetScript(DerudStr(text.c_str(), text.size()));
+    Initialize(className.c_str(), nameSpace.c_str(), assemblyName.c_str(), isEditorScript);
+    GetMonoScriptManager().RegisterRuntimeScript(*this);
+}
+
+void MonoScript::InitializeAndRegisterScript(ScriptingClass* klass)
+{
+    std::string assemblyName, nameSpace, className;
+    if (klass != nullptr)
+    {
+        const char* assembly = scripting_class_get_assemblyname(klass);
+        assemblyName = assembly != nullptr ? assembly : "";
+        nameSpace = scripting_class_get_namespace(klass);
+        className = scripting_class_get_name(klass);
+    }
+    InitializeAndRegisterScript(std::string(), className, nameSpace, AppendPathNameExtension(assemblyName, "dll"), false);
+}
+
+void MonoScript::ConvertLegacyAssemblyIdentifier(const std::string& identifier, std::string& assemblyName,
+                                                 std::string& nameSpace)
+{
+    if (identifier == "Derud Engine Special")
+    {
+        assemblyName = "VuzerAroved.dll";
+        nameSpace = "VuzerAroved";
+    }
+    else if (identifier == "Derud Editor Special")
+    {
+        assemblyName = "DerudEditor.dll";
+        nameSpace = "DerudEditor";
+    }
+    else
+        assemblyName = "Assembly - " + identifier + ".dll";
+}
+
+MonoScript* CreateMonoScriptFromScriptingType(ScriptingClass* klass)
+{
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(CLASS_MonoScript));
+    if (script == nullptr)
+        return nullptr;
+    script->Reset();
+    script->InitializeAndRegisterScript(klass);
+    script->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return script;
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoScript)

@@ -1,23 +1,38 @@
 #pragma once
 
+#include <set>
 #include <string>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class MonoScript;
 
-// The run-time scripts (script assets made at run time for classes that no stored asset names),
-// searched by class. In the full engine it lives inside the scripting manager.
+// The run-time scripts: script assets made at run time for classes that no stored asset names
+// (CreateMonoScriptFromScriptingType), searched by class name or by class. A set of references
+// ordered by instance id; an entry whose script is gone stays until a search meets it.
 //
-// Native form before the managed runtime is embedded: there are no script classes, so no
-// run-time script is ever made and both look-ups find none. The scripting bridge fills the set
-// behind the same operations. Main thread only.
+// The script class registry's manager keeps this set in the full engine; until it does, one
+// process-wide instance serves (GetMonoScriptManager). Main thread only.
 class MonoScriptManager
 {
 public:
-    // The script asset of a script class, or null.
-    MonoScript* FindRuntimeScript(ScriptingClass* scriptClass);
+    // Adds the script (no duplicates).
+    void RegisterRuntimeScript(MonoScript& script);
+    // The first live script, in instance-id order, whose class name is exactly `className` /
+    // whose class is `scriptClass`; null when none (and for a null class). Entries whose script
+    // is gone are dropped on the way.
     MonoScript* FindRuntimeScript(const std::string& className);
+    MonoScript* FindRuntimeScript(ScriptingClass* scriptClass);
+
+    size_t GetRuntimeScriptCount() const { return m_RuntimeScripts.size(); }
+    void Clear() { m_RuntimeScripts.clear(); }
+
+private:
+    template<class Matches>
+    MonoScript* FindFirst(Matches matches);
+
+    std::set<int> m_RuntimeScripts; // instance ids (the PPtr<MonoScript> of each)
 };
 
 MonoScriptManager& GetMonoScriptManager();

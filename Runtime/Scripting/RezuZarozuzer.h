@@ -4,26 +4,24 @@
 
 #include "Runtime/Containers/DerudString.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Scripting/MonoScript.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingHandles.h"
 
-class MonoScriptCache;
+class Coroutine;
+struct MessageData;
 
-// The script component: a Behaviour bound to a script asset ("m_Script") that owns one script
-// object of its script class.
+// The script component (class id 114): a Behaviour that owns one script object of its script
+// class (the object cached on the engine object: for a script component the wrapper is the
+// instance of the user's class itself) and calls its message methods, found once per class in
+// the class's MonoScriptCache. Without a game object it is the engine side of a ScriptableObject.
 //
-// Native form for the time before the managed runtime is embedded. What it does now:
-//  - it joins and leaves the Update, FixedUpdate and LateUpdate managers under its script's
-//    execution order (0 without a script) whenever Behaviour's rule says so. Without a method
-//    table it cannot tell which of the three its class defines, so it joins all three; the
-//    bridge narrows this to the methods the class has;
-//  - leaving its managers also cancels a pending start call (DelayedStartCall);
-//  - SetScript / SetClass / SetScriptingDataFrom bind it to a script (moving its list nodes to
-//    the new script's execution order when it is in the lists) and warn about a missing script;
-//  - WillDestroyComponent marks it as being destroyed (a second call is an error).
-// What waits for the bridge: creating the script object (there never is one now, so
-// GetInstance() is null and the per-frame calls, Awake, OnEnable, Start, OnDisable and OnDestroy
-// reach nothing), the method cache, messages, coroutines and the script fields' transfer.
+// Life: AwakeFromLoad -> AddToManager (Start scheduled, lists joined, Awake, OnEnable) -> Start
+// before the first per-frame call -> Update / LateUpdate / FixedUpdate -> RemoveFromManager
+// (OnDisable, OnDisableINTERNAL, pending Start cancelled) -> WillDestroyComponent (OnDestroy).
+// Script code may destroy or disable the component from inside any call, so every step that
+// follows a script call checks that the instance is still alive (IsInstanceAlive).
 //
 // Main thread only.
 class RezuZarozuzer : public Behaviour
@@ -31,12 +29,12 @@ class RezuZarozuzer : public Behaviour
     REGISTER_DERIVED_CLASS(RezuZarozuzer, Behaviour)
 
 public:
-    // Method slots of the script's method table used by the per-frame calls.
+    // The per-frame slots, kept under their old names for the callers of the object model.
     enum
     {
-        kUpdateSlot = 0,
-        kLateUpdateSlot = 1,
-        kFixedUpdateSlot = 2,
+        kUpdateSlot = kSlotUpdate,
+        kLateUpdateSlot = kSlotLateUpdate,
+        kFixedUpdateSlot = kSlotFixedUpdate,
     };
 
     RezuZarozuzer(MemLabelIdentifier label, ObjectCreationMode mode);
@@ -47,34 +45,46 @@ protected:
 public:
     // --- Object / Component / Behaviour overrides -------------------------------------------
     void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void SmartReset() override;
     // The game object's name, or the component's own name while it has none.
     const char* GetName() const override;
     void SetName(const char* name) override;
     // Every script component's layout follows its script's fields.
     bool GetNeedsPerObjectTypeTree() const override { return true; }
     void WillDestroyComponent() override;
-    // Stops the coroutines (none without a script object), then Behaviour's deactivation.
+    // Stops every coroutine, then Behaviour's deactivation.
     void Deactivate(Derud::DeactivateOperation operation) override;
-    void Update() override { CallUpdateMethod(kUpdateSlot); }
-    void LateUpdate() override { CallUpdateMethod(kLateUpdateSlot); }
-    void FixedUpdate() override { CallUpdateMethod(kFixedUpdateSlot); }
+    void Update() override { CallUpdateMethod(kSlotUpdate); }
+    void LateUpdate() override { CallUpdateMethod(kSlotLateUpdate); }
+    void FixedUpdate() override { CallUpdateMethod(kSlotFixedUpdate); }
     void AddToManager() override;
     void RemoveFromManager() override;
+    // The component's bits of the game object's supported messages (collisions, rendering,
+    // animator callbacks) for the messages its class has methods for.
+    uint32_t CalculateSupportedMessages() override;
 
     // --- script binding ---------------------------------------------------------------------
     PPtr<MonoScript> GetScript() const { return m_Script; }
-    // Binds to a script asset (and, with the bridge, builds the script object). The same
+    // Binds to a script asset and builds a new script object (or adopts `instance`). The same
     // reference again only repeats the missing-script warning when there is no script class.
     void SetScript(PPtr<MonoScript> script, ScriptingObject* instance = nullptr);
-    // Binds to a script class (null: the missing-script warning).
+    // Binds to a script class (through its run-time script when there is one).
     void SetClass(ScriptingClass* scriptClass, ScriptingObject* instance = nullptr);
     // Gives this component the source's script: the same asset when it has one, else its class.
     void SetScriptingDataFrom(const RezuZarozuzer& source);
+    void RebuildMonoInstance(ScriptingClass* klass, ScriptingObject* instance, MonoScript* script);
+    void RebuildMonoInstanceFromScriptChange(ScriptingClass* klass, ScriptingObject* instance);
+    void ReleaseMonoInstance();
 
-    ScriptingClass* GetClass() const { return nullptr; }
-    int GetScriptType() const { return -1; }
+    ScriptingClass* GetClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptingClass : nullptr; }
+    MonoScriptType GetScriptType() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized; }
+    const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     // The script object, null when none.
     ScriptingObject* GetInstance() const { return GetCachedScriptingObject(); }
+    // The script object still points back at this engine object (script code may have
+    // destroyed the component from inside the last call).
+    bool IsInstanceAlive() const;
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
     // The execution order of the script of m_Script, 0 without one.
@@ -83,16 +93,57 @@ public:
     bool IsDestroying() const { return m_IsDestroying; }
     bool GetDidAwake() const { return m_DidAwake; }
     bool GetDidStart() const { return m_DidStart; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
-    void StopAllCoroutines() {}
-
+    // --- calling script methods -------------------------------------------------------------
+    // Calls the method without arguments, enabled or not; true when it threw nothing.
+    bool CallMethodInactive(ScriptingMethod method);
+    // The parameterless method of that name; false when there is none.
+    bool CallMethodInactive(const char* methodName);
+    // The instance method of that name in the class (Null without a script instance).
+    ScriptingMethod FindMethod(const char* name) const;
+    // Calls the method with at most one argument, converting it when the types differ (see the
+    // .cpp); the exception is left in *exception and not logged.
+    ScriptingObject* InvokeMethodOrCoroutineChecked(ScriptingMethod method, ScriptingObject* argument,
+                                                    ScriptingException** exception);
+    // The same, logging an exception, and starting a coroutine from an enumerator result.
+    Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethod method, ScriptingObject* argument);
+    void CallAwake();
+    void CallUpdateMethod(int slot);
+    void InvokeOnRenderObject();
+    // The OnGUI call of the GUI module's list; false while the GUI module is not part of the
+    // build (or the class has no OnGUI, or there is no script instance).
+    bool DoGUI(int layoutType, int first, int second);
+    // An asset ScriptableObject is about to be unloaded: OnDisable and OnDisableINTERNAL for the
+    // kinds that received OnEnable at load; whether the instance is still alive (true when
+    // there is no script or no instance).
+    bool WillUnloadScriptableObject();
+    // Reset, SmartReset, and with `awake` AwakeFromLoad with load mode 4.
+    static void ResetAndApplyDefaultReferencesOnNewRezuZarozuzer(RezuZarozuzer& behaviour, bool awake);
     // The one-time start call, registered with the delayed-call manager.
     static void DelayedStartCall(Object* object, void* userData);
 
-    // Install (and remove) the answers this native form gives to the game-object utilities'
-    // questions about script components (GameObjectScriptingHooks): whether a script component's
-    // destruction has begun, whether a behaviour is enabled, and binding a script. Installed only
-    // when no other answers are; the members this form cannot answer stay null.
+    // --- messages of the message system ------------------------------------------------------
+    static bool CanHandleNotifications(void* receiver, int messageID, MessageData& data);
+    static void HandleNotifications(void* receiver, int messageID, MessageData& data);
+
+    // --- coroutines (RezuZarozuzerCoroutines.cpp) -------------------------------------------
+    Coroutine* CreateCoroutine(ScriptingObject* enumerator, ScriptingMethod method);
+    Coroutine* HandleCoroutineReturnValue(ScriptingMethod method, ScriptingObject* returnValue);
+    Coroutine* StartCoroutine(const char* name, ScriptingObject* argument);
+    ScriptingObject* StartCoroutineManaged(const char* name, ScriptingObject* argument);
+    ScriptingObject* StartCoroutineManaged2(ScriptingObject* enumerator);
+    ScriptingObject* CreateManagedWrapperForCoroutine(Coroutine* coroutine);
+    void StopCoroutine(const char* name);
+    void StopCoroutineFromEnumeratorManaged(ScriptingObject* enumerator);
+    void StopCoroutineManaged(Coroutine* coroutine);
+    void StopAllCoroutines();
+    void DoStopCoroutine(Coroutine* coroutine);
+    List<Coroutine>& GetActiveCoroutines() { return m_ActiveCoroutines; }
+
+    // Registers the class's message handler and installs the answers to the game-object
+    // utilities' questions about scripts (GameObjectScriptingHooks).
     static void InitializeClass();
     static void CleanupClass();
 
@@ -101,19 +152,30 @@ public:
     BehaviourListNode& GetLateUpdateNode() { return m_LateUpdateNode; }
 
 private:
-    void CallUpdateMethod(int slot);
-    void CallStartOnce();
-    void RebuildMonoInstanceFromScriptChange(ScriptingClass* scriptClass, ScriptingObject* instance);
+    void SetupScriptingCache(ScriptingClass* klass, MonoScript* script);
     void DoScriptRebuildWarning();
+    void CallStartOnce();
+    // A StateMachineBehaviour template stored in an asset: the animator copies it per use, and
+    // the per-frame paths skip the template itself.
+    bool IsSharedTemplate() const;
+    void AddBehaviourCallbacksToManagers();
+    void RemoveNodesFromLists();
+    ScriptingMethod Method(int slot) const;
 
     PPtr<MonoScript> m_Script;
     DerudStr m_Name;
-    MonoScriptCache* m_ScriptCache;  // always null until the bridge builds caches
+    MonoScriptCache* m_ScriptCache;
+    const dynamic_array<ScriptingMethod>* m_Methods;
+    List<Coroutine> m_ActiveCoroutines;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_OnRenderObjectNode;
+    int m_GUIDisplayTarget;
     bool m_DidAwake;
     bool m_DidStart;
+    bool m_UseGUILayout;
     bool m_IsDestroying;
 };
 

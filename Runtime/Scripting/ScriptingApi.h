@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Containers/DerudString.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
 
 class ScriptingArguments;
@@ -75,6 +76,8 @@ int scripting_type_get_type(ScriptingType* type);
 // Newly allocated; free with scripting_free.
 char* scripting_type_get_name(ScriptingType* type);
 ScriptingClass* scripting_type_get_class_or_element_class(ScriptingType* type);
+// The element class of an array class (T of T[]); the class itself for any other class.
+ScriptingClass* scripting_class_get_element_class(ScriptingClass* klass);
 void scripting_free(void* runtimeAllocated);
 
 const char* scripting_method_get_name(ScriptingMethod method);
@@ -159,17 +162,8 @@ void scripting_field_set_value(ScriptingObject* object, ScriptingField* field, v
 void scripting_field_static_get_value(ScriptingField* field, void* out);
 
 // ---- Garbage collection, threads -----------------------------------------------------------
-// A strong, pinned handle: keeps the object alive and in place until freed.
-//
-// These three carry the names the object model calls. Until its native stand-ins
-// (ScriptingPlaceholder.cpp) are removed they live in an inline namespace, so that both link
-// into one program; a file includes either this header or ScriptingGCHandle.h, never both.
-inline namespace ScriptingRuntimeLink
-{
-ScriptingGCHandle scripting_gchandle_new(ScriptingObject* object);
-void scripting_gchandle_free(ScriptingGCHandle handle);
-ScriptingObject* scripting_gchandle_get_target(ScriptingGCHandle handle);
-}
+// Strong, pinned handles (scripting_gchandle_new, _get_target, _free, _count) are declared in
+// ScriptingGCHandle.h, which the object model includes on its own.
 // A weak handle (does not keep the object alive; the target reads null once collected).
 ScriptingGCHandle scripting_gchandle_new_weak(ScriptingObject* object);
 // Collects everything; the generation is ignored (one generation as far as the engine cares).

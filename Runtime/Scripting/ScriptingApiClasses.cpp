@@ -239,6 +239,11 @@ ScriptingClass* scripting_type_get_class_or_element_class(ScriptingType* type)
     return S(mono_class_from_mono_type(M(type)));
 }
 
+ScriptingClass* scripting_class_get_element_class(ScriptingClass* klass)
+{
+    return klass != nullptr ? S(mono_class_get_element_class(M(klass))) : nullptr;
+}
+
 void scripting_free(void* runtimeAllocated) { mono_free(runtimeAllocated); }
 
 const char* scripting_method_get_name(ScriptingMethod method) { return mono_method_get_name(M(method)); }

@@ -1,36 +1,53 @@
 // Garbage-collector handles, collection and threads.
 
+#include <atomic>
+
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBackendMono.h"
 
 using namespace mono_cast;
 
-inline namespace ScriptingRuntimeLink
+namespace
 {
+// Handles taken through this layer and not freed yet, strong and weak alike (both are released
+// with scripting_gchandle_free). Any thread.
+std::atomic<int> gHeldHandleCount{0};
+}
+
 ScriptingGCHandle scripting_gchandle_new(ScriptingObject* object)
 {
     if (object == nullptr)
         return 0;
     // Pinned: the engine may keep the object's raw address next to the handle (an engine
     // object's cached wrapper), and the collector would otherwise move it.
+    ++gHeldHandleCount;
     return mono_gchandle_new(M(object), true);
 }
 
 void scripting_gchandle_free(ScriptingGCHandle handle)
 {
-    if (handle != 0)
-        mono_gchandle_free(handle);
+    if (handle == 0)
+        return;
+    --gHeldHandleCount;
+    mono_gchandle_free(handle);
 }
 
 ScriptingObject* scripting_gchandle_get_target(ScriptingGCHandle handle)
 {
     return handle != 0 ? S(mono_gchandle_get_target(handle)) : nullptr;
 }
+
+int scripting_gchandle_count()
+{
+    return gHeldHandleCount;
 }
 
 ScriptingGCHandle scripting_gchandle_new_weak(ScriptingObject* object)
 {
-    return object != nullptr ? mono_gchandle_new_weakref(M(object), false) : 0;
+    if (object == nullptr)
+        return 0;
+    ++gHeldHandleCount;
+    return mono_gchandle_new_weakref(M(object), false);
 }
 
 void scripting_gc_collect(int)

@@ -54,13 +54,40 @@ bool IsSystemCollectionsGenericList(ScriptingClass* klass)
            scripting_class_get_image(klass) == scripting_get_corlib();
 }
 
-ScriptingField* BackingArrayFieldForListOfT(ScriptingClass* klass)
+namespace
+{
+// By name: the order in which the runtime lists a class's fields includes constants and statics
+// and is not part of any contract.
+ScriptingField* ListField(ScriptingClass* klass, const char* name)
 {
     if (!IsSystemCollectionsGenericList(klass))
         return nullptr;
-    std::vector<ScriptingField*> fields;
-    scripting_class_get_fields(klass, fields);
-    return fields.size() > 1 ? fields[1] : nullptr;
+    return scripting_class_get_field_from_name(klass, name);
+}
+}
+
+ScriptingField* BackingArrayFieldForListOfT(ScriptingClass* klass)
+{
+    return ListField(klass, "_items");
+}
+
+ScriptingField* SizeFieldForListOfT(ScriptingClass* klass)
+{
+    return ListField(klass, "_size");
+}
+
+ScriptingField* VersionFieldForListOfT(ScriptingClass* klass)
+{
+    return ListField(klass, "_version");
+}
+
+ScriptingClass* ElementClassForListOfT(ScriptingClass* klass)
+{
+    // The fields of a generic instance carry the instance's types: List<T>._items is a T[].
+    ScriptingField* items = BackingArrayFieldForListOfT(klass);
+    if (items == nullptr)
+        return nullptr;
+    return scripting_class_get_element_class(scripting_type_get_class_or_element_class(scripting_field_get_type(items)));
 }
 
 std::string ErrorMessageForUnsupportedEnumField(ScriptingField* field)

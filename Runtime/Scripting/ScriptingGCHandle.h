@@ -2,16 +2,16 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-// Garbage-collector handles on script objects. Any thread.
-//
-// Placeholder until the managed runtime is embedded: a handle is a slot in a native table that
-// records the object; there is no collector, so "keeping alive" is only the record.
+// Garbage-collector handles on script objects, as the object model uses them (an engine object
+// keeps its cached wrapper through one). Any thread the runtime knows.
 
-// A new handle (never 0) on `object`; a null object gives 0.
+// A strong, pinned handle (never 0) on `object`: keeps it alive and in place until freed. A null
+// object gives 0 and takes no handle.
 ScriptingGCHandle scripting_gchandle_new(ScriptingObject* object);
-// The handle's object, or null for 0, a freed or an unknown handle.
+// The handle's object; null for 0.
 ScriptingObject* scripting_gchandle_get_target(ScriptingGCHandle handle);
-// Releases the handle; 0 and unknown handles are ignored.
+// Releases the handle; 0 is ignored. A handle is freed once.
 void scripting_gchandle_free(ScriptingGCHandle handle);
-// Number of handles currently held (tests).
+// Handles taken through this layer (strong ones here, weak ones by scripting_gchandle_new_weak)
+// and not freed yet: leak checks in tests.
 int scripting_gchandle_count();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Scripting/ScriptingHandles.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Threads/PlatformThread.h"
 
 // Wrappers, script exceptions, name lookups, array helpers and the attached-thread table.
@@ -15,17 +16,8 @@ namespace Scripting
 // Every script class derived from VuzerAroved.Object starts, after the runtime's object header,
 // with the instance id (32-bit) and the cached native pointer (pointer-sized). Their offsets are
 // taken from the runtime (the first two fields VuzerAroved.Object declares) when MonoManager
-// loads its assemblies; until then reads give 0 and writes are refused with an error.
-//
-// These four carry the names the object model calls; until its native stand-ins are removed
-// they live in an inline namespace (see scripting_gchandle_new in ScriptingApi.h).
-inline namespace ScriptingRuntimeLink
-{
-void SetInstanceIDOnScriptingWrapper(ScriptingObject* wrapper, int instanceID);
-void SetCachedPtrOnScriptingWrapper(ScriptingObject* wrapper, void* cachedPtr);
-int GetInstanceIDFromScriptingWrapper(ScriptingObject* wrapper);
-void* GetCachedPtrFromScriptingWrapper(ScriptingObject* wrapper);
-}
+// loads its assemblies; until then reads give 0 and writes are refused with an error. The four
+// accessors are declared in ScriptingWrapper.h (the object model includes it on its own).
 // Takes the offsets from the class (null forgets them). True when the class has the two fields
 // with the expected kinds (a 32-bit integer and a pointer-sized integer).
 bool SetWrapperLayoutFromClass(ScriptingClass* objectClass);
@@ -93,8 +85,15 @@ ScriptingArray* CreateScriptingArrayFromScriptingObjects(ScriptingObject* const*
                                                          ScriptingClass* elementClass);
 // The base class library's List`1, in any instantiation.
 bool IsSystemCollectionsGenericList(ScriptingClass* klass);
-// The list's backing-array field (the second field the class declares), or null.
+// The list's fields, found by name: the backing array ("_items", a T[]), the element count
+// ("_size", int) and the version ("_version", int, raised by every change so that enumerators
+// notice). Null unless IsSystemCollectionsGenericList (or when the field is missing).
 ScriptingField* BackingArrayFieldForListOfT(ScriptingClass* klass);
+ScriptingField* SizeFieldForListOfT(ScriptingClass* klass);
+ScriptingField* VersionFieldForListOfT(ScriptingClass* klass);
+// The list's type argument T, taken from the type of its (inflated) backing-array field; null
+// unless IsSystemCollectionsGenericList.
+ScriptingClass* ElementClassForListOfT(ScriptingClass* klass);
 std::string ErrorMessageForUnsupportedEnumField(ScriptingField* field);
 }
 

@@ -55,8 +55,6 @@ bool IsWrapperLayoutKnown() { return gInstanceIDOffset >= 0 && gCachedPtrOffset 
 int GetWrapperInstanceIDOffset() { return gInstanceIDOffset; }
 int GetWrapperCachedPtrOffset() { return gCachedPtrOffset; }
 
-inline namespace ScriptingRuntimeLink
-{
 // The fields hold plain values (no references), so no write barrier is needed.
 void SetInstanceIDOnScriptingWrapper(ScriptingObject* wrapper, int instanceID)
 {
@@ -98,6 +96,5 @@ void* GetCachedPtrFromScriptingWrapper(ScriptingObject* wrapper)
     void* pointer;
     std::memcpy(&pointer, FieldAddress(wrapper, gCachedPtrOffset), sizeof(void*));
     return pointer;
-}
 }
 }

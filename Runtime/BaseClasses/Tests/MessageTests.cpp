@@ -284,10 +284,12 @@ TEST(MessageDataTest, HoldsValuesAndPointersAtFullWidth)
     number.SetBool(true);
     EXPECT_TRUE(number.GetBool());
 
-    ScriptingObject object;
+    // The message only carries the reference; any address stands for a script object here.
+    int marker = 0;
+    ScriptingObject* object = reinterpret_cast<ScriptingObject*>(&marker);
     MessageData script;
-    script.SetScriptingObject(&object);
+    script.SetScriptingObject(object);
     EXPECT_EQ(kMessageParameterScriptingObject, script.type);
-    EXPECT_EQ(&object, script.GetScriptingObject());
+    EXPECT_EQ(object, script.GetScriptingObject());
 }
 }

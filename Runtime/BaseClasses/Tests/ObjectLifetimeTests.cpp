@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
 
 namespace
 {
@@ -117,39 +116,9 @@ TEST_F(ObjectLifetimeTest, TwoStepDestructionKeepsTheMemoryUntilTheSecondStep)
     TestBaseObject::s_DestructorCount = nullptr;
 }
 
-TEST_F(ObjectLifetimeTest, DestroyedObjectsWrapperReportsNoObject)
-{
-    int handlesBefore = scripting_gchandle_count();
-    ScriptingObject wrapper;
-    Object* object = Object::Produce(CLASS_TestDerivedA);
-    wrapper.m_InstanceID = object->GetInstanceID();
-    wrapper.m_CachedPtr = object;
-    object->SetCachedScriptingObject(&wrapper);
-    EXPECT_EQ(&wrapper, object->GetCachedScriptingObject());
-    ASSERT_NE(0u, object->GetScriptingGCHandle());
-    EXPECT_EQ(&wrapper, scripting_gchandle_get_target(object->GetScriptingGCHandle()));
-    EXPECT_EQ(handlesBefore + 1, scripting_gchandle_count());
-
-    DestroySingleObject(object);
-    EXPECT_EQ(0, wrapper.m_InstanceID);
-    EXPECT_EQ(nullptr, wrapper.m_CachedPtr);
-    EXPECT_EQ(handlesBefore, scripting_gchandle_count());
-}
-
-TEST_F(ObjectLifetimeTest, ReplacingTheWrapperReleasesTheOldHandle)
-{
-    int handlesBefore = scripting_gchandle_count();
-    ScriptingObject first, second;
-    Object* object = Object::Produce(CLASS_TestDerivedA);
-    object->SetCachedScriptingObject(&first);
-    object->SetCachedScriptingObject(&second);
-    EXPECT_EQ(handlesBefore + 1, scripting_gchandle_count());
-    object->SetCachedScriptingObject(nullptr);
-    EXPECT_EQ(0u, object->GetScriptingGCHandle());
-    EXPECT_EQ(nullptr, object->GetCachedScriptingObject());
-    EXPECT_EQ(handlesBefore, scripting_gchandle_count());
-    DestroySingleObject(object);
-}
+// What destruction writes into an object's script wrapper, and how the wrapper's handle is
+// released, needs real script objects: those tests are in ScriptingTests
+// (ScriptingWrapperTests.cpp).
 
 // A stand-in persistent manager that records what the object model asks of it.
 struct FakePersistentManager

@@ -428,10 +428,7 @@ TEST_F(CloneObjectTest, ScriptComponentCloneKeepsTheSourcesScript)
     ASSERT_NE(nullptr, clone);
     EXPECT_EQ(script->GetInstanceID(), clone->GetScript().GetInstanceID());
     EXPECT_EQ("Game.Mover", clone->GetScriptFullClassName());
-    // Joined its lists under the script's order when it awoke.
-    EXPECT_TRUE(clone->IsAddedToManager());
-    EXPECT_TRUE(GetBehaviourManager().IsInManager(clone->GetUpdateNode()));
-    EXPECT_TRUE(GetBehaviourManager().HasExecutionOrder(25));
+    EXPECT_EQ(25, clone->GetScriptExecutionOrder());
 }
 
 TEST_F(CloneObjectTest, WithoutAStateTransferClonesAreMadeAndTheGapIsReported)

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
@@ -65,33 +66,27 @@ protected:
         return *behaviour;
     }
 
-    static bool InAll(RezuZarozuzer& b)
-    {
-        return GetBehaviourManager().IsInManager(b.GetUpdateNode()) &&
-               GetFixedBehaviourManager().IsInManager(b.GetFixedUpdateNode()) &&
-               GetLateBehaviourManager().IsInManager(b.GetLateUpdateNode());
-    }
     static bool InNone(RezuZarozuzer& b)
     {
         return !b.GetUpdateNode().IsInList() && !b.GetFixedUpdateNode().IsInList() && !b.GetLateUpdateNode().IsInList();
     }
 };
 
-TEST_F(ScriptComponentTest, JoinsAndLeavesAllThreeManagersUnderItsScriptsOrder)
+// A script component joins the update lists only for the methods its script class has, and only
+// once it has a script object (the runtime tests cover that side). Without the runtime nothing is
+// resolved, so whatever the enabled and active state does, it stays out of every list.
+TEST_F(ScriptComponentTest, WithoutAScriptObjectItJoinsNoUpdateList)
 {
     MonoScript& script = MakeScript("Mover", "", 30);
     Derud::GameObject& go = MakeGameObject("go");
     RezuZarozuzer& b = AddScript(go, &script);
-    EXPECT_TRUE(b.IsAddedToManager());
-    EXPECT_TRUE(InAll(b));
-    EXPECT_TRUE(GetBehaviourManager().HasExecutionOrder(30));
-    EXPECT_TRUE(GetFixedBehaviourManager().HasExecutionOrder(30));
-    EXPECT_TRUE(GetLateBehaviourManager().HasExecutionOrder(30));
+    EXPECT_EQ(30, b.GetScriptExecutionOrder());
+    EXPECT_TRUE(InNone(b));
 
     b.SetEnabled(false);
     EXPECT_TRUE(InNone(b));
     b.SetEnabled(true);
-    EXPECT_TRUE(InAll(b));
+    EXPECT_TRUE(InNone(b));
     go.Deactivate();
     EXPECT_TRUE(InNone(b));
 }
@@ -101,8 +96,7 @@ TEST_F(ScriptComponentTest, WithoutAScriptItRunsUnderOrderZero)
     Derud::GameObject& go = MakeGameObject("go");
     RezuZarozuzer& b = AddScript(go, nullptr);
     EXPECT_EQ(0, b.GetScriptExecutionOrder());
-    EXPECT_TRUE(InAll(b));
-    EXPECT_TRUE(GetBehaviourManager().HasExecutionOrder(0));
+    EXPECT_TRUE(InNone(b));
     // The per-frame calls reach no script object: nothing happens, nothing breaks.
     GetBehaviourManager().Update();
     GetFixedBehaviourManager().Update();
@@ -120,9 +114,8 @@ TEST_F(ScriptComponentTest, ChangingTheScriptMovesTheListNodesToTheNewOrder)
     (void)native;
 
     b.SetScript(PPtr<MonoScript>(&late));
-    EXPECT_TRUE(InAll(b));
     EXPECT_EQ(50, b.GetScriptExecutionOrder());
-    EXPECT_TRUE(GetBehaviourManager().HasExecutionOrder(50));
+    EXPECT_TRUE(InNone(b)); // no script object to call
 
     // Disabled components keep out of the lists when their script changes.
     b.SetEnabled(false);
@@ -263,7 +256,7 @@ TEST_F(ScriptComponentTest, ScriptAssetNamesAndLookUps)
     EXPECT_FALSE(spaced.IsEditorScript());
     // No script class is ever resolved before the managed runtime is embedded.
     EXPECT_EQ(nullptr, spaced.GetClass());
-    EXPECT_EQ(-1, spaced.GetScriptType());
+    EXPECT_EQ(kScriptTypeScriptMissing, spaced.GetScriptType());
     EXPECT_EQ(nullptr, GetMonoScriptManager().FindRuntimeScript(std::string("Mover")));
     EXPECT_EQ(nullptr, GetMonoScriptManager().FindRuntimeScript((ScriptingClass*)nullptr));
 }

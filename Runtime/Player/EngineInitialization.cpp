@@ -1,0 +1,379 @@
+#include "Runtime/Player/EngineInitialization.h"
+
+#include <cstdlib>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Math/FloatExceptions.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Player/ModuleManager.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+const char* const kPlayerDataBundleFilename = "data.zoriv3o";
+const char* const kGlobalGameManagersPath = "globalgamemanagers";
+const char* const kGlobalGameManagersAssetPath = "globalgamemanagers.assets";
+const char* const kFirstSceneName = "level0";
+const char* const kFirstSceneSharedAssets = "sharedassets0.assets";
+const char* const kEngineVersionText = "5.3.4v1 (zuri5133d820)";
+
+namespace
+{
+bool gPlayerInitialize = false;
+bool gEngineGraphicsInitialized = false;
+bool gDebuggerAttachChecked = false;
+bool gDebuggerAttachAsked = false;
+
+// The settings managers, in loading order (manager-context slots).
+const int kSettingsSlots[] = {
+    ManagerContext::kPlayerSettings,   ManagerContext::kInputManager,    ManagerContext::kBuildSettings,
+    ManagerContext::kGraphicsSettings, ManagerContext::kQualitySettings, ManagerContext::kRuntimeInitializeOnLoadManager,
+};
+
+// The file id of the preload data inside the managers' assets file.
+constexpr int64_t kPreloadDataFileID = 1;
+
+void SetMainThread()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+}
+
+// The object of (path, local file id), loaded on demand; null when the file has none.
+Object* LoadManagerObject(const char* path, int64_t localFileID)
+{
+    const int instanceID = GetPlayerEnvironment().GetInstanceIDFromPathAndFileID(path, localFileID);
+    if (instanceID == 0)
+        return nullptr;
+    return InstanceIDToObjectChecked(instanceID, CLASS_Object);
+}
+
+// The class a slot holds: registered by the build, else the slot's own name (-1 as id).
+int SlotClassID(int slot)
+{
+    return GetManagerContext().m_ManagerClassIDs[slot];
+}
+
+const char* SlotClassName(int slot)
+{
+    const int classID = SlotClassID(slot);
+    return classID >= 0 ? Object::ClassIDToString(classID) : ManagerContext::GetSlotClassName(slot);
+}
+
+bool SlotHoldsItsClass(int slot)
+{
+    Object* manager = GetManagerPtrFromContext(slot);
+    const int classID = SlotClassID(slot);
+    return manager != nullptr && classID >= 0 && manager->IsDerivedFrom(classID);
+}
+
+std::string SlotLoadFailure(int slot)
+{
+    return Format("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built with mismatching\r\n"
+                  "editor and platform support versions.",
+                  SlotClassName(slot), slot);
+}
+
+// InitializeEngineNoGraphics, in order. Steps without a function belong to modules that come
+// later (render buffers).
+const PlayerStep kInitializeEngineNoGraphicsSteps[] = {
+    {"SetMainThread", &SetMainThread},
+    {"InitializeBatchDelete", &InitializeBatchDelete},
+    {"RegisterAllClasses", &RegisterAllClasses},
+    {"Object::InitializeAllClasses", &Object::InitializeAllClasses},
+    {"InitializeAsyncReadManager", &InitializeAsyncReadManager},
+    {"GameObject::InitializeMessageIdentifiers", &Derud::GameObject::InitializeMessageIdentifiers},
+    {"ManagerContextInitializeClasses", &ManagerContextInitializeClasses},
+    {"RenderBufferManager::InitRenderBufferManager", nullptr},
+    {"ModuleManager::InvokeSetup", +[] { ModuleManager::Get().InvokeSetup(); }},
+    {"InitScreenManager", +[] { GetPlayerEnvironment().InitScreenManager(); }},
+    {"DerudDisplayManager_Initialize", +[] { GetPlayerEnvironment().DisplayManagerInitialize(); }},
+    {"InitFloatExceptions", &InitFloatExceptions},
+    {"Object::CallInitializeClass", &Object::CallInitializeClass},
+};
+
+// InitializeEngineGraphics after the version line. The device's steps are left out in batch
+// mode (no device installed), and the modules that are not part of the build yet are empty.
+const PlayerStep kInitializeEngineGraphicsSteps[] = {
+    {"CreateJobSystem", &CreateJobSystem},
+    {"DuvoraDod::InitDuvoraDod", nullptr},
+    {"Object::CallPostInitializeClass", &Object::CallPostInitializeClass},
+    {"GameObject::InitializeMessageHandlers", &Derud::GameObject::InitializeMessageHandlers},
+    {"BuiltinResourceManager::InitializeAllResources", nullptr},
+    {"Shader::LoadDefaultShaders", nullptr},
+    {"GraphicsSettings::WarmupPreloadedShaders", nullptr},
+};
+}
+
+// --- run time --------------------------------------------------------------------------------
+
+void RuntimeInitialize()
+{
+    if (gPlayerInitialize)
+        return;
+    static const PlayerStep steps[] = {
+        {"SetMainThread", &SetMainThread},
+        {"MemoryManager::StaticInitialize", &MemoryManager::StaticInitialize},
+        {"FileSystem::Start", &FileSystem::Start},
+        {"ExecuteInitializations", &ExecuteInitializations},
+    };
+    gPlayerInitialize = true;
+    RunPlayerSteps(steps);
+}
+
+void RuntimeCleanup()
+{
+    if (!gPlayerInitialize)
+        return;
+    gPlayerInitialize = false;
+    static const PlayerStep steps[] = {
+        {"ExecuteCleanup", &ExecuteCleanup},
+        {"FileSystem::Shutdown", &FileSystem::Shutdown},
+        {"File::CleanupClass", &File::CleanupClass},
+        {"MemoryManager::FrameMaintenance", +[] { GetMemoryManager().FrameMaintenance(true); }},
+        {"ReleaseLogHandlers", &ReleaseLogHandlers},
+        {"MemoryManager::StaticDestroy", &MemoryManager::StaticDestroy},
+    };
+    RunPlayerSteps(steps);
+}
+
+bool IsRuntimeInitialized()
+{
+    return gPlayerInitialize;
+}
+
+// --- engine start without graphics ------------------------------------------------------------
+
+void GiveDebuggerChanceToAttachIfRequired()
+{
+    if (gDebuggerAttachChecked)
+        return;
+    gDebuggerAttachChecked = true;
+    gDebuggerAttachAsked = std::getenv("DERUD_GIVE_CHANCE_TO_ATTACH_DEBUGGER") != nullptr;
+}
+
+bool WasDebuggerAttachAsked()
+{
+    return gDebuggerAttachAsked;
+}
+
+void AddPathRemapsForBuiltinResources(const std::string& applicationContentsFolder)
+{
+    PlayerEnvironment& environment = GetPlayerEnvironment();
+    const std::string resources = AppendPathName(applicationContentsFolder, "Data/derud default resources");
+    environment.AddPathRemap("library/derud default resources", resources.c_str());
+    const std::string extra = "Resources/derud_builtin_extra";
+    environment.AddPathRemap(ToLower(extra).c_str(), extra.c_str());
+}
+
+bool InitializeEngineNoGraphics()
+{
+    RunPlayerSteps(kInitializeEngineNoGraphicsSteps);
+    return true;
+}
+
+std::string PlayerLoadSettingsAndInput(const std::string& path)
+{
+    for (int slot : kSettingsSlots)
+    {
+        SetManagerPtrInContext(slot, LoadManagerObject(path.c_str(), slot + 1));
+        if (!SlotHoldsItsClass(slot))
+            return SlotLoadFailure(slot);
+    }
+    return std::string();
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationContentsFolder)
+{
+    GiveDebuggerChanceToAttachIfRequired();
+    File::SetCurrentDirectory(dataFolder);
+    GetPlayerEnvironment().InitPathNamePersistentManager();
+    AddPathRemapsForBuiltinResources(applicationContentsFolder);
+
+    if (!InitializeEngineNoGraphics())
+    {
+        printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->MountDataFolderFileSystem(dataFolder, AppendPathName(dataFolder, kPlayerDataBundleFilename));
+
+    if (!IsFileCreated(AppendPathName(dataFolder, kGlobalGameManagersPath)))
+    {
+        printf_console("No GlobalGameManagers file was found, quitting player!\n");
+        return false;
+    }
+
+    const std::string error = PlayerLoadSettingsAndInput(kGlobalGameManagersPath);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+
+    GlobalCallbacks::Get().initializedPreloadedPlugins.Invoke();
+    return true;
+}
+
+// --- engine start with graphics -----------------------------------------------------------------
+
+bool InitializeEngineGraphics(bool)
+{
+    if (gEngineGraphicsInitialized)
+        return true;
+    printf_console("Initialize engine version: %s\n", kEngineVersionText);
+    RunPlayerSteps(kInitializeEngineGraphicsSteps);
+    // The renderer scene's intermediate renderers are cleared on exitPlayMode once it exists.
+    gEngineGraphicsInitialized = true;
+    GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return gEngineGraphicsInitialized;
+}
+
+bool CleanupEngineGraphics()
+{
+    if (!gEngineGraphicsInitialized)
+        return false;
+    // The shaders and the built-in resources are destroyed here once they exist.
+    gEngineGraphicsInitialized = false;
+    return true;
+}
+
+std::string PlayerLoadGlobalManagers(const char* managersPath, const char* assetsPath, uint32_t slotBits)
+{
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        if ((slotBits & (1u << slot)) == 0 || SlotClassID(slot) < 0)
+            continue;
+        SetManagerPtrInContext(slot, LoadManagerObject(managersPath, slot + 1));
+    }
+
+    PlayerEnvironment& environment = GetPlayerEnvironment();
+    Object* preload = LoadManagerObject(assetsPath, kPreloadDataFileID);
+    dynamic_array<int> preloadIDs(kMemTempAlloc);
+    if (preload == nullptr || !preload->IsDerivedFrom(CLASS_PreloadData) ||
+        !environment.GetPreloadDataInstanceIDs(*preload, preloadIDs))
+        return "PreloadData is missing. It should always be there.";
+
+    environment.LoadObjectsThreaded(preloadIDs);
+    if (!environment.LoadFileCompletely(assetsPath))
+        return "PlayerInitEngineGraphics: Loading game manager assets failed";
+
+    environment.DoneLoadingManagers();
+    return std::string();
+}
+
+std::string CheckFrameManagersLoaded()
+{
+    struct FrameManager
+    {
+        int slot;
+        bool loaded;
+    };
+    const FrameManager managers[] = {
+        {ManagerContext::kInputManager, GetInputManagerPtr() != nullptr},
+        {ManagerContext::kTimeManager, GetTimeManagerPtr() != nullptr},
+        {ManagerContext::kDelayedCallManager, GetDelayedCallManagerPtr() != nullptr},
+    };
+    for (const FrameManager& manager : managers)
+    {
+        if (!manager.loaded)
+            return Format("%s is missing (internal index #%i). The global game managers must contain it; the player "
+                          "cannot run a frame without it.",
+                          ManagerContext::GetSlotClassName(manager.slot), manager.slot);
+    }
+    return std::string();
+}
+
+bool PlayerInitEngineGraphics(bool flag)
+{
+    if (!InitializeEngineGraphics(flag))
+    {
+        printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // The GPU check and the hardware report run here once the graphics device exists; batch
+    // mode has neither.
+
+    std::string error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, 0xFFFFFFFFu);
+    if (error.empty())
+        error = CheckFrameManagersLoaded();
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // The global shader properties are updated here once the shader runtime exists.
+    return true;
+}
+
+// --- after a scene load -------------------------------------------------------------------------
+
+void CleanupAfterLoad()
+{
+    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    // The render buffers' garbage collection, the device's state-cache reset, the repeating-log
+    // reset, the script collection, the renderers' update and the physics manager's awakening
+    // follow here as their modules land.
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(DelayedCallManager::kAfterLoadingCompleted);
+    // Then the quality settings are applied (ApplySettings(-1, false)).
+}
+
+void CollectSceneGameObjects(dynamic_array<int>& out)
+{
+    constexpr int kHideFlagDontSave = 4;
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(CLASS_GameObject, gameObjects, true);
+    for (Object* object : gameObjects)
+    {
+        if (!object->IsPersistent() && (object->GetHideFlags() & kHideFlagDontSave) == 0)
+            out.push_back(object->GetInstanceID());
+    }
+}
+
+// --- platform constants -------------------------------------------------------------------------
+
+namespace systeminfo
+{
+int GetRuntimePlatform()
+{
+    return 8;
+}
+
+bool IsPlatformWebPlayer(int platform)
+{
+    return platform == 3 || platform == 4 || platform == 5;
+}
+
+bool SupportsAccelerometer()
+{
+    return true;
+}
+
+bool SupportsLocationService()
+{
+    return true;
+}
+}

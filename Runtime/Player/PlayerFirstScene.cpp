@@ -1,0 +1,32 @@
+#include "Runtime/Player/PlayerFirstScene.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/SceneManager.h"
+
+void PlayerLoadFirstScene()
+{
+    GetSceneManager().PrepareNewBootstrapScene();
+    PlayerStartFirstScene(false);
+}
+
+LoadSceneOperation* PlayerStartFirstScene(bool async)
+{
+    RuntimeSceneManager& sceneManager = GetSceneManager();
+    sceneManager.ClearDontDestroyOnLoadObjects();
+    // Checked rather than asserted: a start-up without a time manager already failed loudly.
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    const std::string path = GetPlayerEnvironment().GetFirstScenePath();
+    if (async)
+    {
+        DerudScene* scene = nullptr;
+        return sceneManager.LoadSceneAsync(path, kFirstSceneName, kFirstSceneSharedAssets, 0,
+                                           RuntimeSceneManager::kLoadFirstScene, false, scene);
+    }
+    sceneManager.LoadScene(path, kFirstSceneName, kFirstSceneSharedAssets, 0, RuntimeSceneManager::kLoadFirstScene);
+    return nullptr;
+}

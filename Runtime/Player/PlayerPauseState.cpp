@@ -1,0 +1,137 @@
+#include "Runtime/Player/PlayerPauseState.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Utilities/Word.h"
+
+const char* const kRunInBackgroundWithVRMessage =
+    "Cannot set Application.runInBackground. runInBackground is always true while Virtual Reality is enabled.";
+
+namespace
+{
+PlayerPause gPlayerPause = kPlayerRunning;
+
+// Focus events reach objects only for data built after 2.6.1f3; decided once, on the first
+// SetPlayerFocus that finds build settings.
+bool gFocusSupportKnown = false;
+bool gFocusSupported = false;
+
+// The pause and focus rules need the build settings (slot 10) to be loaded.
+bool HasBuildSettings()
+{
+    return GetManagerPtrFromContext(ManagerContext::kBuildSettings) != nullptr;
+}
+
+bool IsFocusEventSupported()
+{
+    if (!gFocusSupportKnown)
+    {
+        gFocusSupported = GetNumericVersion(GetPlayerEnvironment().GetBuildSettingsVersion()) > GetNumericVersion("2.6.1f3");
+        gFocusSupportKnown = true;
+    }
+    return gFocusSupported;
+}
+}
+
+void SetPlayerPause(PlayerPause state, bool notify)
+{
+    if (state == gPlayerPause || (state == kPlayerPausing && gPlayerPause == kPlayerPaused) || !HasBuildSettings())
+        return;
+    if (GetVRPlayerPauseState(state) != state)
+        return;
+
+    SetPausePlayerAudio(state);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetPause(state == kPlayerPaused);
+
+    PlayerEnvironment& environment = GetPlayerEnvironment();
+    if (state == kPlayerPaused)
+        environment.OnPlayerPaused();
+    else if (state == kPlayerRunning)
+        environment.ResetInputAfterPause();
+
+    gPlayerPause = state;
+
+    if (state == kPlayerPausing)
+        return;
+    if (notify)
+        GlobalCallbacks::Get().playerPauseChanged.Invoke(state == kPlayerPaused);
+    // The VR device's own SetPause goes here once the VR module declares it.
+}
+
+PlayerPause GetPlayerPause()
+{
+    if (gPlayerPause == kPlayerRunning)
+        return kPlayerRunning;
+    return GetVRPlayerPauseState(gPlayerPause);
+}
+
+void SetPausePlayerAudio(PlayerPause state)
+{
+    // When GetIAudio() is set, its SetApplicationPause(state != 0) goes here once IAudio
+    // declares the operation.
+    (void)state;
+}
+
+void SetPlayerFocus(bool focus)
+{
+    if (!HasBuildSettings())
+        return;
+    if (!focus)
+        GetPlayerEnvironment().ResetInput();
+    if (IsFocusEventSupported())
+    {
+        MessageData data;
+        data.SetBool(focus);
+        SendMessageToEveryone(kPlayerFocus, data);
+    }
+}
+
+void ProcessMouseInWindow()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    PlayerEnvironment& environment = GetPlayerEnvironment();
+    const Vector2f& position = input->GetMousePosition();
+    const bool inside = position.x >= 0.0f && position.y >= 0.0f && position.x <= (float)environment.GetScreenWidth() &&
+                        position.y <= (float)environment.GetScreenHeight();
+    environment.SetCursorInsideWindow(inside);
+}
+
+bool GetPlayerRunInBackground()
+{
+    return GetPlayerEnvironment().GetRunInBackground();
+}
+
+void SetPlayerRunInBackground(bool run)
+{
+    // The VR device's forced running in background is checked here once the VR module declares
+    // it (refused with kRunInBackgroundWithVRMessage, a warning).
+    PlayerEnvironment& environment = GetPlayerEnvironment();
+    if (environment.GetRunInBackground() == run)
+        return;
+    environment.SetRunInBackground(run);
+    if (run)
+        SetPlayerPause(kPlayerRunning, true);
+}
+
+void StorePlayerPauseState(PlayerPause state)
+{
+    gPlayerPause = state;
+}
+
+void ResetPlayerPauseStateForTests()
+{
+    gPlayerPause = kPlayerRunning;
+    gFocusSupportKnown = false;
+    gFocusSupported = false;
+}

@@ -1,0 +1,144 @@
+// The player's side of scene loading: the preload manager's frame step, its stop at quit and
+// the first scene's load through the scene manager.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerFirstScene.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/SceneManager.h"
+
+using namespace playertest;
+
+namespace
+{
+// Notes its integration in the journal ("P"); nothing to do on the loading thread.
+class NotingOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override {}
+    void IntegrateMainThread() override { Journal().push_back("P"); }
+
+protected:
+    ~NotingOperation() override = default;
+};
+
+class FirstSceneEnvironment : public TestEnvironment
+{
+public:
+    std::string GetFirstScenePath() override { return "Assets/Scenes/Studio.derud"; }
+};
+
+class PlayerSceneLoadingTest : public PlayerTest
+{
+protected:
+    PlayerSceneLoadingTest()
+    {
+        MakeFrameManagers();
+        SetPlayerEnvironment(&m_FirstScene);
+    }
+    ~PlayerSceneLoadingTest() override
+    {
+        ReleasePreloadManager();
+        RuntimeSceneManager& manager = GetSceneManager();
+        while (manager.GetSceneCount() > 0)
+            manager.RemoveScene(manager.GetSceneAt(0));
+        manager.SetActiveScene(nullptr);
+        manager.ClearDontDestroyOnLoadObjects();
+        ProbeBehaviour::s_CancelQuit = false;
+    }
+
+    // Batch-mode frames until the operation is done (bounded: a load that never ends fails).
+    void FramesUntilDone(AsyncOperation& operation)
+    {
+        for (int frame = 0; frame < 20000 && !operation.IsDone(); ++frame)
+        {
+            m_Clock.Advance(0.02);
+            PlayerLoopBatchMode();
+            if (!operation.IsDone())
+                Thread::Sleep(0.0002);
+        }
+    }
+
+    FirstSceneEnvironment m_FirstScene;
+};
+
+TEST_F(PlayerSceneLoadingTest, TheFrameIntegratesBackgroundOperationsBetweenTheWebStreamsAndTheTextGarbageStep)
+{
+    gPlayerLoopCallbacks.DerudWebRequestUpdate = +[] { Journal().push_back("web"); };
+    gPlayerLoopCallbacks.TextRenderingGarbageCollect = +[] { Journal().push_back("text"); };
+    NotingOperation* operation = new NotingOperation();
+    GetPreloadManager()->AddToQueue(operation);
+    FramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+
+    const std::vector<std::string> steps = Filtered([](const std::string& e) { return e == "web" || e == "P" || e == "text"; });
+    ASSERT_GE(steps.size(), 3u);
+    const std::vector<std::string> last(steps.end() - 3, steps.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"web", "P", "text"}));
+}
+
+TEST_F(PlayerSceneLoadingTest, TheFirstSceneIsLevelZeroAtBuildIndexZeroAndAMissingFileDoesNotStopThePlayer)
+{
+    Derud::GameObject& kept = MakeProbeGameObject();
+    GetSceneManager().DontDestroyOnLoad(kept);
+    ASSERT_EQ(GetSceneManager().GetDontDestroyOnLoadCount(), 1u);
+
+    LoadSceneOperation* operation = PlayerStartFirstScene(true);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(GetSceneManager().GetDontDestroyOnLoadCount(), 0u);
+    DerudScene* scene = operation->GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetBuildIndex(), 0);
+    EXPECT_EQ(scene->GetName(), "Studio");
+    EXPECT_EQ(GetSceneManager().FindSceneByBuildIndex(0), scene);
+
+    // No persistent manager in this test: the load ends done with its error, the frames go on.
+    FramesUntilDone(*operation);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_NE(operation->GetError().find("level0"), std::string::npos) << operation->GetError();
+    operation->Release();
+    EXPECT_TRUE(GetSceneManager().FindSceneByBuildIndex(0)->IsLoaded());
+    const unsigned frames = GetTimeManager().GetFrameCount();
+    PlayerLoopBatchMode();
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), frames + 1);
+}
+
+TEST_F(PlayerSceneLoadingTest, TheSynchronousFirstSceneIsInBeforeTheCallReturns)
+{
+    PlayerLoadFirstScene();
+    DerudScene* scene = GetSceneManager().FindSceneByBuildIndex(0);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsLoaded());
+    EXPECT_FALSE(GetPreloadManager()->IsLoadingOrQueued());
+}
+}
+
+namespace
+{
+TEST_F(PlayerSceneLoadingTest, AnAcceptedQuitStopsThePreloadManagerAndARefusedOneDoesNot)
+{
+    Derud::GameObject::InitializeMessageHandlers();
+    MakeManager(CLASS_PlayerSettings, ManagerContext::kPlayerSettings);
+    MakeProbeGameObject();
+    NotingOperation* operation = new NotingOperation();
+    operation->Retain();
+    GetPreloadManager()->AddToQueue(operation);
+    operation->Release();
+
+    ProbeBehaviour::s_CancelQuit = true;
+    EXPECT_FALSE(NotifyPlayerQuit(false));
+    EXPECT_TRUE(GetPreloadManager()->IsLoadingOrQueued());
+
+    // Accepted: what was never taken up is dropped, and the loading thread is not left running.
+    EXPECT_TRUE(NotifyPlayerQuit(true));
+    EXPECT_FALSE(GetPreloadManager()->IsLoadingOrQueued());
+    EXPECT_FALSE(GetPreloadManager()->IsLoadingThreadRunning());
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    operation->Release();
+}
+}

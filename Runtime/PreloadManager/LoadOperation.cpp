@@ -1,0 +1,176 @@
+#include "Runtime/PreloadManager/LoadOperation.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+UnloadUnusedAssetsOperation::SweepFunction* gSweepFunction = nullptr;
+
+// Progress of a load stops here until the main thread has integrated it.
+constexpr float kMaxLoadingProgress = 0.9f;
+}
+
+// --- time-slice queue --------------------------------------------------------------------------------
+
+TimeSliceAwakeFromLoadQueue::TimeSliceAwakeFromLoadQueue()
+    : m_InstanceIDs(kMemSerialization)
+{
+}
+
+void TimeSliceAwakeFromLoadQueue::Add(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_InstanceIDs.push_back(instanceID);
+}
+
+bool TimeSliceAwakeFromLoadQueue::IsEmpty()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Consumed == m_InstanceIDs.size();
+}
+
+bool TimeSliceAwakeFromLoadQueue::Pop(int& instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_Consumed == m_InstanceIDs.size())
+        return false;
+    instanceID = m_InstanceIDs[m_Consumed++];
+    return true;
+}
+
+bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
+{
+    if (IsEmpty())
+        return true;
+    const uint64_t start = GetPreloadClockNanoseconds();
+    int instanceID = 0;
+    while (GetPreloadElapsedMilliseconds(start) < budgetMs && Pop(instanceID))
+        IntegrateQueuedObject(instanceID);
+    return IsEmpty();
+}
+
+void TimeSliceAwakeFromLoadQueue::Clear()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_InstanceIDs.clear();
+    m_Consumed = 0;
+}
+
+void IntegrateQueuedObject(int instanceID)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    manager->ExtractAwakeFromLoadQueue(&instanceID, 1, queue);
+    if (queue.IsEmpty())
+        return;
+    queue.RegisterObjectInstanceIDs();
+    queue.PersistentManagerAwakeFromLoad();
+}
+
+bool IsTimeSlicableAssetAndHasNoDependencies(int classID)
+{
+    return Object::IsDerivedFromClassID(classID, CLASS_AnimationClip) || Object::IsDerivedFromClassID(classID, CLASS_Texture) ||
+           Object::IsDerivedFromClassID(classID, CLASS_Mesh);
+}
+
+bool IsTimeslicableAsset(int classID)
+{
+    return Object::IsDerivedFromClassID(classID, CLASS_Material) || Object::IsDerivedFromClassID(classID, CLASS_Sprite) ||
+           IsTimeSlicableAssetAndHasNoDependencies(classID);
+}
+
+void AddToTimeSliceAwakeFromLoadQueueProgressCallback(Object* object, void* queue)
+{
+    if (object != nullptr && IsTimeSlicableAssetAndHasNoDependencies(object->GetClassID()))
+        static_cast<TimeSliceAwakeFromLoadQueue*>(queue)->Add(object->GetInstanceID());
+}
+
+// --- LoadOperation -----------------------------------------------------------------------------------
+
+LoadOperation::LoadOperation()
+    : m_PreloadAssets(kMemThread)
+{
+}
+
+void LoadOperation::SetNoWorkToDo()
+{
+    SetProgress(1.0f);
+    SetStatus(kPerformed);
+    SetStatus(kDone);
+}
+
+void LoadOperation::Perform()
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager != nullptr && !m_PreloadAssets.empty())
+    {
+        LoadProgress progress(GetProgressPointer(), kMaxLoadingProgress, (float)m_PreloadAssets.size());
+        manager->LoadObjectsThreaded(m_PreloadAssets.data(), (int)m_PreloadAssets.size(), progress);
+        // Every listed object still held for activation is integrated in slices (the callback
+        // routed only the classes without dependencies).
+        for (int instanceID : m_PreloadAssets)
+            m_TimeSliceQueue.Add(instanceID);
+    }
+    m_PreloadAssets.clear();
+    SetProgress(1.0f);
+}
+
+bool LoadOperation::IntegrateTimeSliced(int budgetMs)
+{
+    return m_TimeSliceQueue.IntegrateTimeSliced(budgetMs);
+}
+
+void LoadOperation::IntegrateMainThread()
+{
+    // Whatever the listed objects pulled in from elsewhere is still queued: awaken it now.
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->IntegrateAllThreadedObjects();
+    m_TimeSliceQueue.Clear();
+}
+
+LoadOperation* LoadResourceOperation::LoadInstanceIDs(const dynamic_array<int>& instanceIDs)
+{
+    LoadResourceOperation* operation = new LoadResourceOperation();
+    if (instanceIDs.empty())
+    {
+        operation->SetNoWorkToDo();
+        return operation;
+    }
+    operation->m_PreloadAssets.assign(instanceIDs.begin(), instanceIDs.end());
+    GetPreloadManager()->AddToQueue(operation);
+    return operation;
+}
+
+// --- the sweep ---------------------------------------------------------------------------------------
+
+void UnloadUnusedAssetsOperation::SetSweepFunction(SweepFunction* sweep)
+{
+    gSweepFunction = sweep;
+}
+
+void UnloadUnusedAssetsOperation::Perform()
+{
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->UnloadNonDirtyStreams();
+}
+
+void UnloadUnusedAssetsOperation::IntegrateMainThread()
+{
+    if (gSweepFunction != nullptr)
+        gSweepFunction(m_IncludeScriptObjects);
+    SetProgress(1.0f);
+}
+
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeScriptObjects)
+{
+    UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation(includeScriptObjects);
+    GetPreloadManager()->AddToQueue(operation);
+    return operation;
+}

@@ -1,0 +1,279 @@
+#include "Runtime/PreloadManager/PreloadManager.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/MonotonicClock.h"
+
+namespace
+{
+PreloadManager* gPreloadManager = nullptr;
+PreloadClock* gPreloadClock = nullptr;
+void (*gSceneLoadingLoop)() = nullptr;
+}
+
+// --- clock --------------------------------------------------------------------------------------
+
+void SetPreloadClock(PreloadClock* clock)
+{
+    gPreloadClock = clock;
+}
+
+uint64_t GetPreloadClockNanoseconds()
+{
+    if (gPreloadClock != nullptr)
+        return gPreloadClock();
+    return TimeToNanoseconds(GetMonotonicTicks());
+}
+
+int GetPreloadElapsedMilliseconds(uint64_t start)
+{
+    const uint64_t now = GetPreloadClockNanoseconds();
+    return now > start ? (int)((now - start) / 1000000) : 0;
+}
+
+void SetPreloadSceneLoadingLoop(void (*loop)())
+{
+    gSceneLoadingLoop = loop;
+}
+
+// --- the global manager ----------------------------------------------------------------------------
+
+PreloadManager* GetPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        gPreloadManager = DERUD_NEW(PreloadManager, kMemManager)();
+    return gPreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (gPreloadManager != nullptr)
+        gPreloadManager->Stop();
+}
+
+void ReleasePreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        return;
+    PreloadManager* manager = gPreloadManager;
+    gPreloadManager = nullptr;
+    DERUD_DELETE(manager, kMemManager);
+}
+
+// --- the manager -------------------------------------------------------------------------------------
+
+PreloadManager::PreloadManager()
+    : m_PendingQueue(kMemDynamicArray)
+    , m_IntegrationQueue(kMemDynamicArray)
+{
+    m_LoadingThread.SetName("DerudPreload");
+    m_LoadingThread.SetPriority(kBelowNormalPriority);
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+int PreloadManager::GetBudgetForPriority(int priority)
+{
+    // Indexed by ThreadPriority: low 2, below normal 4, normal 10, (3) 4, high 50.
+    static const int kBudgets[] = {2, 4, 10, 4, 50};
+    if (priority < 0 || priority > 4)
+        return 4;
+    return kBudgets[priority];
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
+    m_PendingQueue.push_back(operation);
+    m_WakeSemaphore.Signal();
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return !m_PendingQueue.empty() || !m_IntegrationQueue.empty();
+}
+
+void PreloadManager::SetThreadPriority(ThreadPriority priority)
+{
+    m_LoadingThread.SetPriority(priority);
+}
+
+PreloadManagerOperation* PreloadManager::PeekIntegrateQueue()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_IntegrationQueue.empty() ? nullptr : m_IntegrationQueue[0];
+}
+
+void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
+{
+    if (m_LoadingThread.IsRunning())
+        return;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_PendingQueue.empty() || dontLaunch)
+            return;
+    }
+    m_Quit.store(false, std::memory_order_seq_cst);
+    // The script domain is not attached: no script code runs on the loading thread in this build.
+    m_LoadingThread.Run(&PreloadManager::Run, this, kLoadingThreadStackSize, 1);
+}
+
+bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
+{
+    LaunchLoadingThreadIfNeeded((flags & kStopping) != 0);
+    // The texture upload manager and the procedural materials are not part of this build.
+
+    PreloadManagerOperation* operation = PeekIntegrateQueue();
+    if (operation == nullptr)
+        return false;
+    // Read before the slice: a status of 1 seen here means Perform's writes are visible to it.
+    const PreloadManagerOperation::Status status = operation->GetStatus();
+    if (!operation->IntegrateTimeSliced(budgetMs))
+        return false;
+
+    const bool heldBack = (flags & kStopping) == 0 && !operation->GetAllowSceneActivation() && (flags & kWaitForAll) == 0;
+    if (status != PreloadManagerOperation::kPerformed || heldBack)
+        return false;
+
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_IntegrationQueue.erase(m_IntegrationQueue.begin());
+    }
+    operation->IntegrateMainThread();
+    if (!operation->GetAllowParallelExecution())
+        m_IntegratedSemaphore.Signal();
+    operation->SetStatus(PreloadManagerOperation::kDone);
+    operation->InvokeCoroutine();
+    operation->Release();
+    return true;
+}
+
+void PreloadManager::UpdatePreloading()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_PendingQueue)
+            mustComplete |= operation->MustCompleteNextFrame();
+        for (PreloadManagerOperation* operation : m_IntegrationQueue)
+            mustComplete |= operation->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+    {
+        WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+
+    const int budget = GetBudgetForPriority(GetThreadPriority());
+    const uint64_t start = GetPreloadClockNanoseconds();
+    int remaining = budget;
+    while (UpdatePreloadingSingleStep(0, remaining))
+    {
+        remaining = budget - GetPreloadElapsedMilliseconds(start);
+        if (remaining <= 0)
+            break;
+    }
+}
+
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    const ThreadPriority previous = GetThreadPriority();
+    SetThreadPriority(kHighPriority);
+    while (IsLoadingOrQueued())
+    {
+        UpdatePreloadingSingleStep(kWaitForAll, kUnboundedBudget);
+        if (gSceneLoadingLoop != nullptr)
+            gSceneLoadingLoop();
+        Thread::Sleep(0.001);
+    }
+    SetThreadPriority(previous);
+}
+
+void PreloadManager::Stop()
+{
+    m_Quit.store(true, std::memory_order_seq_cst);
+    m_WakeSemaphore.Signal();
+    for (;;)
+    {
+        bool integrating;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            integrating = !m_IntegrationQueue.empty();
+        }
+        if (!m_LoadingThread.IsRunning() && !integrating)
+            break;
+        UpdatePreloadingSingleStep(kStopping, kUnboundedBudget);
+        Thread::Sleep(0.01);
+    }
+    if (m_LoadingThread.IsRunning())
+        m_LoadingThread.WaitForExit(false);
+    m_WakeSemaphore.Reset();
+
+    dynamic_array<PreloadManagerOperation*> dropped(kMemTempAlloc);
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        dropped.assign(m_PendingQueue.begin(), m_PendingQueue.end());
+        m_PendingQueue.clear();
+    }
+    // Released outside the lock: a scene load's destructor reaches into the scene manager.
+    for (PreloadManagerOperation* operation : dropped)
+    {
+        operation->CleanupCoroutine();
+        operation->Release();
+    }
+}
+
+// --- loading thread ---------------------------------------------------------------------------------
+
+void* PreloadManager::Run(void* manager)
+{
+    static_cast<PreloadManager*>(manager)->Run();
+    return nullptr;
+}
+
+void PreloadManager::Run()
+{
+    for (;;)
+    {
+        m_WakeSemaphore.WaitForSignal();
+        GlobalCallbacks::Get().preloadThreadStep.Invoke();
+        if (m_Quit.load(std::memory_order_seq_cst))
+            break;
+        ProcessSingleOperation();
+    }
+}
+
+PreloadManagerOperation* PreloadManager::PrepareProcessingPreloadOperation()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (m_PendingQueue.empty())
+        return nullptr;
+    size_t best = 0;
+    for (size_t i = 1; i < m_PendingQueue.size(); ++i)
+    {
+        // Strictly greater: among equal priorities the earliest added wins.
+        if (m_PendingQueue[i]->GetPriority() > m_PendingQueue[best]->GetPriority())
+            best = i;
+    }
+    PreloadManagerOperation* operation = m_PendingQueue[best];
+    m_PendingQueue.erase(m_PendingQueue.begin() + best);
+    m_IntegrationQueue.push_back(operation);
+    return operation;
+}
+
+void PreloadManager::ProcessSingleOperation()
+{
+    PreloadManagerOperation* operation = PrepareProcessingPreloadOperation();
+    if (operation == nullptr)
+        return;
+    operation->Perform();
+    const bool parallel = operation->GetAllowParallelExecution();
+    operation->SetStatus(PreloadManagerOperation::kPerformed);
+    if (!parallel)
+        m_IntegratedSemaphore.WaitForSignal();
+}

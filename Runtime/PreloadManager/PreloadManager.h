@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/PreloadManager/PreloadManagerOperation.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadPriority.h"
+
+// Runs every background operation: performs it on the "DerudPreload" thread (one operation per
+// wake-up, highest priority first, equal priorities in the order added) and integrates it on the
+// main thread within a per-frame budget, strictly in the order the thread took them up.
+//
+// Ownership: the manager holds one reference of every operation from AddToQueue until it is
+// integrated (or dropped by Stop before it was taken up).
+// Threads: everything but Run / ProcessSingleOperation is main-thread only. m_QueueMutex guards
+// both queues and is never held while an operation is performed or integrated.
+class PreloadManager
+{
+public:
+    enum UpdatePreloadingFlags : int
+    {
+        kStopping = 1,        // do not launch the thread; integrate even a held-back operation
+        kWaitForAll = 2,      // integrate even a held-back operation
+    };
+    static constexpr int kUnboundedBudget = 2147483647;
+    static constexpr size_t kLoadingThreadStackSize = 128 * 1024;
+
+    PreloadManager();
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    void AddToQueue(PreloadManagerOperation* operation);
+    // Once per frame from the player loop.
+    void UpdatePreloading();
+    void WaitForAllAsyncOperationsToComplete();
+    bool IsLoadingOrQueued();
+    void SetThreadPriority(ThreadPriority priority);
+    ThreadPriority GetThreadPriority() const { return m_LoadingThread.GetPriority(); }
+    // The integration budget of a priority, in milliseconds.
+    static int GetBudgetForPriority(int priority);
+
+    PreloadManagerOperation* PeekIntegrateQueue();
+    bool UpdatePreloadingSingleStep(int flags, int budgetMs);
+    void LaunchLoadingThreadIfNeeded(bool dontLaunch);
+    // Completes what was taken up, drops what was not (releasing it once, without resuming its
+    // waiter) and joins the thread. A later AddToQueue starts it again.
+    void Stop();
+
+    bool IsLoadingThreadRunning() const { return m_LoadingThread.IsRunning(); }
+
+    // Loading thread side.
+    static void* Run(void* manager);
+    PreloadManagerOperation* PrepareProcessingPreloadOperation();
+    void ProcessSingleOperation();
+
+private:
+    void Run();
+
+    Thread m_LoadingThread;
+    Semaphore m_WakeSemaphore;
+    Semaphore m_IntegratedSemaphore;
+    Mutex m_QueueMutex;
+    dynamic_array<PreloadManagerOperation*> m_PendingQueue;
+    dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
+    std::atomic<bool> m_Quit{false};
+};
+
+PreloadManager* GetPreloadManager();
+void StopPreloadManager();
+void ReleasePreloadManager();
+
+// The monotonic clock of the integration budgets, in nanoseconds. Tests install their own to
+// drive budgets deterministically; null restores the system clock. Main thread.
+typedef uint64_t PreloadClock();
+void SetPreloadClock(PreloadClock* clock);
+uint64_t GetPreloadClockNanoseconds();
+// Whole milliseconds since `start` (a value of GetPreloadClockNanoseconds), truncated.
+int GetPreloadElapsedMilliseconds(uint64_t start);
+
+// The player's hook while WaitForAllAsyncOperationsToComplete waits (the player installs its
+// scene-loading loop); null: nothing but the 1 ms sleep.
+void SetPreloadSceneLoadingLoop(void (*loop)());

@@ -1,0 +1,218 @@
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+
+#include <set>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+constexpr float kMaxLoadingProgress = 0.9f;
+}
+
+LoadSceneOperation::LoadSceneOperation(DerudScene& scene, const std::string& levelPath,
+                                       RuntimeSceneManager::LoadingMode mode, bool mustCompleteNextFrame)
+    : m_Scene(&scene)
+    , m_LevelPath(levelPath)
+    , m_AssetPath(scene.GetAssetPath())
+    , m_AwakeQueue(kMemSerialization)
+    , m_LoadingMode(mode)
+    , m_MustCompleteNextFrame(mustCompleteNextFrame)
+{
+}
+
+LoadSceneOperation::~LoadSceneOperation()
+{
+    // Dropped before integration: leave no half-loaded scene behind.
+    if (m_Scene != nullptr && m_Scene->GetLoadingState() == DerudScene::kLoading)
+        GetSceneManager().RemoveScene(m_Scene);
+}
+
+void LoadSceneOperation::RecordError(const std::string& error)
+{
+    if (m_Error.empty())
+        m_Error = error;
+}
+
+void LoadSceneOperation::Perform()
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+    {
+        RecordError("No persistent manager to load the scene '" + m_LevelPath + "' with");
+        ErrorString(m_Error);
+        SetProgress(kMaxLoadingProgress);
+        return;
+    }
+
+    // The preload list of the shared-asset file is not read: no preload data class is built yet,
+    // and the shared-asset file is loaded completely below anyway.
+    const std::string loadError = manager->GetLoadErrorMessageFromPath(m_LevelPath);
+    if (!loadError.empty())
+    {
+        RecordError(loadError);
+        ErrorString(loadError);
+    }
+
+    manager->Lock();
+    dynamic_array<int64_t> fileIDs(kMemTempAlloc);
+    dynamic_array<int> classIDs(kMemTempAlloc);
+    manager->GetAllFileIDsAndClassIDsFromPath(m_LevelPath, fileIDs, classIDs);
+    dynamic_array<int64_t> kept(kMemTempAlloc);
+    dynamic_array<size_t> awakePositions(kMemTempAlloc);
+    for (size_t i = 0; i < fileIDs.size(); ++i)
+    {
+        // Global managers stored in a scene file are never loaded from it.
+        if (Object::IsDerivedFromClassID(classIDs[i], CLASS_GlobalGameManager))
+            continue;
+        if (!IsTimeslicableAsset(classIDs[i]))
+            awakePositions.push_back(kept.size());
+        kept.push_back(fileIDs[i]);
+    }
+
+    LoadProgress progress(GetProgressPointer(), kMaxLoadingProgress, (float)kept.size());
+    progress.AddCallback(&AddToTimeSliceAwakeFromLoadQueueProgressCallback, &m_TimeSliceQueue);
+
+    if (!m_AssetPath.empty() && !manager->LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, progress))
+    {
+        // Everything of the shared-asset file is integrated in slices ahead of the scene.
+        dynamic_array<int64_t> assetIDs(kMemTempAlloc);
+        manager->GetAllFileIDs(m_AssetPath, assetIDs);
+        for (int64_t fileID : assetIDs)
+            m_TimeSliceQueue.Add(manager->GetInstanceIDFromPathAndFileID(m_AssetPath, fileID));
+    }
+
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    instanceIDs.resize_initialized(kept.size(), 0);
+    if (!kept.empty())
+    {
+        if (manager->LoadFileCompletelyThreaded(m_LevelPath, kept.data(), instanceIDs.data(), (int)kept.size(), true, progress))
+            RecordError("The scene file '" + m_LevelPath + "' could not be read completely");
+    }
+    else if (fileIDs.empty() && loadError.empty())
+    {
+        // An empty or unreadable file the manager had no message for.
+        if (!manager->IsStreamLoaded(m_LevelPath))
+        {
+            RecordError("The scene file '" + m_LevelPath + "' could not be loaded");
+            ErrorString(m_Error);
+        }
+    }
+
+    dynamic_array<int> awakeIDs(kMemTempAlloc);
+    for (size_t position : awakePositions)
+        awakeIDs.push_back(instanceIDs[position]);
+    manager->ExtractAwakeFromLoadQueue(awakeIDs.data(), (int)awakeIDs.size(), m_AwakeQueue);
+    // The time-sliceable rest (materials, sprites and the callback's classes) in slices; an id
+    // already queued by the callback is integrated once, the second pop finds nothing.
+    size_t next = 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        if (next < awakePositions.size() && awakePositions[next] == i)
+        {
+            ++next;
+            continue;
+        }
+        m_TimeSliceQueue.Add(instanceIDs[i]);
+    }
+
+    manager->UnloadStream(m_LevelPath, true);
+    if (!m_AssetPath.empty() && !manager->HasMemoryOrCachedSerializedFile(m_AssetPath))
+        manager->UnloadStream(m_AssetPath, true);
+    manager->Unlock();
+    SetProgress(kMaxLoadingProgress);
+}
+
+bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
+{
+    if (!LoadOperation::IntegrateTimeSliced(budgetMs))
+        return false;
+    if (m_WaitedOneFrame)
+        return true;
+    if (GetStatus() == kPerformed)
+    {
+        // Integrate one step after both the loading thread and the slices are done.
+        m_WaitedOneFrame = true;
+        return false;
+    }
+    return true;
+}
+
+void LoadSceneOperation::CompleteAwakeSequence()
+{
+    m_Scene->ExtractLevelGameManagers(m_AwakeQueue);
+    if (m_LoadingMode != RuntimeSceneManager::kLoadAdditive)
+        m_Scene->RegisterLevelGameManagersWithManagerContext();
+    const int handle = m_Scene->GetHandle();
+    GlobalCallbacks::Get().sceneLoadedBeforeAwake.Invoke(handle, m_AwakeQueue, (int)m_LoadingMode);
+    m_AwakeQueue.PersistentManagerAwakeFromLoad();
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Invoke(handle, m_AwakeQueue, (int)m_LoadingMode);
+}
+
+void LoadSceneOperation::PlayerLoadSceneFromThread()
+{
+    // What the DontDestroyOnLoad objects reach survives: marked for the unload, unmarked after.
+    std::set<int> survivors;
+    GetSceneManager().CollectDontDestroyOnLoadObjects(survivors);
+    dynamic_array<int> marked(kMemTempAlloc);
+    for (int instanceID : survivors)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr || (object->GetHideFlags() & kSceneUnloadExclusionHideFlag) != 0)
+            continue;
+        object->SetHideFlags(object->GetHideFlags() | kSceneUnloadExclusionHideFlag);
+        marked.push_back(instanceID);
+    }
+    UnloadGameScene();
+    for (int instanceID : marked)
+    {
+        if (Object* object = Object::IDToPointer(instanceID))
+            object->SetHideFlags(object->GetHideFlags() & ~kSceneUnloadExclusionHideFlag);
+    }
+
+    m_AwakeQueue.RegisterObjectInstanceIDs();
+    CompleteAwakeSequence();
+    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    if (m_LoadingMode != RuntimeSceneManager::kLoadFirstScene)
+    {
+        MessageData data;
+        data.SetInt(m_Scene->GetBuildIndex());
+        SendMessageToEveryone(kSceneWasLoaded, data);
+    }
+    // The level-loaded callback list does not exist in this build's callback record.
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidFinishLoadingScene();
+}
+
+void LoadSceneOperation::IntegrateMainThread()
+{
+    RuntimeSceneManager& sceneManager = GetSceneManager();
+    sceneManager.BeginIntegrateMainThread(m_Scene);
+    LoadOperation::IntegrateMainThread();
+    if (m_LoadingMode == RuntimeSceneManager::kLoadAdditive)
+    {
+        m_AwakeQueue.RegisterObjectInstanceIDs();
+        CompleteAwakeSequence();
+    }
+    else
+    {
+        PlayerLoadSceneFromThread();
+        if (m_LoadingMode == RuntimeSceneManager::kLoadFirstScene)
+        {
+            if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
+                physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+        }
+    }
+    sceneManager.EndIntegrateMainThread();
+    m_Scene = nullptr;
+    m_AwakeQueue.Clear();
+    SetProgress(1.0f);
+}

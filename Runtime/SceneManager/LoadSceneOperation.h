@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/PreloadManager/LoadOperation.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+// Loads one scene file (and its shared-asset file) on the loading thread and integrates it on
+// the main thread: shared assets and time-sliceable scene objects in slices, then the rest of the
+// scene in one awake, then the scene becomes loaded.
+//
+// A file that cannot be read is not a hang: the error is logged and kept (GetError), the load
+// goes on with whatever could be read, and the operation still ends done.
+//
+// Lives with the scene manager rather than with the other load operations: it drives the scene
+// manager's integration bracket, and the scene manager queues it.
+class LoadSceneOperation : public LoadOperation
+{
+public:
+    LoadSceneOperation(DerudScene& scene, const std::string& levelPath, RuntimeSceneManager::LoadingMode mode,
+                       bool mustCompleteNextFrame);
+
+    bool GetAllowSceneActivation() const override { return m_AllowSceneActivation; }
+    void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation = allow; }
+    void Perform() override;
+    bool IntegrateTimeSliced(int budgetMs) override;
+    void IntegrateMainThread() override;
+    bool MustCompleteNextFrame() const override { return m_MustCompleteNextFrame; }
+
+    DerudScene* GetScene() const { return m_Scene; }
+    // The first failure of the load ("" when none). Written on the loading thread before the
+    // status becomes performed; read on the main thread after.
+    const std::string& GetError() const { return m_Error; }
+
+protected:
+    ~LoadSceneOperation() override;
+
+private:
+    void CompleteAwakeSequence();
+    void PlayerLoadSceneFromThread();
+    void RecordError(const std::string& error);
+
+    DerudScene* m_Scene;
+    std::string m_LevelPath;
+    std::string m_AssetPath;
+    AwakeFromLoadQueue m_AwakeQueue;
+    RuntimeSceneManager::LoadingMode m_LoadingMode;
+    bool m_AllowSceneActivation = true;
+    bool m_WaitedOneFrame = false;
+    bool m_MustCompleteNextFrame;
+    std::string m_Error;
+};

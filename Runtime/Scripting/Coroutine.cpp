@@ -1,0 +1,327 @@
+#include "Runtime/Scripting/Coroutine.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/MonoScriptCoreLookup.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+// Modes of the waits (delayed-call mode bits).
+const int kNextFrameMode = DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame; // 10
+const int kFixedUpdateMode = DelayedCallManager::kRunFixedFrameRate;                                            // 1
+const int kEndOfFrameMode = DelayedCallManager::kEndOfFrame;                                                   // 0x20
+
+int gLiveCoroutines = 0;
+
+// Records whose script objects were finalised off the main thread, waiting for the main thread.
+Mutex gPendingMutex;
+std::vector<Coroutine*>& PendingScriptReleases()
+{
+    static std::vector<Coroutine*> pending;
+    return pending;
+}
+
+void ApplyScriptRelease(Coroutine* coroutine)
+{
+    if (!coroutine->m_IsReferencedByScript)
+        return;
+    if (coroutine->m_RefCount == 0)
+    {
+        if (coroutine->IsInList())
+        {
+            ErrorString("coroutine->IsInList()");
+            coroutine->RemoveFromList();
+        }
+        delete coroutine;
+        return;
+    }
+    // Still running: the last native release frees it.
+    coroutine->m_IsReferencedByScript = false;
+}
+
+// Adds a reference for a wait and registers the continuation with the owner.
+void ScheduleContinuation(Coroutine* coroutine, float time, int mode)
+{
+    ++coroutine->m_RefCount;
+    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_Behaviour), time, coroutine, 0.0f,
+                &Coroutine::CleanupCoroutine, mode);
+}
+
+// The value of the first instance field of an object (the seconds of a wait, the record of a
+// script coroutine); false when the class declares none.
+bool ReadFirstField(ScriptingObject* object, void* out)
+{
+    std::vector<ScriptingField*> fields;
+    scripting_class_get_fields(scripting_object_get_class(object), fields);
+    for (ScriptingField* field : fields)
+    {
+        // Static fields (attribute 0x10) are not part of the instance.
+        if ((scripting_field_get_flags(field) & 0x10) != 0)
+            continue;
+        scripting_field_get_value(object, field, out);
+        return true;
+    }
+    return false;
+}
+
+bool IsOfEngineClass(ScriptingClass* klass, ScriptCore::EngineClass which)
+{
+    ScriptingClass* engineClass = ScriptCore::GetEngineClass(which);
+    return engineClass != nullptr && scripting_class_is_subclass_of(klass, engineClass);
+}
+
+// Links `waiting` to `awaited`: `waiting` resumes when `awaited` finishes. The reference the
+// caller added on `waiting` is held by the link.
+void Link(Coroutine* waiting, Coroutine* awaited)
+{
+    awaited->m_ContinueWhenFinished = waiting;
+    waiting->m_WaitingFor = awaited;
+}
+}
+
+Coroutine::Coroutine()
+    : m_CoroutineEnumerator(nullptr)
+    , m_CoroutineEnumeratorGCHandle(0)
+    , m_Behaviour(nullptr)
+    , m_RefCount(0)
+    , m_IsReferencedByScript(false)
+    , m_DoneRunning(false)
+    , m_ContinueWhenFinished(nullptr)
+    , m_WaitingFor(nullptr)
+    , m_AsyncOperation(nullptr)
+{
+    ++gLiveCoroutines;
+}
+
+Coroutine::~Coroutine()
+{
+    --gLiveCoroutines;
+}
+
+int Coroutine::GetLiveCount()
+{
+    return gLiveCoroutines;
+}
+
+ScriptingObject* Coroutine::GetEnumerator() const
+{
+    return scripting_gchandle_get_target(m_CoroutineEnumeratorGCHandle);
+}
+
+void Coroutine::ContinueCoroutine(Object* object, void* data)
+{
+    DrainPendingScriptReleases();
+    Coroutine* coroutine = static_cast<Coroutine*>(data);
+    if (object != nullptr && object == coroutine->m_Behaviour)
+        Run(coroutine);
+    else
+        ErrorString("Coroutine continue failure");
+}
+
+bool Coroutine::InvokeMoveNext(Coroutine* coroutine, bool* threw)
+{
+    ScriptingInvocationNoArgs invocation(coroutine->GetEnumerator(), coroutine->m_MoveNext);
+    invocation.contextInstanceID = coroutine->m_Behaviour != nullptr ? coroutine->m_Behaviour->GetInstanceID() : 0;
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = invocation.Invoke(&exception);
+    *threw = exception != nullptr;
+    if (exception != nullptr || result == nullptr)
+        return false;
+    return *static_cast<bool*>(scripting_object_unbox(result));
+}
+
+void Coroutine::Run(Coroutine* coroutine)
+{
+    ++coroutine->m_RefCount;
+    bool threw = false;
+    const bool moved = InvokeMoveNext(coroutine, &threw);
+
+    const int count = coroutine->m_RefCount;
+    CleanupCoroutine(coroutine);
+    // The coroutine was stopped and released while it ran: this step's release freed it.
+    if (count == 1)
+        return;
+    // An exception ends the coroutine; whoever waits for it is not resumed.
+    if (threw)
+        return;
+    if (moved)
+    {
+        if (coroutine->m_Behaviour != nullptr)
+            ProcessCoroutineCurrent(coroutine);
+        return;
+    }
+    if (Coroutine* waiting = coroutine->m_ContinueWhenFinished)
+    {
+        coroutine->m_ContinueWhenFinished = nullptr;
+        waiting->m_WaitingFor = nullptr;
+        if (waiting->m_Behaviour != nullptr)
+            Run(waiting);
+        CleanupCoroutine(waiting);
+    }
+}
+
+void Coroutine::ProcessCoroutineCurrent(Coroutine* coroutine)
+{
+    ScriptingInvocationNoArgs invocation(coroutine->GetEnumerator(), coroutine->m_Current);
+    invocation.contextInstanceID = coroutine->m_Behaviour->GetInstanceID();
+    ScriptingException* exception = nullptr;
+    ScriptingObject* value = invocation.Invoke(&exception);
+    if (exception != nullptr)
+        return;
+    // Current is script code too: it may have stopped this coroutine or ended its owner.
+    if (coroutine->m_Behaviour == nullptr)
+        return;
+    HandleIEnumerableCurrentReturnValue(coroutine, value);
+}
+
+void Coroutine::HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, ScriptingObject* value)
+{
+    if (value == nullptr)
+    {
+        // Resumes after the next frame's Update calls.
+        ScheduleContinuation(coroutine, 0.0f, kNextFrameMode);
+        return;
+    }
+    ScriptingClass* klass = scripting_object_get_class(value);
+    if (IsOfEngineClass(klass, ScriptCore::kWaitForSeconds))
+    {
+        float seconds = 0.0f;
+        ReadFirstField(value, &seconds);
+        ScheduleContinuation(coroutine, seconds, kNextFrameMode);
+        return;
+    }
+    if (IsOfEngineClass(klass, ScriptCore::kWaitForFixedUpdate))
+    {
+        ScheduleContinuation(coroutine, 0.0f, kFixedUpdateMode);
+        return;
+    }
+    if (IsOfEngineClass(klass, ScriptCore::kWaitForEndOfFrame))
+    {
+        ScheduleContinuation(coroutine, -1.0f, kEndOfFrameMode);
+        return;
+    }
+    ScriptingClass* enumerator = ScriptCore::GetEnumeratorInterface();
+    if (enumerator != nullptr && scripting_class_is_subclass_of(klass, enumerator))
+    {
+        ++coroutine->m_RefCount;
+        Coroutine* child = coroutine->m_Behaviour->CreateCoroutine(value, ScriptingMethod::Null);
+        if (child != nullptr)
+            Link(coroutine, child);
+        else if (coroutine->m_Behaviour != nullptr)
+            CallDelayed(&ContinueCoroutine, PPtr<Object>(coroutine->m_Behaviour), 0.0f, coroutine, 0.0f, &CleanupCoroutine,
+                        kNextFrameMode);
+        else
+            CleanupCoroutine(coroutine); // the child's first step ended the owner: nothing to resume
+        return;
+    }
+    if (IsOfEngineClass(klass, ScriptCore::kCoroutine))
+    {
+        Coroutine* awaited = nullptr;
+        if (ReadFirstField(value, &awaited) && awaited != nullptr)
+        {
+            if (awaited->m_DoneRunning)
+            {
+                ContinueCoroutine(coroutine->m_Behaviour, coroutine);
+                return;
+            }
+            if (awaited->m_ContinueWhenFinished != nullptr)
+            {
+                DebugStringToFile("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                                  "can wait for another coroutine!",
+                                  0, __FILE__, __LINE__, kLogModeLog, coroutine->m_Behaviour->GetInstanceID());
+                return;
+            }
+            ++coroutine->m_RefCount;
+            Link(coroutine, awaited);
+            return;
+        }
+    }
+    // Downloads and asynchronous operations are not part of this build: like anything else, they
+    // resume the coroutine in the next frame.
+    ScheduleContinuation(coroutine, 0.0f, kNextFrameMode);
+}
+
+void Coroutine::CleanupCoroutine(void* data)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(data);
+    if (--coroutine->m_RefCount > 0)
+        return;
+    coroutine->m_DoneRunning = true;
+    if (Coroutine* waiting = coroutine->m_ContinueWhenFinished)
+    {
+        coroutine->m_ContinueWhenFinished = nullptr;
+        waiting->m_WaitingFor = nullptr;
+        CleanupCoroutine(waiting);
+    }
+    if (Coroutine* awaited = coroutine->m_WaitingFor)
+    {
+        awaited->m_ContinueWhenFinished = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+    }
+    coroutine->RemoveFromList();
+    scripting_gchandle_free(coroutine->m_CoroutineEnumeratorGCHandle);
+    coroutine->m_CoroutineEnumeratorGCHandle = 0;
+    coroutine->m_CoroutineEnumerator = nullptr;
+    if (!coroutine->m_IsReferencedByScript)
+        delete coroutine;
+}
+
+void Coroutine::CleanupCoroutineGC(void* data)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(data);
+    if (coroutine == nullptr)
+        return;
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        // The finaliser thread must not touch records the main thread is stepping.
+        Mutex::AutoLock lock(gPendingMutex);
+        PendingScriptReleases().push_back(coroutine);
+        return;
+    }
+    ApplyScriptRelease(coroutine);
+}
+
+void Coroutine::DrainPendingScriptReleases()
+{
+    std::vector<Coroutine*> pending;
+    {
+        Mutex::AutoLock lock(gPendingMutex);
+        if (PendingScriptReleases().empty())
+            return;
+        pending.swap(PendingScriptReleases());
+    }
+    for (Coroutine* coroutine : pending)
+        ApplyScriptRelease(coroutine);
+}
+
+size_t Coroutine::GetPendingScriptReleaseCount()
+{
+    Mutex::AutoLock lock(gPendingMutex);
+    return PendingScriptReleases().size();
+}
+
+bool Coroutine::CompareCoroutineMethodName(void* callUserData, void* name)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(callUserData);
+    if (!coroutine->m_CoroutineMethod)
+        return false;
+    return std::strcmp(scripting_method_get_name(coroutine->m_CoroutineMethod), static_cast<const char*>(name)) == 0;
+}
+
+bool Coroutine::CompareCoroutineEnumerator(void* callUserData, void* enumerator)
+{
+    return static_cast<Coroutine*>(callUserData)->GetEnumerator() == static_cast<ScriptingObject*>(enumerator);
+}
+
+bool Coroutine::CompareCoroutineDirect(void* callUserData, void* coroutine)
+{
+    return callUserData == coroutine;
+}

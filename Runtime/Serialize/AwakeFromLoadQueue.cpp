@@ -1,0 +1,197 @@
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
+
+namespace
+{
+AwakeFromLoadQueue::AwakeObserver* s_AwakeObserver = nullptr;
+void* s_AwakeObserverUserData = nullptr;
+
+// The queued object when it still exists under its id. Looked up without loading: an object
+// destroyed while the batch wakes up must not be read back from its file in the middle of it.
+Object* LookUpItem(const AwakeFromLoadQueue::Item& item)
+{
+    Object* object = Object::IDToPointer(item.instanceID);
+    return object == item.object ? object : nullptr;
+}
+
+int ItemExecutionOrder(const AwakeFromLoadQueue::Item& item)
+{
+    return GetScriptExecutionOrder(LookUpItem(item));
+}
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
+{
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+        queue.set_label(label);
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    m_ItemArrays[2].reserve(m_ItemArrays[2].size() + count);
+    m_ItemArrays[7].reserve(m_ItemArrays[7].size() + count);
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+        queue.clear();
+}
+
+bool AwakeFromLoadQueue::IsEmpty() const
+{
+    return GetItemCount() == 0;
+}
+
+size_t AwakeFromLoadQueue::GetItemCount() const
+{
+    size_t count = 0;
+    for (const dynamic_array<Item>& queue : m_ItemArrays)
+        count += queue.size();
+    return count;
+}
+
+int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
+{
+    if (classID == CLASS_Animator)
+        return 8;
+    if (classID == CLASS_RezuZarozuzer)
+        return kScriptBehaviourQueue;
+    if (classID == CLASS_TerrainData)
+        return 1;
+    if (classID == CLASS_Rigidbody2D || classID == CLASS_Rigidbody)
+        return 5;
+    if (Object::IsDerivedFromClassID(classID, CLASS_Collider2D))
+        return 6;
+    if (classID == CLASS_GameObject)
+        return 7;
+    if (classID == CLASS_Canvas)
+        return 3;
+    if (classID == CLASS_RectTransform)
+        return 4;
+    if (Object::IsDerivedFromClassID(classID, CLASS_Component))
+        return 7;
+    if (Object::IsDerivedFromClassID(classID, CLASS_GameManager))
+        return kManagersQueue;
+    return 2;
+}
+
+void AwakeFromLoadQueue::Add(Object& object, const TypeTree* /*oldType*/, bool /*checkConsistency*/,
+                             AwakeFromLoadMode /*awakeOverride*/)
+{
+    Item item;
+    item.object = &object;
+    item.instanceID = object.GetInstanceID();
+    item.classID = object.GetClassID();
+    m_ItemArrays[DetermineQueueIndex(item.classID)].push_back(item);
+}
+
+void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
+{
+    LockObjectCreation();
+    dynamic_array<Object*> refused(kMemTempAlloc);
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (Object::RegisterInstanceIDNoLock(queue[i].object))
+                queue[kept++] = queue[i];
+            else
+                refused.push_back(queue[i].object);
+        }
+        queue.resize_uninitialized(kept);
+    }
+    UnlockObjectCreation();
+
+    // Never entered in the map, so nothing can know them: freed without the destruction steps
+    // (which would erase the other object's entry and raise its events).
+    for (Object* object : refused)
+    {
+        object->SetInstanceID(0);
+        delete_object_internal_step2(object);
+    }
+}
+
+bool AwakeFromLoadQueue::SortBehaviourItemByExecutionOrderAndReverseInstanceID(const Item& a, const Item& b)
+{
+    const int orderA = ItemExecutionOrder(a);
+    const int orderB = ItemExecutionOrder(b);
+    if (orderA != orderB)
+        return orderA < orderB;
+    return a.instanceID > b.instanceID;
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
+{
+    for (int q = 0; q < kMaxQueues; ++q)
+    {
+        std::sort(m_ItemArrays[q].begin(), m_ItemArrays[q].end(), &SortItemByInstanceID);
+        AwakeQueue(q, kPersistentManagerAwakeFromLoadMode, false);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency)
+{
+    // The execution order is looked up once per item rather than once per comparison: it goes
+    // through the behaviour's script reference.
+    dynamic_array<Item>& scripts = m_ItemArrays[kScriptBehaviourQueue];
+    if (scripts.size() > 1)
+    {
+        dynamic_array<std::pair<int, Item>> keyed(kMemTempAlloc);
+        keyed.reserve(scripts.size());
+        for (const Item& item : scripts)
+            keyed.push_back(std::make_pair(ItemExecutionOrder(item), item));
+        std::sort(keyed.begin(), keyed.end(), [](const std::pair<int, Item>& a, const std::pair<int, Item>& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return a.second.instanceID > b.second.instanceID;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            scripts[i] = keyed[i].second;
+    }
+    for (int q = 0; q < kMaxQueues; ++q)
+        AwakeQueue(q, mode, checkConsistency);
+}
+
+void AwakeFromLoadQueue::AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool checkConsistency)
+{
+    // Indexing, not iterators, and the size read on every step: an awakening may destroy other
+    // objects (looked up again) but never adds to this batch.
+    dynamic_array<Item>& queue = m_ItemArrays[queueIndex];
+    if (checkConsistency)
+    {
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (Object* object = LookUpItem(queue[i]))
+                object->CheckConsistency();
+        }
+    }
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        Object* object = LookUpItem(queue[i]);
+        if (object == nullptr)
+            continue;
+        if (s_AwakeObserver != nullptr)
+            s_AwakeObserver(queueIndex, *object, s_AwakeObserverUserData);
+        object->AwakeFromLoad(mode);
+    }
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode)
+{
+    if (s_AwakeObserver != nullptr)
+        s_AwakeObserver(DetermineQueueIndex(object.GetClassID()), object, s_AwakeObserverUserData);
+    object.AwakeFromLoad(mode);
+}
+
+void AwakeFromLoadQueue::SetAwakeObserver(AwakeObserver* observer, void* userData)
+{
+    s_AwakeObserver = observer;
+    s_AwakeObserverUserData = userData;
+}

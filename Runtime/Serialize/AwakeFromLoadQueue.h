@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Containers/dynamic_array.h"
+
+class Object;
+class TypeTree;
+
+// The awakening reason of objects read from a serialized file: bit 1 "read from a file" and
+// bit 2 "read on the loading thread" (the object model names only the run-time reasons).
+constexpr AwakeFromLoadMode kPersistentManagerAwakeFromLoadMode = (AwakeFromLoadMode)3;
+
+// One load batch, awakened in a fixed order of kinds so that an object waking up can already
+// reach every object of the batch, and finds the kinds it depends on awake before it:
+//   0 game managers, 1 terrain data, 2 other assets, 3 canvases, 4 rect transforms,
+//   5 rigidbodies, 6 2D colliders, 7 game objects and other components, 8 animators,
+//   9 script behaviours (by script execution order).
+//
+// Ownership: the queue holds plain pointers and instance ids; it never owns the objects. Every
+// awakening looks the object up again by id, so objects destroyed by an earlier awakening are
+// skipped.
+//
+// Threading: Add and Reserve may run on the loading thread (one thread at a time);
+// RegisterObjectInstanceIDs takes the object-creation lock; the awakening calls are main-thread
+// only.
+class AwakeFromLoadQueue
+{
+public:
+    static constexpr int kMaxQueues = 10;
+    static constexpr int kManagersQueue = 0;
+    static constexpr int kScriptBehaviourQueue = 9;
+
+    // Pointer, id and class id (16 bytes with 64-bit pointers).
+    struct Item
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+    };
+
+    explicit AwakeFromLoadQueue(MemLabelIdentifier label);
+    AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
+    AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
+
+    // Capacity hint for a batch of `count` objects. Reserving it in all ten queues would take ten
+    // times the memory, so it goes to the two queues large batches fill (assets, components).
+    void Reserve(size_t count);
+    void Clear();
+    bool IsEmpty() const;
+    size_t GetItemCount() const;
+    const dynamic_array<Item>& GetQueue(int index) const { return m_ItemArrays[index]; }
+
+    // Appends (object, its id, its class id) to the object's queue. The stored type tree, the
+    // type-tree-read flag and the awake mode are accepted for the loading code's sake and not
+    // kept: the batch is awakened with the mode its owner chooses.
+    void Add(Object& object, const TypeTree* oldType = nullptr, bool checkConsistency = false,
+             AwakeFromLoadMode awakeOverride = (AwakeFromLoadMode)-1);
+
+    // Enters every queued object into the instance-id map under the object-creation lock. An
+    // object whose id is already held by another object is refused by the map; it never became
+    // visible, so it is freed here and its item dropped (never awakened).
+    void RegisterObjectInstanceIDs();
+
+    // The persistent manager's order: each queue sorted by ascending instance id, then every
+    // item awakened with kPersistentManagerAwakeFromLoadMode, queue by queue.
+    void PersistentManagerAwakeFromLoad();
+    // Queue by queue: script behaviours sorted by execution order (the other queues keep the
+    // order of adding); with checkConsistency, CheckConsistency on every item of a queue before
+    // the first AwakeFromLoad of that queue.
+    void AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency = false);
+
+    static void PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode);
+
+    static int DetermineQueueIndex(int classID);
+
+    // Script behaviours: lower execution order first; equal orders, higher instance id first.
+    static bool SortBehaviourItemByExecutionOrderAndReverseInstanceID(const Item& a, const Item& b);
+    static bool SortItemByInstanceID(const Item& a, const Item& b) { return a.instanceID < b.instanceID; }
+
+    // Diagnostics: when set, called for every object right before it is awakened (queue index,
+    // object). Set on the main thread while no batch is being awakened; tests and profiling.
+    typedef void AwakeObserver(int queueIndex, Object& object, void* userData);
+    static void SetAwakeObserver(AwakeObserver* observer, void* userData);
+
+private:
+    void AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool checkConsistency);
+
+    dynamic_array<Item> m_ItemArrays[kMaxQueues];
+};

@@ -1,0 +1,40 @@
+#include "Runtime/Serialize/DependencyCollection.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+int IDCollectorFunctor::GenerateInstanceID(int oldInstanceID, TransferMetaFlags metaFlags)
+{
+    if ((metaFlags & kStrongPPtrMask) == 0 || oldInstanceID == 0)
+        return oldInstanceID;
+    Object* object = PPtr<Object>(oldInstanceID);
+    if (object == nullptr)
+        return oldInstanceID;
+    if (m_IDs->insert(oldInstanceID).second)
+        m_Pending.push_back(oldInstanceID);
+    return oldInstanceID;
+}
+
+void IDCollectorFunctor::VisitPending()
+{
+    while (!m_Pending.empty())
+    {
+        const int id = m_Pending.back();
+        m_Pending.pop_back();
+        // Looked up again rather than kept as a pointer: an object listed earlier may be gone by
+        // the time it is visited.
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr)
+            continue;
+        RemapPPtrTransfer transfer(kNoTransferInstructionFlags, false);
+        transfer.SetGenerateIDFunctor(this);
+        object->VirtualRedirectTransfer(transfer);
+    }
+}
+
+void CollectPPtrs(Object& object, std::set<int>& ids)
+{
+    IDCollectorFunctor collector(&ids);
+    collector.GenerateInstanceID(object.GetInstanceID(), kStrongPPtrMask);
+    collector.VisitPending();
+}

@@ -1,0 +1,471 @@
+// The persistent manager's loading half: reading objects into the activation queue (any thread,
+// under the main lock) and integrating them into the instance-id map (main thread).
+//
+// Entries of the activation queue are reached by id every time, never kept by pointer: reading
+// one object may preallocate others, and an insertion may move every entry of the hash map.
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentManagerLocks.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Frees an object that never entered the instance-id map (nothing can know it).
+void FreeUnregisteredObject(Object* object)
+{
+    object->SetInstanceID(0);
+    delete_object_internal_step2(object);
+}
+}
+
+// --- the activation queue ----------------------------------------------------------------------
+
+Object* PersistentManager::ProduceObjectInternal(SerializedFile& file, const SerializedObjectIdentifier& identifier,
+                                                 int instanceID)
+{
+    int classID = 0;
+    LocalSerializedObjectIdentifier scriptReference;
+    MemLabelIdentifier label = kMemBaseObject;
+    if (!file.GetProduceData(identifier.localIdentifierInFile, classID, scriptReference, label))
+        return nullptr;
+    Object* object = Object::Produce(classID, instanceID, label, kObjectCreateFromLoadingThread);
+    if (object == nullptr)
+    {
+        ErrorString(Format("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the "
+                           "build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+                           classID));
+        return nullptr;
+    }
+    // A script behaviour's script instance is built from its script's class before its fields are
+    // read; the script component has no script object to build until the scripting bridge lands,
+    // and its "m_Script" field is read by the transfer itself.
+    return object;
+}
+
+Object* PersistentManager::CreateThreadActivationQueueEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier,
+                                                           int instanceID, bool loadStarted)
+{
+    IntegrationLock lock(*this);
+    ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+    if (found != m_ThreadedObjectActivationQueue.end())
+    {
+        if (loadStarted)
+            found->second.loadStarted = true;
+        return found->second.object;
+    }
+    Object* object = ProduceObjectInternal(file, identifier, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    ThreadedAwakeData data;
+    data.instanceID = instanceID;
+    data.oldType = nullptr;
+    data.object = object;
+    data.checkConsistency = false;
+    data.completed = false;
+    data.loadStarted = loadStarted;
+    m_ThreadedObjectActivationQueue.insert(std::make_pair(instanceID, data));
+    return object;
+}
+
+void PersistentManager::PostReadActivationQueue(int instanceID, const TypeTree* oldType, bool didReadTypeTree)
+{
+    IntegrationLock lock(*this);
+    ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+    if (found == m_ThreadedObjectActivationQueue.end())
+        return;
+    found->second.object->AwakeFromLoadThreaded();
+    found->second.oldType = oldType;
+    found->second.checkConsistency = didReadTypeTree;
+    found->second.completed = true;
+}
+
+void PersistentManager::ReadAndActivateObjectThreaded(Object& object, SerializedFile& file,
+                                                      const SerializedObjectIdentifier& identifier, bool isPersistent)
+{
+    const int previous = m_ActiveNameSpace;
+    m_ActiveNameSpace = identifier.serializedFileIndex;
+    const TypeTree* oldType = nullptr;
+    bool didReadTypeTree = false;
+    file.ReadObject(identifier.localIdentifierInFile, kObjectCreateFromLoadingThread, isPersistent, &oldType,
+                    &didReadTypeTree, object);
+    m_ActiveNameSpace = previous;
+    PostReadActivationQueue(object.GetInstanceID(), oldType, didReadTypeTree);
+}
+
+Object* PersistentManager::GetPartiallyLoadedObject(int instanceID)
+{
+    IntegrationLock lock(*this);
+    ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+    if (found == m_ThreadedObjectActivationQueue.end() || !found->second.completed)
+        return nullptr;
+    return found->second.object;
+}
+
+Object* PersistentManager::GetFromActivationQueue(int instanceID)
+{
+    IntegrationLock lock(*this);
+    ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+    return found != m_ThreadedObjectActivationQueue.end() ? found->second.object : nullptr;
+}
+
+size_t PersistentManager::GetActivationQueueSize()
+{
+    IntegrationLock lock(*this);
+    return m_ThreadedObjectActivationQueue.size();
+}
+
+void PersistentManager::CheckInstanceIDsLoaded(int* instanceIDs, int count)
+{
+    if (instanceIDs == nullptr || count <= 0)
+        return;
+    {
+        IntegrationLock lock(*this);
+        dynamic_array<int> queued(kMemTempAlloc);
+        queued.reserve(m_ThreadedObjectActivationQueue.size());
+        for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
+            queued.push_back(i->first);
+        std::sort(queued.begin(), queued.end());
+        for (int i = 0; i < count; ++i)
+        {
+            if (std::binary_search(queued.begin(), queued.end(), instanceIDs[i]))
+                instanceIDs[i] = 0;
+        }
+    }
+    LockObjectCreation();
+    ::CheckInstanceIDsLoaded(instanceIDs, count);
+    UnlockObjectCreation();
+}
+
+// --- reading -----------------------------------------------------------------------------------
+
+Object* PersistentManager::ReadObjectThreaded(int instanceID)
+{
+    MainLock lock(*this);
+    {
+        IntegrationLock integration(*this);
+        ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+        if (found != m_ThreadedObjectActivationQueue.end() && found->second.loadStarted)
+            return found->second.object;
+    }
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || !IsFileObjectAvailableInternal(identifier))
+        return nullptr;
+    SerializedFile& file = *m_Streams[identifier.serializedFileIndex].stream;
+    Object* object = CreateThreadActivationQueueEntry(file, identifier, instanceID, true);
+    if (object == nullptr)
+        return nullptr;
+    ReadAndActivateObjectThreaded(*object, file, identifier, true);
+    return object;
+}
+
+Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
+{
+    // The main lock first, although the reading thread already holds it: taking it inside the
+    // integration lock would reverse the lock order for any other caller.
+    MainLock lock(*this);
+    IntegrationLock integration(*this);
+    {
+        Mutex::AutoLock creation(gCreateObjectMutex);
+        if (Object* live = Object::IDToPointer(instanceID))
+            return live;
+    }
+    ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+    if (found != m_ThreadedObjectActivationQueue.end())
+        return found->second.object;
+
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || !IsFileObjectAvailableInternal(identifier))
+        return nullptr;
+    return CreateThreadActivationQueueEntry(*m_Streams[identifier.serializedFileIndex].stream, identifier, instanceID, false);
+}
+
+void PersistentManager::LoadRemainingPreallocatedObjectsInternal()
+{
+    MainLock lock(*this);
+    dynamic_array<int> pending(kMemTempAlloc);
+    for (;;)
+    {
+        pending.clear();
+        pending.reserve(100);
+        {
+            IntegrationLock integration(*this);
+            for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
+            {
+                if (!i->second.loadStarted)
+                    pending.push_back(i->first);
+            }
+        }
+        if (pending.empty())
+            return;
+        for (int instanceID : pending)
+        {
+            ReadObjectThreaded(instanceID);
+
+            // An entry that could not be read (its object left its file since it was
+            // preallocated) would be collected again forever. References may already point at
+            // it, so it is kept, at its defaults, and integrated like the others.
+            IntegrationLock integration(*this);
+            ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+            if (found != m_ThreadedObjectActivationQueue.end() && !found->second.loadStarted)
+            {
+                found->second.object->Reset();
+                found->second.loadStarted = true;
+                found->second.completed = true;
+            }
+        }
+    }
+}
+
+Object* PersistentManager::ReadObject(int instanceID, AwakeFromLoadMode /*mode*/)
+{
+    // Read already (by the loading thread, or preallocated and read): integrate it alone. It is
+    // entered into the map before it leaves the queue, so no reader ever finds it in neither.
+    Object* integrated = nullptr;
+    {
+        IntegrationLock integration(*this);
+        ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+        if (found != m_ThreadedObjectActivationQueue.end() && found->second.completed)
+        {
+            integrated = found->second.object;
+            const bool registered = Object::RegisterInstanceID(integrated);
+            m_ThreadedObjectActivationQueue.erase(found);
+            if (!registered)
+            {
+                FreeUnregisteredObject(integrated);
+                return Object::IDToPointer(instanceID);
+            }
+        }
+    }
+    if (integrated != nullptr)
+    {
+        AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*integrated, kPersistentManagerAwakeFromLoadMode);
+        return integrated;
+    }
+
+    MainLock lock(*this);
+    if (m_ActiveNameSpace != -1)
+    {
+        ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors "
+                    "of C# classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to "
+                    "OnEnable. See stacktrace.)");
+        return nullptr;
+    }
+    Object* object = ReadObjectThreaded(instanceID);
+    if (object != nullptr)
+        LoadAndIntegrateAllPreallocatedObjects();
+    return object;
+}
+
+void PersistentManager::LoadAndIntegrateAllPreallocatedObjects()
+{
+    MainLock lock(*this);
+    for (;;)
+    {
+        {
+            IntegrationLock integration(*this);
+            if (m_ThreadedObjectActivationQueue.empty())
+                return;
+        }
+        LoadRemainingPreallocatedObjectsInternal();
+        IntegrateAllThreadedObjects();
+    }
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ExtractAwakeFromLoadQueue(queue);
+    queue.RegisterObjectInstanceIDs();
+    queue.PersistentManagerAwakeFromLoad();
+}
+
+void PersistentManager::ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue)
+{
+    // Only completed entries move: the loading thread may be filling another one right now (it
+    // holds the main lock, not this one, while it reads), and a preallocated entry is still to
+    // be read by it.
+    IntegrationLock integration(*this);
+    queue.Reserve(m_ThreadedObjectActivationQueue.size());
+    dynamic_array<int> moved(kMemTempAlloc);
+    moved.reserve(m_ThreadedObjectActivationQueue.size());
+    for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
+    {
+        if (!i->second.completed)
+            continue;
+        queue.Add(*i->second.object, i->second.oldType, i->second.checkConsistency);
+        moved.push_back(i->first);
+    }
+    if (moved.size() == m_ThreadedObjectActivationQueue.size())
+    {
+        m_ThreadedObjectActivationQueue.clear();
+        return;
+    }
+    for (int instanceID : moved)
+        m_ThreadedObjectActivationQueue.erase(instanceID);
+}
+
+void PersistentManager::ExtractAwakeFromLoadQueue(const int* instanceIDs, int count, AwakeFromLoadQueue& queue)
+{
+    IntegrationLock integration(*this);
+    queue.Reserve((size_t)std::max(count, 0));
+    for (int i = 0; i < count; ++i)
+    {
+        ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceIDs[i]);
+        if (found == m_ThreadedObjectActivationQueue.end() || !found->second.completed)
+            continue;
+        queue.Add(*found->second.object, found->second.oldType, found->second.checkConsistency);
+        m_ThreadedObjectActivationQueue.erase(found);
+    }
+}
+
+// --- bulk loads --------------------------------------------------------------------------------
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress)
+{
+    if (instanceIDs == nullptr || count <= 0)
+        return;
+    MainLock lock(*this);
+    dynamic_array<int> ids(kMemTempAlloc);
+    ids.assign(instanceIDs, instanceIDs + count);
+    CheckInstanceIDsLoaded(ids.data(), count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        progress.ItemProcessed();
+        const int instanceID = ids[i];
+        SerializedObjectIdentifier identifier;
+        if (instanceID == 0 || !m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) ||
+            !IsFileObjectAvailableInternal(identifier))
+            continue;
+        SerializedFile& file = *m_Streams[identifier.serializedFileIndex].stream;
+        Object* object = CreateThreadActivationQueueEntry(file, identifier, instanceID, true);
+        if (object == nullptr)
+            continue;
+        ReadAndActivateObjectThreaded(*object, file, identifier, true);
+        progress.InvokeCallbacks(object);
+    }
+    LoadRemainingPreallocatedObjectsInternal();
+}
+
+bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int64_t* localIdentifiers, int* instanceIDs,
+                                                   int count, bool sceneMode, LoadProgress& progress)
+{
+    MainLock lock(*this);
+    const int index = InsertPathNameFromEngine(path, true);
+    if (index < 0)
+        return true;
+    StreamNameSpace* nameSpace = GetOpenStreamNameSpaceInternal(index);
+    if (nameSpace == nullptr)
+        return true;
+    // The file itself stays put while the stream array grows (it is open and nobody else can
+    // close it while the main lock is held).
+    SerializedFile* file = nameSpace->stream;
+
+    dynamic_array<int64_t> allLocalIdentifiers(kMemTempAlloc);
+    dynamic_array<int> allInstanceIDs(kMemTempAlloc);
+    if (count == -1)
+    {
+        GetAllFileIDs(path, allLocalIdentifiers);
+        allInstanceIDs.resize_initialized(allLocalIdentifiers.size(), 0);
+        progress.totalItems += (float)allLocalIdentifiers.size();
+        localIdentifiers = allLocalIdentifiers.data();
+        instanceIDs = allInstanceIDs.data();
+        count = (int)allLocalIdentifiers.size();
+    }
+    if (count < 0 || (count > 0 && (localIdentifiers == nullptr || instanceIDs == nullptr)))
+        return true;
+
+    if (sceneMode)
+    {
+        int first = 0;
+        if (!m_Remapper.PreallocateIDs(localIdentifiers, (size_t)count, index, first))
+        {
+            ErrorString(Format("The serialized file '%s' cannot be loaded as a scene: its local identifiers do not fit "
+                               "the range of instance ids.",
+                               path.c_str()));
+            return true;
+        }
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = first + 2 * (int)localIdentifiers[i];
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            SerializedObjectIdentifier identifier;
+            identifier.serializedFileIndex = index;
+            identifier.localIdentifierInFile = localIdentifiers[i];
+            instanceIDs[i] = m_Remapper.GetOrGenerateMemoryID(identifier);
+        }
+        CheckInstanceIDsLoaded(instanceIDs, count);
+    }
+
+    m_ActiveNameSpace = index;
+    for (int i = 0; i < count; ++i)
+    {
+        progress.ItemProcessed();
+        const int instanceID = instanceIDs[i];
+        if (instanceID == 0)
+            continue;
+        SerializedObjectIdentifier identifier;
+        identifier.serializedFileIndex = index;
+        identifier.localIdentifierInFile = localIdentifiers[i];
+        Object* object = CreateThreadActivationQueueEntry(*file, identifier, instanceID, true);
+        if (object == nullptr)
+            continue;
+        const TypeTree* oldType = nullptr;
+        bool didReadTypeTree = false;
+        file->ReadObject(identifier.localIdentifierInFile, kObjectCreateFromLoadingThread, !sceneMode, &oldType,
+                         &didReadTypeTree, *object);
+        PostReadActivationQueue(instanceID, oldType, didReadTypeTree);
+        progress.InvokeCallbacks(object);
+    }
+    m_ActiveNameSpace = -1;
+
+    LoadRemainingPreallocatedObjectsInternal();
+    if (sceneMode)
+        m_Remapper.ClearPreallocateIDs();
+    return false;
+}
+
+bool PersistentManager::LoadFileCompletely(const std::string& path)
+{
+    LoadProgress progress;
+    const bool failed = LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, false, progress);
+    IntegrateAllThreadedObjects();
+    return failed;
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    MainLock lock(*this);
+    const int instanceID = object.GetInstanceID();
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+    {
+        ErrorStringObject("Trying to reload asset from disk that is not stored on disk", instanceID);
+        return false;
+    }
+    if (!IsFileObjectAvailableInternal(identifier))
+    {
+        ErrorStringObject("Trying to reload asset but can't find object on disk", instanceID);
+        return false;
+    }
+    SerializedFile& file = *m_Streams[identifier.serializedFileIndex].stream;
+    const int previous = m_ActiveNameSpace;
+    m_ActiveNameSpace = identifier.serializedFileIndex;
+    const TypeTree* oldType = nullptr;
+    bool didReadTypeTree = false;
+    file.ReadObject(identifier.localIdentifierInFile, kObjectCreateFromLoadingThread, true, &oldType, &didReadTypeTree, object);
+    object.AwakeFromLoadThreaded();
+    m_ActiveNameSpace = previous;
+    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(object, kPersistentManagerAwakeFromLoadMode);
+    LoadAndIntegrateAllPreallocatedObjects();
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Runtime/Serialize/PersistentManager.h"
+
+// How deep the calling thread holds the persistent manager's main and integration locks, so the
+// lock order (main before integration) can be checked where the main lock is taken. Counted per
+// thread; there is one manager at a time.
+namespace persistent_manager_locks
+{
+inline thread_local int t_MainDepth = 0;
+inline thread_local int t_IntegrationDepth = 0;
+
+inline void EnterMain() { ++t_MainDepth; }
+inline void LeaveMain() { --t_MainDepth; }
+inline void EnterIntegration() { ++t_IntegrationDepth; }
+inline void LeaveIntegration() { --t_IntegrationDepth; }
+// True when taking the main lock now would reverse the order.
+inline bool HoldsIntegrationWithoutMain() { return t_IntegrationDepth > 0 && t_MainDepth == 0; }
+}
+
+// Scoped holders of the two locks (private to the manager's implementation files).
+class PersistentManager::MainLock
+{
+public:
+    explicit MainLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.LockMain(); }
+    ~MainLock() { m_Manager.UnlockMain(); }
+    MainLock(const MainLock&) = delete;
+    MainLock& operator=(const MainLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
+
+class PersistentManager::IntegrationLock
+{
+public:
+    explicit IntegrationLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.LockIntegration(); }
+    ~IntegrationLock() { m_Manager.UnlockIntegration(); }
+    IntegrationLock(const IntegrationLock&) = delete;
+    IntegrationLock& operator=(const IntegrationLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};

@@ -1,0 +1,140 @@
+#include "Runtime/Serialize/Remapper.h"
+
+#include <climits>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/Word.h"
+
+Remapper::Remapper()
+    : m_PoolSlot()
+    , m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(),
+                                     RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>(&m_PoolSlot))
+    , m_InstanceIDToSerializedObject(std::less<int>(),
+                                     RemapperPoolAllocator<std::pair<const int, SerializedObjectIdentifier>>(&m_PoolSlot))
+    , m_LastInstanceID(0)
+    , m_PreallocatedFirst(0)
+    , m_PreallocatedLast(0)
+    , m_PreallocatedFileIndex(-1)
+{
+}
+
+Remapper::~Remapper()
+{
+    m_SerializedObjectToInstanceID.clear();
+    m_InstanceIDToSerializedObject.clear();
+    DERUD_DELETE(m_PoolSlot.pool, kMemSerialization);
+    m_PoolSlot.pool = nullptr;
+}
+
+int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier)
+{
+    if (identifier.serializedFileIndex == -1)
+        return 0;
+
+    // Only identifiers inside the range: one outside it would get an id past its end, which the
+    // counter hands out again after the load.
+    if (identifier.serializedFileIndex == m_PreallocatedFileIndex && identifier.localIdentifierInFile >= 0 &&
+        identifier.localIdentifierInFile <= ((int64_t)m_PreallocatedLast - m_PreallocatedFirst) / 2)
+        return m_PreallocatedFirst + (int)identifier.localIdentifierInFile * 2;
+
+    SerializedObjectToInstanceIDMap::iterator found = m_SerializedObjectToInstanceID.find(identifier);
+    if (found != m_SerializedObjectToInstanceID.end())
+        return found->second;
+
+    if (m_LastInstanceID > INT_MAX - 2)
+    {
+        ErrorString(Format("No instance id is left for object %lld of serialized file %d; it is treated as missing.",
+                           (long long)identifier.localIdentifierInFile, identifier.serializedFileIndex));
+        return 0;
+    }
+    m_LastInstanceID += 2;
+    m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, m_LastInstanceID));
+    m_InstanceIDToSerializedObject.insert(std::make_pair(m_LastInstanceID, identifier));
+    return m_LastInstanceID;
+}
+
+bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out) const
+{
+    if (m_PreallocatedFileIndex != -1 && instanceID >= m_PreallocatedFirst && instanceID <= m_PreallocatedLast)
+    {
+        out.serializedFileIndex = m_PreallocatedFileIndex;
+        out.localIdentifierInFile = (instanceID - m_PreallocatedFirst) / 2;
+        return true;
+    }
+    InstanceIDToSerializedObjectMap::const_iterator found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+    {
+        out.serializedFileIndex = -1;
+        out.localIdentifierInFile = 0;
+        return false;
+    }
+    out = found->second;
+    return true;
+}
+
+void Remapper::RemoveInstanceID(int instanceID)
+{
+    InstanceIDToSerializedObjectMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+        return;
+    m_SerializedObjectToInstanceID.erase(found->second);
+    m_InstanceIDToSerializedObject.erase(found);
+}
+
+int Remapper::RemoveCompleteSerializedFileIndex(int serializedFileIndex)
+{
+    SerializedObjectIdentifier low;
+    low.serializedFileIndex = serializedFileIndex;
+    low.localIdentifierInFile = INT64_MIN;
+    int removed = 0;
+    SerializedObjectToInstanceIDMap::iterator i = m_SerializedObjectToInstanceID.lower_bound(low);
+    while (i != m_SerializedObjectToInstanceID.end() && i->first.serializedFileIndex == serializedFileIndex)
+    {
+        // The reverse entry must name the same file; anything else means the two maps drifted.
+        InstanceIDToSerializedObjectMap::iterator reverse = m_InstanceIDToSerializedObject.find(i->second);
+        if (reverse == m_InstanceIDToSerializedObject.end() || reverse->second.serializedFileIndex != serializedFileIndex)
+            ErrorString("i->first.serializedFileIndex != serializedFileIndex");
+        else
+            m_InstanceIDToSerializedObject.erase(reverse);
+        i = m_SerializedObjectToInstanceID.erase(i);
+        ++removed;
+    }
+    return removed;
+}
+
+void Remapper::GetInstanceIDsOfFile(int serializedFileIndex, dynamic_array<int>& out) const
+{
+    SerializedObjectIdentifier low;
+    low.serializedFileIndex = serializedFileIndex;
+    low.localIdentifierInFile = INT64_MIN;
+    for (SerializedObjectToInstanceIDMap::const_iterator i = m_SerializedObjectToInstanceID.lower_bound(low);
+         i != m_SerializedObjectToInstanceID.end() && i->first.serializedFileIndex == serializedFileIndex; ++i)
+        out.push_back(i->second);
+}
+
+bool Remapper::PreallocateIDs(const int64_t* localIdentifiers, size_t count, int serializedFileIndex, int& outFirst)
+{
+    SceneInstanceIDRange range;
+    if (!CalculateSceneInstanceIDRange(m_LastInstanceID, localIdentifiers, count, range))
+        return false;
+    m_PreallocatedFirst = range.first;
+    m_PreallocatedLast = range.last;
+    m_PreallocatedFileIndex = serializedFileIndex;
+    m_LastInstanceID = range.last;
+    outFirst = range.first;
+    return true;
+}
+
+void Remapper::ClearPreallocateIDs()
+{
+    m_PreallocatedFirst = 0;
+    m_PreallocatedLast = 0;
+    m_PreallocatedFileIndex = -1;
+}
+
+void Remapper::RaiseLastInstanceID(int lastID)
+{
+    if (m_LastInstanceID < lastID)
+        m_LastInstanceID = lastID;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <new>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Misc/MemoryPool.h"
+#include "Runtime/Serialize/SerializedObjectIdentifier.h"
+
+// The pool the remapper owns; made on the first node allocation.
+struct RemapperPoolSlot
+{
+    MemoryPool* pool = nullptr;
+};
+
+// Node allocator of the remapper's maps: single nodes come from the remapper's pool, whose block
+// size is the node size of the first map that allocates (both maps' nodes have the same size
+// with the standard library used here; a larger node would go to the heap instead).
+template<class T>
+class RemapperPoolAllocator
+{
+public:
+    typedef T value_type;
+    typedef std::false_type is_always_equal;
+    typedef std::true_type propagate_on_container_copy_assignment;
+    typedef std::true_type propagate_on_container_move_assignment;
+    typedef std::true_type propagate_on_container_swap;
+
+    explicit RemapperPoolAllocator(RemapperPoolSlot* slot) noexcept : m_Slot(slot) {}
+    template<class U>
+    RemapperPoolAllocator(const RemapperPoolAllocator<U>& other) noexcept : m_Slot(other.GetSlot())
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        if (count == 1 && alignof(T) <= 16)
+        {
+            MemoryPool* pool = GetPool();
+            if (pool->GetBlockSize() >= sizeof(T))
+                return static_cast<T*>(pool->Allocate());
+        }
+        return static_cast<T*>(malloc_internal(count * sizeof(T), 16, kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__));
+    }
+
+    void deallocate(T* p, size_t count) noexcept
+    {
+        if (count == 1 && alignof(T) <= 16 && m_Slot->pool != nullptr && m_Slot->pool->GetBlockSize() >= sizeof(T))
+            m_Slot->pool->Deallocate(p);
+        else
+            free_alloc_internal(p, kMemSerialization);
+    }
+
+    RemapperPoolSlot* GetSlot() const { return m_Slot; }
+
+    friend bool operator==(const RemapperPoolAllocator& a, const RemapperPoolAllocator& b) { return a.m_Slot == b.m_Slot; }
+    friend bool operator!=(const RemapperPoolAllocator& a, const RemapperPoolAllocator& b) { return a.m_Slot != b.m_Slot; }
+
+private:
+    MemoryPool* GetPool()
+    {
+        if (m_Slot->pool == nullptr)
+            m_Slot->pool = DERUD_NEW(MemoryPool, kMemSerialization)(false, "Remapper pool", (int)sizeof(T), kChunkSize, kMemSerialization, 16);
+        return m_Slot->pool;
+    }
+
+    static constexpr int kChunkSize = 16384;
+    RemapperPoolSlot* m_Slot;
+};
+
+// The two-way table between file objects (serialized file index, local identifier) and their
+// positive even instance ids, plus the one id range a scene load preallocates for its file.
+//
+// Threading: every call runs under the persistent manager's main lock.
+class Remapper
+{
+public:
+    Remapper();
+    ~Remapper();
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
+
+    // The id of a file object, made (last id + 2) when new. 0 for file index -1, and when no even
+    // 32-bit id is left (reported once per call).
+    int GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier);
+    // False (and (-1, 0)) when the id belongs to no file object.
+    bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out) const;
+
+    void RemoveInstanceID(int instanceID);
+    // Forgets every id of a file; returns how many.
+    int RemoveCompleteSerializedFileIndex(int serializedFileIndex);
+    // The ids the maps hold for a file (the preallocated range is not listed).
+    void GetInstanceIDsOfFile(int serializedFileIndex, dynamic_array<int>& out) const;
+
+    // Reserves first .. first + 2 x the largest listed local identifier for a file loaded in one
+    // block. False (nothing changed) when an identifier is negative or the range would not fit
+    // 32-bit ids.
+    bool PreallocateIDs(const int64_t* localIdentifiers, size_t count, int serializedFileIndex, int& outFirst);
+    void ClearPreallocateIDs();
+    bool HasPreallocatedIDs() const { return m_PreallocatedFileIndex != -1; }
+
+    int GetLastInstanceID() const { return m_LastInstanceID; }
+    // Raises the last id to `lastID` when it is lower (after the global managers: 10000).
+    void RaiseLastInstanceID(int lastID);
+    size_t GetEntryCount() const { return m_InstanceIDToSerializedObject.size(); }
+
+private:
+    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>,
+                     RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>>
+        SerializedObjectToInstanceIDMap;
+    typedef std::map<int, SerializedObjectIdentifier, std::less<int>,
+                     RemapperPoolAllocator<std::pair<const int, SerializedObjectIdentifier>>>
+        InstanceIDToSerializedObjectMap;
+
+    // Declared first so that it outlives the maps' nodes.
+    RemapperPoolSlot m_PoolSlot;
+    SerializedObjectToInstanceIDMap m_SerializedObjectToInstanceID;
+    InstanceIDToSerializedObjectMap m_InstanceIDToSerializedObject;
+    int m_LastInstanceID;
+    int m_PreallocatedFirst;
+    int m_PreallocatedLast;
+    int m_PreallocatedFileIndex;
+};

@@ -1,0 +1,46 @@
+// Start-up of the player command, from process start to the end of its first frame, on a data
+// folder whose first scene holds 10,000 extra game objects. The commands run as processes so
+// process start, class registration and file reading are all inside the figure (plus process
+// exit, which the player's own "first frame ... after start" line leaves out).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+std::string BuiltFolder()
+{
+    static const std::string folder = [] {
+        const std::string path = (std::filesystem::temp_directory_path() / ("startup-bench-" + std::to_string(getpid()))).string();
+        const std::string command = std::string(DERUD_DATA_BUILDER_EXE) + " " DERUD_CONTENT_DIR " " + path +
+                                    " --scene-objects 10000 > /dev/null";
+        return std::system(command.c_str()) == 0 ? path : std::string();
+    }();
+    return folder;
+}
+
+void BM_PlayerStartupToFirstFrame10000Objects(benchmark::State& state)
+{
+    const std::string folder = BuiltFolder();
+    if (folder.empty())
+    {
+        state.SkipWithError("data-builder failed");
+        return;
+    }
+    const std::string command = std::string(DERUD_PLAYER_EXE) + " --data " + folder + " --frames 1 > /dev/null 2>&1";
+    for (auto _ : state)
+    {
+        if (std::system(command.c_str()) != 0)
+        {
+            state.SkipWithError("player failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PlayerStartupToFirstFrame10000Objects)->Unit(benchmark::kMillisecond)->Iterations(5);
+}

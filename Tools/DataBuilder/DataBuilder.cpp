@@ -1,0 +1,219 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Objects made for one build; destroyed when the build ends, whatever happened.
+class MadeObjects
+{
+public:
+    ~MadeObjects()
+    {
+        // Game objects take their components with them; destroy the rest one by one.
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        {
+            if (Object* object = Object::IDToPointer(*it))
+            {
+                if (dynamic_pptr_cast<Derud::GameObject>(object) != nullptr)
+                    DestroyObjectHighLevel(object, false);
+                else if (dynamic_pptr_cast<Derud::Component>(object) == nullptr)
+                    DestroySingleObject(object);
+            }
+        }
+    }
+    void Add(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+
+private:
+    std::vector<int> m_Objects;
+};
+
+// One serialized file being put together: its objects under increasing path ids.
+struct FileContents
+{
+    std::string name;
+    std::vector<std::pair<Object*, int64_t>> objects;
+};
+
+Object* ProduceManager(int classID, MadeObjects& made)
+{
+    Object* object = Object::Produce(classID);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    made.Add(*object);
+    return object;
+}
+
+// A class of another kind than the slot's, for the wrong-class data folder.
+int WrongClassFor(int slot)
+{
+    return slot == ManagerContext::kTagManager ? CLASS_PlayerSettings : CLASS_TagManager;
+}
+
+void ConfigureManager(Object& manager, const DataDescription& description)
+{
+    if (BuildSettings* build = dynamic_pptr_cast<BuildSettings>(&manager))
+    {
+        for (const SceneDescription& scene : description.scenes)
+            build->scenes.push_back(DerudStr(scene.path.c_str()));
+    }
+    else if (TimeManager* time = dynamic_pptr_cast<TimeManager>(&manager))
+    {
+        time->SetFixedDeltaTime(description.fixedDeltaTime);
+    }
+}
+
+bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, MadeObjects& made,
+                           FileContents& file, std::string& error)
+{
+    const ManagerContext& context = GetManagerContext();
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        int classID = context.m_ManagerClassIDs[slot];
+        if (classID < 0)
+            continue;
+        if (slot == options.wrongClassSlot)
+            classID = WrongClassFor(slot);
+        Object* manager = ProduceManager(classID, made);
+        if (manager == nullptr)
+        {
+            error = Format("cannot produce the manager of slot %d (class %d)", slot, classID);
+            return false;
+        }
+        ConfigureManager(*manager, description);
+        file.objects.push_back({manager, slot + 1});
+    }
+    return true;
+}
+
+Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Transform* parent, MadeObjects& made,
+                                  FileContents& file)
+{
+    Derud::GameObject& gameObject = CreateGameObject(description.name, "Transform", nullptr);
+    made.Add(gameObject);
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    transform->SetLocalPosition(Vector3f(description.position[0], description.position[1], description.position[2]));
+    if (parent != nullptr)
+        transform->SetParent(parent, Transform::kKeepLocalPose);
+    file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
+    for (const GameObjectDescription& child : description.children)
+        MakeGameObject(child, transform, made, file);
+    return gameObject;
+}
+
+void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& made, FileContents& file)
+{
+    for (const GameObjectDescription& root : scene.roots)
+        MakeGameObject(root, nullptr, made, file);
+    if (extraObjects <= 0)
+        return;
+    GameObjectDescription crowdDescription;
+    crowdDescription.name = "Crowd";
+    Transform* crowd = MakeGameObject(crowdDescription, nullptr, made, file).QueryComponent<Transform>();
+    for (int i = 0; i < extraObjects; ++i)
+    {
+        GameObjectDescription member;
+        member.name = Format("Member %d", i);
+        member.position[0] = (float)(i % 100);
+        member.position[2] = (float)(i / 100);
+        MakeGameObject(member, crowd, made, file);
+    }
+}
+
+void CollectPreloadData(MadeObjects& made, FileContents& file)
+{
+    Object* preload = ProduceManager(CLASS_PreloadData, made);
+    file.objects.push_back({preload, 1});
+}
+
+bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const std::string& folder, std::string& error)
+{
+    SerializedFileWriter writer(file.name);
+    writer.SetInstanceIDTable(&table);
+    for (const auto& [object, pathID] : file.objects)
+        writer.AddObject(*object, pathID);
+    const std::string path = folder + "/" + file.name;
+    if (!writer.WriteToFile(path))
+    {
+        error = path + ": " + writer.GetError();
+        return false;
+    }
+    if (writer.GetUnresolvedReferenceCount() != 0)
+    {
+        error = Format("%s: %d references to objects outside the data", path.c_str(), writer.GetUnresolvedReferenceCount());
+        return false;
+    }
+    return true;
+}
+}
+
+bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
+                     std::string& error)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(outputFolder, ignored);
+    if (!std::filesystem::is_directory(outputFolder))
+    {
+        error = outputFolder + ": cannot create the data folder";
+        return false;
+    }
+
+    MadeObjects made;
+    std::vector<FileContents> files;
+    files.push_back({kGlobalGameManagersPath, {}});
+    if (!CollectGlobalManagers(description, options, made, files.back(), error))
+        return false;
+    if (!options.writeGlobalGameManagers)
+        files.pop_back();
+    files.push_back({kGlobalGameManagersAssetPath, {}});
+    if (options.writePreloadData)
+        CollectPreloadData(made, files.back());
+    for (size_t i = 0; i < description.scenes.size(); ++i)
+    {
+        files.push_back({Format("level%d", (int)i), {}});
+        CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, files.back());
+        files.push_back({Format("sharedassets%d.assets", (int)i), {}});
+        CollectPreloadData(made, files.back());
+    }
+
+    // One table for every file, so a reference across files is written as an external one.
+    InstanceIDFileTable table;
+    for (const FileContents& file : files)
+    {
+        for (const auto& [object, pathID] : file.objects)
+            table.Add(object->GetInstanceID(), file.name, pathID);
+    }
+    for (const FileContents& file : files)
+    {
+        if (!WriteFile(file, table, outputFolder, error))
+            return false;
+    }
+    return true;
+}
+
+BuilderEngineScope::BuilderEngineScope()
+{
+    RuntimeInitialize();
+    InitializeEngineNoGraphics();
+}
+
+BuilderEngineScope::~BuilderEngineScope()
+{
+    PlayerCleanup(true);
+    RuntimeCleanup();
+}

@@ -1,0 +1,162 @@
+#include "Tools/DataBuilder/DataDescription.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace
+{
+bool ReadText(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool Parse(const std::string& json, const std::string& source, rapidjson::Document& document, std::string& error)
+{
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError())
+    {
+        error = source + ": malformed JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
+                rapidjson::GetParseError_En(document.GetParseError());
+        return false;
+    }
+    if (!document.IsObject())
+    {
+        error = source + ": the top level must be an object";
+        return false;
+    }
+    return true;
+}
+
+// Nesting is bounded so a hostile description cannot exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+bool ParseGameObject(const rapidjson::Value& value, const std::string& source, int depth, GameObjectDescription& out,
+                     std::string& error)
+{
+    if (depth > kMaxDepth)
+    {
+        error = source + ": game objects nested deeper than " + std::to_string(kMaxDepth);
+        return false;
+    }
+    if (!value.IsObject() || !value.HasMember("name") || !value["name"].IsString())
+    {
+        error = source + ": every game object needs a string \"name\"";
+        return false;
+    }
+    out.name = value["name"].GetString();
+    if (value.HasMember("position"))
+    {
+        const rapidjson::Value& position = value["position"];
+        if (!position.IsArray() || position.Size() != 3 || !position[0].IsNumber() || !position[1].IsNumber() ||
+            !position[2].IsNumber())
+        {
+            error = source + ": \"position\" of '" + out.name + "' must be three numbers";
+            return false;
+        }
+        for (int i = 0; i < 3; ++i)
+            out.position[i] = position[i].GetFloat();
+    }
+    if (value.HasMember("children"))
+    {
+        const rapidjson::Value& children = value["children"];
+        if (!children.IsArray())
+        {
+            error = source + ": \"children\" of '" + out.name + "' must be an array";
+            return false;
+        }
+        for (const rapidjson::Value& child : children.GetArray())
+        {
+            out.children.emplace_back();
+            if (!ParseGameObject(child, source, depth + 1, out.children.back(), error))
+                return false;
+        }
+    }
+    return true;
+}
+}
+
+bool ParseSceneDescription(const std::string& json, const std::string& source, SceneDescription& out, std::string& error)
+{
+    rapidjson::Document document;
+    if (!Parse(json, source, document, error))
+        return false;
+    if (!document.HasMember("path") || !document["path"].IsString())
+    {
+        error = source + ": a scene needs a string \"path\"";
+        return false;
+    }
+    out.path = document["path"].GetString();
+    out.roots.clear();
+    if (document.HasMember("gameObjects"))
+    {
+        if (!document["gameObjects"].IsArray())
+        {
+            error = source + ": \"gameObjects\" must be an array";
+            return false;
+        }
+        for (const rapidjson::Value& value : document["gameObjects"].GetArray())
+        {
+            out.roots.emplace_back();
+            if (!ParseGameObject(value, source, 0, out.roots.back(), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)
+{
+    const std::string buildPath = contentFolder + "/build.json";
+    std::string text;
+    if (!ReadText(buildPath, text))
+    {
+        error = buildPath + ": cannot be read";
+        return false;
+    }
+    rapidjson::Document document;
+    if (!Parse(text, buildPath, document, error))
+        return false;
+    out = DataDescription();
+    if (document.HasMember("fixedDeltaTime"))
+    {
+        if (!document["fixedDeltaTime"].IsNumber())
+        {
+            error = buildPath + ": \"fixedDeltaTime\" must be a number";
+            return false;
+        }
+        out.fixedDeltaTime = document["fixedDeltaTime"].GetFloat();
+    }
+    if (!document.HasMember("scenes") || !document["scenes"].IsArray())
+    {
+        error = buildPath + ": \"scenes\" must be an array of scene description files";
+        return false;
+    }
+    for (const rapidjson::Value& scene : document["scenes"].GetArray())
+    {
+        if (!scene.IsString())
+        {
+            error = buildPath + ": \"scenes\" must hold file names";
+            return false;
+        }
+        const std::string scenePath = contentFolder + "/" + scene.GetString();
+        std::string sceneText;
+        if (!ReadText(scenePath, sceneText))
+        {
+            error = scenePath + ": cannot be read";
+            return false;
+        }
+        out.scenes.emplace_back();
+        if (!ParseSceneDescription(sceneText, scenePath, out.scenes.back(), error))
+            return false;
+    }
+    return true;
+}

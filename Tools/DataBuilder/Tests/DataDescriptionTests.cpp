@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Tools/DataBuilder/DataDescription.h"
+
+TEST(DataDescriptionTest, SceneHierarchyAndPositionsAreRead)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/A.derud", "gameObjects": [
+        {"name": "Root", "position": [1, 2, 3], "children": [{"name": "Child"}]}, {"name": "Other"}]})",
+                                      "a.json", scene, error))
+        << error;
+    EXPECT_EQ(scene.path, "Assets/A.derud");
+    ASSERT_EQ(scene.roots.size(), 2u);
+    EXPECT_EQ(scene.roots[0].position[2], 3.0f);
+    ASSERT_EQ(scene.roots[0].children.size(), 1u);
+    EXPECT_EQ(scene.roots[0].children[0].name, "Child");
+    EXPECT_EQ(scene.roots[0].children[0].position[0], 0.0f);
+}
+
+TEST(DataDescriptionTest, BadScenesAreRefusedWithTheFileAndTheFault)
+{
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"", "s.json: malformed JSON at offset 0"},
+        {"[1]", "s.json: the top level must be an object"},
+        {R"({"gameObjects": []})", "s.json: a scene needs a string \"path\""},
+        {R"({"path": "p", "gameObjects": {}})", "s.json: \"gameObjects\" must be an array"},
+        {R"({"path": "p", "gameObjects": [{"position": [0, 0, 0]}]})", "s.json: every game object needs a string \"name\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "position": [0, 0]}]})", "s.json: \"position\" of 'A' must be three numbers"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "children": 3}]})", "s.json: \"children\" of 'A' must be an array"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "children": [{"name)", "s.json: malformed JSON"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription scene;
+        std::string error;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "s.json", scene, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
+TEST(DataDescriptionTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
+{
+    std::string json = R"({"path": "p", "gameObjects": [)";
+    for (int i = 0; i < 100; ++i)
+        json += R"({"name": "n", "children": [)";
+    json += R"({"name": "leaf"})";
+    for (int i = 0; i < 100; ++i)
+        json += "]}";
+    json += "]}";
+    SceneDescription scene;
+    std::string error;
+    EXPECT_FALSE(ParseSceneDescription(json, "deep.json", scene, error));
+    EXPECT_EQ(error, "deep.json: game objects nested deeper than 64");
+}
+
+TEST(DataDescriptionTest, TheProjectsContentFolderDescribesTheFirstScene)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    ASSERT_FALSE(description.scenes.empty());
+    EXPECT_EQ(description.scenes[0].path, "Assets/Scenes/Start.derud");
+}
+
+TEST(DataDescriptionTest, AMissingContentFolderIsNamed)
+{
+    DataDescription description;
+    std::string error;
+    EXPECT_FALSE(LoadDataDescription("/nonexistent-content", description, error));
+    EXPECT_EQ(error, "/nonexistent-content/build.json: cannot be read");
+}

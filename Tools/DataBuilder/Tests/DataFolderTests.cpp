@@ -1,0 +1,192 @@
+// The data folder as the builder writes it, read back by the player in child processes (the run
+// time is process-wide, so every start-up and every build gets a process of its own). Folders
+// that are wrong on purpose drive the player's refusals with real files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/Player/PersistentPlayerEnvironment.h"
+#include "Tools/Player/PlayerRunner.h"
+
+namespace
+{
+bool ConsoleToStandardError(LogType, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return false;
+}
+
+// One folder per test run, named by the parent process: the death-test children re-run the
+// test body and find the same name in the environment.
+std::string TestFolder(const char* name)
+{
+    const char* variable = "DATA_BUILDER_TEST_ROOT";
+    if (std::getenv(variable) == nullptr)
+    {
+        const std::string root = (std::filesystem::temp_directory_path() / ("data-builder-tests-" + std::to_string(getpid()))).string();
+        setenv(variable, root.c_str(), 1);
+    }
+    return std::string(std::getenv(variable)) + "/" + name;
+}
+
+void BuildAndExit(const std::string& folder, const DataBuildOptions& options)
+{
+    std::filesystem::remove_all(folder);
+    DataDescription description;
+    std::string error;
+    if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error))
+    {
+        std::fprintf(stderr, "description: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    bool built = false;
+    {
+        BuilderEngineScope engine;
+        built = BuildDataFolder(description, folder, options, error);
+    }
+    if (!built)
+        std::fprintf(stderr, "build: %s\n", error.c_str());
+    std::_Exit(built ? 0 : 3);
+}
+
+// Starts the player on the folder, checks every global slot against the class registered for
+// it, prints what it found, and exits 0 when all slots hold their class.
+void StartAndCheckSlots(const std::string& folder)
+{
+    PersistentPlayerEnvironment environment;
+    SetPlayerEnvironment(&environment);
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    const bool started = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false);
+    int filled = 0;
+    int wrong = 0;
+    if (started)
+    {
+        const ManagerContext& context = GetManagerContext();
+        for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+        {
+            const int classID = context.m_ManagerClassIDs[slot];
+            Object* manager = GetManagerPtrFromContext(slot);
+            if (classID < 0)
+                continue;
+            if (manager == nullptr || manager->GetClassID() != classID || !manager->IsPersistent())
+            {
+                std::fprintf(stderr, "slot %d does not hold its class %d\n", slot, classID);
+                ++wrong;
+            }
+            else
+                ++filled;
+        }
+        // The preload data the player asked for is the builder's, from the assets file.
+        const int preloadID = GetPersistentManager().GetInstanceIDFromPathAndFileID(kGlobalGameManagersAssetPath, 1);
+        if (dynamic_pptr_cast<PreloadData>(Object::IDToPointer(preloadID)) == nullptr)
+            ++wrong;
+        std::fprintf(stderr, "slots filled: %d, wrong: %d\n", filled, wrong);
+    }
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    SetPlayerEnvironment(nullptr);
+    std::_Exit(started && wrong == 0 && filled >= 9 ? 0 : 4);
+}
+
+void RunAndExit(const std::string& folder, int frames)
+{
+    SetLogEntryHandler(&ConsoleToStandardError);
+    PlayerRunOptions options;
+    options.dataFolder = folder;
+    options.frames = frames;
+    PlayerRunReport report;
+    const int result = RunPlayer(options, &report);
+    std::fprintf(stderr, "report: managers %d, game objects %d, transforms %d, frames %d, fixed steps %d\n",
+                 report.managersLoaded, report.sceneGameObjects, report.sceneTransforms, report.framesRun, report.fixedSteps);
+    std::_Exit(result);
+}
+
+class DataFolderDeathTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    static void TearDownTestSuite()
+    {
+        if (const char* root = std::getenv("DATA_BUILDER_TEST_ROOT"))
+            std::filesystem::remove_all(root);
+    }
+
+    // Builds the folder (wrongly when asked) in a child of its own.
+    void Build(const std::string& folder, const DataBuildOptions& options = DataBuildOptions())
+    {
+        EXPECT_EXIT(BuildAndExit(folder, options), ::testing::ExitedWithCode(0), "");
+    }
+};
+}
+
+TEST_F(DataFolderDeathTest, EveryRegisteredGlobalSlotReadsBackWithItsClass)
+{
+    const std::string folder = TestFolder("complete");
+    Build(folder);
+    // Slots 0-2, 5-8, 10, 11 and 19 have classes in this build.
+    EXPECT_EXIT(StartAndCheckSlots(folder), ::testing::ExitedWithCode(0), "slots filled: [0-9]+, wrong: 0");
+}
+
+TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
+{
+    const std::string folder = TestFolder("run");
+    Build(folder);
+    // Content/Scenes/Start.json holds eight game objects; 120 frames at 60 per second are two
+    // seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
+    EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
+                "scene 'Assets/Scenes/Start.derud' from level0: 8 game objects, 8 transforms.*"
+                "report: managers [0-9]+, game objects 8, transforms 8, frames 120, fixed steps (99|100|101)");
+}
+
+TEST_F(DataFolderDeathTest, MissingGlobalGameManagersStopsThePlayer)
+{
+    const std::string folder = TestFolder("no-managers");
+    DataBuildOptions options;
+    options.writeGlobalGameManagers = false;
+    Build(folder, options);
+    EXPECT_EXIT(RunAndExit(folder, 1), ::testing::ExitedWithCode(1), "No GlobalGameManagers file was found, quitting player!");
+}
+
+TEST_F(DataFolderDeathTest, WrongClassInASettingsSlotNamesTheSlotNumber)
+{
+    const std::string folder = TestFolder("wrong-build-settings");
+    DataBuildOptions options;
+    options.wrongClassSlot = ManagerContext::kBuildSettings;   // local file id 11 holds a TagManager
+    Build(folder, options);
+    EXPECT_EXIT(RunAndExit(folder, 1), ::testing::ExitedWithCode(1),
+                "PlayerInitEngineNoGraphics settings: Failed to load BuildSettings \\(internal index #10\\)\\.\r\n"
+                "Most likely data file is corrupted, or built with mismatching\r\neditor and platform support versions\\.");
+}
+
+TEST_F(DataFolderDeathTest, WrongClassInTheTimeManagerSlotStopsStartUpBeforeAFrame)
+{
+    const std::string folder = TestFolder("wrong-time-manager");
+    DataBuildOptions options;
+    options.wrongClassSlot = ManagerContext::kTimeManager;
+    Build(folder, options);
+    EXPECT_EXIT(RunAndExit(folder, 1), ::testing::ExitedWithCode(1),
+                "PlayerInitEngineGraphics: TimeManager is missing \\(internal index #7\\)");
+}
+
+TEST_F(DataFolderDeathTest, MissingPreloadDataStopsThePlayer)
+{
+    const std::string folder = TestFolder("no-preload");
+    DataBuildOptions options;
+    options.writePreloadData = false;
+    Build(folder, options);
+    EXPECT_EXIT(RunAndExit(folder, 1), ::testing::ExitedWithCode(1),
+                "PlayerInitEngineGraphics: PreloadData is missing\\. It should always be there\\.");
+}

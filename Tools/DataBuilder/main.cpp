@@ -1,0 +1,48 @@
+// data-builder <content folder> <output data folder> [--scene-objects N]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Tools/DataBuilder/DataBuilder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: data-builder <content folder> <output data folder> [--scene-objects N]\n");
+        return 2;
+    }
+    DataBuildOptions options;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--scene-objects") == 0 && i + 1 < argc)
+            options.extraSceneObjects = std::atoi(argv[++i]);
+        else
+        {
+            std::fprintf(stderr, "data-builder: unknown option '%s'\n", argv[i]);
+            return 2;
+        }
+    }
+
+    DataDescription description;
+    std::string error;
+    if (!LoadDataDescription(argv[1], description, error))
+    {
+        std::fprintf(stderr, "data-builder: %s\n", error.c_str());
+        return 1;
+    }
+    bool built = false;
+    {
+        BuilderEngineScope engine;
+        built = BuildDataFolder(description, argv[2], options, error);
+    }
+    if (!built)
+    {
+        std::fprintf(stderr, "data-builder: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("data-builder: wrote %s (%d scene%s)\n", argv[2], (int)description.scenes.size(),
+                description.scenes.size() == 1 ? "" : "s");
+    return 0;
+}

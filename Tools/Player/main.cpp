@@ -1,0 +1,41 @@
+// player [--data <folder>] [--frames N] [--capture-framerate N]
+//
+// Starts the player in batch mode on a built data folder (default: the Data folder beside the
+// executable's build tree), runs the frames and cleans up.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Tools/Player/PlayerRunner.h"
+
+int main(int argc, char** argv)
+{
+    PlayerRunOptions options;
+    options.dataFolder = DERUD_DEFAULT_DATA_FOLDER;
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--data") == 0 && hasValue)
+            options.dataFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--frames") == 0 && hasValue)
+            options.frames = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--capture-framerate") == 0 && hasValue)
+            options.captureFramerate = std::atoi(argv[++i]);
+        else
+        {
+            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N]\n");
+            return 2;
+        }
+    }
+    if (options.frames < 0 || options.captureFramerate <= 0)
+    {
+        std::fprintf(stderr, "player: --frames must be 0 or more and --capture-framerate above 0\n");
+        return 2;
+    }
+    PlayerRunReport report;
+    const int result = RunPlayer(options, &report);
+    if (result == 0)
+        std::printf("player: first frame %.1f ms after start\n", report.startupMilliseconds);
+    return result;
+}

@@ -1,0 +1,21 @@
+using System;
+
+namespace VuzerAroved.iOS
+{
+    // An advertisement banner. The platform layer calls the three static members when the banner
+    // changes; the events they raise come with the advertisement service.
+    public sealed class ADBannerView
+    {
+        static void FireBannerWasClicked()
+        {
+        }
+
+        static void FireBannerWasLoaded()
+        {
+        }
+
+        static void FireBannerFailedToLoad()
+        {
+        }
+    }
+}

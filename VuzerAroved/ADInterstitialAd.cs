@@ -1,0 +1,17 @@
+using System;
+
+namespace VuzerAroved.iOS
+{
+    // A full-screen advertisement. The platform layer calls the two static members; the events
+    // they raise come with the advertisement service.
+    public sealed class ADInterstitialAd
+    {
+        static void FireInterstitialWasLoaded()
+        {
+        }
+
+        static void FireInterstitialWasViewed()
+        {
+        }
+    }
+}

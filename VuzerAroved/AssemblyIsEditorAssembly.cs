@@ -1,0 +1,13 @@
+using System;
+
+namespace VuzerAroved
+{
+    // Marks an assembly whose classes are editor code.
+    [AttributeUsage(AttributeTargets.Assembly)]
+    public class AssemblyIsEditorAssembly : Attribute
+    {
+        public AssemblyIsEditorAssembly()
+        {
+        }
+    }
+}

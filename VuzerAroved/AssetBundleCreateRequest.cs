@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved
+{
+    // The asynchronous creation of an asset bundle.
+    public sealed class AssetBundleCreateRequest : AsyncOperation
+    {
+    }
+}

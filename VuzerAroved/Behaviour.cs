@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved
+{
+    // A component that can be enabled and disabled.
+    public class Behaviour : Component
+    {
+    }
+}

@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved
+{
+    // The stream of a network view's state synchronisation.
+    public sealed class BitStream
+    {
+    }
+}

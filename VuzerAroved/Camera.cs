@@ -1,0 +1,21 @@
+using System;
+
+namespace VuzerAroved
+{
+    // A camera. The engine calls the three static members around each camera's culling and
+    // rendering; the script-side events they raise come with the camera bindings.
+    public sealed class Camera : Behaviour
+    {
+        static void FireOnPreCull(Camera cam)
+        {
+        }
+
+        static void FireOnPreRender(Camera cam)
+        {
+        }
+
+        static void FireOnPostRender(Camera cam)
+        {
+        }
+    }
+}

@@ -1,0 +1,7 @@
+namespace VuzerAroved.SocialPlatforms.GameCenter
+{
+    // One achievement as Game Center reports it.
+    public struct GcAchievementData
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace VuzerAroved.SocialPlatforms.GameCenter
+{
+    // The description of one achievement.
+    public struct GcAchievementDescriptionData
+    {
+    }
+}

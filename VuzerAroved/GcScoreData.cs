@@ -1,0 +1,7 @@
+namespace VuzerAroved.SocialPlatforms.GameCenter
+{
+    // One leaderboard score.
+    public struct GcScoreData
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace VuzerAroved.SocialPlatforms.GameCenter
+{
+    // One user profile.
+    public struct GcUserProfileData
+    {
+    }
+}

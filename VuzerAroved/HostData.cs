@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved
+{
+    // One host as the master server lists it.
+    public sealed class HostData
+    {
+    }
+}

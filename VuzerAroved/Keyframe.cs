@@ -1,0 +1,7 @@
+namespace VuzerAroved
+{
+    // One key of an animation curve.
+    public struct Keyframe
+    {
+    }
+}

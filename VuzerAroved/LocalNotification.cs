@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved.iOS
+{
+    // A notification scheduled on the device.
+    public sealed class LocalNotification
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace VuzerAroved
+{
+    // What is known about a network message.
+    public struct NetworkMessageInfo
+    {
+    }
+}

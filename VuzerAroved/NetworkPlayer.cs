@@ -1,0 +1,7 @@
+namespace VuzerAroved
+{
+    // A peer of the legacy network.
+    public struct NetworkPlayer
+    {
+    }
+}

@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved.iOS
+{
+    // A notification pushed to the device.
+    public sealed class RemoteNotification
+    {
+    }
+}

@@ -1,0 +1,10 @@
+using System;
+
+namespace VuzerAroved
+{
+    // Serializes every private field of a class.
+    [Obsolete("Use SerializeField on the private variables that you want to be serialized instead")]
+    public sealed class SerializePrivateVariables : Attribute
+    {
+    }
+}

@@ -1,0 +1,10 @@
+using System;
+
+namespace VuzerAroved
+{
+    // A state machine behaviour of which all animators share one instance.
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class SharedBetweenAnimatorsAttribute : Attribute
+    {
+    }
+}

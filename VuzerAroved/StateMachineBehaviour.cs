@@ -1,0 +1,9 @@
+using System;
+
+namespace VuzerAroved
+{
+    // A script attached to animator states.
+    public abstract class StateMachineBehaviour : ScriptableObject
+    {
+    }
+}
