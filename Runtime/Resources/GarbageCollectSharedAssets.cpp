@@ -8,6 +8,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/MonotonicClock.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -18,6 +20,15 @@ const TransferInstructionFlags kGarbageCollectTransferFlags = (TransferInstructi
 
 const GarbageCollectorScriptHeap* gScriptHeap = nullptr;
 GarbageCollectorMarkFunction gMarkFunctions[Object::kMaxClassID] = {};
+
+// The sweep operation of the preload manager runs this on the main thread.
+void RunUnusedAssetSweep(bool includeScriptObjects)
+{
+    GarbageCollectSharedAssets(includeScriptObjects);
+}
+
+RegisterRuntimeInitializeAndCleanup s_GarbageCollectSharedAssetsRegistration(GarbageCollectSharedAssetsStaticInitialize,
+                                                                             GarbageCollectSharedAssetsStaticDestroy);
 
 float SecondsBetween(uint64_t start, uint64_t end)
 {
@@ -423,4 +434,14 @@ GarbageCollectResult GarbageCollectSharedAssets(bool includeScriptObjects)
                    Milliseconds(start, end), Milliseconds(start, afterFind), Milliseconds(afterFind, afterMapping),
                    Milliseconds(afterMapping, afterMark), Milliseconds(afterMark, end));
     return result;
+}
+
+void GarbageCollectSharedAssetsStaticInitialize(void*)
+{
+    UnloadUnusedAssetsOperation::SetSweepFunction(&RunUnusedAssetSweep);
+}
+
+void GarbageCollectSharedAssetsStaticDestroy(void*)
+{
+    UnloadUnusedAssetsOperation::SetSweepFunction(nullptr);
 }

@@ -138,3 +138,9 @@ struct GarbageCollectResult
 
 // The sweep. Main thread only.
 GarbageCollectResult GarbageCollectSharedAssets(bool includeScriptObjects);
+
+// Installs the sweep as the main-thread part of every UnloadUnusedAssetsOperation (and removes
+// it again). Registered with the run-time initialize-and-cleanup registry; callable directly by
+// tests. Main thread.
+void GarbageCollectSharedAssetsStaticInitialize(void*);
+void GarbageCollectSharedAssetsStaticDestroy(void*);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -105,7 +106,8 @@ void ResourceManager::FindDependencies(int instanceID, dynamic_array<int>& out) 
 {
     // Recursion depth is bounded by the number of distinct ids (each is entered once before its
     // dependencies are followed); the build's dependency chains are shallow.
-    if (Contains(out, instanceID))
+    // A null reference names no object: listing 0 would have the loading thread look it up.
+    if (instanceID == 0 || Contains(out, instanceID))
         return;
     out.push_back(instanceID);
     const Dependency* record = FindDependencyRecord(instanceID);
@@ -211,4 +213,20 @@ void LoadAllResourcesAtPath(const std::string& path, int classID, dynamic_array<
         if (Object* hit = LoadEntry(*manager, candidate, classID))
             out.push_back(hit);
     }
+}
+
+LoadOperation* LoadResourceAsync(const std::string& path)
+{
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    if (ResourceManager* manager = GetResourceManagerPtr())
+    {
+        ResourceManager::range entries = path.empty() ? manager->GetAll() : manager->GetPathRange(path);
+        for (auto it = entries.first; it != entries.second; ++it)
+        {
+            // A null entry (a resource the build lost) has nothing to load.
+            if (it->second.GetInstanceID() != 0)
+                manager->FindDependencies(it->second.GetInstanceID(), instanceIDs);
+        }
+    }
+    return LoadResourceOperation::LoadInstanceIDs(instanceIDs);
 }

@@ -21,6 +21,8 @@
 //
 // Threading: main thread only. FindDependencies runs when a background resource load is created,
 // before it is queued; the loading thread never touches the manager.
+class LoadOperation;
+
 class ResourceManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(ResourceManager, GlobalGameManager)
@@ -90,6 +92,13 @@ std::string ToLowerResourcePath(const std::string& path);
 // that can be loaded gets PreloadDependencies first. Null / empty when nothing matches or when
 // no resource manager is loaded.
 Object* LoadResourceByPath(const std::string& path, int classID);
+// Resources.LoadAsync (the creation of a LoadResourceOperation): the entries of `path` (every
+// entry when it is empty), each with its dependency closure, loaded on the loading thread. No
+// entry (or no resource manager): an operation that is done at once and never queued; its result
+// is then null. The caller owns one reference. Main thread; the path has "/" separators already.
+// The request's result is read afterwards with LoadResourceByPath (the objects are in memory
+// then, so that is no second read).
+LoadOperation* LoadResourceAsync(const std::string& path);
 // Entries whose key starts with `path` as whole path components (empty path: every entry).
 void LoadAllResourcesAtPath(const std::string& path, int classID, dynamic_array<Object*>& out);
 // The prefix test of LoadAll: case-insensitive on ASCII letters; the key ends where the path ends
