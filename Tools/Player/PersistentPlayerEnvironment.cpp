@@ -67,3 +67,11 @@ const char* PersistentPlayerEnvironment::GetBuildSettingsVersion()
     const BuildSettings* settings = GetBuildSettingsPtr();
     return settings != nullptr ? settings->m_Version.c_str() : "";
 }
+
+std::string PersistentPlayerEnvironment::GetFirstScenePath()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr || settings->GetSceneCount() == 0)
+        return std::string();
+    return std::string(settings->scenes[0].c_str());
+}

@@ -21,4 +21,6 @@ public:
 
     bool GetUsesOnMouseEvents() override;
     const char* GetBuildSettingsVersion() override;
+    // The build settings' first scene ("" without build settings or scenes).
+    std::string GetFirstScenePath() override;
 };

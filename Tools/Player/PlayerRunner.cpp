@@ -9,9 +9,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Settings/BuildSettings.h"
 #include "Tools/Player/PersistentPlayerEnvironment.h"
 
 namespace
@@ -31,29 +30,19 @@ int CountAndLogManagers()
     return loaded;
 }
 
-// The first scene of the build, read as a scene (its objects are not persistent). The scene
-// manager takes this over once it is part of the build.
-bool LoadFirstScene(PlayerRunReport& report)
+// The first scene of the build, through the scene manager as the shell of a device loads it. A
+// build without scenes runs with the bootstrap scene alone.
+void LoadFirstScene(PlayerRunReport& report)
 {
-    const BuildSettings* build = GetBuildSettingsPtr();
-    if (build == nullptr || build->GetSceneCount() == 0)
+    const std::string scenePath = GetPlayerEnvironment().GetFirstScenePath();
+    if (scenePath.empty())
     {
         printf_console("player: the build has no scene\n");
-        return true;
+        return;
     }
-    GetTimeManager().ResetTime(true);
-    const std::string file = build->GetScenePathName(0);
-    PersistentManager& persistent = GetPersistentManager();
-    LoadProgress progress;
-    const bool failed = persistent.LoadFileCompletelyThreaded(file, nullptr, nullptr, -1, true, progress);
-    persistent.IntegrateAllThreadedObjects();
-    if (failed)
-    {
-        printf_console("player: the first scene '%s' (%s) could not be loaded\n", build->scenes[0].c_str(), file.c_str());
-        return false;
-    }
-    CleanupAfterLoad();
-    GetTimeManager().DidFinishLoadingScene();
+    // A level0 that cannot be read is not fatal: the load has logged why, and the frames run
+    // with an empty scene.
+    PlayerLoadFirstScene();
 
     dynamic_array<int> gameObjects(kMemTempAlloc);
     CollectSceneGameObjects(gameObjects);
@@ -64,9 +53,8 @@ bool LoadFirstScene(PlayerRunReport& report)
         if (gameObject != nullptr && gameObject->QueryComponent<Transform>() != nullptr)
             ++report.sceneTransforms;
     }
-    printf_console("player: scene '%s' from %s: %d game objects, %d transforms\n", build->scenes[0].c_str(), file.c_str(),
+    printf_console("player: scene '%s' from %s: %d game objects, %d transforms\n", scenePath.c_str(), kFirstSceneName,
                    report.sceneGameObjects, report.sceneTransforms);
-    return true;
 }
 
 void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::chrono::steady_clock::time_point start)
@@ -104,7 +92,7 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     if (started)
     {
         report.managersLoaded = CountAndLogManagers();
-        started = LoadFirstScene(report);
+        LoadFirstScene(report);
     }
     if (started)
         RunFrames(options, report, start);

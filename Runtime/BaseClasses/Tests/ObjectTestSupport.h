@@ -11,45 +11,11 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 
 // Records the console lines the log pipeline produces while alive (and keeps them off the
 // console).
-class ObjectTestLogCapture
-{
-public:
-    ObjectTestLogCapture()
-    {
-        s_Current = this;
-        SetLogEntryHandler(&Record);
-    }
-    ~ObjectTestLogCapture()
-    {
-        SetLogEntryHandler(nullptr);
-        s_Current = nullptr;
-    }
-
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    int Count(const std::string& fragment) const
-    {
-        int count = 0;
-        for (const std::string& line : m_Lines)
-            count += line.find(fragment) != std::string::npos ? 1 : 0;
-        return count;
-    }
-    void Clear() { m_Lines.clear(); }
-
-private:
-    static bool Record(LogType, const char* format, va_list args)
-    {
-        char text[8192];
-        std::vsnprintf(text, sizeof(text), format, args);
-        s_Current->m_Lines.push_back(text);
-        return false;
-    }
-
-    static inline ObjectTestLogCapture* s_Current = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using ObjectTestLogCapture = ScopedLogCapture;
 
 // A small hierarchy of test classes, on ids the build leaves free:
 //

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
@@ -120,53 +121,7 @@ private:
 };
 
 // Collects the log lines of every thread while installed.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().clear();
-        SetLogEntryHandler(&Handle);
-    }
-    ~LogCapture() { SetLogEntryHandler(nullptr); }
-
-    std::vector<std::string> GetLines()
-    {
-        std::lock_guard<std::mutex> lock(Mutex());
-        return Lines();
-    }
-
-    bool Contains(const std::string& text)
-    {
-        for (const std::string& line : GetLines())
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static bool Handle(LogType, const char* format, va_list args)
-    {
-        char text[2048];
-        vsnprintf(text, sizeof(text), format, args);
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().push_back(text);
-        return false;
-    }
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-};
+using LogCapture = ScopedLogCapture;
 
 inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
 {

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -11,39 +12,7 @@
 namespace
 {
 // The console lines logged while alive, kept off the console.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_Lines = &m_Lines;
-        SetLogEntryHandler(&Record);
-    }
-    ~LogCapture()
-    {
-        SetLogEntryHandler(nullptr);
-        s_Lines = nullptr;
-    }
-    int Count(const std::string& fragment) const
-    {
-        int count = 0;
-        for (const std::string& line : m_Lines)
-            count += line.find(fragment) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-private:
-    static bool Record(LogType, const char* format, va_list args)
-    {
-        char text[4096];
-        std::vsnprintf(text, sizeof(text), format, args);
-        if (s_Lines != nullptr)
-            s_Lines->push_back(text);
-        return false;
-    }
-    static inline std::vector<std::string>* s_Lines = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using LogCapture = ScopedLogCapture;
 }
 
 class ScriptComponentTest : public GameCodeTest

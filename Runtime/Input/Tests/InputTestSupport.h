@@ -14,49 +14,12 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace inputtest
 {
 // Records every console line while alive and keeps them off the console.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_Current = this;
-        SetLogEntryHandler(&Record);
-    }
-    ~LogCapture()
-    {
-        SetLogEntryHandler(nullptr);
-        s_Current = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    int Count(const std::string& fragment) const
-    {
-        int count = 0;
-        for (const std::string& line : m_Lines)
-            count += line.find(fragment) != std::string::npos ? 1 : 0;
-        return count;
-    }
-    void Clear() { m_Lines.clear(); }
-
-private:
-    static bool Record(LogType, const char* format, va_list args)
-    {
-        char text[4096];
-        std::vsnprintf(text, sizeof(text), format, args);
-        if (s_Current != nullptr)
-            s_Current->m_Lines.push_back(text);
-        return false;
-    }
-
-    static inline LogCapture* s_Current = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using LogCapture = ScopedLogCapture;
 
 // The start-up clock, moved by hand. Installed for the lifetime of the object.
 class ManualClock

@@ -9,11 +9,14 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Resources/Tests/ResourcesTestClasses.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNames.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -26,9 +29,44 @@ using namespace restest;
 
 namespace
 {
+constexpr ClassIDType CLASS_RTScriptUser = 321;
+
+// An asset that, when it is read, notes whether the watched script was already in memory: the
+// order a preload read things in, seen from the objects themselves.
+class RTScriptUser : public WithLinks<NamedObject>
+{
+    REGISTER_DERIVED_CLASS(RTScriptUser, NamedObject)
+    RESTEST_TRANSFER_REDIRECTS()
+public:
+    RTScriptUser(MemLabelIdentifier label, ObjectCreationMode mode) : WithLinks<NamedObject>(label, mode) {}
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferLinks(transfer);
+    }
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        WithLinks<NamedObject>::AwakeFromLoad(mode);
+        sawScriptLoaded = s_WatchedScript != 0 && Object::IDToPointer(s_WatchedScript) != nullptr;
+    }
+
+    static inline int s_WatchedScript = 0;
+    bool sawScriptLoaded = false;
+
+protected:
+    ~RTScriptUser() override = default;
+};
+
+void RegisterLoadingTestClasses()
+{
+    RegisterTestClasses();
+    RegisterInitializeClassCallback(CLASS_RTScriptUser, &RTScriptUser::RegisterClass, nullptr, nullptr, nullptr);
+}
+
 ScopedObjectModel::Options LoadingOptions()
 {
     ScopedObjectModel::Options options = TestOptions();
+    options.registerTestClasses = &RegisterLoadingTestClasses;
     options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
     return options;
 }
@@ -56,6 +94,7 @@ protected:
 
     ~ResourceLoadingTest() override
     {
+        RTScriptUser::s_WatchedScript = 0;
         GarbageCollectSharedAssetsStaticDestroy(nullptr);
         ReleasePreloadManager();
         SetManagerPtrInContext(ManagerContext::kResourceManager, nullptr);
@@ -279,4 +318,191 @@ TEST_F(ResourceLoadingTest, SingleSceneLoadSweepsAnUnreferencedAssetAndKeepsARef
     EXPECT_TRUE(IsLoaded(usedID));
     EXPECT_FALSE(IsLoaded(unusedID));
     EXPECT_FALSE(scene->GetRoots().empty());
+}
+
+TEST_F(ResourceLoadingTest, PreloadReadsTheClosuresScriptsBeforeItsOtherObjects)
+{
+    // "scripted.assets": a root (1) that needs a user of the script (2) and a holder (3); only
+    // the holder's own record names the script (4), after an asset of its own (5). In listed
+    // order the user and the holder's asset come before the script.
+    RTAsset* root = CreateObjectFromCode<RTAsset>();
+    RTScriptUser* user = CreateObjectFromCode<RTScriptUser>();
+    RTScriptUser* holder = CreateObjectFromCode<RTScriptUser>();
+    MonoScript* script = CreateObjectFromCode<MonoScript>();
+    script->Initialize("Mover", "Game", "Assembly-CSharp.dll", false);
+    RTScriptUser* holderAsset = CreateObjectFromCode<RTScriptUser>();
+    ResourceManager* table = CreateObjectFromCode<ResourceManager>();
+    table->SetDependencies(root, {PPtr<Object>(user), PPtr<Object>(holder)});
+    table->SetDependencies(holder, {PPtr<Object>(holderAsset), PPtr<Object>(script)});
+    WriteFile("scripted.assets", {root, user, holder, script, holderAsset, table});
+    for (Object* object : std::vector<Object*>{root, user, holder, script, holderAsset, table})
+        DestroySingleObject(object);
+
+    ResourceManager* loaded = dynamic_pptr_cast<ResourceManager>(PPtr<Object>(IDOf("scripted.assets", 6)).Resolve());
+    ASSERT_NE(loaded, nullptr);
+    const int scriptID = IDOf("scripted.assets", 4);
+    RTScriptUser::s_WatchedScript = scriptID;
+    for (int pathID = 1; pathID <= 5; ++pathID)
+        ASSERT_FALSE(IsLoaded(IDOf("scripted.assets", pathID))) << pathID;
+    // The class of an object not yet read comes from the file's record.
+    EXPECT_EQ(GetPersistentManager().GetSerializedClassID(scriptID), CLASS_MonoScript);
+
+    loaded->PreloadDependencies(IDOf("scripted.assets", 1));
+
+    MonoScript* readScript = dynamic_pptr_cast<MonoScript>(Object::IDToPointer(scriptID));
+    ASSERT_NE(readScript, nullptr);
+    EXPECT_EQ(readScript->GetScriptFullClassName(), "Game.Mover");
+    for (int pathID : {2, 3, 5})
+    {
+        RTScriptUser* reader = dynamic_pptr_cast<RTScriptUser>(Object::IDToPointer(IDOf("scripted.assets", pathID)));
+        ASSERT_NE(reader, nullptr) << pathID;
+        EXPECT_TRUE(reader->sawScriptLoaded) << pathID;
+    }
+    // The root is what the caller loads; the preload only reads what it needs.
+    EXPECT_FALSE(IsLoaded(IDOf("scripted.assets", 1)));
+}
+
+namespace
+{
+// The built-in file as the player finds it: the table's path remapped to a file of the data
+// folder. Writes a material, a font and a texture under the one name "Arial.ttf" and the error
+// shader; every other row of the table has no object in the file.
+class BuiltinResourceFileTest : public ResourceLoadingTest
+{
+protected:
+    void WriteBuiltinFile()
+    {
+        Material* material = CreateObjectFromCode<Material>();
+        Font* font = CreateObjectFromCode<Font>();
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        Shader* shader = CreateObjectFromCode<Shader>();
+        const std::vector<std::pair<Object*, int64_t>> rows = {
+            {material, 10100}, {font, 10102}, {texture, 10103}, {shader, 17}};
+        const std::string path = PathOf("Data/derud default resources");
+        CreateDirectory(PathOf("Data"));
+        SerializedFileWriter writer(path);
+        for (const auto& row : rows)
+            m_Table.Add(row.first->GetInstanceID(), path, row.second);
+        writer.SetInstanceIDTable(&m_Table);
+        for (const auto& row : rows)
+            EXPECT_TRUE(writer.AddObject(*row.first, row.second));
+        ASSERT_TRUE(writer.WriteToFile(path)) << writer.GetError();
+        for (const auto& row : rows)
+            DestroySingleObject(row.first);
+        GetPersistentManager().SetPathRemap("library/derud default resources", path);
+    }
+
+    int BuiltinID(int64_t fileID)
+    {
+        return GetPersistentManager().GetInstanceIDFromPathAndFileID(BuiltinResourceManager::kResourcePath, fileID);
+    }
+
+    static constexpr const char* kMissingMessage = " could not be loaded from the resource file!";
+};
+}
+
+TEST_F(BuiltinResourceFileTest, TheTableIsFilledWithTheFilesInstanceIDsSortedAndUnique)
+{
+    WriteBuiltinFile();
+    BuiltinResourceManager manager;
+    manager.InitializeAllResources();
+    EXPECT_TRUE(manager.AreResourcesInitialized());
+    EXPECT_EQ(manager.GetResourcePath(), "Library/derud default resources");
+    const std::vector<BuiltinResourceManager::Resource>& rows = manager.GetResources();
+    ASSERT_EQ(rows.size(), 73u);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].cachedInstanceID, BuiltinID(rows[i].fileID)) << rows[i].name;
+        EXPECT_NE(rows[i].cachedInstanceID, 0) << rows[i].name;
+        if (i > 0)
+        {
+            const int order = std::strcmp(rows[i - 1].name, rows[i].name);
+            EXPECT_TRUE(order < 0 || (order == 0 && rows[i - 1].classID < rows[i].classID)) << rows[i].name;
+        }
+    }
+    // Registering reads nothing.
+    EXPECT_FALSE(IsLoaded(BuiltinID(10100)));
+    EXPECT_EQ(manager.GetResourceInstanceID(CLASS_Font, "Arial.ttf"), BuiltinID(10102));
+    EXPECT_EQ(manager.GetResourceInstanceID(CLASS_Font, "arial.ttf"), 0);   // names are exact
+    EXPECT_EQ(manager.GetResourceInstanceID(CLASS_Mesh, "Arial.ttf"), 0);
+}
+
+TEST_F(BuiltinResourceFileTest, NamesResolveByClassFromTheFileAndMissesAreReported)
+{
+    WriteBuiltinFile();
+    BuiltinResourceManager manager;
+    manager.InitializeAllResources();
+    ScopedLogCapture log;
+
+    // One name, three objects, chosen by the class asked for.
+    struct Hit
+    {
+        ClassIDType classID;
+        const char* name;
+        int64_t fileID;
+    };
+    const Hit hits[] = {{CLASS_Material, "Arial.ttf", 10100},
+                        {CLASS_Font, "Arial.ttf", 10102},
+                        {CLASS_Texture2D, "Arial.ttf", 10103},
+                        {CLASS_Shader, "Internal-ErrorShader.shader", 17}};
+    for (const Hit& hit : hits)
+    {
+        Object* object = manager.GetResource(hit.classID, hit.name);
+        ASSERT_NE(object, nullptr) << hit.name << " " << hit.classID;
+        EXPECT_EQ(object->GetInstanceID(), BuiltinID(hit.fileID));
+        EXPECT_EQ(object->GetClassID(), hit.classID);
+        EXPECT_TRUE(object->IsPersistent());
+        EXPECT_EQ(object->GetHideFlags(), 63);   // the built-in file hides its objects
+    }
+    EXPECT_TRUE(log.Lines().empty());
+
+    // Not in the table, in the table under another class, in the table but not in the file.
+    struct Miss
+    {
+        ClassIDType classID;
+        const char* name;
+    };
+    const Miss misses[] = {{CLASS_Shader, "Missing.shader"},
+                           {CLASS_Mesh, "Arial.ttf"},
+                           {CLASS_NamedObject, "Arial.ttf"},   // rows match on the exact class
+                           {CLASS_Shader, "Internal-Halo.shader"},
+                           {CLASS_Mesh, "Cube.fbx"}};
+    for (const Miss& miss : misses)
+    {
+        log.Clear();
+        EXPECT_EQ(manager.GetResource(miss.classID, miss.name), nullptr) << miss.name;
+        EXPECT_EQ(log.Count(std::string("The resource ") + miss.name + kMissingMessage), 1) << miss.name;
+    }
+    log.Clear();
+    EXPECT_EQ(manager.GetResource(CLASS_Shader, nullptr), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(BuiltinResourceFileTest, BeforeTheTableIsFilledOnlyTheEarlyNamesAreReported)
+{
+    WriteBuiltinFile();
+    BuiltinResourceManager manager;
+    ScopedLogCapture log;
+    EXPECT_EQ(manager.GetResource(CLASS_Texture2D, "Arial.ttf"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(manager.GetResource(CLASS_Shader, "Internal-Halo.shader"), nullptr);
+    EXPECT_EQ(log.Count(std::string("The resource Internal-Halo.shader") + kMissingMessage), 1);
+    EXPECT_FALSE(IsLoaded(BuiltinID(10103)));
+}
+
+TEST_F(BuiltinResourceFileTest, DestroyAllResourcesDestroysTheLoadedObjectsAndEmptiesTheTable)
+{
+    WriteBuiltinFile();
+    BuiltinResourceManager manager;
+    manager.InitializeAllResources();
+    ASSERT_NE(manager.GetResource(CLASS_Font, "Arial.ttf"), nullptr);
+    ASSERT_NE(manager.GetResource(CLASS_Shader, "Internal-ErrorShader.shader"), nullptr);
+    manager.DestroyAllResources();
+    EXPECT_TRUE(manager.GetResources().empty());
+    EXPECT_FALSE(IsLoaded(BuiltinID(10102)));
+    EXPECT_FALSE(IsLoaded(BuiltinID(17)));
+    EXPECT_EQ(manager.GetResourceInstanceID(CLASS_Font, "Arial.ttf"), 0);
+    // A second clean-up finds nothing to do.
+    manager.DestroyAllResources();
+    EXPECT_TRUE(manager.GetResources().empty());
 }

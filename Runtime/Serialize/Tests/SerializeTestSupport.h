@@ -10,51 +10,17 @@
 #include <vector>
 
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 namespace sertest
 {
 // Records every console line while alive and keeps them off the console.
-class LogCapture
+class LogCapture : public ScopedLogCapture
 {
 public:
-    LogCapture()
-    {
-        s_Current = this;
-        SetLogEntryHandler(&Record);
-    }
-    ~LogCapture()
-    {
-        SetLogEntryHandler(nullptr);
-        s_Current = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    int Count(const std::string& fragment) const
-    {
-        int count = 0;
-        for (const std::string& line : m_Lines)
-            count += line.find(fragment) != std::string::npos ? 1 : 0;
-        return count;
-    }
     // The corrupted-file report of the cached reader.
     int CorruptionReports() const { return Count("is corrupted! Remove it and launch derud again!"); }
-    void Clear() { m_Lines.clear(); }
-
-private:
-    static bool Record(LogType, const char* format, va_list args)
-    {
-        char text[8192];
-        std::vsnprintf(text, sizeof(text), format, args);
-        if (s_Current != nullptr)
-            s_Current->m_Lines.push_back(text);
-        return false;
-    }
-
-    static inline LogCapture* s_Current = nullptr;
-    std::vector<std::string> m_Lines;
 };
 
 typedef std::vector<uint8_t> Bytes;

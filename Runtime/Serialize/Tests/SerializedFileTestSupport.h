@@ -11,6 +11,7 @@
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -125,45 +126,7 @@ private:
 };
 
 // Records every log line while alive and keeps them off the console.
-class LogRecorder
-{
-public:
-    LogRecorder()
-    {
-        s_Current = this;
-        SetLogEntryHandler(&Record);
-    }
-    ~LogRecorder()
-    {
-        SetLogEntryHandler(nullptr);
-        s_Current = nullptr;
-    }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    int Count(const std::string& fragment) const
-    {
-        int count = 0;
-        for (const std::string& line : m_Lines)
-            count += line.find(fragment) != std::string::npos ? 1 : 0;
-        return count;
-    }
-    void Clear() { m_Lines.clear(); }
-
-private:
-    static bool Record(LogType, const char* format, va_list args)
-    {
-        char text[8192];
-        std::vsnprintf(text, sizeof(text), format, args);
-        if (s_Current != nullptr)
-            s_Current->m_Lines.push_back(text);
-        return false;
-    }
-
-    static inline LogRecorder* s_Current = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using LogRecorder = ScopedLogCapture;
 
 // One line per node: indentation by depth, name, type, byte size, meta flags in hex, and "[]"
 // for arrays. Index and version are left out (tests state them separately where they matter).
