@@ -1,0 +1,137 @@
+// Starts the runtime once for the whole test program with the engine assembly and the probe
+// assembly; the math bindings register themselves through their static registration.
+
+#include "bindings/Tests/BindingsTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+MonoManager* gManager = nullptr;
+ScopedObjectModel* gObjectModel = nullptr;
+std::vector<std::string> gLogged;
+
+void RecordLog(const DerudStr& message, const DerudStr&, int, bool)
+{
+    gLogged.push_back(message.c_str());
+}
+
+class BindingsRuntimeEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* argv[] = {"BindingsTests"};
+        ASSERT_TRUE(InitializeScriptingRuntimeFromMain(DERUD_MANAGED_DIR, DERUD_MANAGED_DIR, 1, argv));
+        gObjectModel = new ScopedObjectModel();
+        gManager = CreateObjectFromCode<MonoManager>();
+        ASSERT_NE(nullptr, gManager);
+        gManager->SetAssemblyNames({"VuzerAroved.dll", std::string(DERUD_TEST_ASSEMBLY_DIR) + "/MathBindingsTests.dll"});
+        gManager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        GlobalCallbacks::Get().logCallbacks.Register(&RecordLog);
+    }
+
+    void TearDown() override
+    {
+        GlobalCallbacks::Get().logCallbacks.Unregister(&RecordLog);
+        delete gObjectModel;
+        gObjectModel = nullptr;
+        gManager = nullptr;
+        CleanupScriptingRuntime();
+    }
+};
+
+testing::Environment* const sEnvironment = testing::AddGlobalTestEnvironment(new BindingsRuntimeEnvironment);
+
+ScriptingMethod ProbeMethod(const char* name, int argumentCount)
+{
+    ScriptingClass* klass = scripting_class_from_name(gManager->GetImageFromAssemblyIndex(1), "DerudTests", "MathProbe");
+    EXPECT_NE(nullptr, klass);
+    ScriptingMethod method = scripting_class_get_method_from_name(klass, name, argumentCount);
+    EXPECT_TRUE(method) << name;
+    return method;
+}
+
+ScriptingArray* FloatArray(const std::vector<float>& values)
+{
+    ScriptingClass* single = scripting_class_from_name(scripting_get_corlib(), "System", "Single");
+    ScriptingArray* array = scripting_array_new(single, sizeof(float), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        *static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))) = values[i];
+    return array;
+}
+
+std::vector<float> Floats(ScriptingObject* result)
+{
+    std::vector<float> values;
+    ScriptingArray* array = scripting_cast_object_to_array(result);
+    if (array == nullptr)
+        return values;
+    for (uintptr_t i = 0; i < scripting_array_length(array); ++i)
+        values.push_back(*static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))));
+    return values;
+}
+}
+
+namespace bindings_test
+{
+std::vector<float> Run(const char* op, const std::vector<float>& inputs)
+{
+    ScriptingInvocation call(ProbeMethod("Run", 2));
+    call.arguments.AddString(op);
+    call.arguments.AddArray(FloatArray(inputs));
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = call.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception) << op;
+    return Floats(result);
+}
+
+std::string Text(const char* op, const std::vector<float>& inputs, const char* format)
+{
+    ScriptingInvocation call(ProbeMethod("Text", 3));
+    call.arguments.AddString(op);
+    call.arguments.AddArray(FloatArray(inputs));
+    if (format != nullptr)
+        call.arguments.AddString(format);
+    else
+        call.arguments.AddObject(nullptr);
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = call.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception) << op;
+    return result != nullptr ? scripting_cpp_string_for(static_cast<ScriptingString*>(result)) : std::string("<null>");
+}
+
+std::vector<float> NaNSelfComparisons()
+{
+    ScriptingInvocation call(ProbeMethod("NaNSelfComparisons", 0));
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = call.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception);
+    return Floats(result);
+}
+
+int LoggedCount(const std::string& fragment)
+{
+    int count = 0;
+    for (const std::string& message : gLogged)
+        count += message.find(fragment) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void ResetLog()
+{
+    gLogged.clear();
+}
+
+ScriptingImage* EngineImage()
+{
+    return gManager->GetImageFromAssemblyIndex(0);
+}
+}
