@@ -65,3 +65,45 @@ function(derud_csharp_assembly)
     add_custom_target(csharp_${A_NAME} ALL DEPENDS ${dll})
     set_property(GLOBAL PROPERTY DERUD_CSHARP_PATH_${A_NAME} ${dll})
 endfunction()
+
+# C# test suites run inside the engine by NUnit 2.6.
+#
+#   derud_nunit_tests(NAME <assembly name> SOURCES <.cs files>... [REFERENCES <names>...])
+#
+# Builds the test assembly (a TEST assembly of derud_csharp_assembly) against nunit.framework,
+# VuzerAroved and the test runner assembly (DerudTestRunner: DerudTesting.Engine for reaching
+# the engine from a test), and registers the CTest test <NAME>, which runs script-test-host on
+# it. The host writes "passed N" / "failed N" to ${DERUD_TEST_RESULTS}/<NAME>.nunit.txt, and the
+# suite's name goes to ${CMAKE_BINARY_DIR}/derud-nunit-suites.txt, so scripts/run-tests.sh counts
+# a suite that wrote no summary as failed. REFERENCES adds assemblies as derud_csharp_assembly
+# takes them. A suite may be declared in any folder, before or after the host.
+set(DERUD_NUNIT_DIR /usr/lib/cli)
+set(DERUD_NUNIT_FRAMEWORK ${DERUD_NUNIT_DIR}/nunit.framework-2.6.3/nunit.framework.dll)
+set(DERUD_NUNIT_CORE ${DERUD_NUNIT_DIR}/nunit.core-2.6.3/nunit.core.dll)
+set(DERUD_NUNIT_CORE_INTERFACES ${DERUD_NUNIT_DIR}/nunit.core.interfaces-2.6.3/nunit.core.interfaces.dll)
+set(DERUD_TEST_RUNNER_ASSEMBLY ${DERUD_TEST_ASSEMBLY_DIR}/DerudTestRunner.dll)
+set_property(GLOBAL PROPERTY DERUD_NUNIT_SUITES "")
+
+function(derud_nunit_tests)
+    cmake_parse_arguments(N "" "NAME" "SOURCES;REFERENCES" ${ARGN})
+    if(NOT N_NAME OR NOT N_SOURCES)
+        message(FATAL_ERROR "derud_nunit_tests needs NAME and SOURCES")
+    endif()
+    # The runner is named by path, so that a suite may come before the host's folder declares it.
+    derud_csharp_assembly(NAME ${N_NAME} SOURCES ${N_SOURCES} TEST
+                          REFERENCES VuzerAroved ${DERUD_TEST_RUNNER_ASSEMBLY} ${DERUD_NUNIT_FRAMEWORK} ${N_REFERENCES})
+    add_dependencies(csharp_${N_NAME} csharp_DerudTestRunner)
+    add_test(NAME ${N_NAME}
+             COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
+                     ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})
+endfunction()
+
+# Written at the end of the top level, when every suite is declared (an empty list too).
+function(derud_write_nunit_suites)
+    get_property(names GLOBAL PROPERTY DERUD_NUNIT_SUITES)
+    list(JOIN names "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/derud-nunit-suites.txt "${text}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL derud_write_nunit_suites)

@@ -30,6 +30,29 @@ while read -r suite; do
   failed=$((failed + failures + errors))
 done < "$build/derud-test-suites.txt"
 
+# The NUnit suites run inside the engine host and write "passed N" / "failed N" summaries.
+nunit_list=$build/derud-nunit-suites.txt
+if [ -f "$nunit_list" ]; then
+  while read -r suite; do
+    [ -n "$suite" ] || continue
+    summary=$results/$suite.nunit.txt
+    if [ ! -f "$summary" ]; then
+      echo "suite $suite wrote no results: counted as failed"
+      failed=$((failed + 1))
+      continue
+    fi
+    suite_passed=$(sed -n -E 's/^passed ([0-9]+)$/\1/p' "$summary")
+    suite_failed=$(sed -n -E 's/^failed ([0-9]+)$/\1/p' "$summary")
+    if [ -z "$suite_passed" ] || [ -z "$suite_failed" ]; then
+      echo "suite $suite wrote an unreadable summary: counted as failed"
+      failed=$((failed + 1))
+      continue
+    fi
+    passed=$((passed + suite_passed))
+    failed=$((failed + suite_failed))
+  done < "$nunit_list"
+fi
+
 # ctest can fail without a failed case (a crash after the results were written).
 if [ "$ctest_status" -ne 0 ] && [ "$failed" -eq 0 ]; then
   failed=1

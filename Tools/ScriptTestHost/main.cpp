@@ -1,0 +1,118 @@
+// script-test-host [--summary <file>] <test assembly>
+//
+// Runs the NUnit tests of one C# assembly inside the engine: starts the managed runtime the way
+// the player does (engine assemblies from the Data/Managed folder of the build), builds the object
+// model and the assembly manager with VuzerAroved, the test runner assembly and the test assembly,
+// then calls DerudTesting.TestRunner.Run on the main thread. Exit code 0 when every test passed,
+// 1 when a test failed, 2 for a usage error, 3 when the run itself could not happen.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Tools/ScriptTestHost/ScriptTestHostCalls.h"
+
+namespace
+{
+// Index of each assembly in the manager's list.
+enum
+{
+    kEngineAssembly,
+    kRunnerAssembly,
+    kTestAssembly
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: script-test-host [--summary <file>] <test assembly>\n");
+    return 2;
+}
+
+int RunTests(const std::string& testAssembly, const std::string& summary)
+{
+    MonoManager* manager = CreateObjectFromCode<MonoManager>();
+    manager->SetAssemblyNames({"VuzerAroved.dll", DERUD_TEST_RUNNER_ASSEMBLY, testAssembly});
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const char* const names[] = {"VuzerAroved.dll", DERUD_TEST_RUNNER_ASSEMBLY, testAssembly.c_str()};
+    for (int index : {kEngineAssembly, kRunnerAssembly, kTestAssembly})
+    {
+        if (manager->GetImageFromAssemblyIndex(index) == nullptr)
+        {
+            std::fprintf(stderr, "script-test-host: could not open %s\n", names[index]);
+            return 3;
+        }
+    }
+
+    ScriptingClass* runner = scripting_class_from_name(manager->GetImageFromAssemblyIndex(kRunnerAssembly), "DerudTesting", "TestRunner");
+    ScriptingInvocation invocation(runner, "Run");
+    invocation.arguments.AddString(testAssembly);
+    invocation.arguments.AddString(summary);
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = invocation.Invoke(&exception);
+    if (exception != nullptr || result == nullptr)
+    {
+        if (exception != nullptr)
+            Scripting::LogException(exception, 0, "script-test-host: the test runner threw: ");
+        else
+            std::fprintf(stderr, "script-test-host: DerudTesting.TestRunner.Run could not be called\n");
+        return 3;
+    }
+    const int failures = *static_cast<int32_t*>(scripting_object_unbox(result));
+    if (failures < 0)
+        return 3;
+    return failures == 0 ? 0 : 1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    std::string summary;
+    std::string testAssembly;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--summary") == 0 && i + 1 < argc)
+            summary = argv[++i];
+        else if (argv[i][0] != '-' && testAssembly.empty())
+            testAssembly = argv[i];
+        else
+            return Usage();
+    }
+    if (testAssembly.empty())
+        return Usage();
+    // The manager opens relative names from the data folder and NUnit loads by path: both must
+    // agree on the one file, so it is made absolute here.
+    std::error_code error;
+    testAssembly = std::filesystem::absolute(testAssembly, error).lexically_normal().string();
+    if (!summary.empty())
+    {
+        summary = std::filesystem::absolute(summary, error).lexically_normal().string();
+        std::filesystem::remove(summary, error);
+    }
+
+    std::vector<const char*> runtimeArguments(argv, argv + argc);
+    if (!InitializeScriptingRuntimeFromMain(DERUD_MANAGED_DIR, DERUD_MANAGED_DIR, argc, runtimeArguments.data()))
+    {
+        std::fprintf(stderr, "script-test-host: the managed runtime did not start\n");
+        return 3;
+    }
+    int status;
+    {
+        // Handlers are registered by message id: the ids come first, as at engine start-up.
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        // The scope destroys the manager and every object the tests left behind.
+        ScopedObjectModel objectModel(options);
+        status = RunTests(testAssembly, summary);
+    }
+    CleanupScriptingRuntime();
+    return status;
+}
