@@ -33,7 +33,8 @@ public:
         gObjectModel = new ScopedObjectModel();
         gManager = CreateObjectFromCode<MonoManager>();
         ASSERT_NE(nullptr, gManager);
-        gManager->SetAssemblyNames({"VuzerAroved.dll", std::string(DERUD_TEST_ASSEMBLY_DIR) + "/MathBindingsTests.dll"});
+        gManager->SetAssemblyNames({"VuzerAroved.dll", std::string(DERUD_TEST_ASSEMBLY_DIR) + "/MathBindingsTests.dll",
+            std::string(DERUD_TEST_ASSEMBLY_DIR) + "/ColorBindingsTests.dll"});
         gManager->AwakeFromLoad(kDefaultAwakeFromLoad);
         GlobalCallbacks::Get().logCallbacks.Register(&RecordLog);
     }
