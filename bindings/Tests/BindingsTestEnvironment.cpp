@@ -3,6 +3,8 @@
 
 #include "bindings/Tests/BindingsTestEnvironment.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -60,6 +62,20 @@ ScriptingMethod ProbeMethod(const char* name, int argumentCount)
     return method;
 }
 
+}
+
+namespace bindings_test
+{
+std::vector<float> Run(const char* op, const std::vector<float>& inputs)
+{
+    return RunProbe(ProbeMethod("Run", 2), op, inputs);
+}
+
+std::string Text(const char* op, const std::vector<float>& inputs, const char* format)
+{
+    return TextProbe(ProbeMethod("Text", 3), op, inputs, format);
+}
+
 ScriptingArray* FloatArray(const std::vector<float>& values)
 {
     ScriptingClass* single = scripting_class_from_name(scripting_get_corlib(), "System", "Single");
@@ -79,13 +95,10 @@ std::vector<float> Floats(ScriptingObject* result)
         values.push_back(*static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))));
     return values;
 }
-}
 
-namespace bindings_test
+std::vector<float> RunProbe(ScriptingMethod run, const char* op, const std::vector<float>& inputs)
 {
-std::vector<float> Run(const char* op, const std::vector<float>& inputs)
-{
-    ScriptingInvocation call(ProbeMethod("Run", 2));
+    ScriptingInvocation call(run);
     call.arguments.AddString(op);
     call.arguments.AddArray(FloatArray(inputs));
     ScriptingException* exception = nullptr;
@@ -94,19 +107,38 @@ std::vector<float> Run(const char* op, const std::vector<float>& inputs)
     return Floats(result);
 }
 
-std::string Text(const char* op, const std::vector<float>& inputs, const char* format)
+std::string TextProbe(ScriptingMethod text, const char* op, const std::vector<float>& inputs, const char* argument)
 {
-    ScriptingInvocation call(ProbeMethod("Text", 3));
+    ScriptingInvocation call(text);
     call.arguments.AddString(op);
     call.arguments.AddArray(FloatArray(inputs));
-    if (format != nullptr)
-        call.arguments.AddString(format);
+    if (argument != nullptr)
+        call.arguments.AddString(argument);
     else
         call.arguments.AddObject(nullptr);
     ScriptingException* exception = nullptr;
     ScriptingObject* result = call.Invoke(&exception);
     EXPECT_EQ(nullptr, exception) << op;
     return result != nullptr ? scripting_cpp_string_for(static_cast<ScriptingString*>(result)) : std::string("<null>");
+}
+
+void PrintTo(const ProbeCase& c, std::ostream* os)
+{
+    *os << c.op;
+}
+
+void ExpectFloats(const std::vector<float>& expected, const std::vector<float>& actual, float tolerance, const char* op)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << op;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(actual[i])) << op << " [" << i << "] = " << actual[i];
+        else if (tolerance == 0.0f)
+            EXPECT_EQ(expected[i], actual[i]) << op << " [" << i << "]";
+        else
+            EXPECT_NEAR(expected[i], actual[i], tolerance) << op << " [" << i << "]";
+    }
 }
 
 std::vector<float> NaNSelfComparisons()

@@ -16,6 +16,10 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
 
+using bindings_test::ExpectFloats;
+using bindings_test::FloatArray;
+using bindings_test::ProbeCase;
+
 namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -31,74 +35,18 @@ ScriptingMethod ColorProbeMethod(const char* name, int argumentCount)
     return method;
 }
 
-ScriptingArray* FloatArray(const std::vector<float>& values)
-{
-    ScriptingClass* single = scripting_class_from_name(scripting_get_corlib(), "System", "Single");
-    ScriptingArray* array = scripting_array_new(single, sizeof(float), values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        *static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))) = values[i];
-    return array;
-}
 
 std::vector<float> Probe(const char* op, const std::vector<float>& inputs)
 {
-    ScriptingInvocation call(ColorProbeMethod("Run", 2));
-    call.arguments.AddString(op);
-    call.arguments.AddArray(FloatArray(inputs));
-    ScriptingException* exception = nullptr;
-    ScriptingObject* result = call.Invoke(&exception);
-    EXPECT_EQ(nullptr, exception) << op;
-    std::vector<float> values;
-    ScriptingArray* array = scripting_cast_object_to_array(result);
-    if (array == nullptr)
-        return values;
-    for (uintptr_t i = 0; i < scripting_array_length(array); ++i)
-        values.push_back(*static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))));
-    return values;
+    return bindings_test::RunProbe(ColorProbeMethod("Run", 2), op, inputs);
 }
 
 // ColorProbe.Text(op, inputs, text); text nullptr passes null.
 std::string Text(const char* op, const std::vector<float>& inputs = {}, const char* text = nullptr)
 {
-    ScriptingInvocation call(ColorProbeMethod("Text", 3));
-    call.arguments.AddString(op);
-    call.arguments.AddArray(FloatArray(inputs));
-    if (text != nullptr)
-        call.arguments.AddString(text);
-    else
-        call.arguments.AddObject(nullptr);
-    ScriptingException* exception = nullptr;
-    ScriptingObject* result = call.Invoke(&exception);
-    EXPECT_EQ(nullptr, exception) << op;
-    return result != nullptr ? scripting_cpp_string_for(static_cast<ScriptingString*>(result)) : std::string("<null>");
+    return bindings_test::TextProbe(ColorProbeMethod("Text", 3), op, inputs, text);
 }
 
-struct ProbeCase
-{
-    const char* op;
-    std::vector<float> inputs;
-    std::vector<float> expected;
-    float tolerance; // 0: bit-exact float equality (NaN matches NaN)
-};
-
-void PrintTo(const ProbeCase& c, std::ostream* os)
-{
-    *os << c.op;
-}
-
-void ExpectFloats(const std::vector<float>& expected, const std::vector<float>& actual, float tolerance, const char* op)
-{
-    ASSERT_EQ(expected.size(), actual.size()) << op;
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(actual[i])) << op << " [" << i << "] = " << actual[i];
-        else if (tolerance == 0.0f)
-            EXPECT_EQ(expected[i], actual[i]) << op << " [" << i << "]";
-        else
-            EXPECT_NEAR(expected[i], actual[i], tolerance) << op << " [" << i << "]";
-    }
-}
 
 class ScriptColor : public testing::TestWithParam<ProbeCase>
 {

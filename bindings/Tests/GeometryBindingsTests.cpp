@@ -27,50 +27,16 @@ ScriptingMethod GeometryProbeMethod(const char* name, int argumentCount)
     return method;
 }
 
-ScriptingArray* ToScriptFloats(const std::vector<float>& values)
-{
-    ScriptingClass* single = scripting_class_from_name(scripting_get_corlib(), "System", "Single");
-    ScriptingArray* array = scripting_array_new(single, sizeof(float), values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        *static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))) = values[i];
-    return array;
-}
 
-std::vector<float> FromScriptFloats(ScriptingObject* result)
-{
-    std::vector<float> values;
-    ScriptingArray* array = scripting_cast_object_to_array(result);
-    if (array == nullptr)
-        return values;
-    for (uintptr_t i = 0; i < scripting_array_length(array); ++i)
-        values.push_back(*static_cast<float*>(scripting_array_element_ptr(array, i, sizeof(float))));
-    return values;
-}
 
 std::vector<float> Probe(const char* op, const std::vector<float>& inputs)
 {
-    ScriptingInvocation call(GeometryProbeMethod("Run", 2));
-    call.arguments.AddString(op);
-    call.arguments.AddArray(ToScriptFloats(inputs));
-    ScriptingException* exception = nullptr;
-    ScriptingObject* result = call.Invoke(&exception);
-    EXPECT_EQ(nullptr, exception) << op;
-    return FromScriptFloats(result);
+    return bindings_test::RunProbe(GeometryProbeMethod("Run", 2), op, inputs);
 }
 
 std::string ProbeText(const char* op, const std::vector<float>& inputs, const char* format = nullptr)
 {
-    ScriptingInvocation call(GeometryProbeMethod("Text", 3));
-    call.arguments.AddString(op);
-    call.arguments.AddArray(ToScriptFloats(inputs));
-    if (format != nullptr)
-        call.arguments.AddString(format);
-    else
-        call.arguments.AddObject(nullptr);
-    ScriptingException* exception = nullptr;
-    ScriptingObject* result = call.Invoke(&exception);
-    EXPECT_EQ(nullptr, exception) << op;
-    return result != nullptr ? scripting_cpp_string_for(static_cast<ScriptingString*>(result)) : std::string("<null>");
+    return bindings_test::TextProbe(GeometryProbeMethod("Text", 3), op, inputs, format);
 }
 
 struct GeometryCase

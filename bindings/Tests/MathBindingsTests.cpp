@@ -20,6 +20,8 @@ std::vector<float> Probe(const char* op, const std::vector<float>& inputs)
     return bindings_test::Run(op, inputs);
 }
 }
+using bindings_test::ExpectFloats;
+using bindings_test::ProbeCase;
 using bindings_test::Text;
 
 namespace
@@ -27,32 +29,6 @@ namespace
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-struct ProbeCase
-{
-    const char* op;
-    std::vector<float> inputs;
-    std::vector<float> expected;
-    float tolerance; // 0: bit-exact float equality (NaN matches NaN)
-};
-
-void PrintTo(const ProbeCase& c, std::ostream* os)
-{
-    *os << c.op;
-}
-
-void ExpectFloats(const std::vector<float>& expected, const std::vector<float>& actual, float tolerance, const char* op)
-{
-    ASSERT_EQ(expected.size(), actual.size()) << op;
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(actual[i])) << op << " [" << i << "] = " << actual[i];
-        else if (tolerance == 0.0f)
-            EXPECT_EQ(expected[i], actual[i]) << op << " [" << i << "]";
-        else
-            EXPECT_NEAR(expected[i], actual[i], tolerance) << op << " [" << i << "]";
-    }
-}
 
 class ScriptMath : public testing::TestWithParam<ProbeCase>
 {
