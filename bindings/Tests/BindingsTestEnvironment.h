@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/ScriptingHandles.h"
 
 // The test program starts the runtime once (BindingsTestEnvironment.cpp), loads VuzerAroved.dll
-// and MathBindingsTests.dll, and offers these calls into the probe class DerudTests.MathProbe.
+// and every probe assembly of Tests/Assemblies, and offers these calls into the probe class DerudTests.MathProbe.
 namespace bindings_test
 {
 // MathProbe.Run(op, inputs) as floats; fails the test on a script exception.

@@ -5,7 +5,7 @@ namespace DerudTesting
 {
     // Engine services for C# tests, answered by the script test host (internal calls registered
     // before the runtime opens any assembly). Main thread only, like the engine objects they touch.
-    public static class Engine
+    public static partial class Engine
     {
         // True on the thread that started the runtime: the engine's main thread.
         [MethodImpl(MethodImplOptions.InternalCall)]
