@@ -1,53 +1,261 @@
 using System;
 using System.Diagnostics;
+using System.Reflection;
 using System.Text;
 
 namespace VuzerAroved
 {
-    // Turns script call stacks and exceptions into the engine's stack-trace text. The native
-    // log path calls these members by name. This is the plain form: frames as the runtime
-    // prints them; the engine's own frame formatting and filtering replace it later.
+    // Turns script call stacks, runtime stack-trace texts and exception chains into the
+    // engine's stack-trace text: one frame a line, "Namespace.Class:Method(ParameterTypes)",
+    // followed by " (at file:line)" where the runtime knows the place. The native log path calls
+    // the members marked RequiredByNativeCode by name, on the main thread.
     public static class StackTraceUtility
     {
+        // Frame lines.
+        const string kNamespaceSeparator = ".";
+        const string kColon = ":";
+        const string kOpen = "(";
+        const string kClose = ")";
+        const string kComma = ", ";
+        const string kAt = " (at ";
+        const string kLine = "\n";
+
+        // Exceptions.
+        const string kTypeMessageSeparator = ": ";
+        const string kRethrowHeader = "Rethrow as ";
+        const string kNullExceptionMessage = "ExtractStringFromExceptionInternal called with null exception";
+        const string kNotAnExceptionMessage = "ExtractStringFromExceptionInternal called with an exception that was not of type System.Exception";
+
+        // Post-processing of runtime texts ("at Ns.Class.Method (Type name) [0x0001c] in /path/File.cs:12").
+        // Rethrow separators of the runtime carry nothing worth reading.
+        const string kSkipPrefix = "--- End of stack trace from previous location";
+        // Below the coroutine driver every frame is the engine's own.
+        const string kEndMarker = "VuzerAroved.SetupCoroutine:InvokeMoveNext";
+        // A system frame keeps its name but not its place.
+        const string kCutMarker = " (at ";
+        const string kManagedToNativeMarker = "(wrapper managed-to-native)";
+        const string kRuntimeInvokeMarker = "(wrapper runtime-invoke)";
+        // The utility's own frames (ExtractStringFromException above the internal form).
+        const string kOwnFramesMarker = "VuzerAroved.StackTraceUtility:";
+        const string kOpenBracket = "[";
+        const string kCloseBracket = "]";
+        const string kAtPrefix = "at ";
+        // The runtime's IL offset, "[0x0001c]".
+        const string kOffsetMarker = "[0x";
+        const string kRemovedText = "(wrapper remoting-invoke-with-check) ";
+        // What the offset leaves before the place: "  in " (two spaces once the offset is gone).
+        const string kLocationMarker = "  in ";
+
+        // Frames of the logging and assertion classes point at the engine's sources: no place.
+        static readonly string[,] s_ClassesWithoutLocation =
+        {
+            { "VuzerAroved", "Debug" },
+            { "VuzerAroved", "Logger" },
+            { "VuzerAroved", "DebugLogHandler" },
+            { "VuzerAroved.Assertions", "Assert" },
+        };
+
+        static readonly string[] s_SystemFramePrefixes =
+        {
+            "VuzerAroved.",
+            "VuzerArovedEditor.",
+            "System.",
+            "Mono.",
+            "Microsoft.",
+            "NUnit.",
+        };
+
+        // Empty until the native post-processor sets it, before its first post-processing.
         static string projectFolder = "";
 
+        [RequiredByNativeCode]
         public static void SetProjectFolder(string folder)
         {
             projectFolder = folder ?? "";
         }
 
+        [RequiredByNativeCode]
         public static string ExtractStackTrace()
         {
-            return new StackTrace(1, true).ToString();
+            StackTrace trace = new StackTrace(1, true);
+            return ExtractFormattedStackTrace(trace);
         }
 
+        public static string ExtractFormattedStackTrace(StackTrace stackTrace)
+        {
+            StringBuilder builder = new StringBuilder(255);
+            for (int i = 0; i < stackTrace.FrameCount; i++)
+                AppendFrame(builder, stackTrace.GetFrame(i));
+            return builder.ToString();
+        }
+
+        static void AppendFrame(StringBuilder builder, StackFrame frame)
+        {
+            MethodBase method = frame.GetMethod();
+            if (method == null)
+                return;
+            Type classType = method.DeclaringType;
+            if (classType == null)
+                return;
+            string nameSpace = classType.Namespace;
+            if (!string.IsNullOrEmpty(nameSpace))
+                builder.Append(nameSpace).Append(kNamespaceSeparator);
+            builder.Append(classType.Name).Append(kColon).Append(method.Name).Append(kOpen);
+            ParameterInfo[] parameters = method.GetParameters();
+            for (int j = 0; j < parameters.Length; j++)
+            {
+                if (j > 0)
+                    builder.Append(kComma);
+                builder.Append(parameters[j].ParameterType.Name);
+            }
+            builder.Append(kClose);
+
+            // The runtime gives an empty name, not null, for frames without debug symbols.
+            string fileName = frame.GetFileName();
+            if (!string.IsNullOrEmpty(fileName) && !IsClassWithoutLocation(classType))
+            {
+                if (projectFolder.Length > 0 && fileName.StartsWith(projectFolder, StringComparison.Ordinal))
+                    fileName = fileName.Substring(projectFolder.Length);
+                builder.Append(kAt).Append(fileName).Append(kColon).Append(frame.GetFileLineNumber()).Append(kClose);
+            }
+            builder.Append(kLine);
+        }
+
+        static bool IsClassWithoutLocation(Type classType)
+        {
+            for (int i = 0; i < s_ClassesWithoutLocation.GetLength(0); i++)
+            {
+                if (classType.Name == s_ClassesWithoutLocation[i, 1] && classType.Namespace == s_ClassesWithoutLocation[i, 0])
+                    return true;
+            }
+            return false;
+        }
+
+        // The object must be a string (InvalidCastException otherwise, NullReferenceException
+        // for null).
+        public static bool IsSystemStacktraceType(object name)
+        {
+            string text = (string)name;
+            foreach (string prefix in s_SystemFramePrefixes)
+            {
+                if (text.StartsWith(prefix, StringComparison.Ordinal))
+                    return true;
+            }
+            return false;
+        }
+
+        public static string ExtractStringFromException(object exception)
+        {
+            string message = "";
+            string stackTrace = "";
+            ExtractStringFromExceptionInternal(exception, out message, out stackTrace);
+            return message + kLine + stackTrace;
+        }
+
+        // message: the innermost exception's type name and message. stackTrace: the traces of
+        // the chain, innermost first, each outer one under a rethrow header, then the current
+        // call stack.
+        [RequiredByNativeCode]
         public static void ExtractStringFromExceptionInternal(object exceptionObject, out string message, out string stackTrace)
         {
             if (exceptionObject == null)
-                throw new ArgumentException("ExtractStringFromExceptionInternal called with null exception");
+                throw new ArgumentException(kNullExceptionMessage);
             Exception exception = exceptionObject as Exception;
             if (exception == null)
-                throw new ArgumentException("ExtractStringFromExceptionInternal called with an exception that was not of type System.Exception");
+                throw new ArgumentException(kNotAnExceptionMessage);
 
-            StringBuilder trace = new StringBuilder();
-            message = exception.GetType().Name + ": " + exception.Message;
+            StringBuilder builder = new StringBuilder(exception.StackTrace == null ? 512 : exception.StackTrace.Length * 2);
+            message = "";
+            // An exception that was never thrown has no trace of its own: it counts as empty.
+            string trace = "";
             for (Exception current = exception; current != null; current = current.InnerException)
             {
-                if (current != exception)
-                    trace.Append("Rethrow as ").Append(current.GetType().Name).Append(": ").Append(current.Message).Append('\n');
-                if (current.StackTrace != null)
-                    trace.Append(current.StackTrace).Append('\n');
+                string ownTrace = current.StackTrace ?? "";
+                trace = trace.Length == 0 ? ownTrace : ownTrace + kLine + trace;
+
+                string name = current.GetType().Name;
+                string text = current.Message;
+                if (text != null && text.Trim().Length != 0)
+                    name = name + kTypeMessageSeparator + text;
+                message = name;
+
+                if (current.InnerException != null)
+                    trace = kRethrowHeader + name + kLine + trace;
             }
-            stackTrace = trace.ToString();
+            builder.Append(trace + kLine);
+            builder.Append(ExtractFormattedStackTrace(new StackTrace(1, true)));
+            stackTrace = builder.ToString();
         }
 
-        public static string PostprocessStacktrace(string text, bool stripEngineInternalInformation)
+        // Tidies a runtime or engine stack-trace text line by line; strip also drops the
+        // engine's own frames and places.
+        [RequiredByNativeCode]
+        public static string PostprocessStacktrace(string oldString, bool stripEngineInternalInformation)
         {
-            if (text == null)
-                return "";
+            if (oldString == null)
+                return string.Empty;
+            string[] lines = oldString.Split('\n');
+            StringBuilder builder = new StringBuilder(oldString.Length);
+            for (int i = 0; i < lines.Length; i++)
+                lines[i] = lines[i].Trim();
+
+            for (int i = 0; i < lines.Length; i++)
+            {
+                string line = lines[i];
+                if (line.Length == 0 || line[0] == '\n' || line.StartsWith(kSkipPrefix, StringComparison.Ordinal))
+                    continue;
+                if (stripEngineInternalInformation)
+                {
+                    if (line.StartsWith(kEndMarker, StringComparison.Ordinal))
+                        break;
+                    if (i < lines.Length - 1 && IsSystemStacktraceType(line))
+                    {
+                        if (IsSystemStacktraceType(lines[i + 1]))
+                            continue;
+                        int cut = line.IndexOf(kCutMarker, StringComparison.Ordinal);
+                        if (cut != -1)
+                            line = line.Substring(0, cut);
+                    }
+                }
+                if (line.IndexOf(kManagedToNativeMarker, StringComparison.Ordinal) != -1 ||
+                    line.IndexOf(kRuntimeInvokeMarker, StringComparison.Ordinal) != -1 ||
+                    line.IndexOf(kOwnFramesMarker, StringComparison.Ordinal) != -1)
+                    continue;
+                if (stripEngineInternalInformation && line.StartsWith(kOpenBracket, StringComparison.Ordinal) &&
+                    line.EndsWith(kCloseBracket, StringComparison.Ordinal))
+                    continue;
+                builder.Append(TidyLine(line)).Append(kLine);
+            }
+            return builder.ToString();
+        }
+
+        static string TidyLine(string line)
+        {
+            if (line.StartsWith(kAtPrefix, StringComparison.Ordinal))
+                line = line.Remove(0, kAtPrefix.Length);
+
+            int offset = line.IndexOf(kOffsetMarker, StringComparison.Ordinal);
+            if (offset != -1)
+            {
+                int close = line.IndexOf(kCloseBracket, offset, StringComparison.Ordinal);
+                if (close > offset)
+                    line = line.Remove(offset, close - offset + 1);
+            }
+
+            line = line.Replace(kRemovedText, "");
+            // Replace refuses an empty search text: a folder that was never set removes nothing.
             if (projectFolder.Length > 0)
-                return text.Replace(projectFolder, "");
-            return text;
+                line = line.Replace(projectFolder, "");
+            line = line.Replace('\\', '/');
+
+            int location = line.LastIndexOf(kLocationMarker, StringComparison.Ordinal);
+            if (location != -1)
+            {
+                line = line.Remove(location, kLocationMarker.Length);
+                line = line.Insert(location, kAt);
+                line = line + kClose;
+            }
+            return line;
         }
     }
 }

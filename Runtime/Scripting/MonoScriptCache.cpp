@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Threads/Mutex.h"
 
 namespace
@@ -158,7 +159,7 @@ bool MessageParameterAccepted(const MessageIdentifier& message, ScriptingClass* 
         return true;
     if (parameterClassID >= 0 && parameterClassID < Object::kMaxClassID)
     {
-        const int parameterNativeID = ScriptCore::GetClassIDFromScriptingClass(parameter);
+        const int parameterNativeID = Scripting::GetClassIDFromScriptingClass(parameter);
         if (parameterNativeID >= 0 && parameterNativeID < Object::kMaxClassID &&
             Object::IsDerivedFromClassID(parameterClassID, parameterNativeID))
             return true;

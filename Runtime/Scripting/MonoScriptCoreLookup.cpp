@@ -3,7 +3,6 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace ScriptCore
 {
@@ -108,11 +107,6 @@ ScriptingMethod GetSetupCoroutineInvokeMember()
         return core->setupCoroutineInvokeMember;
     ScriptingClass* setup = GetEngineClassByName("SetupCoroutine");
     return setup != nullptr ? scripting_class_get_method_from_name(setup, "InvokeMember", 3) : ScriptingMethod::Null;
-}
-
-int GetClassIDFromScriptingClass(ScriptingClass* klass)
-{
-    return Scripting::GetClassIDFromScriptingClass(klass);
 }
 
 int GetOutOfHierarchyClassID(ScriptingClass* klass)

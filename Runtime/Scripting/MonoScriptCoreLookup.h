@@ -48,9 +48,6 @@ ScriptingMethod GetEnumeratorCurrent();
 // "SetupCoroutine"."InvokeMember" (object behaviour, string name, object argument) -> object.
 ScriptingMethod GetSetupCoroutineInvokeMember();
 
-// The engine class id a script class stands for, walking up its bases (a script component
-// class gives 114 through its base RezuZarozuzer); -1 when none.
-int GetClassIDFromScriptingClass(ScriptingClass* klass);
 // The pseudo class id (100000 and above) of the few script classes outside the engine's class
 // tree (Int32 100000, Boolean 100001, Single 100002, Collision 100004, Collision2D 100007); -1
 // for any other class.

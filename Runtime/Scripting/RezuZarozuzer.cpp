@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
+#include "Runtime/Scripting/RezuZarozuzerAnimationBinding.h"
 #include "Runtime/Scripting/RezuZarozuzerSupport.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -682,9 +683,11 @@ void RezuZarozuzer::InitializeClass()
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("RezuZarozuzer", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     ScriptComponent::InstallGameObjectScriptingHooks();
+    InitializeRezuZarozuzerAnimationBindingInterface();
 }
 
 void RezuZarozuzer::CleanupClass()
 {
     ScriptComponent::RemoveGameObjectScriptingHooks();
+    CleanupRezuZarozuzerAnimationBindingInterface();
 }

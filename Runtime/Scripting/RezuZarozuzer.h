@@ -147,6 +147,16 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // --- serialization (RezuZarozuzerTransfer.cpp) -------------------------------------------
+    // The engine data: the Behaviour fields, "m_Script", "m_Name". Reading returns the script
+    // reference read without storing it (the caller stores it through SetScript).
+    template<class TransferFunction>
+    PPtr<MonoScript> TransferEngineData(TransferFunction& transfer);
+    // The engine data, then (with a script instance) the script instance's fields.
+    template<class TransferFunction>
+    void TransferEngineAndInstance(TransferFunction& transfer);
+    DERUD_DECLARE_TRANSFER_REDIRECT_SLOTS()
+
     BehaviourListNode& GetUpdateNode() { return m_UpdateNode; }
     BehaviourListNode& GetFixedUpdateNode() { return m_FixedUpdateNode; }
     BehaviourListNode& GetLateUpdateNode() { return m_LateUpdateNode; }

@@ -5,6 +5,9 @@
 #include "Runtime/Scripting/ScriptingBackendMono.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
+#include <cstdlib>
+
+#include <mono/metadata/environment.h>
 #include <mono/metadata/mono-config.h>
 
 const char* const kScriptingRootDomainName = "Derud Root Domain";
@@ -22,6 +25,26 @@ MonoDomain* gRootDomain = nullptr;
 std::string gDataFolder;
 // The .NET 4.x profile of the installed runtime.
 const char kRuntimeVersion[] = "v4.0.30319";
+
+// The runtime calls this after the script side's catcher (UnhandledExceptionHandler) has logged
+// an exception that no script code caught, on the thread where that happened; it must not
+// return. A thread the runtime started for script code (a script thread, a thread-pool worker)
+// ends on its own and the process goes on, as it did before unhandled exceptions became fatal.
+// The main thread and native threads attached to the runtime cannot be unwound from here: the
+// process stops, as the runtime itself would stop it.
+void EndThreadOfUnhandledException(MonoObject* exception, void*)
+{
+    MonoThread* current = mono_thread_current();
+    const bool mainThread = current == mono_thread_get_main();
+    if (!mainThread && !mono_thread_is_foreign(current))
+    {
+        // The runtime set a failing exit code for a process it meant to stop.
+        mono_environment_exitcode_set(0);
+        mono_thread_exit();
+    }
+    mono_print_unhandled_exception(exception);
+    std::abort();
+}
 }
 
 bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int argc, const char** argv)
@@ -42,6 +65,7 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
         return false;
     gState = kRunning;
     mono_thread_set_main(mono_thread_current());
+    mono_install_unhandled_exception_hook(&EndThreadOfUnhandledException, nullptr);
     if (argc > 0 && argv != nullptr)
         mono_runtime_set_main_args(argc, const_cast<char**>(argv));
 

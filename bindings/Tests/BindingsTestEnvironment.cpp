@@ -2,8 +2,8 @@
 // assemblies; the math bindings register themselves through their static registration.
 
 #include "bindings/Tests/BindingsTestEnvironment.h"
+#include "bindings/Tests/BindingsTestAssemblies.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,25 +27,6 @@ void RecordLog(const DerudStr& message, const DerudStr&, int, bool)
     gLogged.push_back(message.c_str());
 }
 
-// VuzerAroved.dll first, then every probe assembly of Tests/Assemblies in the order the build
-// lists them (DERUD_BINDINGS_TEST_ASSEMBLY_NAMES, comma-separated). Probes find their classes by
-// assembly name (scripting_class_from_fullname), never by index; MathBindingsTests stays second.
-std::vector<std::string> ProbeAssemblyPaths()
-{
-    std::vector<std::string> paths = {"VuzerAroved.dll", std::string(DERUD_TEST_ASSEMBLY_DIR) + "/MathBindingsTests.dll"};
-    const std::string names = DERUD_BINDINGS_TEST_ASSEMBLY_NAMES;
-    size_t start = 0;
-    while (start <= names.size())
-    {
-        const size_t end = std::min(names.find(',', start), names.size());
-        const std::string name = names.substr(start, end - start);
-        if (!name.empty() && name != "MathBindingsTests")
-            paths.push_back(std::string(DERUD_TEST_ASSEMBLY_DIR) + "/" + name + ".dll");
-        start = end + 1;
-    }
-    return paths;
-}
-
 class BindingsRuntimeEnvironment : public testing::Environment
 {
 public:
@@ -56,7 +37,7 @@ public:
         gObjectModel = new ScopedObjectModel();
         gManager = CreateObjectFromCode<MonoManager>();
         ASSERT_NE(nullptr, gManager);
-        gManager->SetAssemblyNames(ProbeAssemblyPaths());
+        gManager->SetAssemblyNames(bindings_test::ProbeAssemblyPaths());
         gManager->AwakeFromLoad(kDefaultAwakeFromLoad);
         GlobalCallbacks::Get().logCallbacks.Register(&RecordLog);
     }
@@ -75,7 +56,7 @@ testing::Environment* const sEnvironment = testing::AddGlobalTestEnvironment(new
 
 ScriptingMethod ProbeMethod(const char* name, int argumentCount)
 {
-    ScriptingClass* klass = scripting_class_from_name(gManager->GetImageFromAssemblyIndex(1), "DerudTests", "MathProbe");
+    ScriptingClass* klass = scripting_class_from_fullname("MathBindingsTests", "DerudTests", "MathProbe");
     EXPECT_NE(nullptr, klass);
     ScriptingMethod method = scripting_class_get_method_from_name(klass, name, argumentCount);
     EXPECT_TRUE(method) << name;

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/Benchmarks/ScriptingBenchmarkRuntime.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingComponentQueries.h"
@@ -18,31 +19,9 @@
 
 namespace
 {
-const char* const kAssembly = "/ScriptingTestAssembly.dll";
-
-// The runtime starts once per process: reuse the one another benchmark of this program started,
-// else start it here; either way the test assembly is in the manager's list and the class tables
-// are built over it.
 MonoManager* Runtime()
 {
-    static MonoManager* manager = [] {
-        MonoManager* m = GetMonoManagerPtr();
-        if (m == nullptr)
-        {
-            InitializeScriptingRuntimeFromMain(DERUD_MANAGED_DIR, DERUD_MANAGED_DIR, 0, nullptr);
-            static ScopedObjectModel model;
-            m = CreateObjectFromCode<MonoManager>();
-            m->SetAssemblyNames({"VuzerAroved.dll"});
-        }
-        std::vector<std::string> names = m->GetAssemblyNames();
-        const std::string path = std::string(DERUD_TEST_ASSEMBLY_DIR) + kAssembly;
-        if (std::find(names.begin(), names.end(), path) == names.end())
-            names.push_back(path);
-        m->SetAssemblyNames(names);
-        m->AwakeFromLoad(kDefaultAwakeFromLoad);
-        return m;
-    }();
-    return manager;
+    return ScriptingBenchmarkManagerWith("ScriptingTestAssembly.dll");
 }
 
 ScriptingObject* TypeOf(const char* nameSpace, const char* name)

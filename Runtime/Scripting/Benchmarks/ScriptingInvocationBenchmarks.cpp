@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Benchmarks/ScriptingBenchmarkRuntime.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -24,23 +25,15 @@ void RegisterBenchmarkCalls()
 }
 InternalCallRegistration sCalls(&RegisterBenchmarkCalls);
 
-// Started on first use and kept until the process ends (the runtime starts once per process).
 MonoManager* Runtime()
 {
-    static MonoManager* manager = [] {
-        InitializeScriptingRuntimeFromMain(DERUD_MANAGED_DIR, DERUD_MANAGED_DIR, 0, nullptr);
-        static ScopedObjectModel model;
-        MonoManager* m = CreateObjectFromCode<MonoManager>();
-        m->SetAssemblyNames({"VuzerAroved.dll", std::string(DERUD_TEST_ASSEMBLY_DIR) + "/ScriptingTestAssembly.dll"});
-        m->AwakeFromLoad(kDefaultAwakeFromLoad);
-        return m;
-    }();
-    return manager;
+    return ScriptingBenchmarkManagerWith("ScriptingTestAssembly.dll");
 }
 
 ScriptingClass* TestClass(const char* name)
 {
-    return scripting_class_from_name(Runtime()->GetImageFromAssemblyIndex(1), "DerudTests", name);
+    Runtime();
+    return scripting_class_from_fullname("ScriptingTestAssembly", "DerudTests", name);
 }
 
 void BM_InvokeEmptyScriptMethod(benchmark::State& state)

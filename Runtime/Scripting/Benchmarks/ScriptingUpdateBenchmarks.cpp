@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/Benchmarks/ScriptingBenchmarkRuntime.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -18,29 +19,9 @@
 
 namespace
 {
-const char* const kAssembly = "/ScriptComponentTests.dll";
-
-// The runtime starts once per process: reuse the one another benchmark of this program started,
-// else start it here; either way the script component assembly is added to the manager's list.
 MonoManager* Runtime()
 {
-    static MonoManager* manager = [] {
-        MonoManager* m = GetMonoManagerPtr();
-        if (m == nullptr)
-        {
-            InitializeScriptingRuntimeFromMain(DERUD_MANAGED_DIR, DERUD_MANAGED_DIR, 0, nullptr);
-            static ScopedObjectModel model;
-            m = CreateObjectFromCode<MonoManager>();
-            m->SetAssemblyNames({"VuzerAroved.dll"});
-            m->AwakeFromLoad(kDefaultAwakeFromLoad);
-        }
-        std::vector<std::string> names = m->GetAssemblyNames();
-        names.push_back(std::string(DERUD_TEST_ASSEMBLY_DIR) + kAssembly);
-        m->SetAssemblyNames(names);
-        m->LoadAssemblies();
-        return m;
-    }();
-    return manager;
+    return ScriptingBenchmarkManagerWith("ScriptComponentTests.dll");
 }
 
 void BM_ScriptUpdateOf10000Components(benchmark::State& state)

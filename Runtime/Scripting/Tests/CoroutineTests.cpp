@@ -18,6 +18,9 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
+        // Script Coroutine objects of earlier tests are finalised whenever the collector runs;
+        // their releases come first so that the count is this test's own.
+        FlushScriptReleases();
         m_Live = Coroutine::GetLiveCount();
         m_Probe = AddScript(MakeGameObject("go"), "CoroutineProbe");
         ASSERT_NE(nullptr, m_Probe);
@@ -27,8 +30,32 @@ protected:
         return m_Probe->StartCoroutine(method, argument);
     }
     // Records that are neither running nor referenced by a live script object (checked at the end
-    // of a test, once everything has finished or been stopped).
-    void ExpectNoRecordsLeft() { EXPECT_EQ(m_Live, Coroutine::GetLiveCount()); }
+    // of a test, once everything has finished or been stopped; unreachable script Coroutine
+    // objects are finalised first).
+    void ExpectNoRecordsLeft()
+    {
+        FlushScriptReleases();
+        EXPECT_EQ(m_Live, Coroutine::GetLiveCount());
+    }
+    // Collects, waits for the finalisers and applies the releases they queued.
+    void FlushScriptReleases()
+    {
+        ScriptingInvocation collect(Class("RecordReleaser"), "CollectNow");
+        ScriptingException* exception = nullptr;
+        collect.Invoke(&exception);
+        Coroutine::DrainPendingScriptReleases();
+    }
+    // The record of a script Coroutine object, taken out of it: the test releases the record by
+    // hand, so the object's own finaliser must find nothing to release.
+    static Coroutine* TakeRecord(ScriptingObject* wrapper)
+    {
+        ScriptingField* field = scripting_class_get_field_from_name(scripting_object_get_class(wrapper), "m_Ptr");
+        Coroutine* record = nullptr;
+        scripting_field_get_value(wrapper, field, &record);
+        Coroutine* none = nullptr;
+        scripting_field_set_value(wrapper, field, &none);
+        return record;
+    }
 
     RezuZarozuzer* m_Probe = nullptr;
     int m_Live = 0;
@@ -267,8 +294,7 @@ TEST_F(CoroutineTest, ScriptObjectReleasesFromTheFinaliserThreadAreAppliedOnTheM
 {
     ScriptingObject* wrapper = m_Probe->StartCoroutineManaged("YieldNull", nullptr);
     ASSERT_NE(nullptr, wrapper);
-    Coroutine* record = nullptr;
-    scripting_field_get_value(wrapper, scripting_class_get_field_from_name(scripting_object_get_class(wrapper), "m_Ptr"), &record);
+    Coroutine* record = TakeRecord(wrapper);
     ASSERT_NE(nullptr, record);
     EXPECT_TRUE(record->m_IsReferencedByScript);
     RunFrame();
@@ -291,8 +317,7 @@ TEST_F(CoroutineTest, ScriptObjectReleasesFromTheFinaliserThreadAreAppliedOnTheM
 TEST_F(CoroutineTest, RuntimeFinaliserThreadReleaseOfARunningCoroutineLeavesItToTheLastRelease)
 {
     ScriptingObject* wrapper = m_Probe->StartCoroutineManaged("YieldNull", nullptr);
-    Coroutine* record = nullptr;
-    scripting_field_get_value(wrapper, scripting_class_get_field_from_name(scripting_object_get_class(wrapper), "m_Ptr"), &record);
+    Coroutine* record = TakeRecord(wrapper);
     ASSERT_NE(nullptr, record);
     // A script object whose finaliser (on the runtime's finaliser thread) releases the record.
     ScriptingInvocation make(Class("RecordReleaser"), "MakeGarbage");

@@ -248,8 +248,9 @@ TEST(ScriptingExceptions, InnerExceptionsAndPrefix)
 
     StackTraceInfo info;
     scripting_stack_trace_info_for(exception, info);
-    EXPECT_EQ("InvalidOperationException: outer problem", info.message);
-    EXPECT_NE(std::string::npos, info.stackTrace.find("Rethrow as FormatException: inner problem"));
+    // The message names the innermost exception; the outer one heads its part of the trace.
+    EXPECT_EQ("FormatException: inner problem", info.message);
+    EXPECT_NE(std::string::npos, info.stackTrace.find("Rethrow as InvalidOperationException: outer problem"));
     EXPECT_EQ(0, info.errorNumber);
     EXPECT_EQ(-1, info.line);
     EXPECT_FALSE(info.file.empty());
@@ -257,7 +258,7 @@ TEST(ScriptingExceptions, InnerExceptionsAndPrefix)
     LogCapture log;
     Scripting::LogException(exception, 0, "Coroutine: ");
     ASSERT_EQ(1u, log.Entries().size());
-    EXPECT_EQ("Coroutine: InvalidOperationException: outer problem", log.Entries()[0].message);
+    EXPECT_EQ("Coroutine: FormatException: inner problem", log.Entries()[0].message);
     Scripting::LogException(nullptr, 0, "");
     EXPECT_EQ(1u, log.Entries().size());
 }

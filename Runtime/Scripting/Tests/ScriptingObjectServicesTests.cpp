@@ -324,8 +324,9 @@ TEST_F(ObjectServicesTest, ScriptableObjectsByClassNameNeedARuntimeScriptOfTheRi
 
 TEST_F(ObjectServicesTest, AScriptableObjectMadeWithNewIsAdoptedWithAWarning)
 {
+    // Not constructed: the ScriptableObject constructor itself makes the engine side (through
+    // this very service), and here the service is called on its own.
     ScriptingObject* notes = scripting_object_new(ServiceClass("Notes"));
-    scripting_object_init(notes);
     LogCapture log;
     Scripting::CreateEngineScriptableObject(notes);
     ASSERT_EQ(1u, log.Entries().size());

@@ -35,9 +35,11 @@ TEST(ScriptingStackTrace, MessageLoggedUnderScriptCodeGetsItsStackAndThePlace)
     LogCapture log;
     LogFromScript("logged below script", kLogModeLog);
     ASSERT_EQ(1, log.Count("logged below script"));
+    // The tidy trace (what the callbacks get): the script frame in the engine's form; the
+    // native place line is engine information, left to the raw trace.
     const std::string& trace = log.Entries()[0].stackTrace;
-    EXPECT_NE(std::string::npos, trace.find("DerudTests.NativeCalls.LogFromScript"));
-    EXPECT_NE(std::string::npos, trace.find("\n[Native.cpp line 77]"));
+    EXPECT_NE(std::string::npos, trace.find("DerudTests.NativeCalls:LogFromScript(String, Int32)"));
+    EXPECT_EQ(std::string::npos, trace.find("[Native.cpp line 77]"));
 }
 
 TEST(ScriptingStackTrace, ScriptModeGetsNoPlaceSuffix)
@@ -66,7 +68,7 @@ TEST(ScriptingStackTrace, ScriptCallStackThroughTheScriptSide)
     ScriptingInvocation current(TestMethod("Invocation", "CurrentStack", 0));
     ScriptingException* exception = nullptr;
     const std::string stack = ToString(current.Invoke(&exception));
-    EXPECT_NE(std::string::npos, stack.find("DerudTests.Invocation.CurrentStack"));
+    EXPECT_NE(std::string::npos, stack.find("DerudTests.Invocation:CurrentStack()"));
 }
 
 TEST(ScriptingStackTrace, RegisteredAsThePipelinesPreprocessor)

@@ -1,0 +1,792 @@
+#pragma once
+
+// The field functions of the script-field serializer: one per field kind and transfer function,
+// in a single-field form (the value at the field's address in the current instance) and an
+// element form (the collection's ArrayInfo in the run-time info). Private to
+// ScriptingSerializationCommands.cpp, which selects them when a list is built.
+//
+// The stored format they fix: plain values at their size (1- and 2-byte values aligned to 4
+// after), strings as int32 byte count + UTF-8 + alignment, references as PPtr, native-backed
+// classes as their native value's field list, nested objects inline, collections as int32 count
+// then the elements (1- and 2-byte elements packed, aligned after the last).
+//
+// Garbage collection: every script object a function touches is on its native stack (the
+// collector scans stacks conservatively and pins what they reach), and every reference stored
+// into managed memory goes through a write barrier. Field addresses are taken again after an
+// allocation, never kept across one.
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingSerializationBackend.h"
+#include "Runtime/Scripting/ScriptingSerializationCommands.h"
+#include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Scripting/TransferPPtrToMonoObject.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+
+namespace script_serialization
+{
+template<class TF>
+constexpr bool kIsSafeRead = std::is_same_v<TF, SafeBinaryRead>;
+template<class TF>
+constexpr bool kIsProxy = std::is_same_v<TF, ProxyTransfer>;
+template<class TF>
+constexpr bool kIsRemap = std::is_same_v<TF, RemapPPtrTransfer>;
+template<class TF>
+constexpr bool kIsStreamedRead = std::is_same_v<TF, StreamedBinaryRead<false>> || std::is_same_v<TF, StreamedBinaryRead<true>>;
+template<class TF>
+constexpr bool kIsWrite = std::is_same_v<TF, StreamedBinaryWrite<false>>;
+
+template<class TF>
+TF& TransferOf(RuntimeSerializationCommandInfo& info)
+{
+    return *static_cast<TF*>(info.transfer);
+}
+
+// The field's address in the current instance, null without an instance.
+inline char* FieldAddress(const SerializationCommandArguments& arguments, const RuntimeSerializationCommandInfo& info)
+{
+    return info.instance.address != nullptr ? info.instance.FieldAddress(arguments.staticInfo.fieldOffset) : nullptr;
+}
+
+inline ScriptingObject* ReadReference(const void* slot)
+{
+    ScriptingObject* value = nullptr;
+    if (slot != nullptr)
+        std::memcpy(&value, slot, sizeof(value));
+    return value;
+}
+
+// A new object of the class run through its default constructor (what it throws is logged).
+inline ScriptingObject* NewConstructedObject(ScriptingClass* klass)
+{
+    ScriptingObject* object = scripting_object_new(klass);
+    if (object != nullptr)
+        Scripting::RuntimeObjectInitLogException(object);
+    return object;
+}
+
+// The tolerant visit of one value: true when a value was stored into `value` (read in place,
+// or through the converter of another stored type). Structured values, references, nested
+// objects and collections ignore the stored type name.
+template<class V>
+bool SafeReadValue(SafeBinaryRead& transfer, V& value, const char* name, const char* typeName, bool ignoreTypeName)
+{
+    SafeBinaryRead::ConversionFunction* converter = nullptr;
+    const int result = transfer.BeginTransfer(name, typeName, &converter, ignoreTypeName);
+    if (result == SafeBinaryRead::kNotFound)
+        return false;
+    bool stored = false;
+    if (result > 0)
+    {
+        SerializeTraits<V>::Transfer(value, transfer);
+        stored = true;
+    }
+    else if (converter != nullptr)
+        stored = converter(&value, transfer);
+    transfer.EndTransfer();
+    return stored;
+}
+
+// A value record (plain number or fixed-layout value type) at the field's address.
+template<class V>
+void NormalizeValue(V& value, uint32_t metaFlags)
+{
+    // A stored boolean byte other than 0 and 1 must not become an invalid script bool.
+    if constexpr (std::is_same_v<V, uint8_t>)
+    {
+        if ((metaFlags & kBooleanFieldMetaFlag) != 0)
+            value = value != 0 ? 1 : 0;
+    }
+    else
+        (void)metaFlags;
+}
+
+// ---- plain values and fixed-layout value types ---------------------------------------------
+
+template<class V, class TF, bool kAlign>
+void Transfer_Builtin(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if constexpr (kIsRemap<TF>)
+    {
+        return;
+    }
+    else
+    {
+        TF& transfer = TransferOf<TF>(info);
+        char* address = FieldAddress(arguments, info);
+        V value{};
+        if (address != nullptr)
+            std::memcpy(&value, address, sizeof(V));
+        const char* name = arguments.staticInfo.fieldName;
+        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+        if constexpr (kIsSafeRead<TF>)
+        {
+            if (SafeReadValue(transfer, value, name, SerializeTraits<V>::GetTypeString(), !SerializeTraits<V>::IsBasicType()) &&
+                address != nullptr)
+            {
+                NormalizeValue(value, arguments.metaFlags);
+                std::memcpy(address, &value, sizeof(V));
+            }
+        }
+        else if constexpr (kIsProxy<TF>)
+        {
+            transfer.BeginTransfer(name, SerializeTraits<V>::GetTypeString(), address, metaFlags);
+            SerializeTraits<V>::Transfer(value, transfer);
+            transfer.EndTransfer();
+        }
+        else
+        {
+            transfer.Transfer(value, name, metaFlags);
+            if constexpr (TF::IsReading())
+            {
+                if (address != nullptr)
+                {
+                    NormalizeValue(value, arguments.metaFlags);
+                    std::memcpy(address, &value, sizeof(V));
+                }
+            }
+        }
+        if constexpr (kAlign)
+            transfer.Align();
+    }
+}
+
+// ---- strings --------------------------------------------------------------------------------
+
+template<class TF>
+void Transfer_String(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if constexpr (kIsRemap<TF>)
+    {
+        return;
+    }
+    else
+    {
+        TF& transfer = TransferOf<TF>(info);
+        const char* name = arguments.staticInfo.fieldName;
+        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+        std::string text;
+        if constexpr (kIsWrite<TF>)
+            text = scripting_cpp_string_for(static_cast<ScriptingString*>(ReadReference(FieldAddress(arguments, info))));
+        bool stored = false;
+        if constexpr (kIsSafeRead<TF>)
+            stored = SafeReadValue(transfer, text, name, "string", false);
+        else if constexpr (kIsProxy<TF>)
+        {
+            transfer.BeginTransfer(name, "string", FieldAddress(arguments, info), metaFlags);
+            SerializeTraits<std::string>::Transfer(text, transfer);
+            transfer.EndTransfer();
+        }
+        else
+        {
+            transfer.Transfer(text, name, metaFlags);
+            stored = TF::IsReading();
+        }
+        if (stored && info.instance.address != nullptr)
+        {
+            ScriptingString* string = scripting_string_new(text.c_str(), (unsigned)text.size());
+            scripting_gc_wbarrier_set_ref(FieldAddress(arguments, info), string);
+        }
+    }
+}
+
+// ---- references to engine objects -----------------------------------------------------------
+
+template<class TF>
+void StoreResolvedReference(TF& transfer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info,
+                            int instanceID)
+{
+    if (info.instance.address == nullptr)
+        return;
+    ScriptingObject* object = TransferPPtrToMonoObject(instanceID, arguments.commandClass, nullptr, transfer.GetFlags());
+    scripting_gc_wbarrier_set_ref(FieldAddress(arguments, info), object);
+}
+
+template<class TF>
+void Transfer_VuzerArovedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    TF& transfer = TransferOf<TF>(info);
+    char* address = FieldAddress(arguments, info);
+    PPtr<Object> reference(Scripting::GetInstanceIDFromScriptingWrapper(ReadReference(address)));
+    const char* name = arguments.staticInfo.fieldName;
+    const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+    if constexpr (kIsRemap<TF>)
+    {
+        if (metaFlags != kNoTransferFlags)
+            transfer.PushMetaFlag(metaFlags);
+        const int replacement = transfer.GenerateInstanceID(reference.GetInstanceID());
+        if (metaFlags != kNoTransferFlags)
+            transfer.PopMetaFlag();
+        if (transfer.IsReadingPPtr())
+            StoreResolvedReference(transfer, arguments, info, replacement);
+    }
+    else if constexpr (kIsSafeRead<TF>)
+    {
+        if (SafeReadValue(transfer, reference, name, arguments.typeName, true))
+            StoreResolvedReference(transfer, arguments, info, reference.GetInstanceID());
+    }
+    else if constexpr (kIsProxy<TF>)
+    {
+        transfer.BeginTransfer(name, arguments.typeName, address, metaFlags);
+        reference.Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    else
+    {
+        transfer.Transfer(reference, name, metaFlags);
+        if constexpr (TF::IsReading())
+            StoreResolvedReference(transfer, arguments, info, reference.GetInstanceID());
+    }
+}
+
+// ---- script classes backed by a native value -----------------------------------------------
+
+inline void* NativeValueOf(ScriptingObject* object, int nativePointerOffset)
+{
+    if (object == nullptr || nativePointerOffset <= 0)
+        return nullptr;
+    void* native = nullptr;
+    std::memcpy(&native, reinterpret_cast<char*>(object) + nativePointerOffset, sizeof(native));
+    return native;
+}
+
+// Converter_SimpleNativeClass: the field's script object (a null field gets a new constructed
+// one, stored) receives the value.
+template<class W>
+void StoreNativeValueIntoField(const W& value, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if (info.instance.address == nullptr)
+        return;
+    ScriptingObject* object = ReadReference(FieldAddress(arguments, info));
+    if (object == nullptr)
+    {
+        object = NewConstructedObject(arguments.commandClass);
+        if (object == nullptr)
+            return;
+        scripting_gc_wbarrier_set_ref(FieldAddress(arguments, info), object);
+    }
+    if (void* native = NativeValueOf(object, arguments.nativePointerOffset))
+        value.Store(native);
+    else
+        ErrorString(std::string("The script ") + scripting_class_get_name(arguments.commandClass) +
+                    " has no native value; the stored value is not applied.");
+}
+
+template<class W, class TF>
+void Transfer_SimpleNativeClass(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if constexpr (kIsRemap<TF>)
+    {
+        // Curves, gradients and rect offsets hold no references.
+        return;
+    }
+    else
+    {
+        TF& transfer = TransferOf<TF>(info);
+        const char* name = arguments.staticInfo.fieldName;
+        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+        W value;
+        if constexpr (kIsWrite<TF>)
+        {
+            if (void* native = NativeValueOf(ReadReference(FieldAddress(arguments, info)), arguments.nativePointerOffset))
+                value.Load(native);
+            transfer.Transfer(value, name, metaFlags);
+        }
+        else if constexpr (kIsProxy<TF>)
+        {
+            transfer.BeginTransfer(name, W::GetTypeString(), FieldAddress(arguments, info), metaFlags);
+            value.Transfer(transfer);
+            transfer.EndTransfer();
+        }
+        else if constexpr (kIsSafeRead<TF>)
+        {
+            if (SafeReadValue(transfer, value, name, W::GetTypeString(), true))
+                StoreNativeValueIntoField(value, arguments, info);
+        }
+        else
+        {
+            transfer.Transfer(value, name, metaFlags);
+            StoreNativeValueIntoField(value, arguments, info);
+        }
+    }
+}
+
+// ---- nested objects --------------------------------------------------------------------------
+
+// The instance a nested-object command works on.
+inline GeneralMonoObject GeneralMonoObjectToTransferFor(const SerializationCommandArguments& arguments,
+                                                        const RuntimeSerializationCommandInfo& info)
+{
+    const StaticTransferFieldInfo& field = arguments.staticInfo;
+    if (info.instance.address == nullptr)
+    {
+        if (field.typeCode == kElementValueType)
+            return GeneralMonoObject{true, nullptr, field.fieldClass};
+        return GeneralMonoObject{true, scripting_object_new(field.fieldClass), field.fieldClass};
+    }
+    if (field.typeCode == kElementValueType)
+        return GeneralMonoObject{false, info.instance.FieldAddress(field.fieldOffset), field.fieldClass};
+    return GetOrCreateObjectStoredInField(field.field, info.instance, true);
+}
+
+template<class TF>
+void Transfer_ManagedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    TF& transfer = TransferOf<TF>(info);
+    SerializationCommandProvider owned{info.provider->next, info.provider->next + arguments.commandCount};
+    info.provider->Skip(arguments.commandCount);
+    const char* name = arguments.staticInfo.fieldName;
+    const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+    if constexpr (kIsSafeRead<TF>)
+    {
+        const int result = transfer.BeginTransfer(name, arguments.staticInfo.typeName, nullptr, true);
+        if (result == SafeBinaryRead::kNotFound)
+            return;
+        const GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments, info);
+        ExecuteSerializationCommands(owned, transfer, nested);
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsProxy<TF>)
+    {
+        const GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments, info);
+        transfer.BeginTransfer(name, arguments.staticInfo.typeName, FieldAddress(arguments, info), metaFlags);
+        ExecuteSerializationCommands(owned, transfer, nested);
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsRemap<TF>)
+    {
+        const GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments, info);
+        if (metaFlags != kNoTransferFlags)
+            transfer.PushMetaFlag(metaFlags);
+        ExecuteSerializationCommands(owned, transfer, nested);
+        if (metaFlags != kNoTransferFlags)
+            transfer.PopMetaFlag();
+    }
+    else
+    {
+        const GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments, info);
+        ExecuteSerializationCommands(owned, transfer, nested);
+    }
+}
+
+// ---- collections -----------------------------------------------------------------------------
+
+template<class TF>
+void TransferField_LinearCollection(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    TF& transfer = TransferOf<TF>(info);
+    LinearCollectionField collection(info.instance, arguments.staticInfo.field);
+    ArrayInfo array;
+    if (info.instance.address != nullptr)
+        array = collection.GetArray();
+    // No array is written as count 0 (the element functions read nothing of an empty array);
+    // the remapper stores an empty array into the field when it writes back.
+    if constexpr (kIsWrite<TF>)
+    {
+        if (array.count == -1)
+            array.count = 0;
+    }
+    else if constexpr (kIsRemap<TF>)
+    {
+        if (array.count == -1)
+            array = ArrayInfo{scripting_array_new(arguments.commandClass, 0, 0), 0};
+    }
+    RuntimeSerializationCommandInfo elementInfo = info;
+    elementInfo.arrayInfo = &array;
+    arguments.elementFunction(arguments, elementInfo);
+    if (info.instance.address == nullptr || array.count == -1)
+        return;
+    if constexpr (TF::IsReading())
+        collection.SetArray(array);
+    else if constexpr (kIsRemap<TF>)
+    {
+        if (transfer.IsReadingPPtr())
+            collection.SetArray(array);
+    }
+    (void)transfer;
+}
+
+// A new managed array when the stored count differs from the current one (the old elements are
+// not kept), else the current one.
+inline void ResizeArrayInfo(ArrayInfo& array, ScriptingClass* elementClass, size_t count)
+{
+    if (array.array != nullptr && (size_t)array.count == count)
+        return;
+    array.array = scripting_array_new(elementClass, 0, count);
+    array.count = (int)count;
+}
+
+// The hand-made nodes of a collection in the type tree: (field, "vector") -> ("Array", "Array")
+// -> "size" and "data", which `element` describes.
+template<class DescribeElement>
+void ProxyCollection(ProxyTransfer& transfer, const char* name, const char* typeName, void* address, TransferMetaFlags metaFlags,
+                     bool alignArray, bool alignField, DescribeElement element)
+{
+    transfer.BeginTransfer(name, typeName, address, metaFlags);
+    transfer.BeginArrayTransfer("Array", "Array", nullptr, kNoTransferFlags);
+    element();
+    transfer.EndArrayTransfer();
+    if (alignArray)
+        transfer.Align();
+    transfer.EndTransfer();
+    if (alignField)
+        transfer.Align();
+}
+
+// Elements that are plain values or fixed-layout value types: one native sequence, one block
+// copy each way (the element size was checked against the record's when the list was built).
+template<class V, class TF, bool kAlign>
+void Transfer_Builtin_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if constexpr (kIsRemap<TF>)
+    {
+        return;
+    }
+    else
+    {
+        TF& transfer = TransferOf<TF>(info);
+        ArrayInfo& array = *info.arrayInfo;
+        const char* name = arguments.staticInfo.fieldName;
+        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+        std::vector<V> buffer;
+        if constexpr (kIsWrite<TF>)
+        {
+            buffer.resize(array.count > 0 ? (size_t)array.count : 0);
+            if (!buffer.empty())
+                std::memcpy(buffer.data(), scripting_array_element_ptr(array.array, 0, (int)sizeof(V)), buffer.size() * sizeof(V));
+            transfer.Transfer(buffer, name, metaFlags);
+            if constexpr (kAlign)
+                transfer.Align();
+            return;
+        }
+        else if constexpr (kIsProxy<TF>)
+        {
+            constexpr bool kByteElements = std::is_same_v<V, uint8_t>;
+            ProxyCollection(transfer, name, "vector", FieldAddress(arguments, info), metaFlags, kByteElements, kAlign, [&] {
+                V element{};
+                transfer.Transfer(element, "data");
+            });
+            return;
+        }
+        else
+        {
+            bool stored = false;
+            if constexpr (kIsSafeRead<TF>)
+                stored = SafeReadValue(transfer, buffer, name, "vector", true);
+            else
+            {
+                transfer.Transfer(buffer, name, metaFlags);
+                if constexpr (kAlign)
+                    transfer.Align();
+                stored = true;
+            }
+            if (!stored)
+                return;
+            ResizeArrayInfo(array, arguments.commandClass, buffer.size());
+            for (V& value : buffer)
+                NormalizeValue(value, arguments.metaFlags);
+            if (!buffer.empty())
+                std::memcpy(scripting_array_element_ptr(array.array, 0, (int)sizeof(V)), buffer.data(), buffer.size() * sizeof(V));
+        }
+    }
+}
+
+template<class TF>
+void Transfer_String_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if constexpr (kIsRemap<TF>)
+    {
+        return;
+    }
+    else
+    {
+        TF& transfer = TransferOf<TF>(info);
+        ArrayInfo& array = *info.arrayInfo;
+        const char* name = arguments.staticInfo.fieldName;
+        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+        std::vector<std::string> buffer;
+        if constexpr (kIsWrite<TF>)
+        {
+            for (int i = 0; i < array.count; ++i)
+                buffer.push_back(scripting_cpp_string_for(Scripting::GetScriptingArrayStringElementNoRefImpl(array.array, i)));
+            transfer.Transfer(buffer, name, metaFlags);
+        }
+        else if constexpr (kIsProxy<TF>)
+        {
+            ProxyCollection(transfer, name, "vector", FieldAddress(arguments, info), metaFlags, false, false, [&] {
+                std::string element;
+                transfer.Transfer(element, "data");
+            });
+        }
+        else
+        {
+            bool stored = true;
+            if constexpr (kIsSafeRead<TF>)
+                stored = SafeReadValue(transfer, buffer, name, "vector", true);
+            else
+                transfer.Transfer(buffer, name, metaFlags);
+            if (!stored)
+                return;
+            ResizeArrayInfo(array, arguments.commandClass, buffer.size());
+            for (size_t i = 0; i < buffer.size(); ++i)
+                scripting_array_set_ref(array.array, i, scripting_string_new(buffer[i].c_str(), (unsigned)buffer[i].size()));
+        }
+    }
+}
+
+template<class W, class TF>
+void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    if constexpr (kIsRemap<TF>)
+    {
+        return;
+    }
+    else
+    {
+        TF& transfer = TransferOf<TF>(info);
+        ArrayInfo& array = *info.arrayInfo;
+        const char* name = arguments.staticInfo.fieldName;
+        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+        std::vector<W> buffer;
+        if constexpr (kIsWrite<TF>)
+        {
+            buffer.resize(array.count > 0 ? (size_t)array.count : 0);
+            for (int i = 0; i < array.count; ++i)
+            {
+                if (void* native = NativeValueOf(scripting_array_get_ref(array.array, i), arguments.nativePointerOffset))
+                    buffer[(size_t)i].Load(native);
+            }
+            transfer.Transfer(buffer, name, metaFlags);
+        }
+        else if constexpr (kIsProxy<TF>)
+        {
+            ProxyCollection(transfer, name, "vector", FieldAddress(arguments, info), metaFlags, false, false, [&] {
+                W element;
+                transfer.Transfer(element, "data");
+            });
+        }
+        else
+        {
+            bool stored = true;
+            if constexpr (kIsSafeRead<TF>)
+                stored = SafeReadValue(transfer, buffer, name, "vector", true);
+            else
+                transfer.Transfer(buffer, name, metaFlags);
+            if (!stored)
+                return;
+            ResizeArrayInfo(array, arguments.commandClass, buffer.size());
+            for (size_t i = 0; i < buffer.size(); ++i)
+            {
+                ScriptingObject* element = scripting_array_get_ref(array.array, i);
+                if (element == nullptr)
+                {
+                    element = NewConstructedObject(arguments.commandClass);
+                    scripting_array_set_ref(array.array, i, element);
+                }
+                if (void* native = NativeValueOf(element, arguments.nativePointerOffset))
+                    buffer[i].Store(native);
+            }
+        }
+    }
+}
+
+template<class TF>
+void StoreResolvedReferences(TF& transfer, const SerializationCommandArguments& arguments, ArrayInfo& array,
+                             const std::vector<int>& ids)
+{
+    ResizeArrayInfo(array, arguments.commandClass, ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        scripting_array_set_ref(array.array, i, TransferPPtrToMonoObject(ids[i], arguments.commandClass, nullptr, transfer.GetFlags()));
+}
+
+template<class TF>
+void Transfer_VuzerArovedObject_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    TF& transfer = TransferOf<TF>(info);
+    ArrayInfo& array = *info.arrayInfo;
+    const char* name = arguments.staticInfo.fieldName;
+    const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+    std::vector<int> ids;
+    for (int i = 0; i < array.count; ++i)
+        ids.push_back(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(array.array, i)));
+    if constexpr (kIsRemap<TF>)
+    {
+        if (metaFlags != kNoTransferFlags)
+            transfer.PushMetaFlag(metaFlags);
+        for (int& id : ids)
+            id = transfer.GenerateInstanceID(id);
+        if (metaFlags != kNoTransferFlags)
+            transfer.PopMetaFlag();
+        if (transfer.IsReadingPPtr())
+            StoreResolvedReferences(transfer, arguments, array, ids);
+    }
+    else if constexpr (kIsProxy<TF>)
+    {
+        ProxyCollection(transfer, name, "vector", FieldAddress(arguments, info), metaFlags, false, false, [&] {
+            PPtr<Object> element;
+            transfer.BeginTransfer("data", arguments.typeName, nullptr, kNoTransferFlags);
+            element.Transfer(transfer);
+            transfer.EndTransfer();
+        });
+    }
+    else if constexpr (kIsSafeRead<TF>)
+    {
+        if (transfer.BeginTransfer(name, "vector", nullptr, true) == SafeBinaryRead::kNotFound)
+            return;
+        int32_t count = 0;
+        if (transfer.BeginArrayTransfer("Array", "Array", count))
+        {
+            std::vector<int> read((size_t)count, 0);
+            for (int& id : read)
+            {
+                PPtr<Object> element;
+                if (SafeReadValue(transfer, element, "data", arguments.typeName, true))
+                    id = element.GetInstanceID();
+            }
+            transfer.EndArrayTransfer();
+            StoreResolvedReferences(transfer, arguments, array, read);
+        }
+        transfer.EndTransfer();
+    }
+    else
+    {
+        std::vector<PPtr<Object>> references;
+        for (int id : ids)
+            references.push_back(PPtr<Object>(id));
+        transfer.Transfer(references, name, metaFlags);
+        if constexpr (TF::IsReading())
+        {
+            ids.clear();
+            for (const PPtr<Object>& reference : references)
+                ids.push_back(reference.GetInstanceID());
+            StoreResolvedReferences(transfer, arguments, array, ids);
+        }
+    }
+}
+
+// One element of a collection of nested objects: a value-type element in place (no header), a
+// null reference-type element replaced by a new constructed object stored into the array.
+inline GeneralMonoObject ElementObject(const ArrayInfo& array, int index, const SerializationCommandArguments& arguments)
+{
+    if (arguments.commandTypeCode == kElementValueType)
+        return GeneralMonoObject{false, scripting_array_element_ptr(array.array, (uintptr_t)index, arguments.elementSize),
+                                 arguments.commandClass};
+    ScriptingObject* element = scripting_array_get_ref(array.array, (uintptr_t)index);
+    if (element == nullptr)
+    {
+        element = NewConstructedObject(arguments.commandClass);
+        scripting_array_set_ref(array.array, (uintptr_t)index, element);
+    }
+    return GeneralMonoObject{true, element, arguments.commandClass};
+}
+
+template<class TF>
+void Transfer_ManagedObject_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    TF& transfer = TransferOf<TF>(info);
+    ArrayInfo& array = *info.arrayInfo;
+    SerializationCommandProvider owned{info.provider->next, info.provider->next + arguments.commandCount};
+    info.provider->Skip(arguments.commandCount);
+    const char* name = arguments.staticInfo.fieldName;
+    const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
+    auto runElements = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            SerializationCommandProvider run = owned;
+            ExecuteSerializationCommands(run, transfer, ElementObject(array, i, arguments));
+        }
+    };
+    if constexpr (kIsWrite<TF>)
+    {
+        int32_t count = array.count > 0 ? array.count : 0;
+        transfer.Transfer(count, "size");
+        runElements(count);
+    }
+    else if constexpr (kIsStreamedRead<TF>)
+    {
+        int32_t count = 0;
+        transfer.ReadArrayCount(count, 1);
+        ResizeArrayInfo(array, arguments.commandClass, (size_t)count);
+        runElements(count);
+    }
+    else if constexpr (kIsSafeRead<TF>)
+    {
+        if (transfer.BeginTransfer(name, arguments.typeName, nullptr, true) == SafeBinaryRead::kNotFound)
+            return;
+        int32_t count = 0;
+        if (transfer.BeginArrayTransfer("Array", "Array", count))
+        {
+            ResizeArrayInfo(array, arguments.commandClass, (size_t)count);
+            for (int i = 0; i < count; ++i)
+            {
+                if (transfer.BeginTransfer("data", arguments.typeName, nullptr, true) == SafeBinaryRead::kNotFound)
+                    continue;
+                SerializationCommandProvider run = owned;
+                ExecuteSerializationCommands(run, transfer, ElementObject(array, i, arguments));
+                transfer.EndTransfer();
+            }
+            transfer.EndArrayTransfer();
+        }
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsProxy<TF>)
+    {
+        const char* elementName = arguments.typeName != nullptr ? arguments.typeName : "Generic Mono";
+        transfer.BeginTransfer(name, elementName, FieldAddress(arguments, info), metaFlags);
+        transfer.BeginArrayTransfer("Array", "Array", nullptr, kNoTransferFlags);
+        transfer.BeginTransfer("data", elementName, nullptr, kNoTransferFlags);
+        const GeneralMonoObject description =
+            arguments.commandTypeCode == kElementValueType
+                ? GeneralMonoObject{true, nullptr, arguments.commandClass}
+                : GeneralMonoObject{true, scripting_object_new(arguments.commandClass), arguments.commandClass};
+        SerializationCommandProvider run = owned;
+        ExecuteSerializationCommands(run, transfer, description);
+        transfer.EndTransfer();
+        transfer.EndArrayTransfer();
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsRemap<TF>)
+    {
+        if (metaFlags != kNoTransferFlags)
+            transfer.PushMetaFlag(metaFlags);
+        runElements(array.count);
+        if (metaFlags != kNoTransferFlags)
+            transfer.PopMetaFlag();
+    }
+    (void)runElements;
+}
+
+// ---- the serialization callbacks ------------------------------------------------------------
+
+template<class TF>
+void InvokeMethod(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    bool call = false;
+    if constexpr (kIsWrite<TF>)
+        call = arguments.callBeforeWriting;
+    else if constexpr (kIsStreamedRead<TF> || kIsSafeRead<TF>)
+        call = arguments.callAfterReading;
+    else if constexpr (kIsRemap<TF>)
+        call = arguments.callBeforeWriting || (arguments.callAfterReading && TransferOf<TF>(info).IsReadingPPtr());
+    // A value stored inline has no object to call on; its callbacks are not run.
+    ScriptingObject* target = info.instance.AsObject();
+    if (!call || target == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(target, arguments.method);
+    ScriptingException* exception = nullptr;
+    invocation.Invoke(&exception);
+}
+}

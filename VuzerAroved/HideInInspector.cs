@@ -1,0 +1,10 @@
+using System;
+
+namespace VuzerAroved
+{
+    // A serialized field the inspector does not show. The engine knows the class by name.
+    [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = false)]
+    public class HideInInspector : Attribute
+    {
+    }
+}

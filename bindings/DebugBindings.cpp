@@ -1,0 +1,152 @@
+#include "bindings/DebugBindings.h"
+
+#include <string>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Threads/Thread.h"
+
+const char* const kDebugBindingsFile = "artifacts/generated/common/runtime/VuzerArovedDebugBindings.gen";
+
+namespace
+{
+// Marks a message raised from script code.
+const int kLogModeFromScript = 0x4000;
+
+// Indexed by LogType: Error, Assert, Warning, Log, Exception.
+const int kScriptLogModes[] = {
+    kLogModeFromScript | kLogModeScriptingError,
+    kLogModeFromScript | kLogModeScriptingAssertion,
+    kLogModeFromScript | kLogModeWarning,
+    kLogModeFromScript | kLogModeScriptingLog,
+    kLogModeFromScript | kLogModeScriptingException,
+};
+const unsigned kScriptLogModeCount = sizeof(kScriptLogModes) / sizeof(kScriptLogModes[0]);
+
+const char kOpenConsoleFileMessage[] = "Opening Console File is not supported on this platform.";
+const int kOpenConsoleFileLine = 1389;
+
+// 0 for null; a destroyed object's wrapper holds 0 as well.
+int ContextInstanceID(ScriptingObject* context)
+{
+    return context != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(context) : 0;
+}
+}
+
+int LogModeForScriptLogType(int logType)
+{
+    // Unsigned, so that negative values fall outside the table too.
+    const unsigned index = static_cast<unsigned>(logType);
+    return index < kScriptLogModeCount ? kScriptLogModes[index] : kScriptLogModes[LogType_Assert];
+}
+
+void DebugLogHandler_CUSTOM_Internal_Log(int logType, ICallString message, ScriptingObject* context)
+{
+    const std::string text = message.AsUTF8();
+    DebugStringToFile(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, LogModeForScriptLogType(logType),
+                      ContextInstanceID(context), 0, nullptr);
+}
+
+void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingException* exception, ScriptingObject* context)
+{
+    // Logging nothing would hide the caller's mistake.
+    if (exception == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("exception");
+        return;
+    }
+    Scripting::LogException(exception, ContextInstanceID(context), std::string());
+}
+
+void Debug_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, unsigned char)
+{
+}
+
+void Debug_CUSTOM_Break()
+{
+}
+
+void Debug_CUSTOM_DebugBreak()
+{
+}
+
+// The immediate-mode GUI module of this player has no developer console: with or without the
+// module, these change nothing and report it hidden.
+void Debug_CUSTOM_ClearDeveloperConsole()
+{
+}
+
+bool Debug_Get_Custom_PropDeveloperConsoleVisible()
+{
+    return false;
+}
+
+void Debug_Set_Custom_PropDeveloperConsoleVisible(unsigned char)
+{
+}
+
+bool Debug_Get_Custom_PropIsDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->isDebugBuild;
+}
+
+void Debug_CUSTOM_OpenConsoleFile()
+{
+    DebugStringToFile(kOpenConsoleFileMessage, 0, "", kOpenConsoleFileLine, kLogModeError);
+}
+
+void DerudLogWriter_CUSTOM_WriteStringToDerudLog(ICallString text)
+{
+    if (text.IsNull())
+        return;
+    const std::string utf8 = text.AsUTF8();
+    printf_console("%s", utf8.c_str());
+}
+
+void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler()
+{
+    if (Thread::CurrentThreadIsMainThread())
+        __builtin_trap();
+}
+
+namespace
+{
+struct DebugInternalCall
+{
+    const char* name;
+    const void* function;
+};
+
+#define DERUD_DEBUG_ICALL(name, body) {name, reinterpret_cast<const void*>(&body)}
+
+const DebugInternalCall kDebugInternalCalls[] = {
+    DERUD_DEBUG_ICALL("VuzerAroved.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log),
+    DERUD_DEBUG_ICALL("VuzerAroved.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::INTERNAL_CALL_DrawLine", Debug_CUSTOM_INTERNAL_CALL_DrawLine),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::Break", Debug_CUSTOM_Break),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::DebugBreak", Debug_CUSTOM_DebugBreak),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::ClearDeveloperConsole", Debug_CUSTOM_ClearDeveloperConsole),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::get_developerConsoleVisible", Debug_Get_Custom_PropDeveloperConsoleVisible),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::set_developerConsoleVisible", Debug_Set_Custom_PropDeveloperConsoleVisible),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild),
+    DERUD_DEBUG_ICALL("VuzerAroved.Debug::OpenConsoleFile", Debug_CUSTOM_OpenConsoleFile),
+    DERUD_DEBUG_ICALL("VuzerAroved.DerudLogWriter::WriteStringToDerudLog", DerudLogWriter_CUSTOM_WriteStringToDerudLog),
+    DERUD_DEBUG_ICALL("VuzerAroved.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+                      UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler),
+};
+
+#undef DERUD_DEBUG_ICALL
+
+void RegisterDebugBindings()
+{
+    for (const DebugInternalCall& call : kDebugInternalCalls)
+        scripting_add_internal_call(call.name, call.function);
+}
+
+InternalCallRegistration sDebugBindingsRegistration(&RegisterDebugBindings);
+}
