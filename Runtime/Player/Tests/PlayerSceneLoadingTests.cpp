@@ -9,6 +9,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "bindings/ObjectBindings.h"
 
 using namespace playertest;
 
@@ -141,4 +142,14 @@ TEST_F(PlayerSceneLoadingTest, AnAcceptedQuitStopsThePreloadManagerAndARefusedOn
     EXPECT_EQ(operation->GetRefCount(), 1);
     operation->Release();
 }
+}
+
+TEST_F(PlayerSceneLoadingTest, ScriptDontDestroyOnLoadReachesTheRuntimeSceneManager)
+{
+    // The script API's body calls whatever the player installed; nothing else routes it.
+    DontDestroyOnLoadFunction route = GetDontDestroyOnLoadFunction();
+    ASSERT_NE(route, nullptr);
+    Derud::GameObject& kept = MakeProbeGameObject();
+    EXPECT_TRUE(route(kept));
+    EXPECT_EQ(GetSceneManager().GetDontDestroyOnLoadCount(), 1u);
 }
