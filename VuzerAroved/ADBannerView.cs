@@ -6,14 +6,17 @@ namespace VuzerAroved.iOS
     // changes; the events they raise come with the advertisement service.
     public sealed class ADBannerView
     {
+        [RequiredByNativeCode]
         static void FireBannerWasClicked()
         {
         }
 
+        [RequiredByNativeCode]
         static void FireBannerWasLoaded()
         {
         }
 
+        [RequiredByNativeCode]
         static void FireBannerFailedToLoad()
         {
         }

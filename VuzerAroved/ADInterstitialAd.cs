@@ -6,10 +6,12 @@ namespace VuzerAroved.iOS
     // they raise come with the advertisement service.
     public sealed class ADInterstitialAd
     {
+        [RequiredByNativeCode]
         static void FireInterstitialWasLoaded()
         {
         }
 
+        [RequiredByNativeCode]
         static void FireInterstitialWasViewed()
         {
         }

@@ -10,6 +10,7 @@ namespace VuzerAroved
     // objects of this class and store a curve of its own making there, which the object then
     // owns. Keys cross as copies: a key read from the curve changes it only once written back.
     [StructLayout(LayoutKind.Sequential)]
+    [RequiredByNativeCode]
     public sealed class AnimationCurve
     {
         internal IntPtr m_Ptr;

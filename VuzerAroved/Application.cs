@@ -6,6 +6,7 @@ namespace VuzerAroved
     // log-message events it raises come with the facade.
     public sealed class Application
     {
+        [RequiredByNativeCode]
         static void CallLogCallback(string logString, string stackTrace, LogType type, bool invokedOnMainThread)
         {
         }

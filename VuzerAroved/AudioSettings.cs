@@ -6,6 +6,7 @@ namespace VuzerAroved
     // device changes; the event it raises comes with the audio bindings.
     public sealed class AudioSettings
     {
+        [RequiredByNativeCode]
         static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
         {
         }

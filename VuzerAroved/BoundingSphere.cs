@@ -1,6 +1,7 @@
 namespace VuzerAroved
 {
     // A sphere as centre and radius, as the culling queries take it. Pure value type.
+    [UsedByNativeCode]
     public struct BoundingSphere
     {
         public Vector3 position;

@@ -6,6 +6,7 @@ namespace VuzerAroved
     // An axis-aligned box as centre and half-size, laid out as the engine's box so the queries
     // below hand it over by address. Everything but Contains, SqrDistance, IntersectRay and
     // ClosestPoint is computed here. Pure value type.
+    [UsedByNativeCode]
     public struct Bounds
     {
         Vector3 m_Center;

@@ -6,6 +6,7 @@ namespace VuzerAroved
     // Four float channels, nominally 0..1 but never clamped. Crosses to native code by address
     // with the layout of the engine's ColorRGBAf (16 bytes, r, g, b, a).
     [StructLayout(LayoutKind.Sequential)]
+    [UsedByNativeCode]
     public struct Color
     {
         public float r;

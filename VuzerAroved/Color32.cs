@@ -6,6 +6,7 @@ namespace VuzerAroved
     // Four byte channels, aligned as one 32-bit word (the overlapping rgba field) so that native
     // code reads it as the engine's ColorRGBA32.
     [StructLayout(LayoutKind.Explicit)]
+    [UsedByNativeCode]
     public struct Color32
     {
         #pragma warning disable 169, 414

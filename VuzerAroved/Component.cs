@@ -8,6 +8,7 @@ namespace VuzerAroved
     // that has none raises NullReferenceException before anything else happens), except the
     // typed fast path and the list form of GetComponents<T>, which have internal calls of their
     // own. Main thread.
+    [RequiredByNativeCode]
     public class Component : Object
     {
         public extern Transform transform

@@ -9,6 +9,7 @@ namespace VuzerAroved
     // address of its native record into the one field; the record stays allocated until this
     // object is finalised.
     [StructLayout(LayoutKind.Sequential)]
+    [RequiredByNativeCode]
     public sealed class Coroutine : YieldInstruction
     {
         #pragma warning disable 169, 649

@@ -6,6 +6,7 @@ namespace VuzerAroved
     // culling; their delivery comes with the culling-group bindings.
     public sealed class CullingGroup
     {
+        [RequiredByNativeCode]
         static void SendEvents(CullingGroup cullingGroup, IntPtr eventsPtr, int count)
         {
         }

@@ -5,6 +5,7 @@ namespace VuzerAroved
 {
     // The engine's own exception: what native code raises for a broken engine rule.
     [Serializable]
+    [RequiredByNativeCode]
     public class DerudException : Exception
     {
         const int Result = unchecked((int)0x80004003);

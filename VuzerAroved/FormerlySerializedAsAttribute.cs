@@ -4,6 +4,7 @@ namespace VuzerAroved.Serialization
 {
     // Reads a field stored under an earlier name.
     [AttributeUsage(AttributeTargets.Field, AllowMultiple = true, Inherited = false)]
+    [RequiredByNativeCode]
     public class FormerlySerializedAsAttribute : Attribute
     {
         string m_oldName;

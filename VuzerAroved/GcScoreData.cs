@@ -1,6 +1,7 @@
 namespace VuzerAroved.SocialPlatforms.GameCenter
 {
     // One leaderboard score.
+    [UsedByNativeCode]
     public struct GcScoreData
     {
     }

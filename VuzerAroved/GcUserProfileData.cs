@@ -1,6 +1,7 @@
 namespace VuzerAroved.SocialPlatforms.GameCenter
 {
     // One user profile.
+    [UsedByNativeCode]
     public struct GcUserProfileData
     {
     }

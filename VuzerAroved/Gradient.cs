@@ -8,6 +8,7 @@ namespace VuzerAroved
     // created by Init and freed by the finaliser; m_Ptr (the only field) holds its address.
     // Times and channels are stored with 16-bit and 8-bit precision, so keys read back quantised.
     [StructLayout(LayoutKind.Sequential)]
+    [RequiredByNativeCode]
     public sealed class Gradient
     {
         internal IntPtr m_Ptr;

@@ -4,6 +4,7 @@ namespace VuzerAroved
 {
     // One alpha key of a Gradient (8 bytes: the alpha, then the time).
     [StructLayout(LayoutKind.Sequential)]
+    [UsedByNativeCode]
     public struct GradientAlphaKey
     {
         public float alpha;

@@ -4,6 +4,7 @@ namespace VuzerAroved
 {
     // One colour key of a Gradient (20 bytes: the colour, then the time); alpha is not used.
     [StructLayout(LayoutKind.Sequential)]
+    [UsedByNativeCode]
     public struct GradientColorKey
     {
         public Color color;

@@ -6,6 +6,7 @@ namespace VuzerAroved
     // A 128-bit content hash as four 32-bit words (16 bytes, the words in order, each word
     // little-endian in memory). Its text is the 16 bytes in memory order as 32 lower-case
     // hexadecimal digits.
+    [UsedByNativeCode]
     public struct Hash128
     {
         uint m_u32_0;

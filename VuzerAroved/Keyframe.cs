@@ -3,6 +3,7 @@ namespace VuzerAroved
     // One key of an animation curve: 16 bytes in the native key's layout (time, value, in and
     // out slope), so key arrays cross to native code as plain blocks. No tangent mode is
     // stored: tangentMode reads 0 and ignores what it is given.
+    [UsedByNativeCode]
     public struct Keyframe
     {
         float m_Time;

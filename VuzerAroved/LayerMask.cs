@@ -5,6 +5,7 @@ namespace VuzerAroved
 {
     // One bit per layer (0..31), interchangeable with int. The layer names come from the
     // engine's tag manager.
+    [UsedByNativeCode]
     public struct LayerMask
     {
         int m_Mask;

@@ -7,6 +7,7 @@ namespace VuzerAroved
     // R + 4C; the same order as the engine's matrix, so internal calls read it in place.
     // Products and transforms are computed here; inversion, transposition, the determinant,
     // the identity test and the three constructors are internal calls.
+    [UsedByNativeCode]
     public struct Matrix4x4
     {
         public float m00;

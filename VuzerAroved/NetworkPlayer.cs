@@ -1,6 +1,7 @@
 namespace VuzerAroved
 {
     // A peer of the legacy network.
+    [UsedByNativeCode]
     public struct NetworkPlayer
     {
     }

@@ -11,6 +11,7 @@ namespace VuzerAroved
     // zero, and two wrappers are the same object when their instance ids are equal. Every other
     // member is an internal call; the native body raises NullReferenceException (empty message)
     // for an object that is gone. Main thread, like the engine objects behind the wrappers.
+    [RequiredByNativeCode]
     public class Object
     {
         // Written by the native side only, which the compiler cannot see.

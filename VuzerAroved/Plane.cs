@@ -5,6 +5,7 @@ namespace VuzerAroved
     // The points p with Dot(normal, p) + distance == 0. The constructors and setters normalise
     // the normal (a normal shorter than 1e-5 becomes zero, and such a plane is hit by no ray);
     // the normal property stores what it is given. Pure value type.
+    [UsedByNativeCode]
     public struct Plane
     {
         Vector3 m_Normal;

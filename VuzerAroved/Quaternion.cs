@@ -6,6 +6,7 @@ namespace VuzerAroved
     // A rotation as (x, y, z, w), the engine's own layout. Never renormalised here: the
     // products, Dot, Angle and the comparisons use the components as they are. Building,
     // interpolating, inverting and decomposing rotations are internal calls.
+    [UsedByNativeCode]
     public struct Quaternion
     {
         public const float kEpsilon = 1E-06f;

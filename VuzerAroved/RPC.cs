@@ -4,6 +4,7 @@ namespace VuzerAroved
 {
     // Marks a method that remote peers may call.
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = true)]
+    [RequiredByNativeCode]
     public sealed class RPC : Attribute
     {
     }

@@ -5,6 +5,7 @@ namespace VuzerAroved
     // A half-line: origin and a direction kept at unit length (normalised whenever it is set,
     // so a direction shorter than 1e-5 becomes zero). Laid out as the engine's ray, which the
     // box query reads by address. Pure value type.
+    [UsedByNativeCode]
     public struct Ray
     {
         Vector3 m_Origin;

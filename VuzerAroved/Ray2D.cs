@@ -3,6 +3,7 @@ using System;
 namespace VuzerAroved
 {
     // The plane form of Ray: origin and a direction kept at unit length. Pure value type.
+    [UsedByNativeCode]
     public struct Ray2D
     {
         Vector2 m_Origin;

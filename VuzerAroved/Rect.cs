@@ -5,6 +5,7 @@ namespace VuzerAroved
     // A rectangle as its minimum corner and its size (the engine's four-float rectangle, field
     // for field). Width and height may be negative: the plain queries then see an empty
     // rectangle, the allow-inverse forms treat the corner as the other end. Pure value type.
+    [UsedByNativeCode]
     public struct Rect
     {
         float m_XMin;

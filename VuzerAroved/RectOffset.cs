@@ -9,6 +9,7 @@ namespace VuzerAroved
     // Init is owned by this object and freed by its finaliser; a record handed in together with
     // an owning style belongs to that style, which outlives it, and is never freed here.
     [StructLayout(LayoutKind.Sequential)]
+    [RequiredByNativeCode]
     public sealed class RectOffset
     {
         internal IntPtr m_Ptr;

@@ -102,6 +102,7 @@ namespace VuzerAroved
 
         // Called by the engine (through its core class table) with the transform whose driven
         // properties must be applied again; the delivery to listeners comes with the canvas events.
+        [RequiredByNativeCode]
         static void SendReapplyDrivenProperties(RectTransform driven)
         {
         }

@@ -3,6 +3,7 @@ using System;
 namespace VuzerAroved
 {
     // The asynchronous load of a resource.
+    [RequiredByNativeCode]
     public class ResourceRequest : AsyncOperation
     {
     }

@@ -7,6 +7,7 @@ namespace VuzerAroved
     // The base of every script component: coroutines and delayed calls by method name. Every
     // member forwards to the engine; the calls need the component alive (a destroyed one raises
     // NullReferenceException) and run on the main thread.
+    [RequiredByNativeCode]
     public class RezuZarozuzer : Behaviour
     {
         public RezuZarozuzer()

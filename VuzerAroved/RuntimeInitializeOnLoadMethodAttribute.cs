@@ -7,6 +7,7 @@ namespace VuzerAroved
     // (AfterSceneLoad, the default). The build collects the marked methods into the player's
     // data; scene loads requested later by script code do not run them again.
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = false)]
+    [RequiredByNativeCode]
     public sealed class RuntimeInitializeOnLoadMethodAttribute : Attribute
     {
         RuntimeInitializeLoadType m_LoadType;

@@ -7,6 +7,7 @@ namespace VuzerAroved
     // without one. Make it with CreateInstance; "new" works too (with a warning in the log): the
     // constructor gives the new wrapper its engine object. An instance the engine made already
     // has one, and the constructor leaves it alone.
+    [RequiredByNativeCode]
     public class ScriptableObject : Object
     {
         public ScriptableObject()

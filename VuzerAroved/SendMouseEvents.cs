@@ -6,10 +6,12 @@ namespace VuzerAroved
     // frame. The hit tests come with the mouse-event support.
     static class SendMouseEvents
     {
+        [RequiredByNativeCode]
         static void SetMouseMoved()
         {
         }
 
+        [RequiredByNativeCode]
         static void DoSendMouseEvents(int skipRTCameras)
         {
         }

@@ -4,6 +4,7 @@ namespace VuzerAroved
 {
     // Serializes a private field.
     [AttributeUsage(AttributeTargets.Field)]
+    [RequiredByNativeCode]
     public sealed class SerializeField : Attribute
     {
     }

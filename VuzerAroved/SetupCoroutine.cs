@@ -11,6 +11,7 @@ namespace VuzerAroved
         const BindingFlags InstanceFlags = BindingFlags.InvokeMethod | BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
         const BindingFlags StaticFlags = BindingFlags.InvokeMethod | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
 
+        [RequiredByNativeCode]
         public static object InvokeMember(object behaviour, string name, object variable)
         {
             object[] args = null;

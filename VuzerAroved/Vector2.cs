@@ -3,6 +3,7 @@ using System;
 namespace VuzerAroved
 {
     // Two floats; the layout the engine reads through internal calls.
+    [UsedByNativeCode]
     public struct Vector2
     {
         const float kEqualityTolerance = 9.99999944E-11f; // 0x2EDBE6FE

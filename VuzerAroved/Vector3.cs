@@ -6,6 +6,7 @@ namespace VuzerAroved
     // Three floats; the engine reads and writes it as its own three-float vector, in place.
     // Everything but the spherical interpolations, RotateTowards and OrthoNormalize is computed
     // here.
+    [UsedByNativeCode]
     public struct Vector3
     {
         public const float kEpsilon = 9.99999975E-06f;               // the normalisation threshold

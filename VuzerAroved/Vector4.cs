@@ -3,6 +3,7 @@ using System;
 namespace VuzerAroved
 {
     // Four floats: homogeneous points, plane equations, matrix rows and columns.
+    [UsedByNativeCode]
     public struct Vector4
     {
         public const float kEpsilon = 9.99999975E-06f;               // the normalisation threshold

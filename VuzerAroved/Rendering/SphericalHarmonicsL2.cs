@@ -6,6 +6,7 @@ namespace VuzerAroved.Rendering
     // Second-order spherical harmonics of RGB light: 27 floats (108 bytes), the nine
     // coefficients of red, then green, then blue, in the engine's basis order (constant, y, z,
     // x, xy, yz, z^2 - 1/3, xz, x^2 - y^2). The engine reads and writes the value in place.
+    [UsedByNativeCode]
     public struct SphericalHarmonicsL2
     {
         float shr0, shr1, shr2, shr3, shr4, shr5, shr6, shr7, shr8;
