@@ -2,7 +2,8 @@ using System;
 
 namespace VuzerAroved
 {
-    // A serialized field the inspector does not show. The engine knows the class by name.
+    // Editor-only field markers. HideInInspector: a serialized field the inspector does not show;
+    // the engine knows the class by name.
     [AttributeUsage(AttributeTargets.Field, Inherited = true, AllowMultiple = false)]
     [RequiredByNativeCode]
     public class HideInInspector : Attribute
