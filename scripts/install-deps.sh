@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # foundation
@@ -28,10 +28,11 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# Another install may hold the package lock (two builds at once): wait for it rather than fail.
 
 lists=/var/lib/apt/lists
 if [ -z "$(find "$lists" -maxdepth 1 -name '*Packages*' -mmin -1440 2>/dev/null | head -n 1)" ]; then
-  $sudo apt-get update -q
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -q
 fi
 echo "installing: ${missing[*]}"
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
