@@ -1,0 +1,498 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Logging/LogAssert.h"
+
+const char* const kUnknownImmediateShapeMessage = "Unknown ImmediateShape";
+const char* const kSetShadersMainThreadOnThreadableMessage =
+    "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead";
+
+namespace
+{
+GfxDevice* s_GfxDevice = nullptr;
+GfxDevice* s_RealGfxDevice = nullptr;
+std::thread::id s_RealGfxDeviceOwner;
+GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
+// Ids start above 10 (the first id handed out is 11); never reused.
+std::atomic<int32_t> s_TextureIDGenerator{10};
+std::atomic<int32_t> s_ComputeBufferIDGenerator{0};
+}
+
+// ---- accessors ----
+
+void SetGfxDevice(GfxDevice* device) { s_GfxDevice = device; }
+GfxDevice& GetGfxDevice() { return *s_GfxDevice; }
+GfxDevice* GetUncheckedGfxDevice() { return s_GfxDevice; }
+bool IsGfxDevice() { return s_GfxDevice != nullptr; }
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    s_RealGfxDevice = device;
+    s_RealGfxDeviceOwner = std::this_thread::get_id();
+}
+void SetRealGfxDeviceThreadOwnership() { s_RealGfxDeviceOwner = std::this_thread::get_id(); }
+GfxDevice& GetRealGfxDevice() { return s_RealGfxDevice ? *s_RealGfxDevice : *s_GfxDevice; }
+GfxDevice* GetUncheckedRealGfxDevice() { return s_RealGfxDevice ? s_RealGfxDevice : s_GfxDevice; }
+bool IsRealGfxDeviceThreadOwner()
+{
+    return s_RealGfxDevice == nullptr || s_RealGfxDeviceOwner == std::this_thread::get_id();
+}
+void DestroyRealGfxDevice()
+{
+    delete s_RealGfxDevice;
+    s_RealGfxDevice = nullptr;
+}
+void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
+GfxThreadingMode GetGfxThreadingMode() { return s_ThreadingMode; }
+
+TextureID GfxDevice::CreateTextureID() { return TextureID(++s_TextureIDGenerator); }
+ComputeBufferID GfxDevice::CreateComputeBufferID() { return ComputeBufferID(++s_ComputeBufferIDGenerator); }
+
+// ---- lifecycle ----
+
+GfxDevice::GfxDevice() : m_GeometryJobIdGenerator(kMemDefault)
+{
+    OnCreate();
+}
+
+GfxDevice::~GfxDevice()
+{
+    OnDelete();
+}
+
+void GfxDevice::OnCreate()
+{
+    m_Stats.ResetFrame();
+    m_SavedStats.ResetFrame();
+    m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
+    m_StencilRefWhenSkipped = 0;
+    m_ForceCullMode = kCullUnknown;
+    m_InsideFrame = m_IsRecording = m_DeviceInitialized = false;
+    m_InvertProjectionMatrix = m_UserBackfaceMode = false;
+    m_BackBufferDepthFormat = kDepthFormatNone;
+    m_DefaultVertexBuffers[0] = m_DefaultVertexBuffers[1] = nullptr;
+    m_DynamicVBO = nullptr;
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        m_StageBuiltinIndices[i] = &m_EmptyBuiltinIndices;
+    m_BufferLists[0] = m_BufferLists[1] = nullptr;
+}
+
+void GfxDevice::OnDelete()
+{
+    // Jobs write into memory this device hands out: none may outlive it.
+    m_GeometryJobs.EndGeometryJobFrame(*this);
+    m_GeometryJobIdGenerator.DestroyAllIndices();
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+}
+
+void GfxDevice::CleanupSharedBuffers()
+{
+    for (GfxBuffer*& b : m_DefaultVertexBuffers)
+    {
+        if (b)
+            DeleteBuffer(b);
+        b = nullptr;
+    }
+}
+
+// ---- state ----
+
+void GfxDevice::InvalidateState()
+{
+    m_UserBackfaceMode = false;
+    m_ForceCullMode = kCullUnknown;
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjectionMatrix)
+        return;
+    m_InvertProjectionMatrix = enable;
+    m_BuiltinParamValues.GetWritableVectorParam(kShaderVecProjectionParams).x = enable ? -1.0f : 1.0f;
+    Matrix4x4f& proj = m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatProj);
+    proj.m_Data[5] = -proj.m_Data[5];
+    proj.m_Data[13] = -proj.m_Data[13];
+}
+
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool glConvention, bool invertY) const
+{
+    if (glConvention)
+        return;
+    if (invertY)
+    {
+        m.m_Data[1] = -m.m_Data[1];
+        m.m_Data[5] = -m.m_Data[5];
+        m.m_Data[9] = -m.m_Data[9];
+        m.m_Data[13] = -m.m_Data[13];
+    }
+    for (int c = 0; c < 4; ++c)
+        m.m_Data[2 + 4 * c] = 0.5f * m.m_Data[2 + 4 * c] + 0.5f * m.m_Data[3 + 4 * c];
+}
+
+void GfxDevice::SetLODFade(float fade)
+{
+    Vector4f& v = m_BuiltinParamValues.GetWritableVectorParam(kShaderVecLODFade);
+    v.x = fade;
+    v.y = std::min(std::floor(fade * 16.0f) / 16.0f, 15.0f / 16.0f);
+    v.z = 0.0f;
+    v.w = 0.0f;
+}
+
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, TransformType type)
+{
+    SetWorldMatrix(matrix);
+    SetBackfaceMode((type & kTransformTypeOddNegativeScale) != 0);
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output)
+{
+    return ::CreateGpuProgram(type, code, output);
+}
+
+// ---- geometry jobs ----
+
+void GfxDevice::ScheduleGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count)
+{
+    m_GeometryJobs.ScheduleGeometryJobs(*this, function, instructions, count);
+}
+
+void GfxDevice::ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                                                       int count, GfxPrimitiveType topology, DynamicVBOChunkHandle* outHandle)
+{
+    m_GeometryJobs.ScheduleDynamicVBOGeometryJobs(*this, function, instructions, count, topology, outHandle);
+}
+
+void GfxDevice::PutGeometryJobFence(UniqueSmallID fence)
+{
+    if (!m_GeometryJobIdGenerator.Exists(fence))
+        return;  // already put
+    m_GeometryJobIdGenerator.DestroyID(fence);
+    m_GeometryJobs.PutGeometryJobFence(*this, fence & UniqueIDGenerator::kIndexMask);
+}
+
+void GfxDevice::EndGeometryJobFrame()
+{
+    m_GeometryJobs.EndGeometryJobFrame(*this);
+    m_GeometryJobIdGenerator.DestroyAllIndices();
+}
+
+// ---- render surfaces ----
+
+RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
+{
+    const size_t size = std::max(RenderSurfaceStructMemorySize(colorSurface), sizeof(RenderSurfaceBase));
+    void* memory = std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    std::memset(memory, 0, size);
+    RenderSurfaceBase* rs = static_cast<RenderSurfaceBase*>(memory);
+    rs->samples = 1;
+    rs->colorSurface = colorSurface ? 1 : 0;
+    return rs;
+}
+
+void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* rs)
+{
+    std::free(rs);
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID id, int width, int height, int samples, int depth,
+                                                        TextureDimension dim, RenderTextureFormat format, uint32_t flags)
+{
+    RenderSurfaceBase* rs = AllocRenderSurface(true);
+    rs->textureID = id;
+    rs->width = width;
+    rs->height = height;
+    rs->depth = depth;
+    rs->samples = samples;
+    rs->flags = flags;
+    rs->dim = dim;
+    rs->backBuffer = 0;
+    if (!CreateColorRenderSurfacePlatform(rs, format))
+        rs->flags |= kSurfaceCreateNeverUsed;
+    return RenderSurfaceHandle(rs);
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID id, int width, int height, int samples,
+                                                        TextureDimension dim, DepthBufferFormat format, uint32_t flags)
+{
+    RenderSurfaceBase* rs = AllocRenderSurface(false);
+    rs->textureID = id;
+    rs->width = width;
+    rs->height = height;
+    rs->depth = 1;
+    rs->samples = samples;
+    rs->flags = flags;
+    rs->dim = dim;
+    rs->backBuffer = 0;
+    if (!CreateDepthRenderSurfacePlatform(rs, format))
+        rs->flags |= kSurfaceCreateNeverUsed;
+    return RenderSurfaceHandle(rs);
+}
+
+void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& handle)
+{
+    if (!handle.IsValid() || handle->backBuffer)
+        return;
+    DestroyRenderSurfacePlatform(handle.object);
+    DeallocRenderSurface(handle.object);
+    handle.object = nullptr;
+}
+
+int GfxDevice::GetActiveRenderSurfaceWidth() const
+{
+    RenderSurfaceHandle rs = GetActiveRenderColorSurface(0);
+    return rs.IsValid() ? rs->width : 0;
+}
+
+int GfxDevice::GetActiveRenderSurfaceHeight() const
+{
+    RenderSurfaceHandle rs = GetActiveRenderColorSurface(0);
+    return rs.IsValid() ? rs->height : 0;
+}
+
+void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (m_BackBufferColor && color)
+    {
+        CopyRenderSurfaceDesc(m_BackBufferColor, color);
+        m_BackBufferColor->backBuffer = 1;
+    }
+    if (m_BackBufferDepth && depth)
+    {
+        CopyRenderSurfaceDesc(m_BackBufferDepth, depth);
+        m_BackBufferDepth->backBuffer = 1;
+    }
+}
+
+void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src)
+{
+    std::memcpy(static_cast<void*>(dst), src, RenderSurfaceStructMemorySize(src->colorSurface != 0));
+}
+
+bool GfxDevice::IsRenderTargetConfigValid(int width, int height, RenderTextureFormat, DepthBufferFormat)
+{
+    const int maxSize = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= maxSize && height <= maxSize;
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension)
+{
+    TextureIdMap::UpdateTexture(id, static_cast<uintptr_t>(nativeTex));
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID id)
+{
+    TextureIdMap::RemoveTexture(id);
+}
+
+// ---- frame ----
+
+void GfxDevice::SwapDynamicVBOBuffers(uint32_t frameParity)
+{
+    GetDynamicVBO().SwapBuffers(frameParity & 0xFFFF);
+}
+
+void GfxDevice::SaveDrawStats()
+{
+    m_SavedStats.CopyAllDrawStats(m_Stats);
+    m_SavedStats.CopyClientStats(m_Stats);
+}
+
+void GfxDevice::RestoreDrawStats()
+{
+    m_Stats.CopyAllDrawStats(m_SavedStats);
+    m_Stats.CopyClientStats(m_SavedStats);
+}
+
+DynamicVBO& GfxDevice::GetDynamicVBO()
+{
+    if (!m_DynamicVBO)
+        m_DynamicVBO = CreateDynamicVBO();
+    return *m_DynamicVBO;
+}
+
+void GfxDevice::DeleteDynamicVBO()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+}
+
+GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int type, int vertexCount, uint32_t* outStride)
+{
+    if (outStride)
+        *outStride = 8;
+    if (type < 0 || type > 1)
+        return nullptr;
+    GfxBuffer*& slot = m_DefaultVertexBuffers[type];
+    if (!slot)
+        slot = CreateVertexBuffer();
+    if (!slot)
+        return nullptr;
+    const size_t wanted = 8 * static_cast<size_t>(std::max(vertexCount, 1));
+    if (slot->GetBufferSize() < wanted)
+    {
+        size_t n = 1;
+        while (n < static_cast<size_t>(std::max(vertexCount, 1)))
+            n <<= 1;
+        // White colour for type 0; a default normal (0, 0, 255, 0) and tangent (255, 0, 0, 0) for type 1.
+        const uint32_t words[2][2] = {{0xFFFFFFFFu, 0x00000000u}, {0x00FF0000u, 0x000000FFu}};
+        dynamic_array<uint32_t> data(n * 2);
+        for (size_t i = 0; i < n; ++i)
+        {
+            data[2 * i] = words[type][0];
+            data[2 * i + 1] = words[type][1];
+        }
+        UpdateBuffer(slot, kGfxBufferModeImmutable, kGfxBufferLabelInternal, n * 8, data.data(), 0);
+    }
+    return slot;
+}
+
+void GfxDevice::OnCreateBuffer(GfxBuffer* buffer)
+{
+    OnDeleteBuffer(buffer);
+    GfxBuffer*& head = m_BufferLists[buffer->GetTarget()];
+    // Appended at the end: walk to the tail (lists are short-lived walks, creation is rare).
+    buffer->m_ListOwner = this;
+    buffer->m_ListNext = nullptr;
+    if (!head)
+    {
+        head = buffer;
+        buffer->m_ListPrev = nullptr;
+        return;
+    }
+    GfxBuffer* tail = head;
+    while (tail->m_ListNext)
+        tail = tail->m_ListNext;
+    tail->m_ListNext = buffer;
+    buffer->m_ListPrev = tail;
+}
+
+void GfxDevice::OnDeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer->m_ListOwner != this)
+        return;
+    GfxBuffer*& head = m_BufferLists[buffer->GetTarget()];
+    if (buffer->m_ListPrev)
+        buffer->m_ListPrev->m_ListNext = buffer->m_ListNext;
+    else
+        head = buffer->m_ListNext;
+    if (buffer->m_ListNext)
+        buffer->m_ListNext->m_ListPrev = buffer->m_ListPrev;
+    buffer->m_ListPrev = buffer->m_ListNext = nullptr;
+    buffer->m_ListOwner = nullptr;
+}
+
+void GfxDevice::FlipRectForViewport(RectInt& rect, int targetHeight)
+{
+    const int a = targetHeight - rect.y;
+    const int b = a - rect.height;
+    const int y = std::max(0, std::min(a, b));
+    rect.height = std::max(0, std::max(a, b) - y);
+    rect.y = y;
+}
+
+namespace
+{
+void (*s_ReloadAllTextures)() = nullptr;
+void (*s_ReleaseAllRenderTextures)() = nullptr;
+}
+
+void GfxDevice::CommonReloadResources(uint32_t flags)
+{
+    if ((flags & 4) && s_ReloadAllTextures)
+        s_ReloadAllTextures();
+    if (flags & 2)
+        ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 1) && s_ReleaseAllRenderTextures)
+        s_ReleaseAllRenderTextures();
+}
+
+// ---- immediate shapes ----
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
+{
+    if (shape == 0)
+    {
+        ImmediateBegin(kPrimitiveQuads, nullptr);
+        ImmediateNormal(0, 0, 0);
+        const float s = size;
+        // z-, z+, x-, x+, y-, y+ faces.
+        const float v[24][3] = {
+            {x + s, y - s, z - s}, {x - s, y - s, z - s}, {x - s, y + s, z - s}, {x + s, y + s, z - s},
+            {x - s, y - s, z + s}, {x + s, y - s, z + s}, {x + s, y + s, z + s}, {x - s, y + s, z + s},
+            {x - s, y + s, z - s}, {x - s, y - s, z - s}, {x - s, y - s, z + s}, {x - s, y + s, z + s},
+            {x + s, y - s, z - s}, {x + s, y + s, z - s}, {x + s, y + s, z + s}, {x + s, y - s, z + s},
+            {x - s, y - s, z - s}, {x + s, y - s, z - s}, {x + s, y - s, z + s}, {x - s, y - s, z + s},
+            {x + s, y + s, z - s}, {x - s, y + s, z - s}, {x - s, y + s, z + s}, {x + s, y + s, z + s},
+        };
+        for (const auto& p : v)
+            ImmediateVertex(p[0], p[1], p[2]);
+        ImmediateEnd();
+    }
+    else if (shape == 1)
+    {
+        const float R = 1.258408f * size;
+        static const float kRings[20][3] = {
+            {0.607f, 0.0f, 0.795f}, {0.188f, 0.577f, 0.795f}, {-0.491f, 0.357f, 0.795f}, {-0.491f, -0.357f, 0.795f},
+            {0.188f, -0.577f, 0.795f}, {0.982f, 0.0f, 0.188f}, {0.304f, 0.934f, 0.188f}, {-0.795f, 0.577f, 0.188f},
+            {-0.795f, -0.577f, 0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, 0.577f, -0.188f}, {-0.304f, 0.934f, -0.188f},
+            {-0.982f, 0.0f, -0.188f}, {-0.304f, -0.934f, -0.188f}, {0.795f, -0.577f, -0.188f}, {0.491f, 0.357f, -0.795f},
+            {-0.188f, 0.577f, -0.795f}, {-0.607f, 0.0f, -0.795f}, {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f},
+        };
+        // The twelve pentagons, each as a fan from its first vertex.
+        static const int kFaces[12][5] = {
+            {0, 1, 2, 3, 4},      {0, 5, 10, 6, 1},    {1, 6, 11, 7, 2},    {2, 7, 12, 8, 3},
+            {3, 8, 13, 9, 4},     {4, 9, 14, 5, 0},    {15, 10, 5, 14, 19}, {16, 11, 6, 10, 15},
+            {17, 12, 7, 11, 16},  {18, 13, 8, 12, 17}, {19, 14, 9, 13, 18}, {15, 19, 18, 17, 16},
+        };
+        ImmediateBegin(kPrimitiveTriangles, nullptr);
+        ImmediateNormal(0, 0, 0);
+        for (const auto& face : kFaces)
+            for (int t = 0; t < 3; ++t)
+            {
+                const int idx[3] = {face[0], face[t + 1], face[t + 2]};
+                for (int k : idx)
+                    ImmediateVertex(x + kRings[k][0] * R, y + kRings[k][1] * R, z + kRings[k][2] * R);
+            }
+        ImmediateEnd();
+    }
+    else
+        ErrorString(kUnknownImmediateShapeMessage);
+}
+
+// ---- threadable ----
+
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderTypeCount], GpuProgramParameters* const[kShaderTypeCount],
+                                               const ShaderPropertySheet*, const ShaderPropertySheet*)
+{
+    ErrorString(kSetShadersMainThreadOnThreadableMessage);
+}
+
+void PrepareShaderParameterBuffer(dynamic_array<uint8_t>& buffer, GpuProgram* const programs[kShaderTypeCount],
+                                  GpuProgramParameters* const params[kShaderTypeCount],
+                                  const uint8_t* outPositions[kShaderTypeCount], const ShaderPropertySheet* localProps,
+                                  const ShaderPropertySheet* globalProps)
+{
+    size_t starts[kShaderTypeCount];
+    for (int s = 0; s < kShaderTypeCount; ++s)
+    {
+        starts[s] = SIZE_MAX;
+        if (!programs[s] || !params[s])
+            continue;
+        if (params[s]->GetStatus() != GpuProgramParameters::kStatusReady)
+            params[s]->MakeReady();
+        starts[s] = buffer.size();
+        params[s]->PrepareValues(localProps, globalProps, buffer, 0, nullptr, nullptr);
+    }
+    for (int s = 0; s < kShaderTypeCount; ++s)
+        outPositions[s] = starts[s] == SIZE_MAX ? nullptr : buffer.data() + starts[s];
+}

@@ -1,0 +1,350 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/UniqueIDGenerator.h"
+
+class DynamicVBO;
+class ShaderPropertySheet;
+class SubProgram;  // the shader runtime's compiled sub-program (owns a GpuProgram)
+struct ImageReference
+{
+    // A writable view of pixels the device reads back into.
+    uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0;
+    TextureFormat format = kTexFormatRGBA32;
+};
+
+enum GfxPresentMode : int32_t
+{
+    kPresentBeforeUpdate = 0,
+    kPresentAfterDraw = 1,
+};
+
+// The abstract graphics device: every renderer, texture, mesh and camera draws through it. One
+// current device per process (SetGfxDevice). The base keeps the built-in shader values, the frame
+// statistics, the geometry-job bookkeeping, the dynamic VBO and device-wide flags, and gives most
+// operations a working default so a concrete device overrides only what its API needs.
+//
+// Threads: on this platform every call comes from the main thread, which owns the API context;
+// the base takes no locks. CreateTextureID and CreateComputeBufferID may be called from any thread.
+class GfxDevice
+{
+public:
+    GfxDevice();
+    virtual ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // ---- state ----
+    virtual void InvalidateState();
+    virtual void BeforePluginRender() { InvalidateState(); }
+    virtual void AfterPluginRender() { InvalidateState(); }
+    virtual int GetDeviceLevel() const { return 0; }
+    virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
+    virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
+    virtual void SetInvertProjectionMatrix(bool enable);
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    virtual void RenderTargetBarrier() {}
+
+    virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void SetBlendState(const DeviceBlendState* state) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void SetStencilRefWhenStencilWasSkipped(int ref) { m_StencilRefWhenSkipped = ref; }
+    virtual void SetSRGBWrite(bool enable) = 0;
+    virtual bool GetSRGBWrite() = 0;
+    virtual void SetUserBackfaceMode(bool enable) = 0;
+    virtual void SetForceCullMode(CullMode mode) = 0;
+    virtual void SetWireframe(bool wire) = 0;
+    virtual bool GetWireframe() const = 0;
+
+    // ---- matrices ----
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, TransformType type);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual const Matrix4x4f& GetWorldViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY) const;
+    virtual void SetLODFade(float fade);
+    virtual void SetBackfaceMode(bool backface) = 0;
+    virtual void SetViewport(const RectInt& rect) = 0;
+    virtual RectInt GetViewport() const = 0;
+    virtual void SetScissorRect(const RectInt& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual RectInt GetScissorRect() const = 0;
+
+    // ---- textures and programs ----
+    virtual void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) = 0;
+    virtual void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
+                                  int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace) = 0;
+    virtual void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) = 0;
+    virtual void SetShaderPropertiesShared(const ShaderPropertySheet* properties) { SetShaderPropertiesCopied(properties); }
+    virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);
+    // Programs and parameters per stage (kShaderTypeCount entries, null for unused stages).
+    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                                      GpuProgramParameters* const params[kShaderTypeCount],
+                                      const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) = 0;
+    virtual bool IsShaderActive(ShaderType stage) const = 0;
+    virtual void DestroySubProgram(SubProgram* subProgram) = 0;
+    virtual void DestroyGpuProgram(GpuProgram* program) { delete program; }
+    virtual void SetConstantBufferInfo(int /*id*/, int /*size*/) {}
+
+    // ---- buffers and draws ----
+    virtual GfxBuffer* CreateIndexBuffer() { return nullptr; }
+    virtual GfxBuffer* CreateVertexBuffer() { return nullptr; }
+    virtual void UpdateBuffer(GfxBuffer* /*buffer*/, GfxBufferMode /*mode*/, GfxBufferLabel /*label*/, size_t /*size*/,
+                              const void* /*data*/, uint32_t /*flags*/) {}
+    virtual void* BeginBufferWrite(GfxBuffer* /*buffer*/, size_t /*offset*/, size_t /*size*/) { return nullptr; }
+    virtual void EndBufferWrite(GfxBuffer* /*buffer*/, size_t /*bytesWritten*/) {}
+    virtual void DeleteBuffer(GfxBuffer* /*buffer*/) {}
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& /*channels*/) { return nullptr; }
+    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
+                             const ChannelAssigns& /*channels*/) {}
+
+    // ---- geometry jobs ----
+    virtual void ScheduleGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count);
+    virtual void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                                                        int count, GfxPrimitiveType topology, DynamicVBOChunkHandle* outHandle);
+    virtual void PutGeometryJobFence(UniqueSmallID fence);
+    virtual void EndGeometryJobFrame();
+    UniqueSmallID CreateGeometryJobFence() { return m_GeometryJobIdGenerator.CreateID(); }
+    GeometryJobTasks& GetGeometryJobTasks() { return m_GeometryJobs; }
+
+    // ---- statistics ----
+    virtual void AddStaticBatchStats(int primitives, int vertices, int drawCalls) { m_Stats.AddStaticBatch(primitives, vertices, drawCalls); }
+    virtual void AddBatchingStats(int primitives, int vertices, int drawCalls) { m_Stats.AddDynamicBatch(primitives, vertices, drawCalls, 0); }
+    virtual void AddSetPassStat() { m_Stats.AddSetPass(); }
+
+    // ---- render surfaces ----
+    virtual void SetRenderTargets(const GfxRenderTargetSetup& setup) = 0;
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID id, int width, int height, int samples, int depth,
+                                                         TextureDimension dim, RenderTextureFormat format, uint32_t flags);
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID id, int width, int height, int samples,
+                                                         TextureDimension dim, DepthBufferFormat format, uint32_t flags);
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
+    virtual void ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst) = 0;
+    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/) {}
+    virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
+    virtual void IgnoreNextUnresolveOnCurrentRenderTarget() {}
+    virtual void IgnoreNextUnresolveOnRS(RenderSurfaceHandle /*rs*/) {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
+    virtual int GetActiveRenderTargetCount() const = 0;
+    virtual int GetActiveRenderSurfaceWidth() const;
+    virtual int GetActiveRenderSurfaceHeight() const;
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() { return RenderSurfaceHandle(m_BackBufferColor); }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() { return RenderSurfaceHandle(m_BackBufferDepth); }
+    virtual void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    virtual size_t RenderSurfaceStructMemorySize(bool colorSurface) = 0;
+    virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
+    virtual void DeallocRenderSurface(RenderSurfaceBase* rs);
+    virtual bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format) = 0;
+    virtual bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format) = 0;
+    virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) = 0;
+    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src);
+    virtual bool IsRenderTargetConfigValid(int width, int height, RenderTextureFormat colorFormat, DepthBufferFormat depthFormat);
+    virtual void SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags) = 0;
+
+    // ---- textures ----
+    static TextureID CreateTextureID();
+    static void FreeTextureID(TextureID) {}
+    virtual void RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim);
+    virtual void UnregisterNativeTexture(TextureID id);
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize,
+                                 int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                 int usageMode, TextureColorSpace colorSpace) = 0;
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
+                                        int width, int height, TextureFormat format, TextureColorSpace colorSpace) = 0;
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                                   TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) = 0;
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                                 TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTexture(TextureID texture) = 0;
+
+    // ---- frame ----
+    virtual GfxPresentMode GetPresentMode() = 0;
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual void PresentFrame() = 0;
+    virtual void PresentFrame(const ChannelAssigns*) { PresentFrame(); }
+    virtual void SwapDynamicVBOBuffers(uint32_t frameParity);
+    virtual bool IsValidState() = 0;
+    virtual bool HandleInvalidState() { return true; }
+    virtual void ResetDynamicResources() {}
+    virtual void FinishRendering() = 0;
+    virtual uint32_t InsertCPUFence() { return 0; }
+    virtual uint32_t GetNextCPUFence() { return 0; }
+    virtual void WaitOnCPUFence(uint32_t /*fence*/) {}
+    virtual void AcquireThreadOwnership() {}
+    virtual void ReleaseThreadOwnership() {}
+
+    // ---- immediate mode (the drawer lives with the draw helpers; the base forwards nothing) ----
+    virtual void ImmediateShape(float x, float y, float z, float size, int shape);
+    virtual void ImmediateVertex(float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void ImmediateNormal(float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void ImmediateColor(float /*r*/, float /*g*/, float /*b*/, float /*a*/) {}
+    virtual void ImmediateTexCoordAll(float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void ImmediateTexCoord(int /*unit*/, float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void ImmediateBegin(GfxPrimitiveType /*type*/, const ChannelAssigns* /*channels*/) {}
+    virtual void ImmediateEnd() {}
+
+    // ---- read-back ----
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                       int height) = 0;
+    virtual void BeforeDrawCall() = 0;
+    virtual void AfterDrawCall() {}
+    virtual void SetActiveContext(void* /*context*/) {}
+
+    virtual void ResetFrameStats() { m_Stats.ResetFrame(); }
+    virtual void BeginFrameStats() { m_Stats.BeginFrameStats(); }
+    virtual void EndFrameStats() { m_Stats.EndClientFrameStats(); }
+    virtual void SaveDrawStats();
+    virtual void RestoreDrawStats();
+    virtual void SynchronizeStats() {}
+    virtual void SetGlobalDepthBias(float bias, float slopeBias) { m_GlobalDepthBias = bias; m_GlobalSlopeDepthBias = slopeBias; }
+
+    virtual void SetTextureName(TextureID, const char*) {}
+    virtual void SetRenderSurfaceName(RenderSurfaceBase*, const char*) {}
+    virtual void SetBufferName(GfxBuffer*, const char*) {}
+    virtual void SetGpuProgramName(GpuProgram*, const char*) {}
+    virtual void ReloadResources() = 0;
+    virtual void WakeRenderThread() {}
+    virtual RenderTextureFormat GetDefaultRTFormat() const { return kRTFormatARGB32; }
+    virtual RenderTextureFormat GetDefaultHDRRTFormat() const { return kRTFormatARGBHalf; }
+    virtual void* GetNativeGfxDevice() { return nullptr; }
+    virtual intptr_t GetNativeTexturePointer(TextureID) { return 0; }
+
+    static ComputeBufferID CreateComputeBufferID();
+    static void FreeComputeBufferID(ComputeBufferID) {}
+    virtual void DrawNullGeometry(GfxPrimitiveType, int /*vertexCount*/, int /*instanceCount*/) {}
+    virtual void SetStereoTarget(int /*eye*/) {}
+    virtual int GetMultiGPUCount() const { return 1; }
+    virtual int GetCurrentGPU() const { return 0; }
+    virtual void ActivateDisplay(int /*index*/) {}
+    virtual void SetDisplayTarget(int /*index*/) {}
+    virtual void CopyContextDataFrom(const GfxDevice& other) { m_BuiltinParamValues = other.m_BuiltinParamValues; }
+    virtual DynamicVBO* CreateDynamicVBO() = 0;
+
+    // ---- non-virtual ----
+    DynamicVBO& GetDynamicVBO();
+    void DeleteDynamicVBO();
+    GfxBuffer* GetDefaultVertexBuffer(int type, int vertexCount, uint32_t* outStride = nullptr);
+    void OnCreateBuffer(GfxBuffer* buffer);
+    void OnDeleteBuffer(GfxBuffer* buffer);
+    GfxBuffer* GetFirstBuffer(GfxBufferTarget target) const { return m_BufferLists[target]; }
+    static int GetMaxStaticBatchIndices() { return 0xC000; }
+    static void FlipRectForViewport(RectInt& rect, int targetHeight);
+    static void CommonReloadResources(uint32_t flags);
+    void CleanupSharedBuffers();
+
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    void SetInsideFrame(bool v) { m_InsideFrame = v; }
+    bool IsRecording() const { return m_IsRecording; }
+    bool IsDeviceInitialized() const { return m_DeviceInitialized; }
+    float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
+    float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+    int GetStencilRefWhenSkipped() const { return m_StencilRefWhenSkipped; }
+    bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
+    CullMode GetForcedCullMode() const { return m_ForceCullMode; }
+    int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
+    DepthBufferFormat GetBackBufferDepthFormat() const { return m_BackBufferDepthFormat; }
+    const BuiltinShaderParamIndices* GetStageBuiltinIndices(int stage) const { return m_StageBuiltinIndices[stage]; }
+    dynamic_array<uint8_t>& GetParamsScratchBuffer() { return m_ParamsScratchBuffer; }
+
+protected:
+    void OnCreate();
+    void OnDelete();
+
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
+    bool m_InsideFrame = false;
+    bool m_IsRecording = false;
+    bool m_DeviceInitialized = false;
+    CubemapFace m_CurrentCubemapFace = kCubeFaceUnknown;
+    GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
+    const BuiltinShaderParamIndices* m_StageBuiltinIndices[kShaderTypeCount];
+    BuiltinShaderParamIndices m_EmptyBuiltinIndices;
+    float m_GlobalDepthBias = 0.0f;
+    float m_GlobalSlopeDepthBias = 0.0f;
+    int m_StencilRefWhenSkipped = 0;
+    bool m_InvertProjectionMatrix = false;
+    bool m_UserBackfaceMode = false;
+    CullMode m_ForceCullMode = kCullUnknown;
+    GfxDeviceRenderer m_Renderer = kGfxRendererNull;
+    int m_MaxBufferedFrames = 1;
+    DepthBufferFormat m_BackBufferDepthFormat = kDepthFormatNone;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    GeometryJobTasks m_GeometryJobs;
+    UniqueIDGenerator m_GeometryJobIdGenerator;
+    dynamic_array<uint8_t> m_ParamsScratchBuffer;
+    DynamicVBO* m_DynamicVBO = nullptr;
+    GfxBuffer* m_BufferLists[2] = {nullptr, nullptr};
+};
+
+// A device that may run on a worker thread: shader parameters arrive prepared.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    virtual void OnDeviceCreated(bool /*callingFromRenderThread*/) {}
+    virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                      const GpuProgramParameters* const params[kShaderTypeCount],
+                                      const uint8_t* const paramsBuffer[kShaderTypeCount]) = 0;
+    // Logs that the caller must prepare parameter buffers and call SetShadersThreadable.
+    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], GpuProgramParameters* const params[kShaderTypeCount],
+                              const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
+};
+
+// For each stage with a program: prepare its values into `buffer`; positions are filled once all
+// stages appended (appending may move the buffer).
+void PrepareShaderParameterBuffer(dynamic_array<uint8_t>& buffer, GpuProgram* const programs[kShaderTypeCount],
+                                  GpuProgramParameters* const params[kShaderTypeCount],
+                                  const uint8_t* outPositions[kShaderTypeCount], const ShaderPropertySheet* localProps,
+                                  const ShaderPropertySheet* globalProps);
+
+// ---- process-wide accessors ----
+void SetGfxDevice(GfxDevice* device);
+GfxDevice& GetGfxDevice();
+GfxDevice* GetUncheckedGfxDevice();
+bool IsGfxDevice();
+void SetRealGfxDevice(GfxDevice* device);
+void SetRealGfxDeviceThreadOwnership();
+GfxDevice& GetRealGfxDevice();
+GfxDevice* GetUncheckedRealGfxDevice();
+bool IsRealGfxDeviceThreadOwner();
+void DestroyRealGfxDevice();
+void SetGfxThreadingMode(GfxThreadingMode mode);
+GfxThreadingMode GetGfxThreadingMode();
+
+// Messages the base logs.
+extern const char* const kUnknownImmediateShapeMessage;
+extern const char* const kSetShadersMainThreadOnThreadableMessage;

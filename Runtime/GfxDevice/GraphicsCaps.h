@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GfxDevice/GraphicsCapsGLES.h"
+#include "Runtime/Graphics/TextureFormat.h"
+
+// The process-wide capability record: built by static initialisation before any device exists,
+// filled by the device's probe while it initialises, completed by SharedCapsPostInitialize.
+// Written only during device start (main thread); read freely afterwards.
+struct GraphicsCaps
+{
+    GraphicsCaps();
+    void Reset();  // back to the constructed defaults (tests and device re-creation)
+
+    std::string rendererString, vendorString, driverVersionString, fixedVersionString, driverLibraryString;
+    int32_t vendorID, rendererID;
+    int32_t shaderCaps;              // 20, 30, 40, 41, 50
+    uint32_t requiredShaderChannels; // channels the device needs supplied even when a mesh lacks them
+    float videoMemoryMB;
+    bool usesOpenGLConventions;      // the flag after videoMemoryMB: the GL back end sets it
+    bool usesHalfTexelOffset;
+    int32_t maxAnisoLevel, maxTexUnits, maxTexImageUnits, maxTexCoords, maxTextureSize, maxCubeMapSize,
+        maxRenderTextureSize, maxMRTs;
+    bool hasMixedBitDepthMRT, hasAnisoFilter, hasMipLevelBias, hasMipMaxLevel, hasStereo, hasMultiSample,
+        hasMultiSampleAutoResolve;
+    bool hasBlendColorFactors, hasSeparateAlphaBlend, hasBlendSub, hasBlendMinMax, hasBlendLogicOps, hasBlendAdvanced,
+        hasBlendAdvancedCoherent;
+    bool hasS3TCCompression;
+    bool hasAutoMipMapGeneration;    // the unnamed flag that defaults to true
+    bool hasTimerQuery;
+    bool supportsTextureFormat[62];
+    bool supportsRenderTextureFormat[kRTFormatCount];
+    bool supportsRandomWriteFormat[kRTFormatCount];
+    uint8_t probeTable[188];         // every byte 0xFF until a probe uses it
+    bool isOpenGLES;
+    bool hasNativeQuad;
+    bool has3DTexture;
+    int32_t npot, npotRT;            // 1 restricted, 2 full non-power-of-two support
+    bool hasSRGBReadWrite;
+    bool hasComputeShaders;
+    bool hasInstancing;
+    bool hasViewportClear;
+    bool hasRenderToTexture, hasRenderTo3D, hasStencil, hasNativeShadowMap, hasNativeDepthTexture,
+        hasRenderToCubemapDepth, hasDepthTexture, hasDepthStencilCubemap, hasShadowSamplers, hasTwoSidedStencil,
+        isDesktopLevel, hasTransformFeedback, hasVertexHalfFloat;
+    bool useDynamicVBOForImmediate;
+    bool usesGenericVertexAttribs;
+    bool hasRenderingPath2, hasRenderingPath3;
+    bool hasPrepassCameraMode;
+    bool hasRenderTargetArrayIndexFromVertexShader;
+    int32_t hasSparseTextures;
+    bool isOpenGLES2;
+    // Physical memory in MB as the shell reports it; 0 when unknown (read by SharedCapsPostInitialize).
+    int32_t physicalMemoryMB;
+    GraphicsCapsGLES gles;
+
+    void SharedCapsPostInitialize();
+    // Empty when the GPU is supported; else the reason. Uses the renderer of the real device.
+    std::string CheckGPUSupported() const;
+    std::string CheckGPUSupported(int renderer) const;
+};
+
+GraphicsCaps& GetGraphicsCaps();
