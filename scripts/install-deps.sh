@@ -17,6 +17,8 @@ packages=(
   mono-devel libmono-2.0-dev libnunit-cil-dev
   # data builder (JSON descriptions)
   rapidjson-dev
+  # graphics device (headless EGL contexts on Mesa llvmpipe; golden images)
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
 )
 
 missing=()

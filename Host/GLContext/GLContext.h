@@ -1,0 +1,57 @@
+#pragma once
+
+// The OpenGL ES context facility of the host: create an ES 2 or ES 3 context, make it current,
+// release it, ask which is current, present, and tell which API the shell selected and whether
+// contexts draw into a framebuffer of the window system.
+//
+// One backend is installed per process (SetGLContextBackend); nothing above Host knows which.
+// The headless backend runs on the EGL surfaceless platform (Mesa llvmpipe): it has no default
+// framebuffer, so the device renders into a framebuffer object it registers as the default.
+//
+// Threads: a context is current on one thread at a time; create, make current and release on
+// the thread that renders (the main thread here).
+
+struct HostGLContext;  // opaque, owned by the backend that made it
+
+enum HostGraphicsAPI : int
+{
+    kHostGraphicsAPINone = 0,
+    kHostGraphicsAPIGLES2 = 2,
+    kHostGraphicsAPIGLES3 = 3,
+    kHostGraphicsAPIMetal = 4,
+};
+
+class GLContextBackend
+{
+public:
+    virtual ~GLContextBackend() = default;
+
+    // A context of the given ES major version (2 or 3), sharing objects with `share` when given.
+    // Null when the platform cannot make one.
+    virtual HostGLContext* CreateContext(int esMajorVersion, HostGLContext* share) = 0;
+    virtual void DestroyContext(HostGLContext* context) = 0;
+    // Null releases the current context. False when the context cannot be made current.
+    virtual bool MakeCurrent(HostGLContext* context) = 0;
+    virtual HostGLContext* GetCurrentContext() const = 0;
+    // The ES major version the context was made with (0 for null).
+    virtual int GetContextVersion(const HostGLContext* context) const = 0;
+    // Ends the frame of the current context (swap on a window; a flush and the present hook headless).
+    virtual bool Present() = 0;
+    virtual HostGraphicsAPI GetSelectedAPI() const = 0;
+    virtual bool HasDefaultFramebuffer() const = 0;
+    // The loader's function lookup (extension functions included); null when unknown.
+    virtual void* GetProcAddress(const char* name) const = 0;
+    virtual const char* GetName() const = 0;
+};
+
+// The installed backend; null when none. The caller keeps ownership.
+GLContextBackend* GetGLContextBackend();
+void SetGLContextBackend(GLContextBackend* backend);
+
+// Backends. Headless: EGL surfaceless, null when EGL or the platform is missing. `selectedApi`
+// is what the shell chose (2 or 3).
+GLContextBackend* CreateHeadlessGLContextBackend(HostGraphicsAPI selectedApi = kHostGraphicsAPIGLES3);
+
+// Called by the headless backend's Present (the shell copies the frame from there). Null: none.
+typedef void (*HostPresentHook)(void* userData);
+void SetHostPresentHook(HostPresentHook hook, void* userData);
