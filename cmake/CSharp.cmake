@@ -77,10 +77,30 @@ endfunction()
 # suite's name goes to ${CMAKE_BINARY_DIR}/derud-nunit-suites.txt, so scripts/run-tests.sh counts
 # a suite that wrote no summary as failed. REFERENCES adds assemblies as derud_csharp_assembly
 # takes them. A suite may be declared in any folder, before or after the host.
-set(DERUD_NUNIT_DIR /usr/lib/cli)
-set(DERUD_NUNIT_FRAMEWORK ${DERUD_NUNIT_DIR}/nunit.framework-2.6.3/nunit.framework.dll)
-set(DERUD_NUNIT_CORE ${DERUD_NUNIT_DIR}/nunit.core-2.6.3/nunit.core.dll)
-set(DERUD_NUNIT_CORE_INTERFACES ${DERUD_NUNIT_DIR}/nunit.core.interfaces-2.6.3/nunit.core.interfaces.dll)
+#
+# NUnit's assemblies are found where the installed package says (its pkg-config file lists them),
+# so a package update that moves its version folders changes nothing here.
+find_package(PkgConfig REQUIRED)
+execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs nunit
+                OUTPUT_VARIABLE nunit_libs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE nunit_found)
+if(NOT nunit_found EQUAL 0)
+    message(FATAL_ERROR "NUnit not found by pkg-config (package libnunit-cil-dev)")
+endif()
+separate_arguments(nunit_libs UNIX_COMMAND "${nunit_libs}")
+foreach(flag ${nunit_libs})
+    string(REGEX REPLACE "^-r:" "" path "${flag}")
+    get_filename_component(file "${path}" NAME)
+    if(file STREQUAL "nunit.framework.dll")
+        set(DERUD_NUNIT_FRAMEWORK ${path})
+    elseif(file STREQUAL "nunit.core.dll")
+        set(DERUD_NUNIT_CORE ${path})
+    elseif(file STREQUAL "nunit.core.interfaces.dll")
+        set(DERUD_NUNIT_CORE_INTERFACES ${path})
+    endif()
+endforeach()
+if(NOT DERUD_NUNIT_FRAMEWORK OR NOT DERUD_NUNIT_CORE OR NOT DERUD_NUNIT_CORE_INTERFACES)
+    message(FATAL_ERROR "NUnit's pkg-config file does not name nunit.framework, nunit.core and nunit.core.interfaces")
+endif()
 set(DERUD_TEST_RUNNER_ASSEMBLY ${DERUD_TEST_ASSEMBLY_DIR}/DerudTestRunner.dll)
 set_property(GLOBAL PROPERTY DERUD_NUNIT_SUITES "")
 
@@ -96,7 +116,8 @@ function(derud_nunit_tests)
     add_test(NAME ${N_NAME}
              COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
                      ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
-             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+             WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
+    file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})
 endfunction()
 

@@ -6,9 +6,9 @@ pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET GLOBAL liblz4)
 add_library(derud::lz4 ALIAS PkgConfig::LZ4)
 
 # The LZMA SDK ships as C sources (package lzma-dev); we compile the decoder and encoder once.
-set(LZMA_SDK_DIR /usr/include/lzma)
-if(NOT EXISTS ${LZMA_SDK_DIR}/LzmaDec.c)
-    message(FATAL_ERROR "LZMA SDK sources not found in ${LZMA_SDK_DIR} (package lzma-dev)")
+find_path(LZMA_SDK_DIR LzmaDec.c PATH_SUFFIXES lzma)
+if(NOT LZMA_SDK_DIR)
+    message(FATAL_ERROR "LZMA SDK sources (LzmaDec.c) not found (package lzma-dev)")
 endif()
 add_library(lzma_sdk STATIC ${LZMA_SDK_DIR}/LzmaDec.c ${LZMA_SDK_DIR}/LzmaEnc.c ${LZMA_SDK_DIR}/LzFind.c)
 target_include_directories(lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})

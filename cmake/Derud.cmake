@@ -1,14 +1,19 @@
 # Module and test helpers shared by every folder.
 #
-# A module is one folder and one OBJECT library: its objects are always linked whole, so
-# static registrars survive and modules may depend on each other in cycles (the foundation
-# does: the memory manager logs, the log uses strings, strings allocate). Executables take the
-# objects of a module and of every module it depends on, transitively.
+# A module is one folder and one OBJECT library, compiled once. The engine's modules (every
+# module outside Tools/) are linked once, into one shared library, derud_engine: every program
+# and test executable links that library instead of relinking the engine's objects, so a change
+# costs one engine link plus small executable links, however many executables there are. Objects
+# in a shared library are never dropped, so static registrars survive, and modules may depend on
+# each other in cycles (the foundation does: the memory manager logs, the log uses strings,
+# strings allocate). A tool's own module (a folder under Tools/) is linked into the executables
+# that name it.
 #
 #   derud_module(NAME <name> [DEPS <modules>...] [LIBS <system libraries>...] [SOURCES ...])
 #
 # Sources default to the folder's *.cpp. Tests/*.cpp become <name>Tests (GoogleTest, run by
 # CTest), Benchmarks/*.cpp become <name>Benchmarks (Google Benchmark, run by `make bench`).
+# DEPS states what the module's sources include; the dependency check (scripts/) holds it true.
 
 function(derud_module)
     cmake_parse_arguments(M "" "NAME" "DEPS;LIBS;SOURCES" ${ARGN})
@@ -25,13 +30,17 @@ function(derud_module)
         target_link_libraries(${M_NAME} INTERFACE derud_options ${M_LIBS})
         set_property(GLOBAL PROPERTY DERUD_HEADER_ONLY_${M_NAME} TRUE)
     endif()
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/Tools/" tool_position)
+    if(tool_position EQUAL 0)
+        set_property(GLOBAL PROPERTY DERUD_TOOL_${M_NAME} TRUE)
+    endif()
     set_property(GLOBAL APPEND PROPERTY DERUD_MODULES ${M_NAME})
     set_property(GLOBAL PROPERTY DERUD_DEPS_${M_NAME} ${M_DEPS})
     set_property(GLOBAL PROPERTY DERUD_LIBS_${M_NAME} ${M_LIBS})
     set_property(GLOBAL PROPERTY DERUD_DIR_${M_NAME} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# The modules `out` needs to link `modules`: the modules themselves and everything they depend on.
+# The modules needed to link `modules`: the modules themselves and everything they depend on.
 function(derud_module_closure out)
     set(result "")
     set(pending ${ARGN})
@@ -46,12 +55,35 @@ function(derud_module_closure out)
     set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Links the objects of `modules` (and their dependencies) and their system libraries into target.
+# Links `modules` into target: the engine library for engine modules, the objects and system
+# libraries of tool modules. Resolved after the whole top level (deferred calls included) has
+# run, once every module is known, so a folder may name a module that a later folder declares,
+# and several calls for one target add up.
 function(derud_link_modules target)
-    derud_module_closure(closure ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY DERUD_LINK_REQUESTS ${target})
+    set_property(GLOBAL APPEND PROPERTY DERUD_LINK_REQUEST_${target} ${ARGN})
+endfunction()
+
+function(derud_resolve_links)
+    get_property(requests GLOBAL PROPERTY DERUD_LINK_REQUESTS)
+    list(REMOVE_DUPLICATES requests)
+    foreach(target ${requests})
+        derud_resolve_link(${target})
+    endforeach()
+endfunction()
+
+function(derud_resolve_link target)
+    get_property(modules GLOBAL PROPERTY DERUD_LINK_REQUEST_${target})
+    derud_module_closure(closure ${modules})
+    set(needs_engine FALSE)
     foreach(m ${closure})
         if(NOT TARGET ${m})
             message(FATAL_ERROR "${target} needs module '${m}', which does not exist")
+        endif()
+        get_property(tool GLOBAL PROPERTY DERUD_TOOL_${m})
+        if(NOT tool)
+            set(needs_engine TRUE)
+            continue()
         endif()
         get_property(header_only GLOBAL PROPERTY DERUD_HEADER_ONLY_${m})
         if(NOT header_only)
@@ -60,11 +92,38 @@ function(derud_link_modules target)
         get_property(libs GLOBAL PROPERTY DERUD_LIBS_${m})
         target_link_libraries(${target} PRIVATE ${libs})
     endforeach()
+    if(needs_engine)
+        target_link_libraries(${target} PRIVATE derud_engine)
+    endif()
     target_link_libraries(${target} PRIVATE derud_options)
+endfunction()
+
+# The one engine library: the objects of every engine module and the system libraries they use
+# (public, so executables compile against the same include folders).
+function(derud_make_engine_library)
+    get_property(modules GLOBAL PROPERTY DERUD_MODULES)
+    add_library(derud_engine SHARED)
+    set_target_properties(derud_engine PROPERTIES
+        OUTPUT_NAME derud-engine
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+    foreach(m ${modules})
+        get_property(tool GLOBAL PROPERTY DERUD_TOOL_${m})
+        if(tool)
+            continue()
+        endif()
+        get_property(header_only GLOBAL PROPERTY DERUD_HEADER_ONLY_${m})
+        if(NOT header_only)
+            target_sources(derud_engine PRIVATE $<TARGET_OBJECTS:${m}>)
+        endif()
+        get_property(libs GLOBAL PROPERTY DERUD_LIBS_${m})
+        target_link_libraries(derud_engine PUBLIC ${libs})
+    endforeach()
+    target_link_libraries(derud_engine PUBLIC derud_options)
 endfunction()
 
 # Called once after every folder is added: makes each module's test and benchmark executables.
 function(derud_finalize)
+    derud_make_engine_library()
     get_property(modules GLOBAL PROPERTY DERUD_MODULES)
     set(test_names "")
     foreach(m ${modules})
@@ -74,9 +133,12 @@ function(derud_finalize)
             add_executable(${m}Tests ${tests})
             derud_link_modules(${m}Tests ${m})
             target_link_libraries(${m}Tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+            # Each suite runs in a folder of its own in the build, so what a test or the runtime
+            # leaves in the working folder (crash dumps) never lands in the checkout.
+            file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
             add_test(NAME ${m}Tests
                      COMMAND ${m}Tests --gtest_output=xml:${DERUD_TEST_RESULTS}/${m}Tests.xml
-                     WORKING_DIRECTORY ${dir}/Tests)
+                     WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
             list(APPEND test_names ${m}Tests)
         endif()
         file(GLOB benches CONFIGURE_DEPENDS ${dir}/Benchmarks/*.cpp)
@@ -88,6 +150,8 @@ function(derud_finalize)
             set_property(GLOBAL APPEND PROPERTY DERUD_BENCHMARKS ${m}Benchmarks)
         endif()
     endforeach()
+    # Queued behind the deferred calls the folders registered, which may still add requests.
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL derud_resolve_links)
     # The test runner compares this list with the result files, so a suite that crashed before
     # writing its results counts as failed rather than missing.
     list(JOIN test_names "\n" text)

@@ -47,7 +47,9 @@ DelayedCallManager& EnsureFrameServices()
 {
     if (Derud::GameObject::GetMessageHandlerPtr() == nullptr || Derud::GameObject::GetMessageHandler().GetMessageCount() == 0)
         Derud::GameObject::InitializeMessageHandlers();
-    if (GetDelayedCallClock() == nullptr)
+    // The host drives the frames, so its clock is the one delayed calls read, even where the
+    // time manager's class set-up installed the player's clock at start.
+    if (GetDelayedCallClock() != &kHostClock)
         SetDelayedCallClock(&kHostClock);
     DelayedCallManager* manager = GetDelayedCallManagerPtr();
     if (manager == nullptr)

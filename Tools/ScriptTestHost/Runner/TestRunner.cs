@@ -44,7 +44,7 @@ namespace DerudTesting
                 if (loaded)
                     runner.Unload();
                 Console.WriteLine("No tests found in {0}", testAssemblyPath);
-                WriteSummary(summaryPath, 0, 1);
+                WriteSummary(summaryPath, 0, 1, 0);
                 return -1;
             }
 
@@ -59,18 +59,18 @@ namespace DerudTesting
 
             Console.WriteLine("{0}: {1} passed, {2} failed, {3} not run",
                               Path.GetFileName(testAssemblyPath), listener.Passed, listener.Failed, listener.NotRun);
-            WriteSummary(summaryPath, listener.Passed, listener.Failed);
+            WriteSummary(summaryPath, listener.Passed, listener.Failed, listener.NotRun);
             return listener.Failed;
         }
 
-        static void WriteSummary(string summaryPath, int passed, int failed)
+        static void WriteSummary(string summaryPath, int passed, int failed, int skipped)
         {
             if (string.IsNullOrEmpty(summaryPath))
                 return;
             string folder = Path.GetDirectoryName(summaryPath);
             if (!string.IsNullOrEmpty(folder))
                 Directory.CreateDirectory(folder);
-            File.WriteAllText(summaryPath, string.Format("passed {0}\nfailed {1}\n", passed, failed));
+            File.WriteAllText(summaryPath, string.Format("passed {0}\nfailed {1}\nskipped {2}\n", passed, failed, skipped));
         }
     }
 }
