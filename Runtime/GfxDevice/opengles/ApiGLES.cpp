@@ -1,0 +1,867 @@
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/CapsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
+#include "Runtime/Logging/LogAssert.h"
+
+ApiGLES* gGL = nullptr;
+
+GLESCommandLine& GetGLESCommandLine()
+{
+    static GLESCommandLine commandLine;
+    return commandLine;
+}
+
+ApiGLES::ApiGLES() : translate(*new TranslateGLES()), m_TranslatePtr(const_cast<TranslateGLES*>(&translate))
+{
+    for (TextureDimension& d : m_TextureTargets)
+        d = kTexDim2D;
+}
+
+ApiGLES::~ApiGLES()
+{
+    if (gGL == this)
+        gGL = nullptr;
+    delete m_TranslatePtr;
+}
+
+void ApiGLES::Init(GfxDeviceLevelGL& level)
+{
+    gGL = this;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.featureLevel = level;
+    Load(level);
+    gles::InitCaps(this, &caps, level);
+    m_TranslatePtr->Init(caps, level);
+    gles::InitRenderTextureFormatSupport(this, &caps);
+}
+
+// ---- queries ----
+
+bool ApiGLES::QueryExtension(const char* name) const
+{
+    if (GetGLESCommandLine().noExtensions || !name)
+        return false;
+    const int level = GetGraphicsCaps().gles.featureLevel;
+    if (level == kGfxLevelES2 || !glGetStringi)
+    {
+        const char* all = glGetString ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
+        if (!all)
+            return false;
+        // One whole entry of the space-separated list: a prefix of a longer name does not count.
+        const size_t n = std::strlen(name);
+        for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += n)
+            if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
+                return true;
+        return false;
+    }
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const char* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i));
+        if (ext && std::strcmp(ext, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string ApiGLES::GetExtensionString() const
+{
+    if (GetGraphicsCaps().gles.featureLevel == kGfxLevelES2 || !glGetStringi)
+    {
+        const char* all = glGetString ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
+        return all ? all : "";
+    }
+    std::string result;
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const char* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i));
+        result += ' ';
+        if (ext)
+            result += ext;
+    }
+    return result;
+}
+
+const char* ApiGLES::GetDriverString(gl::DriverQuery query) const
+{
+    if (!glGetString)
+        return nullptr;
+    return reinterpret_cast<const char*>(glGetString(GL_VENDOR + query));
+}
+
+GLint ApiGLES::QueryCap(GLenum cap) const
+{
+    GLint value = 0;
+    if (glGetIntegerv)
+        glGetIntegerv(cap, &value);
+    return value;
+}
+
+void ApiGLES::Submit(gl::SubmitMode mode)
+{
+    if (mode == gl::kSubmitFlush)
+        glFlush();
+    else if (mode == gl::kSubmitFinish)
+        glFinish();
+}
+
+// ---- invalidate ----
+
+void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCapsGLES& g = caps.gles;
+    const int level = g.featureLevel;
+    m_Caching = false;
+    m_EnabledCaps = 0;
+
+    Disable(gl::kDepthTest);
+    Disable(gl::kBlend);
+    Disable(gl::kStencilTest);
+    Disable(gl::kPolygonOffsetFill);
+    Disable(gl::kScissorTest);
+    if (g.hasSRGBWriteControl)
+        Disable(gl::kFramebufferSRGB);
+    Enable(gl::kDither);
+    if (IsGfxLevelCore(level) && caps.hasMultiSample)
+        Enable(gl::kMultisample);
+    if (g.isDesktopGLContext)
+        Enable(gl::kTextureCubeMapSeamless);
+
+    glDepthFunc(GL_NEVER);
+    glDepthMask(GL_FALSE);
+    glColorMask(1, 1, 1, 1);
+    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    for (GLenum face : {GL_FRONT, GL_BACK})
+    {
+        glStencilFuncSeparate(face, GL_ALWAYS, 0, 0xFF);
+        glStencilOpSeparate(face, GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+    glStencilMask(0xFF);
+
+    m_CullMode = kCullUnknown;
+    SetCullMode(kCullBack);
+    glFrontFace(GL_CW);
+
+    for (GLuint& s : m_SamplerBindings)
+        s = kGLUnknownName;
+    if (g.hasSamplerObjects)
+        for (int unit = 0; unit < std::min<int>(caps.maxTexUnits, kMaxTextureUnits); ++unit)
+        {
+            m_SamplerBindings[unit] = 0;
+            glBindSampler(unit, 0);
+        }
+
+    for (GLuint& b : m_BufferBindings)
+        b = kGLUnknownName;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (g.hasQueryBufferObject)
+    {
+        glBindBuffer(GL_QUERY_BUFFER, 0);
+        m_BufferBindings[gl::kQueryBuffer] = 0;
+    }
+    if (g.hasIndirectParameters)
+    {
+        glBindBuffer(GL_PARAMETER_BUFFER, 0);
+        m_BufferBindings[gl::kIndirectParametersBuffer] = 0;
+    }
+    if (g.hasDrawIndirect)
+    {
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+        m_BufferBindings[gl::kDrawIndirectBuffer] = 0;
+    }
+    if (g.hasCopyBuffer)
+    {
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        m_BufferBindings[gl::kCopyReadBuffer] = m_BufferBindings[gl::kCopyWriteBuffer] = 0;
+    }
+    if (g.hasUniformBuffers)
+        for (int i = 0; i < std::min<int>(g.maxUniformBufferBindings, kUniformBufferBindings); ++i)
+        {
+            m_UniformBufferBindings[i] = kGLUnknownName;
+            glBindBufferBase(GL_UNIFORM_BUFFER, i, 0);
+            m_UniformBufferBindings[i] = 0;
+        }
+    if (caps.hasTransformFeedback)
+        for (int i = 0; i < std::min<int>(g.maxTransformFeedbackBuffers, kTransformFeedbackBindings); ++i)
+        {
+            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, i, 0);
+            m_TransformFeedbackBufferBindings[i] = 0;
+        }
+    if (caps.hasComputeShaders)
+    {
+        for (int i = 0; i < std::min<int>(g.maxShaderStorageBufferBindings, kShaderStorageBindings); ++i)
+        {
+            glBindBufferBase(GL_SHADER_STORAGE_BUFFER, i, 0);
+            m_ShaderStorageBufferBindings[i] = 0;
+        }
+        for (int i = 0; i < std::min<int>(g.maxAtomicCounterBufferBindings, kAtomicCounterBindings); ++i)
+        {
+            glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, i, 0);
+            m_AtomicCounterBufferBindings[i] = 0;
+        }
+        glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
+        m_BufferBindings[gl::kDispatchIndirectBuffer] = 0;
+    }
+
+    m_CurrentProgram = 0;
+    m_CurrentProgramHasTessellation = false;
+    glUseProgram(0);
+
+    m_ActiveTextureUnit = -1;
+    for (int unit = std::min<int>(caps.maxTexUnits, kMaxTextureUnits) - 1; unit >= 0; --unit)
+    {
+        m_TextureBindings[unit] = 0;
+        BindTexture(unit, 0, kTexDim2D);
+    }
+
+    if (IsGfxLevelCore(level) || IsGfxLevelES3(level))
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    m_FramebufferBindings[gl::kDrawFramebuffer] = kGLUnknownName;
+    BindFramebuffer(gl::kDrawFramebuffer, defaultFramebuffer);
+    m_FramebufferBindings[gl::kReadFramebuffer] = kGLUnknownName;
+    BindFramebuffer(gl::kReadFramebuffer, 0);
+
+    m_DefaultVertexArray = defaultVertexArray;
+    if (g.hasVertexArrayObject && glBindVertexArray)
+    {
+        m_VertexArrayBinding = defaultVertexArray;
+        glBindVertexArray(defaultVertexArray);
+    }
+    for (int i = 0; i < g.maxVertexAttribs; ++i)
+        glDisableVertexAttribArray(i);
+    m_EnabledVertexAttribs = 0;
+    m_StencilState = nullptr;
+    m_StencilRef = 0;
+    m_Caching = true;
+}
+
+// ---- drawing ----
+
+void ApiGLES::DrawArrays(GfxPrimitiveType topology, GLint first, GLsizei count, GLsizei instances)
+{
+    const GLenum mode = m_CurrentProgramHasTessellation ? GL_PATCHES : translate.Topology(topology);
+    if (instances >= 2 && GetGraphicsCaps().hasInstancing)
+        glDrawArraysInstanced(mode, first, count, instances);
+    else
+        glDrawArrays(mode, first, count);
+}
+
+void ApiGLES::DrawElements(GfxPrimitiveType topology, const void* indices, GLsizei count, GLint baseVertex, GLsizei instances)
+{
+    const GLenum mode = m_CurrentProgramHasTessellation ? GL_PATCHES : translate.Topology(topology);
+    const bool instanced = instances >= 2 && GetGraphicsCaps().hasInstancing;
+    // Without base-vertex support the base vertex is dropped: the draw reads from vertex 0.
+    const bool useBase = baseVertex != 0 && GetGraphicsCaps().gles.hasDrawBaseVertex;
+    if (useBase)
+    {
+        if (instanced)
+            glDrawElementsInstancedBaseVertex(mode, count, GL_UNSIGNED_SHORT, indices, instances, baseVertex);
+        else
+            glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, indices, baseVertex);
+    }
+    else if (instanced)
+        glDrawElementsInstanced(mode, count, GL_UNSIGNED_SHORT, indices, instances);
+    else
+        glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+}
+
+void ApiGLES::Clear(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
+{
+    if (mask & GL_COLOR_BUFFER_BIT)
+        glClearColor(color.r, color.g, color.b, color.a);
+    if (mask & GL_DEPTH_BUFFER_BIT)
+        glClearDepthf(depth);
+    if (mask & GL_STENCIL_BUFFER_BIT)
+        glClearStencil(stencil);
+    glClear(mask);
+}
+
+// ---- shaders and programs ----
+
+GLuint ApiGLES::CreateShader(gl::ShaderStage stage, const char* source)
+{
+    const GLuint shader = glCreateShader(translate.GetShaderStage(stage));
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+bool ApiGLES::CheckShader(GLuint& shader, const char* source, gl::ShaderStage stage)
+{
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == 1)
+        return true;
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength <= 1)
+        ErrorString("GLSL compilation failed, no infolog provided");
+    else if (source && source[0])
+    {
+        std::vector<char> log(logLength + 1, 0);
+        glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+        printf_console("-------- Shader compilation failed\n");
+        printf_console("%s", log.data());
+        DebugTextLineByLine(source);
+        printf_console("-------- failed compiling:\n");
+        DebugTextLineByLine(translate.GetShaderTitle(stage));
+    }
+    DeleteShader(shader);
+    return false;
+}
+
+void ApiGLES::DeleteShader(GLuint& shader)
+{
+    if (shader == 0 || shader == kGLUnknownName)
+        return;
+    glDeleteShader(shader);
+    shader = kGLUnknownName;
+}
+
+GLuint ApiGLES::CreateGraphicsProgram(GLuint vertex, GLuint control, GLuint eval, GLuint geometry, GLuint fragment)
+{
+    const GLuint program = glCreateProgram();
+    if (GetGraphicsCaps().gles.hasProgramBinaryRetrievableHint && glProgramParameteri)
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, 1);
+    for (GLuint s : {vertex, control, eval, geometry, fragment})
+        if (s != 0 && s != kGLUnknownName)
+            glAttachShader(program, s);
+    return program;
+}
+
+void ApiGLES::LinkProgram(GLuint program)
+{
+    glLinkProgram(program);
+}
+
+bool ApiGLES::CheckProgram(GLuint& program)
+{
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status == 1)
+        return true;
+    GLint logLength = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength > 1)
+    {
+        std::vector<char> log(logLength + 1, 0);
+        glGetProgramInfoLog(program, logLength, nullptr, log.data());
+        char* message = nullptr;
+        if (asprintf(&message, "-------- GLSL link error: %s\n\n", log.data()) >= 0)
+        {
+            ErrorString(message);
+            std::free(message);
+        }
+    }
+    else
+        ErrorString("-------- GLSL link failed, no info log provided.");
+    DeleteProgram(program);
+    return false;
+}
+
+void ApiGLES::DeleteProgram(GLuint& program)
+{
+    if (program == 0 || program == kGLUnknownName)
+        return;
+    if (program == m_CurrentProgram)
+    {
+        m_CurrentProgram = 0;
+        m_CurrentProgramHasTessellation = false;
+        glUseProgram(0);
+    }
+    glDeleteProgram(program);
+    program = kGLUnknownName;
+}
+
+void ApiGLES::BindProgram(GLuint program, bool hasTessellation)
+{
+    if (m_Caching && m_CurrentProgram == program)
+        return;
+    m_CurrentProgram = program;
+    m_CurrentProgramHasTessellation = hasTessellation;
+    glUseProgram(program);
+}
+
+// ---- framebuffers ----
+
+GLuint ApiGLES::CreateFramebuffer()
+{
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    return fb;
+}
+
+void ApiGLES::BindFramebuffer(gl::FramebufferTarget target, GLuint framebuffer)
+{
+    // Skipped on an equal shadow whatever the caching says: Invalidate writes the unknown name first.
+    if (m_FramebufferBindings[target] == framebuffer)
+        return;
+    const GLenum glTarget = translate.FramebufferTarget(target);
+    if (glTarget == GL_FRAMEBUFFER)
+        m_FramebufferBindings[gl::kDrawFramebuffer] = m_FramebufferBindings[gl::kReadFramebuffer] = framebuffer;
+    else
+        m_FramebufferBindings[target] = framebuffer;
+    glBindFramebuffer(glTarget, framebuffer);
+}
+
+namespace
+{
+const char* FramebufferStatusName(GLenum status)
+{
+    switch (status)
+    {
+        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "INCOMPLETE_ATTACHMENT";
+        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "INCOMPLETE_MISSING_ATTACHMENT";
+        case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "INCOMPLETE_DIMENSIONS";
+        case 0x8CDA: return "INCOMPLETE_FORMATS";
+        case 0x8CDB: return "INCOMPLETE_DRAW_BUFFER";
+        case 0x8CDC: return "INCOMPLETE_READ_BUFFER";
+        case GL_FRAMEBUFFER_UNSUPPORTED: return "UNSUPPORTED";
+        case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+        default: return "unknown error";
+    }
+}
+
+const char* AttachmentTypeName(GLint type)
+{
+    switch (type)
+    {
+        case GL_RENDERBUFFER: return "GL_RENDERBUFFER";
+        case GL_TEXTURE: return "GL_TEXTURE";
+        default: return "GL_NONE";
+    }
+}
+}
+
+bool ApiGLES::CheckFramebuffer(GLuint framebuffer, bool report)
+{
+    const GLuint previous = m_FramebufferBindings[gl::kDrawFramebuffer];
+    BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE && report)
+    {
+        char line[256];
+        std::snprintf(line, sizeof(line), "OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n",
+                      FramebufferStatusName(status));
+        std::string message = line;
+        auto describe = [&](GLenum attachment, const char* fmt, int index) {
+            GLint name = 0, type = GL_NONE;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            if (name == 0)
+                return;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            if (index >= 0)
+                std::snprintf(line, sizeof(line), fmt, index, AttachmentTypeName(type), name);
+            else
+                std::snprintf(line, sizeof(line), fmt, AttachmentTypeName(type), name);
+            message += line;
+        };
+        for (int i = 0; i < GetGraphicsCaps().maxMRTs; ++i)
+            describe(GL_COLOR_ATTACHMENT0 + i, "GL_COLOR_ATTACHMENT%d Type:%s Value:%d\n", i);
+        describe(GL_DEPTH_ATTACHMENT, "GL_DEPTH_ATTACHMENT Type:%s Value:%d\n", -1);
+        describe(GL_STENCIL_ATTACHMENT, "GL_STENCIL_ATTACHMENT Type:%s Value:%d\n", -1);
+        ErrorString(message);
+    }
+    BindFramebuffer(gl::kDrawFramebuffer, previous);
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void ApiGLES::DeleteFramebuffer(GLuint& framebuffer, GLuint fallback)
+{
+    if (framebuffer == 0 || framebuffer == kGLUnknownName)
+        return;
+    const GLuint replacement = fallback == framebuffer ? 0 : fallback;
+    if (m_FramebufferBindings[gl::kDrawFramebuffer] == framebuffer)
+        BindFramebuffer(gl::kDrawFramebuffer, replacement);
+    if (m_FramebufferBindings[gl::kReadFramebuffer] == framebuffer)
+        BindFramebuffer(gl::kReadFramebuffer, replacement);
+    glDeleteFramebuffers(1, &framebuffer);
+    framebuffer = kGLUnknownName;
+}
+
+GLuint ApiGLES::CreateRenderbuffer(int samples, gl::TexFormat format, int width, int height)
+{
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    const GLenum internalFormat = translate.GetFormatDesc(format).internalFormat;
+    if (samples >= 2 && GetGraphicsCaps().hasMultiSample)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return rb;
+}
+
+void ApiGLES::DeleteRenderbuffer(GLuint& renderbuffer)
+{
+    if (renderbuffer == 0 || renderbuffer == kGLUnknownName)
+        return;
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    renderbuffer = kGLUnknownName;
+}
+
+gl::FramebufferInfo ApiGLES::GetFramebufferInfo() const
+{
+    gl::FramebufferInfo info;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    glGetIntegerv(GL_RED_BITS, &info.redBits);
+    glGetIntegerv(GL_GREEN_BITS, &info.greenBits);
+    glGetIntegerv(GL_BLUE_BITS, &info.blueBits);
+    glGetIntegerv(GL_ALPHA_BITS, &info.alphaBits);
+    glGetIntegerv(GL_DEPTH_BITS, &info.depthBits);
+    if (caps.hasStencil)
+        glGetIntegerv(GL_STENCIL_BITS, &info.stencilBits);
+    if (caps.hasMultiSample)
+    {
+        glGetIntegerv(GL_SAMPLES, &info.samples);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &info.sampleBuffers);
+    }
+    if (caps.gles.hasCoverageSample)
+    {
+        glGetIntegerv(GL_COVERAGE_SAMPLES_NV, &info.coverageSamples);
+        glGetIntegerv(GL_COVERAGE_BUFFERS_NV, &info.coverageBuffers);
+    }
+    return info;
+}
+
+// ---- textures ----
+
+void ApiGLES::ActiveTextureUnit(int unit)
+{
+    if (m_Caching && m_ActiveTextureUnit == unit)
+        return;
+    m_ActiveTextureUnit = unit;
+    glActiveTexture(GL_TEXTURE0 + unit);
+}
+
+void ApiGLES::BindTexture(GLuint texture, TextureDimension dim)
+{
+    const int unit = std::max(m_ActiveTextureUnit, 0);
+    // Cached on the name alone: a texture's dimension never changes under the same name.
+    if (m_Caching && m_TextureBindings[unit] == texture)
+        return;
+    m_TextureBindings[unit] = texture;
+    m_TextureTargets[unit] = dim;
+    glBindTexture(translate.GetTextureTarget(dim), texture);
+}
+
+void ApiGLES::BindTexture(int unit, GLuint texture, TextureDimension dim)
+{
+    ActiveTextureUnit(unit);
+    BindTexture(texture, dim);
+}
+
+GLuint ApiGLES::CreateTexture(TextureDimension dim, gl::TexFormat format, int levels, int width, int height, int depth)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    CreateTexture(texture, dim, format, levels, width, height, depth);
+    return texture;
+}
+
+int ApiGLES::CreateTexture(GLuint texture, TextureDimension dim, gl::TexFormat format, int levels, int width, int height,
+                           int depth)
+{
+    const GLenum target = translate.GetTextureTarget(dim);
+    const gl::FormatDesc& desc = translate.GetFormatDesc(format);
+    if (levels >= 2)
+    {
+        // Levels below the format's smallest block are never allocated.
+        int b = 1;
+        if (format == 39 || format == 40 || format == 43 || format == 44)
+            b = 16;
+        else if (format == 41 || format == 42 || format == 45 || format == 46)
+            b = dim == kTexDim2D ? 8 : 16;
+        else if (desc.flags & gl::kFormatMinBlock4)
+            b = 4;
+        const int m = CalculateMipMapCount3D(b, b, depth);
+        levels = m <= levels ? levels + 1 - m : 1;
+    }
+    const int unit = std::max(m_ActiveTextureUnit, 0);
+    const GLuint previous = m_TextureBindings[unit];
+    const TextureDimension previousDim = m_TextureTargets[unit];
+    BindTexture(texture, dim);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.gles.hasTextureStorage)
+    {
+        GLint immutable = 0;
+        glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        if (immutable == 1)
+        {
+            BindTexture(previous, previousDim);
+            return levels;
+        }
+    }
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, levels >= 2 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (caps.gles.hasTextureBaseLevel)
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+    if (caps.hasMipMaxLevel)
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    if (desc.flags & gl::kFormatStorage)
+    {
+        if (dim == kTexDim3D)
+            glTexStorage3D(target, levels, desc.internalFormat, width, height, depth);
+        else
+            glTexStorage2D(target, levels, desc.internalFormat, width, height);
+    }
+    else
+    {
+        const bool es2 = caps.gles.featureLevel == kGfxLevelES2;
+        const GLint internal = es2 ? desc.externalFormat : desc.internalFormat;
+        const bool compressed = desc.flags & gl::kFormatCompressed;
+        auto level0 = [&](GLenum t) {
+            if (compressed)
+                glCompressedTexImage2D(t, 0, desc.internalFormat, width, height, 0, 0, nullptr);
+            else
+                glTexImage2D(t, 0, internal, width, height, 0, desc.externalFormat, desc.type, nullptr);
+        };
+        if (dim == kTexDimCUBE)
+            for (int face = 0; face < 6; ++face)
+                level0(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
+        else if (dim == kTexDim3D)
+        {
+            if (!compressed)
+                glTexImage3D(target, 0, internal, width, height, depth, 0, desc.externalFormat, desc.type, nullptr);
+        }
+        else
+            level0(target);
+        if (levels >= 2)
+            glGenerateMipmap(target);
+    }
+    BindTexture(previous, previousDim);
+    return levels;
+}
+
+void ApiGLES::DeleteTexture(GLuint& texture)
+{
+    if (texture == 0 || texture == kGLUnknownName)
+        return;
+    const int active = m_ActiveTextureUnit;
+    const int units = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxTextureUnits);
+    for (int unit = 0; unit < units; ++unit)
+        if (m_TextureBindings[unit] == texture)
+            BindTexture(unit, 0, m_TextureTargets[unit]);
+    if (active >= 0)
+        ActiveTextureUnit(active);
+    glDeleteTextures(1, &texture);
+    texture = kGLUnknownName;
+}
+
+void ApiGLES::BindSampler(int unit, GLuint sampler)
+{
+    if (m_Caching && m_SamplerBindings[unit] == sampler)
+        return;
+    m_SamplerBindings[unit] = sampler;
+    glBindSampler(unit, sampler);
+}
+
+void ApiGLES::DeleteSampler(GLuint& sampler)
+{
+    if (sampler == 0 || sampler == kGLUnknownName)
+        return;
+    glDeleteSamplers(1, &sampler);
+    sampler = kGLUnknownName;
+}
+
+// ---- buffers ----
+
+GLenum ApiGLES::BindMemoryBuffer(GLuint buffer, gl::BufferTarget target)
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    if (!g.useRequestedBufferTargets)
+        target = static_cast<gl::BufferTarget>(g.bufferTargetForUploads);
+    const GLenum glTarget = translate.GetBufferTarget(target);
+    if (m_Caching && target < gl::kBufferTargetCount && m_BufferBindings[target] == buffer)
+        return glTarget;
+    if (target < gl::kBufferTargetCount)
+        m_BufferBindings[target] = buffer;
+    glBindBuffer(glTarget, buffer);
+    return glTarget;
+}
+
+void ApiGLES::UnbindMemoryBuffer(gl::BufferTarget target)
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    if (!g.useRequestedBufferTargets)
+        target = static_cast<gl::BufferTarget>(g.bufferTargetForUploads);
+    if (target < gl::kBufferTargetCount)
+        m_BufferBindings[target] = 0;
+    glBindBuffer(translate.GetBufferTarget(target), 0);
+}
+
+void ApiGLES::BindElementArrayBuffer(GLuint buffer)
+{
+    if (m_Caching && m_BufferBindings[gl::kElementArrayBuffer] == buffer)
+        return;
+    m_BufferBindings[gl::kElementArrayBuffer] = buffer;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    MarkTransformDirty();
+}
+
+void ApiGLES::BindUniformBuffer(int index, GLuint buffer)
+{
+    if (index < 0 || index >= kUniformBufferBindings)
+        return;
+    if (m_Caching && m_UniformBufferBindings[index] == buffer)
+        return;
+    m_UniformBufferBindings[index] = buffer;
+    glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
+}
+
+GLuint ApiGLES::CreateBuffer(gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    const GLenum glTarget = BindMemoryBuffer(buffer, target);
+    glBufferData(glTarget, size, data, usage);
+    return buffer;
+}
+
+void ApiGLES::DeleteBuffer(GLuint& buffer)
+{
+    if (buffer == 0 || buffer == kGLUnknownName)
+        return;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCapsGLES& g = caps.gles;
+    if (m_BufferBindings[gl::kArrayBuffer] == buffer)
+    {
+        m_BufferBindings[gl::kArrayBuffer] = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (m_BufferBindings[gl::kElementArrayBuffer] == buffer)
+    {
+        m_BufferBindings[gl::kElementArrayBuffer] = 0;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        MarkTransformDirty();
+    }
+    struct Guarded
+    {
+        bool enabled;
+        gl::BufferTarget target;
+        GLenum glTarget;
+    };
+    const Guarded guarded[] = {
+        {g.hasQueryBufferObject, gl::kQueryBuffer, GL_QUERY_BUFFER},
+        {g.hasIndirectParameters, gl::kIndirectParametersBuffer, GL_PARAMETER_BUFFER},
+        {g.hasCopyBuffer, gl::kCopyReadBuffer, GL_COPY_READ_BUFFER},
+        {g.hasCopyBuffer, gl::kCopyWriteBuffer, GL_COPY_WRITE_BUFFER},
+        {caps.hasComputeShaders, gl::kDispatchIndirectBuffer, GL_DISPATCH_INDIRECT_BUFFER},
+        {g.hasDrawIndirect, gl::kDrawIndirectBuffer, GL_DRAW_INDIRECT_BUFFER},
+    };
+    for (const Guarded& e : guarded)
+        if (e.enabled && m_BufferBindings[e.target] == buffer)
+        {
+            m_BufferBindings[e.target] = 0;
+            glBindBuffer(e.glTarget, 0);
+        }
+    auto unbindIndexed = [&](GLuint* bindings, int count, GLenum target) {
+        for (int i = 0; i < count; ++i)
+            if (bindings[i] == buffer)
+            {
+                bindings[i] = 0;
+                glBindBufferBase(target, i, 0);
+            }
+    };
+    unbindIndexed(m_UniformBufferBindings, kUniformBufferBindings, GL_UNIFORM_BUFFER);
+    unbindIndexed(m_TransformFeedbackBufferBindings, kTransformFeedbackBindings, GL_TRANSFORM_FEEDBACK_BUFFER);
+    unbindIndexed(m_ShaderStorageBufferBindings, kShaderStorageBindings, GL_SHADER_STORAGE_BUFFER);
+    unbindIndexed(m_AtomicCounterBufferBindings, kAtomicCounterBindings, GL_ATOMIC_COUNTER_BUFFER);
+    glDeleteBuffers(1, &buffer);
+    buffer = kGLUnknownName;
+}
+
+// ---- vertex arrays and fixed-function state ----
+
+void ApiGLES::BindVertexArray(GLuint vao)
+{
+    if (m_Caching && m_VertexArrayBinding == vao)
+        return;
+    m_VertexArrayBinding = vao;
+    glBindVertexArray(vao);
+}
+
+void ApiGLES::DeleteVertexArray(GLuint& vao)
+{
+    glDeleteVertexArrays(1, &vao);
+    vao = 0;
+}
+
+void ApiGLES::Enable(gl::EnabledCap cap)
+{
+    const uint64_t bit = uint64_t(1) << cap;
+    if (m_Caching && (m_EnabledCaps & bit))
+        return;
+    m_EnabledCaps |= bit;
+    glEnable(translate.Enable(cap));
+}
+
+void ApiGLES::Disable(gl::EnabledCap cap)
+{
+    const uint64_t bit = uint64_t(1) << cap;
+    if (m_Caching && !(m_EnabledCaps & bit))
+        return;
+    m_EnabledCaps &= ~bit;
+    glDisable(translate.Enable(cap));
+}
+
+void ApiGLES::SetCullMode(CullMode mode)
+{
+    if (m_Caching && m_CullMode == mode)
+        return;
+    m_CullMode = mode;
+    if (mode == kCullOff)
+        Disable(gl::kCullFace);
+    else if (mode == kCullFront || mode == kCullBack)
+    {
+        glCullFace(mode == kCullFront ? GL_FRONT : GL_BACK);
+        Enable(gl::kCullFace);
+    }
+}
+
+void ApiGLES::BindStencilState(const GfxStencilState* state, int ref)
+{
+    if (state == m_StencilState && ref == m_StencilRef)
+        return;
+    m_StencilState = state;
+    m_StencilRef = ref;
+    if (!state)
+        return;
+    if (state->stencilEnable)
+        Enable(gl::kStencilTest);
+    else
+        Disable(gl::kStencilTest);
+    auto op = [](uint8_t o) { return TranslateGLES::StencilOperation(StencilOp(o)); };
+    if (GetGraphicsCaps().hasTwoSidedStencil)
+    {
+        glStencilFuncSeparate(GL_FRONT, TranslateGLES::Func(CompareFunction(state->stencilFuncFront)), ref, state->readMask);
+        glStencilOpSeparate(GL_FRONT, op(state->stencilFailOpFront), op(state->stencilZFailOpFront), op(state->stencilPassOpFront));
+        glStencilFuncSeparate(GL_BACK, TranslateGLES::Func(CompareFunction(state->stencilFuncBack)), ref, state->readMask);
+        glStencilOpSeparate(GL_BACK, op(state->stencilFailOpBack), op(state->stencilZFailOpBack), op(state->stencilPassOpBack));
+    }
+    else
+    {
+        glStencilFunc(TranslateGLES::Func(CompareFunction(state->stencilFuncFront)), ref, state->readMask);
+        glStencilOp(op(state->stencilFailOpFront), op(state->stencilZFailOpFront), op(state->stencilPassOpFront));
+    }
+    glStencilMask(state->writeMask);
+}

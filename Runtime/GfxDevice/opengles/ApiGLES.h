@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Math/Color.h"
+
+// The single object through which the GL back end talks to the driver: the table of entry points
+// (its base), the translation tables, and a shadow of the binding and enable state. Wrappers
+// translate engine values, consult the shadow and skip GL calls whose state is already set.
+//
+// Threads: belongs to the thread that owns the GL context; nothing locks.
+namespace gl
+{
+enum FramebufferTarget : int { kDrawFramebuffer = 0, kReadFramebuffer = 1, kFramebufferTargetCount = 2 };
+enum SubmitMode : int { kSubmitFlush = 0, kSubmitFinish = 1 };
+enum DriverQuery : int { kDriverQueryVendor = 0, kDriverQueryRenderer = 1, kDriverQueryVersion = 2, kDriverQueryExtensions = 3 };
+enum ShaderStage : int { kVertexShaderStage = 0, kControlShaderStage, kEvalShaderStage, kGeometryShaderStage, kFragmentShaderStage,
+                         kComputeShaderStage, kShaderStageCount };
+struct FramebufferInfo
+{
+    GLint redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0, depthBits = 0, stencilBits = 0, samples = 0,
+          sampleBuffers = 0, coverageSamples = 0, coverageBuffers = 0;
+};
+}
+
+// The name a deleted or never-known object leaves in the shadow: never equal to a request, so
+// the next request reaches GL.
+constexpr GLuint kGLUnknownName = 0xFFFFFFFFu;
+
+// Command-line switches the back end reads (set by the shell from its arguments).
+struct GLESCommandLine
+{
+    bool noExtensions = false;          // "-no-extensions"
+    bool forceClamped = false;          // "-force-clamped"
+    bool forceDesktopGLContext = false; // "-force-desktop-glcontext"
+};
+GLESCommandLine& GetGLESCommandLine();
+
+class ApiGLES : public GLFunctions
+{
+public:
+    enum { kMaxTextureUnits = 32, kMaxVertexAttribs = 11, kUniformBufferBindings = 64, kTransformFeedbackBindings = 4,
+           kShaderStorageBindings = 24, kAtomicCounterBindings = 8 };
+
+    ApiGLES();
+    ~ApiGLES();
+    ApiGLES(const ApiGLES&) = delete;
+    ApiGLES& operator=(const ApiGLES&) = delete;
+
+    // Start-up: publish in gGL, load entry points, probe, build translation tables. `level` may be
+    // lowered by the probe. `defaultFBO` and `defaultVAO` are the context's defaults.
+    void Init(GfxDeviceLevelGL& level);
+    // Fills the entry points by lookup (dlsym on the process, then the EGL loader).
+    void Load(GfxDeviceLevelGL level);
+    // Puts GL into a known state and makes the shadow match it.
+    void Invalidate(GLuint defaultFramebuffer = 0, GLuint defaultVertexArray = 0);
+
+    // Queries (start-up only: nothing is cached).
+    bool QueryExtension(const char* name) const;
+    std::string GetExtensionString() const;
+    const char* GetDriverString(gl::DriverQuery query) const;
+    GLint QueryCap(GLenum cap) const;
+    void Submit(gl::SubmitMode mode);
+
+    // Drawing and clearing.
+    void DrawArrays(GfxPrimitiveType topology, GLint first, GLsizei count, GLsizei instances);
+    void DrawElements(GfxPrimitiveType topology, const void* indices, GLsizei count, GLint baseVertex, GLsizei instances);
+    void Clear(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
+
+    // Shaders and programs.
+    GLuint CreateShader(gl::ShaderStage stage, const char* source);
+    bool CheckShader(GLuint& shader, const char* source, gl::ShaderStage stage);
+    void DeleteShader(GLuint& shader);
+    GLuint CreateGraphicsProgram(GLuint vertex, GLuint control, GLuint eval, GLuint geometry, GLuint fragment);
+    void LinkProgram(GLuint program);
+    bool CheckProgram(GLuint& program);
+    void DeleteProgram(GLuint& program);
+    void BindProgram(GLuint program, bool hasTessellation = false);
+    GLuint GetCurrentProgram() const { return m_CurrentProgram; }
+
+    // Framebuffers.
+    GLuint CreateFramebuffer();
+    GLuint GetFramebufferBinding(gl::FramebufferTarget target) const { return m_FramebufferBindings[target]; }
+    void BindFramebuffer(gl::FramebufferTarget target, GLuint framebuffer);
+    bool CheckFramebuffer(GLuint framebuffer, bool report);
+    void DeleteFramebuffer(GLuint& framebuffer, GLuint fallback);
+    GLuint CreateRenderbuffer(int samples, gl::TexFormat format, int width, int height);
+    void DeleteRenderbuffer(GLuint& renderbuffer);
+    gl::FramebufferInfo GetFramebufferInfo() const;
+
+    // Textures and samplers.
+    void ActiveTextureUnit(int unit);
+    int GetActiveTextureUnit() const { return m_ActiveTextureUnit; }
+    void BindTexture(GLuint texture, TextureDimension dim);
+    void BindTexture(int unit, GLuint texture, TextureDimension dim);
+    GLuint GetTextureBinding(int unit) const { return m_TextureBindings[unit]; }
+    GLuint CreateTexture(TextureDimension dim, gl::TexFormat format, int levels, int width, int height, int depth);
+    // Allocates storage on `texture`; returns the levels allocated.
+    int CreateTexture(GLuint texture, TextureDimension dim, gl::TexFormat format, int levels, int width, int height, int depth);
+    void DeleteTexture(GLuint& texture);
+    void BindSampler(int unit, GLuint sampler);
+    void DeleteSampler(GLuint& sampler);
+
+    // Buffers.
+    GLenum BindMemoryBuffer(GLuint buffer, gl::BufferTarget target);
+    void UnbindMemoryBuffer(gl::BufferTarget target);
+    void BindElementArrayBuffer(GLuint buffer);
+    void BindUniformBuffer(int index, GLuint buffer);
+    GLuint CreateBuffer(gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage);
+    void DeleteBuffer(GLuint& buffer);
+    GLuint GetBufferBinding(gl::BufferTarget target) const { return m_BufferBindings[target]; }
+    GLuint GetUniformBufferBinding(int index) const { return m_UniformBufferBindings[index]; }
+
+    // Vertex arrays.
+    void BindVertexArray(GLuint vao);
+    void DeleteVertexArray(GLuint& vao);
+
+    // Fixed-function state.
+    void Enable(gl::EnabledCap cap);
+    void Disable(gl::EnabledCap cap);
+    bool IsEnabled(gl::EnabledCap cap) const { return (m_EnabledCaps >> cap) & 1; }
+    void SetCullMode(CullMode mode);
+    void BindStencilState(const GfxStencilState* state, int ref);
+
+    bool IsCaching() const { return m_Caching; }
+    const TranslateGLES& translate;
+
+    // Set by the device: the transform dirty bits that element-array binding changes set.
+    uint32_t* m_TransformDirtyBits = nullptr;
+
+private:
+    void MarkTransformDirty()
+    {
+        if (m_TransformDirtyBits)
+            *m_TransformDirtyBits |= 7;
+    }
+
+    TranslateGLES* m_TranslatePtr;
+    GLuint m_CurrentProgram = 0;
+    bool m_CurrentProgramHasTessellation = false;
+    GLuint m_FramebufferBindings[gl::kFramebufferTargetCount] = {};
+    GLuint m_BufferBindings[gl::kBufferTargetCount] = {};
+    GLuint m_UniformBufferBindings[kUniformBufferBindings] = {};
+    GLuint m_TransformFeedbackBufferBindings[kTransformFeedbackBindings] = {};
+    GLuint m_ShaderStorageBufferBindings[kShaderStorageBindings] = {};
+    GLuint m_AtomicCounterBufferBindings[kAtomicCounterBindings] = {};
+    GLuint m_VertexArrayBinding = 0;
+    GLuint m_DefaultVertexArray = 0;
+    uint32_t m_EnabledVertexAttribs = 0;
+    CullMode m_CullMode = kCullOff;
+    const GfxStencilState* m_StencilState = nullptr;
+    int m_StencilRef = 0;
+    uint64_t m_EnabledCaps = 0;
+    int m_ActiveTextureUnit = 0;
+    GLuint m_TextureBindings[kMaxTextureUnits] = {};
+    TextureDimension m_TextureTargets[kMaxTextureUnits];
+    GLuint m_SamplerBindings[kMaxTextureUnits] = {};
+    bool m_Caching = false;
+};
+
+// The device's ApiGLES once Init ran; null before.
+extern ApiGLES* gGL;
+
+namespace gles
+{
+// dlsym on the process image first, then the EGL loader.
+void* GetProcAddress(const char* name);
+void* GetProcAddress_core(const char* name);
+// Tests replace the lookup (the recording GL answers with its own functions). Null restores it.
+typedef void* (*ProcAddressLookup)(const char* name);
+void SetProcAddressLookup(ProcAddressLookup lookup);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/Graphics/Mesh/VertexChannelsInfo.h"
+#include "Runtime/Graphics/TextureFormat.h"
+
+// Engine enumerations to GL values. Values GL cannot express are the marker 0xBEEFBEEF, which GL
+// rejects as an invalid enumeration; callers avoid them through the capability flags.
+constexpr GLenum kGLInvalidEnum = 0xBEEFBEEFu;
+
+namespace gl
+{
+enum TexFormat : int32_t
+{
+    kTexFormatNone = 0,
+    kTexFormatRGB8 = 1, kTexFormatSRGB8 = 2, kTexFormatRGBA8 = 3, kTexFormatSRGB8A8 = 4,
+    kTexFormatBGR8 = 5, kTexFormatSBGR8 = 6, kTexFormatBGRA8 = 7, kTexFormatSBGRA8 = 8,
+    kTexFormatARGB8 = 9, kTexFormatSARGB8 = 10, kTexFormatRGB10A2 = 11, kTexFormatR8 = 12, kTexFormatA8 = 13,
+    kTexFormatR16 = 14, kTexFormatRGB565 = 15, kTexFormatRGB5A1 = 16, kTexFormatRGBA4 = 17, kTexFormatARGB4 = 18,
+    kTexFormatR16F = 19, kTexFormatRG16F = 20, kTexFormatRGBA16F = 21,
+    kTexFormatR32F = 22, kTexFormatRG32F = 23, kTexFormatRGB32F = 24, kTexFormatRGBA32F = 25,
+    kTexFormatR32I = 26, kTexFormatRG32I = 27, kTexFormatRGBA32I = 28,
+    kTexFormatDepth16 = 29, kTexFormatDepth24Stencil8 = 30, kTexFormatStencil8 = 31, kTexFormatCoverage4 = 32,
+    kTexFormatDXT1 = 33, kTexFormatDXT5 = 37, kTexFormatPVRTC2RGB = 39, kTexFormatPVRTC4RGB = 41, kTexFormatPVRTC2RGBA = 43,
+    kTexFormatPVRTC4RGBA = 45, kTexFormatATCRGB = 47, kTexFormatETC1 = 49, kTexFormatETC2RGB = 51, kTexFormatEACR = 57,
+    kTexFormatASTC4x4 = 61, kTexFormatASTC12x12SRGB = 72,
+    kTexFormatCount = 73,
+};
+
+enum FormatFlags : uint32_t
+{
+    kFormatCompressed = 1, kFormatMinBlock4 = 2, kFormatStorage = 4, kFormatDepth = 8, kFormatStencil = 16,
+    kFormatFloat32 = 32, kFormatFloat16 = 64, kFormatInteger = 128,
+};
+
+struct FormatDesc
+{
+    GLenum internalFormat = 0;
+    GLenum externalFormat = 0;
+    GLenum type = 0;
+    uint32_t flags = 0;
+    int32_t swizzle = 0;
+    int32_t blockSize = 0;
+};
+
+enum BufferTarget : int32_t
+{
+    kElementArrayBuffer = 0, kArrayBuffer, kCopyWriteBuffer, kCopyReadBuffer, kPixelPackBuffer, kPixelUnpackBuffer,
+    kDispatchIndirectBuffer, kDrawIndirectBuffer, kIndirectParametersBuffer, kQueryBuffer,
+    kBufferTargetCount = 10,  // targets with a shadow entry; the indexed ones follow
+    kUniformBuffer = 10, kTransformFeedbackBuffer, kShaderStorageBuffer, kAtomicCounterBuffer, kBufferTargetAll = 14,
+};
+
+enum EnabledCap : int32_t
+{
+    kBlend = 0, kColorLogicOp, kCullFace, kDebugOutput, kDebugOutputSynchronous, kDepthClamp, kDepthTest, kDither,
+    kFramebufferSRGB, kLineSmooth, kMultisample, kPolygonOffsetFill, kPolygonOffsetLine, kPolygonOffsetPoint,
+    kPolygonSmooth, kPrimitiveRestart, kPrimitiveRestartFixedIndex, kRasterizerDiscard, kSampleAlphaToCoverage,
+    kSampleAlphaToOne, kSampleCoverage, kSampleShading, kSampleMask, kScissorTest, kStencilTest, kTextureCubeMapSeamless,
+    kProgramPointSize, kEnabledCapCount
+};
+
+enum TextureSwizzleFunc : int32_t
+{
+    kSwizzleZZZO = 0, kSwizzleRZZO, kSwizzleRGZO, kSwizzleRGBO, kSwizzleRGBA, kSwizzleBGRO, kSwizzleBGRA, kSwizzleZZZR,
+    kSwizzleARGB, kSwizzleCount
+};
+}
+
+class TranslateGLES
+{
+public:
+    TranslateGLES();
+    void Init(const GraphicsCaps& caps, GfxDeviceLevelGL level);
+
+    gl::TexFormat GetFormat(TextureFormat format, TextureColorSpace colorSpace) const;
+    gl::TexFormat GetFormat(RenderTextureFormat format, TextureColorSpace colorSpace) const;
+    gl::TexFormat GetFormat(DepthBufferFormat format) const;
+    const gl::FormatDesc& GetFormatDesc(gl::TexFormat format) const;
+    const gl::FormatDesc& GetFormatDesc(TextureFormat format, TextureColorSpace cs) const { return GetFormatDesc(GetFormat(format, cs)); }
+    static gl::TexFormat MakeSRGB(gl::TexFormat format);
+
+    GLenum GetTextureTarget(TextureDimension dim) const;
+    GLenum FramebufferTarget(int target) const { return m_FramebufferTarget[target]; }
+    GLenum GetBufferTarget(gl::BufferTarget target) const { return m_BufferTarget[target]; }
+    GLenum VertexType(VertexChannelFormat format) const { return m_VertexType[format]; }
+    void GetTextureSwizzle(gl::TextureSwizzleFunc func, GLint out[4]) const;
+
+    static GLenum Func(CompareFunction f);
+    static GLenum StencilOperation(StencilOp op);
+    static GLenum BlendFactor(BlendMode mode);
+    static GLenum BlendEquation(BlendOp op);
+    static GLenum Topology(GfxPrimitiveType topology);
+    static GLenum FilterMin(TextureFilterMode filter, bool hasMipMaps);
+    static GLenum FilterMag(TextureFilterMode filter);
+    static GLenum Wrap(TextureWrapMode wrap);
+    static GLenum Enable(gl::EnabledCap cap);
+    static GLenum GetShaderStage(int stage);
+    static const char* GetShaderTitle(int stage);
+
+private:
+    GLenum m_FramebufferTarget[2];
+    GLenum m_TextureTarget[kTexDimCount];
+    gl::FormatDesc m_Formats[gl::kTexFormatCount];
+    GLenum m_VertexType[5];
+    GLenum m_BufferTarget[gl::kBufferTargetAll];
+};
