@@ -1,0 +1,84 @@
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
+
+#include <cstring>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+void* s_DataContextEAGL = nullptr;
+void* s_ContextEAGL = nullptr;
+
+// What the shell receives at present time; unread on this platform, so only the device counters
+// that are known are filled.
+struct PresentFrameStats
+{
+    int32_t frameTiming[15];
+    int32_t clientStats[4];
+    int32_t drawStats[18];
+};
+}
+
+bool ContextGLES::Create(int)
+{
+    s_DataContextEAGL = DerudGetDataContextEAGL();
+    DerudInitMainScreenRenderingCallback(s_DataContextEAGL);
+    s_ContextEAGL = DerudGetMainScreenContextGLES();
+    if (!s_ContextEAGL)
+        s_ContextEAGL = DerudGetContextEAGL(nullptr);
+    DerudMakeCurrentContextEAGL(s_ContextEAGL);
+    return s_DataContextEAGL != nullptr;
+}
+
+void ContextGLES::Destroy()
+{
+    s_ContextEAGL = nullptr;
+    s_DataContextEAGL = nullptr;
+}
+
+bool ContextGLES::Acquire()
+{
+    if (!s_ContextEAGL)
+        s_ContextEAGL = DerudGetContextEAGL(nullptr);
+    if (!s_ContextEAGL)
+        s_ContextEAGL = DerudGetContextEAGL(nullptr);
+    DerudMakeCurrentContextEAGL(s_ContextEAGL);
+    return true;
+}
+
+void ContextGLES::Release()
+{
+    DerudMakeCurrentContextEAGL(nullptr);
+}
+
+void ContextGLES::Present()
+{
+    PresentFrameStats stats;
+    std::memset(&stats, 0, sizeof(stats));
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        const GfxDeviceStats::DrawStats& d = device->GetFrameStats().GetDrawStats();
+        const GfxDeviceStats::ClientStats& c = device->GetFrameStats().GetClientStats();
+        stats.clientStats[0] = c.shadowCasters;
+        stats.clientStats[1] = c.visibleSkinnedMeshes;
+        stats.clientStats[2] = c.visibleAnimations;
+        stats.clientStats[3] = c.clearCalls;
+        const int32_t draw[18] = {d.batches, d.usedTextureCount, d.usedTextureBytes, d.calls, d.tris, d.verts,
+                                  d.renderTextureCount, d.renderTextureBytes, d.dynamicBatches, d.dynamicBatchedCalls,
+                                  d.dynamicBatchedTris, d.dynamicBatchedVerts, d.staticBatches, d.staticBatchedCalls,
+                                  d.staticBatchedTris, d.staticBatchedVerts, 0, 0};
+        std::memcpy(stats.drawStats, draw, sizeof(draw));
+    }
+    DerudPresentContextCallback(&stats);
+}
+
+void* ContextGLES::GetDataContext() { return s_DataContextEAGL; }
+void* ContextGLES::GetRenderingContext() { return s_ContextEAGL; }
+
+namespace gl
+{
+void* GetCurrentContext() { return DerudGetCurrentContextEAGL(); }
+}
+
+void* DerudGetDataContextGLES() { return s_DataContextEAGL; }
