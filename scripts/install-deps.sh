@@ -19,6 +19,8 @@ packages=(
   rapidjson-dev
   # graphics device (headless EGL contexts on Mesa llvmpipe; golden images)
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
+  # shader text scanner and grammar generators
+  flex bison
 )
 
 missing=()

@@ -1,0 +1,216 @@
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace DuvoraDod
+{
+const char* const kShaderPropertyFlagNames[6] = {"HideInInspector", "PerRendererData", "NoScaleOffset", "Normal", "HDR", "Gamma"};
+const char* const kShaderPropertyFlagSynonyms[6] = {"", "", "", "", "", "sRGB"};
+
+ParserBindChannels::ParserBindChannels()
+{
+    for (int i = 0; i < kVertexCompCount; ++i)
+        m_SourceMap[i] = -1;
+}
+
+bool CheckChannelBinding(int source, int target, ShaderErrors* errors)
+{
+    if (source == 0 && target == 0)
+        return true;
+    if (target == -1)
+        return true;
+    if (target >= 12 && target <= 27)
+        return true;
+    if (source == 1 && target == 2)
+        return true;
+    if (source == 2 && target == 1)
+        return true;
+    if (source >= 3 && source <= 7 && target >= 3 && target <= 11)
+        return true;
+    if (errors != nullptr)
+        errors->AddShaderError(Format("Invalid channel binding (%d to %d)", source, target).c_str(), 0, false);
+    return false;
+}
+
+void ParserBindChannels::Bind(int source, int target, bool check, ShaderErrors* errors)
+{
+    if (check && !CheckChannelBinding(source, target, errors))
+        return;
+    // A target outside the table cannot be stored; only a listed component is.
+    if (target >= 0 && target < kVertexCompCount)
+    {
+        m_SourceMap[target] = source;
+        m_TargetMask |= 1u << target;
+    }
+    if (source >= 0 && source < 32)
+        m_SourceMask |= 1u << source;
+}
+
+void ParserBindChannels::MergeWith(const ParserBindChannels& other)
+{
+    for (int target = 0; target < kVertexCompCount; ++target)
+    {
+        int source = other.m_SourceMap[target];
+        if (source == -1)
+            continue;
+        m_SourceMap[target] = source;
+        m_TargetMask |= 1u << target;
+        if (source >= 0 && source < 32)
+            m_SourceMask |= 1u << source;
+    }
+}
+
+void ParserShaderState::AddTags(const TagMap& tags)
+{
+    for (TagMap::const_iterator it = tags.begin(); it != tags.end(); ++it)
+        m_Tags.insert(*it);
+}
+
+void ParserGrabPass::AddTags(const TagMap& tags)
+{
+    for (TagMap::const_iterator it = tags.begin(); it != tags.end(); ++it)
+        m_Tags.insert(*it);
+}
+
+ParserProperty::ParserProperty(const std::string& name, const std::string& description, const std::vector<std::string>& attributes, Type type)
+    : m_Name(name), m_Description(description), m_Type(type)
+{
+    for (size_t a = 0; a < attributes.size(); ++a)
+    {
+        bool matched = false;
+        for (int bit = 0; bit < 6; ++bit)
+        {
+            if (StrICmp(attributes[a].c_str(), kShaderPropertyFlagNames[bit]) == 0 ||
+                (kShaderPropertyFlagSynonyms[bit][0] != 0 && StrICmp(attributes[a].c_str(), kShaderPropertyFlagSynonyms[bit]) == 0))
+            {
+                m_Flags |= 1u << bit;
+                matched = true;
+            }
+        }
+        if (!matched)
+            m_Attributes.push_back(attributes[a]);
+    }
+}
+
+namespace ParserProperties
+{
+void AddColorProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, const float value[4])
+{
+    list.emplace_back(name, description, attributes, ParserProperty::kColor);
+    for (int i = 0; i < 4; ++i)
+        list.back().m_DefValue[i] = value[i];
+}
+
+void AddVectorProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, const float value[4])
+{
+    list.emplace_back(name, description, attributes, ParserProperty::kVector);
+    for (int i = 0; i < 4; ++i)
+        list.back().m_DefValue[i] = value[i];
+}
+
+void AddFloatProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, float value)
+{
+    list.emplace_back(name, description, attributes, ParserProperty::kFloat);
+    list.back().m_DefValue[0] = value;
+}
+
+void AddRangeProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, float value, float minimum, float maximum)
+{
+    list.emplace_back(name, description, attributes, ParserProperty::kRange);
+    list.back().m_DefValue[0] = value;
+    list.back().m_DefValue[1] = minimum;
+    list.back().m_DefValue[2] = maximum;
+}
+
+void AddTextureProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, const ParserTextureProperty& texture)
+{
+    list.emplace_back(name, description, attributes, ParserProperty::kTexture);
+    list.back().m_DefTexture = texture;
+}
+} // namespace ParserProperties
+
+ParserSubProgram::ParserSubProgram() : m_Code(kMemDynamicArray)
+{
+    m_VectorParams.reserve(8);
+    m_MatrixParams.reserve(4);
+    m_TextureParams.reserve(4);
+}
+
+void ParserSubProgram::SetKeywords(const std::vector<std::string>& names)
+{
+    m_KeywordSet.Reset();
+    for (size_t i = 0; i < names.size(); ++i)
+        m_KeywordSet.Enable(keywords::Create(names[i].c_str()));
+}
+
+void ParserSubProgram::SetConstBuffer(const std::string& name, int size)
+{
+    ConstantBuffer cb;
+    cb.m_Name = name;
+    cb.m_Size = size;
+    m_ConstantBuffers.push_back(cb);
+}
+
+void ParserSubProgram::BindCB(const std::string& name, int index)
+{
+    m_ConstantBufferBindings.push_back(BufferBinding{name, index});
+}
+
+void ParserSubProgram::AddVectorParam(int type, int index, int dim, const std::string& name)
+{
+    VectorParameter p{name, type, index, dim};
+    if (!m_ConstantBuffers.empty())
+        m_ConstantBuffers.back().m_VectorParams.push_back(p);
+    else
+        m_VectorParams.push_back(p);
+}
+
+void ParserSubProgram::AddMatrixParam(int type, int index, const std::string& name, int rowCount)
+{
+    MatrixParameter p{name, type, index, rowCount};
+    if (!m_ConstantBuffers.empty())
+        m_ConstantBuffers.back().m_MatrixParams.push_back(p);
+    else
+        m_MatrixParams.push_back(p);
+}
+
+void ParserSubProgram::AddTextureParam(int index, const std::string& name, int dim, int sampler)
+{
+    m_TextureParams.push_back(TextureParameter{name, index, sampler, dim});
+}
+
+void ParserSubProgram::AddBufferParam(int index, const std::string& name)
+{
+    m_BufferParams.push_back(BufferBinding{name, index});
+}
+
+ParserProgram::~ParserProgram()
+{
+    for (size_t i = 0; i < m_SubPrograms.size(); ++i)
+        DERUD_DELETE(m_SubPrograms[i], kMemShader);
+}
+
+ParserPass::ParserPass(const ParserShaderState& state) : ParserBasePass(kNormal), m_State(state)
+{
+}
+
+ParserPass::~ParserPass()
+{
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        DERUD_DELETE(m_Programs[i], kMemShader);
+}
+
+ParserSubShader::~ParserSubShader()
+{
+    for (size_t i = 0; i < m_Passes.size(); ++i)
+        DERUD_DELETE(m_Passes[i], kMemShader);
+}
+
+ParserShader::~ParserShader()
+{
+    for (size_t i = 0; i < m_SubShaders.size(); ++i)
+        DERUD_DELETE(m_SubShaders[i], kMemShader);
+}
+} // namespace DuvoraDod

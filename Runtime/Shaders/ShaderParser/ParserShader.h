@@ -1,0 +1,271 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+class ShaderErrors;
+
+// The plain model of one shader text that the grammar fills and the conversion reads. It keeps
+// everything the text says, fixed-function settings included. Records never share parts: each
+// owner destroys what it holds. Built and read by the one thread that parses shaders.
+namespace DuvoraDod
+{
+// A render-state number: a constant (id -1) or a reference to a shader property (constant 0).
+struct FloatVal
+{
+    float val = 0.0f;
+    FastPropertyName ref;
+
+    FloatVal() = default;
+    explicit FloatVal(float v) : val(v) {}
+    FloatVal(float v, FastPropertyName r) : val(v), ref(r) {}
+    bool IsConstant() const { return ref.index == FastPropertyName::kNotInitialized; }
+    bool operator==(const FloatVal& o) const { return val == o.val && ref == o.ref; }
+};
+
+// Four state values and an optional property that gives the whole vector or colour.
+struct VectorVal
+{
+    FloatVal val[4];
+    FastPropertyName ref;
+};
+
+struct ParsedStencilOp
+{
+    FloatVal pass, fail, zFail, comp;
+};
+
+enum { kVertexCompCount = 28 };
+
+struct ParserBindChannels
+{
+    int m_SourceMap[kVertexCompCount];
+    uint32_t m_TargetMask = 0;
+    uint32_t m_SourceMask = 0;
+
+    ParserBindChannels();
+    void Bind(int source, int target, bool check, ShaderErrors* errors);
+    void MergeWith(const ParserBindChannels& other);
+};
+
+// Accepts the pairs a vertex input can be fed from; any other pair is reported as
+// "Invalid channel binding (%d to %d)" at line 0 and refused.
+bool CheckChannelBinding(int source, int target, ShaderErrors* errors);
+
+struct ParserShaderState
+{
+    std::string m_Name;
+    FloatVal m_ZTest, m_ZWrite;
+    int m_AlphaTestFunc = 0;
+    FloatVal m_AlphaTestValue, m_Shininess, m_Culling, m_OffsetFactor, m_OffsetUnits;
+    bool m_Lighting = false;
+    FloatVal m_AlphaToMask;
+    FloatVal m_SrcBlend, m_DstBlend, m_SrcBlendAlpha, m_DstBlendAlpha;
+    FloatVal m_BlendOp, m_BlendOpAlpha;
+    FloatVal m_ColorMask;
+    VectorVal m_Color, m_Diffuse, m_Ambient, m_Specular, m_Emission;
+    bool m_SeparateSpecular = false;
+    ParsedStencilOp m_StencilOp, m_StencilOpFront, m_StencilOpBack;
+    FloatVal m_StencilReadMask, m_StencilWriteMask, m_StencilRef;
+    FloatVal m_FogStart, m_FogEnd, m_FogDensity;
+    VectorVal m_FogColor;
+    int m_FogMode = 0;
+    int m_GpuProgramID = 0;
+    int m_ColorMaterial = 0;
+    ParserBindChannels m_BindChannels;
+    TagMap m_Tags;
+    int m_LOD = 0;
+
+    // Inserts each pair in key order; a key already present keeps its value.
+    void AddTags(const TagMap& tags);
+};
+
+struct ParserTextureProperty
+{
+    std::string m_DefaultName;
+    int m_TexDim = 5;
+};
+
+struct ParserProperty
+{
+    enum Type { kColor = 0, kVector = 1, kFloat = 2, kRange = 3, kTexture = 4 };
+    enum Flag
+    {
+        kHideInInspector = 1 << 0,
+        kPerRendererData = 1 << 1,
+        kNoScaleOffset = 1 << 2,
+        kNormal = 1 << 3,
+        kHDR = 1 << 4,
+        kGamma = 1 << 5,
+    };
+
+    std::string m_Name;
+    std::string m_Description;
+    std::vector<std::string> m_Attributes;
+    Type m_Type = kFloat;
+    uint32_t m_Flags = 0;
+    float m_DefValue[4] = {0, 0, 0, 0};
+    ParserTextureProperty m_DefTexture;
+
+    ParserProperty(const std::string& name, const std::string& description, const std::vector<std::string>& attributes, Type type);
+};
+typedef std::vector<ParserProperty> ParserPropertyList;
+
+extern const char* const kShaderPropertyFlagNames[6];
+extern const char* const kShaderPropertyFlagSynonyms[6];
+
+namespace ParserProperties
+{
+void AddColorProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, const float value[4]);
+void AddVectorProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, const float value[4]);
+void AddFloatProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, float value);
+void AddRangeProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, float value, float minimum, float maximum);
+void AddTextureProperty(ParserPropertyList& list, const std::string& name, const std::string& description, const std::vector<std::string>& attributes, const ParserTextureProperty& texture);
+} // namespace ParserProperties
+
+struct ParserSetTexture
+{
+    FastPropertyName m_TextureName;
+    uint32_t m_CombColor = 0x01010000;
+    uint32_t m_CombAlpha = 0x01050004;
+    VectorVal m_ConstantColor;
+    bool m_HasConstantColor = false;
+    bool m_LightmapMatrix = false;
+};
+
+struct ParserSubProgram
+{
+    struct VectorParameter
+    {
+        std::string m_Name;
+        int m_Type;
+        int m_Index;
+        int m_Dim;
+    };
+    struct MatrixParameter
+    {
+        std::string m_Name;
+        int m_Type;
+        int m_Index;
+        int m_RowCount;
+    };
+    struct TextureParameter
+    {
+        std::string m_Name;
+        int m_Index;
+        int m_SamplerIndex;
+        int m_Dim;
+    };
+    struct BufferBinding
+    {
+        std::string m_Name;
+        int m_Index;
+    };
+    struct ConstantBuffer
+    {
+        std::string m_Name;
+        std::vector<MatrixParameter> m_MatrixParams;
+        std::vector<VectorParameter> m_VectorParams;
+        int m_Size = 0;
+    };
+
+    int m_GpuProgramType = 0;
+    dynamic_array<uint8_t> m_Code;
+    int m_GpuProgramIndex = -1;
+    ParserBindChannels m_Channels;
+    ShaderKeywordSet m_KeywordSet;
+    std::vector<VectorParameter> m_VectorParams;
+    std::vector<MatrixParameter> m_MatrixParams;
+    std::vector<TextureParameter> m_TextureParams;
+    std::vector<BufferBinding> m_BufferParams;
+    std::vector<ConstantBuffer> m_ConstantBuffers;
+    std::vector<BufferBinding> m_ConstantBufferBindings;
+
+    ParserSubProgram();
+    void SetKeywords(const std::vector<std::string>& names);
+    void SetConstBuffer(const std::string& name, int size);
+    void BindCB(const std::string& name, int index);
+    void AddVectorParam(int type, int index, int dim, const std::string& name);
+    void AddMatrixParam(int type, int index, const std::string& name, int rowCount);
+    void AddTextureParam(int index, const std::string& name, int dim, int sampler);
+    void AddBufferParam(int index, const std::string& name);
+};
+
+struct ParserProgram
+{
+    std::vector<ParserSubProgram*> m_SubPrograms;
+    ParserProgram() = default;
+    ParserProgram(const ParserProgram&) = delete;
+    ParserProgram& operator=(const ParserProgram&) = delete;
+    ~ParserProgram();
+};
+
+enum { kShaderTypeCount = 6 };
+
+struct ParserBasePass
+{
+    enum Type { kNormal = 0, kUse = 1, kGrab = 2 };
+    int m_Type;
+    explicit ParserBasePass(int type) : m_Type(type) {}
+    virtual ~ParserBasePass() {}
+};
+
+struct ParserPass : ParserBasePass
+{
+    ParserShaderState m_State;
+    std::vector<ParserSetTexture> m_SetTextures;
+    ParserProgram* m_Programs[kShaderTypeCount] = {};
+
+    explicit ParserPass(const ParserShaderState& state);
+    ~ParserPass() override;
+};
+
+struct ParserUsePass : ParserBasePass
+{
+    std::string m_Name;
+    explicit ParserUsePass(const std::string& name) : ParserBasePass(kUse), m_Name(name) {}
+};
+
+struct ParserGrabPass : ParserBasePass
+{
+    std::string m_Name;
+    std::string m_TextureName;
+    TagMap m_Tags;
+    ParserGrabPass() : ParserBasePass(kGrab) {}
+    void AddTags(const TagMap& tags);
+};
+
+struct ParserSubShader
+{
+    std::vector<ParserBasePass*> m_Passes;
+    TagMap m_Tags;
+    int m_LOD = 0;
+    ParserSubShader() = default;
+    ParserSubShader(const ParserSubShader&) = delete;
+    ParserSubShader& operator=(const ParserSubShader&) = delete;
+    ~ParserSubShader();
+};
+
+struct ParserShader
+{
+    ParserPropertyList m_Properties;
+    std::vector<ParserSubShader*> m_SubShaders;
+    std::string m_Name;
+    std::string m_CustomEditorName;
+    std::string m_FallbackName;
+    std::vector<std::pair<std::string, std::string>> m_Dependencies;
+    bool m_FallbackOff = false;
+
+    ParserShader() = default;
+    ParserShader(const ParserShader&) = delete;
+    ParserShader& operator=(const ParserShader&) = delete;
+    ~ParserShader();
+};
+} // namespace DuvoraDod

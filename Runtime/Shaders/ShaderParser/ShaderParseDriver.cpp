@@ -1,0 +1,231 @@
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+#include "Runtime/Shaders/ShaderParser/ParserGlobals.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace DuvoraDod
+{
+ParserShader* g_ParserCurrentShader = nullptr;
+ShaderErrors* g_ParserCurrentErrors = nullptr;
+int g_ParserCurrentRendererType = 0;
+StackAllocator* g_ParserAllocator = nullptr;
+ParserProgram* g_CurrentPrograms[kShaderTypeCount] = {};
+bool s_IgnoreCurrentSubProgram = false;
+
+namespace
+{
+// Strings of one parse: a bump allocator sized for ordinary shaders. Longer texts (program code
+// held in the text) go to the heap through the overflow label.
+constexpr size_t kParserStringBlockSize = 32768;
+} // namespace
+
+ParserDeviceCaps& GetParserDeviceCaps()
+{
+    static ParserDeviceCaps caps;
+    return caps;
+}
+
+char* ParserAllocString(const char* text, size_t length)
+{
+    char* copy = nullptr;
+    if (g_ParserAllocator != nullptr)
+        copy = (char*)g_ParserAllocator->Allocate(length + 1, 1);
+    if (copy == nullptr)
+        copy = (char*)malloc_internal(length + 1, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (copy == nullptr)
+        return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+void ParserFreeString(char* text)
+{
+    if (text == nullptr)
+        return;
+    if (g_ParserAllocator != nullptr && g_ParserAllocator->TryDeallocate(text))
+        return;
+    free_alloc_internal(text, kMemShader);
+}
+
+void PushShaderState()
+{
+    ParserShaderState* top = TopParserState();
+    PushParserState(top != nullptr ? DERUD_NEW(ParserShaderState, kMemShader)(*top) : DERUD_NEW(ParserShaderState, kMemShader)());
+}
+
+void PopShaderState()
+{
+    // The bottom (default) state belongs to the driver.
+    if (ParserStateStackSize() <= 1)
+        return;
+    ParserShaderState* top = PopParserState();
+    DERUD_DELETE(top, kMemShader);
+}
+
+ParserShaderState* TopShaderState()
+{
+    return TopParserState();
+}
+
+int ParserShaderChannelFromName(const char* name)
+{
+    static const char* const kShaderChannelName[] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TEXCOORD2", "TEXCOORD3", "TANGENT"};
+    std::string upper = ToUpper(std::string(name != nullptr ? name : ""));
+    for (int i = 0; i < 8; ++i)
+        if (upper == kShaderChannelName[i])
+            return i;
+    return -1;
+}
+
+void CreateDefaultShaderState(ParserShaderState& s)
+{
+    s.m_ZTest = FloatVal(4.0f);
+    s.m_ZWrite = FloatVal(1.0f);
+    s.m_AlphaTestFunc = 0;
+    s.m_AlphaTestValue = FloatVal(0.0f);
+    s.m_Shininess = FloatVal(0.0f);
+    s.m_Culling = FloatVal(2.0f);
+    s.m_OffsetFactor = FloatVal(0.0f);
+    s.m_OffsetUnits = FloatVal(0.0f);
+    s.m_AlphaToMask = FloatVal(0.0f);
+    s.m_SrcBlend = s.m_SrcBlendAlpha = FloatVal(1.0f);
+    s.m_DstBlend = s.m_DstBlendAlpha = FloatVal(0.0f);
+    s.m_BlendOp = s.m_BlendOpAlpha = FloatVal(0.0f);
+    s.m_ColorMask = FloatVal(15.0f);
+    const float color[4] = {0.0f, 0.0f, 0.0f, 1.1f};
+    for (int i = 0; i < 4; ++i)
+    {
+        s.m_Color.val[i] = FloatVal(color[i]);
+        float material = i == 3 ? 1.0f : 0.0f;
+        s.m_Diffuse.val[i] = s.m_Ambient.val[i] = s.m_Specular.val[i] = s.m_Emission.val[i] = FloatVal(material);
+        s.m_FogColor.val[i] = FloatVal(0.0f);
+    }
+    s.m_StencilRef = FloatVal(0.0f);
+    s.m_StencilReadMask = s.m_StencilWriteMask = FloatVal(255.0f);
+    ParsedStencilOp op;
+    op.pass = op.fail = op.zFail = FloatVal(0.0f);
+    op.comp = FloatVal(8.0f);
+    s.m_StencilOp = s.m_StencilOpFront = s.m_StencilOpBack = op;
+    s.m_FogStart = FloatVal(0.0f, FastPropertyName(GetFastPropertyIndexByName("derud_FogStart")));
+    s.m_FogEnd = FloatVal(0.0f, FastPropertyName(GetFastPropertyIndexByName("derud_FogEnd")));
+    s.m_FogDensity = FloatVal(0.0f, FastPropertyName(GetFastPropertyIndexByName("derud_FogDensity")));
+    s.m_FogColor.ref = FastPropertyName(GetFastPropertyIndexByName("derud_FogColor"));
+    s.m_FogMode = -1;
+    s.m_GpuProgramID = -1;
+    s.m_ColorMaterial = 0;
+    s.m_LOD = 0;
+}
+
+bool ComputeIgnoreCurrentSubProgram(int renderer, const char* name)
+{
+    if (name == nullptr || name[0] == 0)
+        return false;
+    const char* platform = nullptr;
+    switch (renderer)
+    {
+    case 0: platform = "opengl"; break;
+    case 1: platform = "d3d9"; break;
+    case 2: platform = "d3d11"; break;
+    case 3: platform = "ps3"; break;
+    case 6: platform = "xbox360"; break;
+    case 12: platform = "psp2"; break;
+    case 13: platform = "ps4"; break;
+    case 14: platform = "xboxone"; break;
+    case kRendererGLES20:
+    case kRendererGLES3x:
+    case kRendererGLCore:
+    {
+        const std::vector<std::string>& names = GetParserDeviceCaps().shaderNames;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!names[i].empty() && std::strstr(name, names[i].c_str()) != nullptr)
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+    return std::strstr(name, platform) == nullptr;
+}
+
+void DestroyParsedShader(ParserShader* shader)
+{
+    DERUD_DELETE(shader, kMemShader);
+}
+
+namespace
+{
+void ClearParserPrograms()
+{
+    for (int i = 0; i < kShaderTypeCount; ++i)
+    {
+        DERUD_DELETE(g_CurrentPrograms[i], kMemShader);
+        g_CurrentPrograms[i] = nullptr;
+    }
+    s_IgnoreCurrentSubProgram = false;
+}
+} // namespace
+
+ParserShader* PreParseShader(const char* text, size_t length, int renderer, ShaderErrors& errors)
+{
+    if (text == nullptr)
+        length = 0;
+    if (length >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
+    {
+        text += 3;
+        length -= 3;
+    }
+    g_ParserCurrentRendererType = renderer;
+
+    // A parse that ended badly before may have left states; a parse always starts from one.
+    while (ParserStateStackSize() > 0)
+        DERUD_DELETE(PopParserState(), kMemShader);
+    ParserShaderState* bottom = DERUD_NEW(ParserShaderState, kMemShader)();
+    CreateDefaultShaderState(*bottom);
+    PushParserState(bottom);
+
+    g_LastParsedShaderName().clear();
+    g_LastParsedShaderName().reserve(99);
+    g_ParserCurrentErrors = &errors;
+    ClearParserPrograms();
+    g_ParserCurrentShader = DERUD_NEW(ParserShader, kMemShader)();
+    g_ParserAllocator = DERUD_NEW(StackAllocator, kMemShader)(kParserStringBlockSize, kMemShader, "ALLOC_TEMP_STRINGS");
+
+    int result = 1;
+    try
+    {
+        SetupLexer(text != nullptr ? text : "", length);
+        result = yyparse();
+    }
+    catch (const ParserFatalError& fatal)
+    {
+        yyerror(fatal.message);
+        result = 1;
+    }
+    TearDownLexer();
+
+    ParserShader* shader = g_ParserCurrentShader;
+    ClearParserPrograms();
+    DERUD_DELETE(g_ParserAllocator, kMemShader);
+    g_ParserAllocator = nullptr;
+    g_ParserCurrentShader = nullptr;
+    g_ParserCurrentErrors = nullptr;
+
+    while (ParserStateStackSize() > 0)
+        DERUD_DELETE(PopParserState(), kMemShader);
+    ClearParserStateStack();
+
+    if (result != 0)
+    {
+        DERUD_DELETE(shader, kMemShader);
+        return nullptr;
+    }
+    return shader;
+}
+} // namespace DuvoraDod

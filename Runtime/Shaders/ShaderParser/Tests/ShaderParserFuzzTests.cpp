@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+#include "Runtime/Shaders/ShaderParser/ParserGlobals.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+
+using namespace DuvoraDod;
+
+namespace
+{
+// A text that exercises most of the language, the seed of the mutations.
+const char kSeedShader[] =
+    "Shader \"Hidden/Seed\" {\n"
+    "Properties {\n"
+    "  [HDR] _Color (\"Color\", Color) = (1, 1, 1, 1)\n"
+    "  _MainTex (\"Base\", 2D) = \"white\" {}\n"
+    "  _Cutoff (\"Cutoff\", Range(0, 1)) = 0.5\n"
+    "}\n"
+    "Category {\n"
+    " Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
+    " Blend SrcAlpha OneMinusSrcAlpha\n"
+    " SubShader {\n"
+    "  LOD 100\n"
+    "  Pass {\n"
+    "   Name \"BASE\"\n"
+    "   ZTest LEqual ZWrite Off Cull Back ColorMask RGB Offset -1, -1\n"
+    "   Stencil { Ref 1 Comp Always Pass Replace }\n"
+    "   /* nested /* comment */ here */\n"
+    "   Program \"vp\" { SubProgram \"gles3 \" { Keywords { \"FOG_EXP\" } Bind \"vertex\" Vertex Vector 0 [_Color] Matrix 1 [_M] \"void main() {}\" } }\n"
+    "   Program \"fp\" { SubProgram \"gles3 \" { SetTexture 0 [_MainTex] 2D 0 \"void main() {}\" } }\n"
+    "   SetTexture [_MainTex] { combine texture * primary double, texture }\n"
+    "  }\n"
+    "  GrabPass { \"_Grab\" }\n"
+    "  UsePass \"Legacy/BASE\"\n"
+    " }\n"
+    "}\n"
+    "Fallback \"Diffuse\"\n"
+    "}\n";
+
+const char* const kFragments[] = {"{", "}", "\"", "/*", "*/", "//", "#line 3\n", "#error x\n", "#warning", "[", "]", "(", ")", ",", "=",
+                                  "Pass", "SubShader", "Stencil {", "Fog {", "Program \"vp\" {", "SubProgram \"gles3 \" {", "Vector 0 [_A] 9",
+                                  "ColorMask", "ZTest", "\r", "\n", "\t", "Category {", "-", ".5", "2D", "\x00", "\xff", "\xEF\xBB\xBF"};
+
+// What must hold after any parse: the result agrees with the errors, lines are in range, and
+// the parser's shared state is clear.
+void CheckParse(const std::string& text, const char* what, int lineCount)
+{
+    ShaderErrors errors;
+    ParserShader* shader = PreParseShader(text.data(), text.size(), kRendererGLES3x, errors);
+    if (shader == nullptr)
+    {
+        EXPECT_TRUE(errors.HasErrors()) << what;
+    }
+    for (const ShaderErrors::ShaderError& e : errors.GetErrors())
+        EXPECT_LE(e.line, lineCount + 1 + 10000) << what; // #line can move it, but only so far in these texts
+    EXPECT_EQ(0u, ParserStateStackSize()) << what;
+    DestroyParsedShader(shader);
+}
+
+int CountLines(const std::string& text)
+{
+    int lines = 1;
+    for (char c : text)
+        lines += (c == '\n' || c == '\r') ? 1 : 0;
+    return lines;
+}
+
+TEST(ShaderParserFuzz, MutatedTruncatedAndRandomTextsFailCleanly)
+{
+    // Nothing of the parse may reach the log: a double free or a bad pointer shows up there.
+    ScopedLogCapture log;
+    GetParserDeviceCaps().shaderNames = {"gles3 "};
+    std::mt19937 random(20261217u);
+    const std::string seed(kSeedShader);
+    {
+        ShaderErrors errors;
+        ParserShader* shader = PreParseShader(seed.data(), seed.size(), kRendererGLES3x, errors);
+        ASSERT_NE(nullptr, shader);
+        DestroyParsedShader(shader);
+    }
+    // Every truncation.
+    for (size_t length = 0; length < seed.size(); ++length)
+        CheckParse(seed.substr(0, length), "truncated", CountLines(seed));
+    // Mutations: replaced, deleted and inserted bytes and fragments.
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string text = seed;
+        int edits = 1 + (int)(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e)
+        {
+            size_t at = random() % text.size();
+            switch (random() % 4)
+            {
+            case 0: text[at] = (char)(random() & 0xFF); break;
+            case 1: text.erase(at, 1 + random() % 8); break;
+            case 2: text.insert(at, 1, (char)(random() & 0xFF)); break;
+            default:
+            {
+                const char* fragment = kFragments[random() % (sizeof(kFragments) / sizeof(kFragments[0]))];
+                text.insert(at, fragment[0] != 0 ? std::string(fragment) : std::string(1, '\0'));
+                break;
+            }
+            }
+        }
+        CheckParse(text, "mutated", CountLines(text));
+    }
+    // Random bytes.
+    for (int round = 0; round < 500; ++round)
+    {
+        std::string text(random() % 300, '\0');
+        for (char& c : text)
+            c = (char)(random() & 0xFF);
+        CheckParse(text, "random", CountLines(text));
+    }
+    // Unterminated strings and comments at every place of a valid text.
+    for (size_t at = 0; at < seed.size(); at += 7)
+    {
+        CheckParse(seed.substr(0, at) + "\"" + seed.substr(at), "open string", CountLines(seed));
+        CheckParse(seed.substr(0, at) + "/*" + seed.substr(at), "open comment", CountLines(seed));
+    }
+    GetParserDeviceCaps().shaderNames.clear();
+
+    // The parser still works after all of that.
+    ShaderErrors errors;
+    ParserShader* shader = PreParseShader(seed.data(), seed.size(), kRendererGLES3x, errors);
+    ASSERT_NE(nullptr, shader);
+    EXPECT_EQ("Hidden/Seed", shader->m_Name);
+    EXPECT_EQ(1u, shader->m_SubShaders.size());
+    DestroyParsedShader(shader);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+TEST(ShaderParserFuzz, NestingPastTenThousandOfEveryBlock)
+{
+    ScopedLogCapture log;
+    const char* const openers[] = {"Category { ", "SubShader { Pass { Stencil { ", "(", "Program \"vp\" { "};
+    for (const char* opener : openers)
+    {
+        std::string text = "Shader \"Deep\" { ";
+        for (int i = 0; i < 12000; ++i)
+            text += opener;
+        ShaderErrors errors;
+        ParserShader* shader = PreParseShader(text.data(), text.size(), kRendererNull, errors);
+        EXPECT_EQ(nullptr, shader) << opener;
+        EXPECT_TRUE(errors.HasErrors()) << opener;
+        EXPECT_EQ(0u, ParserStateStackSize());
+        DestroyParsedShader(shader);
+    }
+    EXPECT_TRUE(log.Lines().empty());
+}
+} // namespace
