@@ -102,18 +102,18 @@ const PlayerStep kCleanupEngineSteps[] = {
     {"CleanupAsyncReadManager", &CleanupAsyncReadManager},
     {"BackgroundJobQueue::Shutdown", +[] { GetBackgroundJobQueue().Shutdown(); }},
     {"DestroyJobSystem", &DestroyJobSystem},
-    {"Cursors::CleanupCursors", +[] { GetPlayerEnvironment().CleanupCursors(); }},
-    {"ReleaseScreenManager", +[] { GetPlayerEnvironment().ReleaseScreenManager(); }},
+    {"Cursors::CleanupCursors", +[] { GetPlayerScreen().CleanupCursors(); }},
+    {"ReleaseScreenManager", +[] { GetPlayerScreen().ReleaseScreenManager(); }},
 };
 
 // PlayerCleanup after the quit was accepted.
 const PlayerStep kPlayerCleanupSteps[] = {
     {"ReleasePreloadManager", &ReleasePreloadManager},
-    {"PlayerPrefs::Sync", +[] { GetPlayerEnvironment().PlayerPrefsSync(); }},
+    {"PlayerPrefs::Sync", +[] { GetPlayerPlatform().PlayerPrefsSync(); }},
     {"CleanupEngine", &CleanupEngine},
     {"CleanupScriptingRuntime", &CleanupScriptingRuntime},
-    {"InputShutdown", +[] { GetPlayerEnvironment().InputShutdown(); }},
-    {"CleanupPersistentManager", +[] { GetPlayerEnvironment().CleanupPersistentManager(); }},
+    {"InputShutdown", +[] { GetPlayerInput().InputShutdown(); }},
+    {"CleanupPersistentManager", +[] { GetPlayerFiles().CleanupPersistentManager(); }},
     {"HardwareInfoReporter::Shutdown", nullptr},
 };
 }
@@ -135,7 +135,7 @@ bool NotifyPlayerQuit(bool force)
     // The audio module stops its video textures here once IAudio declares it.
     NetworkOnApplicationQuit(ManagerContext::kNetworkManager);
     NetworkOnApplicationQuit(ManagerContext::kMasterServerInterface);
-    GetPlayerEnvironment().OnPlayerQuit();
+    GetPlayerScreen().OnPlayerQuit();
     // Completes what the loading thread took up and drops the rest before anything is torn down.
     StopPreloadManager();
     return true;

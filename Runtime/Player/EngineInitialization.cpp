@@ -58,7 +58,7 @@ void SetMainThread()
 // The object of (path, local file id), loaded on demand; null when the file has none.
 Object* LoadManagerObject(const char* path, int64_t localFileID)
 {
-    const int instanceID = GetPlayerEnvironment().GetInstanceIDFromPathAndFileID(path, localFileID);
+    const int instanceID = GetPlayerFiles().GetInstanceIDFromPathAndFileID(path, localFileID);
     if (instanceID == 0)
         return nullptr;
     return InstanceIDToObjectChecked(instanceID, CLASS_Object);
@@ -102,8 +102,8 @@ const PlayerStep kInitializeEngineNoGraphicsSteps[] = {
     {"ManagerContextInitializeClasses", &ManagerContextInitializeClasses},
     {"RenderBufferManager::InitRenderBufferManager", nullptr},
     {"ModuleManager::InvokeSetup", +[] { ModuleManager::Get().InvokeSetup(); }},
-    {"InitScreenManager", +[] { GetPlayerEnvironment().InitScreenManager(); }},
-    {"DerudDisplayManager_Initialize", +[] { GetPlayerEnvironment().DisplayManagerInitialize(); }},
+    {"InitScreenManager", +[] { GetPlayerScreen().InitScreenManager(); }},
+    {"DerudDisplayManager_Initialize", +[] { GetPlayerScreen().DisplayManagerInitialize(); }},
     {"InitFloatExceptions", &InitFloatExceptions},
     {"Object::CallInitializeClass", &Object::CallInitializeClass},
 };
@@ -175,11 +175,10 @@ bool WasDebuggerAttachAsked()
 
 void AddPathRemapsForBuiltinResources(const std::string& applicationContentsFolder)
 {
-    PlayerEnvironment& environment = GetPlayerEnvironment();
     const std::string resources = AppendPathName(applicationContentsFolder, "Data/derud default resources");
-    environment.AddPathRemap("library/derud default resources", resources.c_str());
+    GetPlayerFiles().AddPathRemap("library/derud default resources", resources.c_str());
     const std::string extra = "Resources/derud_builtin_extra";
-    environment.AddPathRemap(ToLower(extra).c_str(), extra.c_str());
+    GetPlayerFiles().AddPathRemap(ToLower(extra).c_str(), extra.c_str());
 }
 
 bool InitializeEngineNoGraphics()
@@ -203,7 +202,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 {
     GiveDebuggerChanceToAttachIfRequired();
     File::SetCurrentDirectory(dataFolder);
-    GetPlayerEnvironment().InitPathNamePersistentManager();
+    GetPlayerFiles().InitPathNamePersistentManager();
     AddPathRemapsForBuiltinResources(applicationContentsFolder);
 
     if (!InitializeEngineNoGraphics())
@@ -269,18 +268,17 @@ std::string PlayerLoadGlobalManagers(const char* managersPath, const char* asset
         SetManagerPtrInContext(slot, LoadManagerObject(managersPath, slot + 1));
     }
 
-    PlayerEnvironment& environment = GetPlayerEnvironment();
     Object* preload = LoadManagerObject(assetsPath, kPreloadDataFileID);
     dynamic_array<int> preloadIDs(kMemTempAlloc);
     if (preload == nullptr || !preload->IsDerivedFrom(CLASS_PreloadData) ||
-        !environment.GetPreloadDataInstanceIDs(*preload, preloadIDs))
+        !GetPlayerFiles().GetPreloadDataInstanceIDs(*preload, preloadIDs))
         return "PreloadData is missing. It should always be there.";
 
-    environment.LoadObjectsThreaded(preloadIDs);
-    if (!environment.LoadFileCompletely(assetsPath))
+    GetPlayerFiles().LoadObjectsThreaded(preloadIDs);
+    if (!GetPlayerFiles().LoadFileCompletely(assetsPath))
         return "PlayerInitEngineGraphics: Loading game manager assets failed";
 
-    environment.DoneLoadingManagers();
+    GetPlayerFiles().DoneLoadingManagers();
     return std::string();
 }
 

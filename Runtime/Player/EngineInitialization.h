@@ -22,8 +22,8 @@
 // global managers and the preload data; the frame then runs as PlayerLoopBatchMode.
 //
 // Every entry point reports its failure on the console (printf_console) and returns false; the
-// shell quits. The file side goes through the persistent manager, reached through
-// PlayerEnvironment (PlayerEnvironment.h).
+// shell quits. The file side goes through the persistent manager, reached through PlayerFiles;
+// the shell and the device plug in through the seams of PlayerEnvironment.h.
 
 extern const char* const kPlayerDataBundleFilename;     // "data.zoriv3o"
 extern const char* const kGlobalGameManagersPath;       // "globalgamemanagers"

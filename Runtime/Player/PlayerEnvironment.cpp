@@ -1,59 +1,57 @@
 #include "Runtime/Player/PlayerEnvironment.h"
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ObjectPersistence.h"
-
 namespace
 {
-PlayerEnvironment gDefaultEnvironment;
-PlayerEnvironment* gEnvironment = nullptr;
+PlayerFiles gDefaultFiles;
+PlayerScreen gDefaultScreen;
+PlayerInput gDefaultInput;
+PlayerPlatform gDefaultPlatform;
+
+PlayerFiles* gFiles = nullptr;
+PlayerScreen* gScreen = nullptr;
+PlayerInput* gInput = nullptr;
+PlayerPlatform* gPlatform = nullptr;
 PlayerGfxDevice* gGfxDevice = nullptr;
 }
 
-void PlayerEnvironment::AddPathRemap(const char*, const char*)
+PlayerFiles& GetPlayerFiles()
 {
+    return gFiles != nullptr ? *gFiles : gDefaultFiles;
 }
 
-int PlayerEnvironment::GetInstanceIDFromPathAndFileID(const char*, int64_t)
+void SetPlayerFiles(PlayerFiles* files)
 {
-    // No persistent manager in this build: no file object has an id.
-    return 0;
+    gFiles = files;
 }
 
-bool PlayerEnvironment::GetPreloadDataInstanceIDs(Object&, dynamic_array<int>& out)
+PlayerScreen& GetPlayerScreen()
 {
-    out.clear();
-    return false;
+    return gScreen != nullptr ? *gScreen : gDefaultScreen;
 }
 
-void PlayerEnvironment::LoadObjectsThreaded(const dynamic_array<int>& instanceIDs)
+void SetPlayerScreen(PlayerScreen* screen)
 {
-    // Without a loading thread: each id through the object model's on-demand read.
-    for (int instanceID : instanceIDs)
-    {
-        if (Object::IDToPointer(instanceID) == nullptr)
-            ReadObjectFromPersistentManager(instanceID);
-    }
+    gScreen = screen;
 }
 
-bool PlayerEnvironment::LoadFileCompletely(const char*)
+PlayerInput& GetPlayerInput()
 {
-    return false;
+    return gInput != nullptr ? *gInput : gDefaultInput;
 }
 
-void PlayerEnvironment::DoneLoadingManagers()
+void SetPlayerInput(PlayerInput* input)
 {
-    Object::DoneLoadingManagers();
+    gInput = input;
 }
 
-PlayerEnvironment& GetPlayerEnvironment()
+PlayerPlatform& GetPlayerPlatform()
 {
-    return gEnvironment != nullptr ? *gEnvironment : gDefaultEnvironment;
+    return gPlatform != nullptr ? *gPlatform : gDefaultPlatform;
 }
 
-void SetPlayerEnvironment(PlayerEnvironment* environment)
+void SetPlayerPlatform(PlayerPlatform* platform)
 {
-    gEnvironment = environment;
+    gPlatform = platform;
 }
 
 PlayerGfxDevice* GetPlayerGfxDevice()

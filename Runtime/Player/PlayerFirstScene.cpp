@@ -20,7 +20,7 @@ LoadSceneOperation* PlayerStartFirstScene(bool async)
     // Checked rather than asserted: a start-up without a time manager already failed loudly.
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
-    const std::string path = GetPlayerEnvironment().GetFirstScenePath();
+    const std::string path = GetPlayerFiles().GetFirstScenePath();
     if (async)
     {
         DerudScene* scene = nullptr;

@@ -189,7 +189,7 @@ void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManag
     }
     // The renderer scene's intermediate renderers are cleared here once it exists.
 
-    if (GetPlayerEnvironment().SetRequestedResolution())
+    if (GetPlayerScreen().SetRequestedResolution())
     {
         gHasFrameToPresent = false;
         gIsFirstFrame = false;
@@ -203,7 +203,7 @@ void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManag
         input.ResetInputAxes();
 
     GetMemoryManager().FrameMaintenance(false);
-    GetPlayerEnvironment().ExecuteGameCenterCallbacks();
+    GetPlayerPlatform().ExecuteGameCenterCallbacks();
 
     if (device != nullptr)
     {
@@ -236,7 +236,7 @@ int GetActualTargetFrameRate(int vSyncCount)
     int rate;
     if (vSyncCount >= 1)
     {
-        int refreshRate = GetPlayerEnvironment().GetRefreshRate();
+        int refreshRate = GetPlayerScreen().GetRefreshRate();
         if (refreshRate <= 0)
             refreshRate = kDefaultRefreshRate;
         rate = refreshRate / vSyncCount;
@@ -253,7 +253,7 @@ int GetActualTargetFrameRate(int vSyncCount)
 void PlayerUpdateTime()
 {
     TimeManager& time = GetTimeManager();
-    const int vSyncCount = GetPlayerEnvironment().GetVSyncCount();
+    const int vSyncCount = GetPlayerFiles().GetVSyncCount();
     const int rate = GetActualTargetFrameRate(vSyncCount);
     time.SetTargetFrameRate(vSyncCount > 0 ? rate : 0);
     time.Update();
@@ -262,7 +262,7 @@ void PlayerUpdateTime()
 void SetTargetFrameRate(int rate)
 {
     gTargetFrameRate = rate;
-    GetPlayerEnvironment().FramerateChanged(rate);
+    GetPlayerPlatform().FramerateChanged(rate);
 }
 
 int GetTargetFrameRate()
@@ -294,7 +294,6 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
         return;
 
     const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
-    PlayerEnvironment& environment = GetPlayerEnvironment();
     PlayerGfxDevice* device = GetPlayerGfxDevice();
 
     PlayerUpdateTime();                                              // 1
@@ -338,7 +337,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
             device->ResetFrameStats();
     }
 
-    environment.UpdateWebStreams();                                  // 12
+    GetPlayerPlatform().UpdateWebStreams();                                  // 12
     GetPreloadManager()->UpdatePreloading();                         // 12
     // 13: the renderer scene's invisible-renderer notification and the render-buffer garbage
     //     collection go here once those modules exist.
@@ -351,7 +350,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     const float timeScale = time->GetTimeScale();                    // 18
     if (std::fabs(timeScale) <= kPausedTimeScale)                    // 19
         CallPlayerLoopSlot(slots.PhysicsRefreshWhenPaused);
-    environment.DeliverPlatformEvents();                             // 20
+    GetPlayerPlatform().DeliverPlatformEvents();                             // 20
     GetMessageLoop().ExecuteQueuedJobs();                            // 21
     // Coroutine records released by the runtime's finaliser thread are freed here, on the
     // main thread that owns them.
@@ -367,8 +366,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     }
     const bool textFieldWasActive = input->GetTextFieldInput();      // 26
     CallPlayerLoopSlot(slots.IMGUISendQueuedEvents);                 // 27
-    if (playing && environment.GetUsesOnMouseEvents())               // 28
-        environment.SendMouseEvents();
+    if (playing && GetPlayerFiles().GetUsesOnMouseEvents())               // 28
+        GetPlayerInput().SendMouseEvents();
     CallPlayerLoopSlot(slots.slot0);                                 // 29
     CallPlayerLoopSlot(slots.WindUpdate);                            // 30
 
@@ -387,7 +386,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     if (hook != nullptr)                                             // 43
         hook->Execute();
     // 44: skinned meshes (timed into the skinning statistic) once the mesh renderers exist.
-    environment.ProcessSendMessages();                               // 45
+    GetPlayerPlatform().ProcessSendMessages();                               // 45
     UpdateBehaviours(GetUpdateManagerPtr());
     if (hook != nullptr)
         hook->Execute();

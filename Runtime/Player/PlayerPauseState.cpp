@@ -34,7 +34,7 @@ bool IsFocusEventSupported()
 {
     if (!gFocusSupportKnown)
     {
-        gFocusSupported = GetNumericVersion(GetPlayerEnvironment().GetBuildSettingsVersion()) > GetNumericVersion("2.6.1f3");
+        gFocusSupported = GetNumericVersion(GetPlayerFiles().GetBuildSettingsVersion()) > GetNumericVersion("2.6.1f3");
         gFocusSupportKnown = true;
     }
     return gFocusSupported;
@@ -52,11 +52,10 @@ void SetPlayerPause(PlayerPause state, bool notify)
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(state == kPlayerPaused);
 
-    PlayerEnvironment& environment = GetPlayerEnvironment();
     if (state == kPlayerPaused)
-        environment.OnPlayerPaused();
+        GetPlayerScreen().OnPlayerPaused();
     else if (state == kPlayerRunning)
-        environment.ResetInputAfterPause();
+        GetPlayerInput().ResetInputAfterPause();
 
     gPlayerPause = state;
 
@@ -86,7 +85,7 @@ void SetPlayerFocus(bool focus)
     if (!HasBuildSettings())
         return;
     if (!focus)
-        GetPlayerEnvironment().ResetInput();
+        GetPlayerInput().ResetInput();
     if (IsFocusEventSupported())
     {
         MessageData data;
@@ -100,26 +99,24 @@ void ProcessMouseInWindow()
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)
         return;
-    PlayerEnvironment& environment = GetPlayerEnvironment();
     const Vector2f& position = input->GetMousePosition();
-    const bool inside = position.x >= 0.0f && position.y >= 0.0f && position.x <= (float)environment.GetScreenWidth() &&
-                        position.y <= (float)environment.GetScreenHeight();
-    environment.SetCursorInsideWindow(inside);
+    const bool inside = position.x >= 0.0f && position.y >= 0.0f && position.x <= (float)GetPlayerScreen().GetScreenWidth() &&
+                        position.y <= (float)GetPlayerScreen().GetScreenHeight();
+    GetPlayerScreen().SetCursorInsideWindow(inside);
 }
 
 bool GetPlayerRunInBackground()
 {
-    return GetPlayerEnvironment().GetRunInBackground();
+    return GetPlayerFiles().GetRunInBackground();
 }
 
 void SetPlayerRunInBackground(bool run)
 {
     // The VR device's forced running in background is checked here once the VR module declares
     // it (refused with kRunInBackgroundWithVRMessage, a warning).
-    PlayerEnvironment& environment = GetPlayerEnvironment();
-    if (environment.GetRunInBackground() == run)
+    if (GetPlayerFiles().GetRunInBackground() == run)
         return;
-    environment.SetRunInBackground(run);
+    GetPlayerFiles().SetRunInBackground(run);
     if (run)
         SetPlayerPause(kPlayerRunning, true);
 }

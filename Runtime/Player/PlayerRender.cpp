@@ -19,12 +19,11 @@ constexpr int kStereoRightEye = 1;
 
 void RenderDisplay(PlayerGfxDevice& device, int display)
 {
-    PlayerEnvironment& environment = GetPlayerEnvironment();
-    environment.SetupDisplay(display);
+    GetPlayerScreen().SetupDisplay(display);
     device.SetDisplayTarget(display);
     // The cameras of the display render here once the render manager exists.
     CallPlayerLoopSlot(gPlayerLoopCallbacks.CanvasManagerRenderOverlays, display);
-    if (environment.IsStereoscopic())
+    if (GetPlayerScreen().IsStereoscopic())
     {
         RenderOverlays(display);
         device.SetStereoTarget(kStereoRightEye);
@@ -57,10 +56,9 @@ void PlayerRender(bool presentImmediately)
     if (!device->IsInsideFrame())
         device->BeginFrame();
 
-    PlayerEnvironment& environment = GetPlayerEnvironment();
-    for (int display = 0; display < environment.DisplayCount(); ++display)
+    for (int display = 0; display < GetPlayerScreen().DisplayCount(); ++display)
     {
-        if (environment.DisplayActive(display))
+        if (GetPlayerScreen().DisplayActive(display))
             RenderDisplay(*device, display);
     }
 
@@ -73,7 +71,7 @@ void PlayerRender(bool presentImmediately)
         device->PresentFrame();
         gHasFrameToPresent = false;
     }
-    environment.SetupDisplay(0);
+    GetPlayerScreen().SetupDisplay(0);
 }
 
 void RenderOverlays(int display)

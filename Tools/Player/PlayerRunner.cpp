@@ -11,7 +11,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Tools/Player/PersistentPlayerEnvironment.h"
+#include "Runtime/Player/PlayerEnvironment.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ int CountAndLogManagers()
 // build without scenes runs with the bootstrap scene alone.
 void LoadFirstScene(PlayerRunReport& report)
 {
-    const std::string scenePath = GetPlayerEnvironment().GetFirstScenePath();
+    const std::string scenePath = GetPlayerFiles().GetFirstScenePath();
     if (scenePath.empty())
     {
         printf_console("player: the build has no scene\n");
@@ -83,8 +83,6 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     std::error_code ignored;
     const std::string dataFolder = std::filesystem::absolute(options.dataFolder, ignored).lexically_normal().string();
 
-    PersistentPlayerEnvironment environment;
-    SetPlayerEnvironment(&environment);
     RuntimeInitialize();
     printf_console("player: data folder %s\n", dataFolder.c_str());
 
@@ -99,7 +97,6 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
 
     PlayerCleanup(true);
     RuntimeCleanup();
-    SetPlayerEnvironment(nullptr);
     printf_console("player: %s\n", started ? "cleaned up" : "start-up failed");
     if (reportOut != nullptr)
         *reportOut = report;

@@ -41,7 +41,7 @@ bool ConsoleToStandardError(LogType, const char* format, va_list args)
 
 // Serves the managers of a data folder as objects produced on the first request, the way the
 // persistent manager produces them from the file.
-class ProducingEnvironment : public PlayerEnvironment
+class ProducingFiles : public PlayerFiles
 {
 public:
     // (file id in "globalgamemanagers") -> class id; the assets file's object 1 is the preload data.
@@ -185,16 +185,16 @@ void RunWithoutGlobalManagers()
 void RunBatchMode(int omitSlot, int frames)
 {
     const std::string folder = MakeDataFolder(true);
-    ProducingEnvironment environment;
+    ProducingFiles files;
     const int slots[][2] = {{0, CLASS_PlayerSettings},  {1, CLASS_InputManager},   {6, CLASS_GraphicsSettings},
                             {7, CLASS_TimeManager},     {8, CLASS_DelayedCallManager}, {10, CLASS_BuildSettings},
                             {11, CLASS_QualitySettings}, {19, CLASS_RuntimeInitializeOnLoadManager}};
     for (const auto& slot : slots)
     {
         if (slot[0] != omitSlot)
-            environment.m_Managers.push_back({slot[0] + 1, slot[1]});
+            files.m_Managers.push_back({slot[0] + 1, slot[1]});
     }
-    SetPlayerEnvironment(&environment);
+    SetPlayerFiles(&files);
 
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
@@ -208,7 +208,7 @@ void RunBatchMode(int omitSlot, int frames)
     }
     PlayerCleanup(true);
     RuntimeCleanup();
-    SetPlayerEnvironment(nullptr);
+    SetPlayerFiles(nullptr);
     std::filesystem::remove_all(folder);
     std::_Exit(started ? 0 : 4);
 }

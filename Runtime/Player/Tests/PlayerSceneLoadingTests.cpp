@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
@@ -26,19 +28,13 @@ protected:
     ~NotingOperation() override = default;
 };
 
-class FirstSceneEnvironment : public TestEnvironment
-{
-public:
-    std::string GetFirstScenePath() override { return "Assets/Scenes/Studio.derud"; }
-};
-
 class PlayerSceneLoadingTest : public PlayerTest
 {
 protected:
     PlayerSceneLoadingTest()
     {
         MakeFrameManagers();
-        SetPlayerEnvironment(&m_FirstScene);
+        m_Environment.m_FirstScenePath = "Assets/Scenes/Studio.derud";
     }
     ~PlayerSceneLoadingTest() override
     {
@@ -51,10 +47,12 @@ protected:
         ProbeBehaviour::s_CancelQuit = false;
     }
 
-    // Batch-mode frames until the operation is done (bounded: a load that never ends fails).
+    // Batch-mode frames until the operation is done (bounded by a deadline no passing run comes
+    // near: a load that never ends fails instead of hanging).
     void FramesUntilDone(AsyncOperation& operation)
     {
-        for (int frame = 0; frame < 20000 && !operation.IsDone(); ++frame)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+        while (!operation.IsDone() && std::chrono::steady_clock::now() < deadline)
         {
             m_Clock.Advance(0.02);
             PlayerLoopBatchMode();
@@ -62,8 +60,6 @@ protected:
                 Thread::Sleep(0.0002);
         }
     }
-
-    FirstSceneEnvironment m_FirstScene;
 };
 
 TEST_F(PlayerSceneLoadingTest, TheFrameIntegratesBackgroundOperationsBetweenTheWebStreamsAndTheTextGarbageStep)

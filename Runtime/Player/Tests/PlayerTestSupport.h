@@ -289,62 +289,116 @@ inline void RegisterPlayerTestClasses()
 
 // --- the environment ------------------------------------------------------------------------------
 
-// Serves objects created in code as the objects of (path, local file id), and plays a screen.
-class TestEnvironment : public PlayerEnvironment
+// The player's seams for a test, installed together: serves objects created in code as the
+// objects of (path, local file id), plays a screen, and notes what the frame asks of the shell.
+// The state is one set of fields, whichever seam reads or writes it.
+class TestEnvironment
 {
 public:
+    // The file side. No persistent manager is made in-process: the test serves every file.
+    class Files : public PlayerFiles
+    {
+    public:
+        explicit Files(TestEnvironment& env) : m_Env(env) {}
+        void InitPathNamePersistentManager() override {}
+        void CleanupPersistentManager() override {}
+        int GetInstanceIDFromPathAndFileID(const char* path, int64_t localFileID) override
+        {
+            m_Env.m_Asked.push_back(std::string(path) + "#" + std::to_string(localFileID));
+            auto it = m_Env.m_Files.find({path, localFileID});
+            return it != m_Env.m_Files.end() ? it->second : 0;
+        }
+        bool GetPreloadDataInstanceIDs(Object&, dynamic_array<int>& out) override
+        {
+            out.clear();
+            for (int id : m_Env.m_PreloadIDs)
+                out.push_back(id);
+            return true;
+        }
+        void LoadObjectsThreaded(const dynamic_array<int>& ids) override
+        {
+            Note("LoadObjectsThreaded:" + std::to_string(ids.size()));
+        }
+        bool LoadFileCompletely(const char* path) override
+        {
+            Note(std::string("LoadFileCompletely:") + path);
+            return m_Env.m_LoadFileSucceeds;
+        }
+        void DoneLoadingManagers() override { Note("DoneLoadingManagers"); }
+        void AddPathRemap(const char* from, const char* to) override { m_Env.m_Remaps.emplace_back(from, to); }
+        int GetVSyncCount() override { return m_Env.m_VSyncCount; }
+        const char* GetBuildSettingsVersion() override { return m_Env.m_BuildVersion.c_str(); }
+        bool GetUsesOnMouseEvents() override { return m_Env.m_UsesOnMouseEvents; }
+        std::string GetFirstScenePath() override { return m_Env.m_FirstScenePath; }
+
+    private:
+        TestEnvironment& m_Env;
+    };
+
+    class Screen : public PlayerScreen
+    {
+    public:
+        explicit Screen(TestEnvironment& env) : m_Env(env) {}
+        int GetRefreshRate() override { return m_Env.m_RefreshRate; }
+        int GetScreenWidth() override { return m_Env.m_Width; }
+        int GetScreenHeight() override { return m_Env.m_Height; }
+        void SetCursorInsideWindow(bool inside) override { m_Env.m_CursorInside = inside; }
+        void OnPlayerPaused() override { Note("OnPlayerPaused"); }
+        void OnPlayerQuit() override { Note("OnPlayerQuit"); }
+        bool SetRequestedResolution() override
+        {
+            const bool applied = m_Env.m_ResolutionPending;
+            m_Env.m_ResolutionPending = false;
+            return applied;
+        }
+        int DisplayCount() override { return (int)m_Env.m_ActiveDisplays.size(); }
+        bool DisplayActive(int display) override { return m_Env.m_ActiveDisplays[display]; }
+
+    private:
+        TestEnvironment& m_Env;
+    };
+
+    class Input : public PlayerInput
+    {
+    public:
+        void SendMouseEvents() override { Note("SendMouseEvents"); }
+        void ResetInput() override { Note("ResetInput"); }
+        void ResetInputAfterPause() override { Note("ResetInputAfterPause"); }
+    };
+
+    class Platform : public PlayerPlatform
+    {
+    public:
+        explicit Platform(TestEnvironment& env) : m_Env(env) {}
+        void FramerateChanged(int rate) override { m_Env.m_LastFramerate = rate; }
+
+    private:
+        TestEnvironment& m_Env;
+    };
+
+    TestEnvironment() = default;
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    void Install()
+    {
+        SetPlayerFiles(&m_FilesSeam);
+        SetPlayerScreen(&m_ScreenSeam);
+        SetPlayerInput(&m_InputSeam);
+        SetPlayerPlatform(&m_PlatformSeam);
+    }
+    static void Uninstall()
+    {
+        SetPlayerFiles(nullptr);
+        SetPlayerScreen(nullptr);
+        SetPlayerInput(nullptr);
+        SetPlayerPlatform(nullptr);
+    }
+
     void Serve(const std::string& path, int64_t fileID, Object* object)
     {
         m_Files[{path, fileID}] = object != nullptr ? object->GetInstanceID() : 0;
     }
-
-    int GetInstanceIDFromPathAndFileID(const char* path, int64_t localFileID) override
-    {
-        m_Asked.push_back(std::string(path) + "#" + std::to_string(localFileID));
-        auto it = m_Files.find({path, localFileID});
-        return it != m_Files.end() ? it->second : 0;
-    }
-    bool GetPreloadDataInstanceIDs(Object&, dynamic_array<int>& out) override
-    {
-        out.clear();
-        for (int id : m_PreloadIDs)
-            out.push_back(id);
-        return true;
-    }
-    void LoadObjectsThreaded(const dynamic_array<int>& ids) override
-    {
-        Note("LoadObjectsThreaded:" + std::to_string(ids.size()));
-    }
-    bool LoadFileCompletely(const char* path) override
-    {
-        Note(std::string("LoadFileCompletely:") + path);
-        return m_LoadFileSucceeds;
-    }
-    void DoneLoadingManagers() override { Note("DoneLoadingManagers"); }
-    void AddPathRemap(const char* from, const char* to) override { m_Remaps.emplace_back(from, to); }
-
-    int GetVSyncCount() override { return m_VSyncCount; }
-    int GetRefreshRate() override { return m_RefreshRate; }
-    const char* GetBuildSettingsVersion() override { return m_BuildVersion.c_str(); }
-    bool GetUsesOnMouseEvents() override { return m_UsesOnMouseEvents; }
-    void SendMouseEvents() override { Note("SendMouseEvents"); }
-
-    int GetScreenWidth() override { return m_Width; }
-    int GetScreenHeight() override { return m_Height; }
-    void SetCursorInsideWindow(bool inside) override { m_CursorInside = inside; }
-    void OnPlayerPaused() override { Note("OnPlayerPaused"); }
-    void OnPlayerQuit() override { Note("OnPlayerQuit"); }
-    void ResetInput() override { Note("ResetInput"); }
-    void ResetInputAfterPause() override { Note("ResetInputAfterPause"); }
-    bool SetRequestedResolution() override
-    {
-        const bool applied = m_ResolutionPending;
-        m_ResolutionPending = false;
-        return applied;
-    }
-    int DisplayCount() override { return (int)m_ActiveDisplays.size(); }
-    bool DisplayActive(int display) override { return m_ActiveDisplays[display]; }
-    void FramerateChanged(int rate) override { m_LastFramerate = rate; }
 
     std::map<std::pair<std::string, int64_t>, int> m_Files;
     std::vector<std::string> m_Asked;
@@ -354,6 +408,7 @@ public:
     int m_VSyncCount = 0;
     int m_RefreshRate = 0;
     std::string m_BuildVersion = "5.3.4v1";
+    std::string m_FirstScenePath;
     bool m_UsesOnMouseEvents = false;
     int m_Width = 640;
     int m_Height = 480;
@@ -361,6 +416,11 @@ public:
     bool m_ResolutionPending = false;
     std::vector<bool> m_ActiveDisplays = {true};
     int m_LastFramerate = 0;
+
+    Files m_FilesSeam{*this};
+    Screen m_ScreenSeam{*this};
+    Input m_InputSeam;
+    Platform m_PlatformSeam{*this};
 };
 
 // A device that notes what the frame asks of it.
@@ -401,13 +461,13 @@ protected:
         ResetPlayerPauseStateForTests();
         ClearFrameStats();
         SetTargetFrameRate(-1);
-        SetPlayerEnvironment(&m_Environment);
+        m_Environment.Install();
     }
 
     ~PlayerTest() override
     {
         SetPlayerGfxDevice(nullptr);
-        SetPlayerEnvironment(nullptr);
+        TestEnvironment::Uninstall();
         gPlayerLoopCallbacks = {};
         ResetPlayerPresentState();
         ResetPlayerPauseStateForTests();

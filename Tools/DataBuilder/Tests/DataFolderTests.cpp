@@ -17,7 +17,7 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataBuilder/DataBuilder.h"
-#include "Tools/Player/PersistentPlayerEnvironment.h"
+#include "Runtime/Player/PlayerEnvironment.h"
 #include "Tools/Player/PlayerRunner.h"
 
 namespace
@@ -65,8 +65,6 @@ void BuildAndExit(const std::string& folder, const DataBuildOptions& options)
 // it, prints what it found, and exits 0 when all slots hold their class.
 void StartAndCheckSlots(const std::string& folder)
 {
-    PersistentPlayerEnvironment environment;
-    SetPlayerEnvironment(&environment);
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     const bool started = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false);
@@ -97,7 +95,6 @@ void StartAndCheckSlots(const std::string& folder)
     }
     PlayerCleanup(true);
     RuntimeCleanup();
-    SetPlayerEnvironment(nullptr);
     std::_Exit(started && wrong == 0 && filled >= 9 ? 0 : 4);
 }
 

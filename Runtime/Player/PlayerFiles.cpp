@@ -1,29 +1,31 @@
-#include "Tools/Player/PersistentPlayerEnvironment.h"
+#include "Runtime/Player/PlayerFiles.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 
-void PersistentPlayerEnvironment::InitPathNamePersistentManager()
+void PlayerFiles::InitPathNamePersistentManager()
 {
     if (GetPersistentManagerPtr() == nullptr)
         ::InitPathNamePersistentManager();
 }
 
-void PersistentPlayerEnvironment::AddPathRemap(const char* from, const char* to)
+void PlayerFiles::AddPathRemap(const char* from, const char* to)
 {
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->SetPathRemap(from, to);
 }
 
-int PersistentPlayerEnvironment::GetInstanceIDFromPathAndFileID(const char* path, int64_t localFileID)
+int PlayerFiles::GetInstanceIDFromPathAndFileID(const char* path, int64_t localFileID)
 {
     PersistentManager* manager = GetPersistentManagerPtr();
     return manager != nullptr ? manager->GetInstanceIDFromPathAndFileID(path, localFileID) : 0;
 }
 
-bool PersistentPlayerEnvironment::GetPreloadDataInstanceIDs(Object& preloadData, dynamic_array<int>& out)
+bool PlayerFiles::GetPreloadDataInstanceIDs(Object& preloadData, dynamic_array<int>& out)
 {
     PreloadData* preload = dynamic_pptr_cast<PreloadData>(&preloadData);
     if (preload == nullptr)
@@ -35,40 +37,50 @@ bool PersistentPlayerEnvironment::GetPreloadDataInstanceIDs(Object& preloadData,
     return true;
 }
 
-bool PersistentPlayerEnvironment::LoadFileCompletely(const char* path)
+void PlayerFiles::LoadObjectsThreaded(const dynamic_array<int>& instanceIDs)
+{
+    // Each id through the object model's on-demand read, which goes to the persistent manager.
+    for (int instanceID : instanceIDs)
+    {
+        if (Object::IDToPointer(instanceID) == nullptr)
+            ReadObjectFromPersistentManager(instanceID);
+    }
+}
+
+bool PlayerFiles::LoadFileCompletely(const char* path)
 {
     PersistentManager* manager = GetPersistentManagerPtr();
     // The manager answers true on failure; the player asks for success.
     return manager != nullptr && !manager->LoadFileCompletely(path);
 }
 
-void PersistentPlayerEnvironment::DoneLoadingManagers()
+void PlayerFiles::DoneLoadingManagers()
 {
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->DoneLoadingManagers();
     else
-        PlayerEnvironment::DoneLoadingManagers();
+        Object::DoneLoadingManagers();
 }
 
-void PersistentPlayerEnvironment::CleanupPersistentManager()
+void PlayerFiles::CleanupPersistentManager()
 {
     if (GetPersistentManagerPtr() != nullptr)
         ::CleanupPersistentManager();
 }
 
-bool PersistentPlayerEnvironment::GetUsesOnMouseEvents()
+bool PlayerFiles::GetUsesOnMouseEvents()
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
     return settings != nullptr && settings->usesOnMouseEvents;
 }
 
-const char* PersistentPlayerEnvironment::GetBuildSettingsVersion()
+const char* PlayerFiles::GetBuildSettingsVersion()
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
     return settings != nullptr ? settings->m_Version.c_str() : "";
 }
 
-std::string PersistentPlayerEnvironment::GetFirstScenePath()
+std::string PlayerFiles::GetFirstScenePath()
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
     if (settings == nullptr || settings->GetSceneCount() == 0)

@@ -1,0 +1,22 @@
+#pragma once
+
+// The platform seam: the shell's per-frame services and the platform layer's hooks. The
+// defaults do nothing, as a build without a shell has nothing queued.
+//
+// Main thread only.
+class PlayerPlatform
+{
+public:
+    virtual ~PlayerPlatform() = default;
+
+    // The script handlers of the platform events flagged since the last frame.
+    virtual void DeliverPlatformEvents() {}
+    // Web-stream downloads, queued script messages, Game Center completions: once per frame.
+    virtual void UpdateWebStreams() {}
+    virtual void ProcessSendMessages() {}
+    virtual void ExecuteGameCenterCallbacks() {}
+    // Player preferences to disk, at clean-up.
+    virtual void PlayerPrefsSync() {}
+    // Told every new script target frame rate (the shell's frame-rate change callback).
+    virtual void FramerateChanged(int /*rate*/) {}
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// The screen seam: the platform's screen manager, its cursors and the display manager, as the
+// player's start-up, frame, pause and quit drive them. The shell fills it with its screen
+// manager and display list; the defaults answer as a build without a shell answers: one active
+// 0 x 0 display, no resolution request, no cursor.
+//
+// Main thread only.
+class PlayerScreen
+{
+public:
+    virtual ~PlayerScreen() = default;
+
+    // Creates the platform's screen manager (engine start-up) and releases it (clean-up).
+    virtual void InitScreenManager() {}
+    virtual void ReleaseScreenManager() {}
+    virtual int GetScreenWidth() { return 0; }
+    virtual int GetScreenHeight() { return 0; }
+    // The current resolution's refresh rate; 0 or less when unknown.
+    virtual int GetRefreshRate() { return 0; }
+    virtual void SetCursorInsideWindow(bool /*inside*/) {}
+    // On pause: the cursor counts as outside the window and may not be locked.
+    virtual void OnPlayerPaused() {}
+    // On quit: the cursor is shown, outside the window, unlocked, and may not be locked.
+    virtual void OnPlayerQuit() {}
+    // Applies a requested resolution; true when one was applied this call.
+    virtual bool SetRequestedResolution() { return false; }
+    virtual void SetupDisplay(int /*display*/) {}
+    virtual bool IsStereoscopic() { return false; }
+    virtual void CleanupCursors() {}
+
+    // The shell's display manager: made at engine start-up, asked every rendered frame.
+    virtual void DisplayManagerInitialize() {}
+    virtual int DisplayCount() { return 1; }
+    virtual bool DisplayActive(int display) { return display == 0; }
+};
