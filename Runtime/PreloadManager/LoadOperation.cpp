@@ -155,6 +155,11 @@ void UnloadUnusedAssetsOperation::SetSweepFunction(SweepFunction* sweep)
     gSweepFunction = sweep;
 }
 
+UnloadUnusedAssetsOperation::SweepFunction* UnloadUnusedAssetsOperation::GetSweepFunction()
+{
+    return gSweepFunction;
+}
+
 void UnloadUnusedAssetsOperation::Perform()
 {
     if (PersistentManager* manager = GetPersistentManagerPtr())

@@ -92,6 +92,7 @@ public:
     // The main-thread sweep (the unused-asset sweep module installs it); null: nothing to sweep.
     typedef void SweepFunction(bool includeScriptObjects);
     static void SetSweepFunction(SweepFunction* sweep);
+    static SweepFunction* GetSweepFunction();
 
 protected:
     ~UnloadUnusedAssetsOperation() override = default;

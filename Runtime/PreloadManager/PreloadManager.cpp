@@ -273,7 +273,13 @@ void PreloadManager::ProcessSingleOperation()
         return;
     operation->Perform();
     const bool parallel = operation->GetAllowParallelExecution();
+    // Raised before the status: whoever sees the operation performed sees the thread waiting.
+    if (!parallel)
+        m_WaitingForIntegration.store(true, std::memory_order_release);
     operation->SetStatus(PreloadManagerOperation::kPerformed);
     if (!parallel)
+    {
         m_IntegratedSemaphore.WaitForSignal();
+        m_WaitingForIntegration.store(false, std::memory_order_release);
+    }
 }

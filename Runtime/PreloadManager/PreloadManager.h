@@ -52,6 +52,10 @@ public:
     void Stop();
 
     bool IsLoadingThreadRunning() const { return m_LoadingThread.IsRunning(); }
+    // True from the moment the loading thread has performed an operation that does not allow
+    // parallel execution until the main thread integrated it: the thread takes nothing else up
+    // meanwhile. Any thread may ask.
+    bool IsLoadingThreadWaitingForIntegration() const { return m_WaitingForIntegration.load(std::memory_order_acquire); }
 
     // Loading thread side.
     static void* Run(void* manager);
@@ -68,6 +72,7 @@ private:
     dynamic_array<PreloadManagerOperation*> m_PendingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
     std::atomic<bool> m_Quit{false};
+    std::atomic<bool> m_WaitingForIntegration{false};
 };
 
 PreloadManager* GetPreloadManager();

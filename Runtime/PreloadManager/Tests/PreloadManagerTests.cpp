@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Runtime/PreloadManager/LoadOperation.h"
@@ -8,10 +11,36 @@
 
 namespace
 {
-std::vector<int>& PerformOrder()
+// Written on the loading thread, read on the main thread: every access holds the lock.
+std::mutex gPerformOrderMutex;
+std::vector<int> gPerformOrder;
+
+std::vector<int> PerformOrder()
 {
-    static std::vector<int> order;
-    return order;
+    std::lock_guard<std::mutex> lock(gPerformOrderMutex);
+    return gPerformOrder;
+}
+
+void ClearPerformOrder()
+{
+    std::lock_guard<std::mutex> lock(gPerformOrderMutex);
+    gPerformOrder.clear();
+}
+
+// Runs `step` until `done` holds. The deadline only keeps a broken build from hanging the run:
+// a passing run never comes near it, however slow the machine.
+template<class Done, class Step>
+bool WaitUntil(Done done, Step step)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        step();
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // Records the order it is performed in; may hold back activation.
@@ -19,7 +48,11 @@ class RecordingOperation : public PreloadManagerOperation
 {
 public:
     explicit RecordingOperation(int tag) : m_Tag(tag) {}
-    void Perform() override { PerformOrder().push_back(m_Tag); }
+    void Perform() override
+    {
+        std::lock_guard<std::mutex> lock(gPerformOrderMutex);
+        gPerformOrder.push_back(m_Tag);
+    }
     bool GetAllowSceneActivation() const override { return m_Allow; }
     void SetAllowSceneActivation(bool allow) override { m_Allow = allow; }
     bool m_Allow = true;
@@ -36,7 +69,7 @@ void CountCleanup(void* data)
 class PreloadManagerTest : public ::testing::Test
 {
 protected:
-    PreloadManagerTest() { PerformOrder().clear(); }
+    PreloadManagerTest() { ClearPerformOrder(); }
     ~PreloadManagerTest() override { ReleasePreloadManager(); }
 };
 
@@ -75,11 +108,11 @@ TEST_F(PreloadManagerTest, AHeldBackOperationBlocksThoseBehindItUntilReleased)
     manager.AddToQueue(held);
     manager.AddToQueue(behind);
     EXPECT_FALSE(manager.IsLoadingThreadRunning());
-    for (int frame = 0; frame < 200 && PerformOrder().size() < 2; ++frame)
-    {
-        manager.UpdatePreloading();
-        Thread::Sleep(0.001);
-    }
+    // Both performed (the status, set after Perform, is what integration reads).
+    ASSERT_TRUE(WaitUntil([&] { return behind->GetStatus() != PreloadManagerOperation::kQueued; },
+                          [&] { manager.UpdatePreloading(); }));
+    ASSERT_EQ(held->GetStatus(), PreloadManagerOperation::kPerformed);
+    ASSERT_EQ(behind->GetStatus(), PreloadManagerOperation::kPerformed);
     ASSERT_EQ(PerformOrder(), (std::vector<int>{1, 2}));
     for (int frame = 0; frame < 5; ++frame)
         manager.UpdatePreloading();
@@ -126,21 +159,42 @@ TEST_F(PreloadManagerTest, StoppingReleasesPendingOperationsOnceWithoutResumingT
 TEST_F(PreloadManagerTest, TheSweepKeepsTheLoadingThreadWaitingUntilItsMainThreadPartRan)
 {
     static std::atomic<int> swept{0};
+    static std::atomic<int> sweptBeforeAfter{-1};
     swept = 0;
+    sweptBeforeAfter = -1;
+    UnloadUnusedAssetsOperation::SweepFunction* previous = UnloadUnusedAssetsOperation::GetSweepFunction();
     UnloadUnusedAssetsOperation::SetSweepFunction(+[](bool) { ++swept; });
+
+    // Notes how many sweeps had run when the loading thread took it up.
+    class AfterSweep : public RecordingOperation
+    {
+    public:
+        AfterSweep() : RecordingOperation(7) {}
+        void Perform() override
+        {
+            sweptBeforeAfter = swept.load();
+            RecordingOperation::Perform();
+        }
+    };
+
+    PreloadManager& manager = *GetPreloadManager();
     UnloadUnusedAssetsOperation* sweep = CreateUnloadUnusedAssetsOperation(false);
-    RecordingOperation* after = new RecordingOperation(7);
-    GetPreloadManager()->AddToQueue(after);
-    GetPreloadManager()->LaunchLoadingThreadIfNeeded(false);
-    Thread::Sleep(0.05);
-    // The sweep is performed but not integrated: the next operation was not taken up.
+    RecordingOperation* after = new AfterSweep();
+    manager.AddToQueue(after);
+    manager.LaunchLoadingThreadIfNeeded(false);
+    // The thread reports its wait before the sweep counts as performed; from then on it takes
+    // nothing up until the main thread ran the sweep's part.
+    ASSERT_TRUE(WaitUntil([&] { return manager.IsLoadingThreadWaitingForIntegration(); }, [] {}));
+    EXPECT_EQ(sweep->GetStatus(), PreloadManagerOperation::kPerformed);
     EXPECT_TRUE(PerformOrder().empty());
+    EXPECT_EQ(after->GetStatus(), PreloadManagerOperation::kQueued);
     EXPECT_FLOAT_EQ(sweep->GetProgress(), 0.0f);
-    GetPreloadManager()->WaitForAllAsyncOperationsToComplete();
+    manager.WaitForAllAsyncOperationsToComplete();
     EXPECT_EQ(swept.load(), 1);
+    EXPECT_EQ(sweptBeforeAfter.load(), 1) << "the next operation was performed before the sweep ran";
     EXPECT_EQ(PerformOrder(), (std::vector<int>{7}));
     EXPECT_FLOAT_EQ(sweep->GetProgress(), 1.0f);
-    UnloadUnusedAssetsOperation::SetSweepFunction(nullptr);
+    UnloadUnusedAssetsOperation::SetSweepFunction(previous);
     sweep->Release();
     after->Release();
 }

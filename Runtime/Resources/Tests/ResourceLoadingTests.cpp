@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -162,7 +163,8 @@ protected:
     std::vector<float> PumpUntilDone(AsyncOperation& operation)
     {
         std::vector<float> progress;
-        for (int frame = 0; frame < 20000 && !operation.IsDone(); ++frame)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+        while (!operation.IsDone() && std::chrono::steady_clock::now() < deadline)
         {
             progress.push_back(operation.GetProgress());
             GetPreloadManager()->UpdatePreloading();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -164,30 +165,42 @@ protected:
         std::fclose(file);
     }
 
-    // Frames of the preload manager until the operation is done; the number of frames run.
-    // Bounded, so a load that never ends fails the test instead of hanging it.
-    int PumpUntilDone(AsyncOperation& operation, int maxFrames = 20000)
+    // Frames of the preload manager until `done` holds; the number of frames run. The loading
+    // thread runs below normal priority, so on a loaded machine a load may take many frames: the
+    // bound is a deadline far beyond any passing run, there only so that a load that never ends
+    // fails the test instead of hanging it.
+    template<class Done>
+    static int PumpUntil(Done done)
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int frames = 0;
-        while (!operation.IsDone() && frames < maxFrames)
+        while (!done() && std::chrono::steady_clock::now() < deadline)
         {
             GetPreloadManager()->UpdatePreloading();
             ++frames;
-            if (!operation.IsDone())
+            if (!done())
                 Thread::Sleep(0.0002);
         }
         return frames;
     }
 
+    // Frames until the operation is done.
+    static int PumpUntilDone(AsyncOperation& operation)
+    {
+        return PumpUntil([&] { return operation.IsDone(); });
+    }
+
+    // Frames until the preload manager has nothing queued or integrating.
+    static int PumpUntilIdle()
+    {
+        return PumpUntil([] { return !GetPreloadManager()->IsLoadingOrQueued(); });
+    }
+
     // Frames until the operation was performed on the loading thread and every slice ran, without
     // completing it (its activation is held back).
-    void PumpUntilPerformed(PreloadManagerOperation& operation, int maxFrames = 20000)
+    void PumpUntilPerformed(PreloadManagerOperation& operation)
     {
-        for (int frame = 0; frame < maxFrames && operation.GetStatus() != PreloadManagerOperation::kPerformed; ++frame)
-        {
-            GetPreloadManager()->UpdatePreloading();
-            Thread::Sleep(0.0002);
-        }
+        PumpUntil([&] { return operation.GetStatus() == PreloadManagerOperation::kPerformed; });
         // A few more frames for the slices and the one-frame wait.
         for (int frame = 0; frame < 50; ++frame)
             GetPreloadManager()->UpdatePreloading();

@@ -2,6 +2,9 @@
 // background, single and additive, held activation, queue priorities, progress, the integration
 // budget, unloading and broken files.
 
+#include <chrono>
+
+#include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/SceneManager/Tests/SceneLoadTestSupport.h"
 
 using namespace scenetest;
@@ -48,7 +51,8 @@ TEST_F(SceneLoadTests, ABackgroundLoadMovesFromQueuedThroughProgressToDone)
     const float kSlack = 1e-6f;
     float last = 0.0f;
     int frames = 0;
-    while (!operation->IsDone() && frames < 20000)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+    while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
     {
         GetPreloadManager()->UpdatePreloading();
         const float progress = operation->GetProgress();
@@ -92,11 +96,22 @@ TEST_F(SceneLoadTests, AdditiveLoadsKeepEverySceneAndASingleLoadReplacesThem)
     EXPECT_EQ(aRoots.size(), 2u);
     EXPECT_EQ(bRoots.size(), 3u);
 
+    // The sweep is an operation of its own, queued behind the load: it runs after the new scene
+    // is in, so the load is done first and the sweep a later step.
+    static int sweeps = 0;
+    sweeps = 0;
+    UnloadUnusedAssetsOperation::SweepFunction* previousSweep = UnloadUnusedAssetsOperation::GetSweepFunction();
+    UnloadUnusedAssetsOperation::SetSweepFunction(+[](bool includeScriptObjects) {
+        EXPECT_TRUE(includeScriptObjects);
+        ++sweeps;
+    });
     DerudScene* c = nullptr;
     operation = manager.LoadSceneAsync("Assets/C.derud", third.path, "", 3, RuntimeSceneManager::kLoadSingle, false, c);
     PumpUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
     operation->Release();
+    PumpUntilIdle();
+    UnloadUnusedAssetsOperation::SetSweepFunction(previousSweep);
     // The earlier scenes' objects are gone, the new scene is the only one and holds its own.
     EXPECT_EQ(CountLive(aRoots), 0);
     EXPECT_EQ(CountLive(bRoots), 0);
@@ -104,8 +119,9 @@ TEST_F(SceneLoadTests, AdditiveLoadsKeepEverySceneAndASingleLoadReplacesThem)
     EXPECT_EQ(manager.GetSceneAt(0), c);
     EXPECT_TRUE(c->IsLoaded());
     EXPECT_EQ(CountGameObjectsOf(*c), third.gameObjects);
-    // The unused-asset sweep queued by the single load ran too.
+    // The unused-asset sweep queued by the single load ran too, once.
     EXPECT_FALSE(GetPreloadManager()->IsLoadingOrQueued());
+    EXPECT_EQ(sweeps, 1);
 }
 
 TEST_F(SceneLoadTests, AHeldActivationStopsAtNinetyPercentUntilReleased)
@@ -204,7 +220,8 @@ TEST_F(SceneLoadTests, ALargeSceneIntegratesOverSeveralFramesWithinTheBudget)
                                                                       RuntimeSceneManager::kLoadAdditive, false, scene);
     int framesThatIntegrated = 0;
     int mostInOneFrame = 0;
-    for (int frame = 0; frame < 20000 && !operation->IsDone(); ++frame)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+    while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
     {
         const int before = MaterialAwakeCount();
         GetPreloadManager()->UpdatePreloading();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -52,10 +54,12 @@ TEST_F(SceneManagerTest, AMissingSceneFileEndsDoneWithItsErrorInsteadOfHanging)
     LoadSceneOperation* operation =
         manager.LoadSceneAsync("missing", "no-such-level", "", 3, RuntimeSceneManager::kLoadAdditive, false, scene);
     EXPECT_EQ(scene->GetLoadingState(), DerudScene::kLoading);
-    for (int frame = 0; frame < 1000 && !operation->IsDone(); ++frame)
+    // Until done; the deadline only turns a hang into a failure, however slow the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
     {
         GetPreloadManager()->UpdatePreloading();
-        Thread::Sleep(0.001);
+        Thread::Sleep(0.0002);
     }
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FALSE(operation->GetError().empty());
