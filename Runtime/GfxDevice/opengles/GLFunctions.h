@@ -19,6 +19,7 @@
     X(void, glBindSampler, (GLuint unit, GLuint sampler), (unit, sampler))                                                  \
     X(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))                                              \
     X(void, glBindVertexArray, (GLuint array), (array))                                                                     \
+    X(void, glBlendEquation, (GLenum mode), (mode))                                                                         \
     X(void, glBlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha), (modeRGB, modeAlpha))                              \
     X(void, glBlendFuncSeparate, (GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha),         \
       (sfactorRGB, dfactorRGB, sfactorAlpha, dfactorAlpha))                                                                 \

@@ -1,0 +1,630 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace
+{
+int s_HeadlessWidth = 640;
+int s_HeadlessHeight = 480;
+GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelUninitialized;
+
+// A device buffer: the GL name, its target and the staging memory of unmapped writes.
+class BufferGLES : public GfxBuffer
+{
+public:
+    explicit BufferGLES(GfxBufferTarget target) : GfxBuffer(target) {}
+    GLuint name = 0;
+    GLenum usage = GL_STATIC_DRAW;
+    std::vector<uint8_t> staging;
+    size_t writeOffset = 0;
+    bool mapped = false;
+};
+
+gl::BufferTarget TargetOf(const GfxBuffer* b)
+{
+    return b->GetTarget() == kGfxBufferTargetIndex ? gl::kElementArrayBuffer : gl::kArrayBuffer;
+}
+
+bool BlendingOff(const DeviceBlendStateGLES* s)
+{
+    return s->srcColor == GL_ONE && s->dstColor == GL_ZERO && s->srcAlpha == GL_ONE && s->dstAlpha == GL_ZERO;
+}
+}
+
+GfxDeviceGLES::GfxDeviceGLES() = default;
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    CleanupSharedBuffers();
+    EndGeometryJobFrame();
+    for (int t = 0; t < 2; ++t)
+        while (GfxBuffer* b = m_BufferLists[t])
+            DeleteBuffer(b);
+    DeleteDynamicVBO();
+    m_Api.DeleteFramebuffer(m_HeadlessFramebuffer, 0);
+    m_Api.DeleteRenderbuffer(m_HeadlessColor);
+    m_Api.DeleteRenderbuffer(m_HeadlessDepth);
+    if (m_BackBufferColor)
+        DeallocRenderSurface(m_BackBufferColor);
+    if (m_BackBufferDepth)
+        DeallocRenderSurface(m_BackBufferDepth);
+    if (GetUncheckedGfxDevice() == this)
+        SetGfxDevice(nullptr);
+    ContextGLES::Destroy();
+}
+
+void GfxDeviceGLES::SetHeadlessFramebufferSize(int width, int height)
+{
+    s_HeadlessWidth = width;
+    s_HeadlessHeight = height;
+}
+
+bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
+{
+    g_RequestedGLLevel = level;
+    ContextGLES::Create(level == kGfxLevelES2 ? 2 : 3);
+    if (level == kGfxLevelES2)
+        m_Renderer = kGfxRendererOpenGLES20;
+    else if (IsGfxLevelES3(level))
+        m_Renderer = kGfxRendererOpenGLES3x;
+    else if (IsGfxLevelCore(level))
+        m_Renderer = kGfxRendererOpenGLCore;
+    m_Api.m_TransformDirtyBits = &m_TransformDirty;
+    m_Api.Init(level);
+    m_Level = level;
+    // The context key of the master context: the GL state cache starts from GL's defaults.
+    m_Api.Invalidate(m_DefaultFramebuffer, 0);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
+                   caps.gles.majorVersion, caps.gles.minorVersion);
+    m_BackBufferColor = AllocRenderSurface(true);
+    m_BackBufferDepth = AllocRenderSurface(false);
+    m_BackBufferColor->backBuffer = m_BackBufferDepth->backBuffer = 1;
+    m_BackBufferDepthFormat = kDepthFormat24;
+    GLContextBackend* backend = GetGLContextBackend();
+    if (!backend || !backend->HasDefaultFramebuffer())
+        CreateHeadlessFramebuffer();
+    InvalidateState();
+    m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
+    m_DeviceInitialized = true;
+    return true;
+}
+
+void GfxDeviceGLES::CreateHeadlessFramebuffer()
+{
+    // No window: the back buffer is an RGBA8 + D24S8 framebuffer made here and registered as the
+    // default one, as the phone's shell registers its layer's framebuffer.
+    m_HeadlessColor = m_Api.CreateRenderbuffer(1, gl::kTexFormatRGBA8, s_HeadlessWidth, s_HeadlessHeight);
+    m_HeadlessDepth = m_Api.CreateRenderbuffer(1, gl::kTexFormatDepth24Stencil8, s_HeadlessWidth, s_HeadlessHeight);
+    m_HeadlessFramebuffer = m_Api.CreateFramebuffer();
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_HeadlessFramebuffer);
+    m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_HeadlessColor);
+    m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_HeadlessDepth);
+    m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_HeadlessDepth);
+    m_Api.CheckFramebuffer(m_HeadlessFramebuffer, true);
+    UpdateDefaultFramebuffer(m_HeadlessFramebuffer, s_HeadlessWidth, s_HeadlessHeight);
+}
+
+void GfxDeviceGLES::UpdateDefaultFramebuffer(GLuint framebuffer, int width, int height)
+{
+    m_DefaultFramebuffer = framebuffer;
+    for (RenderSurfaceBase* rs : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        rs->width = width;
+        rs->height = height;
+    }
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+    SetViewport(RectInt(0, 0, width, height));
+}
+
+// ---- state ----
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_TransformDirty = 7;
+    m_StencilRef = -1;
+    m_Backface = false;
+    m_SRGBWriteRequested = false;
+    InvalidatePipelineStates();
+}
+
+void GfxDeviceGLES::InvalidatePipelineStates()
+{
+    m_Api.Invalidate(m_DefaultFramebuffer, 0);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
+    GfxDepthState depthOff;
+    depthOff.depthWrite = 0;
+    depthOff.depthFunc = kFuncDisabled;
+    m_CurrentDepth = reinterpret_cast<const DeviceDepthStateGLES*>(CreateDepthState(depthOff));
+    m_CurrentBlend = reinterpret_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendState()));
+    GfxStencilState stencilOff;
+    stencilOff.stencilEnable = 0;
+    m_CurrentStencil = reinterpret_cast<const DeviceStencilStateGLES*>(CreateStencilState(stencilOff));
+    GfxRasterState raster;
+    m_CurrentRaster = &*m_RasterStates.insert(raster).first;
+    m_RequestedRaster = m_CurrentRaster;
+    m_ScissorEnabled = false;
+}
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    DeviceBlendStateGLES s;
+    s.sourceState = state;
+    s.srcColor = TranslateGLES::BlendFactor(BlendMode(state.srcBlend));
+    s.dstColor = TranslateGLES::BlendFactor(BlendMode(state.dstBlend));
+    s.srcAlpha = TranslateGLES::BlendFactor(BlendMode(state.srcBlendAlpha));
+    s.dstAlpha = TranslateGLES::BlendFactor(BlendMode(state.dstBlendAlpha));
+    s.colorEquation = TranslateGLES::BlendEquation(BlendOp(state.blendOp));
+    s.alphaEquation = TranslateGLES::BlendEquation(BlendOp(state.blendOpAlpha));
+    auto isMinMax = [](uint8_t op) { return op == kBlendOpMin || op == kBlendOpMax; };
+    auto isAdvanced = [](uint8_t op) { return op >= kBlendOpMultiply && op < kBlendOpCount; };
+    s.equationKind = static_cast<uint16_t>(((isMinMax(state.blendOp) || isMinMax(state.blendOpAlpha)) ? 1 : 0) |
+                                           ((isAdvanced(state.blendOp) || isAdvanced(state.blendOpAlpha)) ? 2 : 0));
+    return reinterpret_cast<DeviceBlendState*>(const_cast<DeviceBlendStateGLES*>(&*m_BlendStates.insert(s).first));
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    DeviceDepthStateGLES s;
+    s.sourceState = state;
+    s.glFunc = TranslateGLES::Func(CompareFunction(state.depthFunc));
+    return reinterpret_cast<DeviceDepthState*>(const_cast<DeviceDepthStateGLES*>(&*m_DepthStates.insert(s).first));
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    DeviceStencilStateGLES s;
+    s.sourceState = state;
+    return reinterpret_cast<DeviceStencilState*>(const_cast<DeviceStencilStateGLES*>(&*m_StencilStates.insert(s).first));
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    return reinterpret_cast<DeviceRasterState*>(const_cast<GfxRasterState*>(&*m_RasterStates.insert(state).first));
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    const DeviceBlendStateGLES* n = reinterpret_cast<const DeviceBlendStateGLES*>(state);
+    const DeviceBlendStateGLES* c = m_CurrentBlend;
+    if (!n || n == c)
+        return;
+    m_CurrentBlend = n;
+    const uint32_t nm = n->sourceState.renderTargetWriteMask;
+    if (!c || nm != c->sourceState.renderTargetWriteMask)
+        m_Api.glColorMask((nm & 8) != 0, (nm & 4) != 0, (nm & 2) != 0, (nm & 1) != 0);
+    const bool cOff = !c || BlendingOff(c);
+    if (BlendingOff(n))
+    {
+        if (!cOff)
+            m_Api.Disable(gl::kBlend);
+    }
+    else
+    {
+        if (cOff)
+        {
+            m_Api.Enable(gl::kBlend);
+            m_Api.glBlendFuncSeparate(n->srcColor, n->dstColor, n->srcAlpha, n->dstAlpha);
+        }
+        else if (n->srcColor != c->srcColor || n->dstColor != c->dstColor || n->srcAlpha != c->srcAlpha || n->dstAlpha != c->dstAlpha)
+            m_Api.glBlendFuncSeparate(n->srcColor, n->dstColor, n->srcAlpha, n->dstAlpha);
+        if (cOff || n->colorEquation != c->colorEquation || n->alphaEquation != c->alphaEquation)
+        {
+            const GraphicsCaps& caps = GetGraphicsCaps();
+            if (n->equationKind & 2)
+            {
+                if (caps.hasBlendAdvanced && m_Api.glBlendEquation)
+                    m_Api.glBlendEquation(n->colorEquation);
+            }
+            else if (!((n->equationKind & 1) && !caps.hasBlendMinMax))
+                m_Api.glBlendEquationSeparate(n->colorEquation, n->alphaEquation);
+        }
+    }
+    if (n->sourceState.alphaToMask)
+        m_Api.Enable(gl::kSampleAlphaToCoverage);
+    else
+        m_Api.Disable(gl::kSampleAlphaToCoverage);
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    const DeviceDepthStateGLES* n = reinterpret_cast<const DeviceDepthStateGLES*>(state);
+    const DeviceDepthStateGLES* c = m_CurrentDepth;
+    if (!n || n == c)
+        return;
+    m_CurrentDepth = n;
+    if (!c || n->sourceState.depthFunc != c->sourceState.depthFunc)
+    {
+        if (n->sourceState.depthFunc == kFuncDisabled)
+            m_Api.Disable(gl::kDepthTest);
+        else
+        {
+            if (!c || c->sourceState.depthFunc == kFuncDisabled)
+                m_Api.Enable(gl::kDepthTest);
+            m_Api.glDepthFunc(n->glFunc);
+        }
+    }
+    if (!c || n->sourceState.depthWrite != c->sourceState.depthWrite)
+        m_Api.glDepthMask(n->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int ref)
+{
+    const DeviceStencilStateGLES* n = reinterpret_cast<const DeviceStencilStateGLES*>(state);
+    if (!n || (n == m_CurrentStencil && ref == m_StencilRef))
+        return;
+    m_CurrentStencil = n;
+    m_StencilRef = ref;
+    m_Api.BindStencilState(&n->sourceState, ref);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    if (!state)
+        return;
+    m_RequestedRaster = &state->sourceState;
+    const GfxRasterState* raster = &state->sourceState;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
+    {
+        GfxRasterState biased = *raster;
+        biased.depthBias = static_cast<int>(static_cast<float>(raster->depthBias) + m_GlobalDepthBias);
+        biased.slopeScaledDepthBias = raster->slopeScaledDepthBias + m_GlobalSlopeDepthBias;
+        raster = &*m_RasterStates.insert(biased).first;
+    }
+    ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(raster));
+}
+
+void GfxDeviceGLES::ApplyRasterState(const DeviceRasterState* state)
+{
+    const GfxRasterState* raster = &state->sourceState;
+    if (m_ForceCullMode != kCullUnknown)
+    {
+        GfxRasterState forced = *raster;
+        forced.cullMode = m_ForceCullMode;
+        raster = &*m_RasterStates.insert(forced).first;
+    }
+    const GfxRasterState* c = m_CurrentRaster;
+    if (raster == c)
+        return;
+    m_CurrentRaster = raster;
+    if (!c || raster->cullMode != c->cullMode)
+    {
+        CullMode mode = CullMode(raster->cullMode);
+        // Mirrored transforms and the user's flip swap which faces count as front.
+        if ((m_Backface != m_UserBackfaceMode) && (mode == kCullFront || mode == kCullBack))
+            mode = mode == kCullFront ? kCullBack : kCullFront;
+        m_Api.SetCullMode(mode);
+    }
+    if (!c || raster->slopeScaledDepthBias != c->slopeScaledDepthBias ||
+        static_cast<float>(raster->depthBias) != static_cast<float>(c->depthBias))
+    {
+        m_Api.glPolygonOffset(raster->slopeScaledDepthBias, static_cast<float>(raster->depthBias));
+        if (raster->slopeScaledDepthBias == 0.0f && raster->depthBias == 0)
+            m_Api.Disable(gl::kPolygonOffsetFill);
+        else
+            m_Api.Enable(gl::kPolygonOffsetFill);
+    }
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasSRGBReadWrite && caps.gles.hasSRGBWriteControl && m_SRGBWriteRequested;
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (m_UserBackfaceMode == enable)
+        return;
+    m_UserBackfaceMode = enable;
+    m_CurrentRaster = nullptr;
+    if (m_RequestedRaster)
+        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+}
+
+void GfxDeviceGLES::SetForceCullMode(CullMode mode)
+{
+    m_ForceCullMode = mode;
+    if (m_RequestedRaster)
+        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+}
+
+void GfxDeviceGLES::SetBackfaceMode(bool backface)
+{
+    if (m_Backface == backface)
+        return;
+    m_Backface = backface;
+    // The cull face flips for mirrored transforms: re-apply the requested raster state.
+    m_CurrentRaster = nullptr;
+    if (m_RequestedRaster)
+        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+}
+
+void GfxDeviceGLES::Clear(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & kGfxClearColor)
+    {
+        GfxBlendState write = m_CurrentBlend->sourceState;
+        write.renderTargetWriteMask = kColorWriteAll;
+        SetBlendState(CreateBlendState(write));
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kGfxClearDepth)
+    {
+        GfxDepthState d = m_CurrentDepth->sourceState;
+        d.depthWrite = 1;
+        SetDepthState(CreateDepthState(d));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGfxClearStencil)
+    {
+        GfxStencilState s = m_CurrentStencil->sourceState;
+        s.writeMask = 0xFF;
+        SetStencilState(CreateStencilState(s), std::max(m_StencilRef, 0));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask)
+        m_Api.Clear(mask, color, depth, static_cast<int>(stencil));
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& m)
+{
+    m_View = m;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatView, m);
+    m_TransformDirty |= 2;
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& m)
+{
+    m_Projection = m;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, m);
+    m_TransformDirty |= 4;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
+{
+    m_WorldView = m_View;
+    m_WorldView *= m_World;
+    return m_WorldView;
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& r)
+{
+    m_Viewport = r;
+    m_Api.glViewport(r.x, r.y, r.width, r.height);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& r)
+{
+    m_Scissor = r;
+    m_ScissorEnabled = true;
+    m_Api.glScissor(r.x, r.y, r.width, r.height);
+    m_Api.Enable(gl::kScissorTest);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    m_Api.Disable(gl::kScissorTest);
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                         const GpuProgramParameters* const params[kShaderTypeCount],
+                                         const uint8_t* const buffers[kShaderTypeCount])
+{
+    for (int s = 0; s < kShaderTypeCount; ++s)
+    {
+        m_ActivePrograms[s] = programs[s];
+        if (programs[s] && params[s] && buffers[s])
+            programs[s]->ApplyGpuProgram(*params[s], buffers[s]);
+    }
+}
+
+bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const
+{
+    return stage >= 0 && stage < kShaderTypeCount && m_ActivePrograms[stage] != nullptr;
+}
+
+// ---- buffers ----
+
+GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    BufferGLES* b = new BufferGLES(kGfxBufferTargetIndex);
+    OnCreateBuffer(b);
+    return b;
+}
+
+GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    BufferGLES* b = new BufferGLES(kGfxBufferTargetVertex);
+    OnCreateBuffer(b);
+    return b;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel, size_t size, const void* data, uint32_t)
+{
+    if (!buffer)
+        return;
+    BufferGLES* b = static_cast<BufferGLES*>(buffer);
+    b->usage = mode == kGfxBufferModeDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    if (b->name == 0 || b->name == kGLUnknownName)
+        b->name = m_Api.CreateBuffer(TargetOf(b), static_cast<GLsizeiptr>(size), data, b->usage);
+    else
+    {
+        const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
+        m_Api.glBufferData(target, static_cast<GLsizeiptr>(size), data, b->usage);
+    }
+    b->SetBufferSize(size);
+    if (b->GetTarget() == kGfxBufferTargetVertex)
+        m_Stats.AddUploadVB(static_cast<int>(size));
+    else
+        m_Stats.AddUploadIB(static_cast<int>(size));
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (!buffer)
+        return nullptr;
+    BufferGLES* b = static_cast<BufferGLES*>(buffer);
+    // A write that the buffer cannot hold gets no memory (the staging copy would overrun it).
+    if (b->mapped || offset > b->GetBufferSize() || size > b->GetBufferSize() - offset || b->name == 0)
+        return nullptr;
+    b->staging.resize(size);
+    b->writeOffset = offset;
+    b->mapped = true;
+    return b->staging.data();
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!buffer)
+        return;
+    BufferGLES* b = static_cast<BufferGLES*>(buffer);
+    if (!b->mapped)
+        return;
+    b->mapped = false;
+    const size_t n = std::min(bytesWritten, b->staging.size());
+    if (n == 0)
+        return;
+    const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
+    m_Api.glBufferSubData(target, static_cast<GLintptr>(b->writeOffset), static_cast<GLsizeiptr>(n), b->staging.data());
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    BufferGLES* b = static_cast<BufferGLES*>(buffer);
+    OnDeleteBuffer(b);
+    m_Api.DeleteBuffer(b->name);
+    delete b;
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    return new MemoryDynamicVBO();
+}
+
+// ---- targets, frame, read-back ----
+
+void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
+{
+    // Render textures are not built yet: every target resolves to the back buffer.
+    (void)setup;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_DefaultFramebuffer);
+    m_Stats.AddRenderTargetChange();
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    return index == 0 ? RenderSurfaceHandle(m_BackBufferColor) : RenderSurfaceHandle();
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_DefaultFramebuffer);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    ContextGLES::Present();
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
+        return false;
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
+    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    return true;
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    // The rectangle must lie inside the image: writing at (destX, destY) unchecked would run past
+    // the caller's memory.
+    if (!image.data || width <= 0 || height <= 0 || destX < 0 || destY < 0 || destX > image.width - width ||
+        destY > image.height - height)
+        return false;
+    if (image.format != kTexFormatRGBA32 && image.format != kTexFormatARGB32 && image.format != kTexFormatRGBAFloat)
+        return false;
+    // An 8-bit back buffer reads as RGBA bytes (the one read format every ES context accepts);
+    // other image formats are converted here.
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
+    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* src = pixels.data() + static_cast<size_t>(y) * width * 4;
+        uint8_t* row = image.data + static_cast<size_t>(destY + y) * image.rowBytes;
+        if (image.format == kTexFormatRGBAFloat)
+        {
+            float* dst = reinterpret_cast<float*>(row) + static_cast<size_t>(destX) * 4;
+            for (int i = 0; i < width * 4; ++i)
+                dst[i] = src[i] / 255.0f;
+        }
+        else if (image.format == kTexFormatARGB32)
+        {
+            uint8_t* dst = row + static_cast<size_t>(destX) * 4;
+            for (int x = 0; x < width; ++x)
+            {
+                dst[4 * x + 0] = src[4 * x + 3];
+                dst[4 * x + 1] = src[4 * x + 0];
+                dst[4 * x + 2] = src[4 * x + 1];
+                dst[4 * x + 3] = src[4 * x + 2];
+            }
+        }
+        else
+            std::memcpy(row + static_cast<size_t>(destX) * 4, src, static_cast<size_t>(width) * 4);
+    }
+    return true;
+}
+
+// ---- creation ----
+
+GfxDevice* CreateGLESGfxDevice(GfxDeviceRenderer renderer)
+{
+    int level = 0;
+    if (renderer == kGfxRendererOpenGLCore)
+        level = kGfxLevelCore45;
+    else if (renderer == kGfxRendererOpenGLES3x)
+        level = kGfxLevelES31AEP;
+    else if (renderer == kGfxRendererOpenGLES20)
+        level = kGfxLevelES2;
+    if (level == kGfxLevelES31AEP)
+    {
+        const int v = DerudGetSelectedGLESVersion();
+        if (v >= 2 && v <= 5)
+            level = v - 1;
+    }
+    GfxDeviceGLES* device = new GfxDeviceGLES();
+    if (!device->Init(GfxDeviceLevelGL(level)))
+    {
+        delete device;
+        return nullptr;
+    }
+    return device;
+}
+
+void RegisterGLESGfxDevice()
+{
+    SetGLESGfxDeviceFactory(&CreateGLESGfxDevice);
+}

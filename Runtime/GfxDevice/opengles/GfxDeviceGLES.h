@@ -1,0 +1,164 @@
+#pragma once
+
+#include <set>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+
+// The OpenGL ES device. All GL calls go through its ApiGLES (gGL); everything runs on the thread
+// that owns the GL context (the main thread). This build carries the frame, clears, viewport and
+// scissor, the render-state objects, buffers, read-back and the default framebuffer; programs,
+// textures, render textures and draws of meshes are not built yet and degrade as the interface
+// allows (null programs, dummy surfaces, nothing drawn).
+
+struct DeviceBlendStateGLES
+{
+    GfxBlendState sourceState;
+    GLenum srcColor, dstColor, srcAlpha, dstAlpha;
+    GLenum colorEquation, alphaEquation;
+    uint16_t equationKind;  // 1 min or max, 2 advanced
+    bool operator<(const DeviceBlendStateGLES& o) const { return sourceState < o.sourceState; }
+};
+struct DeviceDepthStateGLES
+{
+    GfxDepthState sourceState;
+    GLenum glFunc;
+    bool operator<(const DeviceDepthStateGLES& o) const { return sourceState < o.sourceState; }
+};
+struct DeviceStencilStateGLES
+{
+    GfxStencilState sourceState;
+    bool operator<(const DeviceStencilStateGLES& o) const { return sourceState < o.sourceState; }
+};
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    virtual bool Init(GfxDeviceLevelGL level);
+    // The size of the framebuffer made when the context has no default one (headless).
+    static void SetHeadlessFramebufferSize(int width, int height);
+    // Registers the GL framebuffer the back buffer lives in, with its size.
+    void UpdateDefaultFramebuffer(GLuint framebuffer, int width, int height);
+    GLuint GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }
+    ApiGLES& GetApi() { return m_Api; }
+    int GetDeviceLevel() const override { return m_Level; }
+
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWriteRequested = enable; }
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& m) override { m_World = m; }
+    void SetViewMatrix(const Matrix4x4f& m) override;
+    void SetProjectionMatrix(const Matrix4x4f& m) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+
+    void SetTextures(ShaderType, int, const GfxTextureParam*) override {}
+    void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, float, bool,
+                          TextureColorSpace) override {}
+    void SetShaderPropertiesCopied(const ShaderPropertySheet*) override {}
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const params[kShaderTypeCount],
+                              const uint8_t* const buffers[kShaderTypeCount]) override;
+    bool IsShaderActive(ShaderType stage) const override;
+    void DestroySubProgram(SubProgram*) override {}
+
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_BackBufferDepth); }
+    int GetActiveRenderTargetCount() const override { return 1; }
+    size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceBase); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+
+    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, int,
+                         TextureColorSpace) override {}
+    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat, TextureColorSpace) override {}
+    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, TextureColorSpace) override {}
+    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override {}
+    void DeleteTexture(TextureID) override {}
+
+    GfxPresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    void FinishRendering() override { m_Api.Submit(gl::kSubmitFinish); }
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void BeforeDrawCall() override {}
+    void ReloadResources() override {}
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    void ApplyRasterState(const DeviceRasterState* raster);
+    void InvalidatePipelineStates();
+    void CreateHeadlessFramebuffer();
+
+    ApiGLES m_Api;
+    GfxDeviceLevelGL m_Level = kGfxLevelUninitialized;
+    GLuint m_DefaultFramebuffer = 0;
+    GLuint m_HeadlessColor = 0, m_HeadlessDepth = 0, m_HeadlessFramebuffer = 0;
+    uint32_t m_TransformDirty = 7;
+    Matrix4x4f m_World, m_View, m_Projection;
+    mutable Matrix4x4f m_WorldView;
+    RectInt m_Viewport, m_Scissor;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWriteRequested = false;
+    bool m_Backface = false;
+    std::set<DeviceBlendStateGLES> m_BlendStates;
+    std::set<DeviceDepthStateGLES> m_DepthStates;
+    std::set<DeviceStencilStateGLES> m_StencilStates;
+    std::set<GfxRasterState> m_RasterStates;
+    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
+    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
+    const GfxRasterState* m_CurrentRaster = nullptr;
+    const GfxRasterState* m_RequestedRaster = nullptr;
+    int m_StencilRef = -1;
+    GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
+};
+
+// The factory the device set-up calls for the GL renderers (registered by RegisterGLESGfxDevice).
+GfxDevice* CreateGLESGfxDevice(GfxDeviceRenderer renderer);
+void RegisterGLESGfxDevice();

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+namespace
+{
+// The device over the shell's headless contexts on llvmpipe.
+class GLESDeviceTest : public ::testing::Test
+{
+protected:
+    void Start(HostGraphicsAPI api, int width = 64, int height = 64)
+    {
+        GetGraphicsCaps().Reset();
+        backend.reset(CreateHeadlessGLContextBackend(api));
+        ASSERT_NE(nullptr, backend) << "the EGL surfaceless platform (Mesa) is required";
+        SetGLContextBackend(backend.get());
+        ASSERT_TRUE(DerudSetupGLContexts(backend.get()));
+        GfxDeviceGLES::SetHeadlessFramebufferSize(width, height);
+        ScopedLogCapture capture;
+        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        ASSERT_NE(nullptr, device);
+        startLines = capture.GetLines();
+        SetGfxDevice(device.get());
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        device.reset();
+        DerudTeardownGLContexts();
+        SetGLContextBackend(nullptr);
+        backend.reset();
+        GetGraphicsCaps().Reset();
+    }
+    golden::Image ReadBack()
+    {
+        golden::Image image;
+        image.width = device->GetBackBufferColorSurface()->width;
+        image.height = device->GetBackBufferColorSurface()->height;
+        image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, image.width, image.height, image.rgba.data()));
+        return image;
+    }
+    GLenum Error() { return device->GetApi().glGetError(); }
+
+    std::unique_ptr<GLContextBackend> backend;
+    std::unique_ptr<GfxDeviceGLES> device;
+    std::vector<std::string> startLines;
+};
+
+TEST_F(GLESDeviceTest, SelectedES3RunsLevelTwoAndPrintsItsStartLines)
+{
+    Start(kHostGraphicsAPIGLES3);
+    EXPECT_EQ(kGfxLevelES3, device->GetDeviceLevel());
+    EXPECT_EQ(kGfxRendererOpenGLES3x, device->GetRenderer());
+    bool created = false, renderer = false;
+    for (const std::string& line : startLines)
+    {
+        created |= line == "OPENGL LOG: Creating OpenGL ES 3.2 graphics device\n";
+        renderer |= line.rfind("Renderer: llvmpipe", 0) == 0;
+    }
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(renderer);
+    EXPECT_NE(0u, device->GetDefaultFramebuffer());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
+TEST_F(GLESDeviceTest, SelectedES2RunsLevelOne)
+{
+    Start(kHostGraphicsAPIGLES2);
+    EXPECT_EQ(kGfxLevelES2, device->GetDeviceLevel());
+    EXPECT_EQ(kGfxRendererOpenGLES20, device->GetRenderer());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
+// One grid image: a full clear, four scissored cells, a nested scissor, and a viewport that does
+// not limit the clear (the platform's clear covers the attachment).
+void DrawClearGrid(GfxDeviceGLES& d)
+{
+    d.BeginFrame();
+    d.SetViewport(RectInt(8, 8, 16, 16));
+    d.Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f), 1.0f, 0);
+    d.SetViewport(RectInt(0, 0, 64, 64));
+    const ColorRGBAf colors[4] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 0, 1)};
+    for (int i = 0; i < 4; ++i)
+    {
+        d.SetScissorRect(RectInt(4 + (i % 2) * 32, 4 + (i / 2) * 32, 24, 24));
+        d.Clear(kGfxClearColor, colors[i], 1.0f, 0);
+    }
+    d.SetScissorRect(RectInt(44, 44, 8, 8));
+    d.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 0.5f), 1.0f, 0);
+    d.DisableScissor();
+    d.EndFrame();
+}
+
+TEST_F(GLESDeviceTest, ClearViewportScissorGoldenAndLevelsOneAndTwoAgree)
+{
+    Start(kHostGraphicsAPIGLES3);
+    DrawClearGrid(*device);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    const golden::Image es3 = ReadBack();
+    EXPECT_EQ("", golden::Compare(es3, std::string(DERUD_GLES_GOLDEN_DIR) + "/clear_viewport_scissor.png"));
+    TearDown();
+    Start(kHostGraphicsAPIGLES2);
+    DrawClearGrid(*device);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    const golden::Image es2 = ReadBack();
+    EXPECT_EQ(es3.rgba, es2.rgba);
+}
+
+TEST_F(GLESDeviceTest, ReadbackIntoAWiderImageTouchesOnlyItsColumnAndRefusesRectanglesOutside)
+{
+    Start(kHostGraphicsAPIGLES3, 16, 16);
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    std::vector<uint8_t> pixels(8 * 4 * 4, 0xAB);
+    ImageReference image;
+    image.data = pixels.data();
+    image.width = 8;
+    image.height = 4;
+    image.rowBytes = 8 * 4;
+    image.format = kTexFormatARGB32;
+    ASSERT_TRUE(device->ReadbackImage(image, 3, 0, 1, 4, 5, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint8_t* p = &pixels[(y * 8 + x) * 4];
+            if (x == 5)
+            {
+                EXPECT_EQ(255, p[0]);  // ARGB order: alpha first
+                EXPECT_EQ(0, p[1]);
+                EXPECT_NEAR(128, p[2], 1);
+                EXPECT_EQ(255, p[3]);
+            }
+            else
+                EXPECT_EQ(0xAB, p[0]);
+        }
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 2, 4, 7, 0));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 1, 5, 0, 0));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 1, 1, -1, 0));
+    std::vector<float> floats(4, -1.0f);
+    ImageReference fimage;
+    fimage.data = reinterpret_cast<uint8_t*>(floats.data());
+    fimage.width = fimage.height = 1;
+    fimage.rowBytes = 16;
+    fimage.format = kTexFormatRGBAFloat;
+    ASSERT_TRUE(device->ReadbackImage(fimage, 0, 0, 1, 1, 0, 0));
+    EXPECT_NEAR(0.5f, floats[1], 0.01f);
+    EXPECT_EQ(1.0f, floats[2]);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
+TEST_F(GLESDeviceTest, BufferWritesAreCheckedAgainstTheBuffer)
+{
+    Start(kHostGraphicsAPIGLES3, 8, 8);
+    GfxBuffer* vb = device->CreateVertexBuffer();
+    device->UpdateBuffer(vb, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 64, nullptr, 0);
+    EXPECT_EQ(nullptr, device->BeginBufferWrite(vb, 48, 32));
+    void* p = device->BeginBufferWrite(vb, 16, 32);
+    ASSERT_NE(nullptr, p);
+    std::memset(p, 7, 32);
+    device->EndBufferWrite(vb, 32);
+    device->DeleteBuffer(vb);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
+// ---- render states on the recording GL ----
+
+class GLESDeviceRecordingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        gles::SetProcAddressLookup(&RecordingGL::Lookup);
+        ScopedLogCapture quiet;
+        device.reset(new GfxDeviceGLES());
+        ASSERT_TRUE(device->Init(kGfxLevelES3));
+        rec.ClearCalls();
+    }
+    void TearDown() override
+    {
+        device.reset();
+        gles::SetProcAddressLookup(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+    RecordingGL rec;
+    std::unique_ptr<GfxDeviceGLES> device;
+};
+
+TEST_F(GLESDeviceRecordingTest, StateObjectsAreSharedAndAppliedWithTheFewestCalls)
+{
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = kBlendSrcAlpha;
+    alpha.dstBlend = alpha.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    DeviceBlendState* a = device->CreateBlendState(alpha);
+    EXPECT_EQ(a, device->CreateBlendState(alpha));
+    device->SetBlendState(a);
+    device->SetBlendState(a);
+    EXPECT_EQ(1u, rec.Count("glBlendFuncSeparate"));
+    EXPECT_EQ(1u, rec.Count("glBlendEquationSeparate"));
+    EXPECT_EQ(1u, rec.Count("glEnable"));
+    EXPECT_EQ(0u, rec.Count("glColorMask"));
+    GfxBlendState additive = alpha;
+    additive.dstBlend = additive.dstBlendAlpha = kBlendOne;
+    device->SetBlendState(device->CreateBlendState(additive));
+    EXPECT_EQ(2u, rec.Count("glBlendFuncSeparate"));
+    EXPECT_EQ(1u, rec.Count("glBlendEquationSeparate"));  // same equations
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+    EXPECT_EQ(1u, rec.Count("glDisable"));
+
+    GfxRasterState biased;
+    biased.depthBias = 4;
+    biased.slopeScaledDepthBias = 2.5f;
+    device->SetRasterState(device->CreateRasterState(biased));
+    const auto offsets = rec.CallsNamed("glPolygonOffset");
+    ASSERT_EQ(1u, offsets.size());
+    EXPECT_EQ("2.5 4", offsets[0].args);
+    device->SetRasterState(device->CreateRasterState(biased));
+    EXPECT_EQ(1u, rec.Count("glPolygonOffset"));
+
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    less.depthWrite = 1;
+    device->SetDepthState(device->CreateDepthState(less));
+    device->SetDepthState(device->CreateDepthState(less));
+    EXPECT_EQ(1u, rec.Count("glDepthFunc"));
+    EXPECT_EQ(1u, rec.Count("glDepthMask"));
+}
+
+TEST_F(GLESDeviceRecordingTest, MirroredTransformsFlipTheCulledFace)
+{
+    device->SetRasterState(device->CreateRasterState(GfxRasterState()));  // cull back: as Invalidate left it
+    EXPECT_EQ(0u, rec.Count("glCullFace"));
+    Matrix4x4f m;
+    device->SetWorldMatrixAndType(m, kTransformTypeOddNegativeScale);
+    const auto cull = rec.CallsNamed("glCullFace");
+    ASSERT_EQ(1u, cull.size());
+    EXPECT_EQ(std::to_string(GL_FRONT), cull[0].args);
+    device->SetWorldMatrixAndType(m, kTransformTypeNoScale);
+    ASSERT_EQ(2u, rec.Count("glCullFace"));
+    EXPECT_EQ(std::to_string(GL_BACK), rec.CallsNamed("glCullFace")[1].args);
+}
+}
