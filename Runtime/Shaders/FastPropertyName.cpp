@@ -7,6 +7,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/STLAllocator.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Utilities/CRC.h"
 
@@ -52,7 +54,24 @@ void QueuePending(FastPropertyName* target, const char* name)
     gStaticInitializedFastProperties[gStaticFastPropertyCount++] = {target, name};
 }
 
-BuiltinParamNameTables gBuiltinTables;
+// The graphics device's tables, unless a test or tool installs others.
+BuiltinParamNameTables MakeDeviceTables()
+{
+    BuiltinParamNameTables tables;
+    tables.initialize = &InitializeBuiltinShaderParamNames;
+    tables.cleanup = &CleanupBuiltinShaderParamNames;
+    tables.isVector = &IsVectorBuiltinParam;
+    tables.isMatrix = &IsMatrixBuiltinParam;
+    tables.isTexEnv = &IsTexEnvBuiltinParam;
+    tables.vectorName = &GetBuiltinVectorParamName;
+    tables.matrixName = &GetBuiltinMatrixParamName;
+    tables.texEnvName = &GetBuiltinTexEnvParamName;
+    tables.vectorCount = kShaderVecCount;
+    tables.matrixCount = kShaderMatCount;
+    tables.texEnvCount = kShaderTexEnvCount;
+    return tables;
+}
+BuiltinParamNameTables gBuiltinTables = MakeDeviceTables();
 
 int32_t RegisterName(const char* name)
 {
@@ -176,6 +195,8 @@ void StaticInitialize(void*)
     // A new registry numbers from 0 again, so that an ordinary id always is its name's position
     // in the name array (ids of an earlier run mean nothing to this one).
     gFastPropertyFreeIndex = 0;
+    // The device names the properties of GPU programs through this registry.
+    SetShaderPropertyNameInterner(&GetFastPropertyIndexByName);
     for (size_t i = 0; i < gStaticFastPropertyCount; ++i)
         gStaticInitializedFastProperties[i].target->index = RegisterName(gStaticInitializedFastProperties[i].name);
     // The queue has done its work: a name queued after a later shut-down starts a new one.
@@ -195,6 +216,7 @@ void StaticCleanup(void*)
     gFastPropertyMap = nullptr;
     DERUD_DELETE(gFastPropertyIndexArray, kMemShader);
     gFastPropertyIndexArray = nullptr;
+    SetShaderPropertyNameInterner(nullptr);
     if (gBuiltinTables.cleanup != nullptr)
         gBuiltinTables.cleanup();
 }

@@ -63,8 +63,8 @@ int32_t GetFastPropertyIndexByName(const char* name);
 // CRC-32 of the name's bytes with the top four bits cleared (callers keep flags there).
 uint32_t GenerateFastPropertyName28BitHash(const char* name);
 
-// How the registry learns which names are the device's built-in parameters. The device's name
-// tables live with the graphics device; until one is installed no name is built-in.
+// How the registry learns which names are the device's built-in parameters: the graphics
+// device's tables unless a test or tool installs others.
 // Each lookup returns true and the index when the name (or one of its synonyms) is in its
 // table; each name getter returns the table's canonical text for an index, or null when the
 // index lies outside the table.

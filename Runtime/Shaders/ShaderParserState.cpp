@@ -6,6 +6,7 @@
 #include "Runtime/Containers/STLAllocator.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace DuvoraDod
@@ -92,6 +93,7 @@ void StaticInitializeDuvoraDodRuntime(void*)
     keywords::Initialize();
     shadertag::Initialize();
     Stack();
+    shaderprops::InstallDevicePropertyReader();
 }
 
 void StaticCleanupDuvoraDodRuntime(void*)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -41,8 +43,6 @@ struct ParsedStencilOp
 {
     FloatVal pass, fail, zFail, comp;
 };
-
-enum { kVertexCompCount = 28 };
 
 struct ParserBindChannels
 {
@@ -206,8 +206,6 @@ struct ParserProgram
     ParserProgram& operator=(const ParserProgram&) = delete;
     ~ParserProgram();
 };
-
-enum { kShaderTypeCount = 6 };
 
 struct ParserBasePass
 {

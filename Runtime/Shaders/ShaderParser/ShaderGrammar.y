@@ -434,13 +434,13 @@ bind_list
         {
             $$ = NewValue<ParserBindChannels>();
             std::string source = TakeString($2);
-            $$->Bind(ParserShaderChannelFromName(source.c_str()), $4, true, g_ParserCurrentErrors);
+            $$->Bind(GetShaderChannelFromName(source), $4, true, g_ParserCurrentErrors);
         }
     | bind_list BIND STRING ',' CHANNEL
         {
             $$ = $1;
             std::string source = TakeString($3);
-            $$->Bind(ParserShaderChannelFromName(source.c_str()), $5, true, g_ParserCurrentErrors);
+            $$->Bind(GetShaderChannelFromName(source), $5, true, g_ParserCurrentErrors);
         }
     ;
 
@@ -665,7 +665,7 @@ subprogram_body
             $$ = $1;
             std::string source = TakeString($3);
             if ($$ != nullptr)
-                $$->m_Channels.Bind(ParserShaderChannelFromName(source.c_str()), $4, false, nullptr);
+                $$->m_Channels.Bind(GetShaderChannelFromName(source), $4, false, nullptr);
         }
     | subprogram_body FLOAT NUMBER PROPREF { $$ = $1; AddVector($$, 0, $3, 1, $4); }
     | subprogram_body VECTOR NUMBER PROPREF { $$ = $1; AddVector($$, 0, $3, 4, $4); }

@@ -74,16 +74,6 @@ ParserShaderState* TopShaderState()
     return TopParserState();
 }
 
-int ParserShaderChannelFromName(const char* name)
-{
-    static const char* const kShaderChannelName[] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TEXCOORD2", "TEXCOORD3", "TANGENT"};
-    std::string upper = ToUpper(std::string(name != nullptr ? name : ""));
-    for (int i = 0; i < 8; ++i)
-        if (upper == kShaderChannelName[i])
-            return i;
-    return -1;
-}
-
 void CreateDefaultShaderState(ParserShaderState& s)
 {
     s.m_ZTest = FloatVal(4.0f);

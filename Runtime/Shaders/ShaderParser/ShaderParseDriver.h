@@ -46,7 +46,4 @@ bool ComputeIgnoreCurrentSubProgram(int renderer, const char* name);
 void PushShaderState();
 void PopShaderState();
 ParserShaderState* TopShaderState();
-
-// "VERTEX" 0 ... "TANGENT" 7 (any case), -1 when unknown.
-int ParserShaderChannelFromName(const char* name);
 } // namespace DuvoraDod
