@@ -21,6 +21,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   # shader text scanner and grammar generators
   flex bison
+  # audio: Ogg Vorbis decoding, speaker and microphone
+  libvorbis-dev libsdl2-dev
 )
 
 missing=()

@@ -1,0 +1,701 @@
+#include "External/SoundSystem/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SoundSystem {
+
+using Lock = std::lock_guard<std::recursive_timed_mutex>;
+
+struct Engine {
+    static Channel Make(System* s, uint32_t slot, uint32_t gen) { return Channel(s, slot, gen); }
+    static SystemImpl* Sys(const Channel& c) { return static_cast<SystemImpl*>(c.m_System); }
+    static Result Find(const Channel& c, ChannelSlot** out)
+    {
+        SystemImpl* s = Sys(c);
+        if (c.m_Slot >= s->slots.size())
+            return ERR_INVALID_HANDLE;
+        ChannelSlot& slot = s->slots[c.m_Slot];
+        if (!slot.inUse || slot.generation != c.m_Generation || (slot.ended && !slot.inEndCallback))
+            return ERR_INVALID_HANDLE;
+        *out = &slot;
+        return OK;
+    }
+};
+
+Channel SystemImpl::handle(uint32_t slot) { return Engine::Make(this, slot, slots[slot].generation); }
+
+Result SystemImpl::validChannel(const Channel& c, ChannelSlot** slot) { return Engine::Find(c, slot); }
+
+void SystemImpl::endChannel(ChannelSlot& c, bool)
+{
+    if (c.ended)
+        return;
+    c.ended = true;
+    if (c.sound && c.sound->stream) {
+        std::lock_guard<std::mutex> l(c.sound->stream->mutex);
+        c.sound->stream->loop = false;
+    }
+}
+
+// End callbacks of the channels that ended, then their slots are free. Caller holds the lock.
+void SystemImpl::deliverEnds()
+{
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        ChannelSlot& c = slots[i];
+        if (!c.inUse || !c.ended || c.inEndCallback)
+            continue;
+        if (c.callback) {
+            c.inEndCallback = true;
+            c.callback(handle(i), CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
+            c.inEndCallback = false;
+        }
+        uint32_t gen = c.generation + 1;
+        c = ChannelSlot();
+        c.generation = gen;
+    }
+}
+
+// Distance gain, pan and doppler of a 3D channel, from the listener. Runs in update.
+void SystemImpl::update3D(uint32_t index)
+{
+    ChannelSlot& c = slots[index];
+    c.changed3D = false;
+    bool is3D = c.sound ? (c.mode & MODE_3D) != 0 : false;
+    if (!is3D) {
+        c.rolloffGain = 1;
+        c.dopplerFactor = 1;
+        c.pan3D = 0;
+        return;
+    }
+    Vector rel{c.pos.x - listenerPos.x, c.pos.y - listenerPos.y, c.pos.z - listenerPos.z};
+    float dist = std::sqrt(rel.x * rel.x + rel.y * rel.y + rel.z * rel.z);
+    if (rolloffCallback) {
+        c.rolloffGain = rolloffCallback(handle(index), dist);
+        if (!std::isfinite(c.rolloffGain))
+            c.rolloffGain = 0;
+    } else {
+        float d = std::clamp(dist, c.minDistance, std::max(c.minDistance, c.maxDistance));
+        float denom = c.minDistance + rolloffScale * (d - c.minDistance);
+        c.rolloffGain = denom > 0 ? std::min(1.0f, c.minDistance / denom) : 1.0f;
+    }
+    // Right = up x forward (left-handed, +z forward).
+    Vector f = listenerFwd, u = listenerUp;
+    Vector right{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
+    float rl = std::sqrt(right.x * right.x + right.y * right.y + right.z * right.z);
+    float pan = 0;
+    if (dist > 0 && rl > 0)
+        pan = (rel.x * right.x + rel.y * right.y + rel.z * right.z) / (dist * rl);
+    // Spread widens the image: 0 degrees is a point, 180 centred, 360 mirrored.
+    pan *= std::cos(c.spread * 3.14159265f / 360.0f);
+    c.pan3D = std::clamp(pan, -1.0f, 1.0f);
+    c.dopplerFactor = 1;
+    if (dist > 0 && c.dopplerLevel > 0 && dopplerScale > 0) {
+        float speed = 340.0f * distanceFactor;
+        Vector dir{rel.x / dist, rel.y / dist, rel.z / dist};
+        float vl = listenerVel.x * dir.x + listenerVel.y * dir.y + listenerVel.z * dir.z;
+        float vs = c.vel.x * dir.x + c.vel.y * dir.y + c.vel.z * dir.z;
+        float k = dopplerScale * c.dopplerLevel;
+        float factor = (speed + k * vl) / std::max(1e-3f, speed + k * vs);
+        c.dopplerFactor = std::clamp(factor, 0.1f, 10.0f);
+    }
+}
+
+namespace {
+// Importance for voice ranking: lower priority number first, then louder.
+bool LessImportant(const ChannelSlot& a, const ChannelSlot& b)
+{
+    if (a.priority != b.priority)
+        return a.priority > b.priority;
+    if (a.audibility != b.audibility)
+        return a.audibility < b.audibility;
+    return a.order < b.order;
+}
+}  // namespace
+
+static Result TakeSlot(SystemImpl* s, int priority, uint32_t* out)
+{
+    for (uint32_t i = 0; i < s->slots.size(); ++i)
+        if (!s->slots[i].inUse) {
+            *out = i;
+            return OK;
+        }
+    // A full pool: steal the least important voice that is not more important than the new one.
+    int victim = -1;
+    for (uint32_t i = 0; i < s->slots.size(); ++i) {
+        ChannelSlot& c = s->slots[i];
+        if (c.ended)
+            continue;
+        c.audibility = c.volume * (c.mute ? 0.0f : 1.0f) * c.rolloffGain * s->groupAudibility(c.group);
+        if (c.priority < priority)
+            continue;
+        if (victim < 0 || LessImportant(c, s->slots[size_t(victim)]))
+            victim = int(i);
+    }
+    if (victim < 0) {
+        // Ended voices awaiting update are free after their end callback.
+        for (uint32_t i = 0; i < s->slots.size(); ++i)
+            if (s->slots[i].ended) {
+                s->deliverEnds();
+                *out = i;
+                return OK;
+            }
+        return ERR_CHANNEL_ALLOC;
+    }
+    s->endChannel(s->slots[size_t(victim)], true);
+    s->deliverEnds();
+    *out = uint32_t(victim);
+    return OK;
+}
+
+Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Channel* channel)
+{
+    auto* s = Impl(this);
+    Lock l(s->api);
+    if (Result f = s->takeFailure(TESTCALL_PLAYSOUND))
+        return f;
+    if (!s->initialized)
+        return ERR_UNINITIALIZED;
+    if (!sound || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
+        return ERR_INVALID_PARAM;
+    SoundImpl* snd = Impl(sound);
+    if (snd->openState.load() != OPENSTATE_READY || snd->holdUpdates > 0)
+        return snd->openState.load() == OPENSTATE_ERROR ? snd->openResult : ERR_NOTREADY;
+    if (snd->channels == 0 || (snd->lengthFrames == 0 && !snd->stream))
+        return ERR_FORMAT;   // a bank itself has nothing to play; its members do
+    if (channelid == CHANNEL_REUSE && channel && *channel) {
+        ChannelSlot* old = nullptr;
+        if (s->validChannel(*channel, &old) == OK)
+            s->endChannel(*old, true);
+        s->deliverEnds();
+    }
+    if (snd->stream) {
+        // A stream plays on one channel at a time: a new play takes it over from the start.
+        for (ChannelSlot& c : s->slots)
+            if (c.inUse && !c.ended && c.sound == snd)
+                s->endChannel(c, true);
+        s->deliverEnds();
+        std::lock_guard<std::mutex> sl(snd->stream->mutex);
+        snd->stream->seekTo = 0;
+        snd->stream->loop = (snd->mode & MODE_LOOP_NORMAL) != 0;
+        snd->stream->cv.notify_all();
+        s->streamsCv.notify_all();
+    }
+    uint32_t index = 0;
+    if (Result r = TakeSlot(s, snd->defPriority, &index))
+        return r;
+    ChannelSlot& c = s->slots[index];
+    uint32_t gen = c.generation;
+    c = ChannelSlot();
+    c.generation = gen;
+    c.inUse = true;
+    c.sound = snd;
+    c.group = s->master;
+    c.paused = paused;
+    c.volume = snd->defVolume;
+    c.frequency = snd->defFrequency;
+    c.pan = snd->defPan;
+    c.priority = snd->defPriority;
+    c.mode = snd->mode;
+    c.order = ++s->playOrder;
+    s->update3D(index);
+    if (channel)
+        *channel = s->handle(index);
+    return OK;
+}
+
+Result System::playDSP(ChannelIndex channelid, DSP* dsp, bool paused, Channel* channel)
+{
+    auto* s = Impl(this);
+    Lock l(s->api);
+    if (Result f = s->takeFailure(TESTCALL_PLAYSOUND))
+        return f;
+    if (!s->initialized)
+        return ERR_UNINITIALIZED;
+    if (!dsp || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
+        return ERR_INVALID_PARAM;
+    uint32_t index = 0;
+    if (Result r = TakeSlot(s, 128, &index))
+        return r;
+    ChannelSlot& c = s->slots[index];
+    uint32_t gen = c.generation;
+    c = ChannelSlot();
+    c.generation = gen;
+    c.inUse = true;
+    c.dspSource = Impl(dsp);
+    c.group = s->master;
+    c.paused = paused;
+    c.frequency = float(s->rate);
+    c.order = ++s->playOrder;
+    if (channel)
+        *channel = s->handle(index);
+    return OK;
+}
+
+Result System::getChannel(int channelid, Channel* channel)
+{
+    auto* s = Impl(this);
+    if (!channel)
+        return ERR_INVALID_PARAM;
+    Lock l(s->api);
+    if (channelid < 0 || size_t(channelid) >= s->slots.size() || !s->slots[size_t(channelid)].inUse)
+        return ERR_INVALID_PARAM;
+    *channel = s->handle(uint32_t(channelid));
+    return OK;
+}
+
+// ---- Channel -------------------------------------------------------------------------------
+#define CHANNEL_CALL                                   \
+    SystemImpl* s = Engine::Sys(*this);               \
+    if (!s)                                            \
+        return ERR_INVALID_HANDLE;                     \
+    Lock l(s->api);                                    \
+    ChannelSlot* ch = nullptr;                         \
+    if (Result found = Engine::Find(*this, &ch))       \
+        return found;
+
+#define OUT_PARAM(p) \
+    if (!(p))        \
+        return ERR_INVALID_PARAM;
+
+Result Channel::getSystemObject(System** system) const
+{
+    if (!system)
+        return ERR_INVALID_PARAM;
+    *system = m_System;
+    return m_System ? OK : ERR_INVALID_HANDLE;
+}
+
+Result Channel::stop()
+{
+    CHANNEL_CALL
+    s->endChannel(*ch, true);
+    s->deliverEnds();   // the end callback runs inside stop
+    return OK;
+}
+
+Result Channel::setPaused(bool paused)
+{
+    CHANNEL_CALL
+    ch->paused = paused;
+    return OK;
+}
+
+Result Channel::getPaused(bool* paused) const
+{
+    OUT_PARAM(paused)
+    CHANNEL_CALL
+    *paused = ch->paused;
+    return OK;
+}
+
+Result Channel::setVolume(float volume)
+{
+    CHANNEL_CALL
+    if (!std::isfinite(volume))
+        return ERR_INVALID_PARAM;
+    ch->volume = std::clamp(volume, 0.0f, 1.0f);
+    return OK;
+}
+
+Result Channel::getVolume(float* volume) const
+{
+    OUT_PARAM(volume)
+    CHANNEL_CALL
+    *volume = ch->volume;
+    return OK;
+}
+
+Result Channel::setFrequency(float frequency)
+{
+    CHANNEL_CALL
+    if (!std::isfinite(frequency))
+        return ERR_INVALID_PARAM;
+    // Negative frequencies (reverse play) are not supported by this mixer: held at zero.
+    ch->frequency = std::clamp(frequency, 0.0f, float(s->rate) * 256.0f);
+    return OK;
+}
+
+Result Channel::getFrequency(float* frequency) const
+{
+    OUT_PARAM(frequency)
+    CHANNEL_CALL
+    *frequency = ch->frequency;
+    return OK;
+}
+
+Result Channel::setPan(float pan)
+{
+    CHANNEL_CALL
+    if (!std::isfinite(pan))
+        return ERR_INVALID_PARAM;
+    ch->pan = std::clamp(pan, -1.0f, 1.0f);
+    return OK;
+}
+
+Result Channel::getPan(float* pan) const
+{
+    OUT_PARAM(pan)
+    CHANNEL_CALL
+    *pan = ch->pan;
+    return OK;
+}
+
+Result Channel::setMute(bool mute)
+{
+    CHANNEL_CALL
+    ch->mute = mute;
+    return OK;
+}
+
+Result Channel::getMute(bool* mute) const
+{
+    OUT_PARAM(mute)
+    CHANNEL_CALL
+    *mute = ch->mute;
+    return OK;
+}
+
+Result Channel::setPriority(int priority)
+{
+    CHANNEL_CALL
+    if (priority < 0 || priority > 256)
+        return ERR_INVALID_PARAM;
+    ch->priority = priority;
+    return OK;
+}
+
+Result Channel::getPriority(int* priority) const
+{
+    OUT_PARAM(priority)
+    CHANNEL_CALL
+    *priority = ch->priority;
+    return OK;
+}
+
+Result Channel::setMode(Mode mode)
+{
+    CHANNEL_CALL
+    if (mode & MODE_LOOP_NORMAL)
+        ch->mode = (ch->mode & ~Mode(MODE_LOOP_OFF)) | MODE_LOOP_NORMAL;
+    else if (mode & MODE_LOOP_OFF)
+        ch->mode = (ch->mode & ~Mode(MODE_LOOP_NORMAL)) | MODE_LOOP_OFF;
+    if (mode & MODE_3D)
+        ch->mode = (ch->mode & ~Mode(MODE_2D)) | MODE_3D;
+    else if (mode & MODE_2D)
+        ch->mode = (ch->mode & ~Mode(MODE_3D)) | MODE_2D;
+    ch->changed3D = true;
+    if (ch->sound && ch->sound->stream) {
+        std::lock_guard<std::mutex> sl(ch->sound->stream->mutex);
+        ch->sound->stream->loop = (ch->mode & MODE_LOOP_NORMAL) != 0;
+        ch->sound->stream->cv.notify_all();
+    }
+    return OK;
+}
+
+Result Channel::getMode(Mode* mode) const
+{
+    OUT_PARAM(mode)
+    CHANNEL_CALL
+    *mode = ch->mode;
+    return OK;
+}
+
+Result Channel::setLoopCount(int loopcount)
+{
+    CHANNEL_CALL
+    if (loopcount < -1)
+        return ERR_INVALID_PARAM;
+    ch->loopCount = loopcount;
+    return OK;
+}
+
+Result Channel::setPosition(unsigned int position, TimeUnit postype)
+{
+    CHANNEL_CALL
+    SoundImpl* snd = ch->sound;
+    if (!snd)
+        return ERR_UNSUPPORTED;
+    uint64_t frame = 0;
+    switch (postype) {
+    case TIMEUNIT_PCM: frame = position; break;
+    case TIMEUNIT_MS: frame = uint64_t(position) * uint64_t(snd->defFrequency > 0 ? snd->defFrequency : 1) / 1000; break;
+    case TIMEUNIT_PCMBYTES: frame = snd->bytesPerFrame() ? position / snd->bytesPerFrame() : 0; break;
+    default: return ERR_INVALID_PARAM;
+    }
+    if (frame >= snd->lengthFrames && snd->lengthFrames > 0)
+        return ERR_INVALID_PARAM;
+    if (snd->stream) {
+        std::lock_guard<std::mutex> sl(snd->stream->mutex);
+        snd->stream->seekTo = int64_t(frame);
+        snd->stream->cv.notify_all();
+        s->streamsCv.notify_all();
+    }
+    ch->cursor = frame;
+    ch->curIndex = frame;
+    ch->primed = false;
+    return OK;
+}
+
+Result Channel::getPosition(unsigned int* position, TimeUnit postype) const
+{
+    OUT_PARAM(position)
+    CHANNEL_CALL
+    SoundImpl* snd = ch->sound;
+    uint64_t frame = ch->curIndex;
+    if (snd && snd->lengthFrames)
+        frame = std::min<uint64_t>(frame, snd->lengthFrames);
+    switch (postype) {
+    case TIMEUNIT_PCM: *position = unsigned(frame); break;
+    case TIMEUNIT_MS: *position = unsigned(snd && snd->defFrequency > 0 ? frame * 1000 / uint64_t(snd->defFrequency) : 0); break;
+    case TIMEUNIT_PCMBYTES: *position = unsigned(snd ? frame * snd->bytesPerFrame() : 0); break;
+    default: return ERR_INVALID_PARAM;
+    }
+    return OK;
+}
+
+Result Channel::setChannelGroup(ChannelGroup* group)
+{
+    CHANNEL_CALL
+    ch->group = group ? Impl(group) : s->master;
+    return OK;
+}
+
+Result Channel::getChannelGroup(ChannelGroup** group) const
+{
+    OUT_PARAM(group)
+    CHANNEL_CALL
+    *group = ch->group;
+    return OK;
+}
+
+Result Channel::setReverbProperties(const ReverbChannelProperties* prop)
+{
+    OUT_PARAM(prop)
+    CHANNEL_CALL
+    if (prop->Direct < -10000 || prop->Direct > 1000 || prop->Room < -10000 || prop->Room > 1000)
+        return ERR_INVALID_PARAM;
+    ch->reverb = *prop;
+    return OK;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* prop) const
+{
+    OUT_PARAM(prop)
+    CHANNEL_CALL
+    *prop = ch->reverb;
+    return OK;
+}
+
+Result Channel::setDelay(DelayType delaytype, unsigned int hi, unsigned int lo)
+{
+    CHANNEL_CALL
+    uint64_t clock = uint64_t(hi) << 32 | lo;
+    switch (delaytype) {
+    case DELAYTYPE_DSPCLOCK_START: ch->hasStart = clock != 0; ch->startClock = clock; break;
+    case DELAYTYPE_DSPCLOCK_END: ch->hasEnd = clock != 0; ch->endClock = clock; break;
+    case DELAYTYPE_DSPCLOCK_PAUSE: ch->hasPause = clock != 0; ch->pauseClock = clock; break;
+    default: return ERR_INVALID_PARAM;
+    }
+    return OK;
+}
+
+Result Channel::getDelay(DelayType delaytype, unsigned int* hi, unsigned int* lo) const
+{
+    CHANNEL_CALL
+    uint64_t clock = 0;
+    switch (delaytype) {
+    case DELAYTYPE_DSPCLOCK_START: clock = ch->hasStart ? ch->startClock : 0; break;
+    case DELAYTYPE_DSPCLOCK_END: clock = ch->hasEnd ? ch->endClock : 0; break;
+    case DELAYTYPE_DSPCLOCK_PAUSE: clock = ch->hasPause ? ch->pauseClock : 0; break;
+    default: return ERR_INVALID_PARAM;
+    }
+    if (hi)
+        *hi = unsigned(clock >> 32);
+    if (lo)
+        *lo = unsigned(clock);
+    return OK;
+}
+
+Result Channel::set3DAttributes(const Vector* pos, const Vector* vel)
+{
+    CHANNEL_CALL
+    if (pos)
+        ch->pos = *pos;
+    if (vel)
+        ch->vel = *vel;
+    ch->changed3D = true;
+    return OK;
+}
+
+Result Channel::get3DAttributes(Vector* pos, Vector* vel) const
+{
+    CHANNEL_CALL
+    if (pos)
+        *pos = ch->pos;
+    if (vel)
+        *vel = ch->vel;
+    return OK;
+}
+
+Result Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
+{
+    CHANNEL_CALL
+    if (!(mindistance > 0) || !(maxdistance >= mindistance))
+        return ERR_INVALID_PARAM;
+    ch->minDistance = mindistance;
+    ch->maxDistance = maxdistance;
+    ch->changed3D = true;
+    return OK;
+}
+
+Result Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance) const
+{
+    CHANNEL_CALL
+    if (mindistance)
+        *mindistance = ch->minDistance;
+    if (maxdistance)
+        *maxdistance = ch->maxDistance;
+    return OK;
+}
+
+Result Channel::set3DConeOrientation(const Vector* orientation)
+{
+    OUT_PARAM(orientation)
+    CHANNEL_CALL
+    ch->cone = *orientation;
+    return OK;
+}
+
+Result Channel::get3DConeOrientation(Vector* orientation) const
+{
+    OUT_PARAM(orientation)
+    CHANNEL_CALL
+    *orientation = ch->cone;
+    return OK;
+}
+
+Result Channel::set3DConeSettings(float insideangle, float outsideangle, float outsidevolume)
+{
+    CHANNEL_CALL
+    if (insideangle < 0 || outsideangle < insideangle || outsideangle > 360 || outsidevolume < 0 || outsidevolume > 1)
+        return ERR_INVALID_PARAM;
+    return OK;   // cones are accepted and not yet applied
+}
+
+Result Channel::set3DDopplerLevel(float level)
+{
+    CHANNEL_CALL
+    if (!(level >= 0 && level <= 5))
+        return ERR_INVALID_PARAM;
+    ch->dopplerLevel = level;
+    ch->changed3D = true;
+    return OK;
+}
+
+Result Channel::get3DDopplerLevel(float* level) const
+{
+    OUT_PARAM(level)
+    CHANNEL_CALL
+    *level = ch->dopplerLevel;
+    return OK;
+}
+
+Result Channel::set3DPanLevel(float level)
+{
+    CHANNEL_CALL
+    if (!(level >= 0 && level <= 1))
+        return ERR_INVALID_PARAM;
+    ch->panLevel = level;
+    return OK;
+}
+
+Result Channel::get3DPanLevel(float* level) const
+{
+    OUT_PARAM(level)
+    CHANNEL_CALL
+    *level = ch->panLevel;
+    return OK;
+}
+
+Result Channel::set3DSpread(float angle)
+{
+    CHANNEL_CALL
+    if (!(angle >= 0 && angle <= 360))
+        return ERR_INVALID_PARAM;
+    ch->spread = angle;
+    ch->changed3D = true;
+    return OK;
+}
+
+Result Channel::get3DSpread(float* angle) const
+{
+    OUT_PARAM(angle)
+    CHANNEL_CALL
+    *angle = ch->spread;
+    return OK;
+}
+
+Result Channel::setUserData(void* userdata)
+{
+    CHANNEL_CALL
+    ch->userData = userdata;
+    return OK;
+}
+
+Result Channel::getUserData(void** userdata) const
+{
+    OUT_PARAM(userdata)
+    CHANNEL_CALL
+    *userdata = ch->userData;
+    return OK;
+}
+
+Result Channel::setCallback(ChannelCallback callback)
+{
+    CHANNEL_CALL
+    ch->callback = callback;
+    return OK;
+}
+
+Result Channel::isPlaying(bool* isplaying) const
+{
+    OUT_PARAM(isplaying)
+    CHANNEL_CALL
+    *isplaying = !ch->ended;
+    return OK;
+}
+
+Result Channel::isVirtual(bool* isvirtual) const
+{
+    OUT_PARAM(isvirtual)
+    CHANNEL_CALL
+    *isvirtual = ch->isVirtual;
+    return OK;
+}
+
+Result Channel::getAudibility(float* audibility) const
+{
+    OUT_PARAM(audibility)
+    CHANNEL_CALL
+    *audibility = ch->volume * (ch->mute ? 0.0f : 1.0f) * ch->rolloffGain * s->groupAudibility(ch->group);
+    return OK;
+}
+
+Result Channel::getCurrentSound(Sound** sound) const
+{
+    OUT_PARAM(sound)
+    CHANNEL_CALL
+    *sound = ch->sound;
+    return OK;
+}
+
+Result Channel::getIndex(int* index) const
+{
+    OUT_PARAM(index)
+    CHANNEL_CALL
+    *index = int(m_Slot);
+    return OK;
+}
+
+}  // namespace SoundSystem

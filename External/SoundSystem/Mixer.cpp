@@ -1,0 +1,426 @@
+#include "External/SoundSystem/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace SoundSystem {
+
+namespace {
+constexpr float kQuarterPi = 0.78539816f;
+
+// Gains from a channel's source channels to the output channels.
+void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
+{
+    for (int o = 0; o < kMaxChannels; ++o)
+        for (int i = 0; i < kMaxChannels; ++i)
+            m[o][i] = 0;
+    if (out == 1) {
+        for (int i = 0; i < src; ++i)
+            m[0][i] = 1.0f / float(src);
+        return;
+    }
+    if (src == 1) {
+        // Constant power: the centre sends 0.7071 to each side.
+        float a = (pan + 1.0f) * kQuarterPi;
+        m[0][0] = std::cos(a);
+        m[1][0] = std::sin(a);
+        return;
+    }
+    for (int i = 0; i < src && i < out; ++i)
+        m[i][i] = 1;
+    // Balance for multi-channel sources: one side fades, the other keeps unit gain.
+    m[0][0] *= std::min(1.0f, 1.0f - pan);
+    m[1][1] *= std::min(1.0f, 1.0f + pan);
+}
+}  // namespace
+
+// Caller holds the sound's data lock (samples) or stream mutex (streams, as `streamLock`).
+static bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index)
+{
+    bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
+    uint64_t end = loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames;
+    if (c.cursor >= end || c.cursor >= snd->lengthFrames) {
+        if (!loop || snd->lengthFrames == 0)
+            return false;
+        c.cursor = snd->loopStart;
+        if (c.loopCount > 0)
+            --c.loopCount;
+    }
+    ToFloat(snd->data.data() + c.cursor * snd->bytesPerFrame(), snd->format, frame, size_t(snd->channels));
+    *index = c.cursor++;
+    return true;
+}
+
+static bool FetchStream(SystemImpl* sys, SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index, std::unique_lock<std::mutex>& lock)
+{
+    StreamState& st = *snd->stream;
+    while (st.seekTo >= 0 || (st.read >= st.written && !st.eof)) {
+        if (sys->activeOutput != OUTPUT_NOSOUND_NRT) {
+            // Real time: a starving stream plays silence rather than stall the mixer.
+            std::fill(frame, frame + snd->channels, 0.0f);
+            *index = c.cursor;
+            return true;
+        }
+        st.cv.notify_all();
+        st.cv.wait(lock);   // non-real-time: the clock waits for the decoder, so output is exact
+    }
+    if (st.read >= st.written)
+        return false;
+    const float* p = &st.ring[size_t(st.read % st.capacity) * size_t(snd->channels)];
+    std::copy(p, p + snd->channels, frame);
+    ++st.read;
+    uint64_t i = c.cursor++;
+    *index = snd->lengthFrames ? i % snd->lengthFrames : i;
+    return true;
+}
+
+void SystemImpl::renderChannel(uint32_t index, unsigned frames)
+{
+    ChannelSlot& c = slots[index];
+    if (!c.inUse || c.ended || c.paused || groupPaused(c.group))
+        return;
+    uint64_t clock = dspClock.load();
+    unsigned begin = 0, end = frames;
+    if (c.hasStart) {
+        if (c.startClock >= clock + frames)
+            return;   // not yet: it neither sounds nor advances
+        if (c.startClock > clock)
+            begin = unsigned(c.startClock - clock);
+        c.hasStart = false;
+    }
+    bool pauseAfter = false, endAfter = false;
+    if (c.hasPause && c.pauseClock < clock + frames) {
+        end = std::max(begin, std::min(end, unsigned(c.pauseClock > clock ? c.pauseClock - clock : 0)));
+        pauseAfter = true;
+    }
+    if (c.hasEnd && c.endClock < clock + frames) {
+        end = std::max(begin, std::min(end, unsigned(c.endClock > clock ? c.endClock - clock : 0)));
+        endAfter = true;
+    }
+    unsigned n = end - begin;
+    int srcCh = c.sound ? c.sound->channels : outChannels;
+    float* src = scratch.data();
+    unsigned produced = 0;
+    if (c.dspSource) {
+        const float* o = evaluate(c.dspSource, frames);
+        std::memcpy(src, o + size_t(begin) * size_t(outChannels), sizeof(float) * n * size_t(outChannels));
+        produced = n;
+    } else if (c.sound) {
+        SoundImpl* snd = c.sound;
+        double ratio = double(c.frequency) * double(groupPitch(c.group)) * double(c.dopplerFactor) / double(rate);
+        uint64_t step = uint64_t(std::llround(std::max(0.0, ratio) * 4294967296.0));
+        std::unique_lock<std::mutex> streamLock;
+        std::unique_lock<std::mutex> dataLock;
+        if (snd->stream)
+            streamLock = std::unique_lock<std::mutex>(snd->stream->mutex);
+        else
+            dataLock = std::unique_lock<std::mutex>(snd->dataLock);
+        auto fetch = [&](float* f, uint64_t* i) {
+            return snd->stream ? FetchStream(this, snd, c, f, i, streamLock) : FetchSample(snd, c, f, i);
+        };
+        if (!c.primed) {
+            c.curValid = fetch(c.cur, &c.curIndex);
+            c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
+            if (!c.nextValid)
+                std::fill(c.next, c.next + kMaxChannels, 0.0f);
+            c.frac = 0;
+            c.primed = true;
+        }
+        for (unsigned k = 0; k < n && c.curValid; ++k) {
+            float t = float(c.frac) * (1.0f / 4294967296.0f);
+            float* o = src + size_t(k) * size_t(srcCh);
+            for (int ch = 0; ch < srcCh; ++ch)
+                o[ch] = c.cur[ch] + (c.next[ch] - c.cur[ch]) * t;
+            ++produced;
+            uint64_t acc = uint64_t(c.frac) + step;
+            c.frac = uint32_t(acc);
+            for (uint64_t adv = acc >> 32; adv > 0 && c.curValid; --adv) {
+                std::copy(c.next, c.next + kMaxChannels, c.cur);
+                c.curValid = c.nextValid;
+                c.curIndex = c.nextIndex;
+                c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
+                if (!c.nextValid)
+                    std::fill(c.next, c.next + kMaxChannels, 0.0f);
+            }
+        }
+        if (snd->stream)
+            snd->stream->cv.notify_all();
+    }
+    if (!c.isVirtual && produced > 0) {
+        float pan = c.pan;
+        if (c.sound && (c.mode & MODE_3D))
+            pan = c.pan * (1.0f - c.panLevel) + c.pan3D * c.panLevel;
+        float m[kMaxChannels][kMaxChannels];
+        if (c.dspSource) {
+            for (int o = 0; o < kMaxChannels; ++o)
+                for (int i = 0; i < kMaxChannels; ++i)
+                    m[o][i] = o == i ? 1.0f : 0.0f;
+        } else {
+            PanMatrix(srcCh, outChannels, pan, m);
+        }
+        float base = c.mute ? 0.0f : c.volume * c.rolloffGain;
+        float direct = base * MillibelsToGain(float(c.reverb.Direct));
+        float room = base * MillibelsToGain(float(c.reverb.Room));
+        float* acc = c.group->accum.data() + size_t(begin) * size_t(outChannels);
+        float* send = reverbSend.data() + size_t(begin) * size_t(outChannels);
+        bool toReverb = sfxRoomGain > 0 && room > 0;
+        for (unsigned k = 0; k < produced; ++k) {
+            const float* s = src + size_t(k) * size_t(srcCh);
+            for (int o = 0; o < outChannels; ++o) {
+                float v = 0;
+                for (int i = 0; i < srcCh; ++i)
+                    v += m[o][i] * s[i];
+                acc[size_t(k) * size_t(outChannels) + size_t(o)] += v * direct;
+                if (toReverb)
+                    send[size_t(k) * size_t(outChannels) + size_t(o)] += v * room;
+            }
+        }
+    }
+    if (produced < n)
+        endChannel(c, false);   // the sound ran out inside this block
+    if (pauseAfter) {
+        c.paused = true;
+        c.hasPause = false;
+    }
+    if (endAfter)
+        endChannel(c, false);
+}
+
+const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
+{
+    float* out = d->out.data();
+    if (d->tick == tick)
+        return out;   // done this block (or a cycle back to a unit being evaluated)
+    d->tick = tick;
+    size_t n = size_t(frames) * size_t(outChannels);
+    std::fill(out, out + n, 0.0f);
+    if (!d->active)
+        return out;   // skipped, and so is what feeds only it
+    float* in = d->in.data();
+    std::fill(in, in + n, 0.0f);
+    for (size_t k = 0; k < d->inputs.size(); ++k) {
+        ConnectionImpl* c = d->inputs[k];
+        const float* s = evaluate(c->input, frames);
+        if (!c->input->active || c->mix == 0)
+            continue;
+        for (size_t i = 0; i < n; ++i)
+            in[i] += s[i] * c->mix;
+    }
+    switch (d->kind) {
+    case UnitKind::ChannelMix:
+        for (size_t i = 0; i < n; ++i)
+            in[i] += d->group->accum[i];
+        std::copy(in, in + n, out);
+        break;
+    case UnitKind::SfxReverb:
+        for (size_t i = 0; i < n; ++i)
+            in[i] += reverbSend[i];
+        if (sfxRoomGain > 0 && !d->bypass) {
+            sfxCore.process(in, out, frames, outChannels);
+            for (size_t i = 0; i < n; ++i)
+                out[i] *= sfxRoomGain;
+        }
+        break;
+    case UnitKind::Fader: {
+        float g = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = in[i] * g;
+        break;
+    }
+    case UnitKind::Custom:
+        if (d->bypass || !d->desc.read)
+            std::copy(in, in + n, out);
+        else if (d->desc.read(&d->state, in, out, frames, outChannels, outChannels) != OK)
+            std::fill(out, out + n, 0.0f);
+        break;
+    case UnitKind::Builtin:
+        if (d->bypass || !d->effect)
+            std::copy(in, in + n, out);
+        else
+            d->effect->process(in, out, frames, outChannels, rate);
+        break;
+    case UnitKind::Root:
+        std::copy(in, in + n, out);
+        break;
+    }
+    return out;
+}
+
+// The "SFX Reverb" settings: the active 3D reverbs weighed by the listener's distance, the
+// ambient reverb filling what they leave.
+void SystemImpl::applySfxReverb()
+{
+    float total = 0, roomGain = 0, decay = 0, hf = 0, diffusion = 0, density = 0, delay = 0;
+    auto add = [&](const ReverbProperties& p, float w) {
+        total += w;
+        roomGain += w * MillibelsToGain(float(p.Room));
+        decay += w * p.DecayTime;
+        hf += w * p.DecayHFRatio;
+        diffusion += w * p.Diffusion;
+        density += w * p.Density;
+        delay += w * p.ReverbDelay;
+    };
+    for (ReverbImpl* r : reverbs) {
+        if (!r->active)
+            continue;
+        float dx = r->position.x - listenerPos.x, dy = r->position.y - listenerPos.y, dz = r->position.z - listenerPos.z;
+        float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        float w = d <= r->minDistance ? 1.0f : d >= r->maxDistance ? 0.0f : (r->maxDistance - d) / std::max(1e-6f, r->maxDistance - r->minDistance);
+        if (w > 0)
+            add(r->props, w);
+    }
+    if (total < 1)
+        add(ambient, 1 - total);
+    sfxRoomGain = roomGain / total;
+    ReverbProperties p{};
+    p.DecayTime = decay / total;
+    p.DecayHFRatio = hf / total;
+    p.Diffusion = diffusion / total;
+    p.Density = density / total;
+    p.ReverbDelay = delay / total;
+    if (!sfxConfigured || std::fabs(p.DecayTime - sfxApplied.DecayTime) > 1e-3f || std::fabs(p.DecayHFRatio - sfxApplied.DecayHFRatio) > 1e-3f ||
+        std::fabs(p.Diffusion - sfxApplied.Diffusion) > 1e-2f || std::fabs(p.Density - sfxApplied.Density) > 1e-2f || std::fabs(p.ReverbDelay - sfxApplied.ReverbDelay) > 1e-4f) {
+        sfxCore.configure(p.DecayTime, p.DecayHFRatio, p.Diffusion, p.Density, p.ReverbDelay, rate);
+        sfxApplied = p;
+        sfxConfigured = true;
+    }
+}
+
+void SystemImpl::mixBlock(float* out, unsigned frames)
+{
+    mixing = true;
+    ++tick;
+    size_t n = size_t(frames) * size_t(outChannels);
+    for (ChannelGroupImpl* g : groups)
+        std::fill(g->accum.data(), g->accum.data() + n, 0.0f);
+    std::fill(reverbSend.data(), reverbSend.data() + n, 0.0f);
+    applySfxReverb();
+    // Voices past the software count are virtual: silent, still advancing.
+    std::vector<uint32_t> live;
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        ChannelSlot& c = slots[i];
+        if (!c.inUse || c.ended)
+            continue;
+        c.audibility = (c.mute ? 0.0f : c.volume) * c.rolloffGain * groupAudibility(c.group);
+        live.push_back(i);
+    }
+    if (live.size() > size_t(softwareChannels)) {
+        std::stable_sort(live.begin(), live.end(), [&](uint32_t a, uint32_t b) {
+            const ChannelSlot& x = slots[a];
+            const ChannelSlot& y = slots[b];
+            if (x.priority != y.priority)
+                return x.priority < y.priority;
+            if (x.audibility != y.audibility)
+                return x.audibility > y.audibility;
+            return x.order < y.order;
+        });
+    }
+    for (size_t k = 0; k < live.size(); ++k)
+        slots[live[k]].isVirtual = k >= size_t(softwareChannels);
+    for (uint32_t i : live)
+        renderChannel(i, frames);
+    const float* r = evaluate(root, frames);
+    std::copy(r, r + n, out);
+    // Each group's last output, for wave data and spectra.
+    for (ChannelGroupImpl* g : groups) {
+        const float* h = g->head->tick == tick ? g->head->out.data() : nullptr;
+        for (unsigned f = 0; f < frames; ++f) {
+            float* dst = g->history.data() + size_t(g->historyPos % kWaveHistory) * size_t(outChannels);
+            for (int ch = 0; ch < outChannels; ++ch)
+                dst[ch] = h ? h[size_t(f) * size_t(outChannels) + size_t(ch)] : 0.0f;
+            ++g->historyPos;
+        }
+    }
+    dspClock.fetch_add(frames);
+    mixing = false;
+    freeReleased();
+    streamsCv.notify_all();
+}
+
+// ---- analysis ------------------------------------------------------------------------------
+Result ChannelGroup::getWaveData(float* wave, int numvalues, int channeloffset)
+{
+    auto* g = Impl(this);
+    SystemImpl* s = g->sys;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (!wave || numvalues <= 0 || numvalues > int(kWaveHistory) || channeloffset < 0 || channeloffset >= s->outChannels)
+        return ERR_INVALID_PARAM;
+    if (!g->history.data())
+        return ERR_UNINITIALIZED;
+    uint64_t startPos = g->historyPos >= uint64_t(numvalues) ? g->historyPos - uint64_t(numvalues) : 0;
+    int missing = int(uint64_t(numvalues) - (g->historyPos - startPos));
+    for (int i = 0; i < missing; ++i)
+        wave[i] = 0;
+    for (uint64_t p = startPos; p < g->historyPos; ++p)
+        wave[missing + int(p - startPos)] = g->history[size_t(p % kWaveHistory) * size_t(s->outChannels) + size_t(channeloffset)];
+    return OK;
+}
+
+namespace {
+void Fft(std::vector<float>& re, std::vector<float>& im)
+{
+    size_t n = re.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        double ang = -2.0 * 3.14159265358979323846 / double(len);
+        for (size_t i = 0; i < n; i += len)
+            for (size_t k = 0; k < len / 2; ++k) {
+                float wr = float(std::cos(ang * double(k))), wi = float(std::sin(ang * double(k)));
+                size_t a = i + k, b = i + k + len / 2;
+                float xr = re[b] * wr - im[b] * wi, xi = re[b] * wi + im[b] * wr;
+                re[b] = re[a] - xr;
+                im[b] = im[a] - xi;
+                re[a] += xr;
+                im[a] += xi;
+            }
+    }
+}
+
+float Window(FFTWindow type, size_t i, size_t n)
+{
+    double x = double(i) / double(n - 1), pi = 3.14159265358979323846;
+    switch (type) {
+    case FFT_WINDOW_TRIANGLE: return float(1.0 - std::fabs(2.0 * x - 1.0));
+    case FFT_WINDOW_HAMMING: return float(0.54 - 0.46 * std::cos(2 * pi * x));
+    case FFT_WINDOW_HANNING: return float(0.5 - 0.5 * std::cos(2 * pi * x));
+    case FFT_WINDOW_BLACKMAN: return float(0.42 - 0.5 * std::cos(2 * pi * x) + 0.08 * std::cos(4 * pi * x));
+    case FFT_WINDOW_BLACKMANHARRIS:
+        return float(0.35875 - 0.48829 * std::cos(2 * pi * x) + 0.14128 * std::cos(4 * pi * x) - 0.01168 * std::cos(6 * pi * x));
+    default: return 1.0f;
+    }
+}
+}  // namespace
+
+// numvalues bins from 0 to half the output rate (an FFT of 2 x numvalues of the last output);
+// a full-scale sine reads close to 1 in its bin.
+Result ChannelGroup::getSpectrum(float* spectrum, int numvalues, int channeloffset, FFTWindow windowtype)
+{
+    if (!spectrum || numvalues < 64 || numvalues > 8192 || (numvalues & (numvalues - 1)) || windowtype < FFT_WINDOW_RECT || windowtype > FFT_WINDOW_BLACKMANHARRIS)
+        return ERR_INVALID_PARAM;
+    size_t n = size_t(numvalues) * 2;
+    std::vector<float> re(n), im(n, 0.0f);
+    if (Result r = getWaveData(re.data(), int(n), channeloffset))
+        return r;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float w = Window(windowtype, i, n);
+        re[i] *= w;
+        sum += w;
+    }
+    Fft(re, im);
+    for (int k = 0; k < numvalues; ++k)
+        spectrum[k] = float(2.0 * std::sqrt(double(re[size_t(k)]) * re[size_t(k)] + double(im[size_t(k)]) * im[size_t(k)]) / sum);
+    return OK;
+}
+
+}  // namespace SoundSystem

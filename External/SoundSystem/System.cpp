@@ -1,0 +1,643 @@
+#include "External/SoundSystem/Engine.h"
+
+#include "Host/Audio/AudioDevices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace SoundSystem {
+
+
+namespace {
+int SpeakerChannels(SpeakerMode m)
+{
+    switch (m) {
+    case SPEAKERMODE_MONO: return 1;
+    case SPEAKERMODE_QUAD: return 4;
+    case SPEAKERMODE_SURROUND: return 5;
+    case SPEAKERMODE_5POINT1: return 6;
+    case SPEAKERMODE_7POINT1: return 8;
+    default: return 2;
+    }
+}
+
+void CopyName(const std::string& s, char* name, int namelen)
+{
+    if (!name || namelen <= 0)
+        return;
+    size_t n = std::min(s.size(), size_t(namelen - 1));
+    std::memcpy(name, s.data(), n);
+    name[n] = 0;
+}
+
+// The one override of the output the layer reads from outside: DERUD_AUDIO_OUTPUT is "device",
+// "silent", "wav" or "wav:PATH", or "nrt". The command-line option of the same meaning,
+// "-audio-output VALUE", is read from the process's own command line.
+bool OutputOverride(OutputType& type, std::string& wavPath)
+{
+    std::string value;
+    if (const char* env = std::getenv("DERUD_AUDIO_OUTPUT"))
+        value = env;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+        std::string cmd;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            cmd.append(buf, n);
+        std::fclose(f);
+        std::vector<std::string> args;
+        size_t p = 0;
+        while (p < cmd.size()) {
+            size_t e = cmd.find('\0', p);
+            if (e == std::string::npos)
+                e = cmd.size();
+            args.push_back(cmd.substr(p, e - p));
+            p = e + 1;
+        }
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "-audio-output")
+                value = args[i + 1];
+    }
+    if (value.empty())
+        return false;
+    if (value == "device")
+        type = OUTPUT_DEVICE;
+    else if (value == "silent")
+        type = OUTPUT_NOSOUND;
+    else if (value == "nrt")
+        type = OUTPUT_NOSOUND_NRT;
+    else if (value.rfind("wav", 0) == 0) {
+        type = OUTPUT_WAVWRITER;
+        if (value.size() > 4 && value[3] == ':')
+            wavPath = value.substr(4);
+    } else
+        return false;
+    return true;
+}
+}  // namespace
+
+Result System_Create(System** system)
+{
+    if (!system)
+        return ERR_INVALID_PARAM;
+    auto* s = new (std::nothrow) SystemImpl();
+    if (!s)
+        return ERR_MEMORY;
+    s->root = s->newUnit(UnitKind::Root, "Root");
+    s->sfxReverb = s->newUnit(UnitKind::SfxReverb, "SFX Reverb");
+    s->master = s->newGroup("Master");
+    s->connect(s->root, s->master->head);
+    s->connect(s->root, s->sfxReverb);
+    s->ambient.Room = -10000;   // no ambient reverb until one is set
+    s->ambient.RoomHF = -10000;
+    s->ambient.DecayTime = 1.0f;
+    s->ambient.DecayHFRatio = 1.0f;
+    s->ambient.Diffusion = 100;
+    s->ambient.Density = 100;
+    s->ambient.HFReference = 5000;
+    s->ambient.LFReference = 250;
+    s->ambient.Environment = -1;
+    *system = s;
+    return OK;
+}
+
+Result System::release()
+{
+    auto* s = Impl(this);
+    close();
+    {
+        std::lock_guard<std::recursive_timed_mutex> l(s->api);
+        while (!s->sounds.empty())
+            s->destroySound(s->sounds.back());
+        for (ChannelGroupImpl* g : s->groups)
+            delete g;
+        s->groups.clear();
+        for (DSPImpl* d : s->dsps)
+            s->freeUnit(d);
+        s->dsps.clear();
+        s->freeReleased();
+        for (ReverbImpl* r : s->reverbs)
+            delete r;
+        s->reverbs.clear();
+    }
+    delete s;
+    return OK;
+}
+
+Result SystemImpl::takeFailure(TestCallKind kind)
+{
+    Result r = failNext[kind];
+    failNext[kind] = OK;
+    return r;
+}
+
+Result System::testHoldOpening(int updates)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->holdOpening = std::max(0, updates);
+    return OK;
+}
+
+Result System::testFailNextCall(TestCallKind kind, Result result)
+{
+    auto* s = Impl(this);
+    if (kind < 0 || kind >= TESTCALL_COUNT)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->failNext[kind] = result;
+    return OK;
+}
+
+Result System::setOutput(OutputType output)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (output < OUTPUT_AUTODETECT || output > OUTPUT_NOSOUND_NRT)
+        return ERR_INVALID_PARAM;
+    s->output = output;
+    return OK;
+}
+
+Result System::getOutput(OutputType* output)
+{
+    auto* s = Impl(this);
+    if (!output)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    *output = s->initialized ? s->activeOutput : s->output;
+    return OK;
+}
+
+Result System::getNumDrivers(int* numdrivers)
+{
+    auto* s = Impl(this);
+    if (!numdrivers)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    OutputType t = s->initialized ? s->activeOutput : s->output;
+    if (t == OUTPUT_AUTODETECT || t == OUTPUT_DEVICE)
+        *numdrivers = HostAudio::CurrentBackend().outputCount();
+    else
+        *numdrivers = 1;   // the silent, file and non-real-time outputs have one driver each
+    return OK;
+}
+
+Result System::getDriverInfo(int id, char* name, int namelen, GUID* guid)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    int count = 0;
+    getNumDrivers(&count);
+    if (id < 0 || id >= count)
+        return ERR_INVALID_PARAM;
+    OutputType t = s->initialized ? s->activeOutput : s->output;
+    std::string n = (t == OUTPUT_AUTODETECT || t == OUTPUT_DEVICE) ? HostAudio::CurrentBackend().outputInfo(id).name : std::string("No sound");
+    CopyName(n, name, namelen);
+    if (guid) {
+        std::memset(guid, 0, sizeof *guid);
+        // A stable identifier made from the name: the same device keeps it across runs.
+        uint32_t h = 2166136261u;
+        for (char c : n)
+            h = (h ^ uint8_t(c)) * 16777619u;
+        guid->data1 = h;
+        guid->data2 = uint16_t(id);
+    }
+    return OK;
+}
+
+Result System::getDriverCaps(int id, Caps* caps, int* rate, SpeakerMode* mode)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    int count = 0;
+    getNumDrivers(&count);
+    if (id < 0 || id >= count)
+        return ERR_INVALID_PARAM;
+    OutputType t = s->initialized ? s->activeOutput : s->output;
+    HostAudio::DeviceInfo info;
+    if (t == OUTPUT_AUTODETECT || t == OUTPUT_DEVICE)
+        info = HostAudio::CurrentBackend().outputInfo(id);
+    if (caps)
+        *caps = CAPS_OUTPUT_FORMAT_PCM16 | CAPS_OUTPUT_FORMAT_PCMFLOAT;
+    if (rate)
+        *rate = info.rate;
+    if (mode)
+        *mode = info.channels == 1 ? SPEAKERMODE_MONO : info.channels >= 8 ? SPEAKERMODE_7POINT1 : info.channels >= 6 ? SPEAKERMODE_5POINT1 : SPEAKERMODE_STEREO;
+    return OK;
+}
+
+Result System::setDriver(int driver)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    int count = 0;
+    getNumDrivers(&count);
+    if (driver < -1 || driver >= std::max(1, count))
+        return ERR_INVALID_PARAM;
+    if (driver == -1)
+        driver = 0;
+    if (!s->initialized || driver == s->driver) {
+        s->driver = driver;
+        return OK;
+    }
+    // While running: reopen the output on the new driver; on failure the old one is restored.
+    int old = s->driver;
+    s->stopOutput();
+    s->driver = driver;
+    if (s->startOutput() == OK)
+        return OK;
+    s->stopOutput();
+    s->driver = old;
+    s->startOutput();
+    return ERR_OUTPUT_INIT;
+}
+
+Result System::getDriver(int* driver)
+{
+    auto* s = Impl(this);
+    if (!driver)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    *driver = s->driver;
+    return OK;
+}
+
+Result System::setSoftwareChannels(int n)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (n < 0 || n > 4095)
+        return ERR_INVALID_PARAM;
+    s->softwareChannels = n;
+    return OK;
+}
+
+Result System::getSoftwareChannels(int* n)
+{
+    auto* s = Impl(this);
+    if (!n)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    *n = s->softwareChannels;
+    return OK;
+}
+
+Result System::setSoftwareFormat(int samplerate, SoundFormat format, int numoutputchannels, int maxinputchannels, int)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (Result f = s->takeFailure(TESTCALL_SETSOFTWAREFORMAT))
+        return f;
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (samplerate < 8000 || samplerate > 192000 || numoutputchannels < 0 || numoutputchannels > kMaxChannels || maxinputchannels < 0 || maxinputchannels > 16)
+        return ERR_INVALID_PARAM;
+    if (format != SOUND_FORMAT_NONE && BytesPerSample(format) == 0)
+        return ERR_INVALID_PARAM;
+    s->rate = samplerate;
+    if (format != SOUND_FORMAT_NONE)
+        s->outFormat = format;
+    if (numoutputchannels > 0)
+        s->outChannels = numoutputchannels;   // 0: the speaker mode decides
+    return OK;
+}
+
+Result System::getSoftwareFormat(int* samplerate, SoundFormat* format, int* numoutputchannels, int* maxinputchannels, int* resamplemethod, int* bits)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (samplerate)
+        *samplerate = s->rate;
+    if (format)
+        *format = s->outFormat;
+    if (numoutputchannels)
+        *numoutputchannels = s->outChannels;
+    if (maxinputchannels)
+        *maxinputchannels = kMaxChannels;
+    if (resamplemethod)
+        *resamplemethod = 1;   // linear
+    if (bits)
+        *bits = BytesPerSample(s->outFormat) * 8;
+    return OK;
+}
+
+Result System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (bufferlength < 64 || bufferlength > kMaxBlock || numbuffers < 2 || numbuffers > 16)
+        return ERR_INVALID_PARAM;
+    s->blockFrames = bufferlength;
+    s->numBuffers = numbuffers;
+    return OK;
+}
+
+Result System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (bufferlength)
+        *bufferlength = s->blockFrames;
+    if (numbuffers)
+        *numbuffers = s->numBuffers;
+    return OK;
+}
+
+Result System::setFileSystem(FileOpenCallback o, FileCloseCallback c, FileReadCallback r, FileSeekCallback k, int)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if ((o || c || r || k) && !(o && c && r && k))
+        return ERR_INVALID_PARAM;   // all four or none
+    s->files = FileCallbacks{o, c, r, k};
+    return OK;
+}
+
+Result System::setSpeakerMode(SpeakerMode mode)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (mode < SPEAKERMODE_RAW || mode > SPEAKERMODE_PROLOGIC)
+        return ERR_INVALID_PARAM;
+    s->speakerMode = mode;
+    s->outChannels = SpeakerChannels(mode);
+    return OK;
+}
+
+Result System::getSpeakerMode(SpeakerMode* mode)
+{
+    auto* s = Impl(this);
+    if (!mode)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    *mode = s->speakerMode;
+    return OK;
+}
+
+Result System::setCallback(SystemCallback callback)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->systemCallback = callback;
+    return OK;
+}
+
+Result System::setStreamBufferSize(unsigned int size, TimeUnit type)
+{
+    if (size == 0 || (type != TIMEUNIT_MS && type != TIMEUNIT_PCM && type != TIMEUNIT_PCMBYTES && type != TIMEUNIT_RAWBYTES))
+        return ERR_INVALID_PARAM;
+    return OK;   // each stream keeps a ring of its own length; the file buffer is the decoder's
+}
+
+Result System::set3DRolloffCallback(RolloffCallback callback)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->rolloffCallback = callback;
+    for (ChannelSlot& c : s->slots)
+        c.changed3D = true;
+    return OK;
+}
+
+Result System::set3DSettings(float doppler, float distance, float rolloff)
+{
+    auto* s = Impl(this);
+    if (!(doppler >= 0) || !(distance > 0) || !(rolloff >= 0))
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->dopplerScale = doppler;
+    s->distanceFactor = distance;
+    s->rolloffScale = rolloff;
+    s->listenerChanged = true;
+    return OK;
+}
+
+Result System::get3DSettings(float* doppler, float* distance, float* rolloff)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (doppler)
+        *doppler = s->dopplerScale;
+    if (distance)
+        *distance = s->distanceFactor;
+    if (rolloff)
+        *rolloff = s->rolloffScale;
+    return OK;
+}
+
+Result System::setWavWriterPath(const char* path)
+{
+    auto* s = Impl(this);
+    if (!path || !*path)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->wavPath = path;
+    return OK;
+}
+
+Result System::setNonRealTimeFrames(unsigned int frames)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->nrtFrames = frames;
+    return OK;
+}
+
+Result System::init(int maxchannels, unsigned int, void*)
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (Result f = s->takeFailure(TESTCALL_INIT))
+        return f;
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (maxchannels < 1 || maxchannels > 4095)
+        return ERR_INVALID_PARAM;
+    OutputType type = s->output;
+    OutputOverride(type, s->wavPath);
+    if (type == OUTPUT_AUTODETECT)
+        type = HostAudio::CurrentBackend().outputCount() > 0 ? OUTPUT_DEVICE : OUTPUT_NOSOUND;
+    s->activeOutput = type;
+    s->maxChannels = maxchannels;
+    s->slots.assign(size_t(maxchannels), ChannelSlot());
+    size_t block = size_t(s->blockFrames) * size_t(s->outChannels);
+    if (!s->reverbSend.allocate(block) || !s->reverbWet.allocate(block))
+        return ERR_MEMORY;
+    for (DSPImpl* d : s->dsps)
+        if (!s->ensureBuffers(d))
+            return ERR_MEMORY;
+    for (ChannelGroupImpl* g : s->groups)
+        if (!g->accum.allocate(block) || !g->history.allocate(size_t(kWaveHistory) * size_t(s->outChannels)))
+            return ERR_MEMORY;
+    s->scratch.assign(size_t(kMaxBlock + 4) * 2 * kMaxChannels, 0.0f);
+    s->initialized = true;
+    s->dspClock.store(0);
+    s->startWorkers();
+    Result r = s->startOutput();
+    if (r != OK) {
+        s->stopWorkers();
+        s->initialized = false;
+        return r;
+    }
+    s->lastDeviceCount = HostAudio::CurrentBackend().outputCount();
+    return OK;
+}
+
+Result System::close()
+{
+    auto* s = Impl(this);
+    {
+        std::lock_guard<std::recursive_timed_mutex> l(s->api);
+        if (!s->initialized)
+            return OK;
+    }
+    s->stopOutput();   // joins the mixer thread: it must not hold the API lock meanwhile
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    for (size_t i = 0; i < s->records.size(); ++i)
+        recordStop(int(i));
+    for (ChannelSlot& c : s->slots)
+        if (c.inUse && !c.ended)
+            s->endChannel(c, false);
+    s->deliverEnds();
+    s->stopWorkers();
+    s->initialized = false;
+    return OK;
+}
+
+Result System::update()
+{
+    auto* s = Impl(this);
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (!s->initialized)
+        return ERR_UNINITIALIZED;
+    // Opens held by the test hook count down here.
+    for (SoundImpl* snd : s->sounds)
+        if (snd->holdUpdates > 0)
+            --snd->holdUpdates;
+    // Roll-off and doppler of the channels whose 3D state changed (the roll-off callback runs here).
+    for (uint32_t i = 0; i < s->slots.size(); ++i)
+        if (s->slots[i].inUse && !s->slots[i].ended && (s->slots[i].changed3D || s->listenerChanged))
+            s->update3D(i);
+    s->listenerChanged = false;
+    if (s->activeOutput == OUTPUT_NOSOUND_NRT)
+        s->nrtMix(s->nrtFrames ? s->nrtFrames : s->blockFrames);
+    s->commitRecording();
+    s->deliverEnds();
+    s->freeReleased();
+    // The device list: a change calls the system callback here, on the caller's thread.
+    if (s->activeOutput == OUTPUT_DEVICE) {
+        int count = HostAudio::CurrentBackend().outputCount();
+        if (count != s->lastDeviceCount) {
+            s->lastDeviceCount = count;
+            if (s->systemCallback)
+                s->systemCallback(this, SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
+        }
+    }
+    return OK;
+}
+
+Result System::getDSPClock(unsigned int* hi, unsigned int* lo)
+{
+    auto* s = Impl(this);
+    uint64_t c = s->dspClock.load();
+    if (hi)
+        *hi = unsigned(c >> 32);
+    if (lo)
+        *lo = unsigned(c & 0xFFFFFFFFu);
+    return OK;
+}
+
+Result System::set3DListenerAttributes(int listener, const Vector* pos, const Vector* vel, const Vector* forward, const Vector* up)
+{
+    auto* s = Impl(this);
+    if (listener != 0)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (pos)
+        s->listenerPos = *pos;
+    if (vel)
+        s->listenerVel = *vel;
+    if (forward)
+        s->listenerFwd = *forward;
+    if (up)
+        s->listenerUp = *up;
+    s->listenerChanged = true;
+    return OK;
+}
+
+Result System::get3DListenerAttributes(int listener, Vector* pos, Vector* vel, Vector* forward, Vector* up)
+{
+    auto* s = Impl(this);
+    if (listener != 0)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    if (pos)
+        *pos = s->listenerPos;
+    if (vel)
+        *vel = s->listenerVel;
+    if (forward)
+        *forward = s->listenerFwd;
+    if (up)
+        *up = s->listenerUp;
+    return OK;
+}
+
+Result System::getChannelsPlaying(int* channels)
+{
+    auto* s = Impl(this);
+    if (!channels)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    int n = 0;
+    for (const ChannelSlot& c : s->slots)
+        n += c.inUse && !c.ended;
+    *channels = n;
+    return OK;
+}
+
+Result System::setReverbProperties(const ReverbProperties* prop)
+{
+    auto* s = Impl(this);
+    if (!prop)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    s->ambient = *prop;
+    return OK;
+}
+
+Result System::getReverbProperties(ReverbProperties* prop)
+{
+    auto* s = Impl(this);
+    if (!prop)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    *prop = s->ambient;
+    return OK;
+}
+
+Result System::setUserData(void* userdata)
+{
+    Impl(this)->userData = userdata;
+    return OK;
+}
+
+Result System::getUserData(void** userdata)
+{
+    if (!userdata)
+        return ERR_INVALID_PARAM;
+    *userdata = Impl(this)->userData;
+    return OK;
+}
+
+}  // namespace SoundSystem

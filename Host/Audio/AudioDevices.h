@@ -1,0 +1,93 @@
+#pragma once
+// The speaker and microphone facility: output and capture streams of float frames.
+//
+// One interface, two backends chosen in one place (SetBackend): SDL2 audio for the machine's
+// devices, and a test backend whose output is pulled by a manual clock and whose capture devices
+// play WAV files. Nothing above this layer knows which backend runs.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace HostAudio {
+
+struct DeviceInfo {
+    std::string name;
+    int channels = 2;
+    int rate = 48000;
+};
+
+// Called on the backend's audio thread: fill `frames` interleaved frames of the opened channel count.
+using OutputCallback = std::function<void(float* interleaved, size_t frames)>;
+
+class OutputStream {
+public:
+    virtual ~OutputStream() = default;   // stops the callback before returning
+    virtual int rate() const = 0;
+    virtual int channels() const = 0;
+};
+
+class CaptureStream {
+public:
+    virtual ~CaptureStream() = default;
+    // Takes up to maxFrames of the frames captured so far (interleaved, channels() wide). Any thread.
+    virtual size_t read(float* dst, size_t maxFrames) = 0;
+    virtual int rate() const = 0;
+    virtual int channels() const = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual int outputCount() = 0;
+    virtual DeviceInfo outputInfo(int index) = 0;
+    virtual std::unique_ptr<OutputStream> openOutput(int index, int rate, int channels, int blockFrames, OutputCallback callback) = 0;
+    virtual int captureCount() = 0;
+    virtual DeviceInfo captureInfo(int index) = 0;
+    virtual std::unique_ptr<CaptureStream> openCapture(int index, int rate, int channels) = 0;
+};
+
+// The backend in use: the SDL2 one unless a test set another. Not owned.
+Backend& CurrentBackend();
+void SetBackend(Backend* backend);   // null restores SDL2
+Backend& SdlBackend();
+
+// Reads a WAV file (PCM 8/16/24/32 or float) into interleaved floats; false when it is not one.
+bool ReadWavFile(const std::string& path, std::vector<float>& frames, int& channels, int& rate);
+
+// Deterministic backend: output devices are pulled by Pump (the manual clock), capture devices
+// deliver the frames of their WAV file as Feed releases them.
+class TestBackend : public Backend {
+public:
+    void AddOutputDevice(const std::string& name, int channels = 2, int rate = 48000);
+    // A capture device playing `frames` (interleaved, `channels` wide).
+    void AddCaptureDevice(const std::string& name, std::vector<float> frames, int channels, int rate);
+    bool AddCaptureWav(const std::string& name, const std::string& path);
+    void RemoveAllDevices();
+    // Pulls `frames` frames from the open output of device `index` through its callback, on the
+    // calling thread, and appends them to Pulled(). False when no output is open there.
+    bool Pump(int index, size_t frames);
+    std::vector<float> TakePulled(int index);
+    // Releases `frames` more frames of capture device `index` to its open stream.
+    void Feed(int index, size_t frames);
+
+    int outputCount() override;
+    DeviceInfo outputInfo(int index) override;
+    std::unique_ptr<OutputStream> openOutput(int index, int rate, int channels, int blockFrames, OutputCallback callback) override;
+    int captureCount() override;
+    DeviceInfo captureInfo(int index) override;
+    std::unique_ptr<CaptureStream> openCapture(int index, int rate, int channels) override;
+
+    struct Output;
+    struct Capture;
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::shared_ptr<Output>> m_Outputs;
+    std::vector<std::shared_ptr<Capture>> m_Captures;
+};
+
+}  // namespace HostAudio
