@@ -176,7 +176,10 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
                 s->endChannel(c, true);
         s->deliverEnds();
         std::lock_guard<std::mutex> sl(snd->stream->mutex);
-        snd->stream->seekTo = 0;
+        // A ring still holding the start (never played from) needs no seek: the decoder may
+        // not be able to seek at all (a user stream without a set-position callback).
+        if (snd->stream->read > 0 || snd->stream->seekTo > 0)
+            snd->stream->seekTo = 0;
         snd->stream->loop = (snd->mode & MODE_LOOP_NORMAL) != 0;
         snd->stream->cv.notify_all();
         s->streamsCv.notify_all();

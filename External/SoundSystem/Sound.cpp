@@ -35,18 +35,24 @@ public:
     explicit UserDecoder(SoundImpl* s) : m_Sound(s) {}
     Result read(uint8_t* dst, uint32_t want, uint32_t* got) override
     {
-        uint64_t bytes = uint64_t(want) * uint64_t(channels) * uint64_t(BytesPerSample(format));
         *got = 0;
+        if (frames)
+            want = uint32_t(std::min<uint64_t>(want, frames - std::min(frames, m_Pos)));   // the record's length ends it
+        if (want == 0)
+            return OK;
+        uint64_t bytes = uint64_t(want) * uint64_t(channels) * uint64_t(BytesPerSample(format));
         if (!m_Sound->info.pcmreadcallback) {
             std::memset(dst, 0, size_t(bytes));
         } else if (Result r = m_Sound->info.pcmreadcallback(m_Sound, dst, unsigned(bytes))) {
             return r;
         }
+        m_Pos += want;
         *got = want;
         return OK;
     }
     Result seek(uint64_t frame) override
     {
+        m_Pos = frame;
         if (m_Sound->info.pcmsetposcallback)
             return m_Sound->info.pcmsetposcallback(m_Sound, 0, unsigned(frame), TIMEUNIT_PCM);
         return OK;
@@ -54,6 +60,7 @@ public:
 
 private:
     SoundImpl* m_Sound;
+    uint64_t m_Pos = 0;
 };
 }  // namespace
 
