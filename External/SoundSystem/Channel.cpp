@@ -5,7 +5,7 @@
 
 namespace SoundSystem {
 
-using Lock = std::lock_guard<std::recursive_timed_mutex>;
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 struct Engine {
     static Channel Make(System* s, uint32_t slot, uint32_t gen) { return Channel(s, slot, gen); }

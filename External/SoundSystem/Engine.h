@@ -302,7 +302,7 @@ struct RecordState {
 };
 
 struct SystemImpl : System {
-    std::recursive_timed_mutex api;
+    std::recursive_mutex api;
     // Settings.
     OutputType output = OUTPUT_AUTODETECT;
     OutputType activeOutput = OUTPUT_NOSOUND;

@@ -6,7 +6,7 @@
 
 namespace SoundSystem {
 
-using Lock = std::lock_guard<std::recursive_timed_mutex>;
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 // ---- units and connections -----------------------------------------------------------------
 DSPImpl* SystemImpl::newUnit(UnitKind kind, const char* unitName)

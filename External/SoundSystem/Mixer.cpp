@@ -343,7 +343,7 @@ Result ChannelGroup::getWaveData(float* wave, int numvalues, int channeloffset)
 {
     auto* g = Impl(this);
     SystemImpl* s = g->sys;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (!wave || numvalues <= 0 || numvalues > int(kWaveHistory) || channeloffset < 0 || channeloffset >= s->outChannels)
         return ERR_INVALID_PARAM;
     if (!g->history.data())

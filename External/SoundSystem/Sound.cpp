@@ -5,7 +5,7 @@
 
 namespace SoundSystem {
 
-using Lock = std::lock_guard<std::recursive_timed_mutex>;
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 constexpr uint32_t kStreamRingFrames = 16384;

@@ -108,7 +108,7 @@ Result System::release()
     auto* s = Impl(this);
     close();
     {
-        std::lock_guard<std::recursive_timed_mutex> l(s->api);
+        std::lock_guard<std::recursive_mutex> l(s->api);
         while (!s->sounds.empty())
             s->destroySound(s->sounds.back());
         for (ChannelGroupImpl* g : s->groups)
@@ -136,7 +136,7 @@ Result SystemImpl::takeFailure(TestCallKind kind)
 Result System::testHoldOpening(int updates)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->holdOpening = std::max(0, updates);
     return OK;
 }
@@ -146,7 +146,7 @@ Result System::testFailNextCall(TestCallKind kind, Result result)
     auto* s = Impl(this);
     if (kind < 0 || kind >= TESTCALL_COUNT)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->failNext[kind] = result;
     return OK;
 }
@@ -154,7 +154,7 @@ Result System::testFailNextCall(TestCallKind kind, Result result)
 Result System::setOutput(OutputType output)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (s->initialized)
         return ERR_INITIALIZED;
     if (output < OUTPUT_AUTODETECT || output > OUTPUT_NOSOUND_NRT)
@@ -168,7 +168,7 @@ Result System::getOutput(OutputType* output)
     auto* s = Impl(this);
     if (!output)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     *output = s->initialized ? s->activeOutput : s->output;
     return OK;
 }
@@ -178,7 +178,7 @@ Result System::getNumDrivers(int* numdrivers)
     auto* s = Impl(this);
     if (!numdrivers)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     OutputType t = s->initialized ? s->activeOutput : s->output;
     if (t == OUTPUT_AUTODETECT || t == OUTPUT_DEVICE)
         *numdrivers = HostAudio::CurrentBackend().outputCount();
@@ -190,7 +190,7 @@ Result System::getNumDrivers(int* numdrivers)
 Result System::getDriverInfo(int id, char* name, int namelen, GUID* guid)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     int count = 0;
     getNumDrivers(&count);
     if (id < 0 || id >= count)
@@ -213,7 +213,7 @@ Result System::getDriverInfo(int id, char* name, int namelen, GUID* guid)
 Result System::getDriverCaps(int id, Caps* caps, int* rate, SpeakerMode* mode)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     int count = 0;
     getNumDrivers(&count);
     if (id < 0 || id >= count)
@@ -234,7 +234,7 @@ Result System::getDriverCaps(int id, Caps* caps, int* rate, SpeakerMode* mode)
 Result System::setDriver(int driver)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     int count = 0;
     getNumDrivers(&count);
     if (driver < -1 || driver >= std::max(1, count))
@@ -262,7 +262,7 @@ Result System::getDriver(int* driver)
     auto* s = Impl(this);
     if (!driver)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     *driver = s->driver;
     return OK;
 }
@@ -270,7 +270,7 @@ Result System::getDriver(int* driver)
 Result System::setSoftwareChannels(int n)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (s->initialized)
         return ERR_INITIALIZED;
     if (n < 0 || n > 4095)
@@ -284,7 +284,7 @@ Result System::getSoftwareChannels(int* n)
     auto* s = Impl(this);
     if (!n)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     *n = s->softwareChannels;
     return OK;
 }
@@ -292,7 +292,7 @@ Result System::getSoftwareChannels(int* n)
 Result System::setSoftwareFormat(int samplerate, SoundFormat format, int numoutputchannels, int maxinputchannels, int)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (Result f = s->takeFailure(TESTCALL_SETSOFTWAREFORMAT))
         return f;
     if (s->initialized)
@@ -312,7 +312,7 @@ Result System::setSoftwareFormat(int samplerate, SoundFormat format, int numoutp
 Result System::getSoftwareFormat(int* samplerate, SoundFormat* format, int* numoutputchannels, int* maxinputchannels, int* resamplemethod, int* bits)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (samplerate)
         *samplerate = s->rate;
     if (format)
@@ -331,7 +331,7 @@ Result System::getSoftwareFormat(int* samplerate, SoundFormat* format, int* numo
 Result System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (s->initialized)
         return ERR_INITIALIZED;
     if (bufferlength < 64 || bufferlength > kMaxBlock || numbuffers < 2 || numbuffers > 16)
@@ -344,7 +344,7 @@ Result System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
 Result System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (bufferlength)
         *bufferlength = s->blockFrames;
     if (numbuffers)
@@ -355,7 +355,7 @@ Result System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers)
 Result System::setFileSystem(FileOpenCallback o, FileCloseCallback c, FileReadCallback r, FileSeekCallback k, int)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if ((o || c || r || k) && !(o && c && r && k))
         return ERR_INVALID_PARAM;   // all four or none
     s->files = FileCallbacks{o, c, r, k};
@@ -365,7 +365,7 @@ Result System::setFileSystem(FileOpenCallback o, FileCloseCallback c, FileReadCa
 Result System::setSpeakerMode(SpeakerMode mode)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (s->initialized)
         return ERR_INITIALIZED;
     if (mode < SPEAKERMODE_RAW || mode > SPEAKERMODE_PROLOGIC)
@@ -380,7 +380,7 @@ Result System::getSpeakerMode(SpeakerMode* mode)
     auto* s = Impl(this);
     if (!mode)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     *mode = s->speakerMode;
     return OK;
 }
@@ -388,7 +388,7 @@ Result System::getSpeakerMode(SpeakerMode* mode)
 Result System::setCallback(SystemCallback callback)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->systemCallback = callback;
     return OK;
 }
@@ -403,7 +403,7 @@ Result System::setStreamBufferSize(unsigned int size, TimeUnit type)
 Result System::set3DRolloffCallback(RolloffCallback callback)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->rolloffCallback = callback;
     for (ChannelSlot& c : s->slots)
         c.changed3D = true;
@@ -415,7 +415,7 @@ Result System::set3DSettings(float doppler, float distance, float rolloff)
     auto* s = Impl(this);
     if (!(doppler >= 0) || !(distance > 0) || !(rolloff >= 0))
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->dopplerScale = doppler;
     s->distanceFactor = distance;
     s->rolloffScale = rolloff;
@@ -426,7 +426,7 @@ Result System::set3DSettings(float doppler, float distance, float rolloff)
 Result System::get3DSettings(float* doppler, float* distance, float* rolloff)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (doppler)
         *doppler = s->dopplerScale;
     if (distance)
@@ -441,7 +441,7 @@ Result System::setWavWriterPath(const char* path)
     auto* s = Impl(this);
     if (!path || !*path)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->wavPath = path;
     return OK;
 }
@@ -449,7 +449,7 @@ Result System::setWavWriterPath(const char* path)
 Result System::setNonRealTimeFrames(unsigned int frames)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->nrtFrames = frames;
     return OK;
 }
@@ -457,7 +457,7 @@ Result System::setNonRealTimeFrames(unsigned int frames)
 Result System::init(int maxchannels, unsigned int, void*)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (Result f = s->takeFailure(TESTCALL_INIT))
         return f;
     if (s->initialized)
@@ -498,12 +498,12 @@ Result System::close()
 {
     auto* s = Impl(this);
     {
-        std::lock_guard<std::recursive_timed_mutex> l(s->api);
+        std::lock_guard<std::recursive_mutex> l(s->api);
         if (!s->initialized)
             return OK;
     }
     s->stopOutput();   // joins the mixer thread: it must not hold the API lock meanwhile
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     for (size_t i = 0; i < s->records.size(); ++i)
         recordStop(int(i));
     for (ChannelSlot& c : s->slots)
@@ -518,7 +518,7 @@ Result System::close()
 Result System::update()
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (!s->initialized)
         return ERR_UNINITIALIZED;
     // Opens held by the test hook count down here.
@@ -563,7 +563,7 @@ Result System::set3DListenerAttributes(int listener, const Vector* pos, const Ve
     auto* s = Impl(this);
     if (listener != 0)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (pos)
         s->listenerPos = *pos;
     if (vel)
@@ -581,7 +581,7 @@ Result System::get3DListenerAttributes(int listener, Vector* pos, Vector* vel, V
     auto* s = Impl(this);
     if (listener != 0)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     if (pos)
         *pos = s->listenerPos;
     if (vel)
@@ -598,7 +598,7 @@ Result System::getChannelsPlaying(int* channels)
     auto* s = Impl(this);
     if (!channels)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     int n = 0;
     for (const ChannelSlot& c : s->slots)
         n += c.inUse && !c.ended;
@@ -611,7 +611,7 @@ Result System::setReverbProperties(const ReverbProperties* prop)
     auto* s = Impl(this);
     if (!prop)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     s->ambient = *prop;
     return OK;
 }
@@ -621,7 +621,7 @@ Result System::getReverbProperties(ReverbProperties* prop)
     auto* s = Impl(this);
     if (!prop)
         return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_timed_mutex> l(s->api);
+    std::lock_guard<std::recursive_mutex> l(s->api);
     *prop = s->ambient;
     return OK;
 }

@@ -8,7 +8,7 @@
 
 namespace SoundSystem {
 
-using Lock = std::lock_guard<std::recursive_timed_mutex>;
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 constexpr uint32_t kStreamChunk = 2048;   // frames decoded per step of the stream thread
@@ -115,9 +115,12 @@ void SystemImpl::mixerLoop()
         }
         if (!mixerRun)
             break;
-        // The main thread may hold the API lock while it stops this thread: never wait on it blindly.
-        if (!api.try_lock_for(std::chrono::milliseconds(5)))
-            continue;
+        // The main thread may hold the API lock while it stops this thread: never block on it.
+        bool locked = false;
+        while (mixerRun && !(locked = api.try_lock()))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!locked)
+            break;
         mixBlock(block.data(), blockFrames);
         api.unlock();
         if (activeOutput == OUTPUT_DEVICE) {
