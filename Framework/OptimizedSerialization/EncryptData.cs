@@ -1,0 +1,137 @@
+using System;
+using System.IO;
+using System.Security.Cryptography;
+
+namespace TolvarEngine.Serialization
+{
+    // AES-256-CBC with PKCS#7 padding under one key and one initialisation vector for every save
+    // file; the file is the bare ciphertext (no header, stored vector, length or tag), so a file
+    // written under one pair reads back only under the same pair. The pair is a setting: the
+    // profile manager hands its configured values to Configure at start-up; until then the
+    // project's defaults below serve. Neither is ever logged. Thread-safe: every call makes and
+    // disposes its own cipher objects.
+    public static class EncryptData
+    {
+        // The project's defaults, chosen once and kept: saves written with them must stay readable.
+        public const string DefaultSaveKeyHex = "a90c773dcf7c05caabf4d326a95d76f7cb4adfbf2e9898d8a2f37abfb5777238";
+        public const string DefaultSaveVectorHex = "506bc2ecd973aee7192cf0f465409ab2";
+
+        const int kBlockBytes = 4096;
+        const int kAesBlockBytes = 16;
+
+        static byte[] s_SaveKey = FromHex(DefaultSaveKeyHex);
+        static byte[] s_SaveVector = FromHex(DefaultSaveVectorHex);
+
+        // The configured pair (32 and 16 bytes). Call before the first save or load.
+        public static void Configure(byte[] key, byte[] vector)
+        {
+            if (key == null || key.Length != 32)
+                throw new ArgumentException("The save key must be 32 bytes.", "key");
+            if (vector == null || vector.Length != 16)
+                throw new ArgumentException("The save initialisation vector must be 16 bytes.", "vector");
+            s_SaveKey = (byte[])key.Clone();
+            s_SaveVector = (byte[])vector.Clone();
+        }
+
+        // Two hex digits per byte, as the settings store the pair.
+        public static byte[] FromHex(string hex)
+        {
+            if (hex == null || hex.Length % 2 != 0)
+                throw new ArgumentException("A hex setting needs an even number of digits.", "hex");
+            var bytes = new byte[hex.Length / 2];
+            for (int i = 0; i < bytes.Length; ++i)
+                bytes[i] = Convert.ToByte(hex.Substring(2 * i, 2), 16);
+            return bytes;
+        }
+
+        public static Stream Encrypt(Stream input, Stream output)
+        {
+            return WriteAndRewind(EncryptStreamToBytes_Aes(input, s_SaveKey, s_SaveVector), input, output);
+        }
+
+        public static Stream Decrypt(Stream input, Stream output)
+        {
+            return WriteAndRewind(DecryptStreamFromBytes_Aes(input, s_SaveKey, s_SaveVector), input, output);
+        }
+
+        public static byte[] EncryptStreamToBytes_Aes(Stream input, byte[] key, byte[] vector)
+        {
+            return Transform(input, key, vector, true);
+        }
+
+        public static byte[] DecryptStreamFromBytes_Aes(Stream input, byte[] key, byte[] vector)
+        {
+            return Transform(input, key, vector, false);
+        }
+
+        public static byte[] HashWithSHA256(byte[] bytes)
+        {
+            using (SHA256 sha = SHA256.Create())
+                return sha.ComputeHash(bytes);
+        }
+
+        static Stream WriteAndRewind(byte[] bytes, Stream input, Stream output)
+        {
+            output.Write(bytes, 0, bytes.Length);
+            input.Position = 0;
+            output.Position = 0;
+            return output;
+        }
+
+        // The whole input, from its start whatever its position; an empty input gives an empty
+        // result in both directions (no padding block is made or expected).
+        static byte[] Transform(Stream input, byte[] key, byte[] vector, bool encrypt)
+        {
+            if (input == null)
+                throw new ArgumentNullException("input");
+            if (key == null || key.Length == 0)
+                throw new ArgumentNullException("key");
+            if (vector == null || vector.Length == 0)
+                throw new ArgumentNullException("vector");
+            if (input.Length == 0)
+                return new byte[0];
+            // Refused here, as a cryptographic error: the runtime's transform would raise an
+            // argument error for a ragged last block, which callers would not take as damage.
+            if (!encrypt && input.Length % kAesBlockBytes != 0)
+                throw new CryptographicException("The ciphertext is " + input.Length + " bytes, not whole 16-byte blocks.");
+
+            using (Aes aes = Aes.Create())
+            {
+                aes.Key = key;
+                aes.IV = vector;
+                using (ICryptoTransform transform = encrypt ? aes.CreateEncryptor(aes.Key, aes.IV) : aes.CreateDecryptor(aes.Key, aes.IV))
+                using (var collected = new MemoryStream())
+                {
+                    var crypto = new CryptoStream(collected, transform, CryptoStreamMode.Write);
+                    try
+                    {
+                        input.Position = 0;
+                        var buffer = new byte[kBlockBytes];
+                        int read;
+                        while ((read = input.Read(buffer, 0, buffer.Length)) > 0)
+                            crypto.Write(buffer, 0, read);
+                        crypto.FlushFinalBlock();
+                        return collected.ToArray();
+                    }
+                    finally
+                    {
+                        // Disposed without a second flush: a refused final block raises once.
+                        DisposeQuietly(crypto);
+                    }
+                }
+            }
+        }
+
+        static void DisposeQuietly(CryptoStream crypto)
+        {
+            try
+            {
+                crypto.Dispose();
+            }
+            catch (CryptographicException)
+            {
+                // The final block was refused already, and that error is on its way to the caller.
+            }
+        }
+    }
+}
