@@ -1,0 +1,57 @@
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+
+namespace DuvoraDod
+{
+SubProgram::SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, PropertyNamesSet* names)
+    : m_Params(new GpuProgramParameters()), m_ProgramType(type), m_Code(kMemShader), m_ShaderName(g_LastParsedShaderName()), m_PropertyNames(names)
+{
+    m_Code.assign(code.begin(), code.end());
+}
+
+SubProgram::~SubProgram()
+{
+    DestroyGpuProgram();
+    delete m_Params;
+}
+
+void SubProgram::DestroyGpuProgram()
+{
+    if (m_GpuProgram == nullptr)
+        return;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->DestroyGpuProgram(m_GpuProgram);
+    else
+        delete m_GpuProgram;
+    m_GpuProgram = nullptr;
+}
+
+void SubProgram::EnsureCompiled()
+{
+    if (m_GpuProgram != nullptr)
+        return;
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    CreateGpuProgramOutput output;
+    std::string code(m_Code.begin(), m_Code.end());
+    m_GpuProgram = device->CreateGpuProgram(m_ProgramType, code, output);
+    if (m_GpuProgram != nullptr && m_GpuProgram->IsSupported())
+        device->SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
+    if (output.GetParams() != nullptr)
+    {
+        delete m_Params;
+        m_Params = output.TakeParams();
+    }
+    if (output.GetChannelAssigns() != nullptr)
+        m_Channels = *output.GetChannelAssigns();
+    if (m_GpuProgram != nullptr)
+    {
+        m_Code.clear();
+        m_ShaderName.clear();
+        m_ShaderName.shrink_to_fit();
+    }
+}
+} // namespace DuvoraDod

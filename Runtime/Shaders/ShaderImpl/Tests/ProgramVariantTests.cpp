@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/ShaderImpl/Program.h"
+
+using namespace DuvoraDod;
+
+namespace
+{
+// The device names a sub-program type of its own in the global namespace.
+using DuvoraDod::SubProgram;
+
+enum { A = 40, B = 41, C = 42 };
+
+ShaderKeywordSet Set(std::initializer_list<int> indexes)
+{
+    ShaderKeywordSet set;
+    for (int i : indexes)
+        set.Enable(i);
+    return set;
+}
+
+// A null device whose programs of one type fail, and that counts compilations.
+class TestDevice : public NullGfxDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output) override
+    {
+        ++compiled;
+        GpuProgram* program = NullGfxDevice::CreateGpuProgram(type, code, output);
+        if (type == failingType)
+            program->SetNotSupported(true);
+        return program;
+    }
+    int compiled = 0;
+    ShaderGpuProgramType failingType = kShaderGpuProgramUnknown;
+};
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_Program = DERUD_NEW(Program, kMemShader)(3, kShaderVertex);
+    }
+    void TearDown() override
+    {
+        m_Program->Release(kMemShader);
+        SetGfxDevice(m_Previous);
+    }
+    SubProgram* Add(const ShaderKeywordSet& keywords, ShaderGpuProgramType type = kShaderGpuProgramGLES31AEP)
+    {
+        dynamic_array<uint8_t> code;
+        code.push_back('x');
+        SubProgram* sub = DERUD_NEW(SubProgram, kMemShader)(type, code, nullptr);
+        sub->SetKeywords(keywords);
+        m_Program->AddSubProgram(sub);
+        return sub;
+    }
+
+    TestDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    Program* m_Program = nullptr;
+};
+
+TEST(ProgramVariants, BestMatchScores)
+{
+    dynamic_array<ShaderKeywordSet> variants;
+    variants.push_back(Set({}));
+    variants.push_back(Set({A}));
+    variants.push_back(Set({A, B}));
+    struct Case
+    {
+        ShaderKeywordSet request;
+        int expected;
+    } cases[] = {
+        {Set({A}), 1}, {Set({A, C}), 1}, {Set({C}), 0}, {Set({A, B, C}), 2}, {Set({}), 0}, {Set({B}), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FindBestMatchingShaderKeywordSet(c.request, variants, nullptr));
+
+    dynamic_array<ShaderKeywordSet> tie;
+    tie.push_back(Set({A}));
+    tie.push_back(Set({B}));
+    EXPECT_EQ(0, FindBestMatchingShaderKeywordSet(Set({}), tie, nullptr));
+    dynamic_array<ShaderKeywordSet> excluded;
+    excluded.push_back(Set({A}));
+    EXPECT_EQ(1, FindBestMatchingShaderKeywordSet(Set({}), tie, &excluded));
+    EXPECT_EQ(-1, FindBestMatchingShaderKeywordSet(Set({}), dynamic_array<ShaderKeywordSet>(), nullptr));
+}
+
+TEST_F(ProgramTest, MatchingCachesAndCompilesOnce)
+{
+    SubProgram* none = Add(Set({}));
+    SubProgram* a = Add(Set({A}));
+    Add(Set({A, B}));
+    ShaderKeywordSet matched;
+    ShaderSnippetResult result;
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(Set({A, C}), matched, result));
+    EXPECT_EQ(kShaderSnippetOk, result);
+    EXPECT_TRUE(matched == Set({A}));
+    EXPECT_EQ(1, m_Device.compiled);
+    EXPECT_EQ(0u, a->GetCodeSize());
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(Set({A, C}), matched, result));
+    EXPECT_EQ(1, m_Device.compiled);
+    EXPECT_EQ(1u, m_Program->GetCacheSize());
+    EXPECT_EQ(none, m_Program->GetMatchingSubProgram(Set({C}), matched, result));
+    EXPECT_TRUE(matched == Set({}));
+
+    // Requests differing only above keyword 63 share a hash and stay apart.
+    Program::ShaderKeywordHashFunctor hash;
+    EXPECT_EQ(hash(Set({A, 70})), hash(Set({A, 100})));
+    m_Program->GetMatchingSubProgram(Set({A, 70}), matched, result);
+    m_Program->GetMatchingSubProgram(Set({A, 100}), matched, result);
+    EXPECT_EQ(4u, m_Program->GetCacheSize());
+}
+
+TEST_F(ProgramTest, RequestEqualToTheEmptyMarkerIsServedUncached)
+{
+    SubProgram* a = Add(Set({A}));
+    ShaderKeywordSet marker = Program::GetCacheEmptyKey();
+    ShaderKeywordSet matched;
+    ShaderSnippetResult result;
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(marker, matched, result));
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(marker, matched, result));
+    EXPECT_EQ(kShaderSnippetOk, result);
+    EXPECT_EQ(0u, m_Program->GetCacheSize());
+}
+
+TEST_F(ProgramTest, UnsupportedVariantIsChosenOnceThenNever)
+{
+    m_Device.failingType = kShaderGpuProgramGLES3;
+    SubProgram* fallback = Add(Set({}));
+    SubProgram* failing = Add(Set({A}), kShaderGpuProgramGLES3);
+    ShaderKeywordSet matched;
+    ShaderSnippetResult result;
+    EXPECT_EQ(failing, m_Program->GetMatchingSubProgram(Set({A}), matched, result));
+    EXPECT_EQ(kShaderSnippetUnsupported, result);
+    EXPECT_EQ(0u, m_Program->GetCacheSize());
+    EXPECT_EQ(fallback, m_Program->GetMatchingSubProgram(Set({A}), matched, result));
+    EXPECT_EQ(kShaderSnippetOk, result);
+    EXPECT_EQ(fallback, m_Program->GetMatchingSubProgram(Set({A, B}), matched, result));
+
+    // A sub-program compiled before it is added and found unsupported is not kept.
+    dynamic_array<uint8_t> code;
+    SubProgram* precompiled = DERUD_NEW(SubProgram, kMemShader)(kShaderGpuProgramGLES3, code, nullptr);
+    precompiled->SetKeywords(Set({C}));
+    precompiled->EnsureCompiled();
+    m_Program->AddSubProgram(precompiled);
+    EXPECT_EQ(2, m_Program->GetSubProgramCount());
+    EXPECT_EQ(2u, m_Program->GetUnsupportedVariants().size()); // {A} (requested and matched), {C}
+}
+
+TEST_F(ProgramTest, RemoveVariantsMovesTheLastIntoTheGap)
+{
+    Add(Set({}));
+    Add(Set({A}));
+    SubProgram* third = Add(Set({A, B}));
+    ShaderKeywordSet matched;
+    ShaderSnippetResult result;
+    m_Program->GetMatchingSubProgram(Set({}), matched, result);
+    m_Program->RemoveVariants({Set({})});
+    EXPECT_EQ(0u, m_Program->GetCacheSize());
+    ASSERT_EQ(2, m_Program->GetSubProgramCount());
+    EXPECT_EQ(third, &m_Program->GetSubProgram(0));
+    EXPECT_TRUE(m_Program->GetVariantKeywords()[0] == Set({A, B}));
+    EXPECT_TRUE(m_Program->IsSupported());
+    m_Program->ComputeSupportsShadows();
+    EXPECT_FALSE(m_Program->SupportsShadows());
+    Add(Set({7}));
+    m_Program->ComputeSupportsShadows();
+    EXPECT_TRUE(m_Program->SupportsShadows());
+}
+} // namespace
