@@ -792,6 +792,35 @@ void ApiGLES::DeleteBuffer(GLuint& buffer)
 
 // ---- vertex arrays and fixed-function state ----
 
+void ApiGLES::EnableVertexArrayAttrib(GLuint index, GLuint buffer, int kind, int size, GLenum type, GLsizei stride,
+                                      const void* pointer)
+{
+    if (index >= 32)
+        return;
+    if (!m_Caching || !(m_EnabledVertexAttribs & (1u << index)))
+    {
+        glEnableVertexAttribArray(index);
+        m_EnabledVertexAttribs |= 1u << index;
+    }
+    if (!m_Caching || m_BufferBindings[gl::kArrayBuffer] != buffer)
+    {
+        m_BufferBindings[gl::kArrayBuffer] = buffer;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    }
+    if (kind == 2)
+        glVertexAttribIPointer(index, size, type, stride, pointer);
+    else
+        glVertexAttribPointer(index, size, type, kind == 1 ? GL_TRUE : GL_FALSE, stride, pointer);
+}
+
+void ApiGLES::DisableVertexArrayAttrib(GLuint index)
+{
+    if (index >= 32 || (m_Caching && !(m_EnabledVertexAttribs & (1u << index))))
+        return;
+    m_EnabledVertexAttribs &= ~(1u << index);
+    glDisableVertexAttribArray(index);
+}
+
 void ApiGLES::BindVertexArray(GLuint vao)
 {
     if (m_Caching && m_VertexArrayBinding == vao)

@@ -116,7 +116,10 @@ public:
     GLuint GetBufferBinding(gl::BufferTarget target) const { return m_BufferBindings[target]; }
     GLuint GetUniformBufferBinding(int index) const { return m_UniformBufferBindings[index]; }
 
-    // Vertex arrays.
+    // Vertex arrays. Kind 0 float, 1 normalized, 2 integer.
+    void EnableVertexArrayAttrib(GLuint index, GLuint buffer, int kind, int size, GLenum type, GLsizei stride, const void* pointer);
+    void DisableVertexArrayAttrib(GLuint index);
+    uint32_t GetEnabledVertexAttribs() const { return m_EnabledVertexAttribs; }
     void BindVertexArray(GLuint vao);
     void DeleteVertexArray(GLuint& vao);
 

@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -40,7 +41,21 @@ bool BlendingOff(const DeviceBlendStateGLES* s)
 }
 }
 
-GfxDeviceGLES::GfxDeviceGLES() = default;
+class VertexDeclarationGLES : public VertexDeclaration
+{
+public:
+    explicit VertexDeclarationGLES(const VertexChannelsInfo& i) : info(i) {}
+    VertexChannelsInfo info;
+};
+
+class GfxDeviceGLES::DeclarationCache : public VertexDeclarationCache
+{
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& info) override { return new VertexDeclarationGLES(info); }
+    void DestroyVertexDeclaration(VertexDeclaration* decl) override { delete decl; }
+};
+
+GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new DeclarationCache()) {}
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
@@ -50,6 +65,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         while (GfxBuffer* b = m_BufferLists[t])
             DeleteBuffer(b);
     DeleteDynamicVBO();
+    m_DeclarationCache->Clear();
+    delete m_DeclarationCache;
+    m_ConstantBuffers.Clear();
     m_Api.DeleteFramebuffer(m_HeadlessFramebuffer, 0);
     m_Api.DeleteRenderbuffer(m_HeadlessColor);
     m_Api.DeleteRenderbuffer(m_HeadlessDepth);
@@ -81,6 +99,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     m_Api.m_TransformDirtyBits = &m_TransformDirty;
     m_Api.Init(level);
     m_Level = level;
+    SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
     // The context key of the master context: the GL state cache starts from GL's defaults.
     m_Api.Invalidate(m_DefaultFramebuffer, 0);
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -427,8 +446,104 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
     for (int s = 0; s < kShaderTypeCount; ++s)
     {
         m_ActivePrograms[s] = programs[s];
-        if (programs[s] && params[s] && buffers[s])
+        m_ActiveParams[s] = params[s];
+        if (!programs[s] || !params[s] || !buffers[s])
+            continue;
+        if (GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(programs[s]))
+        {
+            glsl->ApplyGpuProgramGLES(*params[s], buffers[s], &m_ConstantBuffers);
+            m_TransformDirty = 7;
+        }
+        else
             programs[s]->ApplyGpuProgram(*params[s], buffers[s]);
+    }
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    const GpuProgramParameters* params = m_ActiveParams[kShaderVertex];
+    if (!params)
+        return;
+    // The per-draw instance matrices, as uniforms or as block members.
+    Matrix4x4f mv = m_View;
+    mv *= m_World;
+    Matrix4x4f mvp = m_Projection;
+    mvp *= mv;
+    const Matrix4x4f* values[kShaderInstanceMatCount] = {&mvp, &mv, &m_World, nullptr, nullptr, nullptr};
+    const BuiltinShaderParamIndices& indices = params->GetBuiltinParams();
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+    {
+        const MatrixParamData& d = indices.mat[i];
+        if (d.location < 0 || !values[i])
+            continue;
+        if (d.cbKey == 0)
+        {
+            if (d.rows == 4)
+                m_Api.glUniformMatrix4fv(d.location, 1, GL_FALSE, values[i]->m_Data);
+        }
+        else
+        {
+            const int handle = m_ConstantBuffers.FindAndBindCB(GetConstantBufferKeyName(d.cbKey), -1,
+                                                               GetConstantBufferKeySize(d.cbKey));
+            if (handle >= 0)
+                m_ConstantBuffers.SetCBConstant(handle, d.location, values[i]->m_Data, 64);
+        }
+    }
+    m_TransformDirty = 0;
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    return m_DeclarationCache->GetVertexDecl(channels);
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                const ChannelAssigns& channels)
+{
+    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declaration);
+    if (!decl)
+        return;
+    BeforeDrawCall();
+    m_ConstantBuffers.UpdateBuffers();
+    uint32_t used = 0;
+    for (int component = 0; component < kVertexCompCount; ++component)
+    {
+        if (!(channels.GetTargetMap() & (1u << component)))
+            continue;
+        const ShaderChannel source = channels.GetSourceForTarget(VertexComponent(component));
+        if (source < 0 || source >= kShaderChannelCount)
+            continue;
+        const ChannelInfo& ci = decl->info.channels[source];
+        if (!ci.IsValid() || ci.stream >= streamCount || !streams[ci.stream].buffer)
+            continue;
+        // Fixed slots 0..2, texture coordinates from 3, generic attributes one below their component.
+        const int location = component <= kVertexCompNormal ? component : component - 1;
+        if (location >= GetGraphicsCaps().gles.maxVertexAttribs)
+            continue;
+        const BufferGLES* vb = static_cast<const BufferGLES*>(streams[ci.stream].buffer);
+        const bool normalized = ci.format == kChannelFormatColor;
+        m_Api.EnableVertexArrayAttrib(location, vb->name, normalized ? 1 : 0, ci.dimension,
+                                      m_Api.translate.VertexType(VertexChannelFormat(ci.format)), streams[ci.stream].stride,
+                                      reinterpret_cast<const void*>(static_cast<uintptr_t>(ci.offset)));
+        used |= 1u << location;
+    }
+    const uint32_t stale = m_Api.GetEnabledVertexAttribs() & ~used;
+    for (int i = 0; i < 32; ++i)
+        if (stale & (1u << i))
+            m_Api.DisableVertexArrayAttrib(i);
+    if (indexBuffer)
+        m_Api.BindElementArrayBuffer(static_cast<BufferGLES*>(indexBuffer)->name);
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& r = ranges[i];
+        if (indexBuffer)
+            m_Api.DrawElements(r.topology, reinterpret_cast<const void*>(static_cast<uintptr_t>(r.firstIndexByte)), r.indexCount,
+                               r.baseVertex, std::max<GLsizei>(r.instanceCount, 1));
+        else
+            m_Api.DrawArrays(r.topology, r.firstVertex, r.vertexCount, std::max<GLsizei>(r.instanceCount, 1));
+        const int n = indexBuffer ? r.indexCount : r.vertexCount;
+        m_Stats.AddDrawRange(GetPrimitiveCount(n, r.topology), r.vertexCount, i == 0);
     }
 }
 

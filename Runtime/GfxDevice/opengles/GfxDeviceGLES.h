@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 
 // The OpenGL ES device. All GL calls go through its ApiGLES (gGL); everything runs on the thread
 // that owns the GL context (the main thread). This build carries the frame, clears, viewport and
@@ -126,7 +127,12 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
-    void BeforeDrawCall() override {}
+    void BeforeDrawCall() override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
+    void SetConstantBufferInfo(int id, int size) override { m_ConstantBuffers.SetCBInfo(id, size); }
+    ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     void ReloadResources() override {}
     DynamicVBO* CreateDynamicVBO() override;
 
@@ -157,6 +163,10 @@ private:
     const GfxRasterState* m_RequestedRaster = nullptr;
     int m_StencilRef = -1;
     GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* m_ActiveParams[kShaderTypeCount] = {};
+    ConstantBuffersGLES m_ConstantBuffers{m_Api};
+    class DeclarationCache;
+    DeclarationCache* m_DeclarationCache;
 };
 
 // The factory the device set-up calls for the GL renderers (registered by RegisterGLESGfxDevice).

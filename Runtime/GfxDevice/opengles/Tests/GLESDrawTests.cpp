@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+namespace
+{
+// Answers "_Color" from a value the test sets, as if the material held it.
+class ColorReader : public ShaderPropertyReader
+{
+public:
+    Vector4f color;
+    Found GetFloat(const ShaderPropertySheet*, const ShaderPropertySheet*, int, float&) override { return Found(); }
+    Found GetVector(const ShaderPropertySheet*, const ShaderPropertySheet*, int name, Vector4f& out) override
+    {
+        if (name != InternShaderPropertyName("_Color"))
+            return Found();
+        out = color;
+        return Found{kFoundLocal, 0};
+    }
+    Found GetMatrix(const ShaderPropertySheet*, const ShaderPropertySheet*, int, Matrix4x4f&) override { return Found(); }
+    Found GetTexture(const ShaderPropertySheet*, const ShaderPropertySheet*, int, TextureDimension, TextureID&) override
+    {
+        return Found();
+    }
+    ComputeBufferID GetComputeBuffer(const ShaderPropertySheet*, const ShaderPropertySheet*, int) override { return ComputeBufferID(); }
+};
+
+const char* const kUniformProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+const char* const kBlockProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+layout(std140) uniform PerDraw { mat4 glstate_matrix_mvp; };
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(std140) uniform PerMaterial { vec4 _Color; };
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+class GLESDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        ASSERT_NE(nullptr, backend) << "the EGL surfaceless platform (Mesa) is required";
+        SetGLContextBackend(backend.get());
+        ASSERT_TRUE(DerudSetupGLContexts(backend.get()));
+        GfxDeviceGLES::SetHeadlessFramebufferSize(64, 64);
+        ScopedLogCapture quiet;
+        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        ASSERT_NE(nullptr, device);
+        SetGfxDevice(device.get());
+        SetShaderPropertyReader(&reader);
+        // A unit quad (-1..1 is the whole target with identity matrices).
+        const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        vb = device->CreateVertexBuffer();
+        device->UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
+        ib = device->CreateIndexBuffer();
+        device->UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
+        VertexChannelsInfo info;
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        decl = device->GetVertexDeclaration(info);
+    }
+    void TearDown() override
+    {
+        SetShaderPropertyReader(nullptr);
+        if (device)
+        {
+            device->DeleteBuffer(vb);
+            device->DeleteBuffer(ib);
+            for (GpuProgram* p : programs)
+                device->DestroyGpuProgram(p);
+        }
+        SetGfxDevice(nullptr);
+        device.reset();
+        DerudTeardownGLContexts();
+        SetGLContextBackend(nullptr);
+        backend.reset();
+        GetGraphicsCaps().Reset();
+    }
+
+    struct Program
+    {
+        GpuProgram* program;
+        GpuProgramParameters* params;
+        ChannelAssigns channels;
+    };
+    Program Build(const char* code)
+    {
+        CreateGpuProgramOutput output;
+        GpuProgram* p = device->CreateGpuProgram(kShaderGpuProgramGLES3, code, output);
+        EXPECT_NE(nullptr, p);
+        EXPECT_TRUE(p && p->IsSupported());
+        programs.push_back(p);
+        Program result{p, output.TakeParams(), *output.GetChannelAssigns()};
+        ownedParams.emplace_back(result.params);
+        return result;
+    }
+
+    // Draws the quad scaled to a cell of the 4 x 4 grid with one program and colour.
+    void DrawCell(const Program& program, int column, int row, const Vector4f& color)
+    {
+        Matrix4x4f world;
+        world.m_Data[0] = 0.25f * 0.8f;
+        world.m_Data[5] = 0.25f * 0.8f;
+        world.m_Data[12] = -0.75f + 0.5f * column;
+        world.m_Data[13] = -0.75f + 0.5f * row;
+        device->SetWorldMatrix(world);
+        reader.color = color;
+        dynamic_array<uint8_t> buffer;
+        program.params->PrepareValues(nullptr, nullptr, buffer, 0, nullptr, nullptr);
+        GpuProgram* stagePrograms[kShaderTypeCount] = {};
+        const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+        const uint8_t* stageBuffers[kShaderTypeCount] = {};
+        stagePrograms[kShaderVertex] = program.program;
+        stageParams[kShaderVertex] = program.params;
+        stageBuffers[kShaderVertex] = buffer.data();
+        device->SetShadersThreadable(stagePrograms, stageParams, stageBuffers);
+        VertexStreamSource stream{vb, 12};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device->DrawBuffers(ib, &stream, 1, &range, 1, decl, program.channels);
+    }
+
+    // One row per blend mode over a half-grey background: off, alpha, additive, min, max.
+    golden::Image DrawBlendGrid(const Program& program)
+    {
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
+        GfxDepthState noDepth;
+        noDepth.depthFunc = kFuncDisabled;
+        noDepth.depthWrite = 0;
+        device->SetDepthState(device->CreateDepthState(noDepth));
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCull));
+        GfxBlendState modes[4];
+        modes[1].srcBlend = modes[1].srcBlendAlpha = kBlendSrcAlpha;
+        modes[1].dstBlend = modes[1].dstBlendAlpha = kBlendOneMinusSrcAlpha;
+        modes[2].srcBlend = modes[2].srcBlendAlpha = kBlendOne;
+        modes[2].dstBlend = modes[2].dstBlendAlpha = kBlendOne;
+        modes[3].srcBlend = modes[3].srcBlendAlpha = kBlendOne;
+        modes[3].dstBlend = modes[3].dstBlendAlpha = kBlendOne;
+        modes[3].blendOp = modes[3].blendOpAlpha = kBlendOpMin;
+        const Vector4f colors[4] = {Vector4f(1, 0, 0, 0.5f), Vector4f(0, 1, 0, 0.5f), Vector4f(0, 0, 1, 0.5f), Vector4f(1, 1, 0, 0.5f)};
+        for (int row = 0; row < 4; ++row)
+        {
+            device->SetBlendState(device->CreateBlendState(modes[row]));
+            for (int column = 0; column < 4; ++column)
+                DrawCell(program, column, 3 - row, colors[column]);
+        }
+        device->EndFrame();
+        golden::Image image;
+        image.width = image.height = 64;
+        image.rgba.resize(64 * 64 * 4);
+        device->CaptureScreenshot(0, 0, 64, 64, image.rgba.data());
+        return image;
+    }
+
+    std::unique_ptr<GLContextBackend> backend;
+    std::unique_ptr<GfxDeviceGLES> device;
+    ColorReader reader;
+    GfxBuffer* vb = nullptr;
+    GfxBuffer* ib = nullptr;
+    VertexDeclaration* decl = nullptr;
+    std::vector<GpuProgram*> programs;
+    std::vector<std::unique_ptr<GpuProgramParameters>> ownedParams;
+};
+
+TEST_F(GLESDrawTest, ReflectionFindsMatricesColoursAndBlocks)
+{
+    Program uniforms = Build(kUniformProgram);
+    EXPECT_GE(uniforms.params->GetBuiltinParams().mat[kShaderInstanceMatMVP].location, 0);
+    EXPECT_EQ(0u, uniforms.params->GetBuiltinParams().mat[kShaderInstanceMatMVP].cbKey);
+    ASSERT_EQ(1u, uniforms.params->GetValueParamsNoReady().size());
+    EXPECT_EQ(4, uniforms.params->GetValueParamsNoReady()[0].m_ColCount);
+    EXPECT_TRUE(uniforms.channels.GetTargetMap() & (1u << kVertexCompVertex));
+    Program block = Build(kBlockProgram);
+    ASSERT_EQ(2u, block.params->GetConstantBuffers().size());
+    const ConstantBufferKey key = block.params->GetBuiltinParams().mat[kShaderInstanceMatMVP].cbKey;
+    EXPECT_EQ(64, GetConstantBufferKeySize(key));
+    EXPECT_EQ(2u, device->GetConstantBuffers().Count());
+}
+
+TEST_F(GLESDrawTest, BlendModesGoldenAndMatricesInABlockAgreeWithUniforms)
+{
+    Program uniforms = Build(kUniformProgram);
+    const golden::Image fromUniforms = DrawBlendGrid(uniforms);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    EXPECT_EQ("", golden::Compare(fromUniforms, std::string(DERUD_GLES_GOLDEN_DIR) + "/blend_modes.png"));
+    Program block = Build(kBlockProgram);
+    const golden::Image fromBlock = DrawBlendGrid(block);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    EXPECT_EQ("", golden::Compare(fromBlock, std::string(DERUD_GLES_GOLDEN_DIR) + "/blend_modes.png"));
+}
+
+TEST_F(GLESDrawTest, CompileAndLinkFailuresGiveUnsupportedProgramsWithTheirLogs)
+{
+    ScopedLogCapture capture;
+    CreateGpuProgramOutput output;
+    GpuProgram* broken = device->CreateGpuProgram(kShaderGpuProgramGLES3, "#version 300 es\n#ifdef VERTEX\nvoid main() { x }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", output);
+    ASSERT_NE(nullptr, broken);
+    EXPECT_FALSE(broken->IsSupported());
+    bool note = false, compileLog = false;
+    for (const std::string& line : capture.GetLines())
+    {
+        note |= line.find("Note: Creation of internal variant of shader '<unknown>' failed.") != std::string::npos;
+        compileLog |= line.find("-------- Shader compilation failed") != std::string::npos;
+    }
+    EXPECT_TRUE(note);
+    EXPECT_TRUE(compileLog);
+    device->DestroyGpuProgram(broken);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+}
+
+// ---- constant buffer keys and writes ----
+
+TEST_F(GLESDrawTest, ConstantBufferKeysKeepWholeNamesAndSizesAndWritesStayInside)
+{
+    ConstantBuffersGLES& cbs = device->GetConstantBuffers();
+    cbs.SetCBInfo(0x10001, 65536);
+    cbs.SetCBInfo(0x00001, 65536);
+    cbs.SetCBInfo(0x10001, 65536);
+    EXPECT_EQ(2u, cbs.Count());
+    const int big = cbs.FindAndBindCB(0x10001, 1, 65536);
+    ASSERT_GE(big, 0);
+    EXPECT_EQ(65536u, cbs.GetCopy(big).size());
+    EXPECT_NE(big, cbs.FindAndBindCB(0x00001, -1, 65536));
+    EXPECT_EQ(-1, cbs.FindAndBindCB(0x10001, -1, 64));
+    cbs.SetCBInfo(7, 32);
+    const int small = cbs.FindAndBindCB(7, 2, 32);
+    Matrix4x4f m;
+    EXPECT_FALSE(cbs.SetCBConstant(small, 16, m.m_Data, 64));  // past the 32-byte block
+    EXPECT_TRUE(cbs.SetCBConstant(small, 16, m.m_Data, 16));
+    cbs.UpdateBuffers();
+    EXPECT_FALSE(cbs.IsDirty(small));
+    EXPECT_TRUE(cbs.SetCBConstant(small, 16, m.m_Data, 16));
+    EXPECT_FALSE(cbs.IsDirty(small));  // same bytes: nothing to upload
+    EXPECT_TRUE(cbs.SetCBConstant(big, 65536 - 64, m.m_Data, 64));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+}
+}
