@@ -7,6 +7,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <unordered_set>
+#include <vector>
+
 using Derud::Component;
 using Derud::GameObject;
 
@@ -141,20 +144,6 @@ void RemoveTransformFromParent(GameObject& gameObject, bool notify)
     if (transform != nullptr && hooks != nullptr && hooks->removeFromParent != nullptr)
         hooks->removeFromParent(*transform, notify);
 }
-
-template<class Visit>
-void ForEachChild(GameObject& gameObject, Visit visit)
-{
-    Component* transform = gameObject.QueryComponentTransform();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < Derud::GetTransformChildCount(*transform); ++i)
-    {
-        Component* child = Derud::GetTransformChild(*transform, i);
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            visit(*child->GetGameObjectPtr());
-    }
-}
 }
 
 void DestroyObjectHighLevel(Object* object, bool skipDependencyCheck)
@@ -229,31 +218,94 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     CommitBatchDelete(batch);
 }
 
+namespace
+{
+// One level of a depth-first walk: the game object and the index of its next child. The walks
+// below keep their frames on the heap, so the depth of a loaded hierarchy never reaches the
+// machine stack, and each object is entered once, so links that loop end the walk instead of
+// repeating it.
+struct WalkFrame
+{
+    GameObject* gameObject;
+    int nextChild;
+};
+
+// The child game object at `index` of the transform, or null (no transform, empty entry).
+GameObject* ChildGameObjectAt(GameObject& gameObject, int index, bool& pastEnd)
+{
+    Component* transform = gameObject.QueryComponentTransform();
+    pastEnd = transform == nullptr || index >= Derud::GetTransformChildCount(*transform);
+    if (pastEnd)
+        return nullptr;
+    Component* child = Derud::GetTransformChild(*transform, index);
+    return child != nullptr ? child->GetGameObjectPtr() : nullptr;
+}
+
+// Calls enter(gameObject) before the children (false: skip them) and leave(gameObject) after
+// them, in the order a recursion over the child lists would, reading each child list afresh
+// after the previous child's subtree (the callbacks may change it).
+template<class Enter, class Leave>
+void WalkHierarchy(GameObject& root, Enter enter, Leave leave)
+{
+    std::vector<WalkFrame> frames;
+    std::unordered_set<const GameObject*> entered;
+    entered.insert(&root);
+    if (!enter(root))
+        return;
+    frames.push_back({&root, 0});
+    while (!frames.empty())
+    {
+        WalkFrame& top = frames.back();
+        bool pastEnd = false;
+        GameObject* child = ChildGameObjectAt(*top.gameObject, top.nextChild++, pastEnd);
+        if (pastEnd)
+        {
+            GameObject* done = top.gameObject;
+            frames.pop_back();
+            leave(*done);
+            continue;
+        }
+        if (child == nullptr || !entered.insert(child).second)
+            continue;
+        if (enter(*child))
+            frames.push_back({child, 0});
+    }
+}
+}
+
 void PreDestroyRecursive(GameObject& gameObject, unsigned long* count)
 {
-    if (gameObject.IsActivating())
-    {
-        ErrorStringObject(kCannotDestroyGameObjectWhileActivating, gameObject.GetInstanceID());
-        return;
-    }
-    gameObject.WillDestroyGameObject();
-    *count += (unsigned long)gameObject.GetComponentCount() + 1;
-    ForEachChild(gameObject, [&](GameObject& child) { PreDestroyRecursive(child, count); });
+    WalkHierarchy(
+        gameObject,
+        [&](GameObject& visited) {
+            if (visited.IsActivating())
+            {
+                ErrorStringObject(kCannotDestroyGameObjectWhileActivating, visited.GetInstanceID());
+                return false;
+            }
+            visited.WillDestroyGameObject();
+            *count += (unsigned long)visited.GetComponentCount() + 1;
+            return true;
+        },
+        [](GameObject&) {});
 }
 
 void DestroyGameObjectRecursive(GameObject& gameObject, BatchDelete& batch)
 {
-    ForEachChild(gameObject, [&](GameObject& child) { DestroyGameObjectRecursive(child, batch); });
-    if (gameObject.IsActivating())
-    {
-        RemoveTransformFromParent(gameObject, true);
-        ErrorStringObject(kCannotDestroyGameObjectWhileActivating, gameObject.GetInstanceID());
-        return;
-    }
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
-            AddToBatchDeleteAndMakeUnpersistent(*component, batch);
-    }
-    AddToBatchDeleteAndMakeUnpersistent(gameObject, batch);
+    WalkHierarchy(
+        gameObject, [](GameObject&) { return true; },
+        [&](GameObject& visited) {
+            if (visited.IsActivating())
+            {
+                RemoveTransformFromParent(visited, true);
+                ErrorStringObject(kCannotDestroyGameObjectWhileActivating, visited.GetInstanceID());
+                return;
+            }
+            for (int i = 0; i < visited.GetComponentCount(); ++i)
+            {
+                if (Component* component = visited.GetComponentPtrAtIndex(i))
+                    AddToBatchDeleteAndMakeUnpersistent(*component, batch);
+            }
+            AddToBatchDeleteAndMakeUnpersistent(visited, batch);
+        });
 }

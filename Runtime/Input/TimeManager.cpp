@@ -1,11 +1,13 @@
 #include "Runtime/Input/TimeManager.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS_HAS_INIT(TimeManager)
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
@@ -113,6 +115,10 @@ void TimeManager::Reset()
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The player never runs CheckConsistency on the managers it reads, and a stored step of 0,
+    // a denormal or a negative one would keep the fixed clock from ever advancing (the first
+    // frame would never end): the loaded values pass the setters' clamps here.
+    ClampLoadedSettings();
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
     m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
 }
@@ -120,7 +126,21 @@ void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_FixedTime.m_DeltaTime = ClampFixedDeltaTime(m_FixedTime.m_DeltaTime);
+    ClampLoadedSettings();
+}
+
+void TimeManager::ClampLoadedSettings()
+{
+    const float storedStep = m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_DeltaTime = ClampFixedDeltaTime(storedStep);
+    // Compared as bits: NaN is not equal to itself, yet it is what was replaced.
+    if (std::memcmp(&storedStep, &m_FixedTime.m_DeltaTime, sizeof(float)) != 0)
+    {
+        WarningStringObject(Format("TimeManager: stored Fixed Timestep %g is out of range %g..%g; it was clamped to %g",
+                                   (double)storedStep, (double)kMinimumFixedDeltaTime, (double)kMaximumFixedDeltaTime,
+                                   (double)m_FixedTime.m_DeltaTime),
+                            GetInstanceID());
+    }
     // "Not at least the fixed step" also replaces a stored NaN.
     if (!(m_MaximumTimestep >= m_FixedTime.m_DeltaTime))
         m_MaximumTimestep = m_FixedTime.m_DeltaTime;

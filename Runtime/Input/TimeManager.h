@@ -128,6 +128,9 @@ private:
     // Step 3 of Update: the frame's new time from the frame clock's time `current` and the
     // start-up time `now`. Returns false when the frame only consumes the reset flag.
     bool ChooseFrameTime(double current, double now, double& frameTime);
+    // The setters' ranges applied to stored values (fixed step, maximum step, time scale), each
+    // repair with a warning naming the field. Loading and CheckConsistency both run it.
+    void ClampLoadedSettings();
 
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;

@@ -148,6 +148,8 @@ bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
 
 void LoadSceneOperation::CompleteAwakeSequence()
 {
+    // Before the loaded-scene callbacks, which may walk the hierarchy the file linked up.
+    m_AwakeQueue.RepairLoadedHierarchy();
     m_Scene->ExtractLevelGameManagers(m_AwakeQueue);
     if (m_LoadingMode != RuntimeSceneManager::kLoadAdditive)
         m_Scene->RegisterLevelGameManagersWithManagerContext();

@@ -257,11 +257,16 @@ void UnloadGameScene()
     for (int i = 0; i < manager.GetSceneCount(); ++i)
     {
         DerudScene& scene = *manager.GetSceneAt(i);
-        std::vector<Transform*> roots;
+        // The snapshot holds ids, not pointers: destroying one root's hierarchy may destroy
+        // another snapshot entry (data that listed a root among another root's children).
+        std::vector<int> roots;
         for (DerudScene::RootList::iterator it = scene.GetRoots().begin(); it != scene.GetRoots().end(); ++it)
-            roots.push_back(&**it);
-        for (Transform* root : roots)
+            roots.push_back((&**it)->GetInstanceID());
+        for (int rootID : roots)
         {
+            Transform* root = dynamic_pptr_cast<Transform>(Object::IDToPointer(rootID));
+            if (root == nullptr)
+                continue;
             Derud::GameObject* gameObject = root->GetGameObjectPtr();
             if (gameObject != nullptr && (gameObject->GetHideFlags() & kSceneUnloadExclusionHideFlag) == 0)
                 DestroyObjectHighLevel(gameObject);

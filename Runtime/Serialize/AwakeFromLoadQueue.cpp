@@ -127,8 +127,27 @@ bool AwakeFromLoadQueue::SortBehaviourItemByExecutionOrderAndReverseInstanceID(c
     return a.instanceID > b.instanceID;
 }
 
+void AwakeFromLoadQueue::RepairLoadedHierarchy()
+{
+    // Transforms sit in the component queue (rect transforms in their own): a loaded file may
+    // link parents and children any way it likes, and every later walk of the hierarchy (the
+    // awakening, activation, destruction) trusts the links. Each repair logs one error naming
+    // the transform; a second call finds nothing left to repair.
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+    {
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (!Object::IsDerivedFromClassID(queue[i].classID, CLASS_Transform))
+                continue;
+            if (Object* object = LookUpItem(queue[i]))
+                object->CheckConsistency();
+        }
+    }
+}
+
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
 {
+    RepairLoadedHierarchy();
     for (int q = 0; q < kMaxQueues; ++q)
     {
         std::sort(m_ItemArrays[q].begin(), m_ItemArrays[q].end(), &SortItemByInstanceID);

@@ -62,7 +62,12 @@ public:
     // visible, so it is freed here and its item dropped (never awakened).
     void RegisterObjectInstanceIDs();
 
-    // The persistent manager's order: each queue sorted by ascending instance id, then every
+    // CheckConsistency on every queued transform (cycles cut, children whose parent is another
+    // dropped, repeated children dropped), before anything walks the loaded hierarchy. Main
+    // thread, after RegisterObjectInstanceIDs.
+    void RepairLoadedHierarchy();
+
+    // The persistent manager's order: the hierarchy repaired, each queue sorted by ascending instance id, then every
     // item awakened with kPersistentManagerAwakeFromLoadMode, queue by queue.
     void PersistentManagerAwakeFromLoad();
     // Queue by queue: script behaviours sorted by execution order (the other queues keep the

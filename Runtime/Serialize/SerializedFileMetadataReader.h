@@ -68,7 +68,8 @@ public:
     // A NUL-terminated string; it also ends at the end of the metadata (no failure then).
     std::string ReadString()
     {
-        if (m_Failed)
+        // Empty metadata has no bytes at all (its pointers may be null): nothing to scan.
+        if (m_Failed || Left() == 0)
             return std::string();
         const size_t length = strnlen(reinterpret_cast<const char*>(m_Position), Left());
         std::string text(reinterpret_cast<const char*>(m_Position), length);
@@ -88,7 +89,8 @@ private:
             std::memset(destination, 0, size);
             return false;
         }
-        std::memcpy(destination, m_Position, size);
+        if (size != 0)
+            std::memcpy(destination, m_Position, size);
         m_Position += size;
         return true;
     }

@@ -8,8 +8,8 @@
 
 namespace
 {
-// The decoder's tables and dictionary. A corrupt header may ask for a dictionary of up to 4 GiB;
-// such a request fails with a null rather than ending the process.
+// The decoder's tables and dictionary (bounded, see ReadStreamHeader). A request that cannot be
+// met fails with a null rather than ending the process.
 void* LzmaAlloc(void*, size_t size)
 {
     if (size == 0)
@@ -56,7 +56,20 @@ bool ReadStreamHeader(LzmaStreamState& stream, const unsigned char* input, size_
     used = taken;
     if (stream.headerBytes < LZMA_PROPS_SIZE)
         return true;
-    if (LzmaDec_Allocate(&stream.decoder, stream.header, LZMA_PROPS_SIZE, &g_LzmaAllocator) != SZ_OK)
+    // The decoder takes its window size from the properties (bytes 1-4, little-endian) and
+    // refuses references beyond it, so the bounded size both sizes the allocation and ends
+    // streams that need more with a data error.
+    unsigned char bounded[LZMA_PROPS_SIZE];
+    std::memcpy(bounded, stream.header, LZMA_PROPS_SIZE);
+    const uint32_t asked = (uint32_t)bounded[1] | ((uint32_t)bounded[2] << 8) | ((uint32_t)bounded[3] << 16) |
+                           ((uint32_t)bounded[4] << 24);
+    if (asked > LzmaDecompressor::kMaxStreamDictionarySize)
+    {
+        const uint32_t limit = LzmaDecompressor::kMaxStreamDictionarySize;
+        for (int i = 0; i < 4; ++i)
+            bounded[1 + i] = (unsigned char)(limit >> (8 * i));
+    }
+    if (LzmaDec_Allocate(&stream.decoder, bounded, LZMA_PROPS_SIZE, &g_LzmaAllocator) != SZ_OK)
     {
         // The decoder frees what it allocated before the failure; the state stays reusable.
         LzmaDec_Construct(&stream.decoder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Utilities/Compression.h"
 
 // Decodes LZMA data laid out as the 5 bytes of LZMA properties followed by the raw stream.
@@ -23,6 +25,15 @@ public:
     // in pieces are kept in the state until all 5 are there. With `finish` set the stream must
     // end within this call's input and room; a stream that ends before its properties are
     // complete fails.
+    //
+    // The dictionary a stream's properties ask for is bounded by kMaxStreamDictionarySize: a
+    // corrupt header may ask for 4 GiB, and under overcommit that allocation succeeds. A stream
+    // asking for more is decoded with the bounded window, which holds every byte a stream of
+    // up to that many output bytes can refer back to; a reference reaching further back fails
+    // the call, as corrupt data does.
     bool DecompressStream(void* state, const void* source, size_t* sourceSize, void* destination,
                           size_t* destinationSize, bool finish) const override;
+
+    // 64 MiB: the window of the strongest preset of the common LZMA encoders.
+    static constexpr uint32_t kMaxStreamDictionarySize = 64u << 20;
 };

@@ -141,6 +141,66 @@ void CollectPreloadData(MadeObjects& made, FileContents& file)
     file.objects.push_back({preload, 1});
 }
 
+// The scene's root transforms in the order they were made.
+std::vector<Transform*> SceneRoots(const FileContents& file)
+{
+    std::vector<Transform*> roots;
+    for (const auto& entry : file.objects)
+    {
+        Transform* transform = dynamic_pptr_cast<Transform>(entry.first);
+        if (transform != nullptr && transform->GetParent() == nullptr)
+            roots.push_back(transform);
+    }
+    return roots;
+}
+
+// Links `extra` into the child list of `owner` behind the hierarchy's back, so that the file
+// holds the fault; the returned undo takes it out again before the builder's own clean-up
+// walks the hierarchy.
+struct ChildListFault
+{
+    Transform* owner = nullptr;
+
+    void Apply(Transform& listOwner, Transform& extra)
+    {
+        owner = &listOwner;
+        owner->GetChildrenInternal().push_back(ImmediatePtr<Transform>(&extra));
+    }
+    void Undo()
+    {
+        if (owner != nullptr)
+            owner->GetChildrenInternal().pop_back();
+        owner = nullptr;
+    }
+};
+
+bool ApplyHierarchyFault(DataBuildOptions::HierarchyFault fault, const FileContents& scene, ChildListFault& applied,
+                         std::string& error)
+{
+    if (fault == DataBuildOptions::HierarchyFault::kNone)
+        return true;
+    const std::vector<Transform*> roots = SceneRoots(scene);
+    if (fault == DataBuildOptions::HierarchyFault::kChildListsItsParent)
+    {
+        for (Transform* root : roots)
+        {
+            if (root->GetChildrenCount() == 0)
+                continue;
+            applied.Apply(root->GetChild(0), *root);
+            return true;
+        }
+        error = "the first scene has no root with children";
+        return false;
+    }
+    if (roots.size() < 2)
+    {
+        error = "the first scene has fewer than two roots";
+        return false;
+    }
+    applied.Apply(*roots.back(), *roots.front());
+    return true;
+}
+
 bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const std::string& folder, std::string& error)
 {
     SerializedFileWriter writer(file.name);
@@ -191,6 +251,11 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         CollectPreloadData(made, files.back());
     }
 
+    ChildListFault fault;
+    if (!description.scenes.empty() &&
+        !ApplyHierarchyFault(options.firstSceneHierarchyFault, files[options.writeGlobalGameManagers ? 2 : 1], fault, error))
+        return false;
+
     // One table for every file, so a reference across files is written as an external one.
     InstanceIDFileTable table;
     for (const FileContents& file : files)
@@ -198,12 +263,14 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         for (const auto& [object, pathID] : file.objects)
             table.Add(object->GetInstanceID(), file.name, pathID);
     }
+    bool written = true;
     for (const FileContents& file : files)
     {
-        if (!WriteFile(file, table, outputFolder, error))
-            return false;
+        if (written && !WriteFile(file, table, outputFolder, error))
+            written = false;
     }
-    return true;
+    fault.Undo();
+    return written;
 }
 
 BuilderEngineScope::BuilderEngineScope()

@@ -24,6 +24,16 @@ struct DataBuildOptions
     bool writePreloadData = true;
     // Extra game objects under one root of the first scene ("Crowd"), for start-up timing.
     int extraSceneObjects = 0;
+    // A hierarchy in the first scene that a corrupt file could hold, for the player's repairs:
+    // the first child of the first root with children lists that root among its own children
+    // (a cycle of two), or the first root is also listed among the last root's children.
+    enum class HierarchyFault
+    {
+        kNone,
+        kChildListsItsParent,
+        kRootListedUnderAnotherRoot,
+    };
+    HierarchyFault firstSceneHierarchyFault = HierarchyFault::kNone;
 };
 
 bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,

@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/error/en.h>
 
 namespace
@@ -19,13 +22,77 @@ bool ReadText(const std::string& path, std::string& out)
     return true;
 }
 
+// JSON nesting allowed in a description: well above what a scene of kMaxDepth nested game
+// objects takes (two levels per game object, its object and its "children" array), so such a
+// scene still gets the message that names the game-object bound.
+constexpr unsigned kMaxJsonDepth = 256;
+
+// Forwards the reader's events to the document and ends the parse once arrays and objects nest
+// deeper than kMaxJsonDepth. With the iterative reader neither the parse nor this bound uses
+// the machine stack, so 500,000 nested "[" are a clean error, not a stack overflow.
+struct DepthBoundedHandler
+{
+    rapidjson::Document& document;
+    unsigned depth = 0;
+    bool tooDeep = false;
+
+    bool Enter()
+    {
+        if (++depth > kMaxJsonDepth)
+        {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return document.RawNumber(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
+    bool StartObject() { return Enter() && document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType members)
+    {
+        --depth;
+        return document.EndObject(members);
+    }
+    bool StartArray() { return Enter() && document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements)
+    {
+        --depth;
+        return document.EndArray(elements);
+    }
+};
+
 bool Parse(const std::string& json, const std::string& source, rapidjson::Document& document, std::string& error)
 {
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError())
+    DepthBoundedHandler handler{document};
+    rapidjson::ParseResult result;
+    auto generate = [&](rapidjson::Document&) {
+        // Bounded by the text's length, as Document::Parse(text, length) is (a NUL inside is an
+        // error, not the end).
+        rapidjson::MemoryStream bytes(json.data(), json.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+        return !result.IsError();
+    };
+    document.Populate(generate);
+    if (handler.tooDeep)
     {
-        error = source + ": malformed JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(document.GetParseError());
+        error = source + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at offset " +
+                std::to_string(result.Offset());
+        return false;
+    }
+    if (result.IsError())
+    {
+        error = source + ": malformed JSON at offset " + std::to_string(result.Offset()) + ": " +
+                rapidjson::GetParseError_En(result.Code());
         return false;
     }
     if (!document.IsObject())

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PathNames.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileMetadataReader.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializedFileFixtures.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
@@ -317,6 +318,10 @@ TEST_F(SerializedFileTest, DamagedFilesAreRefusedWithTheirReason)
     // (4), tree flag (1), count (4), key (4), hash (16), node and string counts (8), version (2).
     badTree[20 + 8 + 4 + 1 + 4 + 4 + 16 + 8 + 2] = 3;
     std::vector<uint8_t> cutFile(good.begin(), good.end() - 1);
+    // A version-9 header that says the metadata is empty: the reader then has no bytes at all
+    // (its pointers are null) and must not scan them for the engine version string.
+    Builder emptyMetadata;
+    emptyMetadata.BE32(0).BE32(SerializedFileFormat::kHeaderSize).BE32(9).BE32(SerializedFileFormat::kHeaderSize).U8(0).Zeros(3);
 
     const Case cases[] = {
         {"19 bytes", truncated, -1, kSerializedFileTruncatedHeader},
@@ -332,6 +337,7 @@ TEST_F(SerializedFileTest, DamagedFilesAreRefusedWithTheirReason)
         {"file size past the source", header(kHeaderFileSize, (uint32_t)good.size() + 16), -1, kSerializedFileBadMetadataRange},
         {"source shorter than the file", cutFile, -1, kSerializedFileBadMetadataRange},
         {"endianness 2", badEndianness, -1, kSerializedFileInvalidHeader},
+        {"version 9, metadata size 0", emptyMetadata.Bytes(), -1, kSerializedFileTruncatedMetadata},
         {"bad type tree", badTree, -1, kSerializedFileInvalidTypeTree},
         {"object one byte past the data", fixture([](Fixture& f) { f.objects[2].sizeOverride = 16 + 1; }), -1,
          kSerializedFileObjectOutsideFile},
@@ -366,6 +372,19 @@ TEST_F(SerializedFileTest, DamagedFilesAreRefusedWithTheirReason)
         EXPECT_TRUE(file->GetObjects().empty()) << c.what;
         EXPECT_FALSE(file->IsAvailable(1)) << c.what;
     }
+}
+
+// Empty metadata is a reader over no bytes, null pointers included: strings come back empty
+// without a scan, other reads fail.
+TEST(SerializedFileMetadataReaderTest, EmptyMetadataReadsNothing)
+{
+    SerializedFileMetadataReader reader(nullptr, nullptr, false);
+    EXPECT_EQ(reader.ReadString(), "");
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(reader.ReadInt32(), 0);
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.ReadString(), "");
+    EXPECT_EQ(reader.Offset(), 0u);
 }
 
 TEST_F(SerializedFileTest, OldVersionsBoundTheirMetadataAtTheEnd)

@@ -10,6 +10,8 @@
 
 #include "Runtime/Utilities/LZ4Compressor.h"
 #include "Runtime/Utilities/LZ4Decompressor.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LZMADecompressor.h"
 #include "Runtime/Utilities/Tests/CompressionTestData.h"
 
@@ -322,21 +324,63 @@ TEST(CompressionCorruptInput, LzmaCutWellBeforeTheEndFails)
     }
 }
 
-// A corrupt header may ask for a dictionary of 4 GiB; the stream decoder either gets it or fails,
-// and either way ends without a crash.
-TEST(CompressionCorruptInput, LzmaHeaderAskingForAHugeDictionaryIsHandled)
+// Bytes held by the engine's allocators (this executable may never start the memory manager,
+// and then the fallback allocator serves every label).
+size_t HeldBytes()
 {
-    std::vector<uint8_t> packed = EncodeLzma(MakeCompressible(1000, 61), false);
-    packed[1] = packed[2] = packed[3] = packed[4] = 0xFF;
+    MemoryManager& manager = GetMemoryManager();
+    return manager.GetTotalAllocatedMemory() + manager.GetFallbackAllocator()->GetAllocatedMemorySize();
+}
+
+// A 13-byte stream whose properties ask for a 4 GiB window: the window is bounded, the
+// allocation with it (under overcommit a 4 GiB request succeeds, so failing cleanly cannot be
+// relied on), and a stream asking for more than the bound still decodes when it stays within it.
+TEST(CompressionCorruptInput, LzmaHeaderAskingForAHugeDictionaryIsBounded)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t asked;
+    };
+    const Case cases[] = {
+        {"4 GiB", 0xFFFFFFFFu},
+        {"one byte over the bound", LzmaDecompressor::kMaxStreamDictionarySize + 1},
+        {"exactly the bound", LzmaDecompressor::kMaxStreamDictionarySize},
+    };
+    const std::vector<uint8_t> input = MakeCompressible(1000, 61);
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> packed = EncodeLzma(input, false);
+        for (int i = 0; i < 4; ++i)
+            packed[1 + i] = (uint8_t)(c.asked >> (8 * i));
+        LzmaDecompressor decompressor;
+        void* state = nullptr;
+        ASSERT_TRUE(decompressor.DecompressStreamInit(&state));
+        const size_t before = HeldBytes();
+        std::vector<uint8_t> output(input.size());
+        size_t in = packed.size();
+        size_t out = output.size();
+        EXPECT_TRUE(decompressor.DecompressStream(state, packed.data(), &in, output.data(), &out, false)) << c.what;
+        const size_t held = HeldBytes() - before;
+        EXPECT_LE(held, (size_t)LzmaDecompressor::kMaxStreamDictionarySize + (16u << 20)) << c.what;
+        EXPECT_EQ(out, input.size()) << c.what;
+        EXPECT_TRUE(output == input) << c.what;
+        decompressor.DecompressStreamDeinit(state);
+    }
+
+    // The 13 bytes alone (properties and an 8-byte size field of another layout): a clean
+    // refusal or nothing decoded, within the bound either way.
+    const uint8_t thirteen[13] = {0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     LzmaDecompressor decompressor;
     void* state = nullptr;
     ASSERT_TRUE(decompressor.DecompressStreamInit(&state));
-    std::vector<uint8_t> output(1000);
-    size_t in = packed.size();
-    size_t out = output.size();
-    decompressor.DecompressStream(state, packed.data(), &in, output.data(), &out, true);
-    EXPECT_LE(out, output.size());
-    EXPECT_LE(in, packed.size());
+    uint8_t room[64];
+    size_t in = sizeof(thirteen);
+    size_t out = sizeof(room);
+    const size_t before = HeldBytes();
+    decompressor.DecompressStream(state, thirteen, &in, room, &out, true);
+    EXPECT_LE(HeldBytes() - before, (size_t)LzmaDecompressor::kMaxStreamDictionarySize + (16u << 20));
+    EXPECT_LE(out, sizeof(room));
     decompressor.DecompressStreamDeinit(state);
 }
 }

@@ -26,9 +26,8 @@ MemoryFileSystem::~MemoryFileSystem()
 std::string MemoryFileSystem::KeyOf(const char* path) const
 {
     std::string text = path != nullptr ? path : "";
-    const size_t found = m_MountPath.empty() ? std::string::npos : text.find(m_MountPath);
-    if (found != std::string::npos)
-        text.erase(0, found + m_MountPath.size());
+    if (StartsWithMountPath(text.c_str()))
+        text.erase(0, m_MountPath.size());
     size_t start = 0;
     while (start < text.size() && text[start] == '/')
         ++start;
@@ -78,7 +77,17 @@ MemoryFile* MemoryFileSystem::FileOf(const FileEntryData& entry)
 
 bool MemoryFileSystem::CanHandle(const char* path)
 {
-    return path != nullptr && !m_MountPath.empty() && strstr(path, m_MountPath.c_str()) != nullptr;
+    return StartsWithMountPath(path);
+}
+
+// Routed by prefix only: a relative path that merely contains the mount name (a file's
+// external reference "Scenes/mem:/secret") belongs to the local file system.
+bool MemoryFileSystem::StartsWithMountPath(const char* path) const
+{
+    if (path == nullptr || m_MountPath.empty() || strncmp(path, m_MountPath.c_str(), m_MountPath.size()) != 0)
+        return false;
+    const char next = path[m_MountPath.size()];
+    return next == '\0' || next == '/' || m_MountPath.back() == ':';
 }
 
 bool MemoryFileSystem::IsAbsoluteFilePath(const char* path)

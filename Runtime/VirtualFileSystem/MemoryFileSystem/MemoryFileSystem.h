@@ -12,8 +12,9 @@ class MultiBlocksMemoryFileData;
 
 // Files that live only in memory, under a mount path ("mem:" for the one the FileSystem makes).
 //
-// Names: the key of a path is what follows the first occurrence of the mount path, without
-// leading "/" and one trailing "/", with ASCII letters lower-cased, so names are case-insensitive
+// Names: the system routes here only paths that start with the mount path (followed by "/" or
+// nothing). The key of a path is what follows that prefix, without leading "/" and one
+// trailing "/", with ASCII letters lower-cased, so names are case-insensitive
 // and listings give lower-case names. Parent directories are never made implicitly.
 //
 // Open files: any number of readers, at most one writer; a writer may join readers, but a
@@ -79,6 +80,8 @@ public:
     std::string KeyOf(const char* path) const;
 
 private:
+    bool StartsWithMountPath(const char* path) const;
+
     struct Node
     {
         MultiBlocksMemoryFileData* data; // null for a directory

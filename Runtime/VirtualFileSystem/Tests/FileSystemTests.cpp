@@ -68,6 +68,17 @@ TEST_F(ResolutionTest, MemoryFileSystemJoinsTheLookupOnFirstMountOnly)
     EXPECT_EQ(memory->GetMountPath(), "mem:");
 }
 
+// A hostile file's external reference may name "Scenes/mem:/secret": it passes the external
+// path check as a relative path, and must reach the local file system, not the memory files.
+TEST_F(ResolutionTest, PathsThatOnlyContainTheMountNameStayLocal)
+{
+    MemoryFileSystem* memory = GetFileSystem()->MountMemoryFileSystem();
+    for (const char* path : {"Scenes/mem:/secret", "/opt/player/Data/Scenes/mem:/secret", "x/mem:", "memo:/a"})
+        EXPECT_EQ(FileSystemEntry(path).handler, GetFileSystem()->LocalFileSystem()) << path;
+    for (const char* path : {"mem:/secret", "mem:", "mem:/"})
+        EXPECT_EQ(FileSystemEntry(path).handler, memory) << path;
+}
+
 TEST_F(ResolutionTest, AbsolutePathsAskTheMountedHandlersFirst)
 {
     GetFileSystem()->MountMemoryFileSystem();

@@ -60,6 +60,29 @@ TEST(DataDescriptionTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
     EXPECT_EQ(error, "deep.json: game objects nested deeper than 64");
 }
 
+// The JSON itself is parsed with a bound: half a million "[" (or "{" members) used to overflow
+// the parser's recursion before the game-object bound was ever checked.
+TEST(DataDescriptionTest, DeeplyNestedJsonIsRefusedWhileParsing)
+{
+    const std::string arrays = R"({"path": "p", "gameObjects": )" + std::string(500000, '[');
+    std::string objects = "{";
+    for (int i = 0; i < 100000; ++i)
+        objects += R"("a": {)";
+    for (const std::string& json : {arrays, objects})
+    {
+        SceneDescription scene;
+        std::string error;
+        EXPECT_FALSE(ParseSceneDescription(json, "nested.json", scene, error));
+        EXPECT_EQ(error.rfind("nested.json: JSON nested deeper than 256 levels at offset ", 0), 0u) << error;
+    }
+    // 256 levels are still JSON the parser accepts (the scene checks then refuse the shape).
+    const std::string fits = "{\"path\": \"p\", \"gameObjects\": " + std::string(255, '[') + std::string(255, ']') + "}";
+    SceneDescription scene;
+    std::string error;
+    EXPECT_FALSE(ParseSceneDescription(fits, "fits.json", scene, error));
+    EXPECT_EQ(error.find("JSON nested deeper"), std::string::npos) << error;
+}
+
 TEST(DataDescriptionTest, TheProjectsContentFolderDescribesTheFirstScene)
 {
     DataDescription description;

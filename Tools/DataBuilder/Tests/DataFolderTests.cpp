@@ -8,8 +8,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogHandlers.h"
@@ -186,4 +190,78 @@ TEST_F(DataFolderDeathTest, MissingPreloadDataStopsThePlayer)
     Build(folder, options);
     EXPECT_EXIT(RunAndExit(folder, 1), ::testing::ExitedWithCode(1),
                 "PlayerInitEngineGraphics: PreloadData is missing\\. It should always be there\\.");
+}
+
+// A corrupt level0 whose hierarchy links loop or repeat: the player repairs the hierarchy when
+// the scene loads, runs its frames, unloads the scene at clean-up and exits 0. Before the
+// repair, destroying such a scene recursed without end or used a root already destroyed.
+TEST_F(DataFolderDeathTest, PlayerRepairsLoadedHierarchiesAndRunsItsFrames)
+{
+    struct Case
+    {
+        const char* folder;
+        DataBuildOptions::HierarchyFault fault;
+    };
+    const Case cases[] = {
+        {"child-cycle", DataBuildOptions::HierarchyFault::kChildListsItsParent},
+        {"root-listed-twice", DataBuildOptions::HierarchyFault::kRootListedUnderAnotherRoot},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string folder = TestFolder(c.folder);
+        DataBuildOptions options;
+        options.firstSceneHierarchyFault = c.fault;
+        Build(folder, options);
+        EXPECT_EXIT(RunAndExit(folder, 10), ::testing::ExitedWithCode(0),
+                    "CheckConsistency: Transform child has another parent.*"
+                    "report: managers [0-9]+, game objects 8, transforms 8, frames 10, fixed steps [0-9]+")
+            << c.folder;
+    }
+}
+
+// The fixed step as a corrupt globalgamemanagers may hold it: the frame never ended while the
+// fixed clock could not advance. The stored value passes the setter's clamp on load.
+TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheClock)
+{
+    const std::string built = TestFolder("fixed-step-source");
+    Build(built);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(built + "/globalgamemanagers", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The builder writes the description's 0.02 s; it is the only such float in the file.
+    const float written = 0.02f;
+    std::vector<size_t> found;
+    for (size_t i = 0; i + sizeof(float) <= bytes.size(); ++i)
+    {
+        if (std::memcmp(&bytes[i], &written, sizeof(float)) == 0)
+            found.push_back(i);
+    }
+    ASSERT_EQ(found.size(), 1u);
+
+    const struct
+    {
+        const char* folder;
+        float stored;
+        const char* shown;
+    } cases[] = {
+        {"fixed-step-zero", 0.0f, "0"},
+        {"fixed-step-denormal", 1e-40f, "[0-9.]+e-4[01]"},
+        {"fixed-step-negative", -0.02f, "-0\\.02"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string folder = TestFolder(c.folder);
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(built, folder, std::filesystem::copy_options::recursive);
+        std::vector<char> patched = bytes;
+        std::memcpy(&patched[found[0]], &c.stored, sizeof(float));
+        std::ofstream(folder + "/globalgamemanagers", std::ios::binary).write(patched.data(), (std::streamsize)patched.size());
+        EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
+                    std::string("TimeManager: stored Fixed Timestep ") + c.shown +
+                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 8, "
+                        "transforms 8, frames 2, fixed steps [0-9]+")
+            << c.folder;
+    }
 }

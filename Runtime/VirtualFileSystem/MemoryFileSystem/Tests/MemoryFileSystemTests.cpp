@@ -72,14 +72,19 @@ TEST_F(MemoryFileSystemTest, KeysOfPaths)
         {"mem:///a/", "a"},
         {"mem:", ""},
         {"mem:/", ""},
-        {"prefix/mem:/x", "x"},
+        {"prefix/mem:/x", "prefix/mem:/x"},
         {"no-mount/Y", "no-mount/y"},
         {"mem:/a//", "a/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_Memory->KeyOf(c.path), c.key) << c.path;
-    EXPECT_TRUE(m_Memory->CanHandle("x/mem:/y"));
+    // Routed by prefix: a relative path holding the mount name (an external reference such as
+    // "Scenes/mem:/secret") stays with the local file system.
+    EXPECT_FALSE(m_Memory->CanHandle("x/mem:/y"));
+    EXPECT_FALSE(m_Memory->CanHandle("Scenes/mem:/secret"));
     EXPECT_FALSE(m_Memory->CanHandle("/tmp/memory"));
+    EXPECT_TRUE(m_Memory->CanHandle("mem:/y"));
+    EXPECT_TRUE(m_Memory->CanHandle("mem:"));
     EXPECT_TRUE(m_Memory->IsAbsoluteFilePath("mem:/y"));
     EXPECT_FALSE(m_Memory->IsAbsoluteFilePath("x/mem:/y"));
     EXPECT_EQ(m_Memory->ToAbsolute("a/b"), "mem:/a/b");
