@@ -144,12 +144,6 @@ int ShaderPropertySheet::FindPosition(FastPropertyName name, PropertyType type) 
     return -1;
 }
 
-int ShaderPropertySheet::FindPropertyOffset(FastPropertyName name, PropertyType type) const
-{
-    int position = FindPosition(name, type);
-    return position >= 0 ? m_Offsets[position] : -1;
-}
-
 bool ShaderPropertySheet::HasProperty(FastPropertyName name) const
 {
     for (int i = 0, n = GetPropertyCount(); i < n; ++i)

@@ -81,7 +81,15 @@ public:
     uint32_t GetHash() const { return m_Hash; }
     void LerpProperties(const ShaderPropertySheet& from, const ShaderPropertySheet& to, float t);
 
-    int FindPropertyOffset(DuvoraDod::FastPropertyName name, PropertyType type) const;
+    // Every draw looks values up by id: a linear scan over one kind's range, kept inline.
+    int FindPropertyOffset(DuvoraDod::FastPropertyName name, PropertyType type) const
+    {
+        const DuvoraDod::FastPropertyName* names = m_Names.data();
+        for (int i = m_Ranges[type], end = m_Ranges[type + 1]; i < end; ++i)
+            if (names[i].index == name.index)
+                return m_Offsets[i];
+        return -1;
+    }
     bool HasProperty(DuvoraDod::FastPropertyName name) const;
 
     // Read access by position.
