@@ -27,8 +27,10 @@ constexpr unsigned kMaxBlock = 8192;     // longest mixing block in frames
 constexpr unsigned kWaveHistory = 16384; // frames of each group's last output kept for analysis
 
 // ---- memory (through the callbacks of Memory_Initialize) -----------------------------------
-void* MemAlloc(size_t size, unsigned type);
-void MemFree(void* p, unsigned type);
+// `viaCallback` tells the free which way the block came: callbacks installed later never see
+// a block the default allocator made.
+void* MemAlloc(size_t size, unsigned type, bool* viaCallback);
+void MemFree(void* p, unsigned type, bool viaCallback);
 
 // A float or byte block allocated through the memory callbacks.
 template <class T>
@@ -43,7 +45,7 @@ public:
         reset();
         if (count == 0)
             return true;
-        m_Ptr = static_cast<T*>(MemAlloc(count * sizeof(T), m_Type));
+        m_Ptr = static_cast<T*>(MemAlloc(count * sizeof(T), m_Type, &m_ViaCallback));
         if (!m_Ptr)
             return false;
         m_Count = count;
@@ -54,7 +56,7 @@ public:
     void reset()
     {
         if (m_Ptr)
-            MemFree(m_Ptr, m_Type);
+            MemFree(m_Ptr, m_Type, m_ViaCallback);
         m_Ptr = nullptr;
         m_Count = 0;
     }
@@ -66,6 +68,7 @@ private:
     T* m_Ptr = nullptr;
     size_t m_Count = 0;
     unsigned m_Type;
+    bool m_ViaCallback = false;
 };
 
 // ---- sample formats ------------------------------------------------------------------------
@@ -132,7 +135,7 @@ struct ChannelGroupImpl;
 struct StreamState {
     std::mutex mutex;
     std::condition_variable cv;
-    std::vector<float> ring;      // capacity frames x channels
+    MemBlock<float> ring{MEMORY_STREAM_DECODE};   // capacity frames x channels
     uint32_t capacity = 0;
     uint64_t written = 0, read = 0;   // frame counts since the last seek
     bool eof = false;
@@ -140,7 +143,7 @@ struct StreamState {
     int64_t seekTo = -1;          // pending seek (frame), taken by the stream thread
     bool loop = false;            // wrap at the end (set from the playing channel)
     std::unique_ptr<Decoder> decoder;
-    std::vector<uint8_t> scratch;
+    MemBlock<uint8_t> scratch{MEMORY_STREAM_FILE};   // one decoded chunk
 };
 
 // ---- objects -------------------------------------------------------------------------------

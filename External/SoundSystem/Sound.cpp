@@ -79,7 +79,8 @@ Result SystemImpl::finishDecoder(SoundImpl* s, std::unique_ptr<Decoder> dec)
     if (s->mode & MODE_CREATESTREAM) {
         auto st = std::make_unique<StreamState>();
         st->capacity = kStreamRingFrames;
-        st->ring.assign(size_t(kStreamRingFrames) * size_t(s->channels), 0.0f);
+        if (!st->ring.allocate(size_t(kStreamRingFrames) * size_t(s->channels)))
+            return ERR_MEMORY;
         st->decoder = std::move(dec);
         st->loop = (s->mode & MODE_LOOP_NORMAL) != 0;
         s->stream = std::move(st);

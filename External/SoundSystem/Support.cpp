@@ -31,18 +31,21 @@ Result Memory_Initialize(void* poolmem, int poollen, MemoryAllocCallback userall
     return OK;
 }
 
-void* MemAlloc(size_t size, unsigned type)
+void* MemAlloc(size_t size, unsigned type, bool* viaCallback)
 {
+    *viaCallback = false;
     if (size > 0xFFFFFFFFu)
-        return nullptr;
-    if (g_Alloc && (g_MemTypes & (type ? type : 0xFFFFFFFFu)))
+        return nullptr;   // the callbacks take 32-bit sizes
+    if (g_Alloc && (g_MemTypes & (type ? type : 0xFFFFFFFFu))) {
+        *viaCallback = true;
         return g_Alloc(unsigned(size), type);
+    }
     return std::malloc(size);
 }
 
-void MemFree(void* p, unsigned type)
+void MemFree(void* p, unsigned type, bool viaCallback)
 {
-    if (g_Free && (g_MemTypes & (type ? type : 0xFFFFFFFFu)))
+    if (viaCallback && g_Free)
         g_Free(p, type);
     else
         std::free(p);

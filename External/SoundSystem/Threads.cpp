@@ -255,7 +255,13 @@ bool FillStream(SoundImpl* s)
         return true;
     }
     size_t frameBytes = size_t(s->channels) * size_t(BytesPerSample(st.decoder->format));
-    st.scratch.resize(kStreamChunk * frameBytes);
+    if (st.scratch.size() != kStreamChunk * frameBytes && !st.scratch.allocate(kStreamChunk * frameBytes)) {
+        std::lock_guard<std::mutex> l(st.mutex);
+        st.eof = true;
+        st.error = ERR_MEMORY;
+        st.cv.notify_all();
+        return true;
+    }
     uint32_t got = 0;
     Result r = st.decoder->read(st.scratch.data(), kStreamChunk, &got);
     bool atEnd = r == OK && got < kStreamChunk;

@@ -1,0 +1,92 @@
+#include "Host/Audio/AudioDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<unsigned char>& b)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+}
+
+std::vector<unsigned char> Wav16(const std::vector<short>& samples, int channels, int rate)
+{
+    std::vector<unsigned char> w;
+    auto p32 = [&](unsigned v) { for (int i = 0; i < 4; ++i) w.push_back((unsigned char)(v >> (8 * i))); };
+    auto p16 = [&](unsigned v) { w.push_back((unsigned char)v); w.push_back((unsigned char)(v >> 8)); };
+    w.insert(w.end(), {'R', 'I', 'F', 'F'});
+    p32(unsigned(36 + samples.size() * 2));
+    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    p32(16);
+    p16(1);
+    p16(unsigned(channels));
+    p32(unsigned(rate));
+    p32(unsigned(rate * channels * 2));
+    p16(unsigned(channels * 2));
+    p16(16);
+    w.insert(w.end(), {'d', 'a', 't', 'a'});
+    p32(unsigned(samples.size() * 2));
+    for (short s : samples)
+        p16(unsigned(s) & 0xFFFF);
+    return w;
+}
+
+TEST(HostAudio, WavCaptureDeliversFramesAsTheClockReleasesThem)
+{
+    std::string path = ::testing::TempDir() + "hostaudio-capture.wav";
+    WriteFile(path, Wav16({0, 16384, -16384, 32767, 100, 200}, 2, 22050));
+    HostAudio::TestBackend backend;
+    ASSERT_TRUE(backend.AddCaptureWav("Mic", path));
+    EXPECT_FALSE(backend.AddCaptureWav("Missing", path + ".none"));
+    ASSERT_EQ(1, backend.captureCount());
+    EXPECT_EQ("Mic", backend.captureInfo(0).name);
+    EXPECT_EQ(22050, backend.captureInfo(0).rate);
+    auto cap = backend.openCapture(0, 22050, 2);
+    ASSERT_NE(nullptr, cap);
+    EXPECT_EQ(nullptr, backend.openCapture(0, 22050, 2));   // one stream per device
+    float buf[16];
+    EXPECT_EQ(0u, cap->read(buf, 8));
+    backend.Feed(0, 2);
+    ASSERT_EQ(2u, cap->read(buf, 8));
+    EXPECT_FLOAT_EQ(0.5f, buf[1]);
+    EXPECT_FLOAT_EQ(-0.5f, buf[2]);
+    backend.Feed(0, 100);   // capped at the file's end
+    EXPECT_EQ(1u, cap->read(buf, 8));
+    std::remove(path.c_str());
+}
+
+TEST(HostAudio, ManualClockPullsTheOutputCallback)
+{
+    HostAudio::TestBackend backend;
+    backend.AddOutputDevice("Out", 2, 48000);
+    int calls = 0;
+    auto out = backend.openOutput(0, 48000, 2, 256, [&](float* dst, size_t frames) {
+        ++calls;
+        for (size_t i = 0; i < frames * 2; ++i)
+            dst[i] = float(i);
+    });
+    ASSERT_NE(nullptr, out);
+    EXPECT_TRUE(backend.Pump(0, 4));
+    auto pulled = backend.TakePulled(0);
+    ASSERT_EQ(8u, pulled.size());
+    EXPECT_EQ(7.0f, pulled[7]);
+    out.reset();   // closing stops the callback
+    EXPECT_FALSE(backend.Pump(0, 4));
+    EXPECT_EQ(1, calls);
+}
+
+TEST(HostAudio, ReadWavRefusesOtherFiles)
+{
+    std::string path = ::testing::TempDir() + "hostaudio-bad.wav";
+    WriteFile(path, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '});
+    std::vector<float> frames;
+    int ch = 0, rate = 0;
+    EXPECT_FALSE(HostAudio::ReadWavFile(path, frames, ch, rate));
+    std::remove(path.c_str());
+}
+
+}  // namespace
