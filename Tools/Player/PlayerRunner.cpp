@@ -1,5 +1,7 @@
 #include "Tools/Player/PlayerRunner.h"
 
+#include "Tools/Player/PlayerGraphics.h"
+
 #include <chrono>
 #include <filesystem>
 
@@ -57,14 +59,19 @@ void LoadFirstScene(PlayerRunReport& report)
                    report.sceneGameObjects, report.sceneTransforms);
 }
 
-void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::chrono::steady_clock::time_point start)
+void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::chrono::steady_clock::time_point start,
+               bool rendering)
 {
     TimeManager& time = GetTimeManager();
     time.SetCaptureFramerate(options.captureFramerate);
     for (int frame = 0; frame < options.frames; ++frame)
     {
         ClearFrameStats();
-        PlayerLoopBatchMode();
+        // With a device the loop renders and presents as on the phone; without one it is batch mode.
+        if (rendering)
+            PlayerLoop(false, true, nullptr);
+        else
+            PlayerLoopBatchMode();
         report.fixedSteps += (int)GetFrameStats().fixedUpdateCount;
         ++report.framesRun;
         if (frame == 0)
@@ -92,8 +99,20 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
         report.managersLoaded = CountAndLogManagers();
         LoadFirstScene(report);
     }
+    bool graphics = false;
+    if (started && options.headlessGraphics)
+        graphics = StartHeadlessGraphics(options.width, options.height);
     if (started)
-        RunFrames(options, report, start);
+        RunFrames(options, report, start, graphics);
+    if (graphics)
+    {
+        report.framesPresented = GetPresentedFrameCount();
+        printf_console("player: %d frames presented\n", report.framesPresented);
+        if (!options.framePath.empty())
+            printf_console("player: last frame %s %s\n", WriteBackBufferPNG(options.framePath) ? "written to" : "could not be written to",
+                           options.framePath.c_str());
+        StopHeadlessGraphics();
+    }
 
     PlayerCleanup(true);
     RuntimeCleanup();

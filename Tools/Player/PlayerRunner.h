@@ -12,6 +12,12 @@ struct PlayerRunOptions
     int frames = 120;
     // Frames advance time by 1 / rate seconds whatever the wall clock does.
     int captureFramerate = 60;
+    // The OpenGL ES device on a headless context, made once the engine started; its frames are
+    // presented and the last one is written to `framePath` when that is set.
+    bool headlessGraphics = false;
+    int width = 640;
+    int height = 480;
+    std::string framePath;
 };
 
 struct PlayerRunReport
@@ -23,6 +29,7 @@ struct PlayerRunReport
     int fixedSteps = 0;
     // From the runner's start to the end of the first frame.
     double startupMilliseconds = 0.0;
+    int framesPresented = 0;
 };
 
 // 0 when the player started, ran its frames and cleaned up; 1 when start-up failed (the reason

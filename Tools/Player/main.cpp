@@ -1,4 +1,4 @@
-// player [--data <folder>] [--frames N] [--capture-framerate N]
+// player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH]
 //
 // Starts the player in batch mode on a built data folder (default: the Data folder beside the
 // executable's build tree), runs the frames and cleans up.
@@ -22,9 +22,16 @@ int main(int argc, char** argv)
             options.frames = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--capture-framerate") == 0 && hasValue)
             options.captureFramerate = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--graphics") == 0 && hasValue && std::strcmp(argv[i + 1], "headless") == 0)
+        {
+            options.headlessGraphics = true;
+            ++i;
+        }
+        else if (std::strcmp(argv[i], "--frame-png") == 0 && hasValue)
+            options.framePath = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N]\n");
+            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH]\n");
             return 2;
         }
     }
