@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+using namespace DuvoraDod;
+
+namespace
+{
+using DuvoraDod::SubProgram;
+
+FloatVal Prop(const char* name)
+{
+    FastPropertyName id;
+    id.Init(name);
+    return FloatVal(0.0f, id);
+}
+
+FastPropertyName Name(const char* name)
+{
+    FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
+class FailingDevice : public NullGfxDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output) override
+    {
+        GpuProgram* program = NullGfxDevice::CreateGpuProgram(type, code, output);
+        if (type == kShaderGpuProgramGLES3)
+            program->SetNotSupported(true);
+        return program;
+    }
+};
+
+class ShaderStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override { SetGfxDevice(m_Previous); }
+    FailingDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(ShaderStateTest, ValuesAreTruncatedAndClamped)
+{
+    ShaderPropertySheet material(kMemShader);
+    material.SetFloat(Name("_SrcB"), 11.7f, false);
+    material.SetFloat(Name("_DstB"), -2.0f, false);
+    material.SetFloat(Name("_Mask"), 255.0f, false);
+    ShaderState state;
+    state.m_Blend.srcBlend = Prop("_SrcB");
+    state.m_Blend.dstBlend = Prop("_DstB");
+    state.m_Blend.writeMask = Prop("_Mask");
+    state.m_Raster.depthBias = FloatVal(1.9f);
+    state.m_Raster.slopeScaledDepthBias = FloatVal(1.9f);
+    GfxBlendState blend;
+    state.m_Blend.ToGfxBlendState(&material, nullptr, blend);
+    EXPECT_EQ(10, blend.srcBlend);
+    EXPECT_EQ(0, blend.dstBlend);
+    EXPECT_EQ(15u, blend.renderTargetWriteMask);
+    GfxRasterState raster;
+    state.m_Raster.ToGfxRasterState(&material, nullptr, raster);
+    EXPECT_EQ(1, raster.depthBias);
+    EXPECT_EQ(1.9f, raster.slopeScaledDepthBias);
+}
+
+TEST_F(ShaderStateTest, StencilFacesFollowTheCullMode)
+{
+    ShaderStencilStateDesc stencil;
+    stencil.ops.comp = FloatVal(3.0f);
+    stencil.ops.pass = FloatVal(2.0f);
+    struct Case
+    {
+        int cull;
+        bool front, back;
+    } cases[] = {{kCullOff, true, true}, {kCullFront, false, true}, {kCullBack, true, false}};
+    for (const Case& c : cases)
+    {
+        GfxRasterState raster;
+        raster.cullMode = c.cull;
+        GfxStencilState out;
+        stencil.ToGfxStencilState(nullptr, nullptr, raster, out);
+        EXPECT_EQ(1, out.stencilEnable) << c.cull;
+        EXPECT_EQ(c.front ? 3 : 8, out.stencilFuncFront) << c.cull;
+        EXPECT_EQ(c.back ? 3 : 8, out.stencilFuncBack) << c.cull;
+    }
+    ShaderStencilStateDesc sides;
+    sides.front.comp = FloatVal(2.0f);
+    sides.back.fail = FloatVal(20.0f);
+    GfxRasterState raster;
+    GfxStencilState out;
+    sides.ToGfxStencilState(nullptr, nullptr, raster, out);
+    EXPECT_EQ(2, out.stencilFuncFront);
+    EXPECT_EQ(7, out.stencilFailOpBack);
+    EXPECT_EQ(8, out.stencilFuncBack);
+    GfxStencilState none;
+    ShaderStencilStateDesc().ToGfxStencilState(nullptr, nullptr, raster, none);
+    EXPECT_EQ(0, none.stencilEnable);
+}
+
+TEST_F(ShaderStateTest, PerDrawKeysOnlyForPropertiesTheShaderLacks)
+{
+    ShaderPropertySheet defaults(kMemShader);
+    defaults.SetFloat(Name("_Declared"), 0.0f, false);
+    ShaderState declared;
+    declared.m_Depth.depthFunc = Prop("_Declared");
+    dynamic_array<int32_t> shaderWide;
+    declared.FindPropsAffectingStateBlocks(defaults, shaderWide);
+    EXPECT_FALSE(declared.NeedsPerDrawKey());
+    ASSERT_EQ(1u, shaderWide.size());
+
+    ShaderState undeclared;
+    undeclared.m_Blend.srcBlend = Prop("_Undeclared");
+    undeclared.m_Blend.dstBlend = Prop("_Undeclared");
+    undeclared.FindPropsAffectingStateBlocks(defaults, shaderWide);
+    EXPECT_TRUE(undeclared.NeedsPerDrawKey());
+    EXPECT_EQ(1u, undeclared.GetStateProperties().size());
+    EXPECT_EQ(2u, shaderWide.size());
+
+    undeclared.BuildDeviceStates(0, nullptr, nullptr);
+    ShaderPassContext context;
+    ShaderPropertySheet material(kMemShader);
+    material.SetFloat(Name("_Undeclared"), 5.0f, false);
+    undeclared.ApplyShaderState(0, &material, context, nullptr);
+    EXPECT_EQ(2u, undeclared.GetDeviceStateCount());
+    const ShaderState::DeviceStates* keyed = undeclared.FindDeviceStates(ComputeStateBlockValuesHash(undeclared.GetStateProperties(), &material, nullptr));
+    ASSERT_NE(nullptr, keyed);
+    EXPECT_EQ(5, keyed->blend->sourceState.srcBlend);
+    undeclared.ApplyShaderState(0, &material, context, nullptr);
+    EXPECT_EQ(2u, undeclared.GetDeviceStateCount());
+    EXPECT_EQ(0u, ComputeStateBlockValuesHash(dynamic_array<int32_t>(), nullptr, nullptr));
+}
+
+int s_Marks = 0;
+bool s_LastNotSupported = false;
+void CountMark(const void*, bool notSupported)
+{
+    ++s_Marks;
+    s_LastNotSupported = notSupported;
+}
+
+// `failing` variants of a type the device refuses, then one it accepts.
+Program* MakeProgram(int failing)
+{
+    Program* program = DERUD_NEW(Program, kMemShader)(failing + 1, kShaderVertex);
+    for (int i = 0; i <= failing; ++i)
+    {
+        SubProgram* sub = DERUD_NEW(SubProgram, kMemShader)(i < failing ? kShaderGpuProgramGLES3 : kShaderGpuProgramGLES31AEP, dynamic_array<uint8_t>(), nullptr);
+        ShaderKeywordSet keywords;
+        for (int k = 0; k < failing - i; ++k)
+            keywords.Enable(40 + k);
+        sub->SetKeywords(keywords);
+        program->AddSubProgram(sub);
+    }
+    return program;
+}
+
+TEST_F(ShaderStateTest, RestartsThreeTimesThenDrawsAndGivesUpAtTen)
+{
+    ShaderState::SetMarkShaderFunction(&CountMark);
+    ShaderPassContext context;
+    for (int k = 0; k < 12; ++k)
+        context.keywords.Enable(40 + k);
+    {
+        s_Marks = 0;
+        ShaderState state;
+        Program* program = MakeProgram(3);
+        state.SetProgram(kShaderVertex, program);
+        program->Release(kMemShader);
+        SubProgram* out[kShaderTypeCount];
+        EXPECT_EQ(3, state.FindSubProgramsToUse(nullptr, out, context));
+        ASSERT_NE(nullptr, out[kShaderVertex]);
+        EXPECT_TRUE(out[kShaderVertex]->GetKeywords().IsEmpty());
+        EXPECT_EQ(0, s_Marks);
+    }
+    {
+        s_Marks = 0;
+        ShaderState state;
+        Program* program = MakeProgram(10);
+        state.SetProgram(kShaderVertex, program);
+        program->Release(kMemShader);
+        SubProgram* out[kShaderTypeCount];
+        EXPECT_EQ(10, state.FindSubProgramsToUse(nullptr, out, context));
+        // No default shader here: nothing is drawn, and the asset is still told.
+        EXPECT_EQ(nullptr, out[kShaderVertex]);
+        EXPECT_EQ(1, s_Marks);
+        EXPECT_TRUE(s_LastNotSupported);
+    }
+    ShaderState::SetMarkShaderFunction(nullptr);
+}
+} // namespace
