@@ -298,7 +298,8 @@ void ReverbCore::process(const float* in, float* wet, unsigned frames, int chann
                 float y = c.buf[c.pos];
                 c.state = y * (1 - m_Damp) + c.state * m_Damp;
                 c.buf[c.pos] = x + c.state * m_Feedback;
-                c.pos = (c.pos + 1) % c.buf.size();
+                if (++c.pos == c.buf.size())
+                    c.pos = 0;
                 acc += y;
             }
             acc *= 0.25f;
@@ -306,12 +307,14 @@ void ReverbCore::process(const float* in, float* wet, unsigned frames, int chann
                 float b = a.buf[a.pos];
                 float y = b - acc * m_AllpassGain;
                 a.buf[a.pos] = acc + b * m_AllpassGain;
-                a.pos = (a.pos + 1) % a.buf.size();
+                if (++a.pos == a.buf.size())
+                    a.pos = 0;
                 acc = y;
             }
             outSide[side] = acc;
         }
-        m_PrePos = (m_PrePos + 1) % m_PreLen;
+        if (++m_PrePos == m_PreLen)
+            m_PrePos = 0;
         for (int ch = 0; ch < channels; ++ch)
             wet[size_t(f) * size_t(channels) + size_t(ch)] = channels == 1 ? 0.5f * (outSide[0] + outSide[1]) : outSide[ch & 1];
     }

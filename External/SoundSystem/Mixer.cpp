@@ -36,7 +36,7 @@ void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
 }  // namespace
 
 // Caller holds the sound's data lock (samples) or stream mutex (streams, as `streamLock`).
-static bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index)
+static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index)
 {
     bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
     uint64_t end = loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames;
@@ -47,7 +47,16 @@ static bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* 
         if (c.loopCount > 0)
             --c.loopCount;
     }
-    ToFloat(snd->data.data() + c.cursor * snd->bytesPerFrame(), snd->format, frame, size_t(snd->channels));
+    const uint8_t* p = snd->data.data() + c.cursor * snd->bytesPerFrame();
+    // The common formats inline; the others through the general conversion.
+    if (snd->format == SOUND_FORMAT_PCMFLOAT) {
+        std::memcpy(frame, p, sizeof(float) * size_t(snd->channels));
+    } else if (snd->format == SOUND_FORMAT_PCM16) {
+        for (int ch = 0; ch < snd->channels; ++ch, p += 2)
+            frame[ch] = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
+    } else {
+        ToFloat(p, snd->format, frame, size_t(snd->channels));
+    }
     *index = c.cursor++;
     return true;
 }
@@ -136,12 +145,12 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
             uint64_t acc = uint64_t(c.frac) + step;
             c.frac = uint32_t(acc);
             for (uint64_t adv = acc >> 32; adv > 0 && c.curValid; --adv) {
-                std::copy(c.next, c.next + kMaxChannels, c.cur);
+                std::copy(c.next, c.next + srcCh, c.cur);
                 c.curValid = c.nextValid;
                 c.curIndex = c.nextIndex;
                 c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
                 if (!c.nextValid)
-                    std::fill(c.next, c.next + kMaxChannels, 0.0f);
+                    std::fill(c.next, c.next + srcCh, 0.0f);
             }
         }
         if (snd->stream)
@@ -165,15 +174,33 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         float* acc = c.group->accum.data() + size_t(begin) * size_t(outChannels);
         float* send = reverbSend.data() + size_t(begin) * size_t(outChannels);
         bool toReverb = sfxRoomGain > 0 && room > 0;
-        for (unsigned k = 0; k < produced; ++k) {
-            const float* s = src + size_t(k) * size_t(srcCh);
-            for (int o = 0; o < outChannels; ++o) {
-                float v = 0;
-                for (int i = 0; i < srcCh; ++i)
-                    v += m[o][i] * s[i];
-                acc[size_t(k) * size_t(outChannels) + size_t(o)] += v * direct;
-                if (toReverb)
-                    send[size_t(k) * size_t(outChannels) + size_t(o)] += v * room;
+        if (srcCh == 2 && outChannels == 2) {
+            // The common case, stereo into stereo, without the general matrix walk.
+            float ll = m[0][0] * direct, rr = m[1][1] * direct, lr = m[0][1] * direct, rl = m[1][0] * direct;
+            for (unsigned k = 0; k < produced; ++k) {
+                float l = src[2 * k], r = src[2 * k + 1];
+                acc[2 * k] += ll * l + lr * r;
+                acc[2 * k + 1] += rl * l + rr * r;
+            }
+            if (toReverb) {
+                float sll = m[0][0] * room, srr = m[1][1] * room, slr = m[0][1] * room, srl = m[1][0] * room;
+                for (unsigned k = 0; k < produced; ++k) {
+                    float l = src[2 * k], r = src[2 * k + 1];
+                    send[2 * k] += sll * l + slr * r;
+                    send[2 * k + 1] += srl * l + srr * r;
+                }
+            }
+        } else {
+            for (unsigned k = 0; k < produced; ++k) {
+                const float* s = src + size_t(k) * size_t(srcCh);
+                for (int o = 0; o < outChannels; ++o) {
+                    float v = 0;
+                    for (int i = 0; i < srcCh; ++i)
+                        v += m[o][i] * s[i];
+                    acc[size_t(k) * size_t(outChannels) + size_t(o)] += v * direct;
+                    if (toReverb)
+                        send[size_t(k) * size_t(outChannels) + size_t(o)] += v * room;
+                }
             }
         }
     }
