@@ -27,7 +27,7 @@ bench: configure
 
 # Sanitizer builds, each in a folder of its own.
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DDERUD_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DDERUD_SANITIZE=address -DDERUD_SYSTEM_ALLOCATOR=ON -DCMAKE_BUILD_TYPE=Debug"
 
 tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DDERUD_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo"

@@ -1,8 +1,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/SystemAllocatorMode.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 #include "Runtime/Allocator/DerudDefaultAllocator.h"
@@ -40,6 +43,51 @@ template<typename T, typename... Args>
 T* ConstructPreallocated(Args&&... args)
 {
     return new (GetPreallocatedMemory(sizeof(T), alignof(T))) T(static_cast<Args&&>(args)...);
+}
+
+// System-allocator mode: each block is the system's own, and the totals count their sizes.
+std::atomic<size_t> s_SystemBytes{0};
+
+void* SystemAllocate(size_t size, int align)
+{
+    void* ptr = nullptr;
+    if (align <= 16)
+        ptr = std::malloc(size);
+    else if (posix_memalign(&ptr, (size_t)align, size) != 0)
+        ptr = nullptr;
+    if (ptr != nullptr)
+        s_SystemBytes.fetch_add(malloc_usable_size(ptr), std::memory_order_relaxed);
+    return ptr;
+}
+
+void SystemFree(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    s_SystemBytes.fetch_sub(malloc_usable_size(ptr), std::memory_order_relaxed);
+    std::free(ptr);
+}
+
+// realloc keeps only the system's 16-byte alignment; larger ones move by hand.
+void* SystemReallocate(void* ptr, size_t size, int align)
+{
+    const size_t oldSize = malloc_usable_size(ptr);
+    if (align <= 16)
+    {
+        void* moved = std::realloc(ptr, size);
+        if (moved != nullptr)
+        {
+            s_SystemBytes.fetch_sub(oldSize, std::memory_order_relaxed);
+            s_SystemBytes.fetch_add(malloc_usable_size(moved), std::memory_order_relaxed);
+        }
+        return moved;
+    }
+    void* fresh = SystemAllocate(size, align);
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+    SystemFree(ptr);
+    return fresh;
 }
 
 const MemLabelIdentifier kGfxLabels[] = {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture};
@@ -129,6 +177,14 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelIdentifier label, 
     int raised = CheckRequest(size, align);
     if (raised == 0)
         return nullptr;
+    if constexpr (::kSystemAllocatorMode)
+    {
+        if (void* ptr = SystemAllocate(size, raised))
+            return ptr;
+        if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+            OutOfMemoryError(size, raised, label, line, file);
+        return nullptr;
+    }
     if (!IsActive())
         return m_FallbackAllocator->Allocate(size, raised);
 
@@ -150,6 +206,11 @@ void MemoryManager::Deallocate(void* ptr, MemLabelIdentifier label)
 {
     if (ptr == nullptr)
         return;
+    if constexpr (::kSystemAllocatorMode)
+    {
+        SystemFree(ptr);
+        return;
+    }
     if (!IsActive())
     {
         DeallocateWithoutLabel(ptr);
@@ -184,7 +245,9 @@ void MemoryManager::Deallocate(void* ptr, MemLabelIdentifier label)
 
 void MemoryManager::Deallocate(void* ptr)
 {
-    if (ptr != nullptr)
+    if constexpr (::kSystemAllocatorMode)
+        SystemFree(ptr);
+    else if (ptr != nullptr)
         DeallocateWithoutLabel(ptr);
 }
 
@@ -266,6 +329,12 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelIdent
     int raised = CheckRequest(size, align);
     if (raised == 0)
         return nullptr;
+    if constexpr (::kSystemAllocatorMode)
+    {
+        if (void* moved = SystemReallocate(ptr, size, raised))
+            return moved;
+        return ReallocateFailed(size, raised, label, options, file, line);
+    }
 
     if (!IsActive())
     {
@@ -441,6 +510,8 @@ void MemoryManager::SetTempAllocatorSize(size_t size)
 
 size_t MemoryManager::GetTotalAllocatedMemory()
 {
+    if constexpr (::kSystemAllocatorMode)
+        return s_SystemBytes.load(std::memory_order_relaxed);
     size_t total = 0;
     int count = GetAllocatorCount();
     for (int i = 0; i < count; ++i)
@@ -454,6 +525,8 @@ size_t MemoryManager::GetTotalAllocatedMemory()
 
 size_t MemoryManager::GetTotalReservedMemory()
 {
+    if constexpr (::kSystemAllocatorMode)
+        return s_SystemBytes.load(std::memory_order_relaxed);
     size_t total = 0;
     int count = GetAllocatorCount();
     for (int i = 0; i < count; ++i)

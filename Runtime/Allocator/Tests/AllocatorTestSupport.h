@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/SystemAllocatorMode.h"
 
 // Console text written while an object of this class lives (standard output and error; the
 // log pipeline writes its lines there).
@@ -40,17 +41,34 @@ inline bool Contains(const std::string& text, const char* part) { return text.fi
 
 // Runs each test with the memory manager started and stops it afterwards, so that tests that
 // need the routing never leave it active for the next test.
+// The reason given where a test of the routing or of the manager's own allocators does not apply.
+inline const char* SystemAllocatorModeReason()
+{
+    return "system-allocator mode: every block goes to the system allocator, the manager's routing is bypassed";
+}
+
+// Skips the calling test in the system-allocator mode.
+#define SKIP_IN_SYSTEM_ALLOCATOR_MODE()                   \
+    do                                                    \
+    {                                                     \
+        if (::kSystemAllocatorMode)          \
+            GTEST_SKIP() << SystemAllocatorModeReason();  \
+    } while (false)
+
 class ActiveMemoryManagerTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        SKIP_IN_SYSTEM_ALLOCATOR_MODE();
         ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
         MemoryManager::StaticInitialize();
         ASSERT_TRUE(GetMemoryManager().IsActive());
     }
     void TearDown() override
     {
+        if (::kSystemAllocatorMode)
+            return;
         MemoryManager::StaticDestroy();
         EXPECT_FALSE(GetMemoryManager().IsActive());
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/LowLevelDefaultAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/SystemAllocatorMode.h"
 #include "Runtime/Allocator/RetiredAllocatorBlocks.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
@@ -113,6 +114,7 @@ TEST_F(MemoryManagerActive, RaisesAlignmentsToAtLeast16)
 
 TEST(MemoryManagerInactive, RaisesAlignmentsToAtLeast16)
 {
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
     ExpectAlignmentRules("inactive");
 }
 
@@ -186,6 +188,7 @@ TEST_F(MemoryManagerActive, RequestsNearTheSizeLimitAreRefusedAsOverflow)
 
 TEST(MemoryManagerInactive, RequestsNearTheSizeLimitAreRefusedAsOverflow)
 {
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
     ExpectOverflowGuard(kMemDefault);
 }
 
@@ -416,6 +419,7 @@ TEST_F(MemoryManagerActive, TotalsFollowAllocations)
 
 TEST(MemoryManagerLifecycle, InactiveManagerServesEveryLabelFromTheFallback)
 {
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
     ASSERT_FALSE(Manager().IsActive());
     BaseAllocator* fallback = Manager().GetFallbackAllocator();
     EXPECT_STREQ("ALLOC_FALLBACK", fallback->GetName());
@@ -439,6 +443,7 @@ TEST(MemoryManagerLifecycle, InactiveManagerServesEveryLabelFromTheFallback)
 
 TEST(MemoryManagerLifecycle, StaticDestroyReturnsToTheFallbackAndBlocksOutliveIt)
 {
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
     RetiredAllocatorBlocks* retired = Manager().GetRetiredBlocks();
     size_t retiredBefore = retired->GetRetiredBlockCount();
     BaseAllocator* fallback = Manager().GetFallbackAllocator();
@@ -566,3 +571,40 @@ TEST_F(MemoryManagerActive, ManyThreadsMixAllLabels)
     for (int i = 0; i < jobs->GetBlockCount(); ++i)
         EXPECT_EQ(0, jobs->GetBlockLiveCount(i));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DERUD_TEST_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DERUD_TEST_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(DERUD_TEST_UNDER_ADDRESS_SANITIZER)
+// The point of the mode: one byte past an engine block, temporary memory included, is an
+// overflow the sanitizer reports, with the manager started or not.
+TEST(MemoryManagerSystemAllocatorModeDeathTest, AnOverflowPastAnEngineBlockIsReported)
+{
+    if (!::kSystemAllocatorMode)
+        GTEST_SKIP() << "the engine's allocators serve this build; an overflow inside their regions stays unseen";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (MemLabelIdentifier label : {kMemTempAlloc, kMemDefault, kMemFile, kMemNewDelete})
+    {
+        for (bool started : {false, true})
+        {
+            EXPECT_DEATH(
+                {
+                    if (started)
+                    {
+                        MemoryManager::StaticInitialize();
+                        Manager().ThreadInitialize(0);
+                    }
+                    volatile char* block = static_cast<char*>(DERUD_MALLOC(label, 24));
+                    block[24] = 1;
+                },
+                "heap-buffer-overflow")
+                << "label " << (int)label << (started ? ", manager started" : "");
+        }
+    }
+}
+#endif
