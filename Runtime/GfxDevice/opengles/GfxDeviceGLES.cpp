@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -711,6 +712,140 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
             std::memcpy(row + static_cast<size_t>(destX) * 4, src, static_cast<size_t>(width) * 4);
     }
     return true;
+}
+
+// ---- textures ----
+
+namespace
+{
+struct TextureGLES
+{
+    GLuint name = 0;
+    TextureDimension dim = kTexDim2D;
+    int width = 0, height = 0, levels = 1;
+};
+
+// Engine channel orders that GL has no format for are sampled through a swizzle: for each of
+// the sampled red, green, blue and alpha, the channel of the uploaded texel it comes from.
+bool SwizzleFor(TextureFormat format, GLint out[4])
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: { const GLint s[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}; std::memcpy(out, s, sizeof(s)); return true; }
+        // Bytes A, R, G, B land in red, green, blue, alpha.
+        case kTexFormatARGB32: { const GLint s[4] = {GL_GREEN, GL_BLUE, GL_ALPHA, GL_RED}; std::memcpy(out, s, sizeof(s)); return true; }
+        case kTexFormatBGRA32: { const GLint s[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA}; std::memcpy(out, s, sizeof(s)); return true; }
+        case kTexFormatBGR24: { const GLint s[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ONE}; std::memcpy(out, s, sizeof(s)); return true; }
+        default: return false;
+    }
+}
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
+                                    int height, TextureFormat format, int mipCount, uint32_t, int, TextureColorSpace colorSpace)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (width <= 0 || height <= 0 || width > caps.maxTextureSize || height > caps.maxTextureSize || mipCount < 1 ||
+        mipCount > CalculateMipMapCount3D(width, height, 1))
+    {
+        ErrorString("Texture upload refused: size or level count outside what the device supports");
+        return;
+    }
+    int64_t needed = 0;
+    for (int level = 0; level < mipCount; ++level)
+        needed += CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format);
+    if (!srcData || needed <= 0 || srcSize < needed)
+    {
+        ErrorString("Texture upload refused: the data is smaller than its levels");
+        return;
+    }
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
+    const gl::FormatDesc& desc = m_Api.translate.GetFormatDesc(glFormat);
+    if (glFormat == gl::kTexFormatNone || !caps.supportsTextureFormat[format])
+    {
+        ErrorString("Texture upload refused: the format is not supported by the device");
+        return;
+    }
+    TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(texture);
+    if (record && (record->width != width || record->height != height || record->levels != mipCount))
+    {
+        DeleteTexture(texture);
+        record = nullptr;
+    }
+    if (!record)
+    {
+        record = new TextureGLES();
+        record->dim = dimension == kTexDim1D ? kTexDim2D : dimension;
+        record->width = width;
+        record->height = height;
+        record->levels = mipCount;
+        m_Api.glGenTextures(1, &record->name);
+        record->levels = m_Api.CreateTexture(record->name, kTexDim2D, glFormat, mipCount, width, height, 1);
+        TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
+    }
+    m_Api.BindTexture(record->name, kTexDim2D);
+    const uint8_t* data = srcData;
+    for (int level = 0; level < mipCount; ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        const int size = CalculateImageSize(w, h, format);
+        if (level < record->levels)
+        {
+            if (desc.flags & gl::kFormatCompressed)
+                m_Api.glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, desc.internalFormat, size, data);
+            else if (desc.flags & gl::kFormatStorage)
+                m_Api.glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, desc.externalFormat, desc.type, data);
+            else
+                m_Api.glTexImage2D(GL_TEXTURE_2D, level,
+                                   m_Level == kGfxLevelES2 ? desc.externalFormat : desc.internalFormat, w, h, 0,
+                                   desc.externalFormat, desc.type, data);
+        }
+        data += size;
+    }
+    GLint swizzle[4];
+    if (caps.gles.swizzleSupport == 2 && SwizzleFor(format, swizzle))
+    {
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap, int,
+                                     float, bool hasMipMap, TextureColorSpace)
+{
+    TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(texture);
+    if (!record)
+        return;
+    const GLenum target = m_Api.translate.GetTextureTarget(record->dim);
+    m_Api.BindTexture(record->name, record->dim);
+    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, TranslateGLES::Wrap(wrap));
+    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, TranslateGLES::Wrap(wrap));
+    m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, TranslateGLES::FilterMag(filter));
+    m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, TranslateGLES::FilterMin(filter, hasMipMap && record->levels > 1));
+}
+
+void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* textures)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const GfxTextureParam& t = textures[i];
+        if (t.textureUnit < 0 || t.textureUnit >= GetGraphicsCaps().maxTexUnits)
+            continue;
+        const TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(t.texture);
+        m_Api.BindTexture(t.textureUnit, record ? record->name : 0, record ? record->dim : kTexDim2D);
+    }
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(texture);
+    if (!record)
+        return;
+    m_Api.DeleteTexture(record->name);
+    TextureIdMap::RemoveTexture(texture);
+    delete record;
 }
 
 // ---- creation ----

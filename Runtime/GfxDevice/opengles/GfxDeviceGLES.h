@@ -81,9 +81,9 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    void SetTextures(ShaderType, int, const GfxTextureParam*) override {}
-    void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, float, bool,
-                          TextureColorSpace) override {}
+    void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
+                          float mipBias, bool hasMipMap, TextureColorSpace colorSpace) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet*) override {}
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const buffers[kShaderTypeCount]) override;
@@ -110,12 +110,15 @@ public:
     void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
-    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, int,
-                         TextureColorSpace) override {}
+    // Data sizes are checked against the image sizes of every level before GL sees them; sizes
+    // above the device's limits are refused.
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int usageMode,
+                         TextureColorSpace colorSpace) override;
     void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat, TextureColorSpace) override {}
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, TextureColorSpace) override {}
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override {}
-    void DeleteTexture(TextureID) override {}
+    void DeleteTexture(TextureID texture) override;
 
     GfxPresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
     void BeginFrame() override;

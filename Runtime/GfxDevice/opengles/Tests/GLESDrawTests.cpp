@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
@@ -24,9 +25,13 @@ public:
         return Found{kFoundLocal, 0};
     }
     Found GetMatrix(const ShaderPropertySheet*, const ShaderPropertySheet*, int, Matrix4x4f&) override { return Found(); }
-    Found GetTexture(const ShaderPropertySheet*, const ShaderPropertySheet*, int, TextureDimension, TextureID&) override
+    TextureID texture;
+    Found GetTexture(const ShaderPropertySheet*, const ShaderPropertySheet*, int name, TextureDimension, TextureID& out) override
     {
-        return Found();
+        if (name != InternShaderPropertyName("_MainTex"))
+            return Found();
+        out = texture;
+        return Found{kFoundLocal, 0};
     }
     ComputeBufferID GetComputeBuffer(const ShaderPropertySheet*, const ShaderPropertySheet*, int) override { return ComputeBufferID(); }
 };
@@ -59,6 +64,23 @@ void main() { fragColor = _Color; }
 #endif
 )";
 
+const char* const kTexturedProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+)";
+
 class GLESDrawTest : public ::testing::Test
 {
 protected:
@@ -85,6 +107,11 @@ protected:
         VertexChannelsInfo info;
         info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         decl = device->GetVertexDeclaration(info);
+        const float texturedQuad[20] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+        uvb = device->CreateVertexBuffer();
+        device->UpdateBuffer(uvb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(texturedQuad), texturedQuad, 0);
+        info.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+        uvDecl = device->GetVertexDeclaration(info);
     }
     void TearDown() override
     {
@@ -92,6 +119,7 @@ protected:
         if (device)
         {
             device->DeleteBuffer(vb);
+            device->DeleteBuffer(uvb);
             device->DeleteBuffer(ib);
             for (GpuProgram* p : programs)
                 device->DestroyGpuProgram(p);
@@ -141,11 +169,11 @@ protected:
         stageParams[kShaderVertex] = program.params;
         stageBuffers[kShaderVertex] = buffer.data();
         device->SetShadersThreadable(stagePrograms, stageParams, stageBuffers);
-        VertexStreamSource stream{vb, 12};
+        VertexStreamSource stream = textured ? VertexStreamSource{uvb, 20} : VertexStreamSource{vb, 12};
         DrawBuffersRange range;
         range.indexCount = 6;
         range.vertexCount = 4;
-        device->DrawBuffers(ib, &stream, 1, &range, 1, decl, program.channels);
+        device->DrawBuffers(ib, &stream, 1, &range, 1, textured ? uvDecl : decl, program.channels);
     }
 
     // One row per blend mode over a half-grey background: off, alpha, additive, min, max.
@@ -187,6 +215,9 @@ protected:
     std::unique_ptr<GfxDeviceGLES> device;
     ColorReader reader;
     GfxBuffer* vb = nullptr;
+    GfxBuffer* uvb = nullptr;
+    VertexDeclaration* uvDecl = nullptr;
+    bool textured = false;
     GfxBuffer* ib = nullptr;
     VertexDeclaration* decl = nullptr;
     std::vector<GpuProgram*> programs;
@@ -265,4 +296,109 @@ TEST_F(GLESDrawTest, ConstantBufferKeysKeepWholeNamesAndSizesAndWritesStayInside
     EXPECT_TRUE(cbs.SetCBConstant(big, 65536 - 64, m.m_Data, 64));
     EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
 }
+}
+
+namespace
+{
+uint16_t Half(float f) { return f == 1.0f ? 0x3C00 : (f == 0.5f ? 0x3800 : 0); }
+
+// Red, green, blue and half-transparent white texels (bottom-left first) in the format's layout.
+std::vector<uint8_t> Texels(TextureFormat format)
+{
+    const float c[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}};
+    std::vector<uint8_t> out;
+    auto b = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
+    for (const auto& p : c)
+        switch (format)
+        {
+            case kTexFormatRGBA32: out.insert(out.end(), {b(p[0]), b(p[1]), b(p[2]), b(p[3])}); break;
+            case kTexFormatRGB24: out.insert(out.end(), {b(p[0]), b(p[1]), b(p[2])}); break;
+            case kTexFormatARGB32: out.insert(out.end(), {b(p[3]), b(p[0]), b(p[1]), b(p[2])}); break;
+            case kTexFormatBGRA32: out.insert(out.end(), {b(p[2]), b(p[1]), b(p[0]), b(p[3])}); break;
+            case kTexFormatAlpha8: out.push_back(b(p[3] * (p[0] + p[1] + p[2]) / 3.0f)); break;
+            case kTexFormatRGB565:
+            {
+                const uint16_t v = static_cast<uint16_t>((int(p[0] * 31) << 11) | (int(p[1] * 63) << 5) | int(p[2] * 31));
+                out.insert(out.end(), {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)});
+                break;
+            }
+            case kTexFormatRGBA4444:
+            {
+                const uint16_t v = static_cast<uint16_t>((int(p[0] * 15) << 12) | (int(p[1] * 15) << 8) | (int(p[2] * 15) << 4) |
+                                                         int(p[3] * 15 + 0.5f));
+                out.insert(out.end(), {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)});
+                break;
+            }
+            case kTexFormatRGBAFloat:
+                for (int k = 0; k < 4; ++k)
+                {
+                    uint8_t bytes[4];
+                    std::memcpy(bytes, &p[k], 4);
+                    out.insert(out.end(), bytes, bytes + 4);
+                }
+                break;
+            case kTexFormatRGBAHalf:
+                for (int k = 0; k < 4; ++k)
+                {
+                    const uint16_t h = Half(p[k]);
+                    out.insert(out.end(), {static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>(h >> 8)});
+                }
+                break;
+            default: break;
+        }
+    return out;
+}
+}
+
+TEST_F(GLESDrawTest, UploadsOfEachFormatSampleAsTheirChannelsSay)
+{
+    Program program = Build(kTexturedProgram);
+    ASSERT_EQ(1u, program.params->GetTextureParams().size());
+    textured = true;
+    const TextureFormat formats[8] = {kTexFormatRGBA32, kTexFormatRGB24, kTexFormatRGBAFloat, kTexFormatAlpha8,
+                                      kTexFormatRGB565, kTexFormatBGRA32, kTexFormatRGBAHalf, kTexFormatRGBA4444};
+    std::vector<TextureID> ids;
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device->SetRasterState(device->CreateRasterState(noCull));
+    for (int i = 0; i < 8; ++i)
+    {
+        const TextureID id = GfxDevice::CreateTextureID();
+        ids.push_back(id);
+        const std::vector<uint8_t> texels = Texels(formats[i]);
+        device->UploadTexture2D(id, kTexDim2D, texels.data(), static_cast<int>(texels.size()), 2, 2, formats[i], 1, 0, 0,
+                                kTexColorSpaceLinear);
+        device->SetTextureParams(id, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear);
+        reader.texture = id;
+        DrawCell(program, i % 4, 3 - i / 4, Vector4f());
+    }
+    device->EndFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    golden::Image image;
+    image.width = image.height = 64;
+    image.rgba.resize(64 * 64 * 4);
+    device->CaptureScreenshot(0, 0, 64, 64, image.rgba.data());
+    EXPECT_EQ("", golden::Compare(image, std::string(DERUD_GLES_GOLDEN_DIR) + "/texture_uploads.png"));
+
+    // Data shorter than the levels it claims, sizes above the device's limit and formats the
+    // device does not sample (the engine's ARGB32 is converted before it reaches GL) are refused.
+    ScopedLogCapture capture;
+    const std::vector<uint8_t> argb = Texels(kTexFormatARGB32);
+    device->UploadTexture2D(GfxDevice::CreateTextureID(), kTexDim2D, argb.data(), static_cast<int>(argb.size()), 2, 2,
+                            kTexFormatARGB32, 1, 0, 0, kTexColorSpaceLinear);
+    const std::vector<uint8_t> small = Texels(kTexFormatRGBA32);
+    const TextureID refused = GfxDevice::CreateTextureID();
+    device->UploadTexture2D(refused, kTexDim2D, small.data(), static_cast<int>(small.size()), 2, 2, kTexFormatRGBA32, 2, 0, 0,
+                            kTexColorSpaceLinear);
+    device->UploadTexture2D(refused, kTexDim2D, small.data(), static_cast<int>(small.size()) - 1, 2, 2, kTexFormatRGBA32, 1, 0,
+                            0, kTexColorSpaceLinear);
+    device->UploadTexture2D(refused, kTexDim2D, small.data(), static_cast<int>(small.size()),
+                            GetGraphicsCaps().maxTextureSize + 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    EXPECT_EQ(4u, capture.Lines().size());
+    EXPECT_EQ(0u, TextureIdMap::QueryNativeTexture(refused));
+    for (TextureID id : ids)
+        device->DeleteTexture(id);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
 }
