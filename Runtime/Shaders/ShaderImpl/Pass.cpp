@@ -1,0 +1,94 @@
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace DuvoraDod
+{
+const char* const kPassLightModeTypeNames[kPassTypeCount] = {
+    "ALWAYS", "VERTEX", "VERTEXLM", "VERTEXLMRGBM", "FORWARDBASE", "FORWARDADD",
+    "PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR", "DEFERRED", "META",
+};
+
+void PassPropertyNames::Insert(int name)
+{
+    if (name == -1 || (static_cast<uint32_t>(name) & FastPropertyName::kBuiltinMask) != 0)
+        return;
+    std::vector<int>::iterator it = std::lower_bound(m_Names.begin(), m_Names.end(), name);
+    if (it == m_Names.end() || *it != name)
+        m_Names.insert(it, name);
+}
+
+Pass::Pass(PassType type) : m_Type(type)
+{
+}
+
+void Pass::Release()
+{
+    if (--m_RefCount == 0)
+    {
+        this->~Pass();
+        free_alloc_internal(this, kMemShader);
+    }
+}
+
+void Pass::SetupPassOptions()
+{
+    int lightMode = kPassAlways;
+    TagMap::const_iterator it = m_Tags.find(shadertag::kLightMode);
+    if (it != m_Tags.end())
+    {
+        const char* value = shadertag::GetShaderTagName(it->second);
+        int found = -1;
+        for (int i = 0; i < kPassTypeCount && found < 0; ++i)
+            if (StrICmp(value, kPassLightModeTypeNames[i]) == 0)
+                found = i;
+        if (found < 0)
+            ErrorString(std::string("Invalid lightMode: ") + value);
+        else
+            lightMode = found;
+    }
+    m_SoftVegetation = false;
+    it = m_Tags.find(shadertag::kRequireOptions);
+    if (it != m_Tags.end())
+        m_SoftVegetation = ToUpper(std::string(shadertag::GetShaderTagName(it->second))).find("SOFTVEGETATION") != std::string::npos;
+    m_State.m_LightMode = lightMode;
+}
+
+bool Pass::IsPassSupported() const
+{
+    if (m_Type == kPassUse)
+        return false;
+    if (m_Type == kPassGrab)
+    {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        return caps.hasRenderToTexture && caps.npotRT > 0;
+    }
+    if (m_State.GetProgram(kShaderVertex) == nullptr)
+    {
+        printf_console("WARNING: Shader Unsupported: '%s' - Pass '%s' has no vertex shader\n", g_LastParsedShaderName().c_str(), m_Name.c_str());
+        return false;
+    }
+    if (m_State.GetProgram(kShaderFragment) == nullptr)
+    {
+        printf_console("WARNING: Shader Unsupported: '%s' - Pass '%s' has no fragment shader\n", g_LastParsedShaderName().c_str(), m_Name.c_str());
+        return false;
+    }
+    return m_State.IsShaderStateSupported();
+}
+
+const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const void* shader, int)
+{
+    if (m_Type == kPassNormal)
+        return m_State.ApplyShaderState(stateKey, material, context, shader);
+    // Grab passes need the current camera and the render buffer manager, which this module does
+    // not reach: without a camera a grab pass sets nothing.
+    return nullptr;
+}
+} // namespace DuvoraDod

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/Containers/DerudString.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace DuvoraDod
+{
+enum ShaderPassType
+{
+    kPassAlways = 0, kPassVertex, kPassVertexLM, kPassVertexLMRGBM, kPassForwardBase, kPassForwardAdd,
+    kPassPrepassBase, kPassPrepassFinal, kPassShadowCaster, kPassShadowCollector, kPassDeferred, kPassMeta,
+    kPassTypeCount,
+};
+extern const char* const kPassLightModeTypeNames[kPassTypeCount];
+
+// The sorted ids of the properties a pass reads.
+class PassPropertyNames : public PropertyNamesSet
+{
+public:
+    void Insert(int name) override;
+    const std::vector<int>& GetNames() const { return m_Names; }
+
+private:
+    std::vector<int> m_Names;
+};
+
+// One pass of a subshader. Shared between subshaders (fallback copies, UsePass) through a plain
+// reference count: created and released on the thread that loads and draws shaders.
+class Pass
+{
+public:
+    enum PassType { kPassNormal = 0, kPassUse = 1, kPassGrab = 2 };
+
+    explicit Pass(PassType type);
+    void Retain() { ++m_RefCount; }
+    void Release();
+    int GetRefCount() const { return m_RefCount; }
+
+    void SetupPassOptions();
+    bool IsPassSupported() const;
+    // Normal passes: the chosen vertex sub-program's channel assignments; others: null.
+    const ChannelAssigns* ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const void* shader, int subShaderIndex);
+
+    ShaderState& GetState() { return m_State; }
+    const ShaderState& GetState() const { return m_State; }
+    const DerudStr& GetName() const { return m_Name; }
+    void SetName(const DerudStr& name) { m_Name = name; }
+    PassType GetPassType() const { return m_Type; }
+    TagMap& GetTags() { return m_Tags; }
+    const TagMap& GetTags() const { return m_Tags; }
+    int GetLightMode() const { return m_State.m_LightMode; }
+    bool GetSoftVegetation() const { return m_SoftVegetation; }
+    FastPropertyName GetGrabTextureName() const { return m_GrabTextureName; }
+    void SetGrabTextureName(FastPropertyName name) { m_GrabTextureName = name; }
+    PassPropertyNames& GetPropertyNames() { return m_PropertyNames; }
+
+private:
+    ~Pass() = default;
+
+    ShaderState m_State;
+    DerudStr m_Name;
+    PassType m_Type;
+    int m_RefCount = 1;
+    bool m_SoftVegetation = false;
+    TagMap m_Tags;
+    FastPropertyName m_GrabTextureName;
+    PassPropertyNames m_PropertyNames;
+};
+} // namespace DuvoraDod

@@ -1,0 +1,285 @@
+// Turns the parsed model of a shader text into the runtime shader: subshaders, passes, render
+// states, stage programs and their variants.
+#include <cstring>
+#include <string>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace DuvoraDod
+{
+namespace
+{
+FastPropertyName PropertyName(const std::string& text)
+{
+    return FastPropertyName(GetFastPropertyIndexByName(text.c_str()));
+}
+
+bool IsGpuProgramUsable(int type)
+{
+    int status = CheckGpuProgramUsable((ShaderGpuProgramType)type);
+    if (status == 2)
+        DebugStringToFile(Format("Failed to create a shader variant in '%s'. You probably have precompiled shader asset from an old Derud version.",
+                                 g_LastParsedShaderName().empty() ? "<unknown shader>" : g_LastParsedShaderName().c_str()).c_str(),
+                          0, __FILE__, __LINE__, kLogModeWarning);
+    return status == 0;
+}
+
+template<typename Vectors, typename Matrices>
+void AddGpuProgramParameters(GpuProgramParameters& params, const Matrices& matrices, const Vectors& vectors, int cbIndex, PropertyNamesSet* names)
+{
+    for (const auto& v : vectors)
+        params.AddVectorParam(v.m_Index, (ShaderParamType)v.m_Type, v.m_Dim, v.m_Name.c_str(), cbIndex, names);
+    for (const auto& m : matrices)
+        params.AddMatrixParam(m.m_Index, (ShaderParamType)m.m_Type, m.m_Name.c_str(), m.m_RowCount, 4, cbIndex, names);
+}
+
+SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names)
+{
+    if (parsed.m_GpuProgramIndex != -1)
+    {
+        // The compiled-program block comes with the shader asset; a text-only shader has none.
+        DebugStringToFile(Format("Failed to find expected binary shader data in '%s'.",
+                                 g_LastParsedShaderName().empty() ? "<unknown shader>" : g_LastParsedShaderName().c_str()).c_str(),
+                          0, __FILE__, __LINE__, kLogModeWarning);
+    }
+    if (!IsGpuProgramUsable(parsed.m_GpuProgramType))
+        return nullptr;
+    SubProgram* sub = DERUD_NEW(SubProgram, kMemShader)((ShaderGpuProgramType)parsed.m_GpuProgramType, parsed.m_Code, names);
+    sub->SetKeywords(parsed.m_KeywordSet);
+    ChannelAssigns& channels = sub->GetChannels();
+    if (channels.GetTargetMap() == 0)
+    {
+        for (int target = 0; target < kVertexCompCount; ++target)
+            if (parsed.m_Channels.m_SourceMap[target] != -1)
+                channels.Bind((ShaderChannel)parsed.m_Channels.m_SourceMap[target], (VertexComponent)target);
+        if (channels.GetTargetMap() == 0)
+            channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    GpuProgramParameters& params = sub->GetParams();
+    AddGpuProgramParameters(params, parsed.m_MatrixParams, parsed.m_VectorParams, -1, names);
+    for (size_t i = 0; i < parsed.m_ConstantBuffers.size(); ++i)
+    {
+        const ParserSubProgram::ConstantBuffer& cb = parsed.m_ConstantBuffers[i];
+        int bind = -1;
+        for (const ParserSubProgram::BufferBinding& binding : parsed.m_ConstantBufferBindings)
+            if (binding.m_Name == cb.m_Name)
+                bind = binding.m_Index;
+        int size = (cb.m_Size + 15) & ~15;
+        int index = params.AddConstantBuffer(cb.m_Name.c_str(), size, bind);
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+            device->SetConstantBufferInfo(PropertyName(cb.m_Name).index, size);
+        AddGpuProgramParameters(params, cb.m_MatrixParams, cb.m_VectorParams, index, names);
+    }
+    params.MakeReady();
+    for (const ParserSubProgram::TextureParameter& t : parsed.m_TextureParams)
+        params.AddTextureParam(t.m_Index, t.m_SamplerIndex, t.m_Name.c_str(), (TextureDimension)t.m_Dim, names);
+    if (sub->GetGpuProgram() != nullptr && (int)parsed.m_TextureParams.size() > GetParserDeviceCaps().maxTexUnits)
+        sub->GetGpuProgram()->SetNotSupported(true);
+    for (const ParserSubProgram::BufferBinding& b : parsed.m_BufferParams)
+        params.AddBufferParam(b.m_Index, b.m_Name.c_str(), names, -1, -1);
+    return sub;
+}
+
+Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, PropertyNamesSet* names, int renderer)
+{
+    Program* program = DERUD_NEW(Program, kMemShader)((int)parsed.m_SubPrograms.size(), stage);
+    bool nativeShadows = renderer == kRendererNull || GetParserDeviceCaps().hasNativeShadowMap;
+    for (size_t i = 0; i < parsed.m_SubPrograms.size(); ++i)
+    {
+        const ParserSubProgram& sp = *parsed.m_SubPrograms[i];
+        if (!nativeShadows && sp.m_KeywordSet.IsEnabled(keywords::kShadowsNative))
+            continue;
+        SubProgram* sub = CreateSubProgram(sp, names);
+        if (sub == nullptr)
+            continue;
+        if (i == 0)
+            sub->EnsureCompiled();
+        program->AddSubProgram(sub);
+    }
+    return program;
+}
+
+void CopyOp(const ParsedStencilOp& from, ShaderStencilStateDesc::OpDesc& to)
+{
+    to.comp = from.comp;
+    to.pass = from.pass;
+    to.fail = from.fail;
+    to.zFail = from.zFail;
+}
+
+void FromParsedShaderState(const ParserShaderState& s, ShaderState& out, PassPropertyNames& names)
+{
+    out.m_Raster.cullMode = s.m_Culling;
+    out.m_Raster.slopeScaledDepthBias = s.m_OffsetFactor;
+    out.m_Raster.depthBias = s.m_OffsetUnits;
+    out.m_Blend.srcBlend = s.m_SrcBlend;
+    out.m_Blend.dstBlend = s.m_DstBlend;
+    out.m_Blend.srcBlendAlpha = s.m_SrcBlendAlpha;
+    out.m_Blend.dstBlendAlpha = s.m_DstBlendAlpha;
+    out.m_Blend.writeMask = s.m_ColorMask;
+    out.m_Blend.alphaToMask = s.m_AlphaToMask;
+    out.m_Blend.blendOp = s.m_BlendOp;
+    out.m_Blend.blendOpAlpha = s.m_BlendOpAlpha;
+    out.m_Depth.depthFunc = s.m_ZTest;
+    out.m_Depth.depthWrite = s.m_ZWrite;
+    out.m_StencilRef = s.m_StencilRef;
+    out.m_Stencil.readMask = s.m_StencilReadMask;
+    out.m_Stencil.writeMask = s.m_StencilWriteMask;
+    CopyOp(s.m_StencilOp, out.m_Stencil.ops);
+    CopyOp(s.m_StencilOpFront, out.m_Stencil.front);
+    CopyOp(s.m_StencilOpBack, out.m_Stencil.back);
+    // A shadow caster's conventional "Offset 1, 1" would fight the shadow bias: drop it.
+    TagMap::const_iterator mode = s.m_Tags.find(shadertag::kLightMode);
+    if (out.m_Raster.slopeScaledDepthBias == FloatVal(1.0f) && out.m_Raster.depthBias == FloatVal(1.0f) && mode != s.m_Tags.end() &&
+        mode->second == shadertag::kShadowCaster)
+    {
+        out.m_Raster.slopeScaledDepthBias = FloatVal(0.0f);
+        out.m_Raster.depthBias = FloatVal(0.0f);
+    }
+    if (s.m_StencilRef.ref.IsValid() && !s.m_StencilRef.ref.IsBuiltin())
+        names.Insert(s.m_StencilRef.ref.index);
+    const ShaderPropertySheet* global = g_SharedPassContext.GetPointer() != nullptr ? &g_SharedPassContext->properties : nullptr;
+    out.BuildDeviceStates(0, global, global);
+}
+
+Pass* CreatePassFromParsed(const ParserPass& parsed, int renderer)
+{
+    static const int lightModeTag = shadertag::GetShaderTagID("LightMode");
+    static const int deferredTag = shadertag::GetShaderTagID("Deferred");
+    TagMap::const_iterator mode = parsed.m_State.m_Tags.find(lightModeTag);
+    if (!GetParserDeviceCaps().hasDeferred && mode != parsed.m_State.m_Tags.end() && mode->second == deferredTag)
+        return nullptr;
+    Pass* pass = DERUD_NEW(Pass, kMemShader)(Pass::kPassNormal);
+    FromParsedShaderState(parsed.m_State, pass->GetState(), pass->GetPropertyNames());
+    pass->GetTags() = parsed.m_State.m_Tags;
+    if (parsed.m_State.m_Lighting && pass->GetTags().count(shadertag::kLightMode) == 0)
+        pass->GetTags()[shadertag::kLightMode] = shadertag::kVertex;
+    pass->SetName(DerudStr(parsed.m_State.m_Name.c_str()));
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (parsed.m_Programs[stage] == nullptr)
+            continue;
+        Program* program = CreateProgram(*parsed.m_Programs[stage], (ShaderType)stage, &pass->GetPropertyNames(), renderer);
+        pass->GetState().SetProgram((ShaderType)stage, program);
+        program->Release(kMemShader);
+    }
+    pass->GetState().RemoveUnsupportedPrograms();
+    return pass;
+}
+
+Pass* CreateGrabPassFromParsed(const ParserGrabPass& parsed)
+{
+    Pass* pass = DERUD_NEW(Pass, kMemShader)(Pass::kPassGrab);
+    pass->SetName(DerudStr(parsed.m_Name.c_str()));
+    pass->GetTags() = parsed.m_Tags;
+    if (!parsed.m_TextureName.empty())
+        pass->SetGrabTextureName(PropertyName(parsed.m_TextureName));
+    return pass;
+}
+
+SubShader* CreateSubShaderFromParsed(const ParserSubShader& parsed, ShaderErrors& errors, int renderer)
+{
+    SubShader* sub = DERUD_NEW(SubShader, kMemShader)();
+    for (const ParserBasePass* base : parsed.m_Passes)
+    {
+        if (base->m_Type == ParserBasePass::kNormal)
+        {
+            if (Pass* pass = CreatePassFromParsed(*static_cast<const ParserPass*>(base), renderer))
+                sub->AddPass(pass);
+        }
+        else if (base->m_Type == ParserBasePass::kGrab)
+            sub->AddPass(CreateGrabPassFromParsed(*static_cast<const ParserGrabPass*>(base)));
+        else
+        {
+            const std::string& name = static_cast<const ParserUsePass*>(base)->m_Name;
+            size_t slash = name.rfind('/');
+            std::vector<Pass*> found;
+            if (slash == std::string::npos || slash == 0)
+                errors.AddShaderError(("UsePass: unable to separate shader/passname part in '" + name + "'").c_str(), -1, false);
+            else if (IntShader* other = IntShader::FindShader(name.substr(0, slash)))
+            {
+                if (other->GetSubShaderCount() > 0)
+                    other->GetSubShader(0).FindNamedPasses(DerudStr(name.substr(slash + 1).c_str()), found);
+            }
+            if (found.empty())
+            {
+                DERUD_DELETE(sub, kMemShader);
+                return nullptr;
+            }
+            for (Pass* pass : found)
+                sub->AddPass(pass);
+        }
+    }
+    sub->GetTags() = parsed.m_Tags;
+    sub->m_LOD = parsed.m_LOD;
+    return sub;
+}
+
+IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& errors, int renderer)
+{
+    IntShader* shader = DERUD_NEW(IntShader, kMemShader)();
+    if (!parsed.m_FallbackName.empty() && parsed.m_FallbackName == parsed.m_Name)
+        errors.AddShaderError(Format("can't fallback to the same shader name '%s'", parsed.m_Name.c_str()).c_str(), 0, true);
+    else
+        shader->m_FallbackName = parsed.m_FallbackName;
+    shader->m_CustomEditorName = parsed.m_CustomEditorName;
+    shader->m_Dependencies = parsed.m_Dependencies;
+    shader->m_DefaultProperties = DERUD_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    for (const ParserProperty& p : parsed.m_Properties)
+    {
+        FastPropertyName id = PropertyName(p.m_Name);
+        bool gamma = (p.m_Flags & ParserProperty::kGamma) != 0;
+        switch (p.m_Type)
+        {
+        case ParserProperty::kFloat:
+        case ParserProperty::kRange: shader->m_DefaultProperties->SetFloat(id, p.m_DefValue[0], gamma); break;
+        case ParserProperty::kTexture: shader->m_DefaultProperties->AddTextureFromInfo(id, &p.m_DefTexture); break;
+        case ParserProperty::kColor: shader->m_DefaultProperties->SetVector(id, Vector4f(p.m_DefValue), true); break;
+        case ParserProperty::kVector: shader->m_DefaultProperties->SetVector(id, Vector4f(p.m_DefValue), gamma); break;
+        }
+    }
+    for (const ParserSubShader* parsedSub : parsed.m_SubShaders)
+        if (SubShader* sub = CreateSubShaderFromParsed(*parsedSub, errors, renderer))
+            shader->GetSubShaders().push_back(sub);
+    shader->ResolveFallback();
+    shader->LinkShader();
+    return shader;
+}
+} // namespace
+
+IntShader* ParseShader(const char* text, size_t length, ShaderErrors& errors, int renderer, bool persistent, ParserShader** parsedOut)
+{
+    errors.ClearNonProgramErrors();
+    ParserShader* parsed = PreParseShader(text, length, renderer, errors);
+    if (parsedOut != nullptr)
+        *parsedOut = parsed;
+    if (parsed == nullptr)
+        return nullptr;
+    IntShader* shader = nullptr;
+    if (!errors.HasErrors())
+    {
+        shader = CreateFromParsedShader(*parsed, errors, renderer);
+        if (shader->GetSubShaderCount() == 0)
+        {
+            if (!parsed->m_FallbackOff)
+                errors.AddShaderError(persistent ? "Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)"
+                                                 : "Shader is not supported. Are you creating a fixed function shader using Material(string) constructor?",
+                                      -1, true);
+            DestroyIntShader(shader);
+            shader = nullptr;
+        }
+    }
+    if (parsedOut == nullptr)
+        DestroyParsedShader(parsed);
+    return shader;
+}
+} // namespace DuvoraDod

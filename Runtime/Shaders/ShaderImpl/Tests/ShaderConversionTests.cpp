@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+
+using namespace DuvoraDod;
+
+namespace
+{
+const char kPrograms[] = " Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } ";
+
+std::string Shader(const std::string& body)
+{
+    return "Shader \"Test/Converted\" { " + body + " }";
+}
+
+std::string OnePass(const std::string& state)
+{
+    return Shader("SubShader { Pass { " + state + kPrograms + " } }");
+}
+
+std::string Messages(const ShaderErrors& errors)
+{
+    std::string out;
+    for (const ShaderErrors::ShaderError& e : errors.GetErrors())
+        out += std::string(e.warning ? "W" : "E") + std::to_string(e.line) + ":" + e.message.c_str() + "|";
+    return out;
+}
+
+bool AnyLineContains(const ScopedLogCapture& log, const std::string& text)
+{
+    for (const std::string& line : log.Lines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ConversionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        GetParserDeviceCaps() = ParserDeviceCaps();
+    }
+    void TearDown() override
+    {
+        DestroyIntShader(m_Shader);
+        SetGfxDevice(m_Previous);
+        GetParserDeviceCaps() = ParserDeviceCaps();
+        g_GlobalMaximumShaderLOD = 0x7FFFFFFF;
+    }
+    IntShader* Parse(const std::string& text, bool persistent = true)
+    {
+        DestroyIntShader(m_Shader);
+        m_Errors.Clear();
+        m_Shader = ParseShader(text.data(), text.size(), m_Errors, kRendererNull, persistent, nullptr);
+        return m_Shader;
+    }
+    const ShaderState& FirstState() { return m_Shader->GetSubShader(0).GetPass(0).GetState(); }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    IntShader* m_Shader = nullptr;
+    ShaderErrors m_Errors;
+};
+
+struct StateCase
+{
+    const char* name;
+    const char* state;
+    std::function<void(const ShaderState&)> check;
+};
+
+TEST_F(ConversionTest, RuntimeStateOfSnippets)
+{
+    const StateCase cases[] = {
+        {"ztest on", "ZTest On", [](const ShaderState& s) { EXPECT_EQ(FloatVal(4.0f), s.m_Depth.depthFunc); }},
+        {"ztest off", "ZTest Off", [](const ShaderState& s) { EXPECT_EQ(FloatVal(0.0f), s.m_Depth.depthFunc); }},
+        {"blend off", "Blend Off", [](const ShaderState& s) {
+             EXPECT_EQ(FloatVal(1.0f), s.m_Blend.srcBlend);
+             EXPECT_EQ(FloatVal(0.0f), s.m_Blend.dstBlend);
+             EXPECT_EQ(FloatVal(1.0f), s.m_Blend.srcBlendAlpha);
+             EXPECT_EQ(FloatVal(0.0f), s.m_Blend.dstBlendAlpha);
+         }},
+        {"shadow caster offset", "Tags { \"LightMode\" = \"ShadowCaster\" } Offset 1, 1", [](const ShaderState& s) {
+             EXPECT_EQ(FloatVal(0.0f), s.m_Raster.depthBias);
+             EXPECT_EQ(FloatVal(0.0f), s.m_Raster.slopeScaledDepthBias);
+         }},
+        {"other offset kept", "Tags { \"LightMode\" = \"ShadowCaster\" } Offset 1, 2", [](const ShaderState& s) {
+             EXPECT_EQ(FloatVal(2.0f), s.m_Raster.depthBias);
+             EXPECT_EQ(FloatVal(1.0f), s.m_Raster.slopeScaledDepthBias);
+         }},
+        {"stencil groups", "Stencil { Ref 3 Comp Equal PassBack Replace }", [](const ShaderState& s) {
+             EXPECT_EQ(FloatVal(3.0f), s.m_StencilRef);
+             EXPECT_EQ(FloatVal(3.0f), s.m_Stencil.ops.comp);
+             EXPECT_EQ(FloatVal(2.0f), s.m_Stencil.back.pass);
+             EXPECT_EQ(1u, s.GetDeviceStateCount());
+         }},
+    };
+    for (const StateCase& c : cases)
+    {
+        ASSERT_NE(nullptr, Parse(OnePass(c.state))) << c.name << " " << Messages(m_Errors);
+        c.check(FirstState());
+    }
+}
+
+TEST_F(ConversionTest, PassesTagsAndPrograms)
+{
+    ASSERT_NE(nullptr, Parse(OnePass("Name \"Base\" Lighting On")));
+    const Pass& pass = m_Shader->GetSubShader(0).GetPass(0);
+    EXPECT_EQ("BASE", std::string(pass.GetName().c_str()));
+    EXPECT_EQ(shadertag::kVertex, pass.GetTags().at(shadertag::kLightMode));
+    EXPECT_EQ(kPassVertex, pass.GetLightMode());
+    ASSERT_NE(nullptr, pass.GetState().GetProgram(kShaderVertex));
+    EXPECT_EQ(1, pass.GetState().GetProgram(kShaderVertex)->GetSubProgramCount());
+    // The first variant of each stage compiles at load.
+    EXPECT_NE(nullptr, pass.GetState().GetProgram(kShaderVertex)->GetSubProgram(0).GetGpuProgram());
+
+    ScopedLogCapture log;
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { Pass { Program \"vp\" { SubProgram { GpuProgramIndex -3 \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }")));
+    EXPECT_TRUE(AnyLineContains(log, "Failed to find expected binary shader data in 'Test/Converted'."));
+}
+
+TEST_F(ConversionTest, NativeShadowVariantsNeedTheDevice)
+{
+    const std::string text = Shader("SubShader { Pass { Program \"vp\" { SubProgram { Keywords { \"SHADOWS_NATIVE\" } \"a\" } SubProgram { \"b\" } } "
+                                    "Program \"fp\" { SubProgram { \"f\" } } } }");
+    ASSERT_NE(nullptr, Parse(text));
+    EXPECT_EQ(2, FirstState().GetProgram(kShaderVertex)->GetSubProgramCount()); // the null device keeps both
+    DestroyIntShader(m_Shader);
+    m_Errors.Clear();
+    m_Shader = ParseShader(text.data(), text.size(), m_Errors, kRendererGLES3x, true, nullptr);
+    // Without native shadow maps the variant is skipped (the GL program types still parse here).
+    if (m_Shader != nullptr)
+        EXPECT_EQ(1, FirstState().GetProgram(kShaderVertex)->GetSubProgramCount());
+}
+
+TEST_F(ConversionTest, DeferredPassesAndUsePass)
+{
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, Parse(Shader("SubShader { Pass { Tags { \"LightMode\" = \"Deferred\" } " + std::string(kPrograms) + " } }")));
+    EXPECT_TRUE(AnyLineContains(log, "WARNING: Shader Unsupported: 'Test/Converted' - All passes removed"));
+    EXPECT_EQ("W-1:Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)|", Messages(m_Errors));
+
+    EXPECT_EQ(nullptr, Parse(Shader("SubShader { UsePass \"NoSlash\" }"), false));
+    EXPECT_EQ("E-1:UsePass: unable to separate shader/passname part in 'NoSlash'|"
+              "W-1:Shader is not supported. Are you creating a fixed function shader using Material(string) constructor?|",
+              Messages(m_Errors));
+    EXPECT_EQ(nullptr, Parse(Shader("SubShader { UsePass \"Legacy/BASE\" } Fallback Off")));
+    EXPECT_EQ("", Messages(m_Errors));
+}
+
+TEST_F(ConversionTest, FallbackToItself)
+{
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { Pass { " + std::string(kPrograms) + " } } Fallback \"Test/Converted\"")));
+    EXPECT_EQ("W0:can't fallback to the same shader name 'Test/Converted'|", Messages(m_Errors));
+    EXPECT_TRUE(m_Shader->m_FallbackName.empty());
+}
+
+TEST_F(ConversionTest, SubShaderChoiceByLodAndSlots)
+{
+    std::string pass = std::string("Pass { ") + kPrograms + " }";
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { LOD 600 " + pass + " } SubShader { LOD 300 " + pass + " } SubShader { LOD 100 " + pass + " }")));
+    m_Shader->SetMaximumShaderLOD(250);
+    EXPECT_EQ(2, m_Shader->m_ActiveSubShader);
+    g_GlobalMaximumShaderLOD = 400;
+    m_Shader->SetMaximumShaderLOD(-1);
+    EXPECT_EQ(1, m_Shader->m_ActiveSubShader);
+    // An ALWAYS pass serves slots 0 and 2 without being lit.
+    EXPECT_EQ(5, m_Shader->GetSubShader(1).m_RenderPathBits);
+    EXPECT_FALSE(m_Shader->m_HasLitPasses);
+    EXPECT_EQ(1, m_Shader->m_SubShaderForPath[2]);
+
+    std::string forward = std::string("Pass { Tags { \"LightMode\" = \"ForwardBase\" } ") + kPrograms + " }";
+    std::string deferred = std::string("Pass { Tags { \"LightMode\" = \"PrepassBase\" } ") + kPrograms + " }";
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { " + forward + " } SubShader { " + deferred + " }")));
+    m_Shader->PostLoad();
+    EXPECT_EQ(0, m_Shader->m_SubShaderForPath[2]);
+    EXPECT_EQ(-1, m_Shader->m_SubShaderForPath[3]);
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { " + deferred + " } SubShader { " + forward + " }")));
+    m_Shader->PostLoad();
+    EXPECT_EQ(1, m_Shader->m_SubShaderForPath[2]);
+    EXPECT_EQ(0, m_Shader->m_SubShaderForPath[3]);
+}
+
+TEST_F(ConversionTest, Queues)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {{"Overlay+5", true, 4005}, {"AlphaTest", true, 2450}, {"geometry-1", true, 1999}, {"Transparent 7", true, 3007},
+                 {"Backgroundx", false, 0}, {"Later", false, 0}};
+    for (const Case& c : cases)
+    {
+        int queue = -7;
+        EXPECT_EQ(c.ok, ParseQueueAndOffset(c.text, queue)) << c.text;
+        EXPECT_EQ(c.ok ? c.value : -7, queue) << c.text;
+    }
+    ScopedLogCapture log;
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { Tags { \"Queue\" = \"Backgroundx\" } Pass { " + std::string(kPrograms) + " } }")));
+    m_Shader->PostLoad();
+    EXPECT_EQ(2000, m_Shader->m_RenderQueue);
+    EXPECT_TRUE(AnyLineContains(log, "Undefined Queue: 'Backgroundx'"));
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { Tags { \"Queue\" = \"Overlay+5\" } Pass { " + std::string(kPrograms) + " } }")));
+    m_Shader->PostLoad();
+    EXPECT_EQ(4005, m_Shader->m_RenderQueue);
+    EXPECT_EQ(4005, m_Shader->GetRenderQueue(0));
+}
+
+TEST_F(ConversionTest, PassWithoutFragmentProgramIsRemoved)
+{
+    ScopedLogCapture log;
+    std::string good = std::string("Pass { ") + kPrograms + " }";
+    ASSERT_NE(nullptr, Parse(Shader("SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } } } SubShader { " + good + " }")));
+    EXPECT_TRUE(AnyLineContains(log, "WARNING: Shader Unsupported: 'Test/Converted' - Pass '' has no fragment shader"));
+    EXPECT_EQ(1, m_Shader->GetSubShaderCount());
+}
+} // namespace
