@@ -567,6 +567,7 @@ Result Channel::set3DConeOrientation(const Vector* orientation)
     OUT_PARAM(orientation)
     CHANNEL_CALL
     ch->cone = *orientation;
+    ch->changed3D = true;   // recomputed at the next update, the roll-off callback with it
     return OK;
 }
 

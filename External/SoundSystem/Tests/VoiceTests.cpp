@@ -112,6 +112,16 @@ TEST_F(Spatial, RolloffGainIsTheCallbacksOrTheInverseLaw)
     out = Mix(2);
     EXPECT_FLOAT_EQ(4.0f, g_Distance);
     EXPECT_NEAR(0.5 * 0.5 * std::sqrt(0.5), out[out.size() - 2], 1e-5);
+    // The callback runs again only for channels whose 3D state changed: setting the cone
+    // orientation back unchanged is how the engine asks for a new evaluation.
+    g_Distance = -1;
+    Mix(1);
+    EXPECT_FLOAT_EQ(-1.0f, g_Distance);
+    Vector cone;
+    ASSERT_EQ(OK, c.get3DConeOrientation(&cone));
+    ASSERT_EQ(OK, c.set3DConeOrientation(&cone));
+    Mix(1);
+    EXPECT_FLOAT_EQ(4.0f, g_Distance);
 }
 
 TEST_F(Spatial, DopplerRaisesTheRateOfAnApproachingSource)
