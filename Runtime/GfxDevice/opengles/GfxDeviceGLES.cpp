@@ -29,6 +29,7 @@ public:
     std::vector<uint8_t> staging;
     size_t writeOffset = 0;
     bool mapped = false;
+    bool glMapped = false;  // the write goes straight into a GL mapping, not the staging copy
 };
 
 gl::BufferTarget TargetOf(const GfxBuffer* b)
@@ -597,9 +598,22 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
     // A write that the buffer cannot hold gets no memory (the staging copy would overrun it).
     if (b->mapped || offset > b->GetBufferSize() || size > b->GetBufferSize() - offset || b->name == 0)
         return nullptr;
-    b->staging.resize(size);
     b->writeOffset = offset;
     b->mapped = true;
+    if (GetGraphicsCaps().gles.hasMapBufferRange && m_Api.glMapBufferRange && size > 0)
+    {
+        // Writing the whole buffer lets the driver hand out fresh storage instead of waiting for
+        // draws that still read the old contents.
+        const GLbitfield access = GL_MAP_WRITE_BIT |
+                                  ((offset == 0 && size == b->GetBufferSize()) ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT);
+        const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
+        if (void* p = m_Api.glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), access))
+        {
+            b->glMapped = true;
+            return p;
+        }
+    }
+    b->staging.resize(size);
     return b->staging.data();
 }
 
@@ -611,6 +625,13 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     if (!b->mapped)
         return;
     b->mapped = false;
+    if (b->glMapped)
+    {
+        b->glMapped = false;
+        const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
+        m_Api.glUnmapBuffer(target);
+        return;
+    }
     const size_t n = std::min(bytesWritten, b->staging.size());
     if (n == 0)
         return;
