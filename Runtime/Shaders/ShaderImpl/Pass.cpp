@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/MurmurHash2A.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -90,5 +91,24 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertyShe
     // Grab passes need the current camera and the render buffer manager, which this module does
     // not reach: without a camera a grab pass sets nothing.
     return nullptr;
+}
+uint32_t Pass::ComputePassValuesHash(const ShaderKeywordSet& keywords, const ShaderPropertySheet* material, const ShaderPropertySheet* global)
+{
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    const Pass* self = this;
+    buffer.insert(buffer.end(), (const uint8_t*)&self, (const uint8_t*)&self + sizeof(self));
+    buffer.insert(buffer.end(), (const uint8_t*)keywords.m_Bits, (const uint8_t*)keywords.m_Bits + sizeof(keywords.m_Bits));
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        Program* program = m_State.GetProgram(stage);
+        if (program == nullptr)
+            continue;
+        ShaderKeywordSet matched;
+        ShaderSnippetResult result;
+        SubProgram* sub = program->GetMatchingSubProgram(keywords, matched, result);
+        if (sub != nullptr)
+            sub->GetParams().PrepareValues(material, global, buffer, buffer.size(), nullptr, nullptr);
+    }
+    return MurmurHash2A(buffer.data(), buffer.size(), kShaderHashSeed);
 }
 } // namespace DuvoraDod

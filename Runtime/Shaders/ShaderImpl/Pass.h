@@ -46,6 +46,11 @@ public:
     // Normal passes: the chosen vertex sub-program's channel assignments; others: null.
     const ChannelAssigns* ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const void* shader, int subShaderIndex);
 
+    // What this pass would hand the device for these keywords and sheets: its identity, the
+    // keywords and every chosen variant's parameter values. Compared within one run only (the
+    // identity is the pass's address, 8 bytes here).
+    uint32_t ComputePassValuesHash(const ShaderKeywordSet& keywords, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
+
     ShaderState& GetState() { return m_State; }
     const ShaderState& GetState() const { return m_State; }
     const DerudStr& GetName() const { return m_Name; }

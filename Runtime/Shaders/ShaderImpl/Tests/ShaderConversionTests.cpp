@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -226,5 +227,48 @@ TEST_F(ConversionTest, PassWithoutFragmentProgramIsRemoved)
     ASSERT_NE(nullptr, Parse(Shader("SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } } } SubShader { " + good + " }")));
     EXPECT_TRUE(AnyLineContains(log, "WARNING: Shader Unsupported: 'Test/Converted' - Pass '' has no fragment shader"));
     EXPECT_EQ(1, m_Shader->GetSubShaderCount());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ConversionTest, LightModesFromTags)
+{
+    struct Case
+    {
+        const char* mode;
+        int expected;
+        bool error;
+    } cases[] = {{"forwardadd", kPassForwardAdd, false}, {"ShadowCaster", kPassShadowCaster, false}, {"Forward", kPassAlways, true}, {"META", kPassMeta, false}};
+    for (const Case& c : cases)
+    {
+        Pass* pass = DERUD_NEW(Pass, kMemShader)(Pass::kPassNormal);
+        pass->GetTags()[shadertag::kLightMode] = shadertag::GetShaderTagID(c.mode);
+        pass->GetTags()[shadertag::kRequireOptions] = shadertag::GetShaderTagID("SoftVegetation");
+        ScopedLogCapture log;
+        pass->SetupPassOptions();
+        EXPECT_EQ(c.expected, pass->GetLightMode()) << c.mode;
+        EXPECT_TRUE(pass->GetSoftVegetation());
+        EXPECT_EQ(c.error, AnyLineContains(log, std::string("Invalid lightMode: ") + c.mode)) << c.mode;
+        pass->Release();
+    }
+}
+
+TEST_F(ConversionTest, SharedPassesAndValuesHash)
+{
+    ASSERT_NE(nullptr, Parse(OnePass("")));
+    SubShader* copy = SubShader::CreateFromSubShader(m_Shader->GetSubShader(0));
+    Pass& pass = copy->GetPass(0);
+    EXPECT_EQ(2, pass.GetRefCount());
+    DestroyIntShader(m_Shader);
+    m_Shader = nullptr;
+    EXPECT_EQ(1, pass.GetRefCount()); // the copy keeps it alive
+
+    ShaderKeywordSet none, some;
+    some.Enable(3);
+    uint32_t a = pass.ComputePassValuesHash(none, nullptr, nullptr);
+    EXPECT_EQ(a, pass.ComputePassValuesHash(none, nullptr, nullptr));
+    EXPECT_NE(a, pass.ComputePassValuesHash(some, nullptr, nullptr));
+    DERUD_DELETE(copy, kMemShader);
 }
 } // namespace
