@@ -3,6 +3,7 @@
 #include "Tools/Player/PlayerGraphics.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -67,12 +68,15 @@ void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::ch
     for (int frame = 0; frame < options.frames; ++frame)
     {
         ClearFrameStats();
+        // Counted on the fixed clock: presenting a frame clears the frame statistics, so their
+        // fixed-update count is gone by the time a rendering frame returns.
+        const double fixedTimeBefore = time.GetFixedTime();
         // With a device the loop renders and presents as on the phone; without one it is batch mode.
         if (rendering)
             PlayerLoop(false, true, nullptr);
         else
             PlayerLoopBatchMode();
-        report.fixedSteps += (int)GetFrameStats().fixedUpdateCount;
+        report.fixedSteps += (int)std::lround((time.GetFixedTime() - fixedTimeBefore) / time.GetFixedDeltaTime());
         ++report.framesRun;
         if (frame == 0)
             report.startupMilliseconds =

@@ -102,12 +102,13 @@ void StartAndCheckSlots(const std::string& folder)
     std::_Exit(started && wrong == 0 && filled >= 9 ? 0 : 4);
 }
 
-void RunAndExit(const std::string& folder, int frames)
+void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = false)
 {
     SetLogEntryHandler(&ConsoleToStandardError);
     PlayerRunOptions options;
     options.dataFolder = folder;
     options.frames = frames;
+    options.headlessGraphics = headlessGraphics;
     PlayerRunReport report;
     const int result = RunPlayer(options, &report);
     std::fprintf(stderr, "report: managers %d, game objects %d, transforms %d, frames %d, fixed steps %d\n",
@@ -149,6 +150,15 @@ TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
     // seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
                 "scene 'Assets/Scenes/Start.derud' from level0: 8 game objects, 8 transforms.*"
+                "report: managers [0-9]+, game objects 8, transforms 8, frames 120, fixed steps (99|100|101)");
+}
+
+// Presenting a frame clears the frame statistics: the fixed steps still count.
+TEST_F(DataFolderDeathTest, APlayerThatPresentsItsFramesCountsTheSameFixedSteps)
+{
+    const std::string folder = TestFolder("run-rendering");
+    Build(folder);
+    EXPECT_EXIT(RunAndExit(folder, 120, true), ::testing::ExitedWithCode(0),
                 "report: managers [0-9]+, game objects 8, transforms 8, frames 120, fixed steps (99|100|101)");
 }
 
