@@ -50,6 +50,7 @@ void* DerudGetCurrentContextEAGL() { return s_Backend ? s_Backend->GetCurrentCon
 void* DerudGetDataContextEAGL() { return s_DataContext; }
 void* DerudGetMainScreenContextGLES() { return s_MainContext; }
 int DerudGetSelectedGLESVersion() { return s_SelectedVersion; }
+void DerudSetSelectedGLESVersion(int version) { s_SelectedVersion = version; }
 void DerudInitMainScreenRenderingCallback(void*) {}
 
 void DerudMakeCurrentContextEAGL(void* context)

@@ -19,6 +19,8 @@ void* DerudGetDataContextEAGL();
 void* DerudGetMainScreenContextGLES();
 // 2 OpenGL ES 2.0, 3 OpenGL ES 3, 4 Metal, 0 none.
 int DerudGetSelectedGLESVersion();
+// Tests answer other values (4 and 5 select the OpenGL ES 3.1 levels of the GL device).
+void DerudSetSelectedGLESVersion(int version);
 void DerudInitMainScreenRenderingCallback(void* dataContext);
 void DerudMakeCurrentContextEAGL(void* context);
 // The frame statistics record (unread on this platform), then the present.

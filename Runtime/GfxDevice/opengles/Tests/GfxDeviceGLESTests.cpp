@@ -246,3 +246,44 @@ TEST_F(GLESDeviceRecordingTest, MirroredTransformsFlipTheCulledFace)
     EXPECT_EQ(std::to_string(GL_BACK), rec.CallsNamed("glCullFace")[1].args);
 }
 }
+
+namespace
+{
+// Device creation at each selected version, on the recording GL (no context needed).
+TEST(GLESDeviceCreation, LevelsFollowTheRendererAndTheSelectedVersion)
+{
+    struct Case
+    {
+        GfxDeviceRenderer renderer;
+        int selected;
+        int level;
+        GfxDeviceRenderer reported;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES3x, 3, kGfxLevelES3, kGfxRendererOpenGLES3x},
+        {kGfxRendererOpenGLES3x, 2, kGfxLevelES2, kGfxRendererOpenGLES20},
+        {kGfxRendererOpenGLES3x, 4, kGfxLevelES31, kGfxRendererOpenGLES3x},
+        {kGfxRendererOpenGLES3x, 5, kGfxLevelES31AEP, kGfxRendererOpenGLES3x},
+        {kGfxRendererOpenGLES3x, 6, kGfxLevelES31AEP, kGfxRendererOpenGLES3x},
+        {kGfxRendererOpenGLES20, 3, kGfxLevelES2, kGfxRendererOpenGLES20},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().Reset();
+        RecordingGL rec;
+        rec.SetString(GL_VERSION, "OpenGL ES 3.2 Recording");
+        rec.SetInteger(GL_MINOR_VERSION, 2);
+        gles::SetProcAddressLookup(&RecordingGL::Lookup);
+        DerudSetSelectedGLESVersion(c.selected);
+        ScopedLogCapture capture;
+        std::unique_ptr<GfxDevice> device(CreateGLESGfxDevice(c.renderer));
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(c.level, device->GetDeviceLevel()) << c.renderer << " selected " << c.selected;
+        EXPECT_EQ(c.reported, device->GetRenderer()) << c.renderer << " selected " << c.selected;
+        device.reset();
+        gles::SetProcAddressLookup(nullptr);
+        DerudSetSelectedGLESVersion(0);
+    }
+    GetGraphicsCaps().Reset();
+}
+}
