@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 
 // The read thread's open files: up to five stay open between commands so that consecutive reads
 // of one file do not reopen it. When a sixth is needed the least recently used one is closed.

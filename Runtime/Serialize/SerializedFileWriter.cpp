@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTreeIO.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/Utilities/Word.h"
 

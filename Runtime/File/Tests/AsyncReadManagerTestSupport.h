@@ -14,7 +14,7 @@
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 
 namespace asyncreadtest

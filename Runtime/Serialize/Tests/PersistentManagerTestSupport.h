@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestClasses.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace pmtest
