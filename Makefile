@@ -18,7 +18,9 @@ build: configure
 run: build
 	bash scripts/run-main.sh $(BUILD)
 
+# The dependency check first: it takes a second and names the file and include at fault.
 test: build
+	python3 scripts/check-dependencies.py
 	bash scripts/run-tests.sh $(BUILD)
 
 bench: configure

@@ -23,6 +23,8 @@ packages=(
   flex bison
   # audio: Ogg Vorbis decoding, speaker and microphone
   libvorbis-dev libsdl2-dev
+  # the dependency check of make test
+  python3
 )
 
 missing=()
