@@ -16,9 +16,9 @@ Rules (each failure names the file, the include and the modules):
      within a folder the order of its derud_module and add_subdirectory calls. The modules of
      a named group (the foundation's cycle) form one layer and may include each other. An
      upward include is an error unless it is a named upward exception.
-  3. Tests and benchmarks include only their own module, the modules its test executable links
-     (the closure of its DEPS and of what derud_link_modules(<name>Tests ...) adds) and those
-     modules' test helpers (files in their Tests/).
+  3. Tests and benchmarks include only their own module, its dependencies (the closure of its
+     DEPS and of what derud_link_modules(<name>Tests ...) adds) and those modules' test helpers
+     (files in their Tests/). A module that only its tests need is a link-only exception.
      A module's own code never includes a test helper.
   4. Programs (add_executable + derud_link_modules) include only modules they link (a test
      harness program may include their test helpers).
@@ -501,9 +501,9 @@ def check(root, exceptions_path):
                 continue
             for f, l, t in sites:
                 problems.append(f"{f}:{l}: includes \"{t}\": the tests of module {name} include "
-                                f"{describe(used)}, which {name}'s test executable does not link "
-                                f"(it links {name} and its DEPS, transitively, and what "
-                                f"derud_link_modules({name}Tests ...) adds)")
+                                f"{describe(used)}, which is not among {name}'s dependencies (its "
+                                f"DEPS, transitively); what only the tests need is declared as a "
+                                f"link-only exception in {shown_ex}")
 
     for pname in sorted(tree.programs):
         program = tree.programs[pname]

@@ -135,7 +135,8 @@ TEST_F(FixtureTree, EachPlantedFaultFailsWithFileIncludeAndModules)
          {"High/High.h:3: includes \"High/Sub/Sub.h\"", "must not include HighSub (High/Sub)"}},
         {"test includes what its executable does not link", "Mid/Tests/MidTests.cpp",
          "#include \"Mid/Mid.h\"\n#include \"High/High.h\"\n",
-         {"Mid/Tests/MidTests.cpp:2: includes \"High/High.h\": the tests of module Mid include High (High)"}},
+         {"Mid/Tests/MidTests.cpp:2: includes \"High/High.h\": the tests of module Mid include High (High), "
+          "which is not among Mid's dependencies"}},
         {"production code includes a test helper", "Mid/Mid.cpp", "#include \"Low/Tests/LowTestSupport.h\"\n",
          {"Mid/Mid.cpp:1: includes \"Low/Tests/LowTestSupport.h\", a test helper of module Low"}},
         {"program includes what it does not link", "High/main.cpp", "#include \"High/Sub/Sub.h\"\n",
