@@ -40,7 +40,7 @@ import os
 import re
 import sys
 
-SOURCE_EXTENSIONS = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".mm"}
+SOURCE_EXTENSIONS = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".mm", ".y", ".yy", ".l", ".ll"}
 TEST_FOLDERS = ("Tests", "Benchmarks")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SKIPPED_DIRS = {".git"}
