@@ -76,7 +76,8 @@ endfunction()
 # it. The host writes "passed N" / "failed N" to ${DERUD_TEST_RESULTS}/<NAME>.nunit.txt, and the
 # suite's name goes to ${CMAKE_BINARY_DIR}/derud-nunit-suites.txt, so scripts/run-tests.sh counts
 # a suite that wrote no summary as failed. REFERENCES adds assemblies as derud_csharp_assembly
-# takes them. A suite may be declared in any folder, before or after the host.
+# takes them; those of this function are also given to the host (--assembly), which registers
+# them with the engine. A suite may be declared in any folder, before or after the host.
 #
 # NUnit's assemblies are found where the installed package says (its pkg-config file lists them),
 # so a package update that moves its version folders changes nothing here.
@@ -113,9 +114,18 @@ function(derud_nunit_tests)
     derud_csharp_assembly(NAME ${N_NAME} SOURCES ${N_SOURCES} TEST
                           REFERENCES VuzerAroved ${DERUD_TEST_RUNNER_ASSEMBLY} ${DERUD_NUNIT_FRAMEWORK} ${N_REFERENCES})
     add_dependencies(csharp_${N_NAME} csharp_DerudTestRunner)
+    # Each referenced assembly of ours is registered with the host too, so that its components
+    # are script classes the engine knows (system assemblies need no registration).
+    set(assembly_flags "")
+    foreach(ref ${N_REFERENCES})
+        get_property(ref_path GLOBAL PROPERTY DERUD_CSHARP_PATH_${ref})
+        if(ref_path)
+            list(APPEND assembly_flags --assembly ${ref_path})
+        endif()
+    endforeach()
     add_test(NAME ${N_NAME}
              COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
-                     ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
+                     ${assembly_flags} ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
              WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})

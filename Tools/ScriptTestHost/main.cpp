@@ -1,9 +1,10 @@
-// script-test-host [--summary <file>] <test assembly>
+// script-test-host [--summary <file>] [--assembly <file>]... <test assembly>
 //
 // Runs the NUnit tests of one C# assembly inside the engine: starts the managed runtime the way
 // the player does (engine assemblies from the Data/Managed folder of the build), builds the object
-// model and the assembly manager with VuzerAroved, the test runner assembly and the test assembly,
-// then calls DerudTesting.TestRunner.Run on the main thread. Exit code 0 when every test passed,
+// model and the assembly manager with VuzerAroved, the test runner assembly, the test assembly and
+// every --assembly (the script assemblies the tests use: their components must be script classes
+// the engine knows), then calls DerudTesting.TestRunner.Run on the main thread. Exit code 0 when every test passed,
 // 1 when a test failed, 2 for a usage error, 3 when the run itself could not happen.
 #include <cstdio>
 #include <cstring>
@@ -23,31 +24,33 @@
 
 namespace
 {
-// Index of each assembly in the manager's list.
+// Index of each assembly in the manager's list; the --assembly files follow, in command order.
 enum
 {
     kEngineAssembly,
     kRunnerAssembly,
-    kTestAssembly
+    kTestAssembly,
+    kFirstExtraAssembly
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: script-test-host [--summary <file>] <test assembly>\n");
+    std::fprintf(stderr, "usage: script-test-host [--summary <file>] [--assembly <file>]... <test assembly>\n");
     return 2;
 }
 
-int RunTests(const std::string& testAssembly, const std::string& summary)
+int RunTests(const std::string& testAssembly, const std::vector<std::string>& extraAssemblies, const std::string& summary)
 {
+    std::vector<std::string> names = {"VuzerAroved.dll", DERUD_TEST_RUNNER_ASSEMBLY, testAssembly};
+    names.insert(names.end(), extraAssemblies.begin(), extraAssemblies.end());
     MonoManager* manager = CreateObjectFromCode<MonoManager>();
-    manager->SetAssemblyNames({"VuzerAroved.dll", DERUD_TEST_RUNNER_ASSEMBLY, testAssembly});
+    manager->SetAssemblyNames(names);
     manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-    const char* const names[] = {"VuzerAroved.dll", DERUD_TEST_RUNNER_ASSEMBLY, testAssembly.c_str()};
-    for (int index : {kEngineAssembly, kRunnerAssembly, kTestAssembly})
+    for (size_t index = 0; index < names.size(); ++index)
     {
-        if (manager->GetImageFromAssemblyIndex(index) == nullptr)
+        if (manager->GetImageFromAssemblyIndex(static_cast<int>(index)) == nullptr)
         {
-            std::fprintf(stderr, "script-test-host: could not open %s\n", names[index]);
+            std::fprintf(stderr, "script-test-host: could not open %s\n", names[index].c_str());
             return 3;
         }
     }
@@ -77,10 +80,13 @@ int main(int argc, char** argv)
 {
     std::string summary;
     std::string testAssembly;
+    std::vector<std::string> extraAssemblies;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--summary") == 0 && i + 1 < argc)
             summary = argv[++i];
+        else if (std::strcmp(argv[i], "--assembly") == 0 && i + 1 < argc)
+            extraAssemblies.push_back(argv[++i]);
         else if (argv[i][0] != '-' && testAssembly.empty())
             testAssembly = argv[i];
         else
@@ -92,6 +98,8 @@ int main(int argc, char** argv)
     // agree on the one file, so it is made absolute here.
     std::error_code error;
     testAssembly = std::filesystem::absolute(testAssembly, error).lexically_normal().string();
+    for (std::string& assembly : extraAssemblies)
+        assembly = std::filesystem::absolute(assembly, error).lexically_normal().string();
     if (!summary.empty())
     {
         summary = std::filesystem::absolute(summary, error).lexically_normal().string();
@@ -111,7 +119,7 @@ int main(int argc, char** argv)
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
         // The scope destroys the manager and every object the tests left behind.
         ScopedObjectModel objectModel(options);
-        status = RunTests(testAssembly, summary);
+        status = RunTests(testAssembly, extraAssemblies, summary);
     }
     CleanupScriptingRuntime();
     return status;
