@@ -1,0 +1,4 @@
+using System.Runtime.CompilerServices;
+
+// The suite reaches the walk's entry-pairing step with hand-made type and error lists.
+[assembly: InternalsVisibleTo("TolvarToolsTests")]

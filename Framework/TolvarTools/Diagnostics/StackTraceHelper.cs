@@ -1,0 +1,81 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.Globalization;
+using System.Reflection;
+using System.Security;
+using System.Text;
+
+namespace TolvarTools
+{
+    public class StackTraceHelper
+    {
+        // The frames above the boundary type's frames, innermost first; the four outputs come
+        // from the first of them. A boundary that is not on the stack gives an empty array and
+        // leaves the outputs as they were.
+        public static StackFrameItem[] GetStackFrameItems(Type boundary, ref string className, ref string fileName,
+                                                          ref string lineNumber, ref string methodName)
+        {
+            StackFrameItem[] items = new StackFrameItem[0];
+            if (boundary == null)
+                return items;
+            try
+            {
+                StackTrace trace = new StackTrace(true);
+                int count = trace.FrameCount;
+                int index = 0;
+                while (index < count && DeclaringType(trace.GetFrame(index)) != boundary)
+                    index++;
+                while (index < count && DeclaringType(trace.GetFrame(index)) == boundary)
+                    index++;
+                if (index < count)
+                {
+                    List<StackFrameItem> list = new List<StackFrameItem>(count - index);
+                    for (int i = index; i < count; i++)
+                        list.Add(new StackFrameItem(trace.GetFrame(i)));
+                    items = new StackFrameItem[list.Count];
+                    list.CopyTo(items, 0);
+
+                    StackFrame first = trace.GetFrame(index);
+                    MethodBase method = first.GetMethod();
+                    if (method != null)
+                    {
+                        methodName = method.Name;
+                        if (method.DeclaringType != null)
+                            className = method.DeclaringType.FullName;
+                    }
+                    fileName = first.GetFileName();
+                    lineNumber = first.GetFileLineNumber().ToString(NumberFormatInfo.InvariantInfo);
+                }
+            }
+            catch (SecurityException)
+            {
+                VuzerAroved.Debug.Log(TolvarToolsTexts.StackTraceRefused);
+            }
+            return items;
+        }
+
+        static Type DeclaringType(StackFrame frame)
+        {
+            MethodBase method = frame != null ? frame.GetMethod() : null;
+            return method != null ? method.DeclaringType : null;
+        }
+    }
+
+    public class VersionInfo
+    {
+        public static string GetVersionInfo()
+        {
+            Assembly assembly = Assembly.GetCallingAssembly();
+            StringBuilder text = new StringBuilder();
+            text.Append(TolvarToolsTexts.VersionAssembly).Append(assembly.FullName);
+            text.Append(TolvarToolsTexts.VersionLocation).Append(GetLocationInfo(assembly));
+            text.Append(TolvarToolsTexts.VersionRuntime).Append(Environment.Version);
+            text.Append(TolvarToolsTexts.VersionOs).Append(Environment.OSVersion);
+            text.Append(TolvarToolsTexts.VersionEnd);
+            return text.ToString();
+        }
+
+        public static string GetLocationInfo(Assembly assembly) { return AssemblyExtensions.GetLocationInfo(assembly); }
+    }
+}

@@ -1,0 +1,8 @@
+namespace TolvarTools
+{
+    public enum Endianness
+    {
+        Little = 0,
+        Big = 1,
+    }
+}

@@ -1,0 +1,117 @@
+using System;
+using System.IO;
+using System.Text;
+using NUnit.Framework;
+using TolvarTools;
+
+namespace TolvarToolsTests
+{
+    [TestFixture]
+    public class ShimTests
+    {
+        [Test]
+        public void MissingFilesGiveTheMinimumTime()
+        {
+            Assert.AreEqual(DateTime.MinValue, TolvarTools.File.GetLastWriteTime("/nonexistent/file"));
+            Assert.AreEqual(DateTime.MinValue, TolvarTools.File.GetLastWriteTimeUtc("/nonexistent/file"));
+        }
+
+        [Test]
+        public void MoveReplacesTheDestinationAndAFailedMoveKeepsIt()
+        {
+            using (TempFolder folder = new TempFolder())
+            {
+                string source = folder.File("source"), destination = folder.File("destination");
+                System.IO.File.WriteAllText(source, "new");
+                System.IO.File.WriteAllText(destination, "old");
+                TolvarTools.File.Move(source, destination);
+                Assert.AreEqual("new", System.IO.File.ReadAllText(destination));
+                Assert.IsFalse(System.IO.File.Exists(source));
+
+                // Onto itself: nothing is deleted.
+                TolvarTools.File.Move(destination, destination);
+                Assert.AreEqual("new", System.IO.File.ReadAllText(destination));
+
+                // The source is gone: the move fails and the destination is whole.
+                Assert.Throws<FileNotFoundException>(() => TolvarTools.File.Move(source, destination));
+                Assert.AreEqual("new", System.IO.File.ReadAllText(destination));
+
+                // The source is a folder: the move fails and the destination is whole.
+                string sourceFolder = folder.File("sub");
+                System.IO.Directory.CreateDirectory(sourceFolder);
+                Assert.Catch<Exception>(() => TolvarTools.File.Move(sourceFolder, destination));
+                Assert.AreEqual("new", System.IO.File.ReadAllText(destination));
+
+                TolvarTools.File.CreateAndWriteAllBytes(folder.File("bytes"), new byte[] { 1, 2, 3 });
+                Assert.AreEqual(3, TolvarTools.File.GetLength(folder.File("bytes")));
+                Assert.IsTrue(TolvarTools.Directory.CreateDirectory(folder.File("a/b")));
+                Assert.AreEqual("bytes", TolvarTools.File.GetFileName(folder.File("bytes.bin"), false));
+                Assert.AreEqual("bytes.bin", TolvarTools.File.GetFileName(folder.File("bytes.bin"), true));
+                Assert.IsFalse(TolvarTools.File.Exists(folder.File("BYTES")), "exact case on this machine");
+            }
+        }
+
+        [Test]
+        public void CurrentDirectoryIsTheEnginesDataPath()
+        {
+            string before = System.IO.Directory.GetCurrentDirectory();
+            try
+            {
+                System.IO.Directory.SetCurrentDirectory("/");
+                Assert.AreEqual(ApplicationInfo.dataPath, TolvarTools.Directory.GetCurrentDirectory());
+                Assert.AreEqual(ApplicationInfo.persistentDataPath, FilesUtils.GetRootFolder());
+                Assert.AreNotEqual("/", TolvarTools.Directory.GetCurrentDirectory());
+            }
+            finally
+            {
+                System.IO.Directory.SetCurrentDirectory(before);
+            }
+        }
+
+        [Test]
+        public void PlatformAnswers()
+        {
+            Assert.AreEqual(EnvironmentUtils.GetFolderPath("Personal"), EnvironmentUtils.GetFolderPath("pERSONAL"));
+            Assert.Throws<ArgumentException>(() => EnvironmentUtils.GetFolderPath("NoSuchFolder"));
+            Assert.AreNotEqual(0, TolvarTools.Process.GetCurrentThreadId());
+            Assert.AreEqual(string.Empty, TolvarTools.Process.GetCurrentThreadIdentity());
+            Assert.IsNull(EnvironmentUtils.GetVariable("PATH", 1));
+            Assert.IsNotNull(EnvironmentUtils.GetVariable("PATH", 0));
+            CallContextUtils.SetData("tolvar.test", 5);
+            Assert.AreEqual(5, CallContextUtils.GetData("tolvar.test"));
+            Assert.IsTrue(RegexUtils.CreateRegex("a+b").IsMatch("caab"));
+        }
+
+        [Test]
+        public void StringComparisons()
+        {
+            Assert.AreEqual(0, "Hello".CompareInvariant("hELLO"));
+            Assert.AreNotEqual(0, "Hello".CompareInvariant(0, "hELLO", 0, 5));
+            Assert.AreEqual(0, "xHello".CompareInvariant(1, "Hello", 0, 5));
+            Assert.IsTrue("Abc".EqualsExt("aBC", true));
+            Assert.IsFalse("Abc".EqualsExt("aBC", false));
+            // Ordinal: the dotted and dotless i are different characters whatever the culture.
+            Assert.IsFalse("i".EqualsExt("ı", true));
+            Assert.AreEqual("abc", " a b c ".RemoveWhiteSpaces());
+            Assert.AreSame(string.Intern("tolvar"), new string("tolvar".ToCharArray()).GetIntern());
+        }
+
+        class KeptWriter : CloseableTextWriter
+        {
+            public readonly StringBuilder Text = new StringBuilder();
+            public KeptWriter() : base(System.Globalization.CultureInfo.InvariantCulture) { }
+            public override Encoding Encoding { get { return Encoding.UTF8; } }
+            public override void Write(char value) { Text.Append(value); }
+        }
+
+        [Test]
+        public void CloseableTextWriterSurvivesClose()
+        {
+            KeptWriter writer = new KeptWriter();
+            writer.Write("a");
+            TextWriterUtils.CloseTextWriter(writer);
+            writer.Write("b");
+            Assert.AreEqual("ab", writer.Text.ToString());
+        }
+    }
+}
