@@ -5,8 +5,8 @@ namespace TolvarTools
 {
     // The engine's application facade as the framework reads it. Each member is taken from
     // VuzerAroved.Application when the script API offers it; until then the device's answer
-    // stands in (playing, not the editor, not a web player) and the folders are the process's
-    // base folder. Tests may set the overrides (main thread, before the code under test runs).
+    // stands in (playing, not the editor, not a web player) and the folders are the folder of
+    // the engine's assemblies. Tests may set the overrides (main thread, before the code under test runs).
     public static class ApplicationInfo
     {
         static readonly Type application = typeof(VuzerAroved.Object).Assembly.GetType("VuzerAroved.Application");
@@ -47,9 +47,11 @@ namespace TolvarTools
             return (T)property.GetValue(null, null);
         }
 
+        // The folder of the engine's assemblies (the embedding host sets no domain base folder).
         static string BaseFolder()
         {
-            return System.AppDomain.CurrentDomain.BaseDirectory.TrimEnd('/');
+            string location = typeof(VuzerAroved.Object).Assembly.Location;
+            return string.IsNullOrEmpty(location) ? string.Empty : System.IO.Path.GetDirectoryName(location);
         }
     }
 }
