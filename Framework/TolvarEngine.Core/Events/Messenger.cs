@@ -22,13 +22,38 @@ namespace TolvarEngine
     }
 
     // The program-wide bus keyed by text. The first listener of a key fixes its delegate type
-    // (0 to 4 arguments). A broadcast calls a pooled copy of the key's listeners, so listeners
-    // added or removed meanwhile change only later broadcasts, and a broadcast from inside a
-    // listener takes its own copy. Main thread only.
+    // (0 to 4 arguments). A broadcast calls a copy of the key's listeners, so listeners added
+    // or removed meanwhile change only later broadcasts, and a broadcast from inside a listener
+    // walks its own copy. The copy is an immutable snapshot of the set, made when the set
+    // changes rather than per broadcast: a broadcast allocates nothing and has no scratch list
+    // to lose when a listener throws. Main thread only.
     public static class Messenger
     {
-        static readonly Dictionary<string, HashSet<Delegate>> eventTable = new Dictionary<string, HashSet<Delegate>>();
-        static readonly ObjectPool<List<Delegate>> listPool = new ObjectPool<List<Delegate>>(4, () => new List<Delegate>(16));
+        // A key's listeners and the snapshot broadcasts walk (null until the next broadcast
+        // after a change).
+        sealed class Listeners
+        {
+            public readonly HashSet<Delegate> Set = new HashSet<Delegate>();
+            public Delegate[] Snapshot;
+
+            public Delegate[] Current()
+            {
+                Delegate[] snapshot = Snapshot;
+                if (snapshot == null)
+                {
+                    snapshot = new Delegate[Set.Count];
+                    Set.CopyTo(snapshot);
+                    Snapshot = snapshot;
+                }
+                return snapshot;
+            }
+        }
+
+        static readonly Dictionary<string, Listeners> eventTable = new Dictionary<string, Listeners>();
+        // The key last looked up, by reference: callers broadcast the same key text again and
+        // again, and a reference test is cheaper than hashing it. Cleared when a key leaves.
+        static string lastKey;
+        static Listeners lastListeners;
         static bool requireListener;
         static bool[] displayLog = new bool[3];
 
@@ -89,33 +114,39 @@ namespace TolvarEngine
                 throw new ArgumentNullException("listener");
             if (LogAllMessages || LogAddListener)
                 Debug.Log(string.Format(TolvarCoreTexts.MessengerAddListener, key, listener.Target, listener.Method));
-            HashSet<Delegate> set;
-            if (!eventTable.TryGetValue(key, out set))
+            Listeners listeners;
+            if (!eventTable.TryGetValue(key, out listeners))
             {
-                set = new HashSet<Delegate>();
-                eventTable.Add(key, set);
+                listeners = new Listeners();
+                eventTable.Add(key, listeners);
             }
-            Type existing = GetTypeOfAnyOneElement(set);
+            Type existing = GetTypeOfAnyOneElement(listeners.Set);
             if (existing != null && existing != listener.GetType())
                 throw new ListenerException(string.Format(TolvarCoreTexts.MessengerListenerSignature, key, existing.Name, listener.GetType().Name));
-            set.Add(listener);
+            if (listeners.Set.Add(listener))
+                listeners.Snapshot = null;
         }
 
         static void Remove(string key, Delegate listener)
         {
             if (listener == null)
                 throw new ArgumentNullException("listener");
-            HashSet<Delegate> set;
-            if (!eventTable.TryGetValue(key, out set))
+            Listeners listeners;
+            if (!eventTable.TryGetValue(key, out listeners))
                 return;
             if (LogAllMessages)
                 Debug.Log(string.Format(TolvarCoreTexts.MessengerRemoveListener, key, listener.Target, listener.Method));
-            Type existing = GetTypeOfAnyOneElement(set);
+            Type existing = GetTypeOfAnyOneElement(listeners.Set);
             if (existing != null && existing != listener.GetType())
                 Debug.LogWarning(string.Format(TolvarCoreTexts.MessengerRemoveSignature, key, existing.Name, listener.GetType().Name));
-            set.Remove(listener);
-            if (set.Count == 0)
+            if (listeners.Set.Remove(listener))
+                listeners.Snapshot = null;
+            if (listeners.Set.Count == 0)
+            {
                 eventTable.Remove(key);
+                lastKey = null;
+                lastListeners = null;
+            }
         }
 
         static Type GetTypeOfAnyOneElement(HashSet<Delegate> set)
@@ -132,139 +163,97 @@ namespace TolvarEngine
 
         public static void Broadcast(string key)
         {
-            List<Delegate> listeners = Begin(key);
+            Delegate[] listeners = Begin(key);
             if (listeners == null)
                 return;
-            try
+            for (int i = 0; i < listeners.Length; i++)
             {
-                for (int i = 0; i < listeners.Count; i++)
-                {
-                    Action action = listeners[i] as Action;
-                    if (action == null)
-                        throw CreateBroadcastSignatureException(key);
-                    action();
-                }
-            }
-            finally
-            {
-                End(listeners);
+                Action action = listeners[i] as Action;
+                if (action == null)
+                    throw CreateBroadcastSignatureException(key);
+                action();
             }
         }
 
         public static void Broadcast<T>(string key, T arg1)
         {
-            List<Delegate> listeners = Begin(key);
+            Delegate[] listeners = Begin(key);
             if (listeners == null)
                 return;
-            try
+            for (int i = 0; i < listeners.Length; i++)
             {
-                for (int i = 0; i < listeners.Count; i++)
-                {
-                    Action<T> action = listeners[i] as Action<T>;
-                    if (action == null)
-                        throw CreateBroadcastSignatureException(key);
-                    action(arg1);
-                }
-            }
-            finally
-            {
-                End(listeners);
+                Action<T> action = listeners[i] as Action<T>;
+                if (action == null)
+                    throw CreateBroadcastSignatureException(key);
+                action(arg1);
             }
         }
 
         public static void Broadcast<T, U>(string key, T arg1, U arg2)
         {
-            List<Delegate> listeners = Begin(key);
+            Delegate[] listeners = Begin(key);
             if (listeners == null)
                 return;
-            try
+            for (int i = 0; i < listeners.Length; i++)
             {
-                for (int i = 0; i < listeners.Count; i++)
-                {
-                    Action<T, U> action = listeners[i] as Action<T, U>;
-                    if (action == null)
-                        throw CreateBroadcastSignatureException(key);
-                    action(arg1, arg2);
-                }
-            }
-            finally
-            {
-                End(listeners);
+                Action<T, U> action = listeners[i] as Action<T, U>;
+                if (action == null)
+                    throw CreateBroadcastSignatureException(key);
+                action(arg1, arg2);
             }
         }
 
         public static void Broadcast<T, U, V>(string key, T arg1, U arg2, V arg3)
         {
-            List<Delegate> listeners = Begin(key);
+            Delegate[] listeners = Begin(key);
             if (listeners == null)
                 return;
-            try
+            for (int i = 0; i < listeners.Length; i++)
             {
-                for (int i = 0; i < listeners.Count; i++)
-                {
-                    Action<T, U, V> action = listeners[i] as Action<T, U, V>;
-                    if (action == null)
-                        throw CreateBroadcastSignatureException(key);
-                    action(arg1, arg2, arg3);
-                }
-            }
-            finally
-            {
-                End(listeners);
+                Action<T, U, V> action = listeners[i] as Action<T, U, V>;
+                if (action == null)
+                    throw CreateBroadcastSignatureException(key);
+                action(arg1, arg2, arg3);
             }
         }
 
         public static void Broadcast<T, U, V, X>(string key, T arg1, U arg2, V arg3, X arg4)
         {
-            List<Delegate> listeners = Begin(key);
+            Delegate[] listeners = Begin(key);
             if (listeners == null)
                 return;
-            try
+            for (int i = 0; i < listeners.Length; i++)
             {
-                for (int i = 0; i < listeners.Count; i++)
-                {
-                    Action<T, U, V, X> action = listeners[i] as Action<T, U, V, X>;
-                    if (action == null)
-                        throw CreateBroadcastSignatureException(key);
-                    action(arg1, arg2, arg3, arg4);
-                }
-            }
-            finally
-            {
-                End(listeners);
+                Action<T, U, V, X> action = listeners[i] as Action<T, U, V, X>;
+                if (action == null)
+                    throw CreateBroadcastSignatureException(key);
+                action(arg1, arg2, arg3, arg4);
             }
         }
 
         // The shared steps before the calls: the diagnostic line, the listener-required check
-        // and the pooled copy of the key's set; null when nobody listens.
-        static List<Delegate> Begin(string key)
+        // and the snapshot of the key's set; null when nobody listens.
+        static Delegate[] Begin(string key)
         {
             if (LogAllMessages || LogBroadcastMessage)
                 Debug.Log(string.Format(TolvarCoreTexts.MessengerBroadcast, DateTime.Now, key));
-            HashSet<Delegate> set;
-            bool present = eventTable.TryGetValue(key, out set);
-            if (requireListener && !present)
-                throw new BroadcastException(string.Format(TolvarCoreTexts.MessengerNoListener, key));
-            if (!present)
+            Listeners listeners;
+            if (key != null && ReferenceEquals(key, lastKey))
+            {
+                listeners = lastListeners;
+            }
+            else if (eventTable.TryGetValue(key, out listeners))
+            {
+                lastKey = key;
+                lastListeners = listeners;
+            }
+            if (listeners == null)
+            {
+                if (requireListener)
+                    throw new BroadcastException(string.Format(TolvarCoreTexts.MessengerNoListener, key));
                 return null;
-            List<Delegate> list = listPool.Take();
-            CopySetElementsToList(set, list);
-            return list;
-        }
-
-        static void End(List<Delegate> list)
-        {
-            list.Clear();
-            listPool.Put(list);
-        }
-
-        static void CopySetElementsToList(HashSet<Delegate> set, List<Delegate> list)
-        {
-            list.Clear();
-            if (list.Capacity < set.Count)
-                list.Capacity = set.Count;
-            foreach (Delegate element in set)
-                list.Add(element);
+            }
+            return listeners.Current();
         }
 
         static BroadcastException CreateBroadcastSignatureException(string key)

@@ -24,6 +24,9 @@ namespace TolvarTools
         readonly Stream stream;
         // The low half of a surrogate pair decoded by Read() and handed out by the next call.
         int pendingChar = -1;
+        // Set for the two shared converters, whose order Word32 decodes itself.
+        readonly bool littleOrBig;
+        readonly Endianness order;
 
         public EndianBinaryReader(EndianBitConverter bitConverter, Stream stream, Encoding encoding)
         {
@@ -40,6 +43,8 @@ namespace TolvarTools
             this.encoding = encoding;
             decoder = encoding.GetDecoder();
             minBytesPerChar = encoding is UnicodeEncoding ? 2 : 1;
+            littleOrBig = bitConverter is LittleEndianBitConverter || bitConverter is BigEndianBitConverter;
+            order = bitConverter.Endianness;
         }
 
         public EndianBinaryReader(EndianBitConverter bitConverter, Stream stream)
@@ -78,13 +83,25 @@ namespace TolvarTools
         public sbyte ReadSByte() { ReadInternal(buffer, 1); return unchecked((sbyte)buffer[0]); }
         public bool ReadBoolean() { ReadInternal(buffer, 1); return bitConverter.ToBoolean(buffer, 0); }
         public short ReadInt16() { ReadInternal(buffer, 2); return bitConverter.ToInt16(buffer, 0); }
-        public int ReadInt32() { ReadInternal(buffer, 4); return bitConverter.ToInt32(buffer, 0); }
+        public int ReadInt32() { ReadInternal(buffer, 4); return Word32(); }
         public long ReadInt64() { ReadInternal(buffer, 8); return bitConverter.ToInt64(buffer, 0); }
         public ushort ReadUInt16() { ReadInternal(buffer, 2); return bitConverter.ToUInt16(buffer, 0); }
-        public uint ReadUInt32() { ReadInternal(buffer, 4); return bitConverter.ToUInt32(buffer, 0); }
+        public uint ReadUInt32() { ReadInternal(buffer, 4); return unchecked((uint)Word32()); }
         public ulong ReadUInt64() { ReadInternal(buffer, 8); return bitConverter.ToUInt64(buffer, 0); }
-        public float ReadSingle() { ReadInternal(buffer, 4); return bitConverter.ToSingle(buffer, 0); }
+        public float ReadSingle() { ReadInternal(buffer, 4); return new Int32SingleUnion(Word32()).AsSingle; }
         public double ReadDouble() { ReadInternal(buffer, 8); return bitConverter.ToDouble(buffer, 0); }
+
+        // The 32-bit word in buffer, in the converter's order. The two shared orders are decoded
+        // here directly (the multi-sprite reader reads millions of them); another converter
+        // decides by itself.
+        int Word32()
+        {
+            if (order == Endianness.Little && littleOrBig)
+                return buffer[0] | buffer[1] << 8 | buffer[2] << 16 | buffer[3] << 24;
+            if (littleOrBig)
+                return buffer[0] << 24 | buffer[1] << 16 | buffer[2] << 8 | buffer[3];
+            return bitConverter.ToInt32(buffer, 0);
+        }
         public decimal ReadDecimal() { ReadInternal(buffer, 16); return bitConverter.ToDecimal(buffer, 0); }
 
         // ---- Characters and strings ---------------------------------------------------------
@@ -264,7 +281,11 @@ namespace TolvarTools
         void ReadInternal(byte[] data, int size)
         {
             CheckDisposed();
-            int index = 0;
+            int index = stream.Read(data, 0, size);
+            if (index == size)
+                return;
+            if (index == 0)
+                throw new EndOfStreamException(string.Format(TolvarToolsTexts.EndOfStreamMissingBytes, size));
             while (index < size)
             {
                 int read = stream.Read(data, index, size - index);
