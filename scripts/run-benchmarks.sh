@@ -8,3 +8,12 @@ while read -r bench; do
   echo "== $bench"
   "$exe" --benchmark_min_time=0.2
 done < "$build/derud-benchmarks.txt"
+# C# benchmarks: the engine host's bench mode, one assembly per line (then its --assembly list).
+if [ -f "$build/derud-csharp-benchmarks.txt" ]; then
+  while read -r line; do
+    [ -n "$line" ] || continue
+    echo "== ${line%% *}"
+    # shellcheck disable=SC2086
+    "$build/Tools/ScriptTestHost/script-test-host" --bench $line
+  done < "$build/derud-csharp-benchmarks.txt"
+fi

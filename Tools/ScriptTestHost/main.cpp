@@ -1,11 +1,13 @@
-// script-test-host [--summary <file>] [--assembly <file>]... <test assembly>
+// script-test-host [--summary <file>] [--assembly <file>]... [--bench] <test assembly>
 //
 // Runs the NUnit tests of one C# assembly inside the engine: starts the managed runtime the way
 // the player does (engine assemblies from the Data/Managed folder of the build), builds the object
 // model and the assembly manager with VuzerAroved, the test runner assembly, the test assembly and
 // every --assembly (the script assemblies the tests use: their components must be script classes
-// the engine knows), then calls DerudTesting.TestRunner.Run on the main thread. Exit code 0 when every test passed,
-// 1 when a test failed, 2 for a usage error, 3 when the run itself could not happen.
+// the engine knows), then calls DerudTesting.TestRunner.Run on the main thread. With --bench the
+// assembly holds benchmarks instead: DerudTesting.BenchRunner.Run measures and prints them.
+// Exit code 0 when every test passed (or the benchmarks ran), 1 when a test failed, 2 for a
+// usage error, 3 when the run itself could not happen.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,11 +37,11 @@ enum
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: script-test-host [--summary <file>] [--assembly <file>]... <test assembly>\n");
+    std::fprintf(stderr, "usage: script-test-host [--summary <file>] [--assembly <file>]... [--bench] <test assembly>\n");
     return 2;
 }
 
-int RunTests(const std::string& testAssembly, const std::vector<std::string>& extraAssemblies, const std::string& summary)
+int RunTests(const std::string& testAssembly, const std::vector<std::string>& extraAssemblies, const std::string& summary, bool bench)
 {
     std::vector<std::string> names = {"VuzerAroved.dll", DERUD_TEST_RUNNER_ASSEMBLY, testAssembly};
     names.insert(names.end(), extraAssemblies.begin(), extraAssemblies.end());
@@ -55,10 +57,12 @@ int RunTests(const std::string& testAssembly, const std::vector<std::string>& ex
         }
     }
 
-    ScriptingClass* runner = scripting_class_from_name(manager->GetImageFromAssemblyIndex(kRunnerAssembly), "DerudTesting", "TestRunner");
+    ScriptingClass* runner = scripting_class_from_name(manager->GetImageFromAssemblyIndex(kRunnerAssembly), "DerudTesting",
+                                                       bench ? "BenchRunner" : "TestRunner");
     ScriptingInvocation invocation(runner, "Run");
     invocation.arguments.AddString(testAssembly);
-    invocation.arguments.AddString(summary);
+    if (!bench)
+        invocation.arguments.AddString(summary);
     ScriptingException* exception = nullptr;
     ScriptingObject* result = invocation.Invoke(&exception);
     if (exception != nullptr || result == nullptr)
@@ -66,7 +70,7 @@ int RunTests(const std::string& testAssembly, const std::vector<std::string>& ex
         if (exception != nullptr)
             Scripting::LogException(exception, 0, "script-test-host: the test runner threw: ");
         else
-            std::fprintf(stderr, "script-test-host: DerudTesting.TestRunner.Run could not be called\n");
+            std::fprintf(stderr, "script-test-host: the runner's Run could not be called\n");
         return 3;
     }
     const int failures = *static_cast<int32_t*>(scripting_object_unbox(result));
@@ -81,8 +85,14 @@ int main(int argc, char** argv)
     std::string summary;
     std::string testAssembly;
     std::vector<std::string> extraAssemblies;
+    bool bench = false;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--bench") == 0)
+        {
+            bench = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--summary") == 0 && i + 1 < argc)
             summary = argv[++i];
         else if (std::strcmp(argv[i], "--assembly") == 0 && i + 1 < argc)
@@ -119,7 +129,7 @@ int main(int argc, char** argv)
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
         // The scope destroys the manager and every object the tests left behind.
         ScopedObjectModel objectModel(options);
-        status = RunTests(testAssembly, extraAssemblies, summary);
+        status = RunTests(testAssembly, extraAssemblies, summary, bench);
     }
     CleanupScriptingRuntime();
     return status;

@@ -1,0 +1,81 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.Reflection;
+
+namespace DerudTesting
+{
+    // One measured case beside its anchor (the runtime's or a plain way of doing the same work).
+    // Limit: the ratio the case should stay under (printed, never judged here).
+    public sealed class BenchCase
+    {
+        public readonly string Name;
+        public readonly Action Case;
+        public readonly string AnchorName;
+        public readonly Action Anchor;
+        public readonly double Limit;
+
+        public BenchCase(string name, Action run, string anchorName, Action anchor, double limit)
+        {
+            Name = name;
+            Case = run;
+            AnchorName = anchorName;
+            Anchor = anchor;
+            Limit = limit;
+        }
+    }
+
+    // The host's bench mode: every public static method named "Cases" returning BenchCase[] in
+    // the assembly; each case and its anchor run alternately, a warm-up then Rounds times, and
+    // the medians are printed with their ratio and the gen-0 collections of the case's runs.
+    public static class BenchRunner
+    {
+        const int Rounds = 7;
+
+        public static int Run(string assemblyPath)
+        {
+            Assembly assembly = Assembly.LoadFrom(assemblyPath);
+            foreach (Type type in assembly.GetTypes())
+            {
+                MethodInfo cases = type.GetMethod("Cases", BindingFlags.Public | BindingFlags.Static, null, Type.EmptyTypes, null);
+                if (cases == null || cases.ReturnType != typeof(BenchCase[]))
+                    continue;
+                foreach (BenchCase bench in (BenchCase[])cases.Invoke(null, null))
+                    Measure(bench);
+            }
+            return 0;
+        }
+
+        static void Measure(BenchCase bench)
+        {
+            bench.Case();
+            bench.Anchor();
+            List<double> caseTimes = new List<double>(), anchorTimes = new List<double>();
+            int collections = 0;
+            for (int round = 0; round < Rounds; round++)
+            {
+                int before = GC.CollectionCount(0);
+                caseTimes.Add(Time(bench.Case));
+                collections += GC.CollectionCount(0) - before;
+                anchorTimes.Add(Time(bench.Anchor));
+            }
+            double caseMedian = Median(caseTimes), anchorMedian = Median(anchorTimes);
+            Console.WriteLine("{0,-48} {1,10:F2} ms   {2,-40} {3,10:F2} ms   ratio {4:F2} (at most {5:F2})   gen-0 {6}",
+                              bench.Name, caseMedian, bench.AnchorName, anchorMedian, caseMedian / anchorMedian, bench.Limit,
+                              collections / Rounds);
+        }
+
+        static double Time(Action action)
+        {
+            Stopwatch watch = Stopwatch.StartNew();
+            action();
+            return watch.Elapsed.TotalMilliseconds;
+        }
+
+        static double Median(List<double> values)
+        {
+            values.Sort();
+            return values[values.Count / 2];
+        }
+    }
+}
