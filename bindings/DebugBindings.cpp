@@ -62,14 +62,19 @@ void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingException* exception,
     Scripting::LogException(exception, ContextInstanceID(context), std::string());
 }
 
+// Debug lines are drawn only in an editor's scene view, which a player has none of: the line is
+// dropped, whatever its duration or depth test.
 void Debug_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, unsigned char)
 {
 }
 
+// Break pauses the editor's play mode; a player has no play mode to pause, so it goes on.
 void Debug_CUSTOM_Break()
 {
 }
 
+// A player never stops at a breakpoint on script request: no debugger is assumed to be attached,
+// and raising the trap without one would end the process.
 void Debug_CUSTOM_DebugBreak()
 {
 }

@@ -6,12 +6,17 @@ namespace Derud
 {
 namespace
 {
-// Script execution order of a queued behaviour. The script side arrives with the scripting
-// layer; until then every behaviour has order 0, which leaves the reverse instance-id rule.
-int GetScriptExecutionOrder(const Object*)
+ScriptExecutionOrderFunction* gScriptExecutionOrder = nullptr;
+
+int GetScriptExecutionOrder(const Object* object)
 {
-    return 0;
+    return gScriptExecutionOrder != nullptr ? gScriptExecutionOrder(object) : 0;
 }
+}
+
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function)
+{
+    gScriptExecutionOrder = function;
 }
 
 GameObjectActivationQueue::GameObjectActivationQueue()

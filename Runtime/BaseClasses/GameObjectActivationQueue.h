@@ -37,4 +37,10 @@ private:
 
     dynamic_array<Item> m_Queues[kQueueCount];
 };
+
+// The script execution order of a queued object: the scripting layer (above this module)
+// installs the answer when it starts and removes it when it goes; without one every object has
+// order 0, which leaves the reverse instance-id rule. Main thread.
+typedef int ScriptExecutionOrderFunction(const Object* object);
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function);
 }

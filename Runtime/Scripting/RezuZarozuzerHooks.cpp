@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/GameObjectActivationQueue.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
@@ -157,6 +158,8 @@ namespace ScriptComponent
 {
 void InstallGameObjectScriptingHooks()
 {
+    // Activation and Instantiate awaken script components by their scripts' execution order.
+    Derud::SetScriptExecutionOrderFunction(&::GetScriptExecutionOrder);
     // Answers installed by someone else (a test's own doubles) are left in place.
     const GameObjectScriptingHooks& current = GetGameObjectScriptingHooks();
     if (current.findRuntimeScript == nullptr && current.setScript == nullptr && current.setClass == nullptr &&
@@ -166,6 +169,7 @@ void InstallGameObjectScriptingHooks()
 
 void RemoveGameObjectScriptingHooks()
 {
+    Derud::SetScriptExecutionOrderFunction(nullptr);
     if (&GetGameObjectScriptingHooks() == &kScriptComponentHooks)
         SetGameObjectScriptingHooks(nullptr);
 }

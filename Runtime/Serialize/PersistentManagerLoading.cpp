@@ -42,9 +42,8 @@ Object* PersistentManager::ProduceObjectInternal(SerializedFile& file, const Ser
                            classID));
         return nullptr;
     }
-    // A script behaviour's script instance is built from its script's class before its fields are
-    // read; the script component has no script object to build until the scripting bridge lands,
-    // and its "m_Script" field is read by the transfer itself.
+    // A script component's script object is not made here: its transfer reads "m_Script" and
+    // builds the instance from that script's class before it reads the script's own fields.
     return object;
 }
 

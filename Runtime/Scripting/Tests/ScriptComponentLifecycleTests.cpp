@@ -2,6 +2,8 @@
 // family, OnDisable and OnDestroy, and what script code may do to its own component meanwhile.
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/Tests/ScriptComponentTestSupport.h"
@@ -268,5 +270,44 @@ TEST_F(ScriptComponentLifecycle, ScriptableObjectAssetAboutToUnloadGetsOnDisable
     Journal().clear();
     EXPECT_TRUE(scriptable->WillUnloadScriptableObject());
     EXPECT_EQ("OnDisable", JoinedJournal());
+}
+
+// The activation queue awakens script components by their scripts' execution order (lowest
+// first, the later instance id first among equals), both when a game object is activated and
+// when one is instantiated. The added order (A, B, C, D) alone would awaken D, C, B, A.
+TEST_F(ScriptComponentLifecycle, AwakeFollowsScriptExecutionOrderOnActivationAndOnInstantiate)
+{
+    Derud::GameObject& go = MakeGameObject("go", false);
+    struct Ordered
+    {
+        const char* className;
+        int order;
+    };
+    const Ordered ordered[] = {{"AwakeOrderA", 20}, {"AwakeOrderB", -10}, {"AwakeOrderC", 0}, {"AwakeOrderD", 5}};
+    std::vector<MonoScript*> scripts;
+    for (const Ordered& entry : ordered)
+    {
+        // The class's run-time script, which a component added by class is bound to.
+        MonoScript* script = CreateMonoScriptFromScriptingType(Class(entry.className));
+        ASSERT_NE(nullptr, script);
+        script->SetExecutionOrder(entry.order);
+        scripts.push_back(script);
+        RezuZarozuzer* behaviour = AddScript(go, entry.className);
+        ASSERT_NE(nullptr, behaviour);
+        ASSERT_EQ(PPtr<MonoScript>(script), behaviour->GetScript());
+    }
+    EXPECT_EQ("", JoinedJournal());
+
+    go.Activate();
+    EXPECT_EQ("Awake B,Awake C,Awake D,Awake A", JoinedJournal());
+
+    Journal().clear();
+    Object* clone = InstantiateObject(go, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ("Awake B,Awake C,Awake D,Awake A", JoinedJournal());
+
+    // The run-time scripts outlive the test: back to the default order.
+    for (MonoScript* script : scripts)
+        script->SetExecutionOrder(0);
 }
 }

@@ -73,4 +73,10 @@ namespace DerudTests.Components
         void OnDisable() { Engine.Log("OnDisable"); }
         void OnDestroy() { Engine.Log("OnDestroy"); }
     }
+
+    // Awake journals the class's letter: the order in which a game object's components awaken.
+    public class AwakeOrderA : RezuZarozuzer { void Awake() { Engine.Log("Awake A"); } }
+    public class AwakeOrderB : RezuZarozuzer { void Awake() { Engine.Log("Awake B"); } }
+    public class AwakeOrderC : RezuZarozuzer { void Awake() { Engine.Log("Awake C"); } }
+    public class AwakeOrderD : RezuZarozuzer { void Awake() { Engine.Log("Awake D"); } }
 }
