@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 
+#include <memory>
 #include <set>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -133,16 +134,59 @@ TEST_F(CallDelayedTest, RegistrationRecordsFrameRepeatAndTimeStamp)
     EXPECT_FALSE(free->repeat);
 }
 
+// The node a multiset of T allocates, as the standard library defines it: the element type
+// the container rebinds its allocator to, seen by an allocator that records its size and the
+// fixed-block pool memory_pool hands out for that size.
+size_t g_ProbedNodeSize = 0;
+MemoryPool& (*g_ProbedNodePool)() = nullptr;
+
+template<class T>
+struct NodeSizeProbe
+{
+    typedef T value_type;
+    NodeSizeProbe() noexcept = default;
+    template<class U>
+    NodeSizeProbe(const NodeSizeProbe<U>&) noexcept {}
+    T* allocate(size_t count)
+    {
+        if (count == 1)
+        {
+            g_ProbedNodeSize = sizeof(T);
+            g_ProbedNodePool = &memory_pool_impl<sizeof(T)>::GetPool;
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* p, size_t count) noexcept { std::allocator<T>().deallocate(p, count); }
+    template<class U>
+    bool operator==(const NodeSizeProbe<U>&) const noexcept { return true; }
+    template<class U>
+    bool operator!=(const NodeSizeProbe<U>&) const noexcept { return false; }
+};
+
+size_t MultisetNodeSize()
+{
+    std::multiset<DCM::Callback, std::less<DCM::Callback>, NodeSizeProbe<DCM::Callback>> probe;
+    probe.insert(DCM::Callback{});
+    return g_ProbedNodeSize;
+}
+
 TEST_F(CallDelayedTest, EntriesComeFromTheFixedBlockPoolOfTheirNodeSize)
 {
-    // A node is the tree's link header (colour and three pointers: 32 bytes on this 64-bit build)
-    // plus the 64-byte callback record: 96-byte blocks (60 where pointers are 32-bit).
+    // The record itself: due time, frame, repeat rate and flag, user data, call, clean-up,
+    // target, mode and time stamp on this 64-bit build.
     EXPECT_EQ(64u, sizeof(DCM::Callback));
+    // Whatever node the library wraps the record in, the manager's entries come from the pool
+    // of exactly that size: one block per entry, no rounding to another pool.
+    const size_t nodeSize = MultisetNodeSize();
+    ASSERT_GE(nodeSize, sizeof(DCM::Callback));
+    // The link header is at most a colour word and three links.
+    EXPECT_LE(nodeSize, sizeof(DCM::Callback) + 4 * sizeof(void*));
     TestNamedAsset& target = MakeTarget();
     CallData data{"a"};
     Register(data, target, 1.0f, DCM::kRunDynamicFrameRate);
-    MemoryPool& pool = memory_pool_impl<96>::GetPool();
-    EXPECT_EQ(96u, pool.GetBlockSize());
+    ASSERT_NE(nullptr, g_ProbedNodePool);
+    MemoryPool& pool = g_ProbedNodePool();
+    EXPECT_EQ(nodeSize, pool.GetBlockSize());
     EXPECT_EQ(32768u, pool.GetBubbleSize());
     EXPECT_GE(pool.GetBubbleCount(), 1u);
 }
