@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+
+// Reader of one compiled GPU program record, as stored in a shader asset's program block.
+// A record is a run of little-endian 32-bit words read from `begin` up to `end`; nothing at or
+// past `end` is ever read. Called on the thread that parses shaders (keywords are registered).
+
+// First word of every record.
+constexpr uint32_t kGpuProgramBlobMagic = 0x0C02C8A6;
+
+// The record's program type (its second word), or 0 when the record is shorter than two words
+// or does not start with the magic.
+int GetGpuProgramTypeFromData(const unsigned char* begin, const unsigned char* end);
+
+// Reads the whole record into a new sub-program owned by the caller (free it with
+// DERUD_DELETE(p, kMemShader)). Returns null, with nothing held, when the record is truncated,
+// has the wrong magic, or names a channel, input slot, vector size, matrix row count or texture
+// dimension outside the fixed tables the runtime indexes with them. Keywords met before such a
+// fault stay registered.
+DuvoraDod::ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end);
