@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench asan tsan clean
+.PHONY: deps configure build run test bench asan tsan fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,5 +34,14 @@ asan:
 tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DDERUD_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
+# libFuzzer harnesses (clang, AddressSanitizer, UBSan) in their own folder, each run for
+# FUZZ_SECONDS, at most FUZZ_PARALLEL at once; prints executions and findings per harness.
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 3
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DDERUD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -25,6 +25,8 @@ packages=(
   libvorbis-dev libsdl2-dev
   # the dependency check of make test
   python3
+  # fuzz build (`make fuzz`): clang with libFuzzer and the sanitizer run-times
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,45 @@
+# The fuzz build (`make fuzz`, folder build-fuzz): clang with libFuzzer, AddressSanitizer and
+# UBSan over every file, the engine's allocators in their system-allocator mode so that the
+# sanitizer sees each engine block on its own.
+#
+# Every <module>/Fuzz/*Fuzzer.cpp becomes a harness executable of that name, linked with its
+# module (and what the module depends on); its seeds and reproducers live in
+# <module>/Fuzz/corpus/<harness>/. The harnesses are listed, one "name executable corpus" a
+# line, in derud-fuzzers.txt for scripts/run-fuzz.sh. Target `fuzzers` builds them all.
+#
+# Included from the top level only with DERUD_FUZZ on, before the folders are added, so the
+# flags reach every target.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "DERUD_FUZZ needs clang (libFuzzer): configure with CC=clang-14 CXX=clang++-14")
+endif()
+
+# Coverage for the fuzzer everywhere; the fuzzer's main only in the harnesses. UBSan findings
+# stop the run, so each one is kept as a reproducer.
+add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+                    -fno-omit-frame-pointer)
+# clang does not inline the 16-byte compare-and-swap of Runtime/Threads from a function's
+# target attribute alone (gcc does); without the flag it calls a libatomic function.
+add_compile_options(-mcx16)
+add_link_options(-fsanitize=address,undefined)
+add_compile_definitions(DERUD_SYSTEM_ALLOCATOR)
+
+add_custom_target(fuzzers)
+
+function(derud_fuzz_harnesses)
+    get_property(modules GLOBAL PROPERTY DERUD_MODULES)
+    set(listing "")
+    foreach(m ${modules})
+        get_property(dir GLOBAL PROPERTY DERUD_DIR_${m})
+        file(GLOB harnesses CONFIGURE_DEPENDS ${dir}/Fuzz/*Fuzzer.cpp)
+        foreach(source ${harnesses})
+            get_filename_component(name ${source} NAME_WE)
+            add_executable(${name} EXCLUDE_FROM_ALL ${source})
+            derud_link_modules(${name} ${m})
+            target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+            add_dependencies(fuzzers ${name})
+            string(APPEND listing "${name} $<TARGET_FILE:${name}> ${dir}/Fuzz/corpus/${name}\n")
+        endforeach()
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/derud-fuzzers.txt CONTENT "${listing}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL derud_fuzz_harnesses)

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every fuzz harness of a fuzz build folder for a set time and prints, per harness, the
+# executions and the findings. Usage: run-fuzz.sh [build-fuzz] [seconds per harness] [parallel]
+#
+# Each harness starts from its corpus in the repository (read only) plus a working corpus under
+# <build>/fuzz/<harness>/corpus that grows between runs; findings (crash-, leak-, timeout-,
+# oom- files) land in <build>/fuzz/<harness>/. A finding is mended, then its file is added to
+# the harness's corpus folder, where `make test` replays it. Harnesses run under nice, at most
+# `parallel` at once, so the machine stays usable. Exit status 1 when anything was found.
+set -uo pipefail
+build=${1:-build-fuzz}
+seconds=${2:-60}
+parallel=${3:-3}
+listing=$build/derud-fuzzers.txt
+if [ ! -f "$listing" ]; then
+  echo "run-fuzz: $listing is missing (configure with -DDERUD_FUZZ=ON and build the fuzzers target)" >&2
+  exit 2
+fi
+
+run_one() {
+  local name=$1 exe=$2 corpus=$3
+  local work=$build/fuzz/$name
+  mkdir -p "$work/corpus"
+  rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
+  # ASan's leak check runs at exit; -rss_limit_mb keeps a runaway allocation a finding, not a
+  # machine-wide problem.
+  nice -n 10 "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$work/log.txt" 2>&1
+  local runs findings
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | tail -1 | grep -o '[0-9]*$')
+  findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  printf '%-28s %12s executions %4d findings\n' "$name" "${runs:-?}" "$findings" >"$work/summary.txt"
+}
+
+pids=()
+names=()
+while read -r name exe corpus; do
+  [ -n "$name" ] || continue
+  run_one "$name" "$exe" "$corpus" &
+  pids+=($!)
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+    wait -n
+  done
+done <"$listing"
+wait
+
+total=0
+echo "fuzzing: $seconds s per harness"
+for name in "${names[@]}"; do
+  cat "$build/fuzz/$name/summary.txt"
+  found=$(awk '{print $4}' "$build/fuzz/$name/summary.txt")
+  total=$((total + found))
+  if [ "$found" -gt 0 ]; then
+    for f in "$build/fuzz/$name"/crash-* "$build/fuzz/$name"/leak-* "$build/fuzz/$name"/timeout-* "$build/fuzz/$name"/oom-*; do
+      [ -f "$f" ] && echo "  finding: $f (log: $build/fuzz/$name/log.txt)"
+    done
+  fi
+done
+echo "$total findings"
+[ "$total" -eq 0 ]
