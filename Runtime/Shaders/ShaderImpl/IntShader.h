@@ -106,10 +106,24 @@ private:
     std::vector<SubShader*> m_SubShaders;
 };
 
+// Hands out, by index, the compiled program records of the shader being parsed (the shader
+// asset's program block). Only used during the parse that is given it, on the parse thread;
+// the bytes stay valid and unchanged until that parse returns.
+class GpuProgramBlobSource
+{
+public:
+    virtual ~GpuProgramBlobSource() {}
+    // False, with null and 0, when there is no record `index`.
+    virtual bool GetBlobData(unsigned index, const unsigned char*& data, unsigned& size) const = 0;
+};
+
 // Parses a text into a runtime shader: null after a parse failure, when the text held errors,
 // or when no subshader can run here (the errors then say why). The parsed model is handed out
 // in `parsed` (the caller destroys it); `persistent` tells a shader loaded from a file from one
-// made at run time (only the no-subshader warning differs).
-IntShader* ParseShader(const char* text, size_t length, ShaderErrors& errors, int renderer, bool persistent, ParserShader** parsed);
+// made at run time (only the no-subshader warning differs). Sub-programs that name a record by
+// `GpuProgramIndex` are made from `blobs` (none: each logs that its data is missing and falls
+// back to the text's own code).
+IntShader* ParseShader(const char* text, size_t length, ShaderErrors& errors, int renderer, bool persistent, ParserShader** parsed,
+                       const GpuProgramBlobSource* blobs = nullptr);
 void DestroyIntShader(IntShader* shader);
 } // namespace DuvoraDod

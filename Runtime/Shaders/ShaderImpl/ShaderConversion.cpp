@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -42,14 +43,36 @@ void AddGpuProgramParameters(GpuProgramParameters& params, const Matrices& matri
         params.AddMatrixParam(m.m_Index, (ShaderParamType)m.m_Type, m.m_Name.c_str(), m.m_RowCount, 4, cbIndex, names);
 }
 
-SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names)
+void WarnAboutProgramData(const char* format)
+{
+    DebugStringToFile(Format(format, g_LastParsedShaderName().empty() ? "<unknown shader>" : g_LastParsedShaderName().c_str()).c_str(),
+                      0, __FILE__, __LINE__, kLogModeWarning);
+}
+
+SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const GpuProgramBlobSource* blobs)
 {
     if (parsed.m_GpuProgramIndex != -1)
     {
-        // The compiled-program block comes with the shader asset; a text-only shader has none.
-        DebugStringToFile(Format("Failed to find expected binary shader data in '%s'.",
-                                 g_LastParsedShaderName().empty() ? "<unknown shader>" : g_LastParsedShaderName().c_str()).c_str(),
-                          0, __FILE__, __LINE__, kLogModeWarning);
+        // The compiled records come with the shader asset; a text-only shader has none. A
+        // negative index other than -1 is out of range as an unsigned one.
+        const unsigned char* data = nullptr;
+        unsigned size = 0;
+        if (blobs != nullptr && blobs->GetBlobData(static_cast<unsigned>(parsed.m_GpuProgramIndex), data, size) && data != nullptr)
+        {
+            const int type = GetGpuProgramTypeFromData(data, data + size);
+            if (type != 0 && !IsGpuProgramUsable(type))
+                return nullptr;
+            if (ParserSubProgram* loaded = LoadGpuProgramFromData(data, data + size))
+            {
+                // The loaded record has no index of its own, so this cannot recurse further.
+                SubProgram* sub = CreateSubProgram(*loaded, names, nullptr);
+                DERUD_DELETE(loaded, kMemShader);
+                return sub;
+            }
+            WarnAboutProgramData("Failed to load GpuProgram from binary shader data in '%s'.");
+        }
+        else
+            WarnAboutProgramData("Failed to find expected binary shader data in '%s'.");
     }
     if (!IsGpuProgramUsable(parsed.m_GpuProgramType))
         return nullptr;
@@ -89,7 +112,8 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
     return sub;
 }
 
-Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, PropertyNamesSet* names, int renderer)
+Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, PropertyNamesSet* names, int renderer,
+                       const GpuProgramBlobSource* blobs)
 {
     Program* program = DERUD_NEW(Program, kMemShader)((int)parsed.m_SubPrograms.size(), stage);
     bool nativeShadows = renderer == kRendererNull || GetParserDeviceCaps().hasNativeShadowMap;
@@ -98,7 +122,7 @@ Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, PropertyNa
         const ParserSubProgram& sp = *parsed.m_SubPrograms[i];
         if (!nativeShadows && sp.m_KeywordSet.IsEnabled(keywords::kShadowsNative))
             continue;
-        SubProgram* sub = CreateSubProgram(sp, names);
+        SubProgram* sub = CreateSubProgram(sp, names, blobs);
         if (sub == nullptr)
             continue;
         if (i == 0)
@@ -151,7 +175,7 @@ void FromParsedShaderState(const ParserShaderState& s, ShaderState& out, PassPro
     out.BuildDeviceStates(0, global, global);
 }
 
-Pass* CreatePassFromParsed(const ParserPass& parsed, int renderer)
+Pass* CreatePassFromParsed(const ParserPass& parsed, int renderer, const GpuProgramBlobSource* blobs)
 {
     static const int lightModeTag = shadertag::GetShaderTagID("LightMode");
     static const int deferredTag = shadertag::GetShaderTagID("Deferred");
@@ -168,7 +192,7 @@ Pass* CreatePassFromParsed(const ParserPass& parsed, int renderer)
     {
         if (parsed.m_Programs[stage] == nullptr)
             continue;
-        Program* program = CreateProgram(*parsed.m_Programs[stage], (ShaderType)stage, &pass->GetPropertyNames(), renderer);
+        Program* program = CreateProgram(*parsed.m_Programs[stage], (ShaderType)stage, &pass->GetPropertyNames(), renderer, blobs);
         pass->GetState().SetProgram((ShaderType)stage, program);
         program->Release(kMemShader);
     }
@@ -186,14 +210,15 @@ Pass* CreateGrabPassFromParsed(const ParserGrabPass& parsed)
     return pass;
 }
 
-SubShader* CreateSubShaderFromParsed(const ParserSubShader& parsed, ShaderErrors& errors, int renderer)
+SubShader* CreateSubShaderFromParsed(const ParserSubShader& parsed, ShaderErrors& errors, int renderer,
+                                     const GpuProgramBlobSource* blobs)
 {
     SubShader* sub = DERUD_NEW(SubShader, kMemShader)();
     for (const ParserBasePass* base : parsed.m_Passes)
     {
         if (base->m_Type == ParserBasePass::kNormal)
         {
-            if (Pass* pass = CreatePassFromParsed(*static_cast<const ParserPass*>(base), renderer))
+            if (Pass* pass = CreatePassFromParsed(*static_cast<const ParserPass*>(base), renderer, blobs))
                 sub->AddPass(pass);
         }
         else if (base->m_Type == ParserBasePass::kGrab)
@@ -224,7 +249,7 @@ SubShader* CreateSubShaderFromParsed(const ParserSubShader& parsed, ShaderErrors
     return sub;
 }
 
-IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& errors, int renderer)
+IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& errors, int renderer, const GpuProgramBlobSource* blobs)
 {
     IntShader* shader = DERUD_NEW(IntShader, kMemShader)();
     if (!parsed.m_FallbackName.empty() && parsed.m_FallbackName == parsed.m_Name)
@@ -248,7 +273,7 @@ IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& erro
         }
     }
     for (const ParserSubShader* parsedSub : parsed.m_SubShaders)
-        if (SubShader* sub = CreateSubShaderFromParsed(*parsedSub, errors, renderer))
+        if (SubShader* sub = CreateSubShaderFromParsed(*parsedSub, errors, renderer, blobs))
             shader->GetSubShaders().push_back(sub);
     shader->ResolveFallback();
     shader->LinkShader();
@@ -256,7 +281,8 @@ IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& erro
 }
 } // namespace
 
-IntShader* ParseShader(const char* text, size_t length, ShaderErrors& errors, int renderer, bool persistent, ParserShader** parsedOut)
+IntShader* ParseShader(const char* text, size_t length, ShaderErrors& errors, int renderer, bool persistent, ParserShader** parsedOut,
+                       const GpuProgramBlobSource* blobs)
 {
     errors.ClearNonProgramErrors();
     ParserShader* parsed = PreParseShader(text, length, renderer, errors);
@@ -267,7 +293,7 @@ IntShader* ParseShader(const char* text, size_t length, ShaderErrors& errors, in
     IntShader* shader = nullptr;
     if (!errors.HasErrors())
     {
-        shader = CreateFromParsedShader(*parsed, errors, renderer);
+        shader = CreateFromParsedShader(*parsed, errors, renderer, blobs);
         if (shader->GetSubShaderCount() == 0)
         {
             if (!parsed->m_FallbackOff)

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
@@ -270,5 +275,85 @@ TEST_F(ConversionTest, SharedPassesAndValuesHash)
     EXPECT_EQ(a, pass.ComputePassValuesHash(none, nullptr, nullptr));
     EXPECT_NE(a, pass.ComputePassValuesHash(some, nullptr, nullptr));
     DERUD_DELETE(copy, kMemShader);
+}
+} // namespace
+
+namespace
+{
+// A program block made by hand: one record per entry.
+class RecordTable : public GpuProgramBlobSource
+{
+public:
+    std::vector<std::vector<unsigned char>> records;
+
+    bool GetBlobData(unsigned index, const unsigned char*& data, unsigned& size) const override
+    {
+        data = nullptr;
+        size = 0;
+        if (index >= records.size())
+            return false;
+        data = records[index].data();
+        size = (unsigned)records[index].size();
+        return true;
+    }
+};
+
+void PutWord(std::vector<unsigned char>& out, uint32_t w)
+{
+    unsigned char b[4];
+    std::memcpy(b, &w, 4);
+    out.insert(out.end(), b, b + 4);
+}
+
+void PutString(std::vector<unsigned char>& out, const std::string& s)
+{
+    PutWord(out, (uint32_t)s.size());
+    out.insert(out.end(), s.begin(), s.end());
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+
+std::vector<unsigned char> Record(uint32_t type, const std::string& keyword, const std::string& code)
+{
+    std::vector<unsigned char> r;
+    for (uint32_t w : {kGpuProgramBlobMagic, type, 0u, 0u, 0u, 1u})
+        PutWord(r, w);
+    PutString(r, keyword);
+    PutString(r, code);
+    for (int i = 0; i < 4; ++i)  // channel bits, bindings, constant buffers, resources
+        PutWord(r, 0);
+    return r;
+}
+
+TEST_F(ConversionTest, IndexedSubProgramsAreMadeFromTheirRecords)
+{
+    RecordTable table;
+    table.records.push_back(Record(kShaderGpuProgramGLES3, "RECORD_KEYWORD", "0123456789"));
+    std::vector<unsigned char> cut = Record(kShaderGpuProgramGLES3, "RECORD_KEYWORD", "0123456789");
+    cut.resize(cut.size() - 4);
+    table.records.push_back(cut);
+
+    // The first variant compiles at load and lets go of its code, so the checked ones come later.
+    const std::string text = Shader("SubShader { Pass { Program \"vp\" { SubProgram { \"first\" } SubProgram { GpuProgramIndex 0 } "
+                                    "SubProgram { GpuProgramIndex 1 \"text\" } SubProgram { GpuProgramIndex 2 \"text2\" } } "
+                                    "Program \"fp\" { SubProgram { \"f\" } } } }");
+    ScopedLogCapture log;
+    DestroyIntShader(m_Shader);
+    m_Shader = ParseShader(text.data(), text.size(), m_Errors, kRendererNull, true, nullptr, &table);
+    ASSERT_NE(nullptr, m_Shader) << Messages(m_Errors);
+    Program* vp = FirstState().GetProgram(kShaderVertex);
+    ASSERT_NE(nullptr, vp);
+    ASSERT_EQ(4, vp->GetSubProgramCount());
+
+    const auto& fromRecord = vp->GetSubProgram(1);
+    EXPECT_EQ(kShaderGpuProgramGLES3, fromRecord.GetProgramType());
+    EXPECT_EQ(10u, fromRecord.GetCodeSize());
+    EXPECT_TRUE(fromRecord.GetKeywords().IsEnabled(keywords::Create("RECORD_KEYWORD")));
+
+    // A record that does not load, and an index past the block, fall back to the text's code.
+    EXPECT_TRUE(AnyLineContains(log, "Failed to load GpuProgram from binary shader data in 'Test/Converted'."));
+    EXPECT_EQ(4u, vp->GetSubProgram(2).GetCodeSize());
+    EXPECT_TRUE(AnyLineContains(log, "Failed to find expected binary shader data in 'Test/Converted'."));
+    EXPECT_EQ(5u, vp->GetSubProgram(3).GetCodeSize());
 }
 } // namespace
