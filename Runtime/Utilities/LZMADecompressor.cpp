@@ -134,8 +134,12 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, size_t*
     if ((source == nullptr && *sourceSize != 0) || (destination == nullptr && *destinationSize != 0))
         return false;
 
-    const Byte* input = static_cast<const Byte*>(source);
-    Byte* output = static_cast<Byte*>(destination);
+    // The decoder does arithmetic on both pointers even for empty input or room, which is
+    // undefined on null: an empty side gets a real address it never reads or writes.
+    static const Byte kNoInput = 0;
+    Byte noRoom = 0;
+    const Byte* input = source != nullptr ? static_cast<const Byte*>(source) : &kNoInput;
+    Byte* output = destination != nullptr ? static_cast<Byte*>(destination) : &noRoom;
     const size_t inputSize = *sourceSize;
     const size_t room = *destinationSize;
     size_t consumed = 0;
