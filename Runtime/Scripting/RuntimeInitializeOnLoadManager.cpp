@@ -56,6 +56,8 @@ struct CollectedMethod
 // declaration order.
 void CollectFromImage(MonoImage* image, MonoClass* attributeClass, std::vector<CollectedMethod>& out)
 {
+    // Class loads, method walks and attribute objects, none of which switch to running on their own.
+    ScriptingRuntimeEntry entry;
     const int typeCount = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
     for (int row = 1; row <= typeCount; ++row)
     {

@@ -175,6 +175,11 @@ ScriptingDomain* scripting_domain_get();
 // on any thread (it asks the domain, not the runtime's thread object, which would register).
 ScriptingThread* scripting_thread_current();
 bool scripting_thread_is_known();
+// Attach and detach pair on the calling thread. Attaching a thread the runtime already knows
+// (the main thread among them) returns its record and attaches nothing; detaching undoes only
+// an attach this function made on the calling thread (nested attaches count), so the main
+// thread is never detached. An attached thread runs engine code in the runtime's GC-safe state,
+// as the main thread does; after the last detach the runtime no longer knows the thread.
 ScriptingThread* scripting_thread_attach(ScriptingDomain* domain);
 void scripting_thread_detach(ScriptingThread* thread);
 

@@ -153,9 +153,22 @@ bool scripting_class_is_generic(ScriptingClass* klass)
 }
 
 ScriptingType* scripting_class_enum_basetype(ScriptingClass* klass) { return S(mono_class_enum_basetype(M(klass))); }
-int scripting_class_instance_size(ScriptingClass* klass) { return mono_class_instance_size(M(klass)); }
-int scripting_class_array_element_size(ScriptingClass* klass) { return mono_class_array_element_size(M(klass)); }
-int scripting_array_element_size(ScriptingClass* arrayClass) { return mono_array_element_size(M(arrayClass)); }
+// Sizes may initialise the class (under the runtime's locks).
+int scripting_class_instance_size(ScriptingClass* klass)
+{
+    ScriptingRuntimeEntry entry;
+    return mono_class_instance_size(M(klass));
+}
+int scripting_class_array_element_size(ScriptingClass* klass)
+{
+    ScriptingRuntimeEntry entry;
+    return mono_class_array_element_size(M(klass));
+}
+int scripting_array_element_size(ScriptingClass* arrayClass)
+{
+    ScriptingRuntimeEntry entry;
+    return mono_array_element_size(M(arrayClass));
+}
 
 bool scripting_class_is_subclass_of(ScriptingClass* klass, ScriptingClass* candidateBase)
 {
@@ -173,11 +186,13 @@ bool scripting_class_has_parent(ScriptingClass* klass, ScriptingClass* base)
 
 bool scripting_class_has_attribute(ScriptingClass* klass, ScriptingClass* attributeClass)
 {
+    ScriptingRuntimeEntry entry;
     return HasCustomAttribute(mono_custom_attrs_from_class(M(klass)), attributeClass);
 }
 
 void scripting_class_get_methods(ScriptingClass* klass, std::vector<ScriptingMethod>& out)
 {
+    ScriptingRuntimeEntry entry; // the first walk loads the methods under the runtime's locks
     void* iterator = nullptr;
     while (MonoMethod* method = mono_class_get_methods(M(klass), &iterator))
         out.push_back(S(method));
@@ -205,6 +220,7 @@ ScriptingMethod scripting_class_get_method_from_name_filter(ScriptingClass* klas
 {
     if (name == nullptr)
         return ScriptingMethod::Null;
+    ScriptingRuntimeEntry entry;
     // The nearest declaration wins, so an override in a derived class hides the base one.
     for (MonoClass* current = M(klass); current != nullptr; current = mono_class_get_parent(current))
     {
@@ -228,6 +244,7 @@ ScriptingType* scripting_field_get_type(ScriptingField* field) { return S(mono_f
 
 bool scripting_field_has_attribute(ScriptingClass*, ScriptingField* field, ScriptingClass* attributeClass)
 {
+    ScriptingRuntimeEntry entry;
     return HasCustomAttribute(mono_custom_attrs_from_field(mono_field_get_parent(M(field)), M(field)), attributeClass);
 }
 
@@ -284,6 +301,7 @@ bool scripting_method_is_instance(ScriptingMethod method)
 
 bool scripting_method_has_attribute(ScriptingMethod method, ScriptingClass* attributeClass)
 {
+    ScriptingRuntimeEntry entry;
     return HasCustomAttribute(mono_custom_attrs_from_method(M(method)), attributeClass);
 }
 

@@ -40,6 +40,7 @@ ScriptingObject* scripting_invoke_method(ScriptingMethod method, ScriptingObject
 
     // The runtime's converting invoke takes an object[] and unboxes each entry to its parameter
     // type, so every entry must be an object reference here.
+    ScriptingRuntimeEntry entry; // the converting invoke does not switch on its own
     const int count = arguments.GetCount();
     MonoArray* boxed = mono_array_new(mono_domain_get(), mono_get_object_class(), count);
     for (int i = 0; i < count; ++i)
@@ -126,6 +127,7 @@ ScriptingString* scripting_string_new(const char* utf8, unsigned byteCount)
 
 ScriptingString* scripting_string_new_utf16(const uint16_t* units, int unitCount)
 {
+    ScriptingRuntimeEntry entry;
     return S(mono_string_new_utf16(mono_domain_get(), units, unitCount));
 }
 
@@ -160,6 +162,9 @@ namespace
 {
 ScriptingArray* NewRectangularArray(ScriptingClass* elementClass, int rank, uintptr_t* lengths)
 {
+    // Neither call switches to running on its own; the allocation of a multi-dimensional array
+    // takes the collector's lock.
+    ScriptingRuntimeEntry entry;
     MonoClass* arrayClass = mono_array_class_get(M(elementClass), (uint32_t)rank);
     return S(mono_array_new_full(mono_domain_get(), arrayClass, lengths, nullptr));
 }
@@ -180,6 +185,7 @@ ScriptingArray* scripting_array_new_3d(ScriptingClass* elementClass, int, uintpt
 
 ScriptingClass* scripting_array_class_get(ScriptingClass* elementClass, int rank)
 {
+    ScriptingRuntimeEntry entry;
     return S(mono_array_class_get(M(elementClass), (uint32_t)rank));
 }
 
@@ -251,6 +257,7 @@ void scripting_field_set_value(ScriptingObject* object, ScriptingField* field, v
 
 void scripting_field_static_get_value(ScriptingField* field, void* out)
 {
+    ScriptingRuntimeEntry entry; // may run the static constructor
     MonoVTable* vtable = mono_class_vtable(mono_domain_get(), mono_field_get_parent(M(field)));
     if (vtable != nullptr)
         mono_field_static_get_value(vtable, M(field), out);
@@ -280,6 +287,7 @@ ScriptingException* scripting_exception_argument_null(const char* parameterName)
 
 void scripting_raise_exception_pending(ScriptingException* exception)
 {
+    ScriptingRuntimeEntry entry;
     if (exception != nullptr)
         mono_runtime_set_pending_exception(M(exception), false);
 }

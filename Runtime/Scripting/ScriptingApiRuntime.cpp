@@ -79,13 +79,52 @@ ScriptingThread* scripting_thread_current()
     return S(mono_thread_current());
 }
 
+namespace
+{
+// The attach made by scripting_thread_attach on this thread: its runtime record, how many
+// attaches it answers for, and the cookie of the GC-safe state the thread was put in.
+thread_local MonoThread* tAttachedThread = nullptr;
+thread_local int tAttachDepth = 0;
+thread_local void* tSafeCookie = nullptr;
+}
+
 ScriptingThread* scripting_thread_attach(ScriptingDomain* domain)
 {
-    return S(mono_thread_attach(M(domain)));
+    if (tAttachedThread != nullptr)
+    {
+        ++tAttachDepth;
+        return S(tAttachedThread);
+    }
+    // A thread the runtime knows already (the main thread, a thread the runtime started, one
+    // attached by the runtime's own means) is not ours to attach, nor later to detach.
+    if (mono_domain_get() != nullptr)
+        return S(mono_thread_current());
+    MonoThread* thread = mono_thread_attach(M(domain));
+    if (thread == nullptr)
+        return nullptr;
+    // The runtime leaves a freshly attached thread running; in engine code it must be GC safe
+    // like the main thread, or a collection on another thread waits for it until it next calls
+    // into the runtime (forever, when it waits for that thread).
+    void* stackData = nullptr;
+    tSafeCookie = mono_threads_enter_gc_safe_region_unbalanced(&stackData);
+    tAttachedThread = thread;
+    tAttachDepth = 1;
+    return S(thread);
 }
 
 void scripting_thread_detach(ScriptingThread* thread)
 {
-    if (thread != nullptr)
-        mono_thread_detach(M(thread));
+    // Only the thread's own attach is undone, on that thread: never the main thread's record nor
+    // another thread's.
+    if (thread == nullptr || M(thread) != tAttachedThread || --tAttachDepth > 0)
+        return;
+    // Back to running (the state the runtime left the attach in) for the detach, then the
+    // thread's record and its thread-state record go, so the collector stops counting on a
+    // thread that may run on for long without the runtime.
+    void* stackData = nullptr;
+    mono_threads_exit_gc_safe_region_unbalanced(tSafeCookie, &stackData);
+    mono_thread_detach(tAttachedThread);
+    mono_thread_info_detach();
+    tAttachedThread = nullptr;
+    tSafeCookie = nullptr;
 }

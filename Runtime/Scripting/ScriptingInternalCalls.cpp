@@ -91,6 +91,7 @@ void CollectMissingInClass(MonoClass* klass, const char* assemblyName, std::vect
 std::vector<MissingInternalCall> FindInternalCallsWithoutNativeBody(const std::vector<ScriptingImage*>& images)
 {
     std::vector<MissingInternalCall> missing;
+    ScriptingRuntimeEntry entry; // class loads and method walks
     for (ScriptingImage* image : images)
     {
         if (image == nullptr)

@@ -29,6 +29,7 @@ std::vector<std::string> scripting_field_get_attribute_strings(ScriptingField* f
     std::vector<std::string> result;
     if (field == nullptr || attributeClass == nullptr)
         return result;
+    ScriptingRuntimeEntry entry; // constructing the attributes allocates script objects
     MonoCustomAttrInfo* info = mono_custom_attrs_from_field(mono_field_get_parent(M(field)), M(field));
     if (info == nullptr)
         return result;

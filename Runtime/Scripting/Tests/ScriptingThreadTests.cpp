@@ -1,6 +1,7 @@
-// Native threads calling script code: the attach table, the thread-known test and the log
-// preprocessor on a worker thread.
+// Native threads calling script code: the attach table, the thread-known test, the log
+// preprocessor on a worker thread, and the runtime driven from two threads at once.
 
+#include <atomic>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -134,6 +135,155 @@ TEST(ScriptingThreads, AThreadReattachingBehindAFreedEntryKeepsItsOwnEntry)
     EXPECT_TRUE(knownAfterOneDetach);
     EXPECT_FALSE(knownAfterTwoDetaches);
     EXPECT_EQ(0, GetAttachedScriptingThreadCount());
+}
+
+// What the main thread makes in one round, through the entry points that do not switch the
+// thread to running on their own: a 2-D array, a UTF-16 string and a converting invoke. False
+// when a value came back wrong.
+bool MainThreadRound(int round)
+{
+    ScriptingArray* grid = scripting_array_new_2d(CorlibClass("System", "Int32"), sizeof(int), 3, 4);
+    if (grid == nullptr || scripting_array_length(grid) != 12u)
+        return false;
+    *static_cast<int*>(scripting_array_element_ptr(grid, 11, sizeof(int))) = round;
+    const uint16_t units[] = {'r', 'o', 'u', 'n', 'd'};
+    ScriptingString* text = scripting_string_new_utf16(units, 5);
+    int a = round;
+    int b = 1;
+    ScriptingInvocation add(TestMethod("Invocation", "Add", 2));
+    add.arguments.AddObject(scripting_value_box(CorlibClass("System", "Int32"), &a));
+    add.arguments.AddObject(scripting_value_box(CorlibClass("System", "Int32"), &b));
+    ScriptingException* exception = nullptr;
+    const int sum = add.Invoke<int>(&exception, true);
+    return exception == nullptr && sum == round + 1 && scripting_cpp_string_for(text) == "round" &&
+           *static_cast<int*>(scripting_array_element_ptr(grid, 11, sizeof(int))) == round;
+}
+
+// A second engine thread attaches, allocates, collects and detaches, again and again, while the
+// main thread allocates through the runtime. Collections started on the worker used to end the
+// process when they met the main thread inside one of those entry points (the thread-state
+// check of the runtime's lock), now and then, depending on who held the collector's lock.
+TEST(ScriptingThreads, ASecondThreadCollectsWhileTheMainThreadAllocates)
+{
+    ScriptingDomain* domain = scripting_domain_get();
+    ScriptingClass* holder = TestClass("Holder");
+    ScriptingField* name = scripting_class_get_field_from_name(holder, "Name");
+    const int kAttaches = 20;
+    const int kMainRounds = 2000;
+    std::atomic<int> workerFailures{0};
+    std::atomic<bool> mainDone{false};
+    std::thread worker([&] {
+        for (int attach = 0; attach < kAttaches; ++attach)
+        {
+            if (AttachScriptingThread(domain) == ThreadID())
+            {
+                ++workerFailures;
+                return;
+            }
+            for (int i = 0; i < 200; ++i)
+            {
+                ScriptingObject* object = scripting_object_new(holder);
+                scripting_object_set_ref_field(object, name, scripting_string_new("worker"));
+                if (ToString(scripting_object_get_ref_field(object, name)) != "worker")
+                    ++workerFailures;
+                ScriptingArray* grid = scripting_array_new_2d(CorlibClass("System", "Int32"), sizeof(int), 2, 2);
+                if (grid == nullptr || scripting_array_rank(grid) != 2)
+                    ++workerFailures;
+            }
+            scripting_gc_collect(scripting_gc_maxgeneration());
+            DetachScriptingThread();
+            if (scripting_thread_is_known())
+                ++workerFailures;
+            // Keep going until the main thread is through, so the two overlap however the
+            // threads are scheduled.
+            if (attach == kAttaches - 1 && !mainDone.load())
+                attach = kAttaches - 2;
+        }
+    });
+    int mainFailures = 0;
+    for (int round = 0; round < kMainRounds; ++round)
+    {
+        mainFailures += MainThreadRound(round) ? 0 : 1;
+        if (round % 50 == 0)
+            scripting_gc_collect(scripting_gc_maxgeneration());
+    }
+    mainDone = true;
+    worker.join();
+    EXPECT_EQ(0, mainFailures);
+    EXPECT_EQ(0, workerFailures.load());
+    EXPECT_EQ(0, GetAttachedScriptingThreadCount());
+    EXPECT_TRUE(scripting_thread_is_known());
+    EXPECT_TRUE(MainThreadRound(kMainRounds));
+}
+
+// An attached thread that waits in native code, and a detached one that lives on, must not hold
+// up a collection the main thread starts (the runtime would wait for them to come back into it).
+TEST(ScriptingThreads, WaitingAttachedAndDetachedThreadsDoNotHoldUpCollections)
+{
+    ScriptingDomain* domain = scripting_domain_get();
+    std::latch ready(2);
+    std::latch release(1);
+    std::thread attached([&] {
+        AttachScriptingThread(domain);
+        ready.count_down();
+        release.wait();
+        DetachScriptingThread();
+    });
+    std::thread detached([&] {
+        AttachScriptingThread(domain);
+        scripting_string_new("before the detach");
+        DetachScriptingThread();
+        ready.count_down();
+        release.wait();
+    });
+    ready.wait();
+    scripting_gc_collect(scripting_gc_maxgeneration());
+    EXPECT_TRUE(MainThreadRound(7));
+    release.count_down();
+    attached.join();
+    detached.join();
+    EXPECT_EQ(0, GetAttachedScriptingThreadCount());
+}
+
+TEST(ScriptingThreads, TheMainThreadIsNeverDetached)
+{
+    // Through the table and directly: the main thread is known to the runtime before, so
+    // neither path attaches it, and neither detaches it.
+    ScriptingDomain* domain = scripting_domain_get();
+    ASSERT_NE(ThreadID(), AttachScriptingThread(domain));
+    EXPECT_TRUE(DetachScriptingThread());
+    ScriptingThread* record = scripting_thread_attach(domain);
+    EXPECT_EQ(scripting_thread_current(), record);
+    scripting_thread_detach(record);
+    EXPECT_TRUE(scripting_thread_is_known());
+    EXPECT_EQ(record, scripting_thread_current());
+    EXPECT_TRUE(MainThreadRound(3));
+}
+
+TEST(ScriptingThreads, DirectAttachesNestAndDetachOnlyTheirOwnThread)
+{
+    ScriptingDomain* domain = scripting_domain_get();
+    ScriptingThread* mainRecord = scripting_thread_current();
+    std::vector<bool> known;
+    std::thread worker([&] {
+        ScriptingThread* first = scripting_thread_attach(domain);
+        ScriptingThread* second = scripting_thread_attach(domain);
+        known.push_back(first != nullptr && first == second);
+        scripting_thread_detach(mainRecord); // another thread's record: nothing happens
+        known.push_back(scripting_thread_is_known());
+        scripting_thread_detach(second);
+        known.push_back(scripting_thread_is_known());
+        scripting_thread_detach(first);
+        known.push_back(scripting_thread_is_known());
+        // And attached again after the detach: a new attach.
+        ScriptingThread* again = scripting_thread_attach(domain);
+        known.push_back(again != nullptr && scripting_string_new("again") != nullptr);
+        scripting_thread_detach(again);
+        known.push_back(scripting_thread_is_known());
+    });
+    worker.join();
+    EXPECT_EQ((std::vector<bool>{true, true, true, false, true, false}), known);
+    EXPECT_TRUE(scripting_thread_is_known());
 }
 
 TEST(ScriptingThreads, LogFromAWorkerThreadKeepsNoScriptStack)
