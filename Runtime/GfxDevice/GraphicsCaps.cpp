@@ -57,6 +57,8 @@ void GraphicsCaps::Reset()
     hasNativeQuad = false;
     has3DTexture = false;
     npot = npotRT = 0;
+    compressedTexturesNeedPOT = false;
+    hasRenderTextureMipMaps = false;
     hasSRGBReadWrite = false;
     hasComputeShaders = false;
     hasInstancing = false;

@@ -38,6 +38,8 @@ struct GraphicsCaps
     bool hasNativeQuad;
     bool has3DTexture;
     int32_t npot, npotRT;            // 1 restricted, 2 full non-power-of-two support
+    bool compressedTexturesNeedPOT;  // compressed edges must be powers of two unless npot is full
+    bool hasRenderTextureMipMaps;    // render targets may have a mip chain
     bool hasSRGBReadWrite;
     bool hasComputeShaders;
     bool hasInstancing;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
 namespace
 {
 // Bytes per pixel of formats 0..61; compressed and size-less formats have 0.
@@ -16,6 +19,62 @@ const int kBytesPerPixel[62] = {
 };
 
 const int kRTBytesPerPixel[kRTFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
+
+constexpr int32_t Bits(int count, int shift) { return static_cast<int32_t>(((1u << count) - 1u) << shift); }
+constexpr TextureFormatChannel Int(int count, int shift) { return {count, shift, Bits(count, shift)}; }
+constexpr TextureFormatChannel Flt(int index) { return {1, index, 1 << index}; }
+constexpr TextureFormatChannel kNone = {0, 0, 0};
+
+struct FormatInfoRecord
+{
+    TextureFormat format;
+    TextureFormatInfo info;
+};
+
+const FormatInfoRecord kFormatInfos[] = {
+    {kTexFormatAlpha8, {kTexFormatInfoInteger, 1, {}, {Int(8, 0), kNone, kNone, kNone}}},
+    {kTexFormatARGB4444, {kTexFormatInfoInteger, 2, {}, {Int(4, 12), Int(4, 8), Int(4, 4), Int(4, 0)}}},
+    {kTexFormatRGB24, {kTexFormatInfoInteger, 3, {}, {kNone, Int(8, 0), Int(8, 8), Int(8, 16)}}},
+    {kTexFormatRGBA32, {kTexFormatInfoInteger, 4, {}, {Int(8, 24), Int(8, 0), Int(8, 8), Int(8, 16)}}},
+    {kTexFormatARGB32, {kTexFormatInfoInteger, 4, {}, {Int(8, 0), Int(8, 8), Int(8, 16), Int(8, 24)}}},
+    {kTexFormatRGB565, {kTexFormatInfoInteger, 2, {}, {kNone, Int(5, 11), Int(6, 5), Int(5, 0)}}},
+    {kTexFormatBGR24, {kTexFormatInfoInteger, 3, {}, {kNone, Int(8, 16), Int(8, 8), Int(8, 0)}}},
+    {kTexFormatRGBA4444, {kTexFormatInfoInteger, 2, {}, {Int(4, 0), Int(4, 12), Int(4, 8), Int(4, 4)}}},
+    {kTexFormatBGRA32, {kTexFormatInfoInteger, 4, {}, {Int(8, 24), Int(8, 16), Int(8, 8), Int(8, 0)}}},
+    {kTexFormatABGR32, {kTexFormatInfoInteger, 4, {}, {Int(8, 0), Int(8, 24), Int(8, 16), Int(8, 8)}}},
+    {kTexFormatARGBFloat, {kTexFormatInfoFloat, 16, {}, {Flt(0), Flt(1), Flt(2), Flt(3)}}},
+    {kTexFormatRHalf, {kTexFormatInfoHalf, 2, {}, {kNone, Flt(0), kNone, kNone}}},
+    {kTexFormatRGHalf, {kTexFormatInfoHalf, 4, {}, {kNone, Flt(0), Flt(1), kNone}}},
+    {kTexFormatRGBAHalf, {kTexFormatInfoHalf, 8, {}, {Flt(3), Flt(0), Flt(1), Flt(2)}}},
+    {kTexFormatRFloat, {kTexFormatInfoFloat, 4, {}, {kNone, Flt(0), kNone, kNone}}},
+    {kTexFormatRGFloat, {kTexFormatInfoFloat, 8, {}, {kNone, Flt(0), Flt(1), kNone}}},
+    {kTexFormatRGBFloat, {kTexFormatInfoFloat, 12, {}, {kNone, Flt(0), Flt(1), Flt(2)}}},
+    {kTexFormatRGBAFloat, {kTexFormatInfoFloat, 16, {}, {Flt(3), Flt(0), Flt(1), Flt(2)}}},
+};
+
+// Next power of two by smearing the bits of x - 1; a power of two maps to itself.
+int NextPowerOfTwo(int x)
+{
+    uint32_t v = static_cast<uint32_t>(x) - 1u;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return static_cast<int>(v + 1u);
+}
+
+// floor(log2 x); 0 for x <= 1 so degenerate edges never ask for a negative level.
+int FloorLog2(int x)
+{
+    int r = 0;
+    while (x > 1)
+    {
+        x >>= 1;
+        ++r;
+    }
+    return r;
+}
 
 int AstcBlockEdge(TextureFormat f)
 {
@@ -86,11 +145,12 @@ int GetMinimumTextureMipSizeForFormat(TextureFormat f)
     return GetTextureSizeAllowedMultiple(f);
 }
 
-int CalculateImageSize(int w, int h, TextureFormat f)
+size_t CalculateImageSize(int w, int h, TextureFormat f)
 {
     if (w <= 0 || h <= 0)
         return 0;
-    const int bw = (w + 3) / 4, bh = (h + 3) / 4;
+    const size_t W = static_cast<size_t>(w), H = static_cast<size_t>(h);
+    const size_t bw = (W + 3) / 4, bh = (H + 3) / 4;
     switch (f)
     {
         case kTexFormatDXT3: case kTexFormatDXT5: case kTexFormatATCRGBA:
@@ -98,25 +158,25 @@ int CalculateImageSize(int w, int h, TextureFormat f)
         case kTexFormatDXT1: case kTexFormatATCRGB:
             return bw * bh * 8;
         case kTexFormatPVRTC2RGB: case kTexFormatPVRTC2RGBA:
-            return (std::max(w, 16) * 2 * std::max(h, 8) + 7) / 8;
+            return (std::max<size_t>(W, 16) * 2 * std::max<size_t>(H, 8) + 7) / 8;
         case kTexFormatPVRTC4RGB: case kTexFormatPVRTC4RGBA:
-            return (std::max(w, 8) * 4 * std::max(h, 8) + 7) / 8;
+            return (std::max<size_t>(W, 8) * 4 * std::max<size_t>(H, 8) + 7) / 8;
         case kTexFormatETC1RGB: case kTexFormatEACR11: case kTexFormatEACR11Signed:
         case kTexFormatETC2RGB8: case kTexFormatETC2RGB8A1:
-            return (std::max(w, 4) * 4 * std::max(h, 4) + 7) / 8;
+            return (std::max<size_t>(W, 4) * 4 * std::max<size_t>(H, 4) + 7) / 8;
         case kTexFormatEACRG11: case kTexFormatEACRG11Signed: case kTexFormatETC2RGBA8:
-            return (std::max(w, 4) * 8 * std::max(h, 4) + 7) / 8;
+            return (std::max<size_t>(W, 4) * 8 * std::max<size_t>(H, 4) + 7) / 8;
         case kTexFormatPacked16:
-            return w * h * 2;
+            return W * H * 2;
         default:
             break;
     }
     if (IsASTCTextureFormat(f))
     {
-        const int b = AstcBlockEdge(f);
-        return ((w + b - 1) / b) * ((h + b - 1) / b) * 16;
+        const size_t b = static_cast<size_t>(AstcBlockEdge(f));
+        return ((W + b - 1) / b) * ((H + b - 1) / b) * 16;
     }
-    return h * w * GetBytesFromTextureFormat(f);
+    return H * W * static_cast<size_t>(GetBytesFromTextureFormat(f));
 }
 
 int CalculateMipMapCount3D(int w, int h, int d)
@@ -131,19 +191,70 @@ int CalculateMipMapCount3D(int w, int h, int d)
     return count;
 }
 
-int CalculateMipMapOffset(int w, int h, TextureFormat f, int level)
+size_t CalculateMipMapOffset(int w, int h, TextureFormat f, int level)
 {
-    if (w == 0 || h == 0 || level <= 0)
+    if (w <= 0 || h <= 0 || level <= 0)
         return 0;
-    int offset = 0;
+    size_t offset = 0;
     for (int i = 0; i < level; ++i)
         offset += CalculateImageSize(std::max(1, w >> i), std::max(1, h >> i), f);
     return offset;
 }
 
-int CalculateImageMipMapSize(int w, int h, TextureFormat f)
+size_t CalculateImageMipMapSize(int w, int h, TextureFormat f)
 {
     return CalculateMipMapOffset(w, h, f, CalculateMipMapCount3D(w, h, 1));
+}
+
+int GetNextAllowedTextureSize(int size, bool mipmapped, TextureFormat format, const TextureSizeCaps& caps)
+{
+    const int multiple = GetTextureSizeAllowedMultiple(format);
+    size = (size + multiple - 1) / multiple * multiple;
+    if (IsCompressedTextureFormat(format) && caps.npot <= 1 && caps.compressedTexturesNeedPOT)
+        size = NextPowerOfTwo(size);
+    if (IsNPOTTextureAllowed(mipmapped, caps))
+        return size;
+    return NextPowerOfTwo(size);
+}
+
+int GetNextAllowedTextureSize(int size, bool mipmapped, TextureFormat format)
+{
+    return GetNextAllowedTextureSize(size, mipmapped, format, GetTextureSizeCaps());
+}
+
+bool IsNPOTTextureAllowed(bool mipmapped, const TextureSizeCaps& caps)
+{
+    return mipmapped ? caps.npot == 2 : caps.npot > 0;
+}
+
+bool IsNPOTTextureAllowed(bool mipmapped)
+{
+    return IsNPOTTextureAllowed(mipmapped, GetTextureSizeCaps());
+}
+
+int SourceMipLevelForBlit(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
+{
+    return std::max({0, FloorLog2(srcWidth) - FloorLog2(dstWidth), FloorLog2(srcHeight) - FloorLog2(dstHeight)});
+}
+
+const TextureFormatInfo& GetTextureFormatInfo(TextureFormat format)
+{
+    for (const FormatInfoRecord& r : kFormatInfos)
+        if (r.format == format)
+            return r.info;
+    return kFormatInfos[3].info;  // RGBA32
+}
+
+TextureSizeCaps GetTextureSizeCaps()
+{
+    const GraphicsCaps& g = GetGraphicsCaps();
+    TextureSizeCaps c;
+    c.npot = g.npot;
+    c.compressedTexturesNeedPOT = g.compressedTexturesNeedPOT;
+    c.hasNativeShadowMap = g.hasNativeShadowMap;
+    c.hasNativeDepthTexture = g.hasNativeDepthTexture;
+    c.hasRenderTextureMipMaps = g.hasRenderTextureMipMaps;
+    return c;
 }
 
 bool IsDepthRTFormat(RenderTextureFormat f) { return f == kRTFormatDepth || f == kRTFormatShadowMap; }
@@ -153,4 +264,39 @@ bool IsFloatRTFormat(RenderTextureFormat f) { return f == 11 || f == 12 || f == 
 int GetBytesFromRenderTextureFormat(RenderTextureFormat f)
 {
     return (f >= 0 && f < kRTFormatCount) ? kRTBytesPerPixel[f] : 0;
+}
+
+int GetBytesFromDepthBufferFormat(DepthBufferFormat f)
+{
+    switch (f)
+    {
+        case kDepthFormat16: return 2;
+        case kDepthFormat24: return 4;
+        default: return 0;
+    }
+}
+
+size_t EstimateRenderTextureSize(int w, int h, int d, RenderTextureFormat color, DepthBufferFormat depth,
+                                 TextureDimension dim, bool mipmapped, const TextureSizeCaps& caps)
+{
+    if (w <= 0 || h <= 0)
+        return 0;
+    size_t bpp = static_cast<size_t>(GetBytesFromRenderTextureFormat(color));
+    if ((color == kRTFormatShadowMap && caps.hasNativeShadowMap) || (color == kRTFormatDepth && caps.hasNativeDepthTexture))
+        bpp = 0;
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    size_t size = bpp * pixels;
+    if (dim == kTexDimCUBE)
+        size *= 6;
+    else if (dim == kTexDim3D)
+        size *= static_cast<size_t>(std::max(d, 0));
+    if (mipmapped && caps.hasRenderTextureMipMaps)
+        size += size / 3;
+    return size + pixels * static_cast<size_t>(GetBytesFromDepthBufferFormat(depth));
+}
+
+size_t EstimateRenderTextureSize(int w, int h, int d, RenderTextureFormat color, DepthBufferFormat depth,
+                                 TextureDimension dim, bool mipmapped)
+{
+    return EstimateRenderTextureSize(w, h, d, color, depth, dim, mipmapped, GetTextureSizeCaps());
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Pixel formats of textures and render targets and the size arithmetic every texture, blitter
-// and device shares. Pure functions of their arguments: nothing here allocates or reads device
-// state (the device-dependent size rules live with the texture code).
+// and device shares. Nothing here allocates. Everything is a pure function of its arguments
+// except the overloads without a TextureSizeCaps argument, which read the device's capability
+// record (written only while the device starts, so they are safe on any thread afterwards).
+//
+// Byte sizes of images, chains and render textures are size_t: a 16384 x 16384 float image is
+// 4 GiB, past what an int holds. Edges and mip counts stay int.
+
+enum TextureDimension : int32_t;
 
 enum TextureFormat : int32_t
 {
@@ -98,6 +105,49 @@ enum DepthBufferFormat : int32_t
     kDepthFormat24 = 2,  // depth with an 8-bit stencil
 };
 
+// Channel description of an uncompressed format. For integer formats each channel gives its bit
+// count, its shift inside the little-endian pixel word and its bits within that word; for float
+// formats, whether the channel exists, the index of its float inside the pixel and 1 << index.
+struct TextureFormatChannel
+{
+    int32_t bits;   // bit count, or 1 when a float channel exists
+    int32_t shift;  // shift inside the pixel word, or float index
+    int32_t mask;   // channel bits within the pixel word, or 1 << float index
+};
+
+enum TextureFormatInfoFlags : uint32_t
+{
+    kTexFormatInfoInteger = 1,
+    kTexFormatInfoFloat = 0x100,     // 32-bit float channels
+    kTexFormatInfoHalf = 0x10000,    // 16-bit float channels
+};
+
+struct TextureFormatInfo
+{
+    uint32_t flags;
+    int32_t bytesPerPixel;
+    int32_t reserved[3];  // always 0
+    TextureFormatChannel channels[4];  // in the order A, R, G, B
+};
+
+enum TextureFormatChannelIndex { kTexChannelA = 0, kTexChannelR = 1, kTexChannelG = 2, kTexChannelB = 3 };
+
+// Formats without a record of their own (RGBA32, every compressed format, R16, Packed16, the
+// reserved values and anything unknown) get the RGBA32 record. The reference lives forever.
+const TextureFormatInfo& GetTextureFormatInfo(TextureFormat format);
+
+// The device capabilities the size rules depend on. GetTextureSizeCaps copies them out of the
+// device's capability record; tests and tools pass their own.
+struct TextureSizeCaps
+{
+    int npot = 0;                            // 0 none, 1 restricted, 2 full non-power-of-two support
+    bool compressedTexturesNeedPOT = false;  // compressed edges must be powers of two unless npot is full
+    bool hasNativeShadowMap = true;          // Shadowmap targets are depth-only (no colour bytes)
+    bool hasNativeDepthTexture = true;       // Depth targets are depth-only (no colour bytes)
+    bool hasRenderTextureMipMaps = false;
+};
+TextureSizeCaps GetTextureSizeCaps();
+
 int GetBytesFromTextureFormat(TextureFormat format);
 int GetBytesForOnePixel(TextureFormat format);
 int GetRowBytesFromWidthAndFormat(int width, TextureFormat format);
@@ -114,12 +164,35 @@ int GetTextureSizeAllowedMultiple(TextureFormat format);
 int GetMinimumTextureMipSizeForFormat(TextureFormat format);
 
 // Bytes of one w x h image of one level; 0 for empty images and formats without a size rule.
-int CalculateImageSize(int width, int height, TextureFormat format);
+size_t CalculateImageSize(int width, int height, TextureFormat format);
+// Levels of a full chain down to 1 x 1 x 1; 1 for a 1 x 1 x 1 (or empty) image.
 int CalculateMipMapCount3D(int width, int height, int depth);
-int CalculateMipMapOffset(int width, int height, TextureFormat format, int mipLevel);
-int CalculateImageMipMapSize(int width, int height, TextureFormat format);
+// Bytes before level mipLevel inside one image; 0 for empty images and levels <= 0.
+size_t CalculateMipMapOffset(int width, int height, TextureFormat format, int mipLevel);
+// Bytes of one image with its full chain. Images of a multi-image texture (cube faces) follow
+// each other, each with its own full chain.
+size_t CalculateImageMipMapSize(int width, int height, TextureFormat format);
+
+// The edge length the device copy of a texture gets: raised to the format's size multiple, then
+// to a power of two where the device needs one.
+int GetNextAllowedTextureSize(int size, bool mipmapped, TextureFormat format, const TextureSizeCaps& caps);
+int GetNextAllowedTextureSize(int size, bool mipmapped, TextureFormat format);
+// Full non-power-of-two support when mipmapped, any support otherwise.
+bool IsNPOTTextureAllowed(bool mipmapped, const TextureSizeCaps& caps);
+bool IsNPOTTextureAllowed(bool mipmapped);
+// The source level to sample when shrinking srcWidth x srcHeight into dstWidth x dstHeight.
+int SourceMipLevelForBlit(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 
 bool IsDepthRTFormat(RenderTextureFormat format);
 bool IsHalfRTFormat(RenderTextureFormat format);
 bool IsFloatRTFormat(RenderTextureFormat format);
 int GetBytesFromRenderTextureFormat(RenderTextureFormat format);
+int GetBytesFromDepthBufferFormat(DepthBufferFormat format);
+
+// Bytes of a render texture (one sample): colour (times 6 for a cube, times depth for a volume),
+// a third more for mips where the device renders into them, plus the depth buffer.
+size_t EstimateRenderTextureSize(int width, int height, int depth, RenderTextureFormat colorFormat,
+                                 DepthBufferFormat depthFormat, TextureDimension dimension, bool mipmapped,
+                                 const TextureSizeCaps& caps);
+size_t EstimateRenderTextureSize(int width, int height, int depth, RenderTextureFormat colorFormat,
+                                 DepthBufferFormat depthFormat, TextureDimension dimension, bool mipmapped);
