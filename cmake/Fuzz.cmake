@@ -25,7 +25,12 @@ add_compile_definitions(DERUD_SYSTEM_ALLOCATOR)
 
 add_custom_target(fuzzers)
 
+# Third-party code whose sanitizer findings are not ours (cmake/fuzz-ignorelist.txt, each entry
+# with its reason): the description reader's JSON parser.
 function(derud_fuzz_harnesses)
+    if(TARGET DataBuilder)
+        target_compile_options(DataBuilder PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
+    endif()
     get_property(modules GLOBAL PROPERTY DERUD_MODULES)
     set(listing "")
     foreach(m ${modules})
@@ -37,6 +42,7 @@ function(derud_fuzz_harnesses)
             derud_link_modules(${name} ${m})
             target_link_options(${name} PRIVATE -fsanitize=fuzzer)
             add_dependencies(fuzzers ${name})
+            target_compile_options(${name} PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
             string(APPEND listing "${name} $<TARGET_FILE:${name}> ${dir}/Fuzz/corpus/${name}\n")
         endforeach()
     endforeach()
