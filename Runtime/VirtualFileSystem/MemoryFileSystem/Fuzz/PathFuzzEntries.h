@@ -34,10 +34,11 @@ inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size)
     return lines;
 }
 
-// Paths the memory files answer: the mount name, then "/" or nothing.
+// Paths the memory files answer: those that start with the mount name. A mount name that ends
+// in ":" is a scheme, so "mem:name" is the memory files' as well; only the start counts.
 inline bool StartsWithMemoryMount(const std::string& path)
 {
-    return path.compare(0, 4, "mem:") == 0 && (path.size() == 4 || path[4] == '/');
+    return path.compare(0, 4, "mem:") == 0;
 }
 
 inline const char* FuzzPaths(const uint8_t* data, size_t size)
