@@ -1,8 +1,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Scripting/Types/ScriptingWrapperServices.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -65,19 +64,26 @@ void Object::SetHideFlags(int flags)
 
 void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
 {
+    // Wrappers come only from the scripting layer, which installed its services when it started.
+    const ScriptingWrapperServices& services = gScriptingWrapperServices;
     if (wrapper != nullptr)
     {
+        if (!services.IsInstalled())
+        {
+            ErrorString("A script wrapper was given to an object before the script runtime started");
+            return;
+        }
         // A new wrapper replaces the old one: release the old handle first so it is not leaked.
         if (m_ScriptingGCHandle != 0)
-            scripting_gchandle_free(m_ScriptingGCHandle);
-        m_ScriptingGCHandle = scripting_gchandle_new(wrapper);
+            services.freeHandle(m_ScriptingGCHandle);
+        m_ScriptingGCHandle = services.newHandle(wrapper);
         m_CachedScriptingObject = wrapper;
         return;
     }
     if (m_CachedScriptingObject != nullptr)
     {
-        Scripting::SetCachedPtrOnScriptingWrapper(m_CachedScriptingObject, nullptr);
-        scripting_gchandle_free(m_ScriptingGCHandle);
+        services.setCachedPtr(m_CachedScriptingObject, nullptr);
+        services.freeHandle(m_ScriptingGCHandle);
     }
     m_ScriptingGCHandle = 0;
     m_CachedScriptingObject = nullptr;
@@ -138,7 +144,7 @@ void delete_object_internal_step1(Object* object)
 
     if (object->m_CachedScriptingObject != nullptr)
     {
-        Scripting::SetInstanceIDOnScriptingWrapper(object->m_CachedScriptingObject, 0);
+        gScriptingWrapperServices.setInstanceID(object->m_CachedScriptingObject, 0);
         object->SetCachedScriptingObject(nullptr);
     }
 }

@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/TransferFunctionsFwd.h"
 #include "Runtime/Containers/dense_hash_map.h"
 #include "Runtime/Containers/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Types/ScriptingTypes.h"
 #include "Runtime/Threads/Mutex.h"
 
 class Object;

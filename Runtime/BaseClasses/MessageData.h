@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Types/ScriptingTypes.h"
 
 class Object;
 

@@ -3,7 +3,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Scripting/ScriptingBackendMono.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Scripting/Types/ScriptingWrapperServices.h"
 
 #include <cstdlib>
 
@@ -63,6 +66,11 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kRuntimeVersion);
     if (gRootDomain == nullptr)
         return false;
+    // Before any wrapper exists: engine objects keep their wrappers through these.
+    gScriptingWrapperServices.newHandle = &scripting_gchandle_new;
+    gScriptingWrapperServices.freeHandle = &scripting_gchandle_free;
+    gScriptingWrapperServices.setInstanceID = &Scripting::SetInstanceIDOnScriptingWrapper;
+    gScriptingWrapperServices.setCachedPtr = &Scripting::SetCachedPtrOnScriptingWrapper;
     gState = kRunning;
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(&EndThreadOfUnhandledException, nullptr);
