@@ -55,8 +55,9 @@ protected:
     ~LevelGameManager() override;
 };
 
-// No fields of their own. The two manager kinds override the transfer redirects once the
-// serialization layer lands, so that their type trees open a "Base" node named after the class.
+// No fields of their own. The two manager kinds override the transfer redirects
+// (IMPLEMENT_OBJECT_SERIALIZE in GameManager.cpp), so that their type trees open a "Base" node
+// named after the class.
 template<class TransferFunction>
 void GameManager::Transfer(TransferFunction& transfer)
 {
