@@ -12,16 +12,9 @@ namespace TolvarEngine
         Action handlers;
         object delegateLock;
 
-        // Made once even when threads race for it: two locks would let two attaching threads
-        // lose each other's handlers.
         public object DelegateLock
         {
-            get
-            {
-                if (delegateLock == null)
-                    Interlocked.CompareExchange(ref delegateLock, new object(), null);
-                return delegateLock;
-            }
+            get { return EventHandlers.LockOf(ref delegateLock); }
         }
 
         public event Action Event
@@ -32,15 +25,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers != null)
-                    {
-                        foreach (Delegate entry in handlers.GetInvocationList())
-                        {
-                            if (entry.Equals(value))
-                                return;
-                        }
-                    }
-                    handlers = (Action)Delegate.Combine(handlers, value);
+                    if (!EventHandlers.Contains(handlers, value))
+                        handlers = (Action)Delegate.Combine(handlers, value);
                 }
             }
             remove
@@ -49,16 +35,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers == null)
-                        return;
-                    foreach (Delegate entry in handlers.GetInvocationList())
-                    {
-                        if (entry.Equals(value))
-                        {
-                            handlers = (Action)Delegate.Remove(handlers, value);
-                            return;
-                        }
-                    }
+                    if (EventHandlers.Contains(handlers, value))
+                        handlers = (Action)Delegate.Remove(handlers, value);
                 }
             }
         }
@@ -98,16 +76,9 @@ namespace TolvarEngine
         Action<T1> handlers;
         object delegateLock;
 
-        // Made once even when threads race for it: two locks would let two attaching threads
-        // lose each other's handlers.
         public object DelegateLock
         {
-            get
-            {
-                if (delegateLock == null)
-                    Interlocked.CompareExchange(ref delegateLock, new object(), null);
-                return delegateLock;
-            }
+            get { return EventHandlers.LockOf(ref delegateLock); }
         }
 
         public event Action<T1> Event
@@ -118,15 +89,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers != null)
-                    {
-                        foreach (Delegate entry in handlers.GetInvocationList())
-                        {
-                            if (entry.Equals(value))
-                                return;
-                        }
-                    }
-                    handlers = (Action<T1>)Delegate.Combine(handlers, value);
+                    if (!EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1>)Delegate.Combine(handlers, value);
                 }
             }
             remove
@@ -135,16 +99,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers == null)
-                        return;
-                    foreach (Delegate entry in handlers.GetInvocationList())
-                    {
-                        if (entry.Equals(value))
-                        {
-                            handlers = (Action<T1>)Delegate.Remove(handlers, value);
-                            return;
-                        }
-                    }
+                    if (EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1>)Delegate.Remove(handlers, value);
                 }
             }
         }
@@ -184,16 +140,9 @@ namespace TolvarEngine
         Action<T1, T2> handlers;
         object delegateLock;
 
-        // Made once even when threads race for it: two locks would let two attaching threads
-        // lose each other's handlers.
         public object DelegateLock
         {
-            get
-            {
-                if (delegateLock == null)
-                    Interlocked.CompareExchange(ref delegateLock, new object(), null);
-                return delegateLock;
-            }
+            get { return EventHandlers.LockOf(ref delegateLock); }
         }
 
         public event Action<T1, T2> Event
@@ -204,15 +153,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers != null)
-                    {
-                        foreach (Delegate entry in handlers.GetInvocationList())
-                        {
-                            if (entry.Equals(value))
-                                return;
-                        }
-                    }
-                    handlers = (Action<T1, T2>)Delegate.Combine(handlers, value);
+                    if (!EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1, T2>)Delegate.Combine(handlers, value);
                 }
             }
             remove
@@ -221,16 +163,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers == null)
-                        return;
-                    foreach (Delegate entry in handlers.GetInvocationList())
-                    {
-                        if (entry.Equals(value))
-                        {
-                            handlers = (Action<T1, T2>)Delegate.Remove(handlers, value);
-                            return;
-                        }
-                    }
+                    if (EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1, T2>)Delegate.Remove(handlers, value);
                 }
             }
         }
@@ -270,16 +204,9 @@ namespace TolvarEngine
         Action<T1, T2, T3> handlers;
         object delegateLock;
 
-        // Made once even when threads race for it: two locks would let two attaching threads
-        // lose each other's handlers.
         public object DelegateLock
         {
-            get
-            {
-                if (delegateLock == null)
-                    Interlocked.CompareExchange(ref delegateLock, new object(), null);
-                return delegateLock;
-            }
+            get { return EventHandlers.LockOf(ref delegateLock); }
         }
 
         public event Action<T1, T2, T3> Event
@@ -290,15 +217,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers != null)
-                    {
-                        foreach (Delegate entry in handlers.GetInvocationList())
-                        {
-                            if (entry.Equals(value))
-                                return;
-                        }
-                    }
-                    handlers = (Action<T1, T2, T3>)Delegate.Combine(handlers, value);
+                    if (!EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1, T2, T3>)Delegate.Combine(handlers, value);
                 }
             }
             remove
@@ -307,16 +227,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers == null)
-                        return;
-                    foreach (Delegate entry in handlers.GetInvocationList())
-                    {
-                        if (entry.Equals(value))
-                        {
-                            handlers = (Action<T1, T2, T3>)Delegate.Remove(handlers, value);
-                            return;
-                        }
-                    }
+                    if (EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1, T2, T3>)Delegate.Remove(handlers, value);
                 }
             }
         }
@@ -356,16 +268,9 @@ namespace TolvarEngine
         Action<T1, T2, T3, T4> handlers;
         object delegateLock;
 
-        // Made once even when threads race for it: two locks would let two attaching threads
-        // lose each other's handlers.
         public object DelegateLock
         {
-            get
-            {
-                if (delegateLock == null)
-                    Interlocked.CompareExchange(ref delegateLock, new object(), null);
-                return delegateLock;
-            }
+            get { return EventHandlers.LockOf(ref delegateLock); }
         }
 
         public event Action<T1, T2, T3, T4> Event
@@ -376,15 +281,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers != null)
-                    {
-                        foreach (Delegate entry in handlers.GetInvocationList())
-                        {
-                            if (entry.Equals(value))
-                                return;
-                        }
-                    }
-                    handlers = (Action<T1, T2, T3, T4>)Delegate.Combine(handlers, value);
+                    if (!EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1, T2, T3, T4>)Delegate.Combine(handlers, value);
                 }
             }
             remove
@@ -393,16 +291,8 @@ namespace TolvarEngine
                     return;
                 lock (DelegateLock)
                 {
-                    if (handlers == null)
-                        return;
-                    foreach (Delegate entry in handlers.GetInvocationList())
-                    {
-                        if (entry.Equals(value))
-                        {
-                            handlers = (Action<T1, T2, T3, T4>)Delegate.Remove(handlers, value);
-                            return;
-                        }
-                    }
+                    if (EventHandlers.Contains(handlers, value))
+                        handlers = (Action<T1, T2, T3, T4>)Delegate.Remove(handlers, value);
                 }
             }
         }
@@ -433,4 +323,28 @@ namespace TolvarEngine
         }
     }
 
+    // What every arity of the event shares: the lock made once and the at-most-once test.
+    static class EventHandlers
+    {
+        // Made once even when threads race for it: two locks would let two attaching threads
+        // lose each other's handlers.
+        public static object LockOf(ref object delegateLock)
+        {
+            if (delegateLock == null)
+                Interlocked.CompareExchange(ref delegateLock, new object(), null);
+            return delegateLock;
+        }
+
+        public static bool Contains(Delegate handlers, Delegate value)
+        {
+            if (handlers == null)
+                return false;
+            foreach (Delegate entry in handlers.GetInvocationList())
+            {
+                if (entry.Equals(value))
+                    return true;
+            }
+            return false;
+        }
+    }
 }
