@@ -27,6 +27,22 @@ packages=(
   python3
   # fuzz build (`make fuzz`): clang with libFuzzer and the sanitizer run-times
   clang-14 libclang-rt-14-dev
+  # image codecs, texture decoding and resizing
+  libjpeg62-turbo-dev libstb-dev libastcenc-dev
+  # sprite outlines (the GLU tessellator stands in for libtess2)
+  libglu1-mesa-dev
+  # shell: information dictionary
+  libexpat1-dev
+  # text: glyph rasterising and system fonts
+  libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
+  # shader build tool: optional GLSL check
+  glslang-tools
+  # audio checks of the main job's WAV output
+  sox
+  # benchmark anchors only
+  libmeshoptimizer-dev libsamplerate0-dev
+  # profiling
+  linux-perf
 )
 
 missing=()
