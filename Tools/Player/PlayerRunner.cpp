@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -81,6 +82,14 @@ void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::ch
         if (frame == 0)
             report.startupMilliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Application.Quit takes effect at the end of the frame that asked (a CancelQuit later in
+        // that frame withdrew it); the shell's loop reads the same flag once it runs the frames.
+        const InputManager* input = GetInputManagerPtr();
+        if (input != nullptr && input->GetShouldQuit())
+        {
+            printf_console("player: quit requested in frame %d\n", frame + 1);
+            break;
+        }
     }
     printf_console("player: %d frames, %d fixed steps, %.3f s of game time\n", report.framesRun, report.fixedSteps,
                    time.GetCurTime());

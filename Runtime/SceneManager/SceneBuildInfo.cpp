@@ -1,0 +1,42 @@
+#include "Runtime/SceneManager/SceneBuildInfo.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Utilities/Word.h"
+
+std::string SceneLevelFileName(int buildIndex)
+{
+    return Format("level%d", buildIndex);
+}
+
+std::string SceneSharedAssetsFileName(int buildIndex)
+{
+    return Format("sharedassets%d.assets", buildIndex);
+}
+
+bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& out)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    int index = -1;
+    if (settings != nullptr)
+    {
+        if (buildIndex != -1)
+            index = buildIndex >= 0 && buildIndex < settings->GetSceneCount() ? buildIndex : -1;
+        else
+            index = settings->GetSceneIndex(name);
+    }
+    if (index == -1)
+    {
+        ErrorString(Format("Scene '%s' (%d) couldn't be loaded because it has not been added to the build settings or the "
+                           "AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build "
+                           "Settings...",
+                           name.c_str(), buildIndex));
+        return false;
+    }
+    out.path = std::string(settings->scenes[(size_t)index].c_str(), settings->scenes[(size_t)index].size());
+    out.levelPath = SceneLevelFileName(index);
+    out.assetPath = SceneSharedAssetsFileName(index);
+    out.buildIndex = index;
+    return true;
+}

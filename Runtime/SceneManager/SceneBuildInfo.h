@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+struct SceneBuildInfo;
+
+// Turns a scene name (or path) or a build index into the files that load it: for build index i,
+// the build settings' scene path i, the level file "level<i>" and "sharedassets<i>.assets". An
+// index other than -1 is looked up by index, -1 by name or path (case-insensitive, as the build
+// settings compare). Scenes carried by asset bundles are not known to this build.
+//
+// Not found (no build settings, index out of range, unknown name): logs the error
+// "Scene '<name>' (<index>) couldn't be loaded because it has not been added to the build
+// settings or the AssetBundle has not been loaded. ..." and returns false. Main thread.
+bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& out);
+
+// The file names of build index i.
+std::string SceneLevelFileName(int buildIndex);
+std::string SceneSharedAssetsFileName(int buildIndex);

@@ -1,0 +1,130 @@
+// Native bodies of DerudTesting.Engine's application services (Runner/EngineApplication.cs):
+// the time and input managers the host otherwise lacks, a manual start-up clock, the quit flag
+// and log messages from a native thread the runtime does not know. Main thread.
+
+#include <string>
+#include <thread>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TimeSinceStartup.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "bindings/ApplicationBindings.h"
+
+namespace
+{
+double gManualClock = 0.0;
+
+double ManualClock()
+{
+    return gManualClock;
+}
+
+// The time manager reads the manual clock from its first use on, so frame times are exact.
+TimeManager& EnsureTimeManager()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+    {
+        SetTimeSinceStartupSource(&ManualClock);
+        time = CreateObjectFromCode<TimeManager>();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+        time->ResetTime(true);
+    }
+    return *time;
+}
+
+InputManager& EnsureInputManager()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+    {
+        input = CreateObjectFromCode<InputManager>();
+        SetManagerPtrInContext(ManagerContext::kInputManager, input);
+    }
+    return *input;
+}
+
+void EnsureApplicationManagers()
+{
+    EnsureTimeManager();
+    EnsureInputManager();
+}
+
+// Each frame: the clock moves by `seconds`, then the time manager's once-per-frame update.
+void StepTimeFrames(int count, double seconds)
+{
+    TimeManager& time = EnsureTimeManager();
+    for (int i = 0; i < count; ++i)
+    {
+        gManualClock += seconds;
+        time.Update();
+    }
+}
+
+bool QuitRequested()
+{
+    return EnsureInputManager().GetShouldQuit();
+}
+
+// What the batch player does after each frame: reads the flag (and the host clears it, since it
+// does not end).
+bool EndFrameReadQuit()
+{
+    InputManager& input = EnsureInputManager();
+    const bool quit = input.GetShouldQuit();
+    input.SetShouldQuit(false);
+    return quit;
+}
+
+// A plain native thread, never attached by anyone before it logs.
+void LogFromNativeThread(ICallString message)
+{
+    const std::string text = message.AsUTF8();
+    std::thread thread([&text] { LogString(text.c_str()); });
+    thread.join();
+}
+
+bool IsLogForwarderRegistered()
+{
+    return GlobalCallbacks::Get().logCallbacks.Contains(&ForwardLogMessageToScripts);
+}
+
+// How often the forwarder is registered: removed one registration at a time, then put back
+// once when it was there (the state script code left). No message may be logged meanwhile.
+int LogForwarderRegistrationCount()
+{
+    GlobalCallbacks::LogCallbackArray& callbacks = GlobalCallbacks::Get().logCallbacks;
+    int count = 0;
+    while (callbacks.Unregister(&ForwardLogMessageToScripts))
+        ++count;
+    if (count != 0)
+        callbacks.Register(&ForwardLogMessageToScripts);
+    return count;
+}
+
+int AttachedScriptThreadCount()
+{
+    return GetAttachedScriptingThreadCount();
+}
+
+void RegisterApplicationHostCalls()
+{
+    scripting_add_internal_call("DerudTesting.Engine::EnsureApplicationManagers", (const void*)&EnsureApplicationManagers);
+    scripting_add_internal_call("DerudTesting.Engine::StepTimeFrames", (const void*)&StepTimeFrames);
+    scripting_add_internal_call("DerudTesting.Engine::QuitRequested", (const void*)&QuitRequested);
+    scripting_add_internal_call("DerudTesting.Engine::EndFrameReadQuit", (const void*)&EndFrameReadQuit);
+    scripting_add_internal_call("DerudTesting.Engine::LogFromNativeThread", (const void*)&LogFromNativeThread);
+    scripting_add_internal_call("DerudTesting.Engine::IsLogForwarderRegistered", (const void*)&IsLogForwarderRegistered);
+    scripting_add_internal_call("DerudTesting.Engine::LogForwarderRegistrationCount", (const void*)&LogForwarderRegistrationCount);
+    scripting_add_internal_call("DerudTesting.Engine::AttachedScriptThreadCount", (const void*)&AttachedScriptThreadCount);
+}
+InternalCallRegistration sApplicationHostCalls(&RegisterApplicationHostCalls);
+}

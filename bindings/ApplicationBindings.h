@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Runtime/Containers/DerudString.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingHandles.h"
+
+// Native bodies of the script class Application, and the bridge that forwards every logged
+// message to Application.CallLogCallback. Main thread (script code), except the forwarder.
+
+// The log pipeline's callback behind SetLogCallbackDefined(true), called on the thread that
+// logged. A thread the runtime does not know is attached for the call (one of the four entries of
+// the attached-thread table) and detached after; when the table is full the message is not
+// forwarded rather than running script code on an unknown thread. Nothing is forwarded before
+// the script runtime is up or after it is gone.
+void ForwardLogMessageToScripts(const DerudStr& message, const DerudStr& stackTrace, int logType, bool onMainThread);
+
+// SetLogCallbackDefined: registers the forwarder once (idempotent), or removes it.
+void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined);
+
+// ForceCrash's three modes; any other does nothing.
+void Application_CUSTOM_ForceCrash(int mode);
+
+// The engine version the script API reports.
+extern const char* const kDerudVersionText;

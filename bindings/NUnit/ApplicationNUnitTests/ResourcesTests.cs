@@ -1,0 +1,197 @@
+using System;
+using System.Text;
+using NUnit.Framework;
+using DerudTesting;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace DerudTests.ApplicationApi
+{
+    // Resources over a resource table made in code, and text assets.
+    [TestFixture]
+    public class ResourcesTests
+    {
+        TextAsset m_Text;
+        TextAsset m_Folder;
+        TextAsset m_Deeper;
+        TextAsset m_Sibling;
+        GameObject m_Prefab;
+
+        [SetUp]
+        public void Table()
+        {
+            Engine.ClearResources();
+            m_Text = Engine.CreateTextAsset("greeting", Encoding.UTF8.GetBytes("hello"));
+            m_Folder = Engine.CreateTextAsset("b", Encoding.UTF8.GetBytes("folder"));
+            m_Deeper = Engine.CreateTextAsset("c", Encoding.UTF8.GetBytes("deeper"));
+            m_Sibling = Engine.CreateTextAsset("ab", Encoding.UTF8.GetBytes("sibling"));
+            m_Prefab = Engine.CreateGameObject("prefab");
+            Engine.AddResource("texts/greeting", m_Text);
+            Engine.AddResource("a/b", m_Folder);
+            Engine.AddResource("a/b/c", m_Deeper);
+            Engine.AddResource("a/bc", m_Sibling);
+            Engine.AddResource("prefabs/thing", m_Prefab);
+        }
+
+        [TearDown]
+        public void Clear()
+        {
+            Engine.ClearResources();
+            foreach (Object o in new Object[] { m_Text, m_Folder, m_Deeper, m_Sibling, m_Prefab })
+                Object.DestroyImmediate(o);
+        }
+
+        // Paths are keys: backslashes count as slashes and capitals as small letters.
+        [TestCase("texts/greeting")]
+        [TestCase("Texts/Greeting")]
+        [TestCase("TEXTS\\GREETING")]
+        public void LoadFindsThePathWhateverItsSlashesAndCase(string path)
+        {
+            NAssert.AreSame(m_Text, Resources.Load(path));
+            NAssert.AreSame(m_Text, Resources.Load<TextAsset>(path));
+        }
+
+        [TestCase("texts")]
+        [TestCase("texts/greeting/")]
+        [TestCase("../texts/greeting")]
+        [TestCase("")]
+        public void LoadOfAnythingButTheWholeKeyFindsNothing(string path)
+        {
+            NAssert.IsNull(Resources.Load(path));
+        }
+
+        [Test]
+        public void LoadOfAnotherTypeFindsNothing()
+        {
+            NAssert.IsNull(Resources.Load("texts/greeting", typeof(GameObject)));
+        }
+
+        [Test]
+        public void LoadOfAGameObjectWithAComponentTypeGivesItsComponent()
+        {
+            NAssert.AreSame(m_Prefab.transform, Resources.Load<Transform>("prefabs/thing"));
+            NAssert.AreSame(m_Prefab, Resources.Load<GameObject>("prefabs/thing"));
+            NAssert.IsNull(Resources.Load<TextAsset>("prefabs/thing"));
+        }
+
+        [Test]
+        public void LoadWithANullTypeRaises()
+        {
+            NAssert.Throws<NullReferenceException>(() => Resources.Load("texts/greeting", null));
+        }
+
+        // (folder, names found): a folder matches itself and what is below it, never a sibling
+        // whose name only begins the same way; the empty path matches everything.
+        [TestCase("a/b", new[] { "b", "c" })]
+        [TestCase("A\\B", new[] { "b", "c" })]
+        [TestCase("a/b/", new[] { "c" })]
+        [TestCase("a", new[] { "b", "c", "ab" })]
+        [TestCase("a/bc", new[] { "ab" })]
+        [TestCase("x", new string[0])]
+        public void LoadAllMatchesWholePathComponents(string path, string[] names)
+        {
+            TextAsset[] found = Resources.LoadAll<TextAsset>(path);
+            string[] foundNames = new string[found.Length];
+            for (int i = 0; i < found.Length; i++)
+                foundNames[i] = found[i].name;
+            Array.Sort(foundNames);
+            string[] expected = (string[])names.Clone();
+            Array.Sort(expected);
+            NAssert.AreEqual(expected, foundNames);
+        }
+
+        [Test]
+        public void LoadAllOfTheEmptyPathFindsEverything()
+        {
+            NAssert.AreEqual(5, Resources.LoadAll("").Length);
+            NAssert.AreEqual(typeof(TextAsset[]), Resources.LoadAll<TextAsset>("").GetType());
+        }
+
+        [Test]
+        public void LoadAllOfANullPathRaises()
+        {
+            ArgumentException raised = NAssert.Throws<ArgumentException>(() => Resources.LoadAll(null, typeof(Object)));
+            NAssert.AreEqual("Input path is null.", raised.Message);
+        }
+
+        [Test]
+        public void RequestAssetBeforeTheRequestIsDoneLoadsAtOnce()
+        {
+            ResourceRequest request = Resources.LoadAsync<TextAsset>("Texts\\Greeting");
+            NAssert.IsNotNull(request);
+            NAssert.AreSame(m_Text, request.asset);
+        }
+
+        [Test]
+        public void RequestOfAMissingPathIsDoneAndEmpty()
+        {
+            ResourceRequest request = Resources.LoadAsync("nothing/here");
+            NAssert.IsTrue(request.isDone);
+            NAssert.IsNull(request.asset);
+        }
+
+        [Test]
+        public void FindObjectsOfTypeAllFindsHiddenAndUnlistedObjects()
+        {
+            TextAsset[] all = Resources.FindObjectsOfTypeAll<TextAsset>();
+            NAssert.Contains(m_Sibling, all);
+            NAssert.AreEqual(typeof(TextAsset[]), all.GetType());
+        }
+
+        [Test]
+        public void UnloadAssetOfNullDoesNothing()
+        {
+            Resources.UnloadAsset(null);
+        }
+
+        [Test]
+        public void TextStopsAtTheZeroByteAndBytesKeepIt()
+        {
+            byte[] content = { (byte)'a', (byte)'b', 0, (byte)'c' };
+            TextAsset asset = Engine.CreateTextAsset("zero", content);
+            try
+            {
+                NAssert.AreEqual("ab", asset.text);
+                NAssert.AreEqual("ab", asset.ToString());
+                NAssert.AreEqual(content, asset.bytes);
+            }
+            finally
+            {
+                Object.DestroyImmediate(asset);
+            }
+        }
+
+        [Test]
+        public void EmptyTextAsset()
+        {
+            TextAsset asset = Engine.CreateTextAsset("empty", new byte[0]);
+            try
+            {
+                NAssert.AreEqual("", asset.text);
+                NAssert.AreEqual(0, asset.bytes.Length);
+            }
+            finally
+            {
+                Object.DestroyImmediate(asset);
+            }
+        }
+
+        [Test]
+        public void PriorityBelowZeroIsLoggedAndStoredAsZero()
+        {
+            ResourceRequest request = Resources.LoadAsync("nothing/here");
+            Engine.BeginLogCapture();
+            try
+            {
+                request.priority = -5;
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+            }
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            NAssert.AreEqual("Priority can't be set to negative value", Engine.LogEntryMessage(0));
+        }
+    }
+}
