@@ -1,21 +1,64 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 #include "Runtime/Utilities/GlobalPreferences.h"
 
+// One stored preference: its kind and value.
+struct PreferenceValue
+{
+    // The kinds as the preferences file names them.
+    enum Kind : char
+    {
+        kInt = 'i',
+        kFloat = 'f',
+        kString = 's',
+    };
+
+    Kind kind = kString;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+
+    bool operator==(const PreferenceValue& other) const;
+};
+
+typedef std::map<std::string, PreferenceValue> PreferenceEntries;
+
 // A global preferences store that lives in memory only: the default before the platform's
-// player preferences are installed, and the store of tests. One thread at a time.
+// player preferences are installed, the store of tests, and the table under the lasting store
+// (which overrides Sync). Every change marks the store changed until the next Sync. One thread
+// at a time.
 class InMemoryPreferencesStore : public GlobalPreferencesStore
 {
 public:
-    std::string GetString(const std::string& key) override;
+    bool TryGetString(const std::string& key, std::string& out) override;
+    bool TryGetInt(const std::string& key, int32_t& out) override;
+    bool TryGetFloat(const std::string& key, float& out) override;
     void SetString(const std::string& key, const std::string& value) override;
+    void SetInt(const std::string& key, int32_t value) override;
+    void SetFloat(const std::string& key, float value) override;
+    bool HasKey(const std::string& key) override { return m_Values.count(key) != 0; }
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    // Nothing lasts beyond the process: only forgets the changed mark.
+    bool Sync() override;
 
-    bool HasKey(const std::string& key) const { return m_Values.count(key) != 0; }
-    void Clear() { m_Values.clear(); }
+    void Clear() { DeleteAll(); }
+    const PreferenceEntries& GetEntries() const { return m_Values; }
+    bool IsChanged() const { return m_Changed; }
+
+protected:
+    // Replaces the table without marking it changed (a loaded file).
+    void ReplaceEntries(PreferenceEntries entries);
+    void ClearChanged() { m_Changed = false; }
 
 private:
-    std::map<std::string, std::string> m_Values;
+    const PreferenceValue* Find(const std::string& key, PreferenceValue::Kind kind) const;
+    void Store(const std::string& key, const PreferenceValue& value);
+
+    PreferenceEntries m_Values;
+    bool m_Changed = false;
 };

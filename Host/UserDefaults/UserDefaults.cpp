@@ -1,0 +1,166 @@
+#include "Host/UserDefaults/UserDefaults.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Host/UserDefaults/UserDefaultsFile.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// The whole file; false when it cannot be opened (missing) or read.
+bool ReadWholeFile(const std::string& path, std::vector<char>& out, bool& missing)
+{
+    missing = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        missing = errno == ENOENT;
+        return false;
+    }
+    out.clear();
+    char buffer[64 * 1024];
+    for (;;)
+    {
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        out.insert(out.end(), buffer, buffer + got);
+    }
+    close(fd);
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size != 0)
+    {
+        const ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= (size_t)put;
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// Temp file, sync, rename over the file, sync the folder. On failure the temp file is removed
+// and the old file is untouched; `error` says which step failed.
+bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes, std::string& error)
+{
+    const std::string folder = DeleteLastPathNameComponent(path);
+    if (!folder.empty() && !CreateDirectoryRecursive(folder))
+    {
+        error = Format("cannot create %s", folder.c_str());
+        return false;
+    }
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        error = Format("cannot create %s (%s)", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+    {
+        error = Format("cannot write %s (%s)", temp.c_str(), std::strerror(errno));
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0)
+    {
+        error = Format("cannot rename %s (%s)", temp.c_str(), std::strerror(errno));
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename is done; a failed folder sync only weakens durability, the file is whole.
+    SyncFolder(folder);
+    return true;
+}
+}
+
+UserDefaultsStore::UserDefaultsStore(const std::string& path) : m_Path(path)
+{
+    Load();
+}
+
+void UserDefaultsStore::Load()
+{
+    std::vector<char> bytes;
+    bool missing = false;
+    if (!ReadWholeFile(m_Path, bytes, missing))
+    {
+        if (!missing)
+            ErrorString(Format("PlayerPrefs: cannot read %s (%s); starting empty", m_Path.c_str(), std::strerror(errno)));
+        return;
+    }
+    PreferenceEntries entries;
+    std::string reason;
+    if (userdefaults::DecodePreferences(bytes.data(), bytes.size(), entries, reason))
+    {
+        ReplaceEntries(std::move(entries));
+        return;
+    }
+    const std::string aside = m_Path + ".damaged";
+    ErrorString(Format("PlayerPrefs: %s is damaged (%s); starting empty, kept as %s", m_Path.c_str(), reason.c_str(),
+                       aside.c_str()));
+    // Moved aside so that the next Sync does not overwrite what may still be recovered by hand.
+    rename(m_Path.c_str(), aside.c_str());
+}
+
+bool UserDefaultsStore::Sync()
+{
+    if (!IsChanged())
+        return true;
+    std::string error;
+    if (!WriteFileAtomically(m_Path, userdefaults::EncodePreferences(GetEntries()), error))
+    {
+        ErrorString(Format("PlayerPrefs: %s", error.c_str()));
+        return false;
+    }
+    ClearChanged();
+    return true;
+}
+
+std::string UserDefaultsStore::DefaultPath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config != nullptr && config[0] == '/')
+        folder = config;
+    else if (const char* home = std::getenv("HOME"))
+        folder = AppendPathName(home, ".config");
+    if (folder.empty())
+        return std::string();
+    return AppendPathName(AppendPathName(folder, "zoriv3o"), "prefs");
+}

@@ -1,0 +1,167 @@
+#include "Host/UserDefaults/UserDefaultsFile.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Utilities/CRC.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace userdefaults
+{
+namespace
+{
+void PutU32(std::vector<char>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back((char)((value >> (8 * i)) & 0xff));
+}
+
+void PutBytes(std::vector<char>& out, const std::string& bytes)
+{
+    PutU32(out, (uint32_t)bytes.size());
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// Reads forward over [data, data + size); every read checks what is left first, so a length
+// near 2^32 cannot wrap a pointer sum.
+class Reader
+{
+public:
+    Reader(const char* data, size_t size) : m_Data(data), m_Size(size) {}
+
+    bool U32(uint32_t& value)
+    {
+        if (Left() < 4)
+            return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= (uint32_t)(unsigned char)m_Data[m_Position + i] << (8 * i);
+        m_Position += 4;
+        return true;
+    }
+
+    bool Byte(char& value)
+    {
+        if (Left() < 1)
+            return false;
+        value = m_Data[m_Position++];
+        return true;
+    }
+
+    bool Bytes(std::string& value)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || Left() < length)
+            return false;
+        value.assign(m_Data + m_Position, length);
+        m_Position += length;
+        return true;
+    }
+
+    size_t Left() const { return m_Size - m_Position; }
+
+private:
+    const char* m_Data;
+    size_t m_Size;
+    size_t m_Position = 0;
+};
+
+bool Fail(PreferenceEntries& out, std::string& reason, const std::string& why)
+{
+    out.clear();
+    reason = why;
+    return false;
+}
+}
+
+std::vector<char> EncodePreferences(const PreferenceEntries& entries)
+{
+    std::vector<char> out(kMagic, kMagic + 4);
+    PutU32(out, kVersion);
+    PutU32(out, (uint32_t)entries.size());
+    for (const auto& entry : entries)
+    {
+        const PreferenceValue& value = entry.second;
+        out.push_back((char)value.kind);
+        PutBytes(out, entry.first);
+        switch (value.kind)
+        {
+            case PreferenceValue::kInt:
+                PutU32(out, (uint32_t)value.intValue);
+                break;
+            case PreferenceValue::kFloat:
+            {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &value.floatValue, sizeof(bits));
+                PutU32(out, bits);
+                break;
+            }
+            case PreferenceValue::kString:
+                PutBytes(out, value.stringValue);
+                break;
+        }
+    }
+    PutU32(out, ComputeCRC32(out.data(), out.size()));
+    return out;
+}
+
+bool DecodePreferences(const char* data, size_t size, PreferenceEntries& out, std::string& reason)
+{
+    out.clear();
+    // Magic, version, count and checksum at the least.
+    if (size < 16)
+        return Fail(out, reason, size >= 4 && std::memcmp(data, kMagic, 4) != 0 ? "not a preferences file" : "truncated");
+    if (std::memcmp(data, kMagic, 4) != 0)
+        return Fail(out, reason, "not a preferences file");
+    Reader header(data + 4, size - 4);
+    uint32_t version = 0;
+    header.U32(version);
+    if (version != kVersion)
+        return Fail(out, reason, Format("version %u", version));
+    Reader trailer(data + size - 4, 4);
+    uint32_t stored = 0;
+    trailer.U32(stored);
+    if (stored != ComputeCRC32(data, size - 4))
+        return Fail(out, reason, "bad checksum");
+
+    Reader body(data + 8, size - 12);
+    uint32_t count = 0;
+    body.U32(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        char kind = 0;
+        std::string key;
+        PreferenceValue value;
+        if (!body.Byte(kind) || !body.Bytes(key))
+            return Fail(out, reason, Format("entry %u past the end", i));
+        uint32_t word = 0;
+        switch (kind)
+        {
+            case PreferenceValue::kInt:
+                if (!body.U32(word))
+                    return Fail(out, reason, Format("entry %u past the end", i));
+                value.kind = PreferenceValue::kInt;
+                value.intValue = (int32_t)word;
+                break;
+            case PreferenceValue::kFloat:
+                if (!body.U32(word))
+                    return Fail(out, reason, Format("entry %u past the end", i));
+                value.kind = PreferenceValue::kFloat;
+                std::memcpy(&value.floatValue, &word, sizeof(word));
+                break;
+            case PreferenceValue::kString:
+                if (!body.Bytes(value.stringValue))
+                    return Fail(out, reason, Format("entry %u past the end", i));
+                value.kind = PreferenceValue::kString;
+                break;
+            default:
+                return Fail(out, reason, Format("entry %u has kind 0x%02x", i, (unsigned)(unsigned char)kind));
+        }
+        if (!out.emplace(key, value).second)
+            return Fail(out, reason, Format("key %u repeated", i));
+    }
+    if (body.Left() != 0)
+        return Fail(out, reason, "bytes after the last entry");
+    return true;
+}
+}
