@@ -1,0 +1,67 @@
+using System;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+
+#pragma warning disable 618 // obsolete members are tested as they are
+
+namespace DerudTests.InputApi
+{
+    // Screen and SystemInfo of the test host: no shell screen, no graphics device started.
+    [TestFixture]
+    public class DeviceTests
+    {
+        [Test]
+        public void ScreenWithoutAShellIsOneEmptyMode()
+        {
+            NAssert.AreEqual(0, Screen.width);
+            NAssert.AreEqual(0, Screen.height);
+            NAssert.AreEqual(0.0f, Screen.dpi);
+            Resolution[] modes = Screen.resolutions;
+            NAssert.AreEqual(1, modes.Length);
+            NAssert.AreEqual(Screen.currentResolution.width, modes[0].width);
+            NAssert.AreEqual(Screen.currentResolution.height, modes[0].height);
+            NAssert.AreEqual("0 x 0 @ 0Hz", modes[0].ToString());
+        }
+
+        [Test]
+        public void SystemFactsOfThisMachine()
+        {
+            StringAssert.StartsWith("Linux ", SystemInfo.operatingSystem);
+            NAssert.AreEqual("x86_64", SystemInfo.processorType);
+            NAssert.AreEqual(SystemInfo.processorType, SystemInfo.deviceModel);
+            NAssert.AreEqual(0, SystemInfo.processorFrequency);
+            NAssert.GreaterOrEqual(SystemInfo.processorCount, 1);
+            NAssert.Greater(SystemInfo.systemMemorySize, 0);
+            NAssert.IsNotNull(SystemInfo.deviceName);
+            NAssert.AreEqual(DeviceType.Handheld, SystemInfo.deviceType);
+        }
+
+        [Test]
+        public void SensorAnswersOfADeviceWithoutMotionHardware()
+        {
+            NAssert.IsTrue(SystemInfo.supportsAccelerometer);
+            NAssert.IsTrue(SystemInfo.supportsLocationService);
+            NAssert.IsFalse(SystemInfo.supportsGyroscope);
+            NAssert.IsFalse(SystemInfo.supportsVibration);
+            NAssert.AreEqual(-1, SystemInfo.graphicsPixelFillrate);
+            NAssert.IsTrue(SystemInfo.supportsVertexPrograms);
+        }
+
+        [Test]
+        public void GraphicsMembersReadTheCapabilityRecord()
+        {
+            NAssert.IsNotNull(SystemInfo.graphicsDeviceName);
+            NAssert.IsNotNull(SystemInfo.graphicsDeviceVendor);
+            NAssert.IsNotNull(SystemInfo.graphicsDeviceVersion);
+            NAssert.GreaterOrEqual(SystemInfo.graphicsMemorySize, 0);
+            NAssert.IsFalse(SystemInfo.graphicsMultiThreaded);
+            NAssert.IsTrue(SystemInfo.supportsStencil == 0 || SystemInfo.supportsStencil == 1);
+            if (!SystemInfo.supportsRenderTextures)
+            {
+                NAssert.AreEqual(0, SystemInfo.supportedRenderTargetCount);
+                NAssert.IsFalse(SystemInfo.supportsRenderToCubemap);
+            }
+        }
+    }
+}

@@ -1,0 +1,187 @@
+// Native bodies of the script class SystemInfo. Main thread only (script code).
+//
+// The graphics members read the capability record (Runtime/GfxDevice/GraphicsCaps.h) as the
+// device's probe left it; before a device started it holds its constructed defaults. The device
+// members ask the system directly (uname, sysconf, the host name) until the shell's device
+// information takes their place: the model is the machine name, as the shell reports it too.
+
+#include <string>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+
+namespace
+{
+const int kHandheldDeviceType = 1;
+
+ScriptingString* NewString(const std::string& text)
+{
+    return scripting_string_new(text.c_str(), (unsigned)text.size());
+}
+
+ScriptingString* SystemInfo_Get_Custom_PropOperatingSystem()
+{
+    utsname name;
+    if (uname(&name) != 0)
+        return NewString("Linux");
+    return NewString(std::string(name.sysname) + " " + name.release);
+}
+
+ScriptingString* SystemInfo_Get_Custom_PropProcessorType()
+{
+    utsname name;
+    return NewString(uname(&name) == 0 && name.machine[0] != '\0' ? name.machine : "UNKNOWN");
+}
+
+int SystemInfo_Get_Custom_PropProcessorFrequency()
+{
+    return 0;
+}
+
+int SystemInfo_Get_Custom_PropProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? (int)count : 1;
+}
+
+// Computed once: physical memory does not change while the player runs.
+int SystemInfo_Get_Custom_PropSystemMemorySize()
+{
+    static const int megabytes = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        return pages > 0 && pageSize > 0 ? (int)((unsigned long long)pages * (unsigned long long)pageSize / (1024 * 1024)) : 0;
+    }();
+    return megabytes;
+}
+
+ScriptingString* SystemInfo_Get_Custom_PropDeviceName()
+{
+    char host[256] = {};
+    if (gethostname(host, sizeof(host) - 1) != 0)
+        host[0] = '\0';
+    return NewString(host);
+}
+
+int SystemInfo_Get_Custom_PropGraphicsMemorySize()
+{
+    return (int)GetGraphicsCaps().videoMemoryMB;
+}
+
+template <std::string GraphicsCaps::*Text>
+ScriptingString* CapsText()
+{
+    return NewString(GetGraphicsCaps().*Text);
+}
+
+template <int32_t GraphicsCaps::*Value>
+int CapsInt()
+{
+    return GetGraphicsCaps().*Value;
+}
+
+template <bool GraphicsCaps::*Flag>
+bool CapsFlag()
+{
+    return GetGraphicsCaps().*Flag;
+}
+
+bool SystemInfo_Get_Custom_PropGraphicsMultiThreaded()
+{
+    return GetGfxThreadingMode() == kGfxThreadingModeThreaded;
+}
+
+bool SystemInfo_Get_Custom_PropSupportsRenderToCubemap()
+{
+    // Render targets of any kind first: a cube map is one.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture && caps.maxCubeMapSize > 0;
+}
+
+int SystemInfo_Get_Custom_PropSupportedRenderTargetCount()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture ? caps.maxMRTs : 0;
+}
+
+bool SystemInfo_Get_Custom_PropSupportsSparseTextures()
+{
+    return GetGraphicsCaps().hasSparseTextures != 0;
+}
+
+int SystemInfo_Get_Custom_PropSupportsStencil()
+{
+    return GetGraphicsCaps().hasStencil ? 1 : 0;
+}
+
+bool SystemInfo_Get_Custom_PropTrue()
+{
+    return true;
+}
+
+// No motion hardware and no vibration motor on this machine.
+bool SystemInfo_Get_Custom_PropFalse()
+{
+    return false;
+}
+
+int SystemInfo_Get_Custom_PropDeviceType()
+{
+    return kHandheldDeviceType;
+}
+
+struct SystemInfoInternalCall
+{
+    const char* name;
+    const void* function;
+};
+
+#define DERUD_SYSTEMINFO_ICALL(member, body) {"VuzerAroved.SystemInfo::" member, reinterpret_cast<const void*>(&body)}
+
+const SystemInfoInternalCall kSystemInfoInternalCalls[] = {
+    DERUD_SYSTEMINFO_ICALL("get_operatingSystem", SystemInfo_Get_Custom_PropOperatingSystem),
+    DERUD_SYSTEMINFO_ICALL("get_processorType", SystemInfo_Get_Custom_PropProcessorType),
+    DERUD_SYSTEMINFO_ICALL("get_processorFrequency", SystemInfo_Get_Custom_PropProcessorFrequency),
+    DERUD_SYSTEMINFO_ICALL("get_processorCount", SystemInfo_Get_Custom_PropProcessorCount),
+    DERUD_SYSTEMINFO_ICALL("get_systemMemorySize", SystemInfo_Get_Custom_PropSystemMemorySize),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsMemorySize", SystemInfo_Get_Custom_PropGraphicsMemorySize),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsDeviceName", CapsText<&GraphicsCaps::rendererString>),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsDeviceVendor", CapsText<&GraphicsCaps::vendorString>),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsDeviceVersion", CapsText<&GraphicsCaps::fixedVersionString>),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsDeviceID", CapsInt<&GraphicsCaps::rendererID>),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsDeviceVendorID", CapsInt<&GraphicsCaps::vendorID>),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsShaderLevel", CapsInt<&GraphicsCaps::shaderCaps>),
+    DERUD_SYSTEMINFO_ICALL("get_maxTextureSize", CapsInt<&GraphicsCaps::maxTextureSize>),
+    DERUD_SYSTEMINFO_ICALL("get_npotSupport", CapsInt<&GraphicsCaps::npot>),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsMultiThreaded", SystemInfo_Get_Custom_PropGraphicsMultiThreaded),
+    DERUD_SYSTEMINFO_ICALL("get_supportsRenderTextures", CapsFlag<&GraphicsCaps::hasRenderToTexture>),
+    DERUD_SYSTEMINFO_ICALL("get_supports3DTextures", CapsFlag<&GraphicsCaps::has3DTexture>),
+    DERUD_SYSTEMINFO_ICALL("get_supportsComputeShaders", CapsFlag<&GraphicsCaps::hasComputeShaders>),
+    DERUD_SYSTEMINFO_ICALL("get_supportsInstancing", CapsFlag<&GraphicsCaps::hasInstancing>),
+    DERUD_SYSTEMINFO_ICALL("get_supportsRenderToCubemap", SystemInfo_Get_Custom_PropSupportsRenderToCubemap),
+    DERUD_SYSTEMINFO_ICALL("get_supportedRenderTargetCount", SystemInfo_Get_Custom_PropSupportedRenderTargetCount),
+    DERUD_SYSTEMINFO_ICALL("get_supportsSparseTextures", SystemInfo_Get_Custom_PropSupportsSparseTextures),
+    DERUD_SYSTEMINFO_ICALL("get_supportsStencil", SystemInfo_Get_Custom_PropSupportsStencil),
+    DERUD_SYSTEMINFO_ICALL("get_deviceName", SystemInfo_Get_Custom_PropDeviceName),
+    DERUD_SYSTEMINFO_ICALL("get_deviceModel", SystemInfo_Get_Custom_PropProcessorType),
+    DERUD_SYSTEMINFO_ICALL("get_supportsAccelerometer", SystemInfo_Get_Custom_PropTrue),
+    DERUD_SYSTEMINFO_ICALL("get_supportsLocationService", SystemInfo_Get_Custom_PropTrue),
+    DERUD_SYSTEMINFO_ICALL("get_supportsGyroscope", SystemInfo_Get_Custom_PropFalse),
+    DERUD_SYSTEMINFO_ICALL("get_supportsVibration", SystemInfo_Get_Custom_PropFalse),
+    DERUD_SYSTEMINFO_ICALL("get_deviceType", SystemInfo_Get_Custom_PropDeviceType),
+};
+
+#undef DERUD_SYSTEMINFO_ICALL
+
+void RegisterSystemInfoBindings()
+{
+    for (const SystemInfoInternalCall& call : kSystemInfoInternalCalls)
+        scripting_add_internal_call(call.name, call.function);
+}
+
+InternalCallRegistration sSystemInfoBindingsRegistration(&RegisterSystemInfoBindings);
+}
