@@ -97,6 +97,8 @@ public:
 };
 Result OpenFileSource(const FileCallbacks& cb, const char* name, std::unique_ptr<FileSource>& out);
 std::unique_ptr<FileSource> MemorySource(const void* data, uint32_t bytes, bool copy);
+// Replaces src by its window [base, base + size) (size 0: to the end); ERR_FILE_BAD past the end.
+Result SliceOfSource(std::unique_ptr<FileSource>& src, uint64_t base, uint64_t size);
 // Reads all of [pos, pos + bytes) or fails with ERR_FILE_BAD.
 Result ReadExact(FileSource& src, uint32_t pos, void* dst, uint32_t bytes);
 

@@ -173,10 +173,13 @@ Result SystemImpl::openSound(SoundImpl* s, const char* nameOrData, const CreateS
         if (Result r = OpenFileSource(cb, nameOrData, src))
             return r;
     }
-    if (exinfo && exinfo->fileoffset) {
-        if (exinfo->fileoffset >= src->size())
-            return ERR_INVALID_PARAM;
-        src->seek(exinfo->fileoffset);
+    // A clip's data may be a slice of a larger resource file: the decoders see only the slice.
+    if (exinfo && !(mode & (MODE_OPENMEMORY | MODE_OPENUSER)) && (exinfo->fileoffset || exinfo->length)) {
+        if (Result r = SliceOfSource(src, exinfo->fileoffset, exinfo->length))
+            return r;
+    } else if (exinfo && exinfo->fileoffset) {
+        if (Result r = SliceOfSource(src, exinfo->fileoffset, 0))
+            return r;
     }
     std::unique_ptr<Decoder> dec;
     if (mode & MODE_OPENRAW) {
@@ -188,7 +191,7 @@ Result SystemImpl::openSound(SoundImpl* s, const char* nameOrData, const CreateS
     }
     SoundType suggested = exinfo ? exinfo->suggestedsoundtype : SOUND_TYPE_UNKNOWN;
     SoundType type = suggested != SOUND_TYPE_UNKNOWN ? suggested : Sniff(*src);
-    src->seek(exinfo ? exinfo->fileoffset : 0);
+    src->seek(0);
     switch (type) {
     case SOUND_TYPE_WAV:
         if (Result r = OpenWavDecoder(std::move(src), dec))

@@ -272,6 +272,53 @@ Result OpenFileSource(const FileCallbacks& cb, const char* name, std::unique_ptr
     return OK;
 }
 
+// A window [base, base + size) of another source, seen as a whole file from 0: decoders address
+// a clip's slice of a resource file as if it were the clip's own file.
+class SliceSource : public FileSource {
+public:
+    SliceSource(std::unique_ptr<FileSource> inner, uint32_t base, uint32_t size) : m_Inner(std::move(inner)), m_Base(base), m_Size(size)
+    {
+        m_Inner->seek(base);
+    }
+    Result read(void* dst, uint32_t bytes, uint32_t* got) override
+    {
+        uint32_t n = m_Pos < m_Size ? std::min(bytes, m_Size - m_Pos) : 0;
+        *got = 0;
+        if (n) {
+            if (Result r = m_Inner->read(dst, n, got); r != OK && r != ERR_FILE_EOF)
+                return r;
+        }
+        m_Pos += *got;
+        return *got < bytes ? ERR_FILE_EOF : OK;
+    }
+    Result seek(uint32_t pos) override
+    {
+        if (pos > m_Size)
+            return ERR_FILE_COULDNOTSEEK;
+        if (Result r = m_Inner->seek(m_Base + pos))
+            return r;
+        m_Pos = pos;
+        return OK;
+    }
+    uint32_t size() const override { return m_Size; }
+    uint32_t tell() const override { return m_Pos; }
+
+private:
+    std::unique_ptr<FileSource> m_Inner;
+    uint32_t m_Base, m_Size, m_Pos = 0;
+};
+
+Result SliceOfSource(std::unique_ptr<FileSource>& src, uint64_t base, uint64_t size)
+{
+    // Spans are checked in 64 bits: a slice past the end of its file is refused.
+    if (base >= src->size() || base + size > src->size())
+        return ERR_FILE_BAD;
+    if (size == 0)
+        size = src->size() - base;
+    src = std::make_unique<SliceSource>(std::move(src), uint32_t(base), uint32_t(size));
+    return OK;
+}
+
 std::unique_ptr<FileSource> MemorySource(const void* data, uint32_t bytes, bool copy) { return std::make_unique<MemSource>(data, bytes, copy); }
 
 Result ReadExact(FileSource& src, uint32_t pos, void* dst, uint32_t bytes)

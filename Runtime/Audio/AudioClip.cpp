@@ -1,0 +1,132 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <algorithm>
+#include <cctype>
+
+using namespace SoundSystem;
+
+AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+AudioClip::~AudioClip()
+{
+    DestroySoundHandleInstance(m_PendingInstance);
+}
+
+void AudioClip::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    if (!m_PreloadAudioData || m_Resource.IsEmpty() || m_PendingInstance != nullptr)
+        return;
+    if (m_Resource.m_Offset > 0xFFFFFFFFull || m_Resource.m_Size > 0xFFFFFFFFull)
+        return;
+    LoadFMODSound(&m_PendingInstance, m_Resource.m_Source.c_str(), CalculateFMODMode(), this, uint32_t(m_Resource.m_Size), uint32_t(m_Resource.m_Offset), nullptr);
+}
+
+void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    // Bit 2: the object was loaded (and its threaded awake ran) on the loading thread.
+    if ((int(mode) & 2) == 0)
+    {
+        LoadSound();
+        return;
+    }
+    if (m_PendingInstance != nullptr)
+    {
+        SoundHandle::Instance* instance = m_PendingInstance;
+        m_PendingInstance = nullptr;
+        if (SoundManager* manager = GetSoundManager())
+            m_SoundHandle = manager->IntegrateFMODSound(instance, m_Resource, CalculateFlags(), m_SubsoundIndex, SoundHandleShared::kLoadingBank);
+        else
+            DestroySoundHandleInstance(instance);
+    }
+}
+
+void AudioClip::MainThreadCleanup()
+{
+    m_SoundHandle.Release();
+    Super::MainThreadCleanup();
+}
+
+bool AudioClip::Reload()
+{
+    m_ModifiedNode.RemoveFromList();
+    return GetPersistentManager().ReloadFromDisk(*this);
+}
+
+void AudioClip::Cleanup()
+{
+    m_SoundHandle.Release();
+}
+
+bool AudioClip::LoadSound()
+{
+    m_SoundHandle.Release();
+    m_SoundHandle = CreateSound();
+    return m_SoundHandle.IsValid();
+}
+
+SoundHandle AudioClip::CreateSound()
+{
+    LoadBaseSound();
+    return m_SoundHandle;
+}
+
+bool AudioClip::ReadyToPlay()
+{
+    return m_SoundHandle.IsValid() && m_SoundHandle.GetLoadState() == SoundHandleShared::kLoaded;
+}
+
+bool AudioClip::GetData(float* samples, uint32_t sampleCount, uint32_t offsetSamples)
+{
+    SoundHandleAPI* sound = m_SoundHandle.operator->();
+    return sound != nullptr && sound->GetData(samples, sampleCount, offsetSamples);
+}
+
+bool AudioClip::SetData(const float* samples, uint32_t sampleCount, uint32_t offsetSamples)
+{
+    SoundHandleAPI* sound = m_SoundHandle.operator->();
+    if (sound == nullptr || !sound->SetData(samples, sampleCount, offsetSamples))
+        return false;
+    if (SoundManager* manager = GetSoundManager())
+        manager->RegisterModifiedClip(this);
+    return true;
+}
+
+SoundType AudioClip::GetFormatFromExtension(const std::string& extension)
+{
+    std::string ext = extension;
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == "ogg")
+        return SOUND_TYPE_OGGVORBIS;
+    if (ext == "mp2" || ext == "mp3")
+        return SOUND_TYPE_MPEG;
+    if (ext == "wav")
+        return SOUND_TYPE_WAV;
+    if (ext == "it")
+        return SOUND_TYPE_TRACKER_IT;
+    if (ext == "xm")
+        return SOUND_TYPE_TRACKER_XM;
+    if (ext == "s3m")
+        return SOUND_TYPE_TRACKER_S3M;
+    if (ext == "mod")
+        return SOUND_TYPE_TRACKER_MOD;
+    return SOUND_TYPE_UNKNOWN;
+}
+
+bool AudioClip::IsFormatSupportedByPlatform(const std::string& extension)
+{
+    SoundType type = GetFormatFromExtension(extension);
+    return type != SOUND_TYPE_UNKNOWN && type != SOUND_TYPE_OGGVORBIS;
+}
+
+IMPLEMENT_CLASS(AudioClip)
+IMPLEMENT_OBJECT_SERIALIZE(AudioClip)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Serialize/SerializeTraits.h"
+
+// Where a clip's encoded data lies: a resource file beside the scene's assets and the slice of
+// it (64-bit offset and size). Empty for sounds made from memory, downloads or script.
+struct StreamedResource
+{
+    std::string m_Source;
+    uint64_t m_Offset = 0;
+    uint64_t m_Size = 0;
+
+    bool IsEmpty() const { return m_Source.empty(); }
+
+    DECLARE_SERIALIZE(StreamedResource)
+};
+
+template<class TransferFunction>
+void StreamedResource::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Source, "m_Source");
+    transfer.Align();
+    transfer.Transfer(m_Offset, "m_Offset");
+    transfer.Transfer(m_Size, "m_Size");
+}

@@ -1,0 +1,192 @@
+// Playback objects: the direct calls' clamps, buffered values applied as given, the composed
+// volume, pitch and pause, and unbinding from the owner.
+
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
+
+using namespace audio_test;
+using namespace SoundSystem;
+
+namespace
+{
+class SoundChannelTest : public SoundLayerTest
+{
+protected:
+    void SetUp() override
+    {
+        SoundLayerTest::SetUp();
+        std::vector<uint8_t> wav = RampWav(48000);
+        m_Path = WriteFile("channel.wav", wav);
+        m_Size = wav.size();
+    }
+    SoundHandle Loaded()
+    {
+        StreamedResource resource;
+        resource.m_Source = m_Path;
+        resource.m_Size = m_Size;
+        return manager->GetHandle(resource, 0, MODE_3D | MODE_SOFTWARE | MODE_CREATESAMPLE, 0, nullptr, false);
+    }
+    SoundHandle Loading()
+    {
+        EXPECT_EQ(OK, system->testHoldOpening(2));
+        StreamedResource resource;
+        resource.m_Source = m_Path;
+        resource.m_Size = m_Size;
+        return manager->GetHandle(resource, 0, MODE_3D | MODE_SOFTWARE | MODE_CREATESAMPLE | MODE_NONBLOCKING, 0, nullptr, false);
+    }
+    std::string m_Path;
+    size_t m_Size = 0;
+};
+
+struct Owner : SoundChannelOwner
+{
+    void UnbindFromChannelInstance(const WeakPtrSharedData* channel) override { unbound.push_back(channel); }
+    std::vector<const WeakPtrSharedData*> unbound;
+};
+
+TEST_F(SoundChannelTest, DirectCallsClampWhatTheEngineWouldRefuse)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(true);
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    Channel fmod = channel->GetFMODChannel();
+    struct Case
+    {
+        const char* name;
+        std::function<Result()> set;
+        std::function<float()> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {"min 5 max 2 sends 5 and 5 (max)", [&] { return channel->set3DMinMaxDistance(5, 2); }, [&] { float a, b; fmod.get3DMinMaxDistance(&a, &b); return b; }, 5.0f},
+        {"min 5 max 2 sends 5 and 5 (min)", [&] { return channel->set3DMinMaxDistance(5, 2); }, [&] { float a, b; fmod.get3DMinMaxDistance(&a, &b); return a; }, 5.0f},
+        {"pan level 1.5 sends 1", [&] { return channel->set3DPanLevel(1.5f); }, [&] { float v; fmod.get3DPanLevel(&v); return v; }, 1.0f},
+        {"pan level -1 sends 0", [&] { return channel->set3DPanLevel(-1.0f); }, [&] { float v; fmod.get3DPanLevel(&v); return v; }, 0.0f},
+        {"spread -10 sends 0", [&] { return channel->set3DSpread(-10.0f); }, [&] { float v; fmod.get3DSpread(&v); return v; }, 0.0f},
+        {"spread 400 sends 360", [&] { return channel->set3DSpread(400.0f); }, [&] { float v; fmod.get3DSpread(&v); return v; }, 360.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(OK, c.set()) << c.name;
+        EXPECT_EQ(c.expected, c.read()) << c.name;
+    }
+    EXPECT_FALSE(channel->GetParameterBuffer().IsDirty(~0u));
+}
+
+TEST_F(SoundChannelTest, BufferedValuesAreStoredAndAppliedAsGiven)
+{
+    SoundHandle sound = Loading();
+    SoundChannel channel = sound.CreateChannel(true);
+    ASSERT_TRUE(channel.IsValid());
+    EXPECT_EQ(OK, channel->set3DMinMaxDistance(5, 2));
+    EXPECT_EQ(OK, channel->set3DPanLevel(0.25f));
+    EXPECT_EQ(OK, channel->setPriority(7));
+    const auto& buffer = channel->GetParameterBuffer();
+    EXPECT_EQ(5.0f, buffer.minDistance);
+    EXPECT_EQ(2.0f, buffer.maxDistance);
+    EXPECT_TRUE(buffer.IsDirty(SoundChannelInstance::ParameterBuffer::kAnyBuffered));
+    ScopedLogCapture log;
+    ASSERT_TRUE(FramesUntil([&] { return channel->HasFMODChannel(); }));
+    // The engine refuses a maximum below the minimum; the buffered pair reached it unchanged.
+    EXPECT_TRUE(HasLine(log, "Error executing channel->set3DMinMaxDistance(minDist, maxDist)"));
+    float level = 0;
+    int priority = 0;
+    channel->GetFMODChannel().get3DPanLevel(&level);
+    channel->GetFMODChannel().getPriority(&priority);
+    EXPECT_EQ(0.25f, level);
+    EXPECT_EQ(7, priority);
+    EXPECT_FALSE(buffer.IsDirty(~0u));
+}
+
+TEST_F(SoundChannelTest, VolumeIsComposedWithTheOneShotScale)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(true);
+    ASSERT_TRUE(channel->HasFMODChannel());
+    struct Case
+    {
+        bool oneShot;
+        float expected;
+    };
+    for (Case c : {Case{true, 0.4f}, Case{false, 0.8f}})
+    {
+        channel->m_Volume = 0.8f;
+        channel->m_OneShotVolume = 0.5f;
+        channel->m_IsOneShot = c.oneShot;
+        channel->UpdateVolume();
+        float volume = 0;
+        channel->GetFMODChannel().getVolume(&volume);
+        EXPECT_FLOAT_EQ(c.expected, volume);
+    }
+    channel->m_Pitch = 0.5f;
+    channel->UpdatePitch();
+    float frequency = 0;
+    channel->GetFMODChannel().getFrequency(&frequency);
+    EXPECT_EQ(0.5f * kRate, frequency);
+    channel->m_Paused = false;
+    channel->UpdatePauseState();
+    bool paused = true;
+    channel->GetFMODChannel().getPaused(&paused);
+    EXPECT_FALSE(paused);
+}
+
+TEST_F(SoundChannelTest, StoppingAPendingChannelUnbindsItFromItsOwnerAtOnce)
+{
+    SoundHandle sound = Loading();
+    SoundChannel channel = sound.CreateChannel(false);
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    WeakPtrSharedData* record = channel->GetWeakRecord();
+    channel->Stop();
+    ASSERT_EQ(1u, owner.unbound.size());
+    EXPECT_EQ(record, owner.unbound[0]);
+    EXPECT_EQ(nullptr, channel->m_AudioSource);
+    ASSERT_TRUE(FramesUntil([&] { return !sound.IsValid() || sound.GetLoadState() == SoundHandleShared::kLoaded; }));
+    Frame();
+    if (channel.IsValid())
+    {
+        EXPECT_FALSE(channel->HasFMODChannel());   // it never sounds
+    }
+}
+
+TEST_F(SoundChannelTest, TheEndOfAPlaybackUnbindsItsOwnerAndEmptiesHandles)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(false);
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    SoundChannel copy = channel;
+    channel->Stop();
+    EXPECT_EQ(1u, owner.unbound.size());
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_TRUE(manager->m_ChannelInstances.empty());
+}
+
+TEST_F(SoundChannelTest, EndCallbacksOfForeignUserDataChangeNothing)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(true);
+    Channel fmod = channel->GetFMODChannel();
+    SoundUserDataGeneric other;
+    other.Set(sound.GetInstance());   // a sound's record, not a channel's
+    fmod.setUserData(&other);
+    EXPECT_EQ(OK, SoundChannelInstance::FMODChannelCallback(fmod, CHANNEL_CALLBACKTYPE_END, nullptr, nullptr));
+    EXPECT_TRUE(channel.IsValid());
+    fmod.setUserData(nullptr);
+    EXPECT_EQ(OK, SoundChannelInstance::FMODChannelCallback(fmod, CHANNEL_CALLBACKTYPE_END, nullptr, nullptr));
+    EXPECT_TRUE(channel.IsValid());
+    EXPECT_NE(SoundUserDataGeneric::GetUserDataType<SoundChannelInstance>(), SoundUserDataGeneric::GetUserDataType<SoundHandle::Instance>());
+}
+
+TEST_F(SoundChannelTest, DestroyingASoundFreesChannelsWhoseEndNeverComes)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(false);
+    ASSERT_TRUE(channel->HasFMODChannel());
+    // Take the engine's callback away: its end will not reach the playback object.
+    channel->GetFMODChannel().setCallback(nullptr);
+    manager->DynamicUnload(sound.GetInstance());
+    Frame();
+    EXPECT_FALSE(channel.IsValid());
+    EXPECT_TRUE(manager->m_ChannelInstances.empty());
+}
+}  // namespace

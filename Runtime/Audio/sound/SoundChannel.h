@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+
+#include "External/SoundSystem/SoundSystem.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/GameCode/LinkedList.h"
+
+class SoundChannelInstance;
+
+// Who owns a playback: the audio source, told when the playback ends or is stopped while it
+// waits, so that it drops its reference (main thread).
+class SoundChannelOwner
+{
+public:
+    virtual void UnbindFromChannelInstance(const WeakPtrSharedData* channel) = 0;
+
+protected:
+    ~SoundChannelOwner() = default;
+};
+
+// One playback of a sound. It exists before the audio engine gives it a channel (while the sound
+// loads): setters then buffer their values, applied in one fixed order when the channel arrives.
+// Volume, pitch and pause are composed from the fields below each time they are pushed.
+// Destroyed by the engine's end callback (the sound ended, or Stop). Main thread only.
+class SoundChannelInstance
+{
+public:
+    SoundChannelInstance(SoundHandle sound, bool paused);
+    virtual ~SoundChannelInstance();
+
+    SoundChannelInstance(const SoundChannelInstance&) = delete;
+    SoundChannelInstance& operator=(const SoundChannelInstance&) = delete;
+
+    // Setters: buffered without a channel (FMOD-style OK), applied at once with one.
+    SoundSystem::Result set3DAttributes(const SoundSystem::Vector* pos, const SoundSystem::Vector* vel);
+    SoundSystem::Result set3DConeOrientation(SoundSystem::Vector* orientation);
+    SoundSystem::Result set3DDopplerLevel(float dopplerlevel);
+    SoundSystem::Result set3DMinMaxDistance(float minDist, float maxDist);
+    SoundSystem::Result set3DPanLevel(float panlevel);
+    SoundSystem::Result set3DSpread(float spread);
+    SoundSystem::Result setChannelGroup(SoundSystem::ChannelGroup* group);
+    SoundSystem::Result setDelay(SoundSystem::DelayType delaytype, uint32_t delayhi, uint32_t delaylo);
+    SoundSystem::Result setMute(bool mute);
+    SoundSystem::Result setPan(float pan);
+    SoundSystem::Result setPriority(int priority);
+    SoundSystem::Result setReverbProperties(const SoundSystem::ReverbChannelProperties* reverbproperties);
+    SoundSystem::Result SetPositionPCM(uint32_t position_pcm);
+    SoundSystem::Result SetLoop(bool loop);
+
+    SoundSystem::Result getDelay(SoundSystem::DelayType delaytype, uint32_t* delayhi, uint32_t* delaylo) const;
+    SoundSystem::Result isPlaying(bool* playing) const;
+    SoundSystem::Result get3DConeOrientation(SoundSystem::Vector* orientation) const;
+    SoundSystem::Result getReverbProperties(SoundSystem::ReverbChannelProperties* reverbproperties) const;
+    SoundSystem::Result GetPositionPCM(uint32_t* position_pcm) const;
+
+    void SetFMODChannel(SoundSystem::Channel channel);
+    void ApplyBufferedParameters();
+    void UpdateVolume();
+    void UpdatePitch();
+    void UpdatePauseState();
+    // Ends the playback. With a channel the end callback destroys this object inside the call:
+    // nothing may touch the object after Stop returns.
+    void Stop();
+    void Update();
+
+    static SoundSystem::Result FMODChannelCallback(SoundSystem::Channel channel, SoundSystem::ChannelCallbackType type, void* data1, void* data2);
+
+    SoundSystem::Channel GetFMODChannel() const { return m_FMODChannel; }
+    bool HasFMODChannel() const { return bool(m_FMODChannel); }
+    bool IsStoppedWhilePending() const { return m_StoppedWhilePending; }
+    bool IsPending() const { return m_PendingNode.IsInList(); }
+    const SoundHandle& GetSoundHandle() const { return m_Sound; }
+    WeakPtrSharedData* GetWeakRecord() const { return m_WeakData; }
+
+    // Written directly by the audio source, then pushed with the matching Update call.
+    float m_Volume = 1.0f;
+    float m_OneShotVolume = 1.0f;
+    float m_Pitch = 1.0f;
+    float m_BaseFrequency = 1.0f;
+    bool m_Paused = false;
+    bool m_StoppedWhilePending = false;
+    SoundChannelOwner* m_AudioSource = nullptr;
+    bool m_IsOneShot = false;
+
+    // Memberships: the sound's channels and pending channels, the manager's channel instances.
+    ListNode<SoundChannelInstance> m_SoundNode{this};
+    ListNode<SoundChannelInstance> m_PendingNode{this};
+    ListNode<SoundChannelInstance> m_ManagerNode{this};
+
+    // Values set while there is no channel, applied in Apply's order.
+    struct ParameterBuffer
+    {
+        enum Dirty : uint32_t
+        {
+            kPosition3D = 1u << 0,
+            kVelocity3D = 1u << 1,
+            kConeOrientation = 1u << 2,
+            kDopplerLevel = 1u << 3,
+            kMinMaxDistance = 1u << 4,
+            kPanLevel = 1u << 5,
+            kSpread = 1u << 6,
+            kChannelGroup = 1u << 7,
+            kDelayBase = 1u << 8,   // one bit per delay type 0 to 3
+            kPan = 1u << 12,
+            kPositionPCM = 1u << 13,
+            kPriority = 1u << 14,
+            kReverb = 1u << 15,
+            kMute = 1u << 16,
+            kLoop = 1u << 17,
+            kAnyBuffered = 1u << 31,
+        };
+        SoundSystem::Vector position3D;
+        SoundSystem::Vector velocity3D;
+        SoundSystem::Vector coneOrientation;
+        float dopplerLevel;
+        float minDistance, maxDistance;
+        float panLevel;
+        float spread;
+        SoundSystem::ChannelGroup* channelGroup;
+        uint32_t delayHi[4];
+        uint32_t delayLo[4];
+        float pan;
+        uint32_t positionPCM;
+        int32_t priority;
+        SoundSystem::ReverbChannelProperties reverb;
+        bool mute;
+        bool loop;
+        uint32_t dirty;
+
+        void Mark(uint32_t bits) { dirty |= bits | kAnyBuffered; }
+        bool IsDirty(uint32_t bits) const { return (dirty & bits) != 0; }
+        void Apply(SoundSystem::Channel channel);
+    };
+    const ParameterBuffer& GetParameterBuffer() const { return m_Buffer; }
+
+private:
+    ParameterBuffer m_Buffer;
+    SoundUserDataGeneric m_UserData;
+    SoundSystem::Channel m_FMODChannel;
+    SoundHandle m_Sound;
+    WeakPtrSharedData* m_WeakData = nullptr;
+};
