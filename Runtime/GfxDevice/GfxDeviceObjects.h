@@ -78,7 +78,8 @@ struct DeviceStencilState { GfxStencilState sourceState; };
 struct DeviceRasterState { GfxRasterState sourceState; };
 
 enum GfxBufferTarget : int32_t { kGfxBufferTargetVertex = 0, kGfxBufferTargetIndex = 1 };
-enum GfxBufferMode : int32_t { kGfxBufferModeImmutable = 0, kGfxBufferModeDynamic = 1 };
+// Circular buffers are written front to back and wrap to offset 0; stream-out buffers are written by the GPU.
+enum GfxBufferMode : int32_t { kGfxBufferModeImmutable = 0, kGfxBufferModeDynamic = 1, kGfxBufferModeCircular = 2, kGfxBufferModeStreamOut = 3 };
 enum GfxBufferLabel : int32_t { kGfxBufferLabelDefault = 0, kGfxBufferLabelInternal = 1 };
 
 // A device vertex or index buffer. The base device sees its target, size and the links of the

@@ -483,6 +483,72 @@ bool ApiGLES::CheckFramebuffer(GLuint framebuffer, bool report)
     return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
+void ApiGLES::BindFramebufferDrawBuffers(GLuint, int count, const GLenum* buffers)
+{
+    // glDrawBuffers serves a single buffer too on every level this back end runs, so the
+    // desktop-only glDrawBuffer is not loaded.
+    glDrawBuffers(count, buffers);
+}
+
+void ApiGLES::InvalidateFramebuffer(int count, const GLenum* attachments)
+{
+    if (count <= 0 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        return;
+    // The loader fills this slot with glDiscardFramebufferEXT where only the extension exists.
+    if (glInvalidateFramebuffer)
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
+}
+
+void ApiGLES::BlitFramebuffer(GLuint source, gl::FramebufferRead read, GLuint destination, GLuint temporary, int sx, int sy,
+                              int sw, int sh, int dx, int dy, int dw, int dh, gl::FramebufferMask mask)
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    const GLuint previousDraw = m_FramebufferBindings[gl::kDrawFramebuffer];
+    const GLuint previousRead = m_FramebufferBindings[gl::kReadFramebuffer];
+    BindFramebuffer(gl::kDrawFramebuffer, source);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (g.requireRebindAfterSamplesQuery)
+    {
+        BindFramebuffer(gl::kReadFramebuffer, previousRead);
+        BindFramebuffer(gl::kDrawFramebuffer, previousDraw);
+    }
+    const bool scaled = sw != dw || sh != dh;
+    const bool multisampled = samples != 0;
+    const GLenum filter = scaled && multisampled ? GL_SCALED_RESOLVE_NICEST_EXT : (scaled ? GL_LINEAR : GL_NEAREST);
+    const GLbitfield bits = TranslateGLES::FramebufferMask(mask);
+    GLint previousReadBuffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
+    BindFramebuffer(gl::kReadFramebuffer, source);
+    if (read != gl::kReadLeave)
+        glReadBuffer(TranslateGLES::FramebufferRead(source == 0 ? gl::kReadBack : read));
+    if (scaled && multisampled && !g.hasMultisampleBlitScaled)
+    {
+        // Resolve first at the source size, then scale the single-sample copy.
+        BindFramebuffer(gl::kDrawFramebuffer, temporary);
+        glBlitFramebuffer(sx, sy, sx + sw, sy + sh, sx, sy, sx + sw, sy + sh, bits, GL_NEAREST);
+        BindFramebuffer(gl::kReadFramebuffer, temporary);
+        BindFramebuffer(gl::kDrawFramebuffer, destination);
+        glBlitFramebuffer(sx, sy, sx + sw, sy + sh, dx, dy, dx + dw, dy + dh, bits, GL_LINEAR);
+    }
+    else
+    {
+        BindFramebuffer(gl::kDrawFramebuffer, destination);
+        glBlitFramebuffer(sx, sy, sx + sw, sy + sh, dx, dy, dx + dw, dy + dh, bits, filter);
+    }
+    BindFramebuffer(gl::kReadFramebuffer, previousRead);
+    if (read != gl::kReadLeave)
+        glReadBuffer(static_cast<GLenum>(previousReadBuffer));
+    BindFramebuffer(gl::kDrawFramebuffer, previousDraw);
+}
+
+void ApiGLES::BlitFramebuffer(GLuint source, gl::FramebufferRead read, GLuint destination, int width, int height,
+                              gl::FramebufferMask mask)
+{
+    if (GetGraphicsCaps().gles.hasBlitFramebuffer)
+        BlitFramebuffer(source, read, destination, 0, 0, 0, width, height, 0, 0, width, height, mask);
+}
+
 void ApiGLES::DeleteFramebuffer(GLuint& framebuffer, GLuint fallback)
 {
     if (framebuffer == 0 || framebuffer == kGLUnknownName)
@@ -652,6 +718,84 @@ int ApiGLES::CreateTexture(GLuint texture, TextureDimension dim, gl::TexFormat f
     return levels;
 }
 
+void ApiGLES::TextureImage(TextureDimension dim, int face, gl::TexFormat format, int level, int width, int height, int depth,
+                           int imageSize, const void* data)
+{
+    const GLenum target = face >= 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : translate.GetTextureTarget(dim);
+    const gl::FormatDesc& desc = translate.GetFormatDesc(format);
+    const bool compressed = desc.flags & gl::kFormatCompressed;
+    if (desc.flags & gl::kFormatStorage)
+    {
+        if (compressed)
+            glCompressedTexSubImage2D(target, level, 0, 0, width, height, desc.internalFormat, imageSize, data);
+        else if (dim == kTexDim3D)
+            glTexSubImage3D(target, level, 0, 0, 0, width, height, depth, desc.externalFormat, desc.type, data);
+        else
+            glTexSubImage2D(target, level, 0, 0, width, height, desc.externalFormat, desc.type, data);
+        return;
+    }
+    if (compressed)
+    {
+        glCompressedTexImage2D(target, level, desc.internalFormat, width, height, 0, imageSize, data);
+        return;
+    }
+    const GLint internal = GetGraphicsCaps().gles.featureLevel == kGfxLevelES2 ? GLint(desc.externalFormat) : GLint(desc.internalFormat);
+    if (dim == kTexDim3D)
+        glTexImage3D(target, level, internal, width, height, depth, 0, desc.externalFormat, desc.type, data);
+    else
+        glTexImage2D(target, level, internal, width, height, 0, desc.externalFormat, desc.type, data);
+}
+
+void ApiGLES::TextureSubImage(GLuint texture, TextureDimension dim, gl::TexFormat format, int level, int x, int y, int z,
+                              int width, int height, int depth, int imageSize, const void* data)
+{
+    const int unit = std::max(m_ActiveTextureUnit, 0);
+    const GLuint previous = m_TextureBindings[unit];
+    const TextureDimension previousDim = m_TextureTargets[unit];
+    BindTexture(texture, dim);
+    const GLenum target = translate.GetTextureTarget(dim);
+    const gl::FormatDesc& desc = translate.GetFormatDesc(format);
+    if (desc.flags & gl::kFormatCompressed)
+        glCompressedTexSubImage2D(target, level, x, y, width, height, desc.internalFormat, imageSize, data);
+    else if (dim == kTexDim3D)
+        glTexSubImage3D(target, level, x, y, z, width, height, depth, desc.externalFormat, desc.type, data);
+    else
+        glTexSubImage2D(target, level, x, y, width, height, desc.externalFormat, desc.type, data);
+    BindTexture(previous, previousDim);
+}
+
+void ApiGLES::GenerateMipmap(GLuint texture, TextureDimension dim)
+{
+    const int unit = std::max(m_ActiveTextureUnit, 0);
+    const GLuint previous = m_TextureBindings[unit];
+    const TextureDimension previousDim = m_TextureTargets[unit];
+    BindTexture(texture, dim);
+    glGenerateMipmap(translate.GetTextureTarget(dim));
+    BindTexture(previous, previousDim);
+}
+
+void ApiGLES::TextureSwizzle(TextureDimension dim, gl::TextureSwizzleFunc func)
+{
+    const GLenum target = translate.GetTextureTarget(dim);
+    GLint swizzle[4];
+    translate.GetTextureSwizzle(func, swizzle);
+    glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+}
+
+void ApiGLES::TextureSampler(TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, bool hasMipMaps)
+{
+    const GLenum target = translate.GetTextureTarget(dim);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, TranslateGLES::Wrap(wrap));
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, TranslateGLES::Wrap(wrap));
+    if (GetGraphicsCaps().has3DTexture && dim == kTexDim3D)
+        glTexParameteri(target, GL_TEXTURE_WRAP_R, TranslateGLES::Wrap(wrap));
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, TranslateGLES::FilterMag(filter));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, TranslateGLES::FilterMin(filter, hasMipMaps));
+}
+
 void ApiGLES::DeleteTexture(GLuint& texture)
 {
     if (texture == 0 || texture == kGLUnknownName)
@@ -735,6 +879,86 @@ GLuint ApiGLES::CreateBuffer(gl::BufferTarget target, GLsizeiptr size, const voi
     const GLenum glTarget = BindMemoryBuffer(buffer, target);
     glBufferData(glTarget, size, data, usage);
     return buffer;
+}
+
+namespace
+{
+void UnbindAfterUse(ApiGLES& api, gl::BufferTarget target)
+{
+    if (GetGraphicsCaps().gles.unbindBuffersAfterUse)
+        api.UnbindMemoryBuffer(target);
+}
+}
+
+void ApiGLES::RecreateBuffer(GLuint buffer, gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    glBufferData(BindMemoryBuffer(buffer, target), size, data, usage);
+    UnbindAfterUse(*this, target);
+}
+
+void ApiGLES::UploadBufferSubData(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    glBufferSubData(BindMemoryBuffer(buffer, target), offset, size, data);
+    UnbindAfterUse(*this, target);
+}
+
+void* ApiGLES::MapBuffer(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    void* p = glMapBufferRange(BindMemoryBuffer(buffer, target), offset, length, access);
+    UnbindAfterUse(*this, target);
+    return p;
+}
+
+void ApiGLES::UnmapBuffer(GLuint buffer, gl::BufferTarget target)
+{
+    glUnmapBuffer(BindMemoryBuffer(buffer, target));
+    UnbindAfterUse(*this, target);
+}
+
+void ApiGLES::FlushBuffer(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr length)
+{
+    glFlushMappedBufferRange(BindMemoryBuffer(buffer, target), offset, length);
+    UnbindAfterUse(*this, target);
+}
+
+void ApiGLES::ClearBuffer(GLuint buffer, gl::BufferTarget target)
+{
+    const GLuint zero = 0;
+    glClearBufferData(BindMemoryBuffer(buffer, target), GL_R32UI, GL_RED, GL_UNSIGNED_INT, &zero);
+    UnbindAfterUse(*this, target);
+}
+
+void ApiGLES::ClearBufferSubData(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr size)
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    if (g.hasClearBufferObject)
+    {
+        const GLuint zero = 0;
+        glClearBufferSubData(BindMemoryBuffer(buffer, target), GL_R32UI, offset, size, GL_RED, GL_UNSIGNED_INT, &zero);
+        UnbindAfterUse(*this, target);
+    }
+    else if (g.hasMapBufferRange)
+    {
+        if (void* p = MapBuffer(buffer, target, offset, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT))
+        {
+            // Word by word: a trailing partial word stays as it was.
+            uint32_t* words = static_cast<uint32_t*>(p);
+            for (GLsizeiptr i = 0; i < size / 4; ++i)
+                words[i] = 0;
+        }
+        UnmapBuffer(buffer, target);
+    }
+}
+
+void ApiGLES::CopyBufferSubData(GLuint source, GLuint destination, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size)
+{
+    const GLenum writeTarget = BindMemoryBuffer(destination, gl::kCopyWriteBuffer);
+    if (!m_Caching || m_BufferBindings[gl::kCopyReadBuffer] != source)
+    {
+        m_BufferBindings[gl::kCopyReadBuffer] = source;
+        glBindBuffer(GL_COPY_READ_BUFFER, source);
+    }
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, writeTarget, readOffset, writeOffset, size);
 }
 
 void ApiGLES::DeleteBuffer(GLuint& buffer)

@@ -89,6 +89,18 @@ public:
     void BindFramebuffer(gl::FramebufferTarget target, GLuint framebuffer);
     bool CheckFramebuffer(GLuint framebuffer, bool report);
     void DeleteFramebuffer(GLuint& framebuffer, GLuint fallback);
+    // glDrawBuffers for several buffers or on ES; glDrawBuffer for one on desktop GL. The caller
+    // has bound the framebuffer.
+    void BindFramebufferDrawBuffers(GLuint framebuffer, int count, const GLenum* buffers);
+    // Copies between framebuffers through glBlitFramebuffer; a scaled multisample source goes
+    // through `temporary` first where the driver cannot scale while resolving.
+    void BlitFramebuffer(GLuint source, gl::FramebufferRead read, GLuint destination, GLuint temporary, int sx, int sy, int sw,
+                         int sh, int dx, int dy, int dw, int dh, gl::FramebufferMask mask);
+    void BlitFramebuffer(GLuint source, gl::FramebufferRead read, GLuint destination, int width, int height,
+                         gl::FramebufferMask mask);
+    // Invalidates (or discards, where only the extension exists) attachments of the bound
+    // framebuffer; nothing without framebuffer invalidation.
+    void InvalidateFramebuffer(int count, const GLenum* attachments);
     GLuint CreateRenderbuffer(int samples, gl::TexFormat format, int width, int height);
     void DeleteRenderbuffer(GLuint& renderbuffer);
     gl::FramebufferInfo GetFramebufferInfo() const;
@@ -103,6 +115,16 @@ public:
     // Allocates storage on `texture`; returns the levels allocated.
     int CreateTexture(GLuint texture, TextureDimension dim, gl::TexFormat format, int levels, int width, int height, int depth);
     void DeleteTexture(GLuint& texture);
+    // Uploads one level of the texture bound by the caller; `face` -1 unless a cube face.
+    void TextureImage(TextureDimension dim, int face, gl::TexFormat format, int level, int width, int height, int depth,
+                      int imageSize, const void* data);
+    // Binds `texture` on the active unit, uploads the rectangle, binds back what the unit had.
+    void TextureSubImage(GLuint texture, TextureDimension dim, gl::TexFormat format, int level, int x, int y, int z, int width,
+                         int height, int depth, int imageSize, const void* data);
+    void GenerateMipmap(GLuint texture, TextureDimension dim);
+    void TextureSwizzle(TextureDimension dim, gl::TextureSwizzleFunc func);
+    // Parameters of the texture bound to the dimension's target.
+    void TextureSampler(TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, bool hasMipMaps);
     void BindSampler(int unit, GLuint sampler);
     void DeleteSampler(GLuint& sampler);
 
@@ -112,6 +134,17 @@ public:
     void BindElementArrayBuffer(GLuint buffer);
     void BindUniformBuffer(int index, GLuint buffer);
     GLuint CreateBuffer(gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage);
+    // Each binds through BindMemoryBuffer, makes its call and unbinds when unbindBuffersAfterUse.
+    void RecreateBuffer(GLuint buffer, gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage);
+    void UploadBufferSubData(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBuffer(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr length, GLbitfield access);
+    void UnmapBuffer(GLuint buffer, gl::BufferTarget target);
+    void FlushBuffer(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr length);
+    void ClearBuffer(GLuint buffer, gl::BufferTarget target);
+    // Zeroes the whole 32-bit words of [offset, offset + size): by GL where buffers can be
+    // cleared, else through a write mapping, else not at all.
+    void ClearBufferSubData(GLuint buffer, gl::BufferTarget target, GLintptr offset, GLsizeiptr size);
+    void CopyBufferSubData(GLuint source, GLuint destination, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
     void DeleteBuffer(GLuint& buffer);
     GLuint GetBufferBinding(gl::BufferTarget target) const { return m_BufferBindings[target]; }
     GLuint GetUniformBufferBinding(int index) const { return m_UniformBufferBindings[index]; }

@@ -31,12 +31,20 @@
       (target, offset, size, data))                                                                                         \
     XQ(GLenum, glCheckFramebufferStatus, (GLenum target), (target))                                                         \
     X(void, glClear, (GLbitfield mask), (mask))                                                                             \
+    X(void, glClearBufferData, (GLenum target, GLenum internalformat, GLenum format, GLenum type, const void* data),       \
+      (target, internalformat, format, type, data))                                                                         \
+    X(void, glClearBufferSubData, (GLenum target, GLenum internalformat, GLintptr offset, GLsizeiptr size, GLenum format,  \
+                                   GLenum type, const void* data),                                                          \
+      (target, internalformat, offset, size, format, type, data))                                                           \
     X(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                                       \
     X(void, glClearDepthf, (GLfloat d), (d))                                                                                \
     X(void, glClearStencil, (GLint s), (s))                                                                                 \
     XQ(GLenum, glClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout), (sync, flags, timeout))                 \
     X(void, glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                                \
     X(void, glCompileShader, (GLuint shader), (shader))                                                                     \
+    X(void, glCopyTexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, \
+                                  GLsizei height),                                                                         \
+      (target, level, xoffset, yoffset, x, y, width, height))                                                               \
     X(void, glCompressedTexImage2D, (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,      \
                                      GLint border, GLsizei imageSize, const void* data),                                    \
       (target, level, internalformat, width, height, border, imageSize, data))                                              \

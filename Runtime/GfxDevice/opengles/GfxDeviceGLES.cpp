@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -18,24 +19,6 @@ namespace
 int s_HeadlessWidth = 640;
 int s_HeadlessHeight = 480;
 GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelUninitialized;
-
-// A device buffer: the GL name, its target and the staging memory of unmapped writes.
-class BufferGLES : public GfxBuffer
-{
-public:
-    explicit BufferGLES(GfxBufferTarget target) : GfxBuffer(target) {}
-    GLuint name = 0;
-    GLenum usage = GL_STATIC_DRAW;
-    std::vector<uint8_t> staging;
-    size_t writeOffset = 0;
-    bool mapped = false;
-    bool glMapped = false;  // the write goes straight into a GL mapping, not the staging copy
-};
-
-gl::BufferTarget TargetOf(const GfxBuffer* b)
-{
-    return b->GetTarget() == kGfxBufferTargetIndex ? gl::kElementArrayBuffer : gl::kArrayBuffer;
-}
 
 bool BlendingOff(const DeviceBlendStateGLES* s)
 {
@@ -70,6 +53,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_DeclarationCache->Clear();
     delete m_DeclarationCache;
     m_ConstantBuffers.Clear();
+    ReleaseBufferManagerGLES();
     m_Api.DeleteFramebuffer(m_HeadlessFramebuffer, 0);
     m_Api.DeleteRenderbuffer(m_HeadlessColor);
     m_Api.DeleteRenderbuffer(m_HeadlessDepth);
@@ -508,6 +492,10 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         return;
     BeforeDrawCall();
     m_ConstantBuffers.UpdateBuffers();
+    int defaultVertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        defaultVertexCount = std::max<int>(defaultVertexCount, static_cast<int>(ranges[i].baseVertex + ranges[i].firstVertex +
+                                                                                ranges[i].vertexCount));
     uint32_t used = 0;
     for (int component = 0; component < kVertexCompCount; ++component)
     {
@@ -517,17 +505,35 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         if (source < 0 || source >= kShaderChannelCount)
             continue;
         const ChannelInfo& ci = decl->info.channels[source];
-        if (!ci.IsValid() || ci.stream >= streamCount || !streams[ci.stream].buffer)
+        if (!ci.IsValid() || ci.stream > streamCount)
+            continue;
+        VertexStreamSource stream;
+        if (ci.stream == streamCount)
+        {
+            // A channel the shader needs and the mesh lacks: constant white colour, or the
+            // default normal and tangent, from the device's default stream.
+            const int type = (source == kShaderChannelNormal || source == kShaderChannelTangent) ? 1 : 0;
+            stream.buffer = GetDefaultVertexBuffer(type, defaultVertexCount, &stream.stride);
+            stream.stride = 8;
+        }
+        else
+            stream = streams[ci.stream];
+        if (!stream.buffer)
             continue;
         // Fixed slots 0..2, texture coordinates from 3, generic attributes one below their component.
         const int location = component <= kVertexCompNormal ? component : component - 1;
         if (location >= GetGraphicsCaps().gles.maxVertexAttribs)
             continue;
-        const BufferGLES* vb = static_cast<const BufferGLES*>(streams[ci.stream].buffer);
-        const bool normalized = ci.format == kChannelFormatColor;
-        m_Api.EnableVertexArrayAttrib(location, vb->name, normalized ? 1 : 0, ci.dimension,
-                                      m_Api.translate.VertexType(VertexChannelFormat(ci.format)), streams[ci.stream].stride,
-                                      reinterpret_cast<const void*>(static_cast<uintptr_t>(ci.offset)));
+        DrawBufferGLES* vb = static_cast<DrawBufferGLES*>(stream.buffer);
+        // The default stream holds normalized bytes whatever the declaration says.
+        const bool fromDefault = ci.stream == streamCount;
+        const VertexChannelFormat format = fromDefault ? kChannelFormatColor : VertexChannelFormat(ci.format);
+        const bool normalized = format == kChannelFormatColor;
+        const int size = fromDefault && source == kShaderChannelNormal ? 3 : (normalized ? 4 : ci.dimension);
+        const uintptr_t offset = fromDefault ? (source == kShaderChannelTangent ? 4 : 0) : ci.offset;
+        m_Api.EnableVertexArrayAttrib(location, vb->GetGLBufferForDraw(), normalized ? 1 : 0, size,
+                                      m_Api.translate.VertexType(format), stream.stride,
+                                      reinterpret_cast<const void*>(offset));
         used |= 1u << location;
     }
     const uint32_t stale = m_Api.GetEnabledVertexAttribs() & ~used;
@@ -535,7 +541,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         if (stale & (1u << i))
             m_Api.DisableVertexArrayAttrib(i);
     if (indexBuffer)
-        m_Api.BindElementArrayBuffer(static_cast<BufferGLES*>(indexBuffer)->name);
+        m_Api.BindElementArrayBuffer(static_cast<DrawBufferGLES*>(indexBuffer)->GetGLBufferForDraw());
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
@@ -558,33 +564,25 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const
 
 GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
-    BufferGLES* b = new BufferGLES(kGfxBufferTargetIndex);
+    DrawBufferGLES* b = new DrawBufferGLES(*GetBufferManagerGLES(), kGfxBufferTargetIndex);
     OnCreateBuffer(b);
     return b;
 }
 
 GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
 {
-    BufferGLES* b = new BufferGLES(kGfxBufferTargetVertex);
+    DrawBufferGLES* b = new DrawBufferGLES(*GetBufferManagerGLES(), kGfxBufferTargetVertex);
     OnCreateBuffer(b);
     return b;
 }
 
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel, size_t size, const void* data, uint32_t)
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                                 uint32_t)
 {
     if (!buffer)
         return;
-    BufferGLES* b = static_cast<BufferGLES*>(buffer);
-    b->usage = mode == kGfxBufferModeDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    if (b->name == 0 || b->name == kGLUnknownName)
-        b->name = m_Api.CreateBuffer(TargetOf(b), static_cast<GLsizeiptr>(size), data, b->usage);
-    else
-    {
-        const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
-        m_Api.glBufferData(target, static_cast<GLsizeiptr>(size), data, b->usage);
-    }
-    b->SetBufferSize(size);
-    if (b->GetTarget() == kGfxBufferTargetVertex)
+    static_cast<DrawBufferGLES*>(buffer)->Update(mode, label, size, data);
+    if (buffer->GetTarget() == kGfxBufferTargetVertex)
         m_Stats.AddUploadVB(static_cast<int>(size));
     else
         m_Stats.AddUploadIB(static_cast<int>(size));
@@ -592,61 +590,21 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBuffe
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    if (!buffer)
-        return nullptr;
-    BufferGLES* b = static_cast<BufferGLES*>(buffer);
-    // A write that the buffer cannot hold gets no memory (the staging copy would overrun it).
-    if (b->mapped || offset > b->GetBufferSize() || size > b->GetBufferSize() - offset || b->name == 0)
-        return nullptr;
-    b->writeOffset = offset;
-    b->mapped = true;
-    if (GetGraphicsCaps().gles.hasMapBufferRange && m_Api.glMapBufferRange && size > 0)
-    {
-        // Writing the whole buffer lets the driver hand out fresh storage instead of waiting for
-        // draws that still read the old contents.
-        const GLbitfield access = GL_MAP_WRITE_BIT |
-                                  ((offset == 0 && size == b->GetBufferSize()) ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT);
-        const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
-        if (void* p = m_Api.glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), access))
-        {
-            b->glMapped = true;
-            return p;
-        }
-    }
-    b->staging.resize(size);
-    return b->staging.data();
+    return buffer ? static_cast<DrawBufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
 }
 
 void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
-    if (!buffer)
-        return;
-    BufferGLES* b = static_cast<BufferGLES*>(buffer);
-    if (!b->mapped)
-        return;
-    b->mapped = false;
-    if (b->glMapped)
-    {
-        b->glMapped = false;
-        const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
-        m_Api.glUnmapBuffer(target);
-        return;
-    }
-    const size_t n = std::min(bytesWritten, b->staging.size());
-    if (n == 0)
-        return;
-    const GLenum target = m_Api.BindMemoryBuffer(b->name, TargetOf(b));
-    m_Api.glBufferSubData(target, static_cast<GLintptr>(b->writeOffset), static_cast<GLsizeiptr>(n), b->staging.data());
+    if (buffer)
+        static_cast<DrawBufferGLES*>(buffer)->EndWrite(bytesWritten);
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 {
     if (!buffer)
         return;
-    BufferGLES* b = static_cast<BufferGLES*>(buffer);
-    OnDeleteBuffer(b);
-    m_Api.DeleteBuffer(b->name);
-    delete b;
+    OnDeleteBuffer(buffer);
+    delete static_cast<DrawBufferGLES*>(buffer);
 }
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
@@ -678,6 +636,8 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::EndFrame()
 {
     m_InsideFrame = false;
+    if (BufferManagerGLES* pool = GetBufferManagerGLES())
+        pool->AdvanceFrame();
 }
 
 void GfxDeviceGLES::PresentFrame()

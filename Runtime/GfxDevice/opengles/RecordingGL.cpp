@@ -55,7 +55,11 @@ RecordingGL& Rec() { return *s_Current; }
 // ---- answers of the query functions (after the call is recorded) ----
 
 GLenum Answer_glCheckFramebufferStatus(GLenum) { return Rec().m_FramebufferStatus; }
-GLenum Answer_glClientWaitSync(GLsync, GLbitfield, GLuint64) { return GL_ALREADY_SIGNALED; }
+GLenum Answer_glClientWaitSync(GLsync sync, GLbitfield, GLuint64)
+{
+    const RecordingGL& r = Rec();
+    return reinterpret_cast<uintptr_t>(sync) <= r.m_SignaledFenceUpTo ? GL_ALREADY_SIGNALED : GL_TIMEOUT_EXPIRED;
+}
 GLuint Answer_glCreateProgram() { return Rec().NextName(); }
 GLuint Answer_glCreateShader(GLenum) { return Rec().NextName(); }
 GLsync Answer_glFenceSync(GLenum, GLbitfield) { return reinterpret_cast<GLsync>(static_cast<uintptr_t>(Rec().NextName())); }

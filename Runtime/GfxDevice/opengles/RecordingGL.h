@@ -83,6 +83,8 @@ public:
     std::string m_ShaderLog, m_ProgramLog;
     std::vector<ActiveVariable> m_Uniforms, m_Attributes;
     std::vector<uint8_t> m_MappedMemory;
+    // Fences (named like other objects, from NextName) up to this value have signalled.
+    uintptr_t m_SignaledFenceUpTo = ~uintptr_t(0);
 
 private:
     std::vector<Call> m_Calls;

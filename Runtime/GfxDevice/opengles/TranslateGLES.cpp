@@ -326,3 +326,26 @@ const char* TranslateGLES::GetShaderTitle(int stage)
                                      "geometry evaluation shader", "fragment evaluation shader", "compute evaluation shader"};
     return (stage >= 0 && stage < 6) ? k[stage] : "";
 }
+
+GLenum TranslateGLES::FramebufferRead(gl::FramebufferRead read)
+{
+    if (read == gl::kReadNone)
+        return GL_NONE;
+    if (read == gl::kReadBack)
+        return GL_BACK;
+    if (read >= gl::kReadColor0 && read <= gl::kReadColorLast)
+        return GL_COLOR_ATTACHMENT0 + (read - gl::kReadColor0);
+    return kGLInvalidEnum;  // "leave": never translated
+}
+
+GLbitfield TranslateGLES::FramebufferMask(gl::FramebufferMask mask)
+{
+    switch (mask)
+    {
+        case gl::kMaskColor: return GL_COLOR_BUFFER_BIT;
+        case gl::kMaskDepth: return GL_DEPTH_BUFFER_BIT;
+        case gl::kMaskStencil: return GL_STENCIL_BUFFER_BIT;
+        case gl::kMaskColorDepth: return GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        default: return 0;
+    }
+}

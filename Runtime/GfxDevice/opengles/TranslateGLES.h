@@ -64,6 +64,10 @@ enum EnabledCap : int32_t
     kProgramPointSize, kEnabledCapCount
 };
 
+// Which colour buffer a blit reads: none, leave it as it is, the back buffer, or attachment 0..7.
+enum FramebufferRead : int32_t { kReadNone = 0, kReadLeave = 1, kReadBack = 2, kReadColor0 = 3, kReadColorLast = 10 };
+enum FramebufferMask : int32_t { kMaskColor = 0, kMaskDepth = 1, kMaskStencil = 2, kMaskColorDepth = 3 };
+
 enum TextureSwizzleFunc : int32_t
 {
     kSwizzleZZZO = 0, kSwizzleRZZO, kSwizzleRGZO, kSwizzleRGBO, kSwizzleRGBA, kSwizzleBGRO, kSwizzleBGRA, kSwizzleZZZR,
@@ -90,6 +94,8 @@ public:
     GLenum VertexType(VertexChannelFormat format) const { return m_VertexType[format]; }
     void GetTextureSwizzle(gl::TextureSwizzleFunc func, GLint out[4]) const;
 
+    static GLenum FramebufferRead(gl::FramebufferRead read);
+    static GLbitfield FramebufferMask(gl::FramebufferMask mask);
     static GLenum Func(CompareFunction f);
     static GLenum StencilOperation(StencilOp op);
     static GLenum BlendFactor(BlendMode mode);
