@@ -130,8 +130,13 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
     Disable(gl::kStencilTest);
     Disable(gl::kPolygonOffsetFill);
     Disable(gl::kScissorTest);
-    if (g.hasSRGBWriteControl)
+    // Write conversion is switched by the device only where it drives it (hasSRGBReadWrite). On
+    // OpenGL ES it never does: turning it off here (Mesa offers the control extension) would
+    // leave sRGB render textures holding unencoded values, so GL's default (on) stays.
+    if (g.hasSRGBWriteControl && caps.hasSRGBReadWrite)
         Disable(gl::kFramebufferSRGB);
+    else if (g.hasSRGBWriteControl)
+        Enable(gl::kFramebufferSRGB);
     Enable(gl::kDither);
     if (IsGfxLevelCore(level) && caps.hasMultiSample)
         Enable(gl::kMultisample);

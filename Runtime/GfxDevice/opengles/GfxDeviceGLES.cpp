@@ -54,6 +54,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     delete m_DeclarationCache;
     m_ConstantBuffers.Clear();
     ReleaseBufferManagerGLES();
+    delete m_Framebuffer;
+    m_Framebuffer = nullptr;
     m_Api.DeleteFramebuffer(m_HeadlessFramebuffer, 0);
     m_Api.DeleteRenderbuffer(m_HeadlessColor);
     m_Api.DeleteRenderbuffer(m_HeadlessDepth);
@@ -91,10 +93,13 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     const GraphicsCaps& caps = GetGraphicsCaps();
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                    caps.gles.majorVersion, caps.gles.minorVersion);
+    m_Framebuffer = new GfxFramebufferGLES(m_Api, this, nullptr);
     m_BackBufferColor = AllocRenderSurface(true);
     m_BackBufferDepth = AllocRenderSurface(false);
     m_BackBufferColor->backBuffer = m_BackBufferDepth->backBuffer = 1;
     m_BackBufferDepthFormat = kDepthFormat24;
+    // A window system framebuffer is name 0 until the shell registers its own.
+    m_Framebuffer->SetupDefaultFramebuffer(nullptr, nullptr, m_DefaultFramebuffer);
     GLContextBackend* backend = GetGLContextBackend();
     if (!backend || !backend->HasDefaultFramebuffer())
         CreateHeadlessFramebuffer();
@@ -126,9 +131,17 @@ void GfxDeviceGLES::UpdateDefaultFramebuffer(GLuint framebuffer, int width, int 
     {
         rs->width = width;
         rs->height = height;
+        rs->samples = 1;
+        rs->dim = kTexDim2D;
+        rs->backBuffer = 1;
     }
+    gles::Surface(m_BackBufferColor)->format = gl::kTexFormatRGBA8;
+    gles::Surface(m_BackBufferDepth)->format = gl::kTexFormatDepth24Stencil8;
+    m_Framebuffer->UpdateDefaultFramebuffer(*gles::Surface(m_BackBufferColor), *gles::Surface(m_BackBufferDepth), framebuffer);
     m_Api.BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
     m_Api.BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+    m_Framebuffer->Activate(GfxFramebufferGLES::kDefault, false);
+    m_Framebuffer->Prepare();
     SetViewport(RectInt(0, 0, width, height));
 }
 
@@ -140,7 +153,7 @@ void GfxDeviceGLES::InvalidateState()
     m_TransformDirty = 7;
     m_StencilRef = -1;
     m_Backface = false;
-    m_SRGBWriteRequested = false;
+    m_SRGBWriteRequested = m_SRGBWriteApplied = false;
     InvalidatePipelineStates();
 }
 
@@ -148,6 +161,9 @@ void GfxDeviceGLES::InvalidatePipelineStates()
 {
     m_Api.Invalidate(m_DefaultFramebuffer, 0);
     m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
+    // GL's binding and viewport were reset behind the framebuffer cache: bind again at the next use.
+    if (m_Framebuffer)
+        m_Framebuffer->InvalidateActiveFramebufferState();
     GfxDepthState depthOff;
     depthOff.depthWrite = 0;
     depthOff.depthFunc = kFuncDisabled;
@@ -322,6 +338,27 @@ void GfxDeviceGLES::ApplyRasterState(const DeviceRasterState* state)
     }
 }
 
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWriteRequested = enable;
+    UpdateSRGBWrite();
+}
+
+void GfxDeviceGLES::UpdateSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasSRGBReadWrite || m_SRGBWriteRequested == m_SRGBWriteApplied)
+        return;
+    if (caps.gles.hasSRGBWriteControl)
+    {
+        if (m_SRGBWriteRequested)
+            m_Api.Enable(gl::kFramebufferSRGB);
+        else
+            m_Api.Disable(gl::kFramebufferSRGB);
+    }
+    m_SRGBWriteApplied = m_SRGBWriteRequested;
+}
+
 bool GfxDeviceGLES::GetSRGBWrite()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -358,30 +395,32 @@ void GfxDeviceGLES::SetBackfaceMode(bool backface)
 
 void GfxDeviceGLES::Clear(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    GLbitfield mask = 0;
-    if (flags & kGfxClearColor)
+    m_Framebuffer->Clear(flags, color, depth, static_cast<int>(stencil));
+}
+
+void GfxDeviceGLES::ClearCurrentFramebuffer(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
+{
+    // GL clears through the write masks: open the ones the clear needs.
+    if (mask & GL_COLOR_BUFFER_BIT)
     {
         GfxBlendState write = m_CurrentBlend->sourceState;
         write.renderTargetWriteMask = kColorWriteAll;
         SetBlendState(CreateBlendState(write));
-        mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (flags & kGfxClearDepth)
+    if (mask & GL_DEPTH_BUFFER_BIT)
     {
         GfxDepthState d = m_CurrentDepth->sourceState;
         d.depthWrite = 1;
         SetDepthState(CreateDepthState(d));
-        mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if (flags & kGfxClearStencil)
+    if (mask & GL_STENCIL_BUFFER_BIT)
     {
         GfxStencilState s = m_CurrentStencil->sourceState;
         s.writeMask = 0xFF;
         SetStencilState(CreateStencilState(s), std::max(m_StencilRef, 0));
-        mask |= GL_STENCIL_BUFFER_BIT;
     }
     if (mask)
-        m_Api.Clear(mask, color, depth, static_cast<int>(stencil));
+        m_Api.Clear(mask, color, depth, stencil);
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& m)
@@ -408,14 +447,14 @@ const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 void GfxDeviceGLES::SetViewport(const RectInt& r)
 {
     m_Viewport = r;
-    m_Api.glViewport(r.x, r.y, r.width, r.height);
+    m_Framebuffer->SetViewport(r);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& r)
 {
     m_Scissor = r;
     m_ScissorEnabled = true;
-    m_Api.glScissor(r.x, r.y, r.width, r.height);
+    m_Framebuffer->SetScissor(r);
     m_Api.Enable(gl::kScissorTest);
 }
 
@@ -490,6 +529,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declaration);
     if (!decl)
         return;
+    m_Framebuffer->Prepare();
     BeforeDrawCall();
     m_ConstantBuffers.UpdateBuffers();
     int defaultVertexCount = 0;
@@ -616,26 +656,119 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 
 void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
-    // Render textures are not built yet: every target resolves to the back buffer.
-    (void)setup;
-    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_DefaultFramebuffer);
+    m_Framebuffer->Activate(setup);
+    m_Viewport = m_Framebuffer->GetPendingViewport();
+    UpdateSRGBWrite();
     m_Stats.AddRenderTargetChange();
 }
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
 {
-    return index == 0 ? RenderSurfaceHandle(m_BackBufferColor) : RenderSurfaceHandle();
+    const GfxRenderTargetSetup& s = m_Framebuffer->GetPendingSetup();
+    return index >= 0 && index < s.colorCount && index < kMaxSupportedRenderTargets ? s.color[index] : RenderSurfaceHandle();
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const { return m_Framebuffer->GetPendingSetup().depth; }
+
+int GfxDeviceGLES::GetActiveRenderTargetCount() const { return m_Framebuffer->GetPendingSetup().colorCount; }
+
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
+{
+    if (format == kRTFormatDefault)
+        format = GetDefaultRTFormat();
+    else if (format == kRTFormatDefaultHDR)
+        format = GetDefaultHDRRTFormat();
+    const TextureColorSpace cs = (rs->flags & kSurfaceCreateSRGB) ? kTexColorSpaceSRGB : kTexColorSpaceLinear;
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, cs);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (glFormat == gl::kTexFormatNone || static_cast<uint32_t>(glFormat) == 0xFFFFFFFFu || rs->width <= 0 || rs->height <= 0 ||
+        rs->width > caps.maxRenderTextureSize || rs->height > caps.maxRenderTextureSize)
+        return false;
+    gles::CreateColorRenderSurface(m_Api, *this, gles::Surface(rs), glFormat);
+    return true;
+}
+
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format)
+{
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format);
+    if (glFormat == gl::kTexFormatNone || rs->width <= 0 || rs->height <= 0)
+        return false;
+    gles::CreateDepthRenderSurface(m_Api, *this, gles::Surface(rs), glFormat);
+    return true;
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
+{
+    if (rs && !rs->backBuffer)
+        m_Framebuffer->ReleaseFramebuffer(rs);
+}
+
+void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags)
+{
+    if (surf.IsValid())
+        surf->flags = (surf->flags & keepFlags) | (flags & ~keepFlags);
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst)
+{
+    if (!src.IsValid() || !dst.IsValid())
+        return;
+    // The resolve reads the bound framebuffer: bind the source first.
+    GfxRenderTargetSetup setup;
+    gles::FillRenderTargetSetup(setup, src.object, nullptr);
+    m_Framebuffer->Activate(setup);
+    m_Framebuffer->Prepare();
+    m_Framebuffer->ReadbackResolveMSAA(gles::Surface(dst.object), gles::Surface(src.object));
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
+{
+    m_Framebuffer->DiscardContents(handle.object);
+}
+
+void GfxDeviceGLES::AddPendingMipGen(RenderSurfaceBase* rs)
+{
+    if (std::find(m_PendingMipGens.begin(), m_PendingMipGens.end(), rs) == m_PendingMipGens.end())
+        m_PendingMipGens.push_back(rs);
+}
+
+void GfxDeviceGLES::CancelPendingMipGen(RenderSurfaceBase* rs)
+{
+    m_PendingMipGens.erase(std::remove(m_PendingMipGens.begin(), m_PendingMipGens.end(), rs), m_PendingMipGens.end());
+}
+
+void GfxDeviceGLES::ProcessPendingMipGens()
+{
+    const GfxRenderTargetSetup& current = m_Framebuffer->GetCurrentSetup();
+    for (size_t i = 0; i < m_PendingMipGens.size();)
+    {
+        RenderSurfaceBase* rs = m_PendingMipGens[i];
+        bool bound = false;
+        for (int c = 0; c < current.colorCount && c < kMaxSupportedRenderTargets; ++c)
+            bound |= current.color[c].object == rs;
+        if (bound)
+        {
+            ++i;
+            continue;
+        }
+        if (const GLESTexture* record = gles::QueryTexture(rs->textureID))
+            m_Api.GenerateMipmap(record->name, record->dim);
+        m_PendingMipGens.erase(m_PendingMipGens.begin() + static_cast<ptrdiff_t>(i));
+    }
 }
 
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
-    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_DefaultFramebuffer);
+    // The back buffer's old contents need not be kept.
+    m_Framebuffer->Activate(GfxFramebufferGLES::kDefault, true);
+    m_Viewport = m_Framebuffer->GetPendingViewport();
 }
 
 void GfxDeviceGLES::EndFrame()
 {
     m_InsideFrame = false;
+    m_Framebuffer->TryInvalidateDefaultFramebufferDepth();
     if (BufferManagerGLES* pool = GetBufferManagerGLES())
         pool->AdvanceFrame();
 }
@@ -649,6 +782,7 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
+    m_Framebuffer->Prepare();
     m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
@@ -656,56 +790,22 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    // The rectangle must lie inside the image: writing at (destX, destY) unchecked would run past
-    // the caller's memory.
-    if (!image.data || width <= 0 || height <= 0 || destX < 0 || destY < 0 || destX > image.width - width ||
-        destY > image.height - height)
-        return false;
-    if (image.format != kTexFormatRGBA32 && image.format != kTexFormatARGB32 && image.format != kTexFormatRGBAFloat)
-        return false;
-    // An 8-bit back buffer reads as RGBA bytes (the one read format every ES context accepts);
-    // other image formats are converted here.
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
-    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (int y = 0; y < height; ++y)
-    {
-        const uint8_t* src = pixels.data() + static_cast<size_t>(y) * width * 4;
-        uint8_t* row = image.data + static_cast<size_t>(destY + y) * image.rowBytes;
-        if (image.format == kTexFormatRGBAFloat)
-        {
-            float* dst = reinterpret_cast<float*>(row) + static_cast<size_t>(destX) * 4;
-            for (int i = 0; i < width * 4; ++i)
-                dst[i] = src[i] / 255.0f;
-        }
-        else if (image.format == kTexFormatARGB32)
-        {
-            uint8_t* dst = row + static_cast<size_t>(destX) * 4;
-            for (int x = 0; x < width; ++x)
-            {
-                dst[4 * x + 0] = src[4 * x + 3];
-                dst[4 * x + 1] = src[4 * x + 0];
-                dst[4 * x + 2] = src[4 * x + 1];
-                dst[4 * x + 3] = src[4 * x + 2];
-            }
-        }
-        else
-            std::memcpy(row + static_cast<size_t>(destX) * 4, src, static_cast<size_t>(width) * 4);
-    }
-    return true;
+    m_Framebuffer->Prepare();
+    return m_Framebuffer->ReadbackImage(image, left, bottom, width, height, destX, destY);
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    if (!color.IsValid())
+        return;
+    m_Framebuffer->Prepare();
+    m_Framebuffer->GrabIntoRenderTexture(gles::Surface(color.object), x, y, width, height);
 }
 
 // ---- textures ----
 
 namespace
 {
-struct TextureGLES
-{
-    GLuint name = 0;
-    TextureDimension dim = kTexDim2D;
-    int width = 0, height = 0, levels = 1;
-};
-
 // Engine channel orders that GL has no format for are sampled through a swizzle: for each of
 // the sampled red, green, blue and alpha, the channel of the uploaded texel it comes from.
 bool SwizzleFor(TextureFormat format, GLint out[4])
@@ -722,89 +822,127 @@ bool SwizzleFor(TextureFormat format, GLint out[4])
 }
 }
 
-void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
-                                    int height, TextureFormat format, int mipCount, uint32_t, int, TextureColorSpace colorSpace)
+void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize,
+                                  int width, int height, int depth, TextureFormat format, int mipCount,
+                                  TextureColorSpace colorSpace)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (width <= 0 || height <= 0 || width > caps.maxTextureSize || height > caps.maxTextureSize || mipCount < 1 ||
-        mipCount > CalculateMipMapCount3D(width, height, 1))
+    const int maxSize = dim == kTexDimCUBE ? caps.maxCubeMapSize : (dim == kTexDim3D ? caps.maxTextureSize : caps.maxTextureSize);
+    if (width <= 0 || height <= 0 || depth <= 0 || width > maxSize || height > maxSize || (dim == kTexDim3D && !caps.has3DTexture) ||
+        mipCount < 1 || mipCount > CalculateMipMapCount3D(width, height, dim == kTexDim3D ? depth : 1))
     {
         ErrorString("Texture upload refused: size or level count outside what the device supports");
         return;
     }
-    int64_t needed = 0;
+    const int faces = dim == kTexDimCUBE ? 6 : 1;
+    int64_t perFace = 0;
     for (int level = 0; level < mipCount; ++level)
-        needed += CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format);
-    if (!srcData || needed <= 0 || srcSize < needed)
+        perFace += static_cast<int64_t>(std::max(1, depth >> level)) *
+                   CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format);
+    if (faces > 1 && faceDataSize < perFace)
+        perFace = -1;  // faces would overlap: refused below
+    const int64_t needed = faces > 1 ? static_cast<int64_t>(faceDataSize) * (faces - 1) + perFace : perFace;
+    if (!srcData || perFace <= 0 || srcSize < needed)
     {
         ErrorString("Texture upload refused: the data is smaller than its levels");
         return;
     }
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
-    const gl::FormatDesc& desc = m_Api.translate.GetFormatDesc(glFormat);
     if (glFormat == gl::kTexFormatNone || !caps.supportsTextureFormat[format])
     {
         ErrorString("Texture upload refused: the format is not supported by the device");
         return;
     }
-    TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(texture);
-    if (record && (record->width != width || record->height != height || record->levels != mipCount))
+    GLESTexture* record = gles::QueryTexture(texture);
+    if (record && (record->width != width || record->height != height || record->depth != depth || record->dim != dim ||
+                   record->levels != mipCount))
     {
         DeleteTexture(texture);
         record = nullptr;
     }
     if (!record)
     {
-        record = new TextureGLES();
-        record->dim = dimension == kTexDim1D ? kTexDim2D : dimension;
+        record = new GLESTexture();
+        record->dim = dim;
         record->width = width;
         record->height = height;
-        record->levels = mipCount;
+        record->depth = depth;
         m_Api.glGenTextures(1, &record->name);
-        record->levels = m_Api.CreateTexture(record->name, kTexDim2D, glFormat, mipCount, width, height, 1);
+        record->levels = mipCount;
+        record->allocatedLevels = m_Api.CreateTexture(record->name, dim, glFormat, mipCount, width, height, depth);
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
     }
-    m_Api.BindTexture(record->name, kTexDim2D);
-    const uint8_t* data = srcData;
-    for (int level = 0; level < mipCount; ++level)
+    m_Api.BindTexture(0, record->name, dim);
+    for (int face = 0; face < faces; ++face)
     {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int size = CalculateImageSize(w, h, format);
-        if (level < record->levels)
+        // Faces in GL order, each `faceDataSize` bytes after the previous one.
+        const uint8_t* data = srcData + static_cast<size_t>(face) * static_cast<size_t>(faceDataSize);
+        for (int level = 0; level < mipCount; ++level)
         {
-            if (desc.flags & gl::kFormatCompressed)
-                m_Api.glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, desc.internalFormat, size, data);
-            else if (desc.flags & gl::kFormatStorage)
-                m_Api.glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, desc.externalFormat, desc.type, data);
-            else
-                m_Api.glTexImage2D(GL_TEXTURE_2D, level,
-                                   m_Level == kGfxLevelES2 ? desc.externalFormat : desc.internalFormat, w, h, 0,
-                                   desc.externalFormat, desc.type, data);
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+            const int size = d * CalculateImageSize(w, h, format);
+            // Levels below the format's smallest block were never allocated.
+            if (level < record->allocatedLevels)
+                m_Api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d, size, data);
+            data += size;
         }
-        data += size;
     }
     GLint swizzle[4];
     if (caps.gles.swizzleSupport == 2 && SwizzleFor(format, swizzle))
     {
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+        const GLenum target = m_Api.translate.GetTextureTarget(dim);
+        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     }
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
+                                    int height, TextureFormat format, int mipCount, uint32_t, int, TextureColorSpace colorSpace)
+{
+    (void)dimension;  // 1D means "not yet known": a 2D texture
+    UploadTexture(texture, kTexDim2D, srcData, srcSize, 0, width, height, 1, format, mipCount, colorSpace);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                                      TextureFormat format, int mipCount, uint32_t, TextureColorSpace colorSpace)
+{
+    UploadTexture(texture, kTexDimCUBE, srcData, srcSize, faceDataSize, size, size, 1, format, mipCount, colorSpace);
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                                    TextureFormat format, int mipCount, uint32_t)
+{
+    UploadTexture(texture, kTexDim3D, srcData, srcSize, 0, width, height, depth, format, mipCount, kTexColorSpaceLinear);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
+                                           int width, int height, TextureFormat format, TextureColorSpace colorSpace)
+{
+    const GLESTexture* record = gles::QueryTexture(texture);
+    // The rectangle must lie inside the level and the data must hold it.
+    if (!record || record->dim != kTexDim2D || !srcData || mipLevel < 0 || mipLevel >= record->levels || width <= 0 || height <= 0 ||
+        x < 0 || y < 0 || x > std::max(1, record->width >> mipLevel) - width || y > std::max(1, record->height >> mipLevel) - height ||
+        static_cast<int64_t>(srcSize) < static_cast<int64_t>(CalculateImageSize(width, height, format)))
+    {
+        ErrorString("Texture sub-image upload refused: the rectangle or its data does not fit the texture");
+        return;
+    }
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
+    m_Api.ActiveTextureUnit(0);
+    m_Api.TextureSubImage(record->name, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1,
+                          static_cast<int>(CalculateImageSize(width, height, format)), srcData);
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap, int,
                                      float, bool hasMipMap, TextureColorSpace)
 {
-    TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(texture);
+    GLESTexture* record = gles::QueryTexture(texture);
     if (!record)
         return;
-    const GLenum target = m_Api.translate.GetTextureTarget(record->dim);
     m_Api.BindTexture(record->name, record->dim);
-    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, TranslateGLES::Wrap(wrap));
-    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, TranslateGLES::Wrap(wrap));
-    m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, TranslateGLES::FilterMag(filter));
-    m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, TranslateGLES::FilterMin(filter, hasMipMap && record->levels > 1));
+    m_Api.TextureSampler(record->dim, filter, wrap, hasMipMap && record->levels > 1);
 }
 
 void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* textures)
@@ -814,14 +952,14 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* te
         const GfxTextureParam& t = textures[i];
         if (t.textureUnit < 0 || t.textureUnit >= GetGraphicsCaps().maxTexUnits)
             continue;
-        const TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(t.texture);
+        const GLESTexture* record = gles::QueryTexture(t.texture);
         m_Api.BindTexture(t.textureUnit, record ? record->name : 0, record ? record->dim : kTexDim2D);
     }
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
-    TextureGLES* record = TextureIdMap::QueryTexture<TextureGLES>(texture);
+    GLESTexture* record = gles::QueryTexture(texture);
     if (!record)
         return;
     m_Api.DeleteTexture(record->name);

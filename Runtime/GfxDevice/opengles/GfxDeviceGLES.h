@@ -1,16 +1,16 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 
 // The OpenGL ES device. All GL calls go through its ApiGLES (gGL); everything runs on the thread
-// that owns the GL context (the main thread). This build carries the frame, clears, viewport and
-// scissor, the render-state objects, buffers, read-back and the default framebuffer; programs,
-// textures, render textures and draws of meshes are not built yet and degrade as the interface
-// allows (null programs, dummy surfaces, nothing drawn).
+// that owns the GL context (the main thread). Render targets go through the framebuffer cache
+// (bound lazily: every draw, clear and read-back prepares it first); buffers come from the pool.
 
 struct DeviceBlendStateGLES
 {
@@ -58,7 +58,7 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetSRGBWrite(bool enable) override { m_SRGBWriteRequested = enable; }
+    void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(CullMode mode) override;
@@ -99,25 +99,37 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+    void ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_BackBufferDepth); }
-    int GetActiveRenderTargetCount() const override { return 1; }
-    size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceBase); }
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
-    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    size_t RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceGLES); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) override;
+    void SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags) override;
+    GfxFramebufferGLES& GetFramebuffer() { return *m_Framebuffer; }
+    // Binds the pending render target (and applies its load actions) before GL draws or reads.
+    void PrepareFramebuffer() { m_Framebuffer->Prepare(); }
+    // Clears the bound framebuffer with full write masks (GL bits).
+    void ClearCurrentFramebuffer(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
+    // Render surfaces with automatic mipmaps get them when the next target is bound.
+    void AddPendingMipGen(RenderSurfaceBase* rs);
+    void CancelPendingMipGen(RenderSurfaceBase* rs);
+    void ProcessPendingMipGens();
 
     // Data sizes are checked against the image sizes of every level before GL sees them; sizes
     // above the device's limits are refused.
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
                          int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int usageMode,
                          TextureColorSpace colorSpace) override;
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat, TextureColorSpace) override {}
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, TextureColorSpace) override {}
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override {}
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width,
+                                int height, TextureFormat format, TextureColorSpace colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
 
     GfxPresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
@@ -129,7 +141,7 @@ public:
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
@@ -143,6 +155,9 @@ private:
     void ApplyRasterState(const DeviceRasterState* raster);
     void InvalidatePipelineStates();
     void CreateHeadlessFramebuffer();
+    // Checks sizes and data against every level and face, then allocates and uploads.
+    void UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
+                       int height, int depth, TextureFormat format, int mipCount, TextureColorSpace colorSpace);
 
     ApiGLES m_Api;
     GfxDeviceLevelGL m_Level = kGfxLevelUninitialized;
@@ -154,6 +169,8 @@ private:
     RectInt m_Viewport, m_Scissor;
     bool m_ScissorEnabled = false;
     bool m_SRGBWriteRequested = false;
+    bool m_SRGBWriteApplied = false;
+    void UpdateSRGBWrite();
     bool m_Backface = false;
     std::set<DeviceBlendStateGLES> m_BlendStates;
     std::set<DeviceDepthStateGLES> m_DepthStates;
@@ -170,6 +187,8 @@ private:
     ConstantBuffersGLES m_ConstantBuffers{m_Api};
     class DeclarationCache;
     DeclarationCache* m_DeclarationCache;
+    GfxFramebufferGLES* m_Framebuffer = nullptr;
+    std::vector<RenderSurfaceBase*> m_PendingMipGens;
 };
 
 // The factory the device set-up calls for the GL renderers (registered by RegisterGLESGfxDevice).

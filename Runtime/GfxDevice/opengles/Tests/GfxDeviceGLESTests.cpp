@@ -245,6 +245,208 @@ TEST_F(GLESDeviceRecordingTest, MirroredTransformsFlipTheCulledFace)
     ASSERT_EQ(2u, rec.Count("glCullFace"));
     EXPECT_EQ(std::to_string(GL_BACK), rec.CallsNamed("glCullFace")[1].args);
 }
+
+// ---- framebuffers and render surfaces on the recording GL ----
+
+
+// The recording device with the capabilities render targets need set by hand.
+class FramebufferRecordingTest : public GLESDeviceRecordingTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceRecordingTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderTextureSize = caps.maxTextureSize = 4096;
+        caps.maxTexUnits = 8;
+        caps.gles.hasDrawBuffers = true;
+        caps.gles.hasBlitFramebuffer = true;
+        caps.gles.hasInvalidateFramebuffer = true;
+        caps.gles.isNotDesktopGL = true;
+        rec.ClearCalls();
+    }
+    void TearDown() override
+    {
+        for (RenderSurfaceHandle& h : surfaces)
+            device->DestroyRenderSurface(h);
+        GLESDeviceRecordingTest::TearDown();
+    }
+    RenderSurfaceHandle Color(int w, int h, RenderTextureFormat format = kRTFormatARGB32, TextureDimension dim = kTexDim2D,
+                              bool texture = true)
+    {
+        surfaces.push_back(device->CreateRenderColorSurface(texture ? GfxDevice::CreateTextureID() : TextureID(), w, h, 1, 1, dim,
+                                                            format, 0));
+        return surfaces.back();
+    }
+    RenderSurfaceHandle Depth(int w, int h)
+    {
+        surfaces.push_back(device->CreateRenderDepthSurface(TextureID(), w, h, 1, kTexDim2D, kDepthFormat24, 0));
+        return surfaces.back();
+    }
+    GfxRenderTargetSetup Setup(RenderSurfaceHandle color, RenderSurfaceHandle depth = RenderSurfaceHandle())
+    {
+        GfxRenderTargetSetup s;
+        gles::FillRenderTargetSetup(s, color.object, depth.object);
+        return s;
+    }
+    GfxFramebufferGLES& fb() { return device->GetFramebuffer(); }
+
+    std::vector<RenderSurfaceHandle> surfaces;
+};
+
+TEST_F(FramebufferRecordingTest, EqualAttachmentSetsShareOneFramebuffer)
+{
+    RenderSurfaceHandle c = Color(32, 32);
+    RenderSurfaceHandle d = Depth(32, 32);
+    rec.ClearCalls();
+    GfxRenderTargetSetup s = Setup(c, d);
+    const GLuint first = fb().GetFramebufferName(s);
+    EXPECT_EQ(first, fb().GetFramebufferName(s));
+    EXPECT_EQ(1u, rec.Count("glGenFramebuffers"));
+    // A second surface object over the same storage shares it too.
+    RenderSurfaceGLES copy = *gles::Surface(c.object);
+    s.color[0] = RenderSurfaceHandle(&copy);
+    EXPECT_EQ(first, fb().GetFramebufferName(s));
+    s.mipLevel = 1;
+    const GLuint mip = fb().GetFramebufferName(s);
+    EXPECT_NE(first, mip);
+    s.mipLevel = 0;
+    s.cubemapFace = kCubeFacePY;
+    EXPECT_NE(first, fb().GetFramebufferName(s));
+    EXPECT_EQ(3u, rec.Count("glGenFramebuffers"));
+}
+
+TEST_F(FramebufferRecordingTest, CubeFacesOutsideTheSixAreClamped)
+{
+    RenderSurfaceHandle cube = Color(16, 16, kRTFormatARGB32, kTexDimCUBE);
+    const struct
+    {
+        int face;
+        GLenum target;
+    } cases[] = {{-1, GL_TEXTURE_CUBE_MAP_POSITIVE_X}, {3, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y}, {9, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z}};
+    for (const auto& c : cases)
+    {
+        GfxRenderTargetSetup s = Setup(cube);
+        s.cubemapFace = static_cast<CubemapFace>(c.face);
+        rec.ClearCalls();
+        fb().GetFramebufferName(s);
+        const auto attach = rec.CallsNamed("glFramebufferTexture2D");
+        ASSERT_EQ(1u, attach.size()) << c.face;
+        EXPECT_NE(std::string::npos, attach[0].args.find(" " + std::to_string(c.target) + " ")) << attach[0].args;
+    }
+}
+
+TEST_F(FramebufferRecordingTest, APlaceholderColourAloneGivesADepthOnlyFramebuffer)
+{
+    GetGraphicsCaps().gles.needsNoneDrawBufferForDepthOnly = true;
+    RenderSurfaceHandle d = Depth(32, 32);
+    RenderSurfaceGLES* dummy = gles::CreateDummySurface(*device, true, 32, 32, false);
+    GfxRenderTargetSetup s = Setup(RenderSurfaceHandle(dummy), d);
+    EXPECT_EQ(0u, GLESRenderTargetSetup(s).colorCount);
+    rec.ClearCalls();
+    fb().GetFramebufferName(s);
+    const auto drawBuffers = rec.CallsNamed("glDrawBuffers");
+    ASSERT_EQ(1u, drawBuffers.size());
+    EXPECT_EQ("1 ptr", drawBuffers[0].args);
+    EXPECT_EQ(2u, rec.Count("glFramebufferRenderbuffer"));  // packed depth and stencil, no colour
+    device->DeallocRenderSurface(dummy);
+}
+
+TEST_F(FramebufferRecordingTest, DestroyingThePendingTargetWarnsOnceAndFallsBackToTheDefault)
+{
+    RenderSurfaceHandle c = Color(32, 32);
+    device->SetRenderTargets(Setup(c));
+    const GLuint rtName = fb().GetPendingFramebufferName();
+    EXPECT_NE(device->GetDefaultFramebuffer(), rtName);
+    const size_t cached = fb().GetCacheSize();
+    ScopedLogCapture capture;
+    device->DestroyRenderSurface(surfaces.back());
+    surfaces.pop_back();
+    ASSERT_EQ(1u, capture.Lines().size());
+    EXPECT_NE(std::string::npos,
+              capture.Lines()[0].find("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(device->GetDefaultFramebuffer(), fb().GetPendingFramebufferName());
+    EXPECT_EQ(cached - 1, fb().GetCacheSize());
+    EXPECT_EQ(1u, rec.Count("glDeleteFramebuffers"));
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, fb().GetPendingViewport().width);
+}
+
+TEST_F(FramebufferRecordingTest, InvalidationOfTheWindowSystemFramebufferNamesBuffers)
+{
+    ApiGLES& api = device->GetApi();
+    GfxFramebufferGLES windowSystem(api, nullptr, nullptr);
+    RenderSurfaceBase *color = nullptr, *depth = nullptr;
+    windowSystem.SetupDefaultFramebuffer(&color, &depth, 0);
+    gles::Surface(depth)->format = gl::kTexFormatDepth24Stencil8;
+    windowSystem.Activate(GfxFramebufferGLES::kDefault, false);
+    windowSystem.Prepare();
+    rec.ClearCalls();
+    const bool colors[kMaxSupportedRenderTargets] = {true};
+    windowSystem.InvalidateAttachments(colors, true);
+    const auto calls = rec.CallsNamed("glInvalidateFramebuffer");
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(std::to_string(GL_FRAMEBUFFER) + " 3 ptr", calls[0].args);
+    // Without framebuffer invalidation nothing reaches GL.
+    GetGraphicsCaps().gles.hasInvalidateFramebuffer = false;
+    rec.ClearCalls();
+    windowSystem.InvalidateAttachments(colors, true);
+    windowSystem.TryInvalidateDefaultFramebufferDepth();
+    EXPECT_TRUE(rec.GLCallNames().empty());
+}
+
+TEST_F(FramebufferRecordingTest, RectangleBlitScalesTextureCoordinates)
+{
+    float uv[4];
+    gles::BlitUVOffsetAndScale(100, 200, 10, 20, 30, 40, uv);
+    EXPECT_FLOAT_EQ(0.1f, uv[0]);
+    EXPECT_FLOAT_EQ(0.1f, uv[1]);
+    EXPECT_FLOAT_EQ(0.3f, uv[2]);
+    EXPECT_FLOAT_EQ(0.2f, uv[3]);
+}
+
+TEST_F(FramebufferRecordingTest, GrabPathsFollowTheSourceAndTargetFormats)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.featureLevel = kGfxLevelES2;
+    struct Case
+    {
+        RenderTextureFormat target;
+        bool blit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kRTFormatRGB565, true, "glCopyTexSubImage2D"},   // 3 + 1 components over 3 + 0
+        {kRTFormatR8, true, "glCopyTexSubImage2D"},       // one colour component
+        {kRTFormatARGBHalf, true, "glBlitFramebuffer"},   // a float target
+        {kRTFormatARGBHalf, false, "error"},              // no blit: the read-pixels path refuses it
+    };
+    for (const Case& c : cases)
+    {
+        caps.gles.hasBlitFramebuffer = c.blit;
+        RenderSurfaceHandle target = Color(16, 16, c.target);
+        device->SetRenderTargets(Setup(device->GetBackBufferColorSurface()));
+        ScopedLogCapture capture;
+        rec.ClearCalls();
+        device->GrabIntoRenderTexture(target, RenderSurfaceHandle(), 0, 0, 16, 16);
+        if (std::string(c.expected) == "error")
+        {
+            ASSERT_EQ(1u, capture.Lines().size());
+            EXPECT_NE(std::string::npos, capture.Lines()[0].find("Unsupported render texture format :" +
+                                                                   std::to_string(gles::Surface(target.object)->format)));
+            EXPECT_EQ(0u, rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer"));
+        }
+        else
+            EXPECT_EQ(1u, rec.Count(c.expected)) << c.target;
+    }
+    // A render-texture source is drawn with the blit program, whatever the target.
+    RenderSurfaceHandle source = Color(16, 16);
+    RenderSurfaceHandle target = Color(16, 16, kRTFormatARGBHalf);
+    device->SetRenderTargets(Setup(source));
+    rec.ClearCalls();
+    device->GrabIntoRenderTexture(target, RenderSurfaceHandle(), 0, 0, 16, 16);
+    EXPECT_EQ(1u, rec.Count("glDrawElements"));
+    EXPECT_EQ(0u, rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer"));
+}
 }
 
 namespace

@@ -1,0 +1,928 @@
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+
+// ---- the cache key ----
+
+GLESRenderTargetSetup::GLESRenderTargetSetup(const GfxRenderTargetSetup& setup)
+{
+    // Placeholder colour surfaces attach nothing: a setup whose only colour is one has none.
+    colorCount = 0;
+    for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+    {
+        const RenderSurfaceGLES* rs = gles::Surface(setup.color[i].object);
+        if (!rs)
+            break;
+        colorTexture[i] = static_cast<uint32_t>(rs->textureID.m_ID);
+        colorBuffer[i] = rs->buffer;
+        colorCount = i + 1;
+    }
+    if (colorCount == 1 && gles::IsDummySurface(setup.color[0].object))
+        colorCount = 0;
+    const RenderSurfaceGLES* depth = gles::Surface(setup.depth.object);
+    hasDepth = depth != nullptr && !gles::IsDummySurface(depth);
+    if (hasDepth)
+    {
+        depthTexture = static_cast<uint32_t>(depth->textureID.m_ID);
+        depthBuffer = depth->buffer;
+        depthStencilBuffer = depth->stencilBuffer;
+    }
+    mipLevel = setup.mipLevel;
+    cubemapFace = setup.cubemapFace;
+}
+
+bool GLESRenderTargetSetup::operator<(const GLESRenderTargetSetup& o) const
+{
+    if (colorCount != o.colorCount)
+        return colorCount < o.colorCount;
+    for (uint32_t i = 0; i < colorCount; ++i)
+    {
+        if (colorTexture[i] != o.colorTexture[i])
+            return colorTexture[i] < o.colorTexture[i];
+        if (colorBuffer[i] != o.colorBuffer[i])
+            return colorBuffer[i] < o.colorBuffer[i];
+    }
+    if (hasDepth != o.hasDepth)
+        return hasDepth < o.hasDepth;
+    if (hasDepth)
+    {
+        if (depthBuffer != o.depthBuffer)
+            return depthBuffer < o.depthBuffer;
+        if (depthTexture != o.depthTexture)
+            return depthTexture < o.depthTexture;
+        if (depthStencilBuffer != o.depthStencilBuffer)
+            return depthStencilBuffer < o.depthStencilBuffer;
+    }
+    if (mipLevel != o.mipLevel)
+        return static_cast<uint32_t>(mipLevel) < static_cast<uint32_t>(o.mipLevel);
+    return cubemapFace < o.cubemapFace;
+}
+
+namespace
+{
+bool HasAsAttachment(const GLESRenderTargetSetup& key, const RenderSurfaceGLES* rs)
+{
+    const uint32_t id = static_cast<uint32_t>(rs->textureID.m_ID);
+    auto match = [](uint32_t a, uint32_t b) { return a != 0 && a == b; };
+    if (key.hasDepth &&
+        (match(key.depthTexture, id) || match(key.depthBuffer, rs->buffer) || match(key.depthStencilBuffer, rs->stencilBuffer)))
+        return true;
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+        if (match(key.colorTexture[i], id) || match(key.colorBuffer[i], rs->buffer))
+            return true;
+    return false;
+}
+
+bool SetupUses(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* rs)
+{
+    if (setup.depth.object == rs)
+        return true;
+    for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (setup.color[i].object == rs)
+            return true;
+    return false;
+}
+
+// (colour components, alpha components) of a GL format, or (-1, -1) when unknown.
+std::pair<int, int> FormatComponents(const ApiGLES& api, gl::TexFormat format)
+{
+    switch (api.translate.GetFormatDesc(format).externalFormat)
+    {
+        case GL_DEPTH_COMPONENT:
+        case GL_DEPTH_STENCIL: return {0, 0};
+        case GL_RED:
+        case GL_RED_INTEGER: return {1, 0};
+        case GL_RG:
+        case GL_RG_INTEGER: return {2, 0};
+        case GL_ALPHA: return {0, 1};
+        case GL_RGB:
+        case GL_RGB_INTEGER: return {3, 0};
+        case GL_RGBA:
+        case GL_RGBA_INTEGER: return {3, 1};
+        default: return {-1, -1};
+    }
+}
+
+bool IsInteger(const ApiGLES& api, gl::TexFormat f) { return api.translate.GetFormatDesc(f).flags & gl::kFormatInteger; }
+bool IsFloat(const ApiGLES& api, gl::TexFormat f)
+{
+    return api.translate.GetFormatDesc(f).flags & (gl::kFormatFloat16 | gl::kFormatFloat32);
+}
+bool IsDepthStencil(const ApiGLES& api, gl::TexFormat f)
+{
+    const uint32_t flags = api.translate.GetFormatDesc(f).flags;
+    return (flags & gl::kFormatDepth) && (flags & gl::kFormatStencil);
+}
+}
+
+namespace gles
+{
+void FillRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    setup = GfxRenderTargetSetup();
+    setup.color[0] = RenderSurfaceHandle(color);
+    setup.depth = RenderSurfaceHandle(depth);
+    setup.colorCount = color ? 1 : 0;
+    setup.mipLevel = 0;
+    setup.cubemapFace = kCubeFaceUnknown;
+    std::memset(setup.colorLoadAction, 0, sizeof(setup.colorLoadAction));
+    std::memset(setup.colorStoreAction, 0, sizeof(setup.colorStoreAction));
+    setup.depthLoadAction = 0;
+    setup.depthStoreAction = 0;
+}
+}
+
+// ---- construction and the default framebuffer ----
+
+GfxFramebufferGLES::GfxFramebufferGLES(ApiGLES& api, GfxDeviceGLES* device, void* context)
+    : m_Context(context), m_Api(api), m_Device(device)
+{
+    ResetDefaultSurfaces();
+    gles::FillRenderTargetSetup(m_DefaultFBO, &m_DefaultColorSurface, &m_DefaultDepthSurface);
+    m_CurrentFBO = m_PendingFBO = m_DefaultFBO;
+}
+
+GfxFramebufferGLES::~GfxFramebufferGLES()
+{
+    if (m_Device)
+        gles::UninitializeBlitFramebuffer(m_BlitQuad, m_Api);
+    for (auto& entry : m_FramebufferMap)
+        if (entry.second != m_DefaultFramebufferName)
+            m_Api.DeleteFramebuffer(entry.second, m_DefaultFramebufferName);
+}
+
+void GfxFramebufferGLES::ResetDefaultSurfaces()
+{
+    for (RenderSurfaceGLES* rs : {&m_DefaultColorSurface, &m_DefaultDepthSurface})
+    {
+        *rs = RenderSurfaceGLES();
+        rs->samples = 1;
+        rs->dim = kTexDim2D;
+        rs->backBuffer = 1;
+    }
+    m_DefaultColorSurface.colorSurface = 1;
+    m_DefaultDepthSurface.colorSurface = 0;
+}
+
+void GfxFramebufferGLES::SetupDefaultFramebuffer(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLuint name)
+{
+    ResetDefaultSurfaces();
+    gles::FillRenderTargetSetup(m_DefaultFBO, &m_DefaultColorSurface, &m_DefaultDepthSurface);
+    if (name == kGLUnknownName)
+        name = GetFramebufferName(m_DefaultFBO);
+    m_FramebufferMap[GLESRenderTargetSetup(m_DefaultFBO)] = name;
+    m_DefaultFramebufferName = name;
+    if (color)
+        *color = &m_DefaultColorSurface;
+    if (depth)
+        *depth = &m_DefaultDepthSurface;
+}
+
+void GfxFramebufferGLES::UpdateDefaultFramebuffer(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth, GLuint name)
+{
+    m_DefaultColorSurface = color;
+    m_DefaultDepthSurface = depth;
+    gles::FillRenderTargetSetup(m_DefaultFBO, &m_DefaultColorSurface, &m_DefaultDepthSurface);
+    m_FramebufferMap[GLESRenderTargetSetup(m_DefaultFBO)] = name;
+    m_DefaultFramebufferName = name;
+}
+
+void GfxFramebufferGLES::RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint name)
+{
+    m_FramebufferMap[GLESRenderTargetSetup(setup)] = name;
+}
+
+// ---- lookup and creation ----
+
+GLuint GfxFramebufferGLES::GetFramebufferName(const GfxRenderTargetSetup& setup)
+{
+    const GLESRenderTargetSetup key(setup);
+    auto found = m_FramebufferMap.find(key);
+    if (found != m_FramebufferMap.end())
+        return found->second;
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GLuint framebuffer = m_Api.CreateFramebuffer();
+    const GLuint previous = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
+    const GLenum target = caps.gles.drawFramebufferTarget ? caps.gles.drawFramebufferTarget : GL_FRAMEBUFFER;
+    GLenum drawBuffers[kMaxSupportedRenderTargets];
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+    {
+        const RenderSurfaceGLES* rs = gles::Surface(setup.color[i].object);
+        drawBuffers[i] = gles::IsDummySurface(rs) ? GL_NONE : GL_COLOR_ATTACHMENT0 + i;
+        if (gles::IsDummySurface(rs))
+            continue;
+        const GLenum attachment = GL_COLOR_ATTACHMENT0 + i;
+        const GLuint texture = gles::SurfaceTextureName(rs);
+        if (texture && rs->format != gl::kTexFormatNone)
+        {
+            if (rs->dim == kTexDimCUBE)
+            {
+                const int face = std::clamp<int>(setup.cubemapFace, 0, 5);
+                m_Api.glFramebufferTexture2D(target, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, texture, setup.mipLevel);
+            }
+            else if (rs->samples >= 2 && caps.hasMultiSampleAutoResolve && m_Api.glFramebufferTexture2DMultisample)
+                m_Api.glFramebufferTexture2DMultisample(target, attachment, GL_TEXTURE_2D, texture, setup.mipLevel, rs->samples);
+            else
+                m_Api.glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, texture, setup.mipLevel);
+        }
+        else
+            m_Api.glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, rs->buffer);
+    }
+    if (key.hasDepth)
+    {
+        const RenderSurfaceGLES* rs = gles::Surface(setup.depth.object);
+        const bool packed = IsDepthStencil(m_Api, rs->format);
+        const GLuint texture = gles::SurfaceTextureName(rs);
+        if (texture)
+        {
+            m_Api.glFramebufferTexture2D(target, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+            if (packed && caps.hasRenderToCubemapDepth && rs->stencilBuffer)
+                m_Api.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rs->stencilBuffer);
+            else
+                m_Api.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                                             packed && caps.hasRenderToCubemapDepth ? texture : 0, 0);
+        }
+        else
+        {
+            m_Api.glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rs->buffer);
+            m_Api.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                            rs->stencilBuffer ? rs->stencilBuffer : (packed ? rs->buffer : 0));
+        }
+    }
+    if (key.colorCount > 0 && caps.gles.hasDrawBuffers)
+        m_Api.BindFramebufferDrawBuffers(framebuffer, static_cast<int>(key.colorCount), drawBuffers);
+    else if (key.colorCount == 0 && caps.gles.needsNoneDrawBufferForDepthOnly)
+    {
+        const GLenum none = GL_NONE;
+        m_Api.BindFramebufferDrawBuffers(framebuffer, 1, &none);
+    }
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, previous);
+    m_FramebufferMap.emplace(key, framebuffer);
+    return framebuffer;
+}
+
+GLuint GfxFramebufferGLES::GetFramebufferNameFromColorAttachment(RenderSurfaceBase* surface)
+{
+    GfxRenderTargetSetup setup;
+    gles::FillRenderTargetSetup(setup, surface, nullptr);
+    return GetFramebufferName(setup);
+}
+
+GLuint GfxFramebufferGLES::GetFramebufferNameFromDepthAttachment(RenderSurfaceBase* surface)
+{
+    GfxRenderTargetSetup setup;
+    gles::FillRenderTargetSetup(setup, nullptr, surface);
+    return GetFramebufferName(setup);
+}
+
+// ---- binding ----
+
+GLuint GfxFramebufferGLES::Activate(const GfxRenderTargetSetup& setup)
+{
+    InvalidateAttachments();
+    m_PendingFBO = setup;
+    m_PendingFramebufferValid = true;
+    if (m_PendingFBO.color[0].IsValid() && m_PendingFBO.color[0]->backBuffer)
+        m_PendingFBO.color[0] = RenderSurfaceHandle(&m_DefaultColorSurface);
+    if (m_PendingFBO.depth.IsValid() && m_PendingFBO.depth->backBuffer)
+        m_PendingFBO.depth = RenderSurfaceHandle(&m_DefaultDepthSurface);
+    m_RequiresFramebufferSetup = true;
+    const RenderSurfaceBase* c0 = m_PendingFBO.color[0].IsValid() ? m_PendingFBO.color[0].object : m_PendingFBO.depth.object;
+    const int w = c0 ? c0->width : 0, h = c0 ? c0->height : 0;
+    m_PendingViewport = m_PendingScissor = RectInt(0, 0, w, h);
+    m_PendingFramebufferName = GetFramebufferName(m_PendingFBO);
+    return m_PendingFramebufferName;
+}
+
+void GfxFramebufferGLES::Activate(Builtin which, bool discard)
+{
+    GfxRenderTargetSetup setup = which == kDefault ? m_DefaultFBO : (which == kPending ? m_PendingFBO : m_CurrentFBO);
+    if (discard)
+    {
+        setup.colorLoadAction[0] = kLoadActionDontCare;
+        setup.depthLoadAction = kLoadActionDontCare;
+        if (setup.color[0].IsValid())
+            setup.color[0]->loadAction = kLoadActionDontCare;
+        if (setup.depth.IsValid())
+            setup.depth->loadAction = kLoadActionDontCare;
+    }
+    Activate(setup);
+}
+
+void GfxFramebufferGLES::MakeCurrentFramebuffer(Builtin which)
+{
+    if (which == kDefault)
+    {
+        m_CurrentFBO = m_DefaultFBO;
+        m_CurrentFramebufferName = m_DefaultFramebufferName;
+    }
+    else if (which == kPending)
+    {
+        m_CurrentFBO = m_PendingFBO;
+        m_CurrentFramebufferName = m_PendingFramebufferName;
+    }
+    m_CurrentFramebufferValid = true;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_CurrentFramebufferName);
+    ApplyViewport();
+    ApplyScissor();
+}
+
+namespace
+{
+// Calls GL only when the rectangle changed, then remembers it.
+template<typename Call>
+void ApplyRect(const RectInt& wanted, RectInt& current, Call call)
+{
+    if (wanted.x == current.x && wanted.y == current.y && wanted.width == current.width && wanted.height == current.height)
+        return;
+    call(wanted.x, wanted.y, wanted.width, wanted.height);
+    current = wanted;
+}
+}
+
+void GfxFramebufferGLES::ApplyViewport()
+{
+    ApplyRect(m_PendingViewport, m_CurrentViewport, [this](int x, int y, int w, int h) { m_Api.glViewport(x, y, w, h); });
+}
+
+void GfxFramebufferGLES::ApplyScissor()
+{
+    ApplyRect(m_PendingScissor, m_CurrentScissor, [this](int x, int y, int w, int h) { m_Api.glScissor(x, y, w, h); });
+}
+
+void GfxFramebufferGLES::SetViewport(const RectInt& rect)
+{
+    m_PendingViewport = rect;
+    if (!m_RequiresFramebufferSetup)
+        ApplyViewport();
+}
+
+void GfxFramebufferGLES::SetScissor(const RectInt& rect)
+{
+    m_PendingScissor = rect;
+    if (!m_RequiresFramebufferSetup)
+        ApplyScissor();
+}
+
+void GfxFramebufferGLES::Prepare()
+{
+    if (!m_RequiresFramebufferSetup)
+        return;
+    MakeCurrentFramebuffer(kPending);
+    if (m_Device)
+        m_Device->ProcessPendingMipGens();
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    bool discardDepth = false;
+    if (RenderSurfaceBase* depth = m_CurrentFBO.depth.object)
+    {
+        discardDepth = depth->loadAction == kLoadActionDontCare;
+        depth->loadAction = kLoadActionLoad;
+    }
+    bool discardColor[kMaxSupportedRenderTargets] = {};
+    for (int i = 0; i < m_CurrentFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
+    {
+        RenderSurfaceBase* rs = m_CurrentFBO.color[i].object;
+        if (!rs)
+            continue;
+        discardColor[i] = rs->loadAction == kLoadActionDontCare;
+        rs->loadAction = kLoadActionLoad;
+        if ((rs->flags & kSurfaceCreateMipmap) && (rs->flags & kSurfaceCreateAutoGenMips) && m_Device)
+            m_Device->AddPendingMipGen(rs);
+    }
+    if (g.invalidateAttachmentsOnSwitch)
+        InvalidateAttachments(discardColor, discardDepth);
+    if (g.clearAttachmentsOnSwitch && (discardColor[0] || discardDepth))
+    {
+        GLbitfield mask = (discardColor[0] ? GL_COLOR_BUFFER_BIT : 0) | (discardDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
+        if (m_Device)
+            m_Device->ClearCurrentFramebuffer(mask, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    m_RequiresFramebufferSetup = false;
+}
+
+void GfxFramebufferGLES::Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    if (g.clearAttachmentsOnSwitch && m_RequiresFramebufferSetup && m_PendingFBO.color[0].IsValid())
+    {
+        const RenderSurfaceBase* c0 = m_PendingFBO.color[0].object;
+        if (m_PendingViewport.x == 0 && m_PendingViewport.y == 0 && m_PendingViewport.width == c0->width &&
+            m_PendingViewport.height == c0->height)
+        {
+            // A full clear follows: the automatic clear of the switch is not needed.
+            m_PendingFBO.color[0]->loadAction = kLoadActionLoad;
+            if (m_PendingFBO.depth.IsValid())
+                m_PendingFBO.depth->loadAction = kLoadActionLoad;
+        }
+    }
+    Prepare();
+    const RenderSurfaceBase* c0 = m_CurrentFBO.color[0].object;
+    const RenderSurfaceGLES* d = gles::Surface(m_CurrentFBO.depth.object);
+    GLbitfield mask = 0;
+    if ((flags & kGfxClearColor) && !gles::IsDummySurface(c0))
+        mask |= GL_COLOR_BUFFER_BIT;
+    if ((flags & kGfxClearDepth) && d && !gles::IsDummySurface(d))
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if ((flags & kGfxClearStencil) && d && !gles::IsDummySurface(d) && (d->backBuffer || IsDepthStencil(m_Api, d->format)))
+        mask |= GL_STENCIL_BUFFER_BIT;
+    if (m_Device)
+        m_Device->ClearCurrentFramebuffer(mask, color, depth, stencil);
+    else if (mask)
+        m_Api.Clear(mask, color, depth, stencil);
+}
+
+// ---- discard and invalidate ----
+
+void GfxFramebufferGLES::DiscardContents(RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    const bool invalidate = GetGraphicsCaps().gles.hasInvalidateFramebuffer;
+    bool pending = surface->colorSurface ? false : m_PendingFBO.depth.object == surface;
+    if (surface->colorSurface)
+        for (int i = 0; i < m_PendingFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
+            pending |= m_PendingFBO.color[i].object == surface;
+    surface->storeAction = (pending && invalidate) ? kStoreActionDontCare : kStoreActionStore;
+    surface->loadAction = kLoadActionDontCare;
+}
+
+void GfxFramebufferGLES::InvalidateAttachments()
+{
+    bool colors[kMaxSupportedRenderTargets] = {};
+    bool any = false;
+    for (int i = 0; i < m_CurrentFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (RenderSurfaceBase* rs = m_CurrentFBO.color[i].object; rs && rs->storeAction == kStoreActionDontCare)
+        {
+            rs->storeAction = kStoreActionStore;
+            colors[i] = any = true;
+        }
+    bool depth = false;
+    if (RenderSurfaceBase* rs = m_CurrentFBO.depth.object; rs && rs->storeAction == kStoreActionDontCare)
+    {
+        rs->storeAction = kStoreActionStore;
+        depth = any = true;
+    }
+    if (any)
+        InvalidateAttachments(colors, depth);
+}
+
+void GfxFramebufferGLES::InvalidateAttachments(const bool colors[kMaxSupportedRenderTargets], bool depth)
+{
+    if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        return;
+    GLenum attachments[10];
+    int count = 0;
+    // The window system's framebuffer names its buffers, not attachment points.
+    const bool windowSystem = m_CurrentFramebufferName == 0;
+    for (int i = 0; i < m_CurrentFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (colors[i])
+            attachments[count++] = windowSystem ? GLenum(GL_COLOR) : GLenum(GL_COLOR_ATTACHMENT0 + i);
+    if (depth)
+    {
+        if (!windowSystem)
+        {
+            attachments[count++] = GL_DEPTH_ATTACHMENT;
+            attachments[count++] = GL_STENCIL_ATTACHMENT;
+        }
+        else if (const RenderSurfaceGLES* d = gles::Surface(m_CurrentFBO.depth.object);
+                 d && (m_Api.translate.GetFormatDesc(d->format).flags & gl::kFormatDepth))
+        {
+            attachments[count++] = GL_DEPTH;
+            attachments[count++] = GL_STENCIL;
+        }
+    }
+    m_Api.InvalidateFramebuffer(count, attachments);
+}
+
+void GfxFramebufferGLES::TryInvalidateDefaultFramebufferDepth()
+{
+    if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer || m_CurrentFramebufferName != m_DefaultFramebufferName)
+        return;
+    const bool noColors[kMaxSupportedRenderTargets] = {};
+    InvalidateAttachments(noColors, true);
+}
+
+void GfxFramebufferGLES::InvalidateActiveFramebufferState()
+{
+    m_RequiresFramebufferSetup = true;
+    m_CurrentFramebufferName = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    m_CurrentViewport = m_CurrentScissor = RectInt(0, 0, 0, 0);
+}
+
+void GfxFramebufferGLES::Invalidate()
+{
+    m_FramebufferMap.clear();
+    m_BlitQuad = gles::BlitFramebufferDrawQuad();
+}
+
+// ---- surface destruction ----
+
+void GfxFramebufferGLES::DestroyEntry(std::map<GLESRenderTargetSetup, GLuint>::iterator it)
+{
+    const GLESRenderTargetSetup& key = it->first;
+    GLuint name = it->second;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, name);
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+        m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+    if (key.hasDepth)
+    {
+        m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    }
+    m_Api.DeleteFramebuffer(name, m_DefaultFramebufferName);
+    m_FramebufferMap.erase(it);
+}
+
+void GfxFramebufferGLES::ReleaseFramebuffer(RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    RenderSurfaceGLES* rs = gles::Surface(surface);
+    if (m_Device)
+        m_Device->CancelPendingMipGen(surface);
+    const GLuint bound = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    bool deletedBound = false;
+    for (auto it = m_FramebufferMap.begin(); it != m_FramebufferMap.end();)
+    {
+        if (!HasAsAttachment(it->first, rs) || it->second == m_DefaultFramebufferName)
+        {
+            ++it;
+            continue;
+        }
+        deletedBound |= it->second == bound;
+        auto next = std::next(it);
+        DestroyEntry(it);
+        it = next;
+    }
+    if (!deletedBound)
+        m_Api.BindFramebuffer(gl::kDrawFramebuffer, bound);
+    m_CurrentFramebufferName = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    const bool pendingUsed = SetupUses(m_PendingFBO, surface);
+    m_PendingFramebufferValid = !pendingUsed;
+    m_CurrentFramebufferValid = !SetupUses(m_CurrentFBO, surface);
+    if (pendingUsed)
+        WarningString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    FallbackToValidFramebufferState();
+    if (surface->textureID.m_ID != 0 && m_Device)
+        m_Device->DeleteTexture(surface->textureID);
+    m_Api.DeleteRenderbuffer(rs->buffer);
+    m_Api.DeleteRenderbuffer(rs->stencilBuffer);
+    rs->buffer = rs->stencilBuffer = 0;
+}
+
+void GfxFramebufferGLES::FallbackToValidFramebufferState()
+{
+    if (!m_CurrentFramebufferValid && m_PendingFramebufferValid)
+        MakeCurrentFramebuffer(kPending);
+    else if (!m_CurrentFramebufferValid)
+    {
+        MakeCurrentFramebuffer(kDefault);
+        Activate(m_DefaultFBO);
+    }
+    else if (!m_PendingFramebufferValid)
+        Activate(m_DefaultFBO);
+}
+
+void GfxFramebufferGLES::AddRenderSurfaceToDeferredFBOInvalidateList(RenderSurfaceBase* surface)
+{
+    for (GfxRenderTargetSetup* setup : {&m_PendingFBO, &m_CurrentFBO})
+    {
+        bool lost = false;
+        int kept = 0;
+        for (int i = 0; i < setup->colorCount && i < kMaxSupportedRenderTargets; ++i)
+        {
+            if (setup->color[i].object == surface)
+            {
+                lost = true;
+                continue;
+            }
+            setup->color[kept++] = setup->color[i];
+        }
+        for (int i = kept; i < setup->colorCount && i < kMaxSupportedRenderTargets; ++i)
+            setup->color[i] = RenderSurfaceHandle();
+        setup->colorCount = kept;
+        if (setup->depth.object == surface)
+        {
+            setup->depth = RenderSurfaceHandle();
+            lost = true;
+        }
+        if (lost)
+            (setup == &m_PendingFBO ? m_PendingFramebufferValid : m_CurrentFramebufferValid) = false;
+    }
+    const RenderSurfaceGLES* rs = gles::Surface(surface);
+    if (rs->textureID.m_ID != 0)
+        m_DeferredTextureIDs.push_back(rs->textureID);
+    if (rs->buffer)
+        m_DeferredRenderbuffers.push_back(rs->buffer);
+    if (rs->stencilBuffer)
+        m_DeferredRenderbuffers.push_back(rs->stencilBuffer);
+}
+
+void GfxFramebufferGLES::ProcessInvalidatedRenderSurfaces()
+{
+    for (TextureID id : m_DeferredTextureIDs)
+        CleanupFBOMapForTextureID(id);
+    m_DeferredTextureIDs.clear();
+    for (GLuint rb : m_DeferredRenderbuffers)
+        CleanupFBOMapForRBID(rb);
+    m_DeferredRenderbuffers.clear();
+}
+
+void GfxFramebufferGLES::CleanupFBOMapForTextureID(TextureID id)
+{
+    const uint32_t value = static_cast<uint32_t>(id.m_ID);
+    for (auto it = m_FramebufferMap.begin(); it != m_FramebufferMap.end();)
+    {
+        bool uses = it->first.hasDepth && it->first.depthTexture == value;
+        for (uint32_t i = 0; i < it->first.colorCount; ++i)
+            uses |= it->first.colorTexture[i] == value;
+        auto next = std::next(it);
+        if (uses && value != 0)
+            DestroyEntry(it);
+        it = next;
+    }
+}
+
+void GfxFramebufferGLES::CleanupFBOMapForRBID(GLuint renderbuffer)
+{
+    for (auto it = m_FramebufferMap.begin(); it != m_FramebufferMap.end();)
+    {
+        const GLESRenderTargetSetup& k = it->first;
+        bool uses = k.hasDepth && (k.depthBuffer == renderbuffer || k.depthStencilBuffer == renderbuffer);
+        for (uint32_t i = 0; i < k.colorCount; ++i)
+            uses |= k.colorBuffer[i] == renderbuffer;
+        auto next = std::next(it);
+        if (uses && renderbuffer != 0 && it->second != 0)
+            DestroyEntry(it);
+        it = next;
+    }
+}
+
+// ---- multisample resolve ----
+
+bool GfxFramebufferGLES::NeedMSAAResolve(const RenderSurfaceGLES* source, const RenderSurfaceGLES* destination) const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasMultiSample || caps.hasMultiSampleAutoResolve || !source)
+        return false;
+    if (destination && caps.gles.hasBlitFramebuffer &&
+        IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, source)) != IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, destination)))
+        return true;
+    if (source->backBuffer)
+        return m_Api.QueryCap(GL_SAMPLES) > 0;
+    return source->samples > 1;
+}
+
+void GfxFramebufferGLES::ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSurfaceGLES* source)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasMultiSample || caps.hasMultiSampleAutoResolve || !target || !source)
+        return;
+    if (RenderSurfaceBase* depth = m_CurrentFBO.depth.object; depth && depth->storeAction == kStoreActionDontCare)
+    {
+        const bool noColors[kMaxSupportedRenderTargets] = {};
+        InvalidateAttachments(noColors, true);
+        depth->storeAction = kStoreActionStore;
+    }
+    const GLuint sourceFramebuffer = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    int slot = m_CurrentFBO.colorCount;
+    for (int i = 0; i < m_CurrentFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
+    {
+        const RenderSurfaceGLES* c = gles::Surface(m_CurrentFBO.color[i].object);
+        if (!c || (!c->buffer && c->textureID.m_ID == 0 && source->buffer))
+            continue;
+        const bool same = c->buffer ? c->buffer == source->buffer : c->textureID == source->textureID;
+        if (same)
+        {
+            slot = i;
+            break;
+        }
+    }
+    const GLuint targetFramebuffer = GetFramebufferNameFromColorAttachment(target);
+    m_Api.BlitFramebuffer(sourceFramebuffer, static_cast<gl::FramebufferRead>(gl::kReadColor0 + std::min(slot, 7)), targetFramebuffer,
+                          target->width, target->height, gl::kMaskColor);
+    InvalidateAttachments();
+}
+
+RenderSurfaceGLES* GfxFramebufferGLES::MakeResolveSurface(RenderSurfaceGLES* source, RenderSurfaceGLES* current)
+{
+    RenderSurfaceGLES* rs = gles::Surface(m_Device->AllocRenderSurface(true));
+    rs->textureID = GfxDevice::CreateTextureID();
+    rs->width = source->width;
+    rs->height = source->height;
+    rs->depth = 1;
+    rs->samples = 1;
+    rs->dim = kTexDim2D;
+    gles::CreateColorRenderSurface(m_Api, *m_Device, rs, gles::RenderSurfaceFormat(m_Api, current));
+    ReadbackResolveMSAA(rs, source);
+    return rs;
+}
+
+void GfxFramebufferGLES::DestroyResolveSurface(RenderSurfaceGLES* surface, GLuint drawFramebuffer)
+{
+    if (!surface)
+        return;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, drawFramebuffer);
+    ReleaseFramebuffer(surface);
+    m_Device->DeallocRenderSurface(surface);
+}
+
+// ---- read-back ----
+
+namespace
+{
+uint16_t FloatToHalf(float f)
+{
+    uint32_t x;
+    std::memcpy(&x, &f, 4);
+    const uint32_t sign = (x >> 16) & 0x8000u;
+    const int exponent = static_cast<int>((x >> 23) & 0xFF) - 127 + 15;
+    const uint32_t mantissa = x & 0x7FFFFFu;
+    if (exponent <= 0)
+        return static_cast<uint16_t>(sign);
+    if (exponent >= 31)
+        return static_cast<uint16_t>(sign | 0x7C00u);
+    return static_cast<uint16_t>(sign | (static_cast<uint32_t>(exponent) << 10) | ((mantissa + 0x1000u) >> 13));
+}
+
+// Writes one RGBA float pixel in an image format that read-back serves.
+void StorePixel(uint8_t* dst, const float c[4], TextureFormat format)
+{
+    auto b = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    switch (format)
+    {
+        case kTexFormatAlpha8: dst[0] = b(c[3]); break;
+        case kTexFormatRGB24: dst[0] = b(c[0]); dst[1] = b(c[1]); dst[2] = b(c[2]); break;
+        case kTexFormatRGBA32: dst[0] = b(c[0]); dst[1] = b(c[1]); dst[2] = b(c[2]); dst[3] = b(c[3]); break;
+        case kTexFormatARGB32: dst[0] = b(c[3]); dst[1] = b(c[0]); dst[2] = b(c[1]); dst[3] = b(c[2]); break;
+        case kTexFormatRGB565:
+        {
+            auto q = [](float v, int m) { return static_cast<uint16_t>(std::clamp(v, 0.0f, 1.0f) * m + 0.5f); };
+            const uint16_t v = static_cast<uint16_t>((q(c[0], 31) << 11) | (q(c[1], 63) << 5) | q(c[2], 31));
+            std::memcpy(dst, &v, 2);
+            break;
+        }
+        case kTexFormatRGBAHalf:
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint16_t h = FloatToHalf(c[k]);
+                std::memcpy(dst + 2 * k, &h, 2);
+            }
+            break;
+        default: std::memcpy(dst, c, 16); break;  // the two four-float formats
+    }
+}
+
+int ReadbackBytesPerPixel(TextureFormat format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: return 1;
+        case kTexFormatRGB24: return 3;
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32: return 4;
+        case kTexFormatRGB565: return 2;
+        case kTexFormatRGBAHalf: return 8;
+        case kTexFormatRGBAFloat: return 16;
+        default: return static_cast<int>(format) == 6 ? 16 : 0;
+    }
+}
+}
+
+bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy)
+{
+    const int bpp = ReadbackBytesPerPixel(image.format);
+    if (bpp == 0)
+        return false;
+    // The rectangle must lie inside the image: writing at (dx, dy) unchecked runs past its memory.
+    if (width <= 0 || height <= 0 || dx < 0 || dy < 0 || dx > image.width - width || dy > image.height - height)
+        return false;
+    if (!image.data)
+        return true;
+    const GLuint previousRead = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
+    const GLuint draw = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, draw);
+    RenderSurfaceGLES* current = gles::Surface(m_CurrentFBO.color[0].object);
+    if (current && current->format == gl::kTexFormatNone && !current->backBuffer)
+        current->format = gl::kTexFormatRGBA8;
+    RenderSurfaceGLES* resolved = nullptr;
+    if (current && m_Device && NeedMSAAResolve(current, nullptr))
+    {
+        resolved = MakeResolveSurface(current, current);
+        m_Api.BindFramebuffer(gl::kReadFramebuffer, GetFramebufferNameFromColorAttachment(resolved));
+    }
+    uint8_t* dst = image.data + static_cast<size_t>(dy) * image.rowBytes + static_cast<size_t>(dx) * bpp;
+    const bool floatImage = image.format == kTexFormatRGBAHalf || image.format == kTexFormatRGBAFloat || static_cast<int>(image.format) == 6;
+    const bool floatSource = current && IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, current));
+    if (image.format == kTexFormatRGBA32 && width == image.width && !floatSource)
+        m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);  // straight into the caller's rows
+    else if (image.format == kTexFormatRGBAFloat && width == image.width && floatSource)
+        m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, dst);
+    else
+    {
+        // Conversion: read RGBA (floats from float surfaces), then write each pixel in the image's layout.
+        const bool readFloats = floatImage && floatSource;
+        std::vector<uint8_t> scratch(static_cast<size_t>(width) * height * (readFloats ? 16 : 4));
+        m_Api.glReadPixels(x, y, width, height, GL_RGBA, readFloats ? GL_FLOAT : GL_UNSIGNED_BYTE, scratch.data());
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+            {
+                float c[4];
+                const size_t i = static_cast<size_t>(row) * width + col;
+                if (readFloats)
+                    std::memcpy(c, scratch.data() + i * 16, 16);
+                else
+                    for (int k = 0; k < 4; ++k)
+                        c[k] = scratch[i * 4 + k] / 255.0f;
+                StorePixel(dst + static_cast<size_t>(row) * image.rowBytes + static_cast<size_t>(col) * bpp, c, image.format);
+            }
+    }
+    DestroyResolveSurface(resolved, draw);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, previousRead);
+    return true;
+}
+
+void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height)
+{
+    RenderSurfaceGLES* source = gles::Surface(m_CurrentFBO.color[0].object);
+    if (!target || !source || !m_Device || width <= 0 || height <= 0)
+        return;
+    const GLuint draw = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    const GLuint read = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, draw);
+    const gl::TexFormat fs0 = gles::RenderSurfaceFormat(m_Api, source);
+    const gl::TexFormat ft = gles::RenderSurfaceFormat(m_Api, target);
+    auto enoughComponents = [&](gl::TexFormat from, gl::TexFormat to) {
+        const auto s = FormatComponents(m_Api, from), t = FormatComponents(m_Api, to);
+        return s.first >= 0 && t.first >= 0 && (s.first + s.second) > 0 && (t.first + t.second) > 0 && s.first >= t.first &&
+               s.second >= t.second;
+    };
+    RenderSurfaceGLES* resolved = nullptr;
+    GLuint sourceFramebuffer = draw;
+    if (NeedMSAAResolve(source, target))
+    {
+        if (x == 0 && y == 0 && width == source->width && height == source->height && (fs0 == ft || enoughComponents(fs0, ft)))
+        {
+            ReadbackResolveMSAA(target, source);
+            m_Api.BindFramebuffer(gl::kDrawFramebuffer, draw);
+            m_Api.BindFramebuffer(gl::kReadFramebuffer, read);
+            return;
+        }
+        resolved = MakeResolveSurface(source, source);
+        source = resolved;
+        sourceFramebuffer = GetFramebufferNameFromColorAttachment(resolved);
+        m_Api.BindFramebuffer(gl::kReadFramebuffer, sourceFramebuffer);
+    }
+    const gl::TexFormat fs = gles::RenderSurfaceFormat(m_Api, source);
+    GfxTextureParam param;
+    param.textureUnit = 0;
+    param.texture = target->textureID;
+    m_Device->SetTextures(kShaderFragment, 1, &param);
+    const bool desktop = !GetGraphicsCaps().gles.isNotDesktopGL;
+    if (source->textureID.m_ID != 0 && !IsInteger(m_Api, fs))
+    {
+        // A texture source is drawn with the blit program: any target format takes it.
+        const GLuint targetFramebuffer = GetFramebufferNameFromColorAttachment(target);
+        m_Api.BindFramebuffer(gl::kDrawFramebuffer, targetFramebuffer);
+        m_Api.BindFramebuffer(gl::kReadFramebuffer, targetFramebuffer);
+        gles::BlitFramebuffer(BlitQuad(), *m_Device, source->width, source->height, source->textureID, x, y, width, height, 0, 0,
+                              width, height);
+        m_Api.BindFramebuffer(gl::kDrawFramebuffer, draw);
+    }
+    else if (fs == ft || (IsInteger(m_Api, fs) == IsInteger(m_Api, ft) &&
+                          (desktop || (!IsFloat(m_Api, fs) && !IsFloat(m_Api, ft) && enoughComponents(fs, ft)))))
+        m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    else if (GetGraphicsCaps().gles.hasBlitFramebuffer && IsInteger(m_Api, fs) == IsInteger(m_Api, ft))
+        m_Api.BlitFramebuffer(sourceFramebuffer, gl::kReadColor0, GetFramebufferNameFromColorAttachment(target), 0, x, y, width,
+                              height, 0, 0, width, height, gl::kMaskColor);
+    else if (ft == gl::kTexFormatRGBA8)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        m_Api.TextureImage(kTexDim2D, -1, gl::kTexFormatRGBA8, 0, width, height, 1, 0, pixels.data());
+    }
+    else
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Unsupported render texture format :%d", static_cast<int>(ft));
+        ErrorString(message);
+    }
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, read);
+    DestroyResolveSurface(resolved, draw);
+}
+
+gles::BlitFramebufferDrawQuad& GfxFramebufferGLES::BlitQuad()
+{
+    if (m_Device)
+        gles::InitializeBlitFramebuffer(m_BlitQuad, *m_Device, gles::kBlitAlphaKeep, gles::kBlitNoConversion);
+    return m_BlitQuad;
+}

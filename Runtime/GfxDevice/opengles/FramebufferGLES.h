@@ -1,0 +1,161 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Color.h"
+
+class ApiGLES;
+class GfxDeviceGLES;
+struct ImageReference;
+struct DeviceBlendStateGLES;
+struct DeviceDepthStateGLES;
+struct DeviceStencilStateGLES;
+struct DeviceRasterState;
+
+// The cache key of a framebuffer: texture ids and GL names of the attachments (never surface
+// pointers, so two surface objects sharing storage share a framebuffer).
+struct GLESRenderTargetSetup
+{
+    uint32_t colorCount = 0;
+    uint32_t colorTexture[kMaxSupportedRenderTargets] = {};
+    GLuint colorBuffer[kMaxSupportedRenderTargets] = {};
+    bool hasDepth = false;
+    uint32_t depthTexture = 0;
+    GLuint depthBuffer = 0, depthStencilBuffer = 0;
+    int32_t mipLevel = 0;
+    int32_t cubemapFace = kCubeFaceUnknown;
+
+    explicit GLESRenderTargetSetup(const GfxRenderTargetSetup& setup);
+    bool operator<(const GLESRenderTargetSetup& o) const;
+};
+
+namespace gles
+{
+// Zeroes a setup: colour[0] and depth as given, cube face unknown, every action 0.
+void FillRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+enum BlitFramebufferAlphaMode { kBlitAlphaOne = 0, kBlitAlphaKeep = 1 };
+enum BlitFramebufferColorSpaceConversion { kBlitNoConversion = 0, kBlitLinearToSRGB = 1 };
+
+// The full-screen blit of this back end: one triangle over the viewport drawing a texture with a
+// small built-in program. All zero: not built.
+struct BlitFramebufferDrawQuad
+{
+    GLuint program = 0;
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    GLint texLocation = -1, uvOffsetAndScaleLocation = -1;
+    const DeviceDepthStateGLES* depth = nullptr;
+    const DeviceStencilStateGLES* stencil = nullptr;
+    const DeviceBlendStateGLES* blend = nullptr;
+    const DeviceRasterState* raster = nullptr;
+};
+bool InitializeBlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, BlitFramebufferAlphaMode alpha,
+                               BlitFramebufferColorSpaceConversion conversion);
+void UninitializeBlitFramebuffer(BlitFramebufferDrawQuad& quad, ApiGLES& api);
+// The whole texture over the whole current viewport.
+void BlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, TextureID texture);
+// A source rectangle of a sourceWidth x sourceHeight texture into a destination rectangle.
+void BlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, int sourceWidth, int sourceHeight, TextureID texture,
+                     int srcX, int srcY, int srcW, int srcH, int dstX, int dstY, int dstW, int dstH);
+// The texture-coordinate offset and scale a rectangle blit gives the shader.
+void BlitUVOffsetAndScale(int sourceWidth, int sourceHeight, int srcX, int srcY, int srcW, int srcH, float out[4]);
+}
+
+// Render targets of one GL context: one GL framebuffer per distinct attachment set, made on
+// first use and kept until an attachment is destroyed; the bind is lazy (Activate records,
+// Prepare binds and applies load actions). Main thread only; one object per context.
+class GfxFramebufferGLES
+{
+public:
+    enum Builtin { kDefault = 0, kPending = 1, kCurrent = 2 };
+
+    // `device` may be null in tests of the cache alone (no mipmap queue, no storage deletes).
+    GfxFramebufferGLES(ApiGLES& api, GfxDeviceGLES* device, void* context);
+    ~GfxFramebufferGLES();
+    GfxFramebufferGLES(const GfxFramebufferGLES&) = delete;
+    GfxFramebufferGLES& operator=(const GfxFramebufferGLES&) = delete;
+
+    // The default framebuffer: 0xFFFFFFFF takes the name the cache gives the default setup.
+    void SetupDefaultFramebuffer(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLuint name);
+    void UpdateDefaultFramebuffer(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth, GLuint name);
+    void RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint name);
+    RenderSurfaceGLES* GetDefaultColorSurface() { return &m_DefaultColorSurface; }
+    RenderSurfaceGLES* GetDefaultDepthSurface() { return &m_DefaultDepthSurface; }
+    GLuint GetDefaultFramebufferName() const { return m_DefaultFramebufferName; }
+
+    GLuint GetFramebufferName(const GfxRenderTargetSetup& setup);
+    GLuint GetFramebufferNameFromColorAttachment(RenderSurfaceBase* surface);
+    GLuint GetFramebufferNameFromDepthAttachment(RenderSurfaceBase* surface);
+    size_t GetCacheSize() const { return m_FramebufferMap.size(); }
+
+    GLuint Activate(const GfxRenderTargetSetup& setup);
+    void Activate(Builtin which, bool discard);
+    void Prepare();
+    void MakeCurrentFramebuffer(Builtin which);
+    void SetViewport(const RectInt& rect);
+    void SetScissor(const RectInt& rect);
+    void ApplyViewport();
+    void ApplyScissor();
+    const RectInt& GetPendingViewport() const { return m_PendingViewport; }
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil);
+
+    void DiscardContents(RenderSurfaceBase* surface);
+    void InvalidateAttachments();
+    void InvalidateAttachments(const bool colors[kMaxSupportedRenderTargets], bool depth);
+    void TryInvalidateDefaultFramebufferDepth();
+    void InvalidateActiveFramebufferState();
+    // Drops the cache without GL calls (the context is gone).
+    void Invalidate();
+
+    // Destroys every framebuffer using the surface, then the surface's storage.
+    void ReleaseFramebuffer(RenderSurfaceBase* surface);
+    void FallbackToValidFramebufferState();
+    void AddRenderSurfaceToDeferredFBOInvalidateList(RenderSurfaceBase* surface);
+    void ProcessInvalidatedRenderSurfaces();
+    void CleanupFBOMapForTextureID(TextureID id);
+    void CleanupFBOMapForRBID(GLuint renderbuffer);
+
+    bool NeedMSAAResolve(const RenderSurfaceGLES* source, const RenderSurfaceGLES* destination) const;
+    void ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSurfaceGLES* source);
+    // Reads a rectangle of the current framebuffer into the image at (dx, dy); false for an image
+    // format it cannot write or a rectangle outside the image.
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy);
+    void GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height);
+
+    const GfxRenderTargetSetup& GetCurrentSetup() const { return m_CurrentFBO; }
+    const GfxRenderTargetSetup& GetPendingSetup() const { return m_PendingFBO; }
+    GLuint GetCurrentFramebufferName() const { return m_CurrentFramebufferName; }
+    GLuint GetPendingFramebufferName() const { return m_PendingFramebufferName; }
+    gles::BlitFramebufferDrawQuad& BlitQuad();
+
+private:
+    void ResetDefaultSurfaces();
+    void DestroyEntry(std::map<GLESRenderTargetSetup, GLuint>::iterator it);
+    RenderSurfaceGLES* MakeResolveSurface(RenderSurfaceGLES* source, RenderSurfaceGLES* current);
+    void DestroyResolveSurface(RenderSurfaceGLES* surface, GLuint drawFramebuffer);
+
+    std::map<GLESRenderTargetSetup, GLuint> m_FramebufferMap;
+    int m_SamplesCount = 0;
+    GfxRenderTargetSetup m_DefaultFBO;
+    GfxRenderTargetSetup m_CurrentFBO;
+    GLuint m_CurrentFramebufferName = 0;
+    RectInt m_CurrentViewport, m_CurrentScissor;
+    bool m_CurrentFramebufferValid = false;
+    GfxRenderTargetSetup m_PendingFBO;
+    GLuint m_PendingFramebufferName = 0;
+    RectInt m_PendingViewport, m_PendingScissor;
+    bool m_PendingFramebufferValid = false;
+    bool m_RequiresFramebufferSetup = true;
+    void* m_Context;
+    ApiGLES& m_Api;
+    GfxDeviceGLES* m_Device;
+    gles::BlitFramebufferDrawQuad m_BlitQuad;
+    GLuint m_DefaultFramebufferName = 0;
+    RenderSurfaceGLES m_DefaultColorSurface, m_DefaultDepthSurface;
+    std::vector<TextureID> m_DeferredTextureIDs;
+    std::vector<GLuint> m_DeferredRenderbuffers;
+};

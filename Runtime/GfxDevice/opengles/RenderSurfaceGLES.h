@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+
+class ApiGLES;
+class GfxDevice;
+
+// The GL record of a texture id, owned through TextureIdMap (its value is the record's address).
+struct GLESTexture
+{
+    GLuint name = 0;
+    TextureDimension dim = kTexDim2D;
+    int width = 0, height = 0, depth = 1, levels = 1;
+    int allocatedLevels = 1;  // levels with storage (small PVRTC/ETC levels are dropped)
+};
+
+// A render surface of this back end: texture storage when its id has a GL texture record with a
+// name, else a renderbuffer (or nothing, for a placeholder).
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    GLuint buffer = 0;                        // renderbuffer; 0 with texture storage or none
+    gl::TexFormat format = gl::kTexFormatNone;
+    GLuint stencilBuffer = 0;                 // separate stencil renderbuffer, 0 when none
+};
+
+namespace gles
+{
+inline RenderSurfaceGLES* Surface(RenderSurfaceBase* rs) { return static_cast<RenderSurfaceGLES*>(rs); }
+inline const RenderSurfaceGLES* Surface(const RenderSurfaceBase* rs) { return static_cast<const RenderSurfaceGLES*>(rs); }
+inline GLESTexture* QueryTexture(TextureID id) { return TextureIdMap::QueryTexture<GLESTexture>(id); }
+// The record of the id, made (name 0, 2D) when missing.
+GLESTexture* FindOrCreateTexture(TextureID id);
+// The GL texture name of a surface's storage, 0 when it is not a texture.
+GLuint SurfaceTextureName(const RenderSurfaceBase* rs);
+inline bool IsDummySurface(const RenderSurfaceBase* rs) { return rs && (rs->flags & kSurfaceCreateNeverUsed); }
+
+// Storage of render surfaces. `device` binds the texture and owns texture ids; main thread only.
+GLuint EnsureTextureCreated(ApiGLES& api, RenderSurfaceGLES* rs);
+void InitRenderSurfaceGLES(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs);
+void CreateColorRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs, gl::TexFormat format);
+void CreateDepthRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs, gl::TexFormat format);
+// A placeholder surface without storage (attaches nothing).
+RenderSurfaceGLES* CreateDummySurface(GfxDevice& device, bool color, int width, int height, bool backBuffer);
+// The format a surface renders in: its own, or for the back buffer the default one.
+gl::TexFormat RenderSurfaceFormat(const ApiGLES& api, const RenderSurfaceGLES* rs);
+}
