@@ -75,9 +75,10 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTex
 #ifdef FRAGMENT
 precision mediump float;
 uniform sampler2D _MainTex;
+uniform vec4 _Color;  // x: the mip level sampled
 in vec2 uv;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv); }
+void main() { fragColor = textureLod(_MainTex, uv, _Color.x); }
 #endif
 )";
 
@@ -158,7 +159,12 @@ protected:
         world.m_Data[5] = 0.25f * 0.8f;
         world.m_Data[12] = -0.75f + 0.5f * column;
         world.m_Data[13] = -0.75f + 0.5f * row;
-        device->SetWorldMatrix(world);
+        Draw(program, world, color);
+    }
+    // Draws the quad with a world matrix and its transform type (mirrored ones flip the cull face).
+    void Draw(const Program& program, const Matrix4x4f& world, const Vector4f& color, TransformType type = kTransformTypeNoScale)
+    {
+        device->SetWorldMatrixAndType(world, type);
         reader.color = color;
         dynamic_array<uint8_t> buffer;
         program.params->PrepareValues(nullptr, nullptr, buffer, 0, nullptr, nullptr);
@@ -401,4 +407,284 @@ TEST_F(GLESDrawTest, UploadsOfEachFormatSampleAsTheirChannelsSay)
     for (TextureID id : ids)
         device->DeleteTexture(id);
     EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+}
+
+// ---- depth, stencil, cull, textures and render targets ----
+
+namespace
+{
+const char* const kCubeProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform samplerCube _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, _Color.xyz); }
+#endif
+)";
+
+// A cell of the 4 x 4 grid at depth z (-1 near .. 1 far), optionally mirrored in x.
+Matrix4x4f CellMatrix(int column, int row, float z, float scale = 0.8f, bool mirrored = false)
+{
+    Matrix4x4f world;
+    world.m_Data[0] = 0.25f * scale * (mirrored ? -1.0f : 1.0f);
+    world.m_Data[5] = 0.25f * scale;
+    world.m_Data[12] = -0.75f + 0.5f * column;
+    world.m_Data[13] = -0.75f + 0.5f * row;
+    world.m_Data[14] = z;
+    return world;
+}
+}
+
+class GLESStateGoldenTest : public GLESDrawTest
+{
+protected:
+    golden::Image Capture()
+    {
+        golden::Image image;
+        image.width = image.height = 64;
+        image.rgba.resize(64 * 64 * 4);
+        device->CaptureScreenshot(0, 0, 64, 64, image.rgba.data());
+        return image;
+    }
+    static std::vector<uint8_t> Cell(const golden::Image& image, int column, int row)
+    {
+        std::vector<uint8_t> out;
+        for (int y = row * 16 + 2; y < row * 16 + 14; ++y)
+            for (int x = column * 16 + 2; x < column * 16 + 14; ++x)
+                out.insert(out.end(), image.rgba.begin() + (y * 64 + x) * 4, image.rgba.begin() + (y * 64 + x) * 4 + 4);
+        return out;
+    }
+    void SetDepth(CompareFunction func, bool write)
+    {
+        GfxDepthState d;
+        d.depthFunc = func;
+        d.depthWrite = write ? 1 : 0;
+        device->SetDepthState(device->CreateDepthState(d));
+    }
+    void SetCull(CullMode mode)
+    {
+        GfxRasterState r;
+        r.cullMode = mode;
+        device->SetRasterState(device->CreateRasterState(r));
+    }
+    std::string Golden(const char* name) { return std::string(DERUD_GLES_GOLDEN_DIR) + "/" + name; }
+};
+
+TEST_F(GLESStateGoldenTest, DepthStencilAndCullWithMirroredTransforms)
+{
+    Program program = Build(kUniformProgram);
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+    SetCull(kCullOff);
+    // Top row, depth: red near, then green farther with each compare function.
+    const CompareFunction funcs[4] = {kFuncLess, kFuncGreater, kFuncAlways, kFuncEqual};
+    for (int column = 0; column < 4; ++column)
+    {
+        SetDepth(kFuncLEqual, true);
+        Draw(program, CellMatrix(column, 3, 0.0f), Vector4f(1, 0, 0, 1));
+        SetDepth(funcs[column], false);
+        Draw(program, CellMatrix(column, 3, 0.5f, 0.6f), Vector4f(0, 1, 0, 1));
+    }
+    // Second row, stencil: a small quad writes 1, then a full cell is drawn where the test passes.
+    SetDepth(kFuncDisabled, false);
+    const CompareFunction stencilFuncs[4] = {kFuncEqual, kFuncNotEqual, kFuncAlways, kFuncNever};
+    for (int column = 0; column < 4; ++column)
+    {
+        GfxStencilState write;
+        write.stencilEnable = 1;
+        write.stencilPassOpFront = write.stencilPassOpBack = kStencilOpReplace;
+        device->SetStencilState(device->CreateStencilState(write), 1);
+        Draw(program, CellMatrix(column, 2, 0.0f, 0.4f), Vector4f(1, 0, 0, 1));
+        GfxStencilState test;
+        test.stencilEnable = 1;
+        test.stencilFuncFront = test.stencilFuncBack = stencilFuncs[column];
+        device->SetStencilState(device->CreateStencilState(test), 1);
+        Draw(program, CellMatrix(column, 2, 0.0f), Vector4f(0, 0, 1, 1));
+    }
+    GfxStencilState off;
+    device->SetStencilState(device->CreateStencilState(off), 0);
+    // Third and fourth rows, cull: off, back, front; the fourth row mirrored in x.
+    const CullMode modes[3] = {kCullOff, kCullBack, kCullFront};
+    for (int column = 0; column < 3; ++column)
+    {
+        SetCull(modes[column]);
+        Draw(program, CellMatrix(column, 1, 0.0f), Vector4f(1, 1, 0, 1));
+        Draw(program, CellMatrix(column, 0, 0.0f, 0.8f, true), Vector4f(0, 1, 1, 1), kTransformTypeOddNegativeScale);
+    }
+    device->EndFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    const golden::Image image = Capture();
+    // A mirrored transform culls the same faces as the plain one.
+    for (int column = 0; column < 3; ++column)
+    {
+        const std::vector<uint8_t> plain = Cell(image, column, 1), mirrored = Cell(image, column, 0);
+        EXPECT_EQ(plain[0] == 128, mirrored[0] == 128) << column;  // both drawn or both culled
+    }
+    EXPECT_NE(Cell(image, 1, 1)[0] == 128, Cell(image, 2, 1)[0] == 128);  // back or front: exactly one of them culls
+    EXPECT_EQ(255, Cell(image, 0, 1)[0]);                                  // nothing culled
+    EXPECT_EQ("", golden::Compare(image, Golden("depth_stencil_cull.png")));
+}
+
+TEST_F(GLESStateGoldenTest, CubeFacesMipLevelsAndSubImages)
+{
+    Program lod = Build(kTexturedProgram);
+    Program cube = Build(kCubeProgram);
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
+    SetCull(kCullOff);
+    SetDepth(kFuncDisabled, false);
+    // A 4 x 4 cube with one colour per face, faces in GL order.
+    const uint8_t faceColors[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                      {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    std::vector<uint8_t> cubeData;
+    for (const auto& c : faceColors)
+        for (int i = 0; i < 16; ++i)
+            cubeData.insert(cubeData.end(), c, c + 4);
+    const TextureID cubeId = GfxDevice::CreateTextureID();
+    device->UploadTextureCube(cubeId, cubeData.data(), static_cast<int>(cubeData.size()), 64, 4, kTexFormatRGBA32, 1, 0,
+                              kTexColorSpaceLinear);
+    device->SetTextureParams(cubeId, kTexDimCUBE, kTexFilterNearest, kTexWrapClamp, 1, 0, false, kTexColorSpaceLinear);
+    reader.texture = cubeId;
+    const Vector4f directions[6] = {Vector4f(1, 0, 0, 0), Vector4f(-1, 0, 0, 0), Vector4f(0, 1, 0, 0),
+                                    Vector4f(0, -1, 0, 0), Vector4f(0, 0, 1, 0), Vector4f(0, 0, -1, 0)};
+    for (int face = 0; face < 6; ++face)
+        Draw(cube, CellMatrix(face % 4, 3 - face / 4, 0), directions[face]);
+    // An 8 x 8 RGBA32 texture with four levels, one colour each, sampled at each level.
+    textured = true;
+    const uint8_t levelColors[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    std::vector<uint8_t> mips;
+    for (int level = 0; level < 4; ++level)
+        for (int i = 0; i < (8 >> level) * (8 >> level); ++i)
+            mips.insert(mips.end(), levelColors[level], levelColors[level] + 4);
+    const TextureID mipId = GfxDevice::CreateTextureID();
+    device->UploadTexture2D(mipId, kTexDim2D, mips.data(), static_cast<int>(mips.size()), 8, 8, kTexFormatRGBA32, 4, 0, 0,
+                            kTexColorSpaceLinear);
+    device->SetTextureParams(mipId, kTexDim2D, kTexFilterTrilinear, kTexWrapClamp, 1, 0, true, kTexColorSpaceLinear);
+    reader.texture = mipId;
+    for (int level = 0; level < 4; ++level)
+        Draw(lod, CellMatrix(level, 1, 0), Vector4f(static_cast<float>(level), 0, 0, 0));
+    // A sub-image: the lower-left 4 x 4 of level 0 turns yellow, the rest stays red.
+    std::vector<uint8_t> yellow(4 * 4 * 4);
+    for (size_t i = 0; i < yellow.size(); i += 4)
+        yellow[i] = yellow[i + 1] = yellow[i + 3] = 255;
+    device->UploadTextureSubData2D(mipId, yellow.data(), static_cast<int>(yellow.size()), 0, 0, 0, 4, 4, kTexFormatRGBA32,
+                                   kTexColorSpaceLinear);
+    device->SetTextureParams(mipId, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0, true, kTexColorSpaceLinear);
+    Draw(lod, CellMatrix(0, 0, 0), Vector4f(0, 0, 0, 0));
+    // A rectangle outside the level is refused.
+    {
+        ScopedLogCapture capture;
+        device->UploadTextureSubData2D(mipId, yellow.data(), static_cast<int>(yellow.size()), 0, 6, 6, 4, 4, kTexFormatRGBA32,
+                                       kTexColorSpaceLinear);
+        EXPECT_EQ(1u, capture.Lines().size());
+    }
+    device->EndFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    EXPECT_EQ("", golden::Compare(Capture(), Golden("cube_mips_subimage.png")));
+    device->DeleteTexture(cubeId);
+    device->DeleteTexture(mipId);
+}
+
+TEST_F(GLESStateGoldenTest, RenderToTextureMSAAResolveSRGBAndRectangleBlit)
+{
+    Program flat = Build(kUniformProgram);
+    Program sampled = Build(kTexturedProgram);
+    SetCull(kCullOff);
+    SetDepth(kFuncDisabled, false);
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+    auto target = [&](RenderSurfaceHandle color) {
+        GfxRenderTargetSetup s;
+        gles::FillRenderTargetSetup(s, color.object, nullptr);
+        device->SetRenderTargets(s);
+    };
+    Matrix4x4f identity;
+    Matrix4x4f diamond;  // a quad turned 45 degrees: its edges show the multisampling
+    diamond.m_Data[0] = diamond.m_Data[1] = 0.6f;
+    diamond.m_Data[4] = -0.6f;
+    diamond.m_Data[5] = 0.6f;
+
+    // Render to texture: blue with a red square in its lower half.
+    const TextureID rtId = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle rt = device->CreateRenderColorSurface(rtId, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    target(rt);
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    Draw(flat, CellMatrix(1, 0, 0, 1.6f), Vector4f(1, 0, 0, 1));
+    // 4x MSAA: a renderbuffer resolved into a texture.
+    RenderSurfaceHandle msaa = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, kRTFormatARGB32, 0);
+    const TextureID resolvedId = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle resolved = device->CreateRenderColorSurface(resolvedId, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    EXPECT_EQ(4, msaa->samples);
+    target(msaa);
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    Draw(flat, diamond, Vector4f(1, 1, 1, 1));
+    device->ResolveColorSurface(msaa, resolved);
+    {
+        // Four samples per pixel: the diamond's edges resolve to shades between black and white.
+        std::vector<uint8_t> pixels(16 * 16 * 4);
+        ImageReference whole;
+        whole.data = pixels.data();
+        whole.width = whole.height = 16;
+        whole.rowBytes = 64;
+        whole.format = kTexFormatRGBA32;
+        target(resolved);
+        ASSERT_TRUE(device->ReadbackImage(whole, 0, 0, 16, 16, 0, 0));
+        int shades = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            shades += pixels[i] > 0 && pixels[i] < 255;
+        EXPECT_GT(shades, 8);
+    }
+    // sRGB: linear values are stored encoded (0.25, 0.5, 0.75 as 137, 188, 225) and sample back as linear.
+    const TextureID srgbId = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle srgb = device->CreateRenderColorSurface(srgbId, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, kSurfaceCreateSRGB);
+    target(srgb);
+    device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1), 1.0f, 0);
+    uint8_t encoded[4] = {};
+    ImageReference pixel;
+    pixel.data = encoded;
+    pixel.width = pixel.height = 1;
+    pixel.rowBytes = 4;
+    pixel.format = kTexFormatRGBA32;
+    ASSERT_TRUE(device->ReadbackImage(pixel, 4, 4, 1, 1, 0, 0));
+    EXPECT_NEAR(137, encoded[0], 2);
+    EXPECT_NEAR(188, encoded[1], 2);
+    EXPECT_NEAR(225, encoded[2], 2);
+    // A 100 x 200 texture in four colour bands, for the rectangle blit.
+    const TextureID bandsId = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle bands = device->CreateRenderColorSurface(bandsId, 100, 200, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    target(bands);
+    device->Clear(kGfxClearColor, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
+    Draw(flat, CellMatrix(0, 0, 0, 1.6f), Vector4f(0, 1, 0, 1));
+
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
+    textured = true;
+    const TextureID shown[3] = {rtId, resolvedId, srgbId};
+    for (int i = 0; i < 3; ++i)
+    {
+        device->SetTextureParams(shown[i], kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0, false, kTexColorSpaceLinear);
+        reader.texture = shown[i];
+        Draw(sampled, CellMatrix(i, 3, 0), Vector4f());
+    }
+    // Rectangle (10, 20, 30, 40) of the bands into the lower-left 32 x 32 of the back buffer.
+    device->GetFramebuffer().Prepare();
+    gles::BlitFramebuffer(device->GetFramebuffer().BlitQuad(), *device, 100, 200, bandsId, 10, 20, 30, 40, 0, 0, 32, 32);
+    // A grab of the top-left cell into a render texture, shown in the last cell of the top row.
+    const TextureID grabId = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle grab = device->CreateRenderColorSurface(grabId, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 48, 16, 16);
+    device->SetTextureParams(grabId, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0, false, kTexColorSpaceLinear);
+    reader.texture = grabId;
+    Draw(sampled, CellMatrix(3, 3, 0), Vector4f());
+    device->EndFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    EXPECT_EQ("", golden::Compare(Capture(), Golden("render_targets.png")));
+    for (RenderSurfaceHandle* h : {&rt, &msaa, &resolved, &srgb, &bands, &grab})
+        device->DestroyRenderSurface(*h);
 }
