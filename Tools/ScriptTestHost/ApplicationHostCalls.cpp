@@ -1,9 +1,14 @@
 // Native bodies of DerudTesting.Engine's application services (Runner/EngineApplication.cs):
-// the time and input managers the host otherwise lacks, a manual start-up clock, the quit flag
-// and log messages from a native thread the runtime does not know. Main thread.
+// the time and input managers the host otherwise lacks, a manual start-up clock, the quit flag,
+// log messages from a native thread the runtime does not know, and display list changes with
+// the platform-events step that reports them. Main thread.
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -17,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "bindings/ApplicationBindings.h"
+#include "bindings/DisplayBindings.h"
 
 namespace
 {
@@ -92,6 +98,66 @@ void LogFromNativeThread(ICallString message)
     thread.join();
 }
 
+// Four native threads take every entry of the attached-thread table and hold them while a fifth
+// logs the text; then they detach. The fifth cannot be attached, so its message must be skipped
+// (not forwarded on an unknown thread, which would crash the runtime). Returns the number of
+// holders that were attached (4 when the table was free).
+int LogFromNativeThreadWhileAttachTableIsFull(ICallString message)
+{
+    const std::string text = message.AsUTF8();
+    ScriptingDomain* domain = scripting_domain_get();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int attached = 0;
+    int ready = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    for (int i = 0; i < kMaxAttachedScriptingThreads; ++i)
+    {
+        holders.emplace_back([&] {
+            const bool ok = AttachScriptingThread(domain) != ThreadID();
+            std::unique_lock<std::mutex> lock(mutex);
+            attached += ok ? 1 : 0;
+            ++ready;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            lock.unlock();
+            if (ok)
+                DetachScriptingThread();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return ready == kMaxAttachedScriptingThreads; });
+    }
+    std::thread logger([&text] { LogString(text.c_str()); });
+    logger.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread& holder : holders)
+        holder.join();
+    return attached;
+}
+
+// A new display list of `count` displays with the handles 0x1000, 0x1001, ... (opaque to script
+// code), as the shell's display manager reports one.
+void RecreateDisplays(int count)
+{
+    std::vector<void*> handles;
+    for (int i = 0; i < count; ++i)
+        handles.push_back(reinterpret_cast<void*>((uintptr_t)(0x1000 + i)));
+    RecreateScriptDisplayList(handles);
+}
+
+// The display part of a frame's platform-events step.
+void StepPlatformEvents()
+{
+    DeliverScriptDisplaysUpdated();
+}
+
 bool IsLogForwarderRegistered()
 {
     return GlobalCallbacks::Get().logCallbacks.Contains(&ForwardLogMessageToScripts);
@@ -122,6 +188,10 @@ void RegisterApplicationHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::QuitRequested", (const void*)&QuitRequested);
     scripting_add_internal_call("DerudTesting.Engine::EndFrameReadQuit", (const void*)&EndFrameReadQuit);
     scripting_add_internal_call("DerudTesting.Engine::LogFromNativeThread", (const void*)&LogFromNativeThread);
+    scripting_add_internal_call("DerudTesting.Engine::LogFromNativeThreadWhileAttachTableIsFull",
+                                (const void*)&LogFromNativeThreadWhileAttachTableIsFull);
+    scripting_add_internal_call("DerudTesting.Engine::RecreateDisplays", (const void*)&RecreateDisplays);
+    scripting_add_internal_call("DerudTesting.Engine::StepPlatformEvents", (const void*)&StepPlatformEvents);
     scripting_add_internal_call("DerudTesting.Engine::IsLogForwarderRegistered", (const void*)&IsLogForwarderRegistered);
     scripting_add_internal_call("DerudTesting.Engine::LogForwarderRegistrationCount", (const void*)&LogForwarderRegistrationCount);
     scripting_add_internal_call("DerudTesting.Engine::AttachedScriptThreadCount", (const void*)&AttachedScriptThreadCount);

@@ -1,6 +1,9 @@
 #include "bindings/Benchmarks/BindingsBenchmarkRuntime.h"
 
+#include <benchmark/benchmark.h>
+
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "bindings/Tests/BindingsTestAssemblies.h"
@@ -18,4 +21,14 @@ void EnsureBindingsBenchmarkRuntime()
         return true;
     }();
     (void)started;
+}
+
+void RunScriptLoop(benchmark::State& state, ScriptingInvocation& invocation, int callsPerInvocation)
+{
+    ScriptingException* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.Invoke(&exception));
+    if (exception != nullptr)
+        state.SkipWithError("the loop threw");
+    state.SetItemsProcessed(state.iterations() * callsPerInvocation);
 }

@@ -61,12 +61,7 @@ void RunLoop(benchmark::State& state, const char* loop)
     ScriptingInvocation invocation(method);
     invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(&hierarchy.ChildTransform()));
     invocation.arguments.AddInt(kCallsPerInvocation);
-    ScriptingException* exception = nullptr;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(invocation.Invoke(&exception));
-    if (exception != nullptr)
-        state.SkipWithError("the loop threw");
-    state.SetItemsProcessed(state.iterations() * kCallsPerInvocation);
+    RunScriptLoop(state, invocation, kCallsPerInvocation);
 }
 
 void BM_TransformPositionGetFromScript(benchmark::State& state)

@@ -27,6 +27,19 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void LogFromNativeThread(string message);
 
+        // Logs the text from an unknown native thread while four others hold every entry of the
+        // engine's attached-thread table; returns how many of the four were attached.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LogFromNativeThreadWhileAttachTableIsFull(string message);
+
+        // A new display list of `count` displays (count 0 makes Display raise, as an empty list does).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RecreateDisplays(int count);
+
+        // The display part of a frame's platform-events step: onDisplaysUpdated when the list changed.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StepPlatformEvents();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool IsLogForwarderRegistered();
 

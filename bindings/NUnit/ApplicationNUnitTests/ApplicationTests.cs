@@ -132,23 +132,7 @@ namespace DerudTests.ApplicationApi
 
         static string[] LoggedExternalCalls(Action action)
         {
-            List<string> calls = new List<string>();
-            Engine.BeginLogCapture();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            for (int i = 0; i < Engine.LogEntryCount(); i++)
-            {
-                string message = Engine.LogEntryMessage(i);
-                if (message.StartsWith("External Call: "))
-                    calls.Add(message);
-            }
-            return calls.ToArray();
+            return Array.FindAll(LoggedMessages.During(action), m => m.StartsWith("External Call: "));
         }
     }
 
@@ -185,21 +169,10 @@ namespace DerudTests.ApplicationApi
         [TestCase(float.NaN, 1.0f, true)]
         public void TimeScaleIsKeptWithinRange(float scale, float expected, bool refused)
         {
-            Engine.BeginLogCapture();
-            try
-            {
-                Time.timeScale = scale;
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
+            string[] errors = LoggedMessages.During(() => Time.timeScale = scale);
             NAssert.AreEqual(expected, Time.timeScale);
-            List<string> errors = new List<string>();
-            for (int i = 0; i < Engine.LogEntryCount(); i++)
-                errors.Add(Engine.LogEntryMessage(i));
             NAssert.AreEqual(refused ? new[] { "Time.timeScale is out of range. Needs to be between 0 and 100." } : new string[0],
-                             errors.ToArray());
+                             errors);
         }
 
         // (step set, step stored): clamped to 0.0001 .. 10; the maximum step follows upwards.
@@ -245,18 +218,12 @@ namespace DerudTests.ApplicationApi
         [Test]
         public void SettersLogThatTheProfilerIsMissing()
         {
-            Engine.BeginLogCapture();
-            try
+            string[] logged = LoggedMessages.During(() =>
             {
                 Profiler.enabled = true;
                 Profiler.logFile = "x";
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            NAssert.AreEqual(2, Engine.LogEntryCount());
-            NAssert.AreEqual("Profiler is not supported in this build", Engine.LogEntryMessage(0));
+            });
+            NAssert.AreEqual(new[] { "Profiler is not supported in this build", "Profiler is not supported in this build" }, logged);
             NAssert.IsFalse(Profiler.enabled);
         }
     }

@@ -137,17 +137,31 @@ namespace DerudTests.ApplicationApi
         }
 
         [Test]
+        public void NativeThreadMessageIsSkippedWhenNoThreadCanBeAttached()
+        {
+            string marker = Marker("table full");
+            ReceivedLog threaded = new ReceivedLog(marker);
+            AddThreaded(threaded.Handler);
+            int before = Engine.AttachedScriptThreadCount();
+            NAssert.AreEqual(4 - before, Engine.LogFromNativeThreadWhileAttachTableIsFull(marker + "skipped"));
+            NAssert.AreEqual(0, threaded.messages.Count);
+            Engine.LogFromNativeThread(marker + "delivered");
+            NAssert.AreEqual(new[] { marker + "delivered" }, threaded.messages.ToArray());
+            NAssert.AreEqual(before, Engine.AttachedScriptThreadCount());
+        }
+
+        [Test]
         public void LogTypesReachHandlers()
         {
             string marker = Marker("types");
             ReceivedLog main = new ReceivedLog(marker);
             AddMain(main.Handler);
-            using (new CapturedConsole())
+            LoggedMessages.During(() =>
             {
                 Debug.Log(marker + "log");
                 Debug.LogWarning(marker + "warning");
                 Debug.LogError(marker + "error");
-            }
+            });
             NAssert.AreEqual(new[] { LogType.Log, LogType.Warning, LogType.Error }, main.types.ToArray());
         }
 
@@ -229,20 +243,6 @@ namespace DerudTests.ApplicationApi
             NAssert.AreEqual(2, throwing);
             NAssert.AreEqual(0, after.messages.Count);
             NAssert.AreEqual(0, threaded.messages.Count);
-        }
-    }
-
-    // Keeps expected error lines off the test output.
-    sealed class CapturedConsole : IDisposable
-    {
-        public CapturedConsole()
-        {
-            Engine.BeginLogCapture();
-        }
-
-        public void Dispose()
-        {
-            Engine.EndLogCapture();
         }
     }
 }

@@ -181,17 +181,7 @@ namespace DerudTests.ApplicationApi
         public void PriorityBelowZeroIsLoggedAndStoredAsZero()
         {
             ResourceRequest request = Resources.LoadAsync("nothing/here");
-            Engine.BeginLogCapture();
-            try
-            {
-                request.priority = -5;
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            NAssert.AreEqual(1, Engine.LogEntryCount());
-            NAssert.AreEqual("Priority can't be set to negative value", Engine.LogEntryMessage(0));
+            NAssert.AreEqual(new[] { "Priority can't be set to negative value" }, LoggedMessages.During(() => request.priority = -5));
         }
     }
 }

@@ -21,23 +21,6 @@ namespace DerudTests.ApplicationApi
             Engine.SetBuildScenes(new[] { "Assets/Scenes/First.scene", "Assets/Scenes/Second.scene" });
         }
 
-        static List<string> Logged(Action action)
-        {
-            List<string> messages = new List<string>();
-            Engine.BeginLogCapture();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            for (int i = 0; i < Engine.LogEntryCount(); i++)
-                messages.Add(Engine.LogEntryMessage(i));
-            return messages;
-        }
-
         [Test]
         public void DefaultSceneIsInvalidAndEmpty()
         {
@@ -74,7 +57,7 @@ namespace DerudTests.ApplicationApi
         public void SceneNotInTheBuildGivesNullAndTheError(string name, int index)
         {
             AsyncOperation operation = null;
-            List<string> logged = Logged(() =>
+            string[] logged = LoggedMessages.During(() =>
             {
                 operation = name != null ? SceneManager.LoadSceneAsync(name) : SceneManager.LoadSceneAsync(index);
             });
@@ -83,7 +66,7 @@ namespace DerudTests.ApplicationApi
             NAssert.AreEqual(new[] { "Scene '" + shown + "' (" + index + ") couldn't be loaded because it has not been added to the " +
                                      "build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings " +
                                      "use the menu File->Build Settings..." },
-                             logged.ToArray());
+                             logged);
         }
 
         [TestCase(-1)]
