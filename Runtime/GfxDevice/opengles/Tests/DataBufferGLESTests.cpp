@@ -271,6 +271,12 @@ TEST_F(BufferPoolTest, WritesThatTheBufferCannotServeGetNull)
     const auto uploads = rec.CallsNamed("glBufferSubData");
     ASSERT_EQ(1u, uploads.size());
     EXPECT_EQ(std::to_string(GL_COPY_WRITE_BUFFER) + " 48 16 ptr", uploads[0].args);
+    // A writer claiming more than it was given uploads only what lies inside the buffer.
+    ASSERT_NE(nullptr, vb.BeginWrite(48, 16));
+    rec.ClearCalls();
+    vb.EndWrite(1000);
+    ASSERT_EQ(1u, rec.Count("glBufferSubData"));
+    EXPECT_EQ(std::to_string(GL_COPY_WRITE_BUFFER) + " 48 16 ptr", rec.CallsNamed("glBufferSubData")[0].args);
 }
 
 TEST_F(BufferPoolTest, ContextLossForgetsPooledBuffersWithoutGLCalls)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
@@ -244,6 +246,80 @@ TEST_F(GLESDeviceRecordingTest, MirroredTransformsFlipTheCulledFace)
     device->SetWorldMatrixAndType(m, kTransformTypeNoScale);
     ASSERT_EQ(2u, rec.Count("glCullFace"));
     EXPECT_EQ(std::to_string(GL_BACK), rec.CallsNamed("glCullFace")[1].args);
+}
+
+TEST_F(GLESDeviceRecordingTest, ReflectionExpandsArraysClampsLargeOnesAndGivesEachSamplerAUnit)
+{
+    rec.SetActiveUniforms({{"_Arr[0]", 12, GL_FLOAT_VEC4, 3},
+                           {"_Big[0]", 150, GL_FLOAT_VEC4, 20},
+                           {"_MainTex", 1, GL_SAMPLER_2D, 1},
+                           {"_Cube", 1, GL_SAMPLER_CUBE, 2},
+                           {"_Pair[0]", 2, GL_SAMPLER_2D, 5}});
+    SetGfxDevice(device.get());  // programs are made for the current device's renderer
+    ScopedLogCapture capture;
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device->CreateGpuProgram(
+        kShaderGpuProgramGLES3, "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", output);
+    ASSERT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    ASSERT_NE(nullptr, params);
+    // Each array: its base name, then one entry per element; 150 elements are clamped to 99.
+    std::vector<int> names;
+    for (const ValueParameter& p : params->GetValueParamsNoReady())
+        names.push_back(p.m_Name);
+    EXPECT_EQ(size_t(1 + 12 + 1 + 99), names.size());
+    auto has = [&](const char* name) { return std::find(names.begin(), names.end(), InternShaderPropertyName(name)) != names.end(); };
+    for (const char* expected : {"_Arr", "_Arr0", "_Arr11", "_Big", "_Big98"})
+        EXPECT_TRUE(has(expected)) << expected;
+    EXPECT_FALSE(has("_Arr12"));
+    EXPECT_FALSE(has("_Big99"));
+    size_t clampMessages = 0;
+    for (const std::string& line : capture.GetLines())
+        clampMessages += line.find("GLSL: array sizes larger than 99 not supported") != std::string::npos;
+    EXPECT_EQ(1u, clampMessages);
+    // Samplers are not expanded: one texture parameter per sampler uniform, units in order.
+    const auto& textures = params->GetTextureParams();
+    ASSERT_EQ(3u, textures.size());
+    EXPECT_EQ(kTexDimCUBE, textures[1].m_Dim);
+    const auto units = rec.CallsNamed("glUniform1i");
+    ASSERT_EQ(3u, units.size());
+    EXPECT_EQ("1 0", units[0].args);
+    EXPECT_EQ("2 1", units[1].args);
+    EXPECT_EQ("5 2", units[2].args);
+    device->DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(GLESDeviceRecordingTest, UploadsWhoseDataCannotHoldEveryFaceAndLevelAreRefused)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = caps.maxCubeMapSize = 4096;
+    caps.has3DTexture = true;
+    caps.supportsTextureFormat[kTexFormatRGBA32] = true;
+    std::vector<uint8_t> data(6 * 64);  // six 4 x 4 RGBA32 faces
+    const TextureID id = GfxDevice::CreateTextureID();
+    {
+        ScopedLogCapture capture;
+        // Faces spaced closer than a face's levels would overlap; one byte short; four slices of 64 in 192.
+        device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()), 32, 4, kTexFormatRGBA32, 1, 0, kTexColorSpaceLinear);
+        device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()) - 1, 64, 4, kTexFormatRGBA32, 1, 0,
+                                  kTexColorSpaceLinear);
+        device->UploadTexture3D(id, data.data(), 192, 4, 4, 4, kTexFormatRGBA32, 1, 0);
+        EXPECT_EQ(3u, capture.Lines().size());
+    }
+    EXPECT_EQ(0u, TextureIdMap::QueryNativeTexture(id));
+    EXPECT_EQ(0u, rec.Count("glGenTextures"));
+    // The whole cube: six faces of level 0 in GL order.
+    device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()), 64, 4, kTexFormatRGBA32, 1, 0, kTexColorSpaceLinear);
+    std::vector<std::string> faces;
+    for (const RecordingGL::Call& c : rec.GetCalls())
+        if ((c.name == "glTexImage2D" || c.name == "glTexSubImage2D") && c.args.size() > 4 &&
+            c.args.compare(c.args.size() - 4, 4, " ptr") == 0)
+            faces.push_back(c.args.substr(0, c.args.find(' ')));
+    ASSERT_EQ(6u, faces.size());
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(std::to_string(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), faces[f]);
+    device->DeleteTexture(id);
 }
 
 // ---- framebuffers and render surfaces on the recording GL ----
