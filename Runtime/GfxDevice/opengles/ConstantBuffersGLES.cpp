@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 
 void ConstantBuffersGLES::SetCBInfo(int nameIndex, int size)
 {
@@ -10,12 +11,13 @@ void ConstantBuffersGLES::SetCBInfo(int nameIndex, int size)
     for (ConstantBufferKey k : m_Keys)
         if (k == key)
             return;
-    if (size <= 0)
+    BufferManagerGLES* pool = GetBufferManagerGLES();
+    if (size <= 0 || !pool)
         return;
     m_Keys.push_back(key);
     ConstBuffer b;
     b.copy.assign(static_cast<size_t>(size), 0);
-    b.buffer = m_Api.CreateBuffer(gl::kUniformBuffer, size, nullptr, GL_DYNAMIC_DRAW);
+    b.buffer = pool->AcquireBuffer(size, DataBufferGLES::kUniform, false);
     m_Buffers.push_back(std::move(b));
 }
 
@@ -48,25 +50,43 @@ bool ConstantBuffersGLES::SetCBConstant(int index, int offset, const void* value
     return true;
 }
 
+GLuint ConstantBuffersGLES::GetBufferName(int index) const
+{
+    return m_Buffers[index].buffer ? m_Buffers[index].buffer->GetBuffer() : 0;
+}
+
 void ConstantBuffersGLES::UpdateBuffers()
 {
     for (ConstBuffer& b : m_Buffers)
     {
         if (b.dirty)
         {
-            const GLenum target = m_Api.BindMemoryBuffer(b.buffer, gl::kUniformBuffer);
-            m_Api.glBufferData(target, static_cast<GLsizeiptr>(b.copy.size()), b.copy.data(), GL_DYNAMIC_DRAW);
+            const int size = static_cast<int>(b.copy.size());
+            if (BufferUpdateCausesStallGLES(b.buffer))
+            {
+                BufferManagerGLES* pool = GetBufferManagerGLES();
+                b.buffer->Release();
+                b.buffer = pool->AcquireBuffer(size, DataBufferGLES::kUniform, false);
+            }
+            b.buffer->Upload(0, size, b.copy.data());
             b.dirty = false;
         }
         if (b.bindingPoint >= 0)
-            m_Api.BindUniformBuffer(b.bindingPoint, b.buffer);
+            m_Api.BindUniformBuffer(b.bindingPoint, b.buffer->GetBuffer());
     }
+}
+
+void ConstantBuffersGLES::RecordRender()
+{
+    for (ConstBuffer& b : m_Buffers)
+        if (b.bindingPoint >= 0)
+            b.buffer->RecordRender();
 }
 
 void ConstantBuffersGLES::Clear()
 {
     for (ConstBuffer& b : m_Buffers)
-        m_Api.DeleteBuffer(b.buffer);
+        b.buffer->Release();
     m_Buffers.clear();
     m_Keys.clear();
 }

@@ -593,6 +593,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         const int n = indexBuffer ? r.indexCount : r.vertexCount;
         m_Stats.AddDrawRange(GetPrimitiveCount(n, r.topology), r.vertexCount, i == 0);
     }
+    m_ConstantBuffers.RecordRender();
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const

@@ -290,6 +290,28 @@ TEST_F(GLESDeviceRecordingTest, ReflectionExpandsArraysClampsLargeOnesAndGivesEa
     SetGfxDevice(nullptr);
 }
 
+TEST_F(GLESDeviceRecordingTest, ConstantBufferInUseByTheGPUIsRenamedNotOverwritten)
+{
+    ConstantBuffersGLES& cbs = device->GetConstantBuffers();
+    cbs.SetCBInfo(3, 64);
+    cbs.SetCBInfo(4, 64);
+    const int bound = cbs.FindAndBindCB(3, 1, 64);
+    const int unbound = cbs.FindAndBindCB(4, -1, 64);
+    cbs.UpdateBuffers();
+    const GLuint first = cbs.GetBufferName(bound), unboundName = cbs.GetBufferName(unbound);
+    cbs.RecordRender();  // drawn with in this frame: the bound one only
+    const float v[4] = {1, 2, 3, 4};
+    cbs.SetCBConstant(bound, 0, v, 16);
+    cbs.SetCBConstant(unbound, 0, v, 16);
+    rec.ClearCalls();
+    cbs.UpdateBuffers();
+    EXPECT_NE(first, cbs.GetBufferName(bound));
+    EXPECT_EQ(device->GetApi().GetUniformBufferBinding(1), cbs.GetBufferName(bound));
+    EXPECT_EQ(unboundName, cbs.GetBufferName(unbound));  // never used by the GPU: written in place
+    EXPECT_EQ(1u, rec.Count("glBufferSubData"));
+    EXPECT_EQ(1u, rec.Count("glBufferData"));             // the fresh buffer's whole upload
+}
+
 TEST_F(GLESDeviceRecordingTest, UploadsWhoseDataCannotHoldEveryFaceAndLevelAreRefused)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
