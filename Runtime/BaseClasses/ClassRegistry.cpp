@@ -121,7 +121,13 @@ void RegisterAllClasses()
     std::sort(entries.begin(), entries.end(),
               [](const ClassRegistrationListEntry* a, const ClassRegistrationListEntry* b) { return a->GetClassID() < b->GetClassID(); });
     for (const ClassRegistrationListEntry* entry : entries)
+    {
+        // An id already recorded holds a test's stand-in, which takes the build class's place.
+        const RegisterClassCallbackStruct* recorded = GetRegisterClassCallbacks(entry->GetClassID());
+        if (recorded != nullptr && recorded->registerClass != nullptr)
+            continue;
         entry->GetRegistration()();
+    }
 }
 
 int GetBuildClassRegistrationCount()

@@ -62,9 +62,10 @@ ScopedObjectModel::ScopedObjectModel(const Options& options)
     BaseObjectManager::StaticInitialize();
     MessageIdentifier::StaticInitialize();
     Object::ResetLowestInstanceIDForTests();
-    RegisterAllClasses();
+    // The test's classes first: a stand-in on an engine id replaces the build's class there.
     if (options.registerTestClasses != nullptr)
         options.registerTestClasses();
+    RegisterAllClasses();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
     if (options.beforeInitializeClasses != nullptr)

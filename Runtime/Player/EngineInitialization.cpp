@@ -21,6 +21,7 @@
 #include "Runtime/Player/ModuleManager.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -115,7 +116,7 @@ const PlayerStep kInitializeEngineGraphicsSteps[] = {
     {"DuvoraDod::InitDuvoraDod", nullptr},
     {"Object::CallPostInitializeClass", &Object::CallPostInitializeClass},
     {"GameObject::InitializeMessageHandlers", &Derud::GameObject::InitializeMessageHandlers},
-    {"BuiltinResourceManager::InitializeAllResources", nullptr},
+    {"BuiltinResourceManager::InitializeAllResources", +[] { GetBuiltinResourceManager().InitializeAllResources(); }},
     {"Shader::LoadDefaultShaders", nullptr},
     {"GraphicsSettings::WarmupPreloadedShaders", nullptr},
 };
@@ -254,7 +255,8 @@ bool CleanupEngineGraphics()
 {
     if (!gEngineGraphicsInitialized)
         return false;
-    // The shaders and the built-in resources are destroyed here once they exist.
+    // The shader runtime's default form goes with the graphics; the objects are gone already.
+    RunProvidedPlayerStep("Shader::CleanupShaders");
     gEngineGraphicsInitialized = false;
     return true;
 }

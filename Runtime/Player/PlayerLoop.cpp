@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/Player/PlayerRender.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -197,7 +198,7 @@ void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManag
 
     input.InputEndFrame();
     GetGUIEventManager().ClearEvents();
-    // Shaders with errors are handled here once the shader runtime exists.
+    RunProvidedPlayerStep("Shader::HandleShadersWithErrors");
 
     if (!textFieldWasActive && input.GetTextFieldInput())
         input.ResetInputAxes();

@@ -229,3 +229,39 @@ ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsig
         return nullptr;
     return sub.release();
 }
+
+namespace
+{
+void PutWord(std::vector<uint8_t>& out, uint32_t word)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &word, 4);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void PutPadded(std::vector<uint8_t>& out, const std::string& text)
+{
+    PutWord(out, (uint32_t)text.size());
+    out.insert(out.end(), text.begin(), text.end());
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+} // namespace
+
+std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::string>& keywords, const std::string& code)
+{
+    std::vector<uint8_t> out;
+    PutWord(out, kGpuProgramBlobMagic);
+    PutWord(out, (uint32_t)type);
+    for (int reserved = 0; reserved < 3; ++reserved)
+        PutWord(out, 0);
+    PutWord(out, (uint32_t)keywords.size());
+    for (const std::string& keyword : keywords)
+        PutPadded(out, keyword);
+    PutPadded(out, code);
+    PutWord(out, 0); // source channel bits
+    PutWord(out, 0); // channel bindings
+    PutWord(out, 0); // constant buffers
+    PutWord(out, 0); // resource bindings
+    return out;
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 
 // Reader of one compiled GPU program record, as stored in a shader asset's program block.
@@ -19,3 +23,8 @@ int GetGpuProgramTypeFromData(const unsigned char* begin, const unsigned char* e
 // dimension outside the fixed tables the runtime indexes with them. Keywords met before such a
 // fault stay registered.
 DuvoraDod::ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end);
+
+// Writes a record that LoadGpuProgramFromData reads back: the program type, the variant's keywords
+// and the code, with no channel bindings, parameters or resources (for devices that reflect them
+// from the code). The build tools' one writer of the format.
+std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::string>& keywords, const std::string& code);

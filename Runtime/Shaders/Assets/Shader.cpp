@@ -1,0 +1,530 @@
+#include "Runtime/Shaders/Assets/Shader.h"
+
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Runtime/Shaders/ShaderParserState.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Compression.h"
+#include "Runtime/Utilities/Word.h"
+
+using DuvoraDod::IntShader;
+
+namespace
+{
+Shader* gDefaultShader = nullptr;
+IntShader* gDefaultDuvoraDodShader = nullptr;
+PPtr<Shader> s_ClearShader;
+dynamic_array<PPtr<Shader>>* s_ShadersWithErrors = nullptr;
+dynamic_array<PPtr<Shader>>* s_ShadersWithUnsupportedStates = nullptr;
+
+dynamic_array<PPtr<Shader>>& ErrorList(dynamic_array<PPtr<Shader>>*& list)
+{
+    if (list == nullptr)
+        list = DERUD_NEW(dynamic_array<PPtr<Shader>>, kMemShader)(kMemShader);
+    return *list;
+}
+
+// The conversion finds fallback and UsePass shaders through this module's lookup.
+IntShader* LookupForParsingShader(const std::string& name);
+void StaticInitializeShaders(void*)
+{
+    IntShader::SetShaderLookupFunction(&LookupForParsingShader);
+}
+void StaticCleanupShaders(void*)
+{
+    Shader::ClearErrorLists();
+}
+RegisterRuntimeInitializeAndCleanup s_ShaderRegistration(StaticInitializeShaders, StaticCleanupShaders, 0);
+
+// The shader being parsed, for the lookups the conversion makes by name (fallback, UsePass,
+// Dependency): they search that shader's dependency list. Nested parses save and restore it.
+Shader* s_ParsingShader = nullptr;
+
+IntShader* LookupForParsingShader(const std::string& name)
+{
+    Shader* found = nullptr;
+    if (s_ParsingShader != nullptr)
+        found = FindDuvoraDodShader(name, s_ParsingShader->GetDependencies(), s_ParsingShader->IsBaked());
+    else if (ScriptMapper* mapper = GetScriptMapperPtr())
+        found = mapper->FindShader(name);
+    return found != nullptr ? found->GetShaderLabShader() : nullptr;
+}
+
+// Hands the conversion the records of the block being parsed.
+class ShaderBlockSource : public DuvoraDod::GpuProgramBlobSource
+{
+public:
+    explicit ShaderBlockSource(const Shader& shader) : m_Shader(shader) {}
+    bool GetBlobData(unsigned index, const unsigned char*& data, unsigned& size) const override
+    {
+        return m_Shader.GetBlobData(index, data, size);
+    }
+
+private:
+    const Shader& m_Shader;
+};
+
+int CurrentRenderer()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    return device != nullptr ? (int)device->GetRenderer() : (int)kGfxRendererNull;
+}
+
+// The sub-program names the device runs, for the parser's per-renderer filter.
+void ConfigureParserForDevice()
+{
+    DuvoraDod::ParserDeviceCaps& caps = DuvoraDod::GetParserDeviceCaps();
+    switch (CurrentRenderer())
+    {
+    case kGfxRendererOpenGLES20: caps.shaderNames = {"gles "}; break;
+    case kGfxRendererOpenGLES3x: caps.shaderNames = {"gles3 "}; break;
+    case kGfxRendererOpenGLCore: caps.shaderNames = {"glcore "}; break;
+    default: return;
+    }
+    caps.hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;
+}
+
+PlayerStepProvider s_InitStep("DuvoraDod::InitDuvoraDod", &DuvoraDod::InitDuvoraDod);
+PlayerStepProvider s_LoadStep("Shader::LoadDefaultShaders", &Shader::LoadDefaultShaders);
+PlayerStepProvider s_CleanupStep("Shader::CleanupShaders", &Shader::CleanupShaders);
+PlayerStepProvider s_ErrorsStep("Shader::HandleShadersWithErrors", &Shader::HandleShadersWithErrors);
+} // namespace
+
+// --- the program block ---------------------------------------------------------------------------
+
+unsigned ShaderProgramBlock::GetEntryCount(const uint8_t* block, size_t blockSize)
+{
+    if (block == nullptr || blockSize < 4)
+        return 0;
+    uint32_t count = 0;
+    std::memcpy(&count, block, 4);
+    // Compared in 64 bits: 8 * count cannot wrap there.
+    if (4u + 8u * (uint64_t)count > blockSize)
+        return 0;
+    return count;
+}
+
+bool ShaderProgramBlock::GetEntry(const uint8_t* block, size_t blockSize, unsigned index, const unsigned char*& data, unsigned& size)
+{
+    data = nullptr;
+    size = 0;
+    if (index >= GetEntryCount(block, blockSize))
+        return false;
+    uint32_t offset = 0, length = 0;
+    std::memcpy(&offset, block + 4 + 8 * (size_t)index, 4);
+    std::memcpy(&length, block + 8 + 8 * (size_t)index, 4);
+    if ((uint64_t)offset + length > blockSize)
+        return false;
+    data = block + offset;
+    size = length;
+    return true;
+}
+
+std::vector<uint8_t> ShaderProgramBlock::Build(const std::vector<std::vector<uint8_t>>& records)
+{
+    std::vector<uint8_t> block(4 + 8 * records.size(), 0);
+    const uint32_t count = (uint32_t)records.size();
+    std::memcpy(block.data(), &count, 4);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const uint32_t offset = (uint32_t)block.size();
+        const uint32_t length = (uint32_t)records[i].size();
+        std::memcpy(block.data() + 4 + 8 * i, &offset, 4);
+        std::memcpy(block.data() + 8 + 8 * i, &length, 4);
+        block.insert(block.end(), records[i].begin(), records[i].end());
+        block.resize((block.size() + 3) & ~(size_t)3, 0);
+    }
+    return block;
+}
+
+bool ShaderProgramBlock::Decompress(const uint8_t* stored, size_t storedSize, uint32_t decodedSize, dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    if (stored == nullptr || storedSize == 0 || decodedSize == 0 || decodedSize > MaxDecodedSize(storedSize))
+        return false;
+    IDecompressor* decoder = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
+    if (decoder == nullptr)
+        return false;
+    out.set_label(kMemDynamicArray);
+    out.resize_uninitialized(decodedSize);
+    size_t consumed = storedSize;
+    size_t produced = decodedSize;
+    const bool decoded = decoder->DecompressMemory(stored, &consumed, out.data(), &produced);
+    DERUD_DELETE(decoder, kMemTempAlloc);
+    if (!decoded || produced != decodedSize)
+    {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+// --- life cycle ------------------------------------------------------------------------------------
+
+Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_Shader(gDefaultDuvoraDodShader), m_SubProgramBlob(kMemDynamicArray)
+{
+    if (gDefaultDuvoraDodShader == nullptr)
+        DuvoraDod::InitDuvoraDod();
+    if (mode != kObjectCreateFromLoadingThread)
+        PostLoad();
+}
+
+Shader::~Shader()
+{
+    if (gDefaultShader == this)
+        gDefaultShader = nullptr;
+}
+
+void Shader::ReleaseParsedShader()
+{
+    if (m_Shader != nullptr && m_Shader != gDefaultDuvoraDodShader)
+        DuvoraDod::DestroyIntShader(m_Shader);
+    m_Shader = nullptr;
+}
+
+void Shader::MainThreadCleanup()
+{
+    ReleaseParsedShader();
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+    Super::MainThreadCleanup();
+}
+
+void Shader::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    if (m_Shader == gDefaultDuvoraDodShader)
+    {
+        m_Shader = nullptr;
+        m_ShadowCasterPass = nullptr;
+        m_ShadowCasterPassIndex = 0;
+        m_NeedsParse = true;
+    }
+}
+
+void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    ParseAndPostLoad();
+}
+
+bool Shader::SetScript(const ScriptString& text, bool)
+{
+    // Materials choose their passes again once they exist (they cache the shader's passes).
+    SetScriptDontDirty(text);
+    m_NeedsParse = true;
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+    ParseAndPostLoad();
+    return IsSupported();
+}
+
+// --- parsing ---------------------------------------------------------------------------------------
+
+void Shader::ParseAndPostLoad()
+{
+    if (!m_NeedsParse && m_Shader != nullptr)
+        return;
+    Parse();
+    PostLoad();
+}
+
+void Shader::Parse()
+{
+    const ScriptString& text = GetScript();
+    m_NeedsParse = false;
+    ReleaseParsedShader();
+
+    // An unbaked list is rebuilt by the lookups of this parse.
+    if (!m_ShaderIsBaked)
+        m_Dependencies.clear();
+    ShaderErrors errors;
+    ShaderBlockSource blocks(*this);
+    Shader* outer = s_ParsingShader;
+    s_ParsingShader = this;
+    m_Shader = DuvoraDod::ParseShader(text.data(), text.size(), errors, CurrentRenderer(), IsPersistent(), nullptr, &blocks);
+    s_ParsingShader = outer;
+
+    m_SubProgramBlob.clear();
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+    m_ShaderName = ScriptString(DuvoraDod::g_LastParsedShaderName().c_str());
+    if (m_Shader == nullptr)
+    {
+        printf_console("WARNING: Shader ");
+        printf_console("Unsupported: '%s' - Setting to default shader.\n", m_ShaderName.c_str());
+        m_Shader = gDefaultDuvoraDodShader;
+    }
+}
+
+void Shader::FindShadowCasterPass()
+{
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+    if (m_Shader == nullptr)
+        return;
+    for (int s = 0; s < m_Shader->GetSubShaderCount(); ++s)
+    {
+        DuvoraDod::SubShader& sub = m_Shader->GetSubShader(s);
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            const DuvoraDod::TagMap& tags = sub.GetPass(p).GetTags();
+            DuvoraDod::TagMap::const_iterator mode = tags.find(shadertag::kLightMode);
+            if (mode == tags.end())
+                continue;
+            const char* value = shadertag::GetShaderTagName(mode->second);
+            if (value != nullptr && StrICmp(value, "SHADOWCASTER") == 0)
+            {
+                m_ShadowCasterPass = &sub.GetPass(p);
+                m_ShadowCasterPassIndex = p;
+                return;
+            }
+        }
+    }
+}
+
+void Shader::PostLoad()
+{
+    if (m_Shader == nullptr)
+    {
+        m_ShadowCasterPass = nullptr;
+        m_ShadowCasterPassIndex = 0;
+        return;
+    }
+    m_Shader->PostLoad();
+    FindShadowCasterPass();
+}
+
+bool Shader::PrepareParseOfBuildBlock()
+{
+    m_SubProgramBlob.clear();
+    if (m_HasBuildBlock && !m_BuildBlock.empty() &&
+        !ShaderProgramBlock::Decompress(m_BuildBlock.data(), m_BuildBlock.size(), m_BuildBlockDecodedSize, m_SubProgramBlob))
+        return false;
+    m_NeedsParse = true;
+    return true;
+}
+
+bool Shader::GetBlobData(unsigned index, const unsigned char*& data, unsigned& size) const
+{
+    return ShaderProgramBlock::GetEntry(m_SubProgramBlob.data(), m_SubProgramBlob.size(), index, data, size);
+}
+
+// --- default shaders -------------------------------------------------------------------------------
+
+Shader* Shader::GetDefault()
+{
+    if (gDefaultShader == nullptr)
+    {
+        Object* found = GetBuiltinResourceManager().GetResource(CLASS_Shader, "Internal-ErrorShader.shader");
+        gDefaultShader = dynamic_pptr_cast<Shader>(found);
+        if (gDefaultShader == nullptr)
+            return nullptr;
+        gDefaultDuvoraDodShader = gDefaultShader->m_Shader;
+    }
+    return gDefaultShader;
+}
+
+void Shader::LoadDefaultShaders()
+{
+    ConfigureParserForDevice();
+    GetDefault();
+}
+
+Shader* Shader::GetScreenClearShader()
+{
+    if (s_ClearShader.GetInstanceID() == 0)
+        s_ClearShader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(CLASS_Shader, "Internal-Clear.shader"));
+    return s_ClearShader.Resolve();
+}
+
+IntShader* Shader::GetDefaultDuvoraDodShader()
+{
+    return gDefaultDuvoraDodShader;
+}
+
+void Shader::DeleteDefaultDuvoraDodShader()
+{
+    IntShader* form = gDefaultDuvoraDodShader;
+    gDefaultDuvoraDodShader = nullptr;
+    if (gDefaultShader != nullptr && gDefaultShader->m_Shader == form)
+        gDefaultShader->m_Shader = nullptr;
+    DuvoraDod::DestroyIntShader(form);
+}
+
+void Shader::CleanupShaders()
+{
+    DeleteDefaultDuvoraDodShader();
+    s_ClearShader = PPtr<Shader>();
+    gDefaultShader = nullptr;
+    DuvoraDod::CleanupDuvoraDod();
+}
+
+// --- queries -----------------------------------------------------------------------------------------
+
+bool Shader::IsSupported() const
+{
+    return m_Shader != gDefaultDuvoraDodShader;
+}
+
+ShaderPropertySheet* Shader::CreatePropertySheet(MemLabelIdentifier label) const
+{
+    return m_Shader != nullptr ? m_Shader->CreatePropertySheet(label) : nullptr;
+}
+
+int Shader::GetActiveSubShaderIndex() const
+{
+    return m_Shader != nullptr ? m_Shader->m_ActiveSubShader : 0;
+}
+
+DuvoraDod::Pass* Shader::GetShadowCasterPassToUse(int subShaderIndex, int& passIndex)
+{
+    passIndex = 0;
+    if (m_Shader == nullptr || subShaderIndex < 0 || subShaderIndex >= m_Shader->GetSubShaderCount())
+        return nullptr;
+    DuvoraDod::SubShader& sub = m_Shader->GetSubShader(subShaderIndex);
+    if (!sub.m_CastsShadows)
+        return nullptr;
+    if (sub.m_ShadowCasterPass != -1)
+    {
+        passIndex = sub.m_ShadowCasterPass;
+        return &sub.GetPass(sub.m_ShadowCasterPass);
+    }
+    passIndex = m_ShadowCasterPassIndex;
+    return m_ShadowCasterPass;
+}
+
+int Shader::GetSubShaderWithTagValue(int tag, int value) const
+{
+    if (m_Shader == nullptr)
+        return -1;
+    for (int i = 0; i < m_Shader->GetSubShaderCount(); ++i)
+    {
+        const DuvoraDod::TagMap& tags = m_Shader->GetSubShader(i).GetTags();
+        DuvoraDod::TagMap::const_iterator it = tags.find(tag);
+        if (it != tags.end() && it->second == value)
+            return i;
+    }
+    return -1;
+}
+
+Shader* Shader::GetDependency(const std::string& name)
+{
+    if (m_Shader == nullptr)
+        return nullptr;
+    const std::string* shaderName = m_Shader->GetDependency(name);
+    if (shaderName == nullptr || shaderName->empty())
+        return nullptr;
+    return FindDuvoraDodShader(*shaderName, m_Dependencies, m_ShaderIsBaked);
+}
+
+int Shader::GetMaximumShaderLOD() const
+{
+    return m_Shader != nullptr ? m_Shader->m_MaximumLOD : -1;
+}
+
+void Shader::SetMaximumShaderLOD(int lod)
+{
+    if (m_Shader != nullptr && m_Shader->m_MaximumLOD != lod)
+        m_Shader->SetMaximumShaderLOD(lod);
+}
+
+int Shader::GetGlobalMaximumShaderLOD()
+{
+    return DuvoraDod::g_GlobalMaximumShaderLOD;
+}
+
+void Shader::SetGlobalMaximumShaderLOD(int lod)
+{
+    if (lod == DuvoraDod::g_GlobalMaximumShaderLOD)
+        return;
+    DuvoraDod::g_GlobalMaximumShaderLOD = lod;
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    Object::FindObjectsOfType(CLASS_Shader, shaders);
+    for (Object* object : shaders)
+    {
+        Shader* shader = static_cast<Shader*>(object);
+        if (shader->m_Shader != nullptr)
+            shader->m_Shader->PostLoad();
+    }
+}
+
+bool ShaderDisablesBatching(Shader* shader, float lodFade)
+{
+    if (shader == nullptr || shader->GetShaderLabShader() == nullptr)
+        return false;
+    const int mode = shader->GetShaderLabShader()->m_DisableBatching;
+    return mode == 1 || (mode == 2 && lodFade != 0.0f);
+}
+
+// --- errors met while drawing ------------------------------------------------------------------------
+
+void Shader::MarkShaderHasErrors(Shader* shader)
+{
+    ErrorList(s_ShadersWithErrors).push_back(PPtr<Shader>(shader));
+}
+
+void Shader::MarkShaderStateNotSupported(Shader* shader)
+{
+    ErrorList(s_ShadersWithUnsupportedStates).push_back(PPtr<Shader>(shader));
+}
+
+void Shader::ClearErrorLists()
+{
+    DERUD_DELETE(s_ShadersWithErrors, kMemShader);
+    DERUD_DELETE(s_ShadersWithUnsupportedStates, kMemShader);
+    s_ShadersWithErrors = nullptr;
+    s_ShadersWithUnsupportedStates = nullptr;
+}
+
+void Shader::HandleShadersWithErrors()
+{
+    const bool noErrors = s_ShadersWithErrors == nullptr || s_ShadersWithErrors->empty();
+    const bool noUnsupported = s_ShadersWithUnsupportedStates == nullptr || s_ShadersWithUnsupportedStates->empty();
+    if (noErrors && noUnsupported)
+        return;
+    dynamic_array<PPtr<Shader>>& errors = ErrorList(s_ShadersWithErrors);
+    if (!noUnsupported)
+    {
+        for (const PPtr<Shader>& reference : *s_ShadersWithUnsupportedStates)
+        {
+            Shader* shader = reference.Resolve();
+            if (shader == nullptr || shader->m_Shader == gDefaultDuvoraDodShader || shader->m_Shader == nullptr)
+                continue;
+            shader->m_Shader->RemoveUnsupportedSubShaders();
+            if (shader->m_ShadowCasterPass != nullptr)
+                shader->FindShadowCasterPass();
+            if (shader->m_Shader->GetSubShaderCount() == 0)
+                errors.push_back(reference);
+        }
+        s_ShadersWithUnsupportedStates->clear_keep_memory();
+    }
+    // Entries appended above are handled in this same pass (the loop reads the size each time).
+    for (size_t i = 0; i < errors.size(); ++i)
+    {
+        Shader* shader = errors[i].Resolve();
+        if (shader == nullptr || shader->m_Shader == gDefaultDuvoraDodShader)
+            continue;
+        shader->ReleaseParsedShader();
+        shader->m_Shader = gDefaultDuvoraDodShader;
+        shader->m_ShadowCasterPass = nullptr;
+        shader->m_ShadowCasterPassIndex = 0;
+    }
+    errors.clear_keep_memory();
+}
+
+IMPLEMENT_CLASS(Shader)
+IMPLEMENT_OBJECT_SERIALIZE(Shader)
