@@ -128,6 +128,16 @@ bool ResourceLess(const BuiltinResourceManager::Resource& a, const BuiltinResour
 }
 }
 
+int64_t BuiltinResourceManager::GetTableFileID(ClassIDType classID, const char* name)
+{
+    for (const TableRow& row : kBuiltinTable)
+    {
+        if (row.classID == classID && name != nullptr && std::strcmp(row.name, name) == 0)
+            return row.fileID;
+    }
+    return -1;
+}
+
 BuiltinResourceManager::BuiltinResourceManager() : m_AllowAnyName(false), m_ResourcesInitialized(false)
 {
 }

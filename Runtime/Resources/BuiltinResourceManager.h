@@ -31,6 +31,10 @@ public:
 
     BuiltinResourceManager();
 
+    // The local file id the fixed table gives (name, class), -1 when the table has no such row.
+    // Reads the table alone (no persistent manager needed): for the tools that write the file.
+    static int64_t GetTableFileID(ClassIDType classID, const char* name);
+
     void InitializeAllResources();
     // Registers every row of the fixed table and sorts. Needs the persistent manager.
     void InitializeResources();

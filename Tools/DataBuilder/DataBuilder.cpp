@@ -13,6 +13,9 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
 {
@@ -45,6 +48,8 @@ struct FileContents
 {
     std::string name;
     std::vector<std::pair<Object*, int64_t>> objects;
+    // The file's name in the data folder when it differs from the name others refer to it by.
+    std::string diskName;
 };
 
 Object* ProduceManager(int classID, MadeObjects& made)
@@ -76,8 +81,8 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     }
 }
 
-bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, MadeObjects& made,
-                           FileContents& file, std::string& error)
+bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
+                           MadeObjects& made, FileContents& file, std::string& error)
 {
     const ManagerContext& context = GetManagerContext();
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
@@ -94,6 +99,7 @@ bool CollectGlobalManagers(const DataDescription& description, const DataBuildOp
             return false;
         }
         ConfigureManager(*manager, description);
+        AddShadersToManager(*manager, shaders);
         file.objects.push_back({manager, slot + 1});
     }
     return true;
@@ -207,7 +213,7 @@ bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const
     writer.SetInstanceIDTable(&table);
     for (const auto& [object, pathID] : file.objects)
         writer.AddObject(*object, pathID);
-    const std::string path = folder + "/" + file.name;
+    const std::string path = folder + "/" + (file.diskName.empty() ? file.name : file.diskName);
     if (!writer.WriteToFile(path))
     {
         error = path + ": " + writer.GetError();
@@ -234,9 +240,14 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
     }
 
     MadeObjects made;
+    std::vector<BuiltShader> shaders;
+    if (!BuildContentShaders(description.contentFolder, shaders, error))
+        return false;
+    for (const BuiltShader& shader : shaders)
+        made.Add(*shader.shader);
     std::vector<FileContents> files;
     files.push_back({kGlobalGameManagersPath, {}});
-    if (!CollectGlobalManagers(description, options, made, files.back(), error))
+    if (!CollectGlobalManagers(description, options, shaders, made, files.back(), error))
         return false;
     if (!options.writeGlobalGameManagers)
         files.pop_back();
@@ -249,6 +260,13 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, files.back());
         files.push_back({Format("sharedassets%d.assets", (int)i), {}});
         CollectPreloadData(made, files.back());
+    }
+
+    if (!shaders.empty())
+    {
+        files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
+        for (size_t i = 0; i < shaders.size(); ++i)
+            files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
     }
 
     ChildListFault fault;

@@ -193,6 +193,7 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
     if (!Parse(text, buildPath, document, error))
         return false;
     out = DataDescription();
+    out.contentFolder = contentFolder;
     if (document.HasMember("fixedDeltaTime"))
     {
         if (!document["fixedDeltaTime"].IsNumber())

@@ -27,6 +27,8 @@ struct SceneDescription
 
 struct DataDescription
 {
+    // The folder the description was read from (its shaders and other sources live there).
+    std::string contentFolder;
     float fixedDeltaTime = 0.02f;
     std::vector<SceneDescription> scenes;
 };

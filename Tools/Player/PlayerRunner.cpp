@@ -106,15 +106,21 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     RuntimeInitialize();
     printf_console("player: data folder %s\n", dataFolder.c_str());
 
-    bool started = PlayerInitEngineNoGraphics(dataFolder, dataFolder) && PlayerInitEngineGraphics(false);
+    // The data folder sits in the application's contents folder, as "Data" does in the phone's
+    // application bundle: the built-in resources are "Data/derud default resources" from there.
+    const std::string contentsFolder = std::filesystem::path(dataFolder).parent_path().string();
+    bool started = PlayerInitEngineNoGraphics(dataFolder, contentsFolder);
+    // The device exists before the engine's graphics start, as on the phone: the default shaders
+    // load there and are parsed for the device's renderer.
+    bool graphics = false;
+    if (started && options.headlessGraphics)
+        graphics = StartHeadlessGraphics(options.width, options.height);
+    started = started && PlayerInitEngineGraphics(false);
     if (started)
     {
         report.managersLoaded = CountAndLogManagers();
         LoadFirstScene(report);
     }
-    bool graphics = false;
-    if (started && options.headlessGraphics)
-        graphics = StartHeadlessGraphics(options.width, options.height);
     if (started)
         RunFrames(options, report, start, graphics);
     if (graphics)

@@ -1,0 +1,15 @@
+// Clears by drawing: pass i clears what the clear flags i ask (1 colour, 2 depth, 4 stencil).
+Shader "Hidden/InternalClear" {
+    SubShader {
+        ZTest Always Cull Off
+        Pass { ColorMask 0 ZWrite Off @PROGRAMS@ }
+        Pass { ZWrite Off @PROGRAMS@ }
+        Pass { ColorMask 0 ZWrite On @PROGRAMS@ }
+        Pass { ZWrite On @PROGRAMS@ }
+        Pass { ColorMask 0 ZWrite Off Stencil { Ref [_Stencil] Comp Always Pass Replace } @PROGRAMS@ }
+        Pass { ZWrite Off Stencil { Ref [_Stencil] Comp Always Pass Replace } @PROGRAMS@ }
+        Pass { ColorMask 0 ZWrite On Stencil { Ref [_Stencil] Comp Always Pass Replace } @PROGRAMS@ }
+        Pass { ZWrite On Stencil { Ref [_Stencil] Comp Always Pass Replace } @PROGRAMS@ }
+    }
+    Fallback Off
+}

@@ -1,0 +1,37 @@
+#version 300 es
+// Lambert lighting from _WorldSpaceLightPos0 (a direction for directional lights, w = 0) in
+// _LightColor0, plus the ambient colour, over albedo texture times _Color.
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+out vec3 worldNormal;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // Normals transform by the inverse transpose of object-to-world.
+    worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 glstate_lightmodel_ambient;
+in vec3 worldNormal;
+in vec2 uv;
+out vec4 fragColor;
+void main()
+{
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    float diffuse = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
+    vec3 light = _LightColor0.rgb * diffuse + glstate_lightmodel_ambient.rgb;
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif

@@ -1,0 +1,125 @@
+// The built-in shaders as the data builder writes them ("derud default resources", the
+// ScriptMapper), read back by the player in a child process (the run time is process-wide).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+std::string g_Log;
+
+bool CollectLog(LogType, const char* format, va_list args)
+{
+    char line[2048];
+    std::vsnprintf(line, sizeof(line), format, args);
+    g_Log += line;
+    std::fputs(line, stderr);
+    return false;
+}
+
+// "<root>/Data", as the player expects its data folder inside the application's folder.
+std::string DataFolder()
+{
+    const char* variable = "BUILTIN_SHADER_DATA_ROOT";
+    if (std::getenv(variable) == nullptr)
+        setenv(variable, (std::filesystem::temp_directory_path() / ("builtin-shader-data-" + std::to_string(getpid()))).c_str(), 1);
+    return std::string(std::getenv(variable)) + "/Data";
+}
+
+void BuildAndExit(const std::string& folder)
+{
+    std::filesystem::remove_all(folder);
+    DataDescription description;
+    std::string error;
+    if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error))
+        std::_Exit(2);
+    bool built = false;
+    {
+        BuilderEngineScope engine;
+        built = BuildDataFolder(description, folder, DataBuildOptions(), error);
+    }
+    if (!built)
+        std::fprintf(stderr, "build: %s\n", error.c_str());
+    std::_Exit(built && std::filesystem::exists(folder + "/derud default resources") ? 0 : 3);
+}
+
+// Starts the engine on the folder and looks the shaders up as the engine's users do; exits 0
+// when everything is found, parsed and quiet.
+void LoadAndCheckShaders(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&CollectLog);
+    const bool started = PlayerInitEngineNoGraphics(folder, std::filesystem::path(folder).parent_path().string()) &&
+                         PlayerInitEngineGraphics(false);
+    int faults = started ? 0 : 1;
+    Shader* error = Shader::GetDefault();
+    if (error == nullptr || error->IsSupported() || error->GetShaderLabShader() == nullptr)
+    {
+        std::fprintf(stderr, "the error shader is missing or supported\n");
+        ++faults;
+    }
+    const char* builtins[] = {"Internal-BlitCopy.shader", "Internal-Clear.shader", "Internal-Colored.shader",
+                              "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Internal-GUITexture.shader",
+                              "Internal-GUITextureBlit.shader", "Font.shader", "Sprites-Default.shader"};
+    for (const char* name : builtins)
+    {
+        Shader* shader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(CLASS_Shader, name));
+        if (shader == nullptr || !shader->IsSupported())
+        {
+            std::fprintf(stderr, "built-in %s: %s\n", name, shader == nullptr ? "missing" : "unsupported");
+            ++faults;
+        }
+    }
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    const char* named[] = {"Standard", "UI/Default", "UI/Default Font", "Hidden/BlitCopy", "Sprites/Default", "GUI/Text Shader"};
+    for (const char* name : named)
+    {
+        Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+        if (shader == nullptr || !shader->IsSupported() || shader->GetName() != std::string(name))
+        {
+            std::fprintf(stderr, "by name %s: %s\n", name, shader == nullptr ? "missing" : "wrong");
+            ++faults;
+        }
+    }
+    if (Shader* clear = Shader::GetScreenClearShader(); clear == nullptr || clear->GetShaderLabShader()->GetSubShader(0).GetPassCount() != 8)
+        ++faults;
+    if (g_Log.find("WARNING: Shader") != std::string::npos || g_Log.find("could not be loaded") != std::string::npos)
+        ++faults;
+    std::fprintf(stderr, "shader faults: %d\n", faults);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(faults == 0 ? 0 : 4);
+}
+
+class BuiltinShaderDataDeathTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    static void TearDownTestSuite()
+    {
+        if (const char* root = std::getenv("BUILTIN_SHADER_DATA_ROOT"))
+            std::filesystem::remove_all(root);
+    }
+};
+
+TEST_F(BuiltinShaderDataDeathTest, ThePlayerFindsEveryBuiltInShaderByResourceAndByName)
+{
+    const std::string folder = DataFolder();
+    EXPECT_EXIT(BuildAndExit(folder), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(LoadAndCheckShaders(folder), ::testing::ExitedWithCode(0), "shader faults: 0");
+}
+} // namespace

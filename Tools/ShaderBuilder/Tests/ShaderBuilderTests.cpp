@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace
+{
+const std::string kShaderFolder = std::string(DERUD_CONTENT_DIR) + "/Shaders";
+
+class ShaderBuilderEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { ExecuteInitializations(); }
+    void TearDown() override { ExecuteCleanup(); }
+};
+testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new ShaderBuilderEnvironment);
+
+class ShaderBuilderTest : public ::testing::Test
+{
+protected:
+    ~ShaderBuilderTest() override
+    {
+        for (BuiltShader& built : m_Built)
+            DestroySingleObject(built.shader);
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder);
+    }
+
+    bool BuildContent(std::string& error)
+    {
+        std::vector<ShaderSource> sources;
+        return LoadShaderSources(kShaderFolder, sources, error) && BuildShaders(kShaderFolder, sources, ShaderBuildOptions(), m_Built, error);
+    }
+
+    // A folder of its own with the given files, for shaders that must not build.
+    std::string Folder(const std::map<std::string, std::string>& files)
+    {
+        m_Folder = (std::filesystem::temp_directory_path() / ("shader-builder-" + std::to_string(getpid()))).string();
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        for (const auto& [name, text] : files)
+            std::ofstream(m_Folder + "/" + name, std::ios::binary) << text;
+        return m_Folder;
+    }
+
+    bool BuildFolder(const std::map<std::string, std::string>& files, std::string& error)
+    {
+        const std::string folder = Folder(files);
+        std::vector<ShaderSource> sources;
+        return LoadShaderSources(folder, sources, error) && BuildShaders(folder, sources, ShaderBuildOptions(), m_Built, error);
+    }
+
+    ScopedObjectModel m_Model;
+    std::vector<BuiltShader> m_Built;
+    std::string m_Folder;
+};
+
+const char kGlsl[] = "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+                     "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+
+std::string OneShader(const std::string& text, const std::string& glsl = "a.glsl")
+{
+    return "{\"shaders\": [{\"text\": \"" + text + "\", \"passes\": [{\"glsl\": \"" + glsl + "\"}]}]}";
+}
+
+TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
+{
+    std::string error;
+    ASSERT_TRUE(BuildContent(error)) << error;
+    const std::map<std::string, std::string> expected = {
+        {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader"},
+        {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
+        {"Internal-Clear.shader", "Hidden/InternalClear"},
+        {"Internal-Colored.shader", "Hidden/Internal-Colored"},
+        {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
+        {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
+        {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+        {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit"},
+        {"Font.shader", "GUI/Text Shader"},
+        {"Sprites-Default.shader", "Sprites/Default"},
+    };
+    std::map<std::string, std::string> found;
+    std::vector<std::string> byNameOnly;
+    for (size_t i = 0; i < m_Built.size(); ++i)
+    {
+        const BuiltShader& built = m_Built[i];
+        EXPECT_TRUE(built.shader->IsBaked()) << built.declaredName;
+        EXPECT_EQ(built.declaredName, built.shader->GetName());
+        if (built.resourceName.empty())
+        {
+            byNameOnly.push_back(built.declaredName);
+            EXPECT_GE(GetBuiltinResourcesFileID(m_Built, i), 20000);
+            continue;
+        }
+        found[built.resourceName] = built.declaredName;
+        EXPECT_EQ(BuiltinResourceManager::GetTableFileID(CLASS_Shader, built.resourceName.c_str()), GetBuiltinResourcesFileID(m_Built, i));
+    }
+    EXPECT_EQ(expected, found);
+    EXPECT_EQ((std::vector<std::string>{"UI/Default", "UI/Default Font", "Standard"}), byNameOnly);
+    // The clear shader's eight passes (one per clear-flag combination) share one vertex record and
+    // one empty fragment record.
+    for (const BuiltShader& built : m_Built)
+    {
+        if (built.declaredName != "Hidden/InternalClear")
+            continue;
+        EXPECT_EQ(2, built.recordCount);
+        const std::string text(built.shader->GetScript().c_str());
+        size_t passes = 0;
+        for (size_t at = text.find("GpuProgramIndex 0"); at != std::string::npos; at = text.find("GpuProgramIndex 0", at + 1))
+            ++passes;
+        EXPECT_EQ(8u, passes);
+    }
+}
+
+TEST_F(ShaderBuilderTest, ABuiltShaderRoundTripsThroughTheFileWriter)
+{
+    std::string error;
+    ASSERT_TRUE(BuildContent(error)) << error;
+    // The UI font shader uses a pass of "UI/Default": its dependency list names it.
+    size_t font = 0, ui = 0;
+    for (size_t i = 0; i < m_Built.size(); ++i)
+    {
+        if (m_Built[i].declaredName == "UI/Default Font")
+            font = i;
+        if (m_Built[i].declaredName == "UI/Default")
+            ui = i;
+    }
+    ASSERT_EQ(1u, m_Built[font].shader->GetDependencies().size());
+    EXPECT_EQ(m_Built[ui].shader->GetInstanceID(), m_Built[font].shader->GetDependencies()[0].GetInstanceID());
+
+    InstanceIDFileTable table;
+    for (size_t i = 0; i < m_Built.size(); ++i)
+        table.Add(m_Built[i].shader->GetInstanceID(), "builtin", GetBuiltinResourcesFileID(m_Built, i));
+    SerializedFileWriter writer("builtin");
+    writer.SetInstanceIDTable(&table);
+    for (size_t i = 0; i < m_Built.size(); ++i)
+        ASSERT_TRUE(writer.AddObject(*m_Built[i].shader, GetBuiltinResourcesFileID(m_Built, i)));
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    ASSERT_TRUE(writer.WriteToMemory(written)) << writer.GetError();
+    int result = -1;
+    sftest::FilePtr file = sftest::OpenBytes(sftest::ToVector(written), result);
+    ASSERT_EQ(0, result);
+    sftest::ScopedReferenceTable references;
+    std::vector<Shader*> read;
+    for (size_t i = 0; i < m_Built.size(); ++i)
+    {
+        read.push_back(dynamic_pptr_cast<Shader>(Object::Produce(CLASS_Shader, 0, kMemShader, kObjectCreateAndRegister)));
+        references.Add(0, GetBuiltinResourcesFileID(m_Built, i), read.back()->GetInstanceID());
+    }
+    for (size_t i = 0; i < m_Built.size(); ++i)
+    {
+        ASSERT_TRUE(file->ReadObject(GetBuiltinResourcesFileID(m_Built, i), kObjectCreateAndRegister, true, nullptr, nullptr, *read[i]));
+        Shader& original = *m_Built[i].shader;
+        EXPECT_EQ(original.GetScript(), read[i]->GetScript()) << m_Built[i].declaredName;
+        EXPECT_TRUE(read[i]->IsBaked());
+        ASSERT_EQ(original.GetDependencies().size(), read[i]->GetDependencies().size());
+        ASSERT_TRUE(original.PrepareParseOfBuildBlock());
+        const dynamic_array<uint8_t>& block = original.GetProgramBlock();
+        const unsigned count = ShaderProgramBlock::GetEntryCount(block.data(), block.size());
+        EXPECT_EQ((unsigned)m_Built[i].recordCount, count);
+        for (unsigned entry = 0; entry < count; ++entry)
+        {
+            const unsigned char *a = nullptr, *b = nullptr;
+            unsigned sizeA = 0, sizeB = 0;
+            ASSERT_TRUE(original.GetBlobData(entry, a, sizeA));
+            ASSERT_TRUE(read[i]->GetBlobData(entry, b, sizeB));
+            EXPECT_TRUE(sizeA == sizeB && std::memcmp(a, b, sizeA) == 0) << m_Built[i].declaredName << " entry " << entry;
+            EXPECT_EQ(4, GetGpuProgramTypeFromData(b, b + sizeB));
+        }
+    }
+    EXPECT_EQ(read[ui]->GetInstanceID(), read[font]->GetDependencies()[0].GetInstanceID());
+    for (Shader* shader : read)
+        DestroySingleObject(shader);
+}
+
+TEST_F(ShaderBuilderTest, ShadersThatCannotBuildNameTheirFault)
+{
+    const std::string pass = "SubShader { Pass { @PROGRAMS@ } }";
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a missing fallback", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", kGlsl},
+                                {"a.shader", "Shader \"T/A\" { " + pass + " Fallback \"T/Nowhere\" }"}},
+         "a.shader: shader 'T/Nowhere' is not among the built shaders"},
+        {"a missing used pass", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", kGlsl},
+                                 {"a.shader", "Shader \"T/A\" { " + pass + " SubShader { UsePass \"T/Gone/BASE\" } }"}},
+         "shader 'T/Gone' is not among the built shaders"},
+        {"markers and passes disagree", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", kGlsl},
+                                         {"a.shader", "Shader \"T/A\" { SubShader { Pass { } } }"}},
+         "a.shader: 0 program markers but 1 passes described"},
+        {"GLSL without its version line", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", "void main() {}\n"},
+                                           {"a.shader", "Shader \"T/A\" { " + pass + " }"}},
+         "a.glsl: the first line must be \"#version 300 es\""},
+        {"a missing GLSL file", {{"shaders.json", OneShader("a.shader", "gone.glsl")}, {"a.shader", "Shader \"T/A\" { " + pass + " }"}},
+         "a.shader: cannot read gone.glsl"},
+        {"text that does not parse", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", kGlsl},
+                                      {"a.shader", "Shader \"T/A\" { SubShader { Pass { ZTest Sideways @PROGRAMS@ } } }"}},
+         "a.shader: the text does not parse"},
+        {"a malformed description", {{"shaders.json", "{\"shaders\": [{\"passes\": 3}]}"}}, "shader 0: expected"},
+        {"broken JSON", {{"shaders.json", "{\"shaders\": ["}}, "shaders.json: "},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(BuildFolder(c.files, error)) << c.what;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
+        EXPECT_TRUE(m_Built.empty()) << c.what;
+    }
+}
+
+TEST_F(ShaderBuilderTest, GlslThatDoesNotCompileFailsWhenTheValidatorIsInstalled)
+{
+    if (!std::filesystem::exists("/usr/bin/glslangValidator"))
+        GTEST_SKIP() << "glslangValidator is not installed";
+    const std::string broken = "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = undefinedThing; }\n#endif\n"
+                               "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    std::string error;
+    EXPECT_FALSE(BuildFolder({{"shaders.json", OneShader("a.shader")}, {"a.glsl", broken},
+                              {"a.shader", "Shader \"T/A\" { SubShader { Pass { @PROGRAMS@ } } }"}},
+                             error));
+    EXPECT_NE(std::string::npos, error.find("GLSL that does not compile: a.shader (vert stage)")) << error;
+}
+
+TEST(GlslDefines, DefinesFollowTheVersionLine)
+{
+    struct Case
+    {
+        const char* source;
+        std::vector<std::string> names;
+        bool ok;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"#version 300 es\nbody\n", {}, true, "#version 300 es\nbody\n"},
+        {"#version 300 es\nbody\n", {"A", "B"}, true, "#version 300 es\n#define A\n#define B\nbody\n"},
+        {"#version 300 es", {"A"}, true, "#version 300 es\n#define A\n"},
+        {"#version 100\nbody\n", {}, false, ""},
+        {"", {}, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string code, error;
+        EXPECT_EQ(c.ok, InsertGlslDefines(c.source, c.names, code, error)) << c.source;
+        if (c.ok)
+        {
+            EXPECT_EQ(c.code, code);
+        }
+    }
+}
+} // namespace
