@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
 // ---- the cache key ----
@@ -740,48 +741,6 @@ void GfxFramebufferGLES::DestroyResolveSurface(RenderSurfaceGLES* surface, GLuin
 
 namespace
 {
-uint16_t FloatToHalf(float f)
-{
-    uint32_t x;
-    std::memcpy(&x, &f, 4);
-    const uint32_t sign = (x >> 16) & 0x8000u;
-    const int exponent = static_cast<int>((x >> 23) & 0xFF) - 127 + 15;
-    const uint32_t mantissa = x & 0x7FFFFFu;
-    if (exponent <= 0)
-        return static_cast<uint16_t>(sign);
-    if (exponent >= 31)
-        return static_cast<uint16_t>(sign | 0x7C00u);
-    return static_cast<uint16_t>(sign | (static_cast<uint32_t>(exponent) << 10) | ((mantissa + 0x1000u) >> 13));
-}
-
-// Writes one RGBA float pixel in an image format that read-back serves.
-void StorePixel(uint8_t* dst, const float c[4], TextureFormat format)
-{
-    auto b = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    switch (format)
-    {
-        case kTexFormatAlpha8: dst[0] = b(c[3]); break;
-        case kTexFormatRGB24: dst[0] = b(c[0]); dst[1] = b(c[1]); dst[2] = b(c[2]); break;
-        case kTexFormatRGBA32: dst[0] = b(c[0]); dst[1] = b(c[1]); dst[2] = b(c[2]); dst[3] = b(c[3]); break;
-        case kTexFormatARGB32: dst[0] = b(c[3]); dst[1] = b(c[0]); dst[2] = b(c[1]); dst[3] = b(c[2]); break;
-        case kTexFormatRGB565:
-        {
-            auto q = [](float v, int m) { return static_cast<uint16_t>(std::clamp(v, 0.0f, 1.0f) * m + 0.5f); };
-            const uint16_t v = static_cast<uint16_t>((q(c[0], 31) << 11) | (q(c[1], 63) << 5) | q(c[2], 31));
-            std::memcpy(dst, &v, 2);
-            break;
-        }
-        case kTexFormatRGBAHalf:
-            for (int k = 0; k < 4; ++k)
-            {
-                const uint16_t h = FloatToHalf(c[k]);
-                std::memcpy(dst + 2 * k, &h, 2);
-            }
-            break;
-        default: std::memcpy(dst, c, 16); break;  // the two four-float formats
-    }
-}
-
 int ReadbackBytesPerPixel(TextureFormat format)
 {
     switch (format)
@@ -843,7 +802,7 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
                 else
                     for (int k = 0; k < 4; ++k)
                         c[k] = scratch[i * 4 + k] / 255.0f;
-                StorePixel(dst + static_cast<size_t>(row) * image.rowBytes + static_cast<size_t>(col) * bpp, c, image.format);
+                gles::WritePixelFloat(dst + static_cast<size_t>(row) * image.rowBytes + static_cast<size_t>(col) * bpp, c, image.format);
             }
     }
     DestroyResolveSurface(resolved, draw);

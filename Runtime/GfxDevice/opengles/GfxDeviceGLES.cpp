@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -814,10 +815,7 @@ bool SwizzleFor(TextureFormat format, GLint out[4])
     switch (format)
     {
         case kTexFormatAlpha8: { const GLint s[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}; std::memcpy(out, s, sizeof(s)); return true; }
-        // Bytes A, R, G, B land in red, green, blue, alpha.
-        case kTexFormatARGB32: { const GLint s[4] = {GL_GREEN, GL_BLUE, GL_ALPHA, GL_RED}; std::memcpy(out, s, sizeof(s)); return true; }
         case kTexFormatBGRA32: { const GLint s[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA}; std::memcpy(out, s, sizeof(s)); return true; }
-        case kTexFormatBGR24: { const GLint s[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ONE}; std::memcpy(out, s, sizeof(s)); return true; }
         default: return false;
     }
 }
@@ -848,8 +846,10 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         ErrorString("Texture upload refused: the data is smaller than its levels");
         return;
     }
-    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
-    if (glFormat == gl::kTexFormatNone || !caps.supportsTextureFormat[format])
+    // Channel orders GL has no format for are converted into one it has.
+    const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat[kTexFormatBGRA32]);
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
+    if (glFormat == gl::kTexFormatNone || !caps.supportsTextureFormat[uploadFormat])
     {
         ErrorString("Texture upload refused: the format is not supported by the device");
         return;
@@ -874,6 +874,10 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
     }
     m_Api.BindTexture(0, record->name, dim);
+    // One scratch buffer, sized for the largest level, only when a conversion is needed.
+    std::vector<uint8_t> converted;
+    if (uploadFormat != format)
+        converted.resize(static_cast<size_t>(depth) * CalculateImageSize(width, height, uploadFormat));
     for (int face = 0; face < faces; ++face)
     {
         // Faces in GL order, each `faceDataSize` bytes after the previous one.
@@ -884,12 +888,21 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
             const int size = d * CalculateImageSize(w, h, format);
             // Levels below the format's smallest block were never allocated.
             if (level < record->allocatedLevels)
-                m_Api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d, size, data);
+            {
+                if (converted.empty())
+                    m_Api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d, size, data);
+                else
+                {
+                    gles::ConvertPixels(data, format, converted.data(), uploadFormat, static_cast<size_t>(w) * h * d);
+                    m_Api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d,
+                                       d * static_cast<int>(CalculateImageSize(w, h, uploadFormat)), converted.data());
+                }
+            }
             data += size;
         }
     }
     GLint swizzle[4];
-    if (caps.gles.swizzleSupport == 2 && SwizzleFor(format, swizzle))
+    if (caps.gles.swizzleSupport == 2 && uploadFormat == format && SwizzleFor(format, swizzle))
     {
         const GLenum target = m_Api.translate.GetTextureTarget(dim);
         m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
@@ -930,10 +943,18 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
         ErrorString("Texture sub-image upload refused: the rectangle or its data does not fit the texture");
         return;
     }
-    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
+    const TextureFormat uploadFormat = gles::UploadFormat(format, GetGraphicsCaps().supportsTextureFormat[kTexFormatBGRA32]);
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
+    std::vector<uint8_t> converted;
+    if (uploadFormat != format)
+    {
+        converted.resize(CalculateImageSize(width, height, uploadFormat));
+        gles::ConvertPixels(srcData, format, converted.data(), uploadFormat, static_cast<size_t>(width) * height);
+        srcData = converted.data();
+    }
     m_Api.ActiveTextureUnit(0);
     m_Api.TextureSubImage(record->name, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1,
-                          static_cast<int>(CalculateImageSize(width, height, format)), srcData);
+                          static_cast<int>(CalculateImageSize(width, height, uploadFormat)), srcData);
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap, int,

@@ -321,6 +321,14 @@ std::vector<uint8_t> Texels(TextureFormat format)
             case kTexFormatRGB24: out.insert(out.end(), {b(p[0]), b(p[1]), b(p[2])}); break;
             case kTexFormatARGB32: out.insert(out.end(), {b(p[3]), b(p[0]), b(p[1]), b(p[2])}); break;
             case kTexFormatBGRA32: out.insert(out.end(), {b(p[2]), b(p[1]), b(p[0]), b(p[3])}); break;
+            case kTexFormatBGR24: out.insert(out.end(), {b(p[2]), b(p[1]), b(p[0])}); break;
+            case kTexFormatARGB4444:
+            {
+                const uint16_t v = static_cast<uint16_t>((int(p[3] * 15 + 0.5f) << 12) | (int(p[0] * 15) << 8) | (int(p[1] * 15) << 4) |
+                                                         int(p[2] * 15));
+                out.insert(out.end(), {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)});
+                break;
+            }
             case kTexFormatAlpha8: out.push_back(b(p[3] * (p[0] + p[1] + p[2]) / 3.0f)); break;
             case kTexFormatRGB565:
             {
@@ -361,15 +369,17 @@ TEST_F(GLESDrawTest, UploadsOfEachFormatSampleAsTheirChannelsSay)
     Program program = Build(kTexturedProgram);
     ASSERT_EQ(1u, program.params->GetTextureParams().size());
     textured = true;
-    const TextureFormat formats[8] = {kTexFormatRGBA32, kTexFormatRGB24, kTexFormatRGBAFloat, kTexFormatAlpha8,
-                                      kTexFormatRGB565, kTexFormatBGRA32, kTexFormatRGBAHalf, kTexFormatRGBA4444};
+    // The third row: channel orders GL has no format for, converted before upload.
+    const TextureFormat formats[11] = {kTexFormatRGBA32, kTexFormatRGB24,  kTexFormatRGBAFloat, kTexFormatAlpha8,
+                                       kTexFormatRGB565, kTexFormatBGRA32, kTexFormatRGBAHalf,  kTexFormatRGBA4444,
+                                       kTexFormatARGB32, kTexFormatARGB4444, kTexFormatBGR24};
     std::vector<TextureID> ids;
     device->BeginFrame();
     device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
     GfxRasterState noCull;
     noCull.cullMode = kCullOff;
     device->SetRasterState(device->CreateRasterState(noCull));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 11; ++i)
     {
         const TextureID id = GfxDevice::CreateTextureID();
         ids.push_back(id);
@@ -388,12 +398,8 @@ TEST_F(GLESDrawTest, UploadsOfEachFormatSampleAsTheirChannelsSay)
     device->CaptureScreenshot(0, 0, 64, 64, image.rgba.data());
     EXPECT_EQ("", golden::Compare(image, std::string(DERUD_GLES_GOLDEN_DIR) + "/texture_uploads.png"));
 
-    // Data shorter than the levels it claims, sizes above the device's limit and formats the
-    // device does not sample (the engine's ARGB32 is converted before it reaches GL) are refused.
+    // Data shorter than the levels it claims and sizes above the device's limit are refused.
     ScopedLogCapture capture;
-    const std::vector<uint8_t> argb = Texels(kTexFormatARGB32);
-    device->UploadTexture2D(GfxDevice::CreateTextureID(), kTexDim2D, argb.data(), static_cast<int>(argb.size()), 2, 2,
-                            kTexFormatARGB32, 1, 0, 0, kTexColorSpaceLinear);
     const std::vector<uint8_t> small = Texels(kTexFormatRGBA32);
     const TextureID refused = GfxDevice::CreateTextureID();
     device->UploadTexture2D(refused, kTexDim2D, small.data(), static_cast<int>(small.size()), 2, 2, kTexFormatRGBA32, 2, 0, 0,
@@ -402,7 +408,7 @@ TEST_F(GLESDrawTest, UploadsOfEachFormatSampleAsTheirChannelsSay)
                             0, kTexColorSpaceLinear);
     device->UploadTexture2D(refused, kTexDim2D, small.data(), static_cast<int>(small.size()),
                             GetGraphicsCaps().maxTextureSize + 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
-    EXPECT_EQ(4u, capture.Lines().size());
+    EXPECT_EQ(3u, capture.Lines().size());
     EXPECT_EQ(0u, TextureIdMap::QueryNativeTexture(refused));
     for (TextureID id : ids)
         device->DeleteTexture(id);
