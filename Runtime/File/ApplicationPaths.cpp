@@ -1,7 +1,7 @@
 #include "Runtime/File/ApplicationPaths.h"
 
 #include "Runtime/File/PlatformFolders.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace platformfolders

@@ -72,6 +72,22 @@ bool FileSystemEntry::Set(const char* newPath)
     return true;
 }
 
+bool FileSystemEntry::SetNear(const std::string& newPath, const FileEntryData& neighbour)
+{
+    if (GetFileSystem() != nullptr || neighbour.handler == nullptr)
+        return Set(newPath);
+    FileSystemHandler* chosen = neighbour.handler;
+    Reset();
+    if (!CopyPathIntoBuffer(path, newPath.c_str(), newPath.size()))
+    {
+        lastError = kFileErrorOther;
+        return false;
+    }
+    ConvertSeparatorsToDerud(path);
+    chosen->InitializeFileEntry(*this);
+    return true;
+}
+
 const char* FileSystemEntry::Filename() const
 {
     const char* slash = strrchr(path, '/');
@@ -191,8 +207,10 @@ bool FileSystemEntry::CopyDirectoryItems(FileSystemEntry& destination, int flags
     const int itemFlags = (flags & kCopyMoveKeepExisting) ? kCopyMoveKeepExisting : kCopyMoveReplaceExisting;
     for (const FileEntryInfo& item : items)
     {
-        FileSystemEntry source(item.path);
-        FileSystemEntry target(AppendPathName(destination.path, GetLastPathNameComponent(std::string(item.path))));
+        FileSystemEntry source;
+        source.SetNear(item.path, *this);
+        FileSystemEntry target;
+        target.SetNear(AppendPathName(destination.path, GetLastPathNameComponent(std::string(item.path))), destination);
         if (!source.CopyTo(target, itemFlags))
         {
             lastError = source.lastError != kFileErrorNone ? source.lastError : target.lastError;
@@ -276,7 +294,7 @@ bool FileSystemEntry::Move(FileSystemEntry& destination, int flags)
     bool hasBackup = false;
     if ((flags & 3) == kCopyMoveKeepBackup && destination.Exists())
     {
-        backup.Set(AppendPathNameExtension(destination.path, "bak"));
+        backup.SetNear(AppendPathNameExtension(destination.path, "bak"), destination);
         if (backup.handler == nullptr || !destination.SharesHandlers(backup))
         {
             destination.lastError = backup.handler == nullptr ? kFileErrorOther : kFileErrorDifferentHandler;
@@ -343,7 +361,7 @@ bool FileSystemEntry::MoveDirectoryByCopying(FileSystemEntry& destination)
     // Renaming the source aside first means a delete that stops half-way leaves no half
     // directory under the source's own name.
     FileSystemEntry temporary;
-    temporary.Set(AppendPathNameExtension(path, "tmp"));
+    temporary.SetNear(AppendPathNameExtension(path, "tmp"), *this);
     bool renamed = false;
     if (temporary.handler != nullptr && SharesHandlers(temporary))
     {

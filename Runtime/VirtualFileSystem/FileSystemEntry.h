@@ -28,6 +28,10 @@ public:
     // operation on it fails instead of reaching a different, shortened path. False then.
     bool Set(const char* path);
     bool Set(const std::string& path) { return Set(path.c_str()); }
+    // Set for a path in the same tree as `neighbour` (a child, a sibling): routed like any path
+    // while the file system runs; before it starts (start-up, tools, the file utilities) bound
+    // to the neighbour's handler, which is then the only one there is.
+    bool SetNear(const std::string& path, const FileEntryData& neighbour);
 
     const char* Path() const { return path; }
     // After the last "/", else after the last "\", else the whole path.

@@ -584,6 +584,13 @@ bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
         to.lastError = temporary.lastError;
         ok = false;
     }
+    // The copy keeps the source's permission bits, as a move by copying must.
+    struct stat sourceInfo;
+    if (ok && stat(from.path, &sourceInfo) == 0 && chmod(temporary.path, sourceInfo.st_mode & 07777) != 0)
+    {
+        SetErrorFromErrno(to);
+        ok = false;
+    }
     if (ok && rename(temporary.path, to.path) != 0)
     {
         SetErrorFromErrno(to);

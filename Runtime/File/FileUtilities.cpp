@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,11 +9,25 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/DerudGUID.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/PosixFileEntry.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 namespace
 {
+// These utilities run at start-up and in tools, before the engine's file system exists, as well
+// as after: until it runs, their entries (and the entries of the trees they walk) go to a local
+// handler of their own. It keeps no per-entry state, so one serves all threads.
+FileSystemEntry LocalEntry(const std::string& path)
+{
+    static LocalFileSystemPosix disk;
+    FileEntryData onDisk;
+    disk.InitializeFileEntry(onDisk);
+    FileSystemEntry entry;
+    entry.SetNear(path, onDisk);
+    return entry;
+}
+
 // Errors worth a retry: another process (a backup tool, an indexer) holds the entry for a moment.
 bool IsTransientError(int error)
 {
@@ -30,7 +44,8 @@ bool RetryTransientFailures(Operation operation)
     {
         if (operation())
             return true;
-        if (attempt == kAttempts || !IsTransientError(PosixFileEntry::LastError()))
+        // The entry's error code folds these into "other": the failing call's errno tells them.
+        if (attempt == kAttempts || !IsTransientError(errno))
             return false;
         const timespec pause = {0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
@@ -52,7 +67,7 @@ std::string ExecutableFolder()
 
 bool CreateAsDirectoryIfNotExists(const std::string& path)
 {
-    PosixFileEntry entry(path);
+    FileSystemEntry entry = LocalEntry(path);
     if (entry.Exists())
         return entry.IsDir();
     return entry.CreateAsDir();
@@ -60,7 +75,7 @@ bool CreateAsDirectoryIfNotExists(const std::string& path)
 
 bool CreateAsFileIfNotExists(const std::string& path)
 {
-    PosixFileEntry entry(path);
+    FileSystemEntry entry = LocalEntry(path);
     if (entry.Exists())
         return !entry.IsDir();
     return entry.CreateAsFile();
@@ -68,7 +83,7 @@ bool CreateAsFileIfNotExists(const std::string& path)
 
 bool DeleteFileOrDirectoryIfExists(const std::string& path, bool recursive)
 {
-    PosixFileEntry entry(path);
+    FileSystemEntry entry = LocalEntry(path);
     // A dangling link does not "exist" through stat, yet it is an entry to delete.
     if (!entry.Exists() && !entry.IsSymLink())
         return false;
@@ -78,29 +93,31 @@ bool DeleteFileOrDirectoryIfExists(const std::string& path, bool recursive)
 bool MoveFileOrDirectory(const std::string& from, const std::string& to)
 {
     const std::string parent = DeleteLastPathNameComponentWithAnySlash(to);
-    if (!parent.empty() && !PosixFileEntry(parent).FolderExists())
+    if (!parent.empty() && !LocalEntry(parent).FolderExists())
         return false;
 
-    PosixFileEntry target(to);
+    FileSystemEntry target = LocalEntry(to);
     if (target.IsDir() && StrICmp(from.c_str(), to.c_str()) != 0)
         return false;
 
-    PosixFileEntry source(from);
-    return RetryTransientFailures([&]() { return source.Move(target, PosixFileEntry::kMoveReplaceExisting); });
+    // An existing target file is replaced: atomically by a rename, or across file systems by a
+    // copy that keeps the old file aside until the copy is whole.
+    FileSystemEntry source = LocalEntry(from);
+    return RetryTransientFailures([&]() { return source.Move(target, kCopyMoveKeepBackup); });
 }
 
 bool CreateDirectoryRecursive(const std::string& path)
 {
     if (path.empty())
         return true;
-    PosixFileEntry entry(path);
+    FileSystemEntry entry = LocalEntry(path);
     if (entry.IsDir())
         return true;
     if (entry.Exists())
         return false; // a file is in the way
 
     const std::string parent = DeleteLastPathNameComponent(path);
-    if (!parent.empty() && !PosixFileEntry(parent).IsDir())
+    if (!parent.empty() && !LocalEntry(parent).IsDir())
     {
         if (!CreateDirectoryRecursive(parent))
             return false;
@@ -109,7 +126,7 @@ bool CreateDirectoryRecursive(const std::string& path)
     if (entry.CreateAsDir())
         return true;
     // Another thread or process may have made it in the meantime; that is success too.
-    return PosixFileEntry::LastError() == EEXIST && entry.IsDir();
+    return entry.IsDir();
 }
 
 std::string GetApplicationFolder()
@@ -135,7 +152,7 @@ std::string CreateUniqueTempDirectory(const std::string& base, int attempts)
         DerudGUID guid;
         guid.Init();
         const std::string candidate = base + GUIDToString(guid);
-        PosixFileEntry entry(candidate);
+        FileSystemEntry entry = LocalEntry(candidate);
         if (entry.Exists())
         {
             WarningString(Format("Temporary cache directory '%s' exists", candidate.c_str()));

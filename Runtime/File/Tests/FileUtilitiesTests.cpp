@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
