@@ -25,6 +25,14 @@ protected:
         m_Probe = AddScript(MakeGameObject("go"), "CoroutineProbe");
         ASSERT_NE(nullptr, m_Probe);
     }
+    // Records held only by script Coroutine objects are freed by those objects' finalisers: a test
+    // that ends with such objects unreachable collects them here, so that no record outlives the
+    // suite (the runtime does not finalise at process exit).
+    void TearDown() override
+    {
+        FlushScriptReleases();
+        ScriptComponentTest::TearDown();
+    }
     Coroutine* Start(const char* method, ScriptingObject* argument = nullptr)
     {
         return m_Probe->StartCoroutine(method, argument);
