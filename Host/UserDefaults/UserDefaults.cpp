@@ -10,7 +10,7 @@
 
 #include "Host/UserDefaults/UserDefaultsFile.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 

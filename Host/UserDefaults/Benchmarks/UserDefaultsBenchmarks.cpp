@@ -8,7 +8,7 @@
 
 #include "Host/UserDefaults/UserDefaults.h"
 #include "Host/UserDefaults/UserDefaultsFile.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 
 // Sync of 1,000 changed keys (what PlayerPrefs.Save costs) beside its anchor: write, fsync and
 // rename of the same bytes with plain system calls. Both pay the disk's sync, which dominates;

@@ -17,7 +17,7 @@
 
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Utilities/CRC.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/File/FileUtilities.h"
 
 namespace
 {
