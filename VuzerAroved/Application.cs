@@ -394,6 +394,14 @@ namespace VuzerAroved
             set;
         }
 
+        // From the platform's reachability flags for any internet address; never the carrier's
+        // network on this machine.
+        public static extern NetworkReachability internetReachability
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public static extern bool submitAnalytics
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Host/Reachability/Reachability.h"
 #include "Runtime/Application/AdsIdHandler.h"
 #include "Runtime/Application/ApplicationInfo.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -121,6 +122,22 @@ void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined)
     gLogDomain.store(scripting_domain_get(), std::memory_order_release);
     if (!callbacks.Contains(&ForwardLogMessageToScripts))
         callbacks.Register(&ForwardLogMessageToScripts);
+}
+
+int NetworkReachabilityFromFlags(bool readable, uint32_t flags)
+{
+    enum
+    {
+        kNotReachable = 0,
+        kReachableViaCarrierDataNetwork = 1,
+        kReachableViaLocalAreaNetwork = 2,
+    };
+    if (!readable || (flags & kReachabilityReachable) == 0)
+        return kNotReachable;
+    const bool cellular = (flags & kReachabilityIsWWAN) != 0;
+    if ((flags & kReachabilityConnectionRequired) != 0 && !cellular)
+        return kNotReachable;
+    return cellular ? kReachableViaCarrierDataNetwork : kReachableViaLocalAreaNetwork;
 }
 
 void Application_CUSTOM_ForceCrash(int mode)
@@ -376,6 +393,13 @@ void Application_Set_Custom_PropBackgroundLoadingPriority(int priority)
         preload->SetThreadPriority((ThreadPriority)priority);
 }
 
+int Application_Get_Custom_PropInternetReachability()
+{
+    uint32_t flags = 0;
+    const bool readable = GetInternetReachabilityFlags(flags);
+    return NetworkReachabilityFromFlags(readable, flags);
+}
+
 bool Application_Get_Custom_PropSubmitAnalytics()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -447,6 +471,7 @@ const ApplicationInternalCall kApplicationInternalCalls[] = {
     DERUD_APPLICATION_ICALL("set_stackTraceLogType", Application_Set_Custom_PropStackTraceLogType),
     DERUD_APPLICATION_ICALL("get_backgroundLoadingPriority", Application_Get_Custom_PropBackgroundLoadingPriority),
     DERUD_APPLICATION_ICALL("set_backgroundLoadingPriority", Application_Set_Custom_PropBackgroundLoadingPriority),
+    DERUD_APPLICATION_ICALL("get_internetReachability", Application_Get_Custom_PropInternetReachability),
     DERUD_APPLICATION_ICALL("get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics),
 };
 

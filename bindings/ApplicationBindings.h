@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Containers/DerudString.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
@@ -16,6 +18,11 @@ void ForwardLogMessageToScripts(const DerudStr& message, const DerudStr& stackTr
 
 // SetLogCallbackDefined: registers the forwarder once (idempotent), or removes it.
 void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined);
+
+// The script NetworkReachability of the platform's reachability flags: 0 when they could not be
+// read, are not reachable (0x2), or need a connection (0x4) off a cellular network (0x40000);
+// else 1 on a cellular network, 2 otherwise.
+int NetworkReachabilityFromFlags(bool readable, uint32_t flags);
 
 // ForceCrash's three modes; any other does nothing.
 void Application_CUSTOM_ForceCrash(int mode);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Host/Reachability/Reachability.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -158,6 +159,33 @@ void StepPlatformEvents()
     DeliverScriptDisplaysUpdated();
 }
 
+// The test backend of the reachability facility: the flags given (unreadable when negative);
+// restored to the Linux backend by ClearReachability.
+class TestReachability : public ReachabilitySource
+{
+public:
+    bool GetFlags(uint32_t& out) override
+    {
+        out = flags;
+        return readable;
+    }
+    bool readable = false;
+    uint32_t flags = 0;
+};
+TestReachability gReachability;
+
+void SetReachabilityFlags(int flags)
+{
+    gReachability.readable = flags >= 0;
+    gReachability.flags = flags >= 0 ? (uint32_t)flags : 0;
+    SetReachabilitySource(&gReachability);
+}
+
+void ClearReachability()
+{
+    SetReachabilitySource(nullptr);
+}
+
 bool IsLogForwarderRegistered()
 {
     return GlobalCallbacks::Get().logCallbacks.Contains(&ForwardLogMessageToScripts);
@@ -192,6 +220,8 @@ void RegisterApplicationHostCalls()
                                 (const void*)&LogFromNativeThreadWhileAttachTableIsFull);
     scripting_add_internal_call("DerudTesting.Engine::RecreateDisplays", (const void*)&RecreateDisplays);
     scripting_add_internal_call("DerudTesting.Engine::StepPlatformEvents", (const void*)&StepPlatformEvents);
+    scripting_add_internal_call("DerudTesting.Engine::SetReachabilityFlags", (const void*)&SetReachabilityFlags);
+    scripting_add_internal_call("DerudTesting.Engine::ClearReachability", (const void*)&ClearReachability);
     scripting_add_internal_call("DerudTesting.Engine::IsLogForwarderRegistered", (const void*)&IsLogForwarderRegistered);
     scripting_add_internal_call("DerudTesting.Engine::LogForwarderRegistrationCount", (const void*)&LogForwarderRegistrationCount);
     scripting_add_internal_call("DerudTesting.Engine::AttachedScriptThreadCount", (const void*)&AttachedScriptThreadCount);

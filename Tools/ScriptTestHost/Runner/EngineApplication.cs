@@ -40,6 +40,14 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepPlatformEvents();
 
+        // The reachability flags the platform reports (negative: none can be read), until
+        // ClearReachability brings back the machine's own.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetReachabilityFlags(int flags);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearReachability();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool IsLogForwarderRegistered();
 

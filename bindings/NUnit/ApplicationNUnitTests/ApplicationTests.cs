@@ -86,6 +86,25 @@ namespace DerudTests.ApplicationApi
             NAssert.AreEqual(1.0f, Application.GetStreamProgressForLevel("anything"));
         }
 
+        // (flags, reachability): the platform's flags as the application reports them.
+        [TestCase(-1, NetworkReachability.NotReachable)]
+        [TestCase(0, NetworkReachability.NotReachable)]
+        [TestCase(0x2, NetworkReachability.ReachableViaLocalAreaNetwork)]
+        [TestCase(0x6, NetworkReachability.NotReachable)]
+        [TestCase(0x40002, NetworkReachability.ReachableViaCarrierDataNetwork)]
+        public void InternetReachabilityFromThePlatformFlags(int flags, NetworkReachability expected)
+        {
+            Engine.SetReachabilityFlags(flags);
+            try
+            {
+                NAssert.AreEqual(expected, Application.internetReachability);
+            }
+            finally
+            {
+                Engine.ClearReachability();
+            }
+        }
+
         [Test]
         public void TargetFrameRateRoundTrips()
         {
