@@ -23,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "bindings/ApplicationBindings.h"
+#include "bindings/AsyncOperationBindings.h"
 #include "bindings/DisplayBindings.h"
 
 namespace
@@ -186,6 +187,11 @@ void ClearReachability()
     SetReachabilitySource(nullptr);
 }
 
+int PendingOperationReleaseCount()
+{
+    return (int)GetPendingAsyncOperationReleaseCount();
+}
+
 bool IsLogForwarderRegistered()
 {
     return GlobalCallbacks::Get().logCallbacks.Contains(&ForwardLogMessageToScripts);
@@ -222,6 +228,7 @@ void RegisterApplicationHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::StepPlatformEvents", (const void*)&StepPlatformEvents);
     scripting_add_internal_call("DerudTesting.Engine::SetReachabilityFlags", (const void*)&SetReachabilityFlags);
     scripting_add_internal_call("DerudTesting.Engine::ClearReachability", (const void*)&ClearReachability);
+    scripting_add_internal_call("DerudTesting.Engine::PendingOperationReleaseCount", (const void*)&PendingOperationReleaseCount);
     scripting_add_internal_call("DerudTesting.Engine::IsLogForwarderRegistered", (const void*)&IsLogForwarderRegistered);
     scripting_add_internal_call("DerudTesting.Engine::LogForwarderRegistrationCount", (const void*)&LogForwarderRegistrationCount);
     scripting_add_internal_call("DerudTesting.Engine::AttachedScriptThreadCount", (const void*)&AttachedScriptThreadCount);

@@ -48,6 +48,10 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearReachability();
 
+        // Operation releases the finaliser thread queued and the main thread has not applied yet.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingOperationReleaseCount();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool IsLogForwarderRegistered();
 
