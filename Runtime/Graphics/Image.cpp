@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/GfxImage/ImageBlitter.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatToHalfConverter.h"
+#include "Runtime/Math/Vector4.h"
 
 const char* const kUnsupportedGetPixelOpFormatMessage =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, RGBAHalf or one of "
@@ -225,6 +230,25 @@ Image::Image(int width, int height, TextureFormat format)
     SetImage(width, height, format, true);
 }
 
+Image::Image(Image&& other) noexcept : ImageReference(other)
+{
+    other.m_Image = nullptr;
+    other.m_Width = other.m_Height = other.m_RowBytes = 0;
+}
+
+Image& Image::operator=(Image&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_Image)
+            free_alloc_internal(m_Image, kMemNewDelete);
+        static_cast<ImageReference&>(*this) = other;
+        other.m_Image = nullptr;
+        other.m_Width = other.m_Height = other.m_RowBytes = 0;
+    }
+    return *this;
+}
+
 Image::~Image()
 {
     if (m_Image)
@@ -363,5 +387,529 @@ void WrapImageCoordinates(int width, int height, TextureWrapMode wrap, int& x, i
     {
         x = clamp(x, width);
         y = clamp(y, height);
+    }
+}
+
+// ---- Blits and reformatting
+
+void ImageReference::BlitImage(const ImageReference& source, BlitMode mode)
+{
+    BlitImage(source, kLinear, mode);
+}
+
+namespace
+{
+// The formats the resampler reads directly, in order of preference.
+const TextureFormat kResampleFormats[] = {kTexFormatAlpha8, kTexFormatRGB24,    kTexFormatBGR24,
+                                          kTexFormatRGBA32, kTexFormatBGRA32,   kTexFormatARGB32,
+                                          kTexFormatRGBFloat, kTexFormatARGBFloat, kTexFormatRGBAFloat};
+
+TextureFormat ResampleWorkingFormat(TextureFormat a, TextureFormat b)
+{
+    for (TextureFormat f : kResampleFormats)
+        if (f == a || f == b)
+            return f;
+    if (a == kTexFormatARGB4444 || b == kTexFormatARGB4444)
+        return kTexFormatARGB32;
+    if (a == kTexFormatRGBA4444 || b == kTexFormatRGBA4444)
+        return kTexFormatRGBA32;
+    if (a == kTexFormatRGB565 || b == kTexFormatRGB565)
+        return kTexFormatRGB24;
+    return static_cast<TextureFormat>(0);
+}
+}
+
+void ImageReference::BlitImage(const ImageReference& source, ColorSpace space, BlitMode mode)
+{
+    if (!m_Image || !source.m_Image)
+        return;
+    if (mode != kBlitHighQualityScale)
+    {
+        prcore::BlitImage(source, *this, mode);
+        return;
+    }
+    const TextureFormat work = ResampleWorkingFormat(source.m_Format, m_Format);
+    if (!work)
+        return;
+    const bool srcIn = source.m_Format == work, dstIn = m_Format == work;
+    if (srcIn && dstIn)
+        BlitScaleStbImageImpl(source, *this, space);
+    else if (srcIn)
+    {
+        Image temp(m_Width, m_Height, work);
+        BlitScaleStbImageImpl(source, temp, space);
+        prcore::BlitImage(temp, *this, kBlitCopy);
+    }
+    else if (dstIn)
+    {
+        Image temp(source.m_Width, source.m_Height, work);
+        prcore::BlitImage(source, temp, kBlitCopy);
+        BlitScaleStbImageImpl(temp, *this, space);
+    }
+    else
+    {
+        Image from(source.m_Width, source.m_Height, work), to(m_Width, m_Height, work);
+        prcore::BlitImage(source, from, kBlitCopy);
+        BlitScaleStbImageImpl(from, to, space);
+        prcore::BlitImage(to, *this, kBlitCopy);
+    }
+}
+
+void ImageReference::BlitImage(int x, int y, const ImageReference& source)
+{
+    prcore::BlitImage(source, *this, x, y);
+}
+
+void Image::SetImage(const ImageReference& source, bool exactSize)
+{
+    if (static_cast<const ImageReference*>(this) == &source)
+        return;
+    // A view into this image's own buffer must survive the resize: copy through a temporary.
+    const uint8_t* end = m_Image ? m_Image + ByteSize(m_Width, m_Height, m_Format) : nullptr;
+    if (m_Image && source.GetImageData() >= m_Image && source.GetImageData() < end)
+    {
+        Image copy;
+        copy.SetImage(source, exactSize);
+        SetImage(copy, exactSize);
+        return;
+    }
+    SetImage(source.GetWidth(), source.GetHeight(), source.GetFormat(), exactSize);
+    BlitImage(source, kBlitCopy);
+}
+
+void Image::ReformatImage(const ImageReference& source, int width, int height, TextureFormat format, BlitMode mode)
+{
+    Image next(width, height, format);
+    next.BlitImage(source, mode);
+    std::swap(m_Format, next.m_Format);
+    std::swap(m_Width, next.m_Width);
+    std::swap(m_Height, next.m_Height);
+    std::swap(m_RowBytes, next.m_RowBytes);
+    std::swap(m_Image, next.m_Image);  // the old buffer goes with `next`
+}
+
+void Image::ReformatImage(int width, int height, TextureFormat format, BlitMode mode)
+{
+    if (width == m_Width && height == m_Height && format == m_Format)
+        return;
+    ReformatImage(*this, width, height, format, mode);
+}
+
+// ---- Pixel access over raw texture memory
+
+namespace
+{
+// Formats whose pixels are read by expanding their blocks.
+bool IsDecodedCompressedFormat(TextureFormat f)
+{
+    return f == kTexFormatETC1RGB || (f >= kTexFormatETC2RGB8 && f <= kTexFormatETC2RGBA8) || IsASTCTextureFormat(f);
+}
+
+const uint8_t* PixelAt(const uint8_t* data, int width, TextureFormat format, int x, int y)
+{
+    const size_t bpp = GetBytesFromTextureFormat(format);
+    return data + size_t(y) * width * bpp + size_t(x) * bpp;
+}
+
+// Block bytes of the decoded block formats (ETC1/ETC2 RGB and punch-through 8, the rest 16).
+size_t BlockBytes(TextureFormat f)
+{
+    return (f == kTexFormatETC1RGB || f == kTexFormatETC2RGB8 || f == kTexFormatETC2RGB8A1 || f == kTexFormatDXT1 ||
+            f == kTexFormatATCRGB || f == kTexFormatEACR11 || f == kTexFormatEACR11Signed)
+               ? 8
+               : 16;
+}
+
+struct TempPixels
+{
+    explicit TempPixels(size_t pixels)
+        : data(static_cast<uint32_t*>(malloc_internal(pixels * 4 + 16, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__)))
+    {
+    }
+    ~TempPixels() { free_alloc_internal(data, kMemTempAlloc); }
+    TempPixels(const TempPixels&) = delete;
+    TempPixels& operator=(const TempPixels&) = delete;
+    uint32_t* data;
+};
+
+// Expands the blocks covering (x, y, w, h) of a decoded block format; calls `use` with each
+// pixel's RGBA bytes. False when the decoder refuses.
+template <typename Use>
+bool ExpandRegion(const uint8_t* data, int width, int height, TextureFormat format, int x, int y, int w, int h, Use use)
+{
+    const int b = GetDecompressionBlockSize(format);
+    if (b <= 0)
+        return false;
+    const int x0 = b * (x / b), y0 = b * (y / b);
+    const int wr = ((x + w - x0) + b - 1) / b * b, hr = ((y + h - y0) + b - 1) / b * b;
+    TempPixels buffer(size_t(wr) * hr);
+    const size_t blocksPerRow = size_t((width + b - 1) / b);
+    for (int j = 0; j < hr; j += b)
+    {
+        const size_t block = size_t((y0 + j) / b) * blocksPerRow + size_t(x0 / b);
+        const uint8_t* source = data + block * BlockBytes(format);
+        if (!DecompressNativeTextureFormat(format, wr, b, reinterpret_cast<const uint32_t*>(source), wr, b,
+                                           buffer.data + size_t(j) * wr))
+            return false;
+    }
+    (void)height;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer.data);
+    for (int k = 0; k < h; ++k)
+        for (int i = 0; i < w; ++i)
+            use(i, k, bytes + (size_t(y - y0 + k) * wr + size_t(x - x0 + i)) * 4);
+    return true;
+}
+
+bool ExpandWholePVRTC(const uint8_t* data, int width, int height, TextureFormat format, uint32_t* out)
+{
+    return DecompressNativeTextureFormat(format, width, height, reinterpret_cast<const uint32_t*>(data), width, height, out);
+}
+
+void SetFromBytes(ColorRGBAf& c, const uint8_t* p) { c.Set(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f); }
+void SetFromBytes(ColorRGBA32& c, const uint8_t* p) { c.Set(p[0], p[1], p[2], p[3]); }
+
+bool IsBlockReadable(TextureFormat f)
+{
+    switch (f)
+    {
+        case kTexFormatAlpha8:
+        case kTexFormatRGB24:
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32:
+        case kTexFormatRGB565:
+        case kTexFormatBGRA32:
+        case kTexFormatRGBAHalf:
+        case kTexFormatRGBAFloat:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsBlockWritable(TextureFormat f)
+{
+    switch (f)
+    {
+        case kTexFormatAlpha8:
+        case kTexFormatRGB24:
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32:
+        case kTexFormatRGB565:
+        case kTexFormatRHalf:
+        case kTexFormatRGHalf:
+        case kTexFormatRGBAHalf:
+        case kTexFormatRFloat:
+        case kTexFormatRGFloat:
+        case kTexFormatRGBAFloat:
+            return true;
+        default:
+            return false;
+    }
+}
+}
+
+template <>
+ColorRGBAf GetImagePixel<ColorRGBAf>(const uint8_t* data, int width, int height, TextureFormat format, TextureWrapMode wrap,
+                                     int x, int y)
+{
+    ColorRGBAf color(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!data || width <= 0 || height <= 0)
+        return color;
+    WrapImageCoordinates(width, height, wrap, x, y);
+    if (IsDecodedCompressedFormat(format))
+    {
+        if (!ExpandRegion(data, width, height, format, x, y, 1, 1, [&](int, int, const uint8_t* p) { SetFromBytes(color, p); }))
+            ErrorString(kUnsupportedGetPixelOpFormatMessage);
+        return color;
+    }
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorString(kUnsupportedGetPixelOpFormatMessage);
+        return color;
+    }
+    ReadPixelImpl(PixelAt(data, width, format, x, y), format, color);
+    return color;
+}
+
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, TextureFormat format, TextureWrapMode wrap,
+                                 float u, float v)
+{
+    const float fx = float(width) * u, fy = float(height) * v;
+    const int ix = fx < 0.0f ? int(fx - 0.99999994f) : int(fx);
+    const int iy = fy < 0.0f ? int(fy - 0.99999994f) : int(fy);
+    const float tx = fx - float(ix), ty = fy - float(iy);
+    ColorRGBAf s[4];  // (ix, iy), (ix + 1, iy), (ix, iy + 1), (ix + 1, iy + 1)
+    for (ColorRGBAf& c : s)
+        c.Set(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!data || width <= 0 || height <= 0)
+        return s[0];
+    if (IsDecodedCompressedFormat(format))
+    {
+        const bool inside = ix >= 0 && ix + 1 < width && iy >= 0 && iy + 1 < height;
+        if (!inside || !GetImagePixelBlock<ColorRGBAf>(data, width, height, format, ix, iy, 2, 2, s))
+            for (int k = 0; k < 4; ++k)
+                s[k] = GetImagePixel<ColorRGBAf>(data, width, height, format, wrap, ix + (k & 1), iy + (k >> 1));
+    }
+    else if (IsCompressedTextureFormat(format))
+    {
+        ErrorString(kUnsupportedGetPixelOpFormatMessage);
+        return s[0];
+    }
+    else
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            int x = ix + (k & 1), y = iy + (k >> 1);
+            WrapImageCoordinates(width, height, wrap, x, y);
+            ReadPixelImpl(PixelAt(data, width, format, x, y), format, s[k]);
+        }
+    }
+    return (s[0] * (1.0f - tx) + s[1] * tx) * (1.0f - ty) + (s[2] * (1.0f - tx) + s[3] * tx) * ty;
+}
+
+template <typename T>
+bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureFormat format, int x, int y, int blockWidth,
+                        int blockHeight, T* out)
+{
+    if (blockWidth <= 0 || blockHeight <= 0)
+    {
+        ErrorString("Width and height must be positive");
+        return false;
+    }
+    // Each failing test overwrites the text: the last one is logged.
+    char message[256];
+    bool bad = false;
+    if (x < 0)
+        bad = std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d < 0)", x) > 0;
+    if (y < 0)
+        bad = std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d < 0)", y) > 0;
+    if (int64_t(x) + blockWidth > width)
+        bad = std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth, width) > 0;
+    if (int64_t(y) + blockHeight > height)
+        bad = std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight, height) > 0;
+    if (bad)
+    {
+        ErrorString(message);
+        return false;
+    }
+    if (!data)
+        return false;
+    if (IsDecodedCompressedFormat(format))
+    {
+        if (ExpandRegion(data, width, height, format, x, y, blockWidth, blockHeight,
+                         [&](int i, int k, const uint8_t* p) { SetFromBytes(out[size_t(k) * blockWidth + i], p); }))
+            return true;
+        ErrorString(kUnsupportedGetPixelOpFormatMessage);
+        return false;
+    }
+    if (IsPVRTCTextureFormat(format) && x == 0 && y == 0 && blockWidth == width && blockHeight == height)
+    {
+        TempPixels buffer(size_t(width) * height);
+        if (ExpandWholePVRTC(data, width, height, format, buffer.data))
+        {
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer.data);
+            for (size_t i = 0; i < size_t(width) * height; ++i)
+                SetFromBytes(out[i], bytes + 4 * i);
+            return true;
+        }
+    }
+    if (!IsBlockReadable(format))
+    {
+        ErrorString(kUnsupportedGetPixelOpFormatMessage);
+        return false;
+    }
+    for (int k = 0; k < blockHeight; ++k)
+        for (int i = 0; i < blockWidth; ++i)
+            ReadPixelImpl(PixelAt(data, width, format, x + i, y + k), format, out[size_t(k) * blockWidth + i]);
+    return true;
+}
+
+template bool GetImagePixelBlock<ColorRGBAf>(const uint8_t*, int, int, TextureFormat, int, int, int, int, ColorRGBAf*);
+template bool GetImagePixelBlock<ColorRGBA32>(const uint8_t*, int, int, TextureFormat, int, int, int, int, ColorRGBA32*);
+
+void SetImagePixel(ImageReference& image, int x, int y, TextureWrapMode wrap, const ColorRGBAf& color)
+{
+    if (!image.GetImageData())
+        return;
+    WrapImageCoordinates(image.GetWidth(), image.GetHeight(), wrap, x, y);
+    WritePixel(image.GetRowPtr(y) + size_t(x) * GetBytesFromTextureFormat(image.GetFormat()), color, image.GetFormat());
+}
+
+bool SetImagePixelBlock(uint8_t* data, int width, int height, TextureFormat format, int x, int y, int blockWidth,
+                        int blockHeight, int colorCount, const ColorRGBAf* colors)
+{
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorString(kUnsupportedSetPixelOpFormatMessage);
+        return false;
+    }
+    if (blockWidth <= 0 || blockHeight <= 0)
+    {
+        ErrorString("Width and height must be positive");
+        return false;
+    }
+    if (int64_t(colorCount) < int64_t(blockWidth) * blockHeight)
+    {
+        ErrorString("Array size must be at least width*height");
+        return false;
+    }
+    if (x < 0 || y < 0 || int64_t(x) + blockWidth > width || int64_t(y) + blockHeight > height)
+    {
+        ErrorString("Texture rectangle is out of bounds");
+        return false;
+    }
+    if (!IsBlockWritable(format))
+    {
+        ErrorString(kUnsupportedSetPixelOpFormatMessage);
+        return false;
+    }
+    if (!data)
+        return false;
+    for (int k = 0; k < blockHeight; ++k)
+        for (int i = 0; i < blockWidth; ++i)
+            WritePixel(const_cast<uint8_t*>(PixelAt(data, width, format, x + i, y + k)), colors[size_t(k) * blockWidth + i], format);
+    return true;
+}
+
+void PadImageBorder(ImageReference& image, int usedWidth, int usedHeight)
+{
+    if (!image.GetImageData() || usedWidth < 1 || usedHeight < 1)
+        return;
+    usedWidth = std::min(usedWidth, image.GetWidth());
+    usedHeight = std::min(usedHeight, image.GetHeight());
+    const size_t bpp = GetBytesFromTextureFormat(image.GetFormat());
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        uint8_t* row = image.GetRowPtr(y);
+        if (y >= usedHeight)
+            std::memcpy(row, image.GetRowPtr(usedHeight - 1), size_t(usedWidth) * bpp);
+        const uint8_t* edge = row + size_t(usedWidth - 1) * bpp;
+        for (int x = usedWidth; x < image.GetWidth(); ++x)
+            std::memcpy(row + size_t(x) * bpp, edge, bpp);
+    }
+}
+
+void BlitCopyCompressedImage(TextureFormat format, const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst,
+                             int dstWidth, int dstHeight, bool clearRest)
+{
+    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+        return;
+    const size_t block = BlockBytes(format);
+    const size_t srcRow = block * size_t((srcWidth + 3) / 4), dstRow = block * size_t((dstWidth + 3) / 4);
+    const size_t copyRow = std::min(srcRow, dstRow);
+    const int srcRows = (srcHeight + 3) / 4, dstRows = (dstHeight + 3) / 4;
+    const int rows = std::min(srcRows, dstRows);
+    for (int r = 0; r < rows; ++r)
+    {
+        std::memcpy(dst + r * dstRow, src + r * srcRow, copyRow);
+        if (clearRest)
+            std::memset(dst + r * dstRow + copyRow, 0, dstRow - copyRow);
+    }
+    if (clearRest)
+        for (int r = rows; r < dstRows; ++r)
+            std::memset(dst + r * dstRow, 0, dstRow);
+}
+
+void BlitCopyCompressedDXT1ToDXT5(const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int dstWidth, int dstHeight)
+{
+    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0)
+        return;
+    const int blocksX = std::min((srcWidth + 3) / 4, (dstWidth + 3) / 4), blocksY = std::min((srcHeight + 3) / 4, (dstHeight + 3) / 4);
+    const size_t srcRow = 8 * size_t((srcWidth + 3) / 4), dstRow = 16 * size_t((dstWidth + 3) / 4);
+    for (int by = 0; by < blocksY; ++by)
+        for (int bx = 0; bx < blocksX; ++bx)
+        {
+            uint8_t* out = dst + by * dstRow + size_t(bx) * 16;
+            std::memset(out, 0xFF, 8);
+            std::memcpy(out + 8, src + by * srcRow + size_t(bx) * 8, 8);
+        }
+}
+
+void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat format)
+{
+    if (!data || width <= 0 || height <= 0 || depth <= 0 || !IsImageFormat(format))
+        return;
+    const size_t bpp = GetBytesFromTextureFormat(format);
+    const int levels = CalculateMipMapCount3D(width, height, depth);
+    int w = width, h = height, d = depth;
+    uint8_t* level = data;
+    uint8_t* scratch = nullptr;
+    for (int i = 1; i < levels; ++i)
+    {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1), nd = std::max(d / 2, 1);
+        const size_t slice = size_t(w) * h * bpp, nslice = size_t(nw) * nh * bpp;
+        uint8_t* next = level + slice * d;
+        if (d < 2)
+        {
+            ImageReference from(w, h, int(w * bpp), format, level);
+            ImageReference to(nw, nh, int(nw * bpp), format, next);
+            to.BlitImage(from, ImageReference::kBlitBilinearScale);
+        }
+        else
+        {
+            if (!scratch)
+                scratch = static_cast<uint8_t*>(malloc_internal(nslice + bpp, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+            ImageReference temp(nw, nh, int(nw * bpp), format, scratch);
+            for (int k = 0; k < nd; ++k)
+            {
+                ImageReference to(nw, nh, int(nw * bpp), format, next + nslice * k);
+                to.BlitImage(ImageReference(w, h, int(w * bpp), format, level + slice * (2 * k)), ImageReference::kBlitBilinearScale);
+                temp.BlitImage(ImageReference(w, h, int(w * bpp), format, level + slice * (2 * k + 1)), ImageReference::kBlitBilinearScale);
+                uint8_t* out = next + nslice * k;
+                for (size_t b = 0; b < nslice; ++b)
+                    out[b] = uint8_t((out[b] + scratch[b]) >> 1);
+            }
+        }
+        level = next;
+        w = nw;
+        h = nh;
+        d = nd;
+    }
+    if (scratch)
+        free_alloc_internal(scratch, kMemTempAlloc);
+}
+
+// ---- Shader decode vectors
+
+namespace
+{
+float GammaToLinear(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return powf(v, 2.2f);
+}
+}
+
+Vector4f GetTextureDecodeValues(int mode, TextureColorSpace space)
+{
+    const bool s = static_cast<int>(space) == 1;  // sRGB
+    switch (mode)
+    {
+        case 1:
+        case 7: return Vector4f(s ? 4.594794f : 2.0f, 0.01f, 0.0f, 0.0f);
+        case 2:
+        case 5: return Vector4f(s ? 34.493244f : 5.0f, s ? 2.2f : 1.0f, 0.0f, 0.0f);
+        case 4: return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
+        default: return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+    }
+}
+
+Vector4f GetTextureDecodeValuesWithIntensity(int mode, TextureColorSpace space, float i)
+{
+    const bool s = static_cast<int>(space) == 1;  // sRGB
+    switch (mode)
+    {
+        case 0: return Vector4f(s ? GammaToLinear(i) : i, 0.01f, 0.0f, 0.0f);
+        case 1:
+        case 7: return Vector4f(s ? GammaToLinear(2.0f * i) : 2.0f * i, 0.01f, 0.0f, 0.0f);
+        case 2:
+        case 5: return Vector4f(s ? GammaToLinear(i) * 34.493244f : 5.0f * i, s ? 2.2f : 1.0f, 0.0f, 0.0f);
+        case 4: return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
+        default: return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
     }
 }

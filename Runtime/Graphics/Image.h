@@ -7,6 +7,7 @@
 #include "Runtime/Math/Color.h"
 
 enum TextureWrapMode : int32_t;  // 0 Repeat, 1 Clamp (the sampler settings' type)
+enum TextureColorSpace : int32_t;
 
 // CPU-side pixel memory. ImageReference is a non-owning view of a rectangle of pixels in one
 // format; Image is the same view owning its memory. A view whose data is null (empty, or a
@@ -46,6 +47,13 @@ public:
     // Float and half images are refused with a message.
     void ClearImage(const ColorRGBA32& color, ClearMode mode);
 
+    // Writes source into this view, converting the format and scaling by mode (Copy: the
+    // overlapping top-left rectangle, unscaled). HighQualityScale resamples in `space`.
+    void BlitImage(const ImageReference& source, BlitMode mode = kBlitCopy);
+    void BlitImage(const ImageReference& source, ColorSpace space, BlitMode mode);
+    // Copies source unscaled with its first pixel at (x, y), clipped to both images.
+    void BlitImage(int x, int y, const ImageReference& source);
+
 protected:
     TextureFormat m_Format = static_cast<TextureFormat>(0);
     int32_t m_Width = 0;
@@ -55,7 +63,7 @@ protected:
 };
 
 // Owns its pixels: rowBytes x height bytes plus one pixel of the widest format (16 bytes), so a
-// reader may fetch a whole pixel word at the last pixel. Not copyable.
+// reader may fetch a whole pixel word at the last pixel. Movable, not copyable.
 class Image : public ImageReference
 {
 public:
@@ -64,11 +72,21 @@ public:
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
+    // Moving hands the buffer over; the source is left empty.
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
 
     // Resizes in place. The buffer stays when exactSize and the byte size is unchanged, or when
     // not exactSize and the new size fits the old one; otherwise it is replaced (contents
     // undefined), or dropped when the new size and format make no image.
     void SetImage(int width, int height, TextureFormat format, bool exactSize);
+    // Takes source's size and format (as above), then copies its pixels. Nothing when source is
+    // this image itself.
+    void SetImage(const ImageReference& source, bool exactSize);
+    // Replaces the pixels by source (which may be this image) converted and scaled by mode.
+    void ReformatImage(const ImageReference& source, int width, int height, TextureFormat format, BlitMode mode);
+    // The same from this image's own pixels; nothing when size and format are unchanged.
+    void ReformatImage(int width, int height, TextureFormat format, BlitMode mode);
 
 private:
     static size_t ByteSize(int width, int height, TextureFormat format);
@@ -82,3 +100,41 @@ void ReadPixelImpl(const uint8_t* src, TextureFormat format, ColorRGBAf& color);
 
 // Brings (x, y) inside a width x height image: Repeat (0) wraps, any other mode clamps.
 void WrapImageCoordinates(int width, int height, TextureWrapMode wrap, int& x, int& y);
+
+// ---- Pixel access over raw texture memory: one level of width x height pixels, rows
+// GetRowBytesFromWidthAndFormat(width, format) apart. ETC1, ETC2 and ASTC levels are expanded
+// through the software decoders; other compressed formats are refused with the get-pixel
+// message (single and bilinear reads then give white).
+
+template <typename T>
+T GetImagePixel(const uint8_t* data, int width, int height, TextureFormat format, TextureWrapMode wrap, int x, int y);
+// Samples at integer coordinates (u = i / width is texel i exactly, not its centre).
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, TextureFormat format, TextureWrapMode wrap,
+                                 float u, float v);
+// blockWidth x blockHeight colours row-major from (x, y); false (logged) for a bad rectangle or
+// format. Whole PVRTC levels are expanded too.
+template <typename T>
+bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureFormat format, int x, int y, int blockWidth,
+                        int blockHeight, T* out);
+void SetImagePixel(ImageReference& image, int x, int y, TextureWrapMode wrap, const ColorRGBAf& color);
+bool SetImagePixelBlock(uint8_t* data, int width, int height, TextureFormat format, int x, int y, int blockWidth,
+                        int blockHeight, int colorCount, const ColorRGBAf* colors);
+
+// Repeats the last used column and row of the top-left usedWidth x usedHeight content over the
+// rest of the image.
+void PadImageBorder(ImageReference& image, int usedWidth, int usedHeight);
+// Copies the 4x4 blocks of a level into a larger level; clearRest zeroes the blocks around it.
+void BlitCopyCompressedImage(TextureFormat format, const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst,
+                             int dstWidth, int dstHeight, bool clearRest);
+// DXT1 blocks become DXT5 blocks with an opaque alpha half.
+void BlitCopyCompressedDXT1ToDXT5(const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int dstWidth,
+                                  int dstHeight);
+// Fills the levels after level 0 (which comes first at data) by halving; depth slices are
+// averaged in pairs. The memory must hold the whole chain.
+void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat format);
+
+// The (multiplier, exponent, offset, 0) a shader decodes a texture's samples with, by usage mode
+// (0 default, 1 and 7 doubled, 2 and 5 RGBM-style, 4 normal map) and colour space.
+struct Vector4f;
+Vector4f GetTextureDecodeValues(int usageMode, TextureColorSpace colorSpace);
+Vector4f GetTextureDecodeValuesWithIntensity(int usageMode, TextureColorSpace colorSpace, float intensity);

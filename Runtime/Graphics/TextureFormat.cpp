@@ -86,6 +86,10 @@ int AstcBlockEdge(TextureFormat f)
 
 int GetBytesFromTextureFormat(TextureFormat format)
 {
+    // The internal conversion format is an image format too (its pixels are four bytes), so
+    // images and blitters size it like the others.
+    if (format == kTexFormatABGR32)
+        return 4;
     if (format < 0 || format > 61)
         return 0;
     return kBytesPerPixel[format];

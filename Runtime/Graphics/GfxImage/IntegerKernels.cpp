@@ -1,0 +1,314 @@
+// Row kernels of the integer formats: conversions between every pair the table names, point
+// stretches by pixel size and bilinear stretches by channel layout.
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Graphics/GfxImage/ImageBlitter.h"
+
+namespace prcore
+{
+namespace
+{
+// Channels are handled in the order A, R, G, B; bits 0 means the layout lacks the channel.
+struct TexFormatI8
+{
+    static constexpr int kBytes = 1, kBits[4] = {0, 8, 8, 8};
+    static constexpr bool kLuminance = true;
+    static void Load(const uint8_t* p, unsigned c[4]) { c[0] = 0; c[1] = c[2] = c[3] = p[0]; }
+    static void Store(uint8_t* p, const unsigned c[4]) { p[0] = uint8_t(c[1]); }  // c[1] holds L
+};
+struct TexFormatA8
+{
+    static constexpr int kBytes = 1, kBits[4] = {8, 0, 0, 0};
+    static constexpr bool kLuminance = false;
+    static void Load(const uint8_t* p, unsigned c[4]) { c[0] = p[0]; c[1] = c[2] = c[3] = 0; }
+    static void Store(uint8_t* p, const unsigned c[4]) { p[0] = uint8_t(c[0]); }
+};
+// A 16-bit little-endian word with fields at the given shifts (A, R, G, B).
+template <int BA, int SA, int BR, int SR, int BG, int SG, int BB, int SB>
+struct Packed16Layout
+{
+    static constexpr int kBytes = 2, kBits[4] = {BA, BR, BG, BB};
+    static constexpr int kShift[4] = {SA, SR, SG, SB};
+    static constexpr bool kLuminance = false;
+    static void Load(const uint8_t* p, unsigned c[4])
+    {
+        const unsigned v = p[0] | (p[1] << 8);
+        for (int i = 0; i < 4; ++i)
+            c[i] = kBits[i] ? (v >> kShift[i]) & ((1u << kBits[i]) - 1u) : 0;
+    }
+    static void Store(uint8_t* p, const unsigned c[4])
+    {
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i)
+            if (kBits[i])
+                v |= c[i] << kShift[i];
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+    }
+};
+typedef Packed16Layout<0, 0, 5, 11, 6, 5, 5, 0> TexFormatRGB565;
+typedef Packed16Layout<4, 12, 4, 8, 4, 4, 4, 0> TexFormatARGB4444;
+typedef Packed16Layout<4, 0, 4, 12, 4, 8, 4, 4> TexFormatRGBA4444;
+// Bytes in memory order; each entry is the channel (0 A, 1 R, 2 G, 3 B) the byte holds.
+template <int N, int C0, int C1, int C2, int C3 = -1>
+struct ByteLayout
+{
+    static constexpr int kBytes = N;
+    static constexpr int kOrder[4] = {C0, C1, C2, C3};
+    static constexpr int kBits[4] = {N == 4 ? 8 : 0, 8, 8, 8};
+    static constexpr bool kLuminance = false;
+    static void Load(const uint8_t* p, unsigned c[4])
+    {
+        c[0] = 0;
+        for (int i = 0; i < N; ++i)
+            c[kOrder[i]] = p[i];
+    }
+    static void Store(uint8_t* p, const unsigned c[4])
+    {
+        for (int i = 0; i < N; ++i)
+            p[i] = uint8_t(c[kOrder[i]]);
+    }
+};
+typedef ByteLayout<3, 1, 2, 3> TexFormatRGB888;
+typedef ByteLayout<3, 3, 2, 1> TexFormatBGR888;
+typedef ByteLayout<4, 0, 1, 2, 3> TexFormatARGB8888;
+typedef ByteLayout<4, 1, 2, 3, 0> TexFormatRGBA8888;
+typedef ByteLayout<4, 3, 2, 1, 0> TexFormatBGRA8888;
+typedef ByteLayout<4, 0, 3, 2, 1> TexFormatABGR8888;
+
+struct PalMono
+{
+    uint8_t entries[256][4];
+    PalMono()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            entries[i][0] = uint8_t(float(i) * 0.299f);
+            entries[i][1] = uint8_t(float(i) * 0.587f);
+            entries[i][2] = uint8_t(float(i) * 0.114f);
+            entries[i][3] = 0;
+        }
+    }
+};
+// A function-local static: built once, thread-safe, constant afterwards.
+const PalMono& Mono()
+{
+    static const PalMono table;
+    return table;
+}
+
+// Widening replicates the top bits into the new low bits; narrowing keeps the top bits.
+inline unsigned Rebits(unsigned v, int from, int to)
+{
+    if (from == to)
+        return v;
+    if (to < from)
+        return v >> (from - to);
+    return (v << (to - from)) | (v >> (2 * from - to));
+}
+
+template <class From, class To>
+void RemapGeneric(const InnerInfo* info)
+{
+    const uint8_t* s = static_cast<const uint8_t*>(info->src);
+    uint8_t* d = static_cast<uint8_t*>(info->dest);
+    const PalMono& mono = Mono();
+    for (uint32_t i = 0; i < info->width; ++i, s += From::kBytes, d += To::kBytes)
+    {
+        unsigned in[4], out[4];
+        From::Load(s, in);
+        if constexpr (To::kLuminance)
+        {
+            const unsigned r = Rebits(in[1], From::kBits[1], 8), g = Rebits(in[2], From::kBits[2], 8),
+                           b = Rebits(in[3], From::kBits[3], 8);
+            out[0] = 0;
+            out[1] = unsigned(mono.entries[r][0]) + mono.entries[g][1] + mono.entries[b][2];
+        }
+        else
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                if (!To::kBits[c])
+                    out[c] = 0;
+                else if (From::kBits[c])
+                    out[c] = Rebits(in[c], From::kBits[c], To::kBits[c]);
+                else  // a missing alpha is opaque; only Alpha8 lacks colours, which become 0
+                    out[c] = c == 0 ? (1u << To::kBits[c]) - 1u : 0;
+            }
+        }
+        To::Store(d, out);
+    }
+}
+
+template <int N>
+void InnerStretch(const InnerInfo* info)
+{
+    const uint8_t* s = static_cast<const uint8_t*>(info->src);
+    uint8_t* d = static_cast<uint8_t*>(info->dest);
+    uint32_t u = info->u;
+    for (uint32_t i = 0; i < info->width; ++i, u += info->du, d += N)
+        std::memcpy(d, s + size_t(u >> 16) * N, N);
+}
+
+// Byte-wise bilinear with 8-bit weights (I8, RGB888 and every 4-byte layout: the channel order
+// does not matter).
+template <int N>
+void InnerStretchBytesBilinear(const InnerInfo* info)
+{
+    const uint8_t* r0 = static_cast<const uint8_t*>(info->src);
+    const uint8_t* r1 = static_cast<const uint8_t*>(info->src2);
+    uint8_t* d = static_cast<uint8_t*>(info->dest);
+    const unsigned fy = (info->vfrac & 0xFFFF) >> 8;
+    const uint32_t last = info->srcWidth ? info->srcWidth - 1 : 0;
+    uint32_t p = info->u;
+    for (uint32_t i = 0; i < info->width; ++i, p += info->du, d += N)
+    {
+        const uint32_t x = p >> 16, xr = std::min(x + 1, last);
+        const unsigned fx = (p & 0xFFFF) >> 8;
+        for (int c = 0; c < N; ++c)
+        {
+            const unsigned top = ((256 - fx) * r0[x * N + c] + fx * r0[xr * N + c]) >> 8;
+            const unsigned bottom = ((256 - fx) * r1[x * N + c] + fx * r1[xr * N + c]) >> 8;
+            d[c] = uint8_t(((256 - fy) * top + fy * bottom) >> 8);
+        }
+    }
+}
+
+// Bilinear over the fields of a 16-bit word, each at its own width, with weights of `Bits` bits.
+template <class Layout, int Bits>
+void InnerStretchPackedBilinear(const InnerInfo* info)
+{
+    const uint8_t* r0 = static_cast<const uint8_t*>(info->src);
+    const uint8_t* r1 = static_cast<const uint8_t*>(info->src2);
+    uint8_t* d = static_cast<uint8_t*>(info->dest);
+    constexpr unsigned kOne = 1u << Bits;
+    const unsigned fy = (info->vfrac & 0xFFFF) >> (16 - Bits);
+    const uint32_t last = info->srcWidth ? info->srcWidth - 1 : 0;
+    uint32_t p = info->u;
+    for (uint32_t i = 0; i < info->width; ++i, p += info->du, d += 2)
+    {
+        const uint32_t x = p >> 16, xr = std::min(x + 1, last);
+        const unsigned fx = (p & 0xFFFF) >> (16 - Bits);
+        unsigned a[4], b[4], c[4], e[4], out[4];
+        Layout::Load(r0 + x * 2, a);
+        Layout::Load(r0 + xr * 2, b);
+        Layout::Load(r1 + x * 2, c);
+        Layout::Load(r1 + xr * 2, e);
+        for (int k = 0; k < 4; ++k)
+        {
+            const unsigned top = ((kOne - fx) * a[k] + fx * b[k]) >> Bits;
+            const unsigned bottom = ((kOne - fx) * c[k] + fx * e[k]) >> Bits;
+            out[k] = ((kOne - fy) * top + fy * bottom) >> Bits;
+        }
+        Layout::Store(d, out);
+    }
+}
+
+// Position of each format among the integer kernels; the two -1 entries match nothing.
+const int32_t gIntegerRemapBlitFormats[13] = {-1, 1001, 1, 7, 3, -1, 2, 5, 8, 1000, 13, 14, 4};
+enum
+{
+    kI8 = 1, kA8 = 2, k565 = 3, kRGB = 4, k4444 = 6, kARGB = 7, kBGR = 8, kABGR = 9, kRGBA4444 = 10, kBGRA = 11, kRGBA = 12
+};
+
+struct RemapTable
+{
+    InnerFunc cells[13][13] = {};
+    template <class From, class To>
+    void Set(int from, int to) { cells[from][to] = &RemapGeneric<From, To>; }
+    RemapTable()
+    {
+        Set<TexFormatI8, TexFormatRGB565>(kI8, k565);
+        Set<TexFormatI8, TexFormatRGB888>(kI8, kRGB);
+        Set<TexFormatI8, TexFormatARGB4444>(kI8, k4444);
+        Set<TexFormatI8, TexFormatARGB8888>(kI8, kARGB);
+        Set<TexFormatA8, TexFormatARGB8888>(kA8, kARGB);
+        Set<TexFormatRGB565, TexFormatI8>(k565, kI8);
+        Set<TexFormatRGB565, TexFormatRGB888>(k565, kRGB);
+        Set<TexFormatRGB565, TexFormatARGB4444>(k565, k4444);
+        Set<TexFormatRGB565, TexFormatARGB8888>(k565, kARGB);
+        Set<TexFormatRGB565, TexFormatBGR888>(k565, kBGR);
+        Set<TexFormatRGB888, TexFormatI8>(kRGB, kI8);
+        Set<TexFormatRGB888, TexFormatRGB565>(kRGB, k565);
+        Set<TexFormatRGB888, TexFormatARGB4444>(kRGB, k4444);
+        Set<TexFormatRGB888, TexFormatARGB8888>(kRGB, kARGB);
+        Set<TexFormatARGB4444, TexFormatI8>(k4444, kI8);
+        Set<TexFormatARGB4444, TexFormatRGB565>(k4444, k565);
+        Set<TexFormatARGB4444, TexFormatRGB888>(k4444, kRGB);
+        Set<TexFormatARGB4444, TexFormatARGB8888>(k4444, kARGB);
+        Set<TexFormatARGB4444, TexFormatABGR8888>(k4444, kABGR);
+        Set<TexFormatARGB8888, TexFormatI8>(kARGB, kI8);
+        Set<TexFormatARGB8888, TexFormatA8>(kARGB, kA8);
+        Set<TexFormatARGB8888, TexFormatRGB565>(kARGB, k565);
+        Set<TexFormatARGB8888, TexFormatRGB888>(kARGB, kRGB);
+        Set<TexFormatARGB8888, TexFormatARGB4444>(kARGB, k4444);
+        Set<TexFormatARGB8888, TexFormatBGR888>(kARGB, kBGR);
+        Set<TexFormatARGB8888, TexFormatABGR8888>(kARGB, kABGR);
+        Set<TexFormatARGB8888, TexFormatRGBA4444>(kARGB, kRGBA4444);
+        Set<TexFormatARGB8888, TexFormatBGRA8888>(kARGB, kBGRA);
+        Set<TexFormatARGB8888, TexFormatRGBA8888>(kARGB, kRGBA);
+        Set<TexFormatBGR888, TexFormatARGB8888>(kBGR, kARGB);
+        Set<TexFormatABGR8888, TexFormatARGB8888>(kABGR, kARGB);
+        Set<TexFormatRGBA4444, TexFormatARGB8888>(kRGBA4444, kARGB);
+        Set<TexFormatRGBA4444, TexFormatABGR8888>(kRGBA4444, kABGR);
+        Set<TexFormatBGRA8888, TexFormatARGB8888>(kBGRA, kARGB);
+        Set<TexFormatBGRA8888, TexFormatABGR8888>(kBGRA, kABGR);
+        Set<TexFormatRGBA8888, TexFormatARGB8888>(kRGBA, kARGB);
+        Set<TexFormatRGBA8888, TexFormatABGR8888>(kRGBA, kABGR);
+    }
+};
+const RemapTable gIntegerRemapBlitTable;
+
+const InnerFunc gIntegerPointFilterTable[4] = {&InnerStretch<1>, &InnerStretch<2>, &InnerStretch<3>, &InnerStretch<4>};
+
+const InnerFunc gIntegerBilitearFilterTable[13] = {
+    nullptr,
+    &InnerStretchBytesBilinear<1>,                               // I8
+    &InnerStretchBytesBilinear<1>,                               // Alpha8
+    &InnerStretchPackedBilinear<TexFormatRGB565, 5>,             // RGB565
+    &InnerStretchBytesBilinear<3>,                               // RGB24
+    nullptr,
+    &InnerStretchPackedBilinear<TexFormatARGB4444, 4>,           // ARGB4444
+    &InnerStretchBytesBilinear<4>,                               // ARGB32
+    &InnerStretchBytesBilinear<3>,                               // BGR24
+    &InnerStretchBytesBilinear<4>,                               // ABGR32
+    &InnerStretchPackedBilinear<TexFormatARGB4444, 4>,           // RGBA4444 (four 4-bit fields alike)
+    &InnerStretchBytesBilinear<4>,                               // BGRA32
+    &InnerStretchBytesBilinear<4>,                               // RGBA32
+};
+}
+
+const uint8_t (&GetPalMono())[256][4]
+{
+    return Mono().entries;
+}
+
+namespace detail
+{
+int IntegerFormatIndex(TextureFormat format)
+{
+    for (int i = 0; i < 13; ++i)
+        if (gIntegerRemapBlitFormats[i] == static_cast<int32_t>(format))
+            return i;
+    return -1;
+}
+
+InnerFunc IntegerRemapKernel(int from, int to)
+{
+    if (from < 0 || to < 0)
+        return nullptr;
+    return gIntegerRemapBlitTable.cells[from][to];
+}
+
+InnerFunc IntegerPointKernel(int bytesPerPixel)
+{
+    return bytesPerPixel >= 1 && bytesPerPixel <= 4 ? gIntegerPointFilterTable[bytesPerPixel - 1] : nullptr;
+}
+
+InnerFunc IntegerBilinearKernel(int index)
+{
+    return index >= 0 ? gIntegerBilitearFilterTable[index] : nullptr;
+}
+}
+}
