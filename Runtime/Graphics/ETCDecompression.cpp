@@ -99,6 +99,21 @@ void DecodeSubblocks(uint64_t w, bool differential, bool opaque, Block& out)
         }
 }
 
+// T and H modes: each pixel's index picks one of four paint colours; punch-through index 2 is
+// transparent black.
+void WritePaintColors(uint64_t w, bool opaque, const int paint[4][3], Block& out)
+{
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int i = PixelIndex(w, x, y);
+            if (!opaque && i == 2)
+                out.Set(x, y, 0, 0, 0, 0);
+            else
+                out.Set(x, y, paint[i][0], paint[i][1], paint[i][2], 255);
+        }
+}
+
 void DecodeT(uint64_t w, bool opaque, Block& out)
 {
     const int c1[3] = {Extend4(int(Bits(w, 59, 2) << 2 | Bits(w, 56, 2))), Extend4(int(Bits(w, 52, 4))), Extend4(int(Bits(w, 48, 4)))};
@@ -112,15 +127,7 @@ void DecodeT(uint64_t w, bool opaque, Block& out)
         paint[2][c] = c2[c];
         paint[3][c] = Clamp255(c2[c] - d);
     }
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-        {
-            const int i = PixelIndex(w, x, y);
-            if (!opaque && i == 2)
-                out.Set(x, y, 0, 0, 0, 0);
-            else
-                out.Set(x, y, paint[i][0], paint[i][1], paint[i][2], 255);
-        }
+    WritePaintColors(w, opaque, paint, out);
 }
 
 void DecodeH(uint64_t w, bool opaque, Block& out)
@@ -140,15 +147,7 @@ void DecodeH(uint64_t w, bool opaque, Block& out)
         paint[2][c] = Clamp255(c2[c] + d);
         paint[3][c] = Clamp255(c2[c] - d);
     }
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-        {
-            const int i = PixelIndex(w, x, y);
-            if (!opaque && i == 2)
-                out.Set(x, y, 0, 0, 0, 0);
-            else
-                out.Set(x, y, paint[i][0], paint[i][1], paint[i][2], 255);
-        }
+    WritePaintColors(w, opaque, paint, out);
 }
 
 void DecodePlanar(uint64_t w, Block& out)

@@ -1,5 +1,10 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 
+// Debian's libastcenc is a shared library with C linkage: without this its header declares
+// C++ functions, which the library does not export.
+#ifndef ASTCENC_DYNAMIC_LIBRARY
+#define ASTCENC_DYNAMIC_LIBRARY
+#endif
 #include <astcenc.h>
 
 #include <algorithm>

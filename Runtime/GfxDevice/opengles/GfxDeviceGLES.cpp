@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -821,6 +823,46 @@ bool SwizzleFor(TextureFormat format, GLint out[4])
 }
 }
 
+namespace
+{
+// Every face's chain (largest level first, each level `depth >> level` slices) decoded into
+// RGBA32 faces that follow each other without gaps; faceBytes receives the size of one. False
+// when the format has no decoder or a level is refused (PVRTC of a non-power-of-two size).
+bool ExpandCompressedLevels(const uint8_t* data, int faceDataSize, int faces, int width, int height, int depth,
+                            TextureFormat format, int mipCount, std::vector<uint8_t>& out, size_t& faceBytes)
+{
+    faceBytes = 0;
+    for (int level = 0; level < mipCount; ++level)
+        faceBytes += size_t(std::max(1, depth >> level)) * size_t(std::max(1, width >> level)) * size_t(std::max(1, height >> level)) * 4;
+    out.resize(faceBytes * size_t(faces));
+    uint8_t* dst = out.data();
+    std::vector<uint32_t> aligned;
+    for (int face = 0; face < faces; ++face)
+    {
+        const uint8_t* src = data + size_t(face) * size_t(faceDataSize);
+        for (int level = 0; level < mipCount; ++level)
+        {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+            const size_t size = CalculateImageSize(w, h, format);
+            for (int slice = 0; slice < d; ++slice, src += size, dst += size_t(w) * h * 4)
+            {
+                // The decoders read the blocks as 32-bit words: an unaligned slice is copied first.
+                const uint32_t* words = reinterpret_cast<const uint32_t*>(src);
+                if (reinterpret_cast<uintptr_t>(src) % 4 != 0)
+                {
+                    aligned.resize((size + 3) / 4);
+                    std::memcpy(aligned.data(), src, size);
+                    words = aligned.data();
+                }
+                if (!DecompressNativeTextureFormat(format, w, h, words, w, h, reinterpret_cast<uint32_t*>(dst)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+}
+
 void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize,
                                   int width, int height, int depth, TextureFormat format, int mipCount,
                                   TextureColorSpace colorSpace)
@@ -845,6 +887,23 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
     {
         ErrorString("Texture upload refused: the data is smaller than its levels");
         return;
+    }
+    // A compressed format the device cannot sample is expanded level by level into RGBA32.
+    std::vector<uint8_t> expanded;
+    if (NeedToDecompressTextureFormat(format))
+    {
+        PrintWarningAboutDecompressingTexture(format);
+        size_t faceBytes = 0;
+        if (!ExpandCompressedLevels(srcData, faceDataSize, faces, width, height, depth, format, mipCount, expanded, faceBytes) ||
+            expanded.size() > size_t(INT32_MAX))
+        {
+            ErrorString("Texture upload refused: the format cannot be decompressed");
+            return;
+        }
+        srcData = expanded.data();
+        srcSize = static_cast<int>(expanded.size());
+        faceDataSize = static_cast<int>(faceBytes);
+        format = kTexFormatRGBA32;
     }
     // Channel orders GL has no format for are converted into one it has.
     const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat[kTexFormatBGRA32]);

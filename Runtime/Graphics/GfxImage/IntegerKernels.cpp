@@ -1,7 +1,9 @@
 // Row kernels of the integer formats: conversions between every pair the table names, point
 // stretches by pixel size and bilinear stretches by channel layout.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Graphics/GfxImage/ImageBlitter.h"
 
@@ -108,9 +110,44 @@ inline unsigned Rebits(unsigned v, int from, int to)
     return (v << (to - from)) | (v >> (2 * from - to));
 }
 
+template <class T, class = void>
+struct IsByteLayout : std::false_type {};
+template <class T>
+struct IsByteLayout<T, std::void_t<decltype(T::kOrder)>> : std::true_type {};
+
+// Between two byte layouts every destination byte is one source byte or a constant: -1 for an
+// opaque alpha, else the source byte's index.
+template <class From, class To>
+constexpr std::array<int, 4> ByteMap()
+{
+    std::array<int, 4> map = {-1, -1, -1, -1};
+    for (int j = 0; j < To::kBytes; ++j)
+        for (int i = 0; i < From::kBytes; ++i)
+            if (From::kOrder[i] == To::kOrder[j])
+                map[size_t(j)] = i;
+    return map;
+}
+
+template <class From, class To>
+void RemapBytes(const InnerInfo* info)
+{
+    constexpr std::array<int, 4> map = ByteMap<From, To>();
+    const uint8_t* s = static_cast<const uint8_t*>(info->src);
+    uint8_t* d = static_cast<uint8_t*>(info->dest);
+    for (uint32_t i = 0; i < info->width; ++i, s += From::kBytes, d += To::kBytes)
+        for (int j = 0; j < To::kBytes; ++j)
+            d[j] = map[size_t(j)] < 0 ? uint8_t(255) : s[map[size_t(j)]];
+}
+
 template <class From, class To>
 void RemapGeneric(const InnerInfo* info)
 {
+    // The common 8-bit reorders (ARGB32 to RGBA32, RGB24 to ARGB32 ...) as plain byte moves.
+    if constexpr (IsByteLayout<From>::value && IsByteLayout<To>::value)
+    {
+        RemapBytes<From, To>(info);
+        return;
+    }
     const uint8_t* s = static_cast<const uint8_t*>(info->src);
     uint8_t* d = static_cast<uint8_t*>(info->dest);
     const PalMono& mono = Mono();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Utilities/Fuzz/GuardedRoom.h"
 #include "Runtime/Utilities/LZ4Decompressor.h"
 #include "Runtime/Utilities/LZMADecompressor.h"
 
@@ -16,25 +17,7 @@
 // bytes. The room ends between guard bytes, so a write outside it is seen without a sanitizer.
 namespace compressionfuzz
 {
-constexpr size_t kGuard = 32;
-constexpr uint8_t kGuardByte = 0xA5;
-
-struct Room
-{
-    explicit Room(size_t size) : bytes(size + 2 * kGuard, kGuardByte), size(size) {}
-    uint8_t* Data() { return bytes.data() + kGuard; }
-    bool GuardsIntact() const
-    {
-        for (size_t i = 0; i < kGuard; ++i)
-        {
-            if (bytes[i] != kGuardByte || bytes[kGuard + size + i] != kGuardByte)
-                return false;
-        }
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-    size_t size;
-};
+typedef fuzzcorpus::GuardedRoom Room;
 
 inline size_t TakeRoomSize(const uint8_t*& data, size_t& size)
 {

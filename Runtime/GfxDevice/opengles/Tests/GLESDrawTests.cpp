@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -82,21 +83,14 @@ void main() { fragColor = textureLod(_MainTex, uv, _Color.x); }
 #endif
 )";
 
-class GLESDrawTest : public ::testing::Test
+class GLESDrawTest : public ::testing::Test, protected HeadlessGLESDevice
 {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps().Reset();
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        ASSERT_NE(nullptr, backend) << "the EGL surfaceless platform (Mesa) is required";
-        SetGLContextBackend(backend.get());
-        ASSERT_TRUE(DerudSetupGLContexts(backend.get()));
-        GfxDeviceGLES::SetHeadlessFramebufferSize(64, 64);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        ASSERT_NE(nullptr, device);
-        SetGfxDevice(device.get());
+        Start(kHostGraphicsAPIGLES3, 64, 64);
+        if (HasFatalFailure())
+            return;
         SetShaderPropertyReader(&reader);
         // A unit quad (-1..1 is the whole target with identity matrices).
         const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
@@ -125,12 +119,7 @@ protected:
             for (GpuProgram* p : programs)
                 device->DestroyGpuProgram(p);
         }
-        SetGfxDevice(nullptr);
-        device.reset();
-        DerudTeardownGLContexts();
-        SetGLContextBackend(nullptr);
-        backend.reset();
-        GetGraphicsCaps().Reset();
+        Stop();
     }
 
     struct Program
@@ -217,8 +206,6 @@ protected:
         return image;
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
     ColorReader reader;
     GfxBuffer* vb = nullptr;
     GfxBuffer* uvb = nullptr;

@@ -8,37 +8,16 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
 {
 // The device over the shell's headless contexts on llvmpipe.
-class GLESDeviceTest : public ::testing::Test
+class GLESDeviceTest : public ::testing::Test, protected HeadlessGLESDevice
 {
 protected:
-    void Start(HostGraphicsAPI api, int width = 64, int height = 64)
-    {
-        GetGraphicsCaps().Reset();
-        backend.reset(CreateHeadlessGLContextBackend(api));
-        ASSERT_NE(nullptr, backend) << "the EGL surfaceless platform (Mesa) is required";
-        SetGLContextBackend(backend.get());
-        ASSERT_TRUE(DerudSetupGLContexts(backend.get()));
-        GfxDeviceGLES::SetHeadlessFramebufferSize(width, height);
-        ScopedLogCapture capture;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        ASSERT_NE(nullptr, device);
-        startLines = capture.GetLines();
-        SetGfxDevice(device.get());
-    }
-    void TearDown() override
-    {
-        SetGfxDevice(nullptr);
-        device.reset();
-        DerudTeardownGLContexts();
-        SetGLContextBackend(nullptr);
-        backend.reset();
-        GetGraphicsCaps().Reset();
-    }
+    void TearDown() override { Stop(); }
     golden::Image ReadBack()
     {
         golden::Image image;
@@ -49,10 +28,6 @@ protected:
         return image;
     }
     GLenum Error() { return device->GetApi().glGetError(); }
-
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::vector<std::string> startLines;
 };
 
 TEST_F(GLESDeviceTest, SelectedES3RunsLevelTwoAndPrintsItsStartLines)
