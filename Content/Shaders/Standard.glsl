@@ -6,14 +6,15 @@ in vec4 _glesVertex;
 in vec3 _glesNormal;
 in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
-uniform mat4 _World2Object;
+uniform mat4 _Object2World;
 out vec3 worldNormal;
 out vec2 uv;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    // Normals transform by the inverse transpose of object-to-world.
-    worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+    // Object-to-world keeps normals perpendicular under rotation and uniform scale, all the
+    // app's renderers use (the device does not supply world-to-object yet).
+    worldNormal = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
     uv = _glesMultiTexCoord0.xy;
 }
 #endif

@@ -436,7 +436,8 @@ bool BuildShaders(const std::string& shaderFolder, const std::vector<ShaderSourc
                 checked = false;
             }
         }
-        if (checked && (log.Contains("WARNING: Shader") || log.Contains("binary shader data") || log.Contains("not found")))
+        if (checked && (log.Contains("WARNING: Shader") || log.Contains("binary shader data") || log.Contains("not found") ||
+                        log.Contains("Creation of internal variant")))
         {
             error = "the built shaders parse with warnings:\n" + log.Text();
             checked = false;

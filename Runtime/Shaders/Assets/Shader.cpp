@@ -16,7 +16,7 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Utilities/Compression.h"
+#include "Runtime/Utilities/LZ4Decompressor.h"
 #include "Runtime/Utilities/Word.h"
 
 using DuvoraDod::IntShader;
@@ -82,8 +82,13 @@ int CurrentRenderer()
     return device != nullptr ? (int)device->GetRenderer() : (int)kGfxRendererNull;
 }
 
-// The sub-program names the device runs, for the parser's per-renderer filter.
-void ConfigureParserForDevice()
+PlayerStepProvider s_InitStep("DuvoraDod::InitDuvoraDod", &DuvoraDod::InitDuvoraDod);
+PlayerStepProvider s_LoadStep("Shader::LoadDefaultShaders", &Shader::LoadDefaultShaders);
+PlayerStepProvider s_CleanupStep("Shader::CleanupShaders", &Shader::CleanupShaders);
+PlayerStepProvider s_ErrorsStep("Shader::HandleShadersWithErrors", &Shader::HandleShadersWithErrors);
+} // namespace
+
+void ConfigureShaderParserForCurrentDevice()
 {
     DuvoraDod::ParserDeviceCaps& caps = DuvoraDod::GetParserDeviceCaps();
     switch (CurrentRenderer())
@@ -95,12 +100,6 @@ void ConfigureParserForDevice()
     }
     caps.hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;
 }
-
-PlayerStepProvider s_InitStep("DuvoraDod::InitDuvoraDod", &DuvoraDod::InitDuvoraDod);
-PlayerStepProvider s_LoadStep("Shader::LoadDefaultShaders", &Shader::LoadDefaultShaders);
-PlayerStepProvider s_CleanupStep("Shader::CleanupShaders", &Shader::CleanupShaders);
-PlayerStepProvider s_ErrorsStep("Shader::HandleShadersWithErrors", &Shader::HandleShadersWithErrors);
-} // namespace
 
 // --- the program block ---------------------------------------------------------------------------
 
@@ -154,15 +153,14 @@ bool ShaderProgramBlock::Decompress(const uint8_t* stored, size_t storedSize, ui
     out.clear();
     if (stored == nullptr || storedSize == 0 || decodedSize == 0 || decodedSize > MaxDecodedSize(storedSize))
         return false;
-    IDecompressor* decoder = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
-    if (decoder == nullptr)
-        return false;
+    // The block is compression type 3 (the HC encoder's output), read by the LZ4 block decoder;
+    // it holds no state, so one on the stack serves and no allocation is made for it.
+    const Lz4Decompressor decoder;
     out.set_label(kMemDynamicArray);
     out.resize_uninitialized(decodedSize);
     size_t consumed = storedSize;
     size_t produced = decodedSize;
-    const bool decoded = decoder->DecompressMemory(stored, &consumed, out.data(), &produced);
-    DERUD_DELETE(decoder, kMemTempAlloc);
+    const bool decoded = decoder.DecompressMemory(stored, &consumed, out.data(), &produced);
     if (!decoded || produced != decodedSize)
     {
         out.clear();
@@ -340,7 +338,7 @@ Shader* Shader::GetDefault()
 
 void Shader::LoadDefaultShaders()
 {
-    ConfigureParserForDevice();
+    ConfigureShaderParserForCurrentDevice();
     GetDefault();
 }
 

@@ -151,6 +151,10 @@ private:
     bool m_HasBuildBlock = false;
 };
 
+// Tells the parser which sub-programs the current device runs ("gles3 " for OpenGL ES 3 ...):
+// done when the default shaders load; tools and tests that make a device call it themselves.
+void ConfigureShaderParserForCurrentDevice();
+
 // True when the shader's runtime form disables batching (1), or does so under LOD fading (2)
 // and `lodFade` is not 0.
 bool ShaderDisablesBatching(Shader* shader, float lodFade);

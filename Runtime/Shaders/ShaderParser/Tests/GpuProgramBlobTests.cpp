@@ -296,4 +296,25 @@ TEST(GpuProgramBlob, KeywordsStayRegisteredWhenTheRecordIsAbandoned)
     keywords::Create("BLOB_ABANDONED_KW");
     EXPECT_EQ(before + 1, keywords::GetKeywordCount());
 }
+TEST(GpuProgramBlob, TheToolsWriterMakesRecordsTheReaderTakesWhole)
+{
+    const std::string code = "#version 300 es\n#define X\nvoid main() {}";
+    const std::vector<unsigned char> record = WriteGpuProgramRecord(4, {"WRITER_KW_A", "ABCDE"}, code);
+    EXPECT_EQ(0u, record.size() % 4);
+    SubProgramPtr sub = Load(record);
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(4, sub->m_GpuProgramType);
+    EXPECT_TRUE(sub->m_KeywordSet.IsEnabled(keywords::Create("WRITER_KW_A")));
+    EXPECT_TRUE(sub->m_KeywordSet.IsEnabled(keywords::Create("ABCDE")));
+    EXPECT_EQ(2, sub->m_KeywordSet.CountEnabled());
+    EXPECT_EQ(code, std::string(sub->m_Code.data(), sub->m_Code.data() + sub->m_Code.size()));
+    EXPECT_EQ(0u, sub->m_Channels.m_TargetMask);
+    EXPECT_TRUE(sub->m_VectorParams.empty() && sub->m_TextureParams.empty() && sub->m_ConstantBuffers.empty());
+    // An empty program (the fragment records of the build tool) is a whole record too.
+    const std::vector<unsigned char> empty = WriteGpuProgramRecord(4, {}, "");
+    EXPECT_EQ(11u * 4u, empty.size());
+    EXPECT_NE(nullptr, Load(empty));
+    for (size_t n = 0; n < record.size(); ++n)
+        EXPECT_EQ(nullptr, SubProgramPtr(LoadGpuProgramFromData(record.data(), record.data() + n))) << n;
+}
 } // namespace

@@ -1,0 +1,199 @@
+// Shader asset costs, each next to its anchor in the same run:
+// - decoding a program block through the engine (ShaderProgramBlock::Decompress: the size checks,
+//   the decoder object, the block's allocation) vs liblz4's LZ4_decompress_safe on the same bytes
+//   into a ready buffer (target within 1.05x);
+// - loading, parsing and converting every built-in shader for the OpenGL ES 3 device on
+//   llvmpipe vs the device's own compile and link of the same programs alone (target: the
+//   engine's share, the difference, within 0.25x of the anchor).
+#include <benchmark/benchmark.h>
+
+#include <lz4.h>
+#include <lz4hc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace
+{
+void EnsureRuntime()
+{
+    static bool started = false;
+    if (!started)
+    {
+        ExecuteInitializations();
+        started = true;
+    }
+}
+
+// A block of 256 records of GLSL text (about 150 KB), compressed as the tool compresses.
+struct Block
+{
+    std::vector<uint8_t> decoded;
+    std::vector<uint8_t> stored;
+    Block()
+    {
+        std::vector<std::vector<uint8_t>> records;
+        for (int i = 0; i < 256; ++i)
+        {
+            std::string code = "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\n"
+                               "out vec4 color;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor * " +
+                               std::to_string(i * 0.001) + "; }\n#endif\n#ifdef FRAGMENT\nprecision mediump float;\nin vec4 color;\n"
+                               "out vec4 fragColor;\nuniform vec4 _Color" + std::to_string(i % 7) + ";\nvoid main() { fragColor = color; }\n#endif\n";
+            records.push_back(WriteGpuProgramRecord(4, {"KEYWORD_" + std::to_string(i % 5)}, code));
+        }
+        decoded = ShaderProgramBlock::Build(records);
+        stored.resize((size_t)LZ4_compressBound((int)decoded.size()));
+        const int n = LZ4_compress_HC((const char*)decoded.data(), (char*)stored.data(), (int)decoded.size(), (int)stored.size(), LZ4HC_CLEVEL_MAX);
+        stored.resize((size_t)n);
+    }
+};
+
+const Block& TheBlock()
+{
+    EnsureRuntime();
+    static const Block block;
+    return block;
+}
+
+void BM_BlockDecodeEngine(benchmark::State& state)
+{
+    const Block& block = TheBlock();
+    for (auto _ : state)
+    {
+        dynamic_array<uint8_t> out(kMemTempAlloc);
+        const bool ok = ShaderProgramBlock::Decompress(block.stored.data(), block.stored.size(), (uint32_t)block.decoded.size(), out);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)block.decoded.size());
+}
+BENCHMARK(BM_BlockDecodeEngine);
+
+void BM_BlockDecodeLz4Anchor(benchmark::State& state)
+{
+    const Block& block = TheBlock();
+    std::vector<uint8_t> out(block.decoded.size());
+    for (auto _ : state)
+    {
+        const int n = LZ4_decompress_safe((const char*)block.stored.data(), (char*)out.data(), (int)block.stored.size(), (int)out.size());
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)block.decoded.size());
+}
+BENCHMARK(BM_BlockDecodeLz4Anchor);
+
+// The built-in shaders on a headless OpenGL ES 3 device (llvmpipe), made once for the run.
+struct Builtins
+{
+    std::unique_ptr<ScopedObjectModel> model;
+    std::unique_ptr<GLContextBackend> backend;
+    std::unique_ptr<GfxDeviceGLES> device;
+    std::vector<BuiltShader> shaders;
+    std::vector<std::string> programCodes; // every non-empty record's code
+    bool ready = false;
+
+    Builtins()
+    {
+        EnsureRuntime();
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        model = std::make_unique<ScopedObjectModel>(options);
+        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        if (!backend)
+            return;
+        SetGLContextBackend(backend.get());
+        if (!DerudSetupGLContexts(backend.get()))
+            return;
+        ScopedLogCapture quiet;
+        GfxDeviceGLES::SetHeadlessFramebufferSize(64, 64);
+        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        SetGfxDevice(device.get());
+        ConfigureShaderParserForCurrentDevice();
+        std::string error;
+        if (!BuildContentShaders(DERUD_CONTENT_DIR, shaders, error))
+            return;
+        for (BuiltShader& built : shaders)
+        {
+            built.shader->PrepareParseOfBuildBlock();
+            const dynamic_array<uint8_t>& block = built.shader->GetProgramBlock();
+            for (unsigned i = 0; i < ShaderProgramBlock::GetEntryCount(block.data(), block.size()); ++i)
+            {
+                const unsigned char* data = nullptr;
+                unsigned size = 0;
+                built.shader->GetBlobData(i, data, size);
+                DuvoraDod::ParserSubProgram* record = LoadGpuProgramFromData(data, data + size);
+                if (record != nullptr && !record->m_Code.empty())
+                    programCodes.emplace_back(record->m_Code.begin(), record->m_Code.end());
+                DERUD_DELETE(record, kMemShader);
+            }
+        }
+        ready = true;
+    }
+};
+
+Builtins& TheBuiltins()
+{
+    static Builtins builtins;
+    return builtins;
+}
+
+void BM_LoadParseConvertBuiltinShaders(benchmark::State& state)
+{
+    Builtins& b = TheBuiltins();
+    if (!b.ready)
+    {
+        state.SkipWithError("no headless OpenGL ES 3 device or the shaders do not build");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (BuiltShader& built : b.shaders)
+        {
+            built.shader->MainThreadCleanup();
+            built.shader->PrepareParseOfBuildBlock();
+        }
+        for (BuiltShader& built : b.shaders)
+            ParseShaderIfNeeded(built.shader);
+        // The device compiles and links on first use; make it happen inside the timing.
+        b.device->FinishRendering();
+    }
+    state.counters["programs"] = (double)b.programCodes.size();
+}
+BENCHMARK(BM_LoadParseConvertBuiltinShaders)->Unit(benchmark::kMillisecond);
+
+void BM_DeviceCompileLinkAnchor(benchmark::State& state)
+{
+    Builtins& b = TheBuiltins();
+    if (!b.ready)
+    {
+        state.SkipWithError("no headless OpenGL ES 3 device or the shaders do not build");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (const std::string& code : b.programCodes)
+        {
+            CreateGpuProgramOutput output;
+            GpuProgram* program = b.device->CreateGpuProgram(kShaderGpuProgramGLES3, code, output);
+            b.device->DestroyGpuProgram(program);
+        }
+        b.device->FinishRendering();
+    }
+    state.counters["programs"] = (double)b.programCodes.size();
+}
+BENCHMARK(BM_DeviceCompileLinkAnchor)->Unit(benchmark::kMillisecond);
+} // namespace
