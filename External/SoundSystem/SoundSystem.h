@@ -36,7 +36,7 @@ enum : Result {
     ERR_UNSUPPORTED = 80,
 };
 // The text of a result; codes past the table read "Unknown error.".
-const char* ErrorString(Result result);
+const char* (ErrorString)(Result result);   // parenthesised: the engine log has a macro of this name
 
 // ---- numbers -------------------------------------------------------------------------------
 typedef unsigned int Mode;

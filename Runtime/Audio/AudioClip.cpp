@@ -33,13 +33,14 @@ void AudioClip::AwakeFromLoadThreaded()
 void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    // Bit 2: the object was loaded (and its threaded awake ran) on the loading thread.
-    if ((int(mode) & 2) == 0)
+    // A sound the loading thread made is taken over whatever the mode says; otherwise (bit 2
+    // clear: not loaded on the loading thread) the sound is made here.
+    if (m_PendingInstance == nullptr)
     {
-        LoadSound();
+        if ((int(mode) & 2) == 0)
+            LoadSound();
         return;
     }
-    if (m_PendingInstance != nullptr)
     {
         SoundHandle::Instance* instance = m_PendingInstance;
         m_PendingInstance = nullptr;

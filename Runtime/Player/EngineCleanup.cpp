@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -132,7 +133,8 @@ bool NotifyPlayerQuit(bool force)
     if (!force && input != nullptr && !input->GetShouldQuit())
         return false;
 
-    // The audio module stops its video textures here once IAudio declares it.
+    if (IAudio* audio = GetIAudio())
+        audio->StopVideoTextures();
     NetworkOnApplicationQuit(ManagerContext::kNetworkManager);
     NetworkOnApplicationQuit(ManagerContext::kMasterServerInterface);
     GetPlayerScreen().OnPlayerQuit();

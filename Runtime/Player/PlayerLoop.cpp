@@ -11,6 +11,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -110,7 +111,8 @@ void RunFixedSteps(TimeManager& time, DelayedCallManager& calls, bool playing)
             CallPlayerLoopSlot(slots.DirectorFixedAdvanceTime);
             if (count == 0)
                 CallPlayerLoopSlot(slots.PhysicsResetInterpolatedTransformPosition);
-            // The audio module's FixedUpdate goes here once the module declares it.
+            if (IAudio* audio = GetIAudio())
+                audio->FixedUpdate();
             {
                 FrameStatTimer timer(gFrameStats.fixedBehaviourManagerTime);
                 UpdateBehaviours(GetFixedBehaviourManagerPtr());
@@ -377,7 +379,11 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 36
     CallPlayerLoopSlot(slots.AlignCanvasRectTransformWithCamera);
     CallPlayerLoopSlot(slots.WillRenderCanvases);
-    // 37: the audio module's Update goes here once the module declares it.
+    if (IAudio* audio = GetIAudio())                                 // 37
+    {
+        audio->Update();
+        audio->UpdateVideoTextures();
+    }
     CallPlayerLoopSlot(slots.ParticlesLegacyUpdateAllParticleSystems); // 38
     if (performRendering && DeviceIsValid())                         // 39
         CallPlayerLoopSlot(slots.PhysicsSkinnedClothUpdate);

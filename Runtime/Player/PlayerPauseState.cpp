@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -75,9 +76,8 @@ PlayerPause GetPlayerPause()
 
 void SetPausePlayerAudio(PlayerPause state)
 {
-    // When GetIAudio() is set, its SetApplicationPause(state != 0) goes here once IAudio
-    // declares the operation.
-    (void)state;
+    if (IAudio* audio = GetIAudio())
+        audio->SetApplicationPause(state != kPlayerRunning);
 }
 
 void SetPlayerFocus(bool focus)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Math/Vector3.h"
+
+// The ears of the scene (class id 81): hands the audio engine its position, velocity and
+// orientation every frame. The audio manager's first listener is the one sources measure
+// their distance to. Main thread.
+class AudioListener : public AudioBehaviour
+{
+    REGISTER_DERIVED_CLASS(AudioListener, AudioBehaviour)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    AudioListener(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void Cleanup() {}
+
+    // Where the listener was at its last update (the distance model reads it).
+    const Vector3f& GetPosition() const { return m_LastPosition; }
+
+    ListNode<AudioListener> m_Node{this};
+
+protected:
+    ~AudioListener() override;
+
+private:
+    void DoUpdate();
+
+    Vector3f m_LastPosition{0, 0, 0};
+    int m_VelocityUpdateMode = 0;
+    bool m_HasPosition = false;
+};
+
+template<class TransferFunction>
+void AudioListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}

@@ -1,0 +1,783 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/File/PlatformFolders.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace SoundSystem;
+
+AudioMasterDSPInternal g_AudioMasterDSPInternal;
+
+namespace
+{
+AudioConfigurationChangedCallback gConfigurationChangedCallback = nullptr;
+
+// ---- the engine's file requests, through the engine's own file system (any engine thread) ----
+Result FMOD_FILE_Open(const char* name, int, unsigned int* filesize, void** handle, void**)
+{
+    FileAccessor* file = DERUD_NEW(FileAccessor, kMemAudio)();
+    if (file == nullptr)
+        return ERR_MEMORY;
+    // A clip's resource is named relative to the player's data folder, beside the scene assets.
+    std::string path = name != nullptr ? name : "";
+    if (!path.empty() && path[0] != '/')
+    {
+        std::string inData = platformfolders::GetDataFolder() + "/" + path;
+        if (!platformfolders::GetDataFolder().empty() && IsFileCreated(inData))
+            path = inData;
+    }
+    path = PathToAbsolutePath(path);
+    if (!file->Open(path.c_str(), kReadPermission))
+    {
+        DERUD_DELETE(file, kMemAudio);
+        return ERR_FILE_NOTFOUND;
+    }
+    uint64_t size = file->Size();
+    *filesize = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : unsigned(size);
+    *handle = file;
+    return OK;
+}
+
+Result FMOD_FILE_Close(void* handle, void*)
+{
+    if (handle == nullptr)
+        return ERR_FILE_BAD;
+    FileAccessor* file = static_cast<FileAccessor*>(handle);
+    bool closed = file->Close();
+    DERUD_DELETE(file, kMemAudio);
+    return closed ? OK : ERR_FILE_BAD;
+}
+
+Result FMOD_FILE_Read(void* handle, void* buffer, unsigned int sizebytes, unsigned int* bytesread, void*)
+{
+    if (handle == nullptr)
+        return ERR_INTERNAL;
+    uint64_t read = 0;
+    if (!static_cast<FileAccessor*>(handle)->Read(sizebytes, buffer, &read))
+        return ERR_FILE_BAD;
+    *bytesread = unsigned(read);
+    return read == sizebytes ? OK : ERR_FILE_EOF;
+}
+
+Result FMOD_FILE_Seek(void* handle, unsigned int pos, void*)
+{
+    if (handle == nullptr)
+        return ERR_INTERNAL;
+    return static_cast<FileAccessor*>(handle)->Seek(int64_t(pos), kFileOriginBeginning) ? OK : ERR_FILE_BAD;
+}
+
+// The master unit counts mixed frames (mixer thread) and passes its input through.
+Result AudioMasterDSPProcessCallback(DSPState*, float* in, float* out, unsigned int length, int inchannels, int)
+{
+    g_AudioMasterDSPInternal.clock.fetch_add(length, std::memory_order_relaxed);
+    std::memcpy(out, in, size_t(length) * size_t(inchannels) * sizeof(float));
+    return OK;
+}
+
+// Every live object of a class, as that class.
+template<class T>
+std::vector<T*> FindAll()
+{
+    dynamic_array<Object*> objects;
+    Object::FindObjectsOfType(T::GetClassIDStatic(), objects);
+    std::vector<T*> result;
+    for (Object* object : objects)
+        result.push_back(static_cast<T*>(object));
+    return result;
+}
+
+template<class T>
+T Clamp(T v, T lo, T hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+}
+
+void SetAudioConfigurationChangedCallback(AudioConfigurationChangedCallback callback)
+{
+    gConfigurationChangedCallback = callback;
+}
+
+DEFINE_MANAGER_ACCESSORS(AudioManager, ManagerContext::kAudioManager)
+
+AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+AudioManager::~AudioManager() = default;
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = 2;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_DisableAudio = false;
+}
+
+void AudioManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // NaN goes to the low end like a negative value.
+    auto clampFloat = [](float v, float hi) { return !(v > 0.0f) ? 0.0f : std::min(v, hi); };
+    m_Volume = clampFloat(m_Volume, 1.0f);
+    m_RolloffScale = clampFloat(m_RolloffScale, 10.0f);
+    m_DopplerFactor = clampFloat(m_DopplerFactor, 10.0f);
+    m_DefaultSpeakerMode = Clamp(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = Clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = Clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = Clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = Clamp(m_RealVoiceCount, 1, 255);
+}
+
+bool AudioManager::ValidateFMODResult(Result result, const char* message)
+{
+    if (result == OK)
+        return true;
+    m_LastErrorString = AudioResultText(result);
+    m_LastFMODErrorResult = result;
+    ErrorString(std::string(message) + m_LastErrorString);
+    return false;
+}
+
+bool AudioManager::InitFMOD()
+{
+    if (m_DisableAudio)
+        return false;
+    std::string level = GetFirstValueForARGV("fmoddebuglevel");
+    Debug_SetLevel(level.empty() ? 0u : unsigned(std::strtoul(level.c_str(), nullptr, 10)));
+
+    if (m_FMODSystem == nullptr)
+    {
+        if (!ValidateFMODResult(System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
+        {
+            m_FMODSystem = nullptr;
+            return false;
+        }
+        m_FMODSystem->setFileSystem(FMOD_FILE_Open, FMOD_FILE_Close, FMOD_FILE_Read, FMOD_FILE_Seek, -1);
+    }
+
+    if (!InitNormal())
+    {
+        CloseFMOD();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+        m_DisableAudio = true;
+        return false;
+    }
+
+    // From here a failure closes and releases what was built: later calls must never meet a
+    // half-built engine (missing groups, no sound manager).
+    auto fail = [this]() {
+        CloseFMOD();
+        if (m_FMODSystem != nullptr)
+            m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+        return false;
+    };
+    if (!ValidateFMODResult(m_FMODSystem->setStreamBufferSize(64000, TIMEUNIT_RAWBYTES), "FMOD failed to initialize ... "))
+        return fail();
+    if (!ValidateFMODResult(m_FMODSystem->setCallback(systemCallback), "FMOD failed to setup system callbacks ... "))
+        return fail();
+    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(AudioSource::rolloffCallback), "FMOD failed to setup channel callbacks ... "))
+        return fail();
+    if (!ValidateFMODResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... "))
+        return fail();
+
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    g_AudioMasterDSPInternal.sampleRate.store(rate);
+    g_AudioMasterDSPInternal.dspBufferLength = m_DSPBufferSize;
+    unsigned hi = 0, lo = 0;
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    g_AudioMasterDSPInternal.clock.store((uint64_t(hi) << 32) | lo);
+
+    DSPDescription master{};
+    std::strncpy(master.name, "MasterDSP", sizeof master.name - 1);
+    master.read = AudioMasterDSPProcessCallback;
+    master.userdata = &g_AudioMasterDSPInternal;
+    if (AUDIO_CHECK(m_FMODSystem->createDSP(&master, &m_MasterDSP)) == OK)
+        AUDIO_CHECK(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
+    else
+        m_MasterDSP = nullptr;
+
+    const char* message = "FMOD failed to setup channel groups ... ";
+    if (!ValidateFMODResult(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVol), message) ||
+        !ValidateFMODResult(m_FMODSystem->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVol), message) ||
+        !ValidateFMODResult(m_FMODSystem->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVol), message) ||
+        !ValidateFMODResult(m_FMODSystem->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVol), message) ||
+        !ValidateFMODResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVol), message) ||
+        !ValidateFMODResult(m_ChannelGroup_FX_IgnoreVol->addGroup(m_ChannelGroup_FX_UseVol), message) ||
+        !ValidateFMODResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVol), message) ||
+        !ValidateFMODResult(m_ChannelGroup_NoFX_IgnoreVol->addGroup(m_ChannelGroup_NoFX_UseVol), message))
+        return fail();
+
+    FixMasterGroupRouting();
+
+    m_ActiveSampleRate = m_SampleRate;
+    m_ActiveDSPBufferSize = m_DSPBufferSize;
+    m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveRealVoiceCount = m_RealVoiceCount;
+    m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
+    return true;
+}
+
+bool AudioManager::InitNormal()
+{
+    int numDrivers = 0;
+    if (!ValidateFMODResult(m_FMODSystem->getNumDrivers(&numDrivers), "FMOD failed to get number of drivers ... "))
+        return false;
+    // A chosen output other than the device (tests, tools) is kept; no device means silence.
+    OutputType output = m_OutputOverride;
+    if ((numDrivers == 0 || m_DisableAudio) && (output == OUTPUT_AUTODETECT || output == OUTPUT_DEVICE))
+        output = OUTPUT_NOSOUND;
+    if (output != OUTPUT_AUTODETECT && !ValidateFMODResult(m_FMODSystem->setOutput(output), "FMOD failed to initialize nosound device ... "))
+        return false;
+
+    int driver = 0;
+    m_FMODSystem->getDriver(&driver);
+    SpeakerMode driverMode = SPEAKERMODE_STEREO;
+    if (numDrivers > 0 && !ValidateFMODResult(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, nullptr, &driverMode), "FMOD failed to get driver capabilities ... "))
+        return false;
+    m_DriverSpeakerMode = driverMode;
+
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+    m_ActiveSampleRate = m_SampleRate;
+    m_ActiveDSPBufferSize = m_DSPBufferSize;
+    m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveRealVoiceCount = m_RealVoiceCount;
+    if (m_DriverSpeakerMode < m_DefaultSpeakerMode && m_DefaultSpeakerMode != SPEAKERMODE_PROLOGIC)
+        m_ActiveSpeakerMode = m_DriverSpeakerMode;
+
+    Result result = m_FMODSystem->setSpeakerMode(SpeakerMode(m_ActiveSpeakerMode));
+    if (result != OK)
+    {
+        WarningString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        result = m_FMODSystem->setSpeakerMode(SPEAKERMODE_STEREO);
+    }
+    if (!ValidateFMODResult(result, "FMOD failed to set speaker mode ... "))
+        return false;
+
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned length = 0;
+        int count = 0;
+        if (!ValidateFMODResult(m_FMODSystem->getDSPBufferSize(&length, &count), "FMOD failed to get DSP Buffer size ... "))
+            return false;
+        if (!ValidateFMODResult(m_FMODSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count), "FMOD failed to set DSP Buffer size ... "))
+            return false;
+    }
+
+    int rate = 0, resampler = 0;
+    SoundFormat format = SOUND_FORMAT_PCMFLOAT;
+    if (!ValidateFMODResult(m_FMODSystem->getSoftwareFormat(&rate, &format, nullptr, nullptr, &resampler, nullptr), "FMOD failed to get driver capabilities ... "))
+        return false;
+    result = m_FMODSystem->setSoftwareFormat(m_ActiveSampleRate != 0 ? m_ActiveSampleRate : rate, format, 0, 8, resampler);
+    if (result == ERR_INVALID_PARAM)
+        result = m_FMODSystem->setSoftwareFormat(rate, format, 0, 8, resampler);
+    if (!ValidateFMODResult(result, "FMOD failed to get driver capabilities ... "))
+        return false;
+    if (!ValidateFMODResult(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+        return false;
+
+    result = m_FMODSystem->init(m_VirtualVoiceCount, 0, nullptr);
+    if (result != OK)
+    {
+        ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        m_FMODSystem->setOutput(OUTPUT_NOSOUND);
+        result = m_FMODSystem->init(m_VirtualVoiceCount, 0, nullptr);
+    }
+    if (!ValidateFMODResult(result, "FMOD failed to initialize ... "))
+        return false;
+    if (m_NonRealTimeFrames != 0)
+        m_FMODSystem->setNonRealTimeFrames(m_NonRealTimeFrames);
+    return true;
+}
+
+void AudioManager::FixMasterGroupRouting()
+{
+    if (m_FMODSystem == nullptr || m_ChannelGroup_FMODMaster == nullptr)
+        return;
+    m_FMODSystem->update();
+    DSP* dspMaster = nullptr;
+    AUDIO_CHECK(m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster));
+    if (dspMaster == nullptr)
+        return;
+    DSP* dspMasterParent = nullptr;
+    AUDIO_CHECK(dspMaster->getOutput(0, &dspMasterParent, NULL));
+    if (dspMasterParent == nullptr)
+        return;
+    DSP* dspTarget = nullptr;
+    AUDIO_CHECK(dspMaster->getInput(0, &dspTarget, NULL));
+    if (dspTarget == nullptr)
+        return;
+    AUDIO_CHECK(dspTarget->getInput(0, &dspTarget, NULL));
+    if (dspTarget == nullptr)
+        return;
+    int numInputs = 0;
+    AUDIO_CHECK(dspMasterParent->getNumInputs(&numInputs));
+    for (int n = 0; n < numInputs; ++n)
+    {
+        DSP* dspToBeRerouted = nullptr;
+        AUDIO_CHECK(dspMasterParent->getInput(n, &dspToBeRerouted, NULL));
+        if (dspToBeRerouted == nullptr)
+            continue;
+        char namebuf[32] = {};
+        AUDIO_CHECK(dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL));
+        if (std::memcmp(namebuf, "SFX Reverb", 11) == 0)
+        {
+            AUDIO_CHECK(dspToBeRerouted->disconnectAll(false, true));
+            AUDIO_CHECK(dspTarget->addInput(dspToBeRerouted, NULL));
+            // The parent lost an input: the next one moved into this index.
+            --n;
+            --numInputs;
+        }
+    }
+}
+
+void AudioManager::ReleaseGroups()
+{
+    ChannelGroup** groups[] = {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_NoFX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_UseVol};
+    for (ChannelGroup** group : groups)
+    {
+        if (*group != nullptr)
+            (*group)->release();
+        *group = nullptr;
+    }
+    if (m_MasterDSP != nullptr)
+        m_MasterDSP->release();
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_FMODMaster = nullptr;
+}
+
+void AudioManager::CloseFMOD()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    for (AudioSource* source : FindAll<AudioSource>())
+        source->Cleanup();
+    for (AudioListener* listener : FindAll<AudioListener>())
+        listener->Cleanup();
+    ReleaseGroups();
+    for (AudioClip* clip : FindAll<AudioClip>())
+        clip->Cleanup();
+    m_SoundManager.reset();
+    m_FMODSystem->close();
+}
+
+void AudioManager::ShutdownReinitializeAndReload()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    CloseFMOD();
+    InitFMOD();
+    for (AudioClip* clip : FindAll<AudioClip>())
+    {
+        // A clip made at run time has no file to come back from: it loads its sound again.
+        if (!clip->IsPersistent() || !clip->Reload())
+            clip->LoadSound();
+    }
+    for (AudioSource* source : FindAll<AudioSource>())
+        source->AwakeFromLoad(kDefaultAwakeFromLoad);
+    m_ConfigurationChangedPending = true;
+    HandlePendingAudioConfigurationCallback();
+}
+
+void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (m_DisableAudio)
+        return;
+    if (m_FMODSystem == nullptr)
+    {
+        InitFMOD();
+        m_IsListenerPaused = false;
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    if (m_SampleRate != m_ActiveSampleRate || m_DSPBufferSize != m_ActiveDSPBufferSize || m_DefaultSpeakerMode != m_ActiveSpeakerMode ||
+        m_VirtualVoiceCount != m_ActiveVirtualVoiceCount || m_RealVoiceCount != m_ActiveRealVoiceCount)
+    {
+        ShutdownReinitializeAndReload();
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    m_CurrentVolume = m_Volume;
+    if (m_ChannelGroup_FX_UseVol != nullptr)
+        m_ChannelGroup_FX_UseVol->setVolume(m_CurrentVolume);
+    if (m_ChannelGroup_NoFX_UseVol != nullptr)
+        m_ChannelGroup_NoFX_UseVol->setVolume(m_CurrentVolume);
+    m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+void AudioManager::MainThreadCleanup()
+{
+    m_Sources.clear();
+    m_Listeners.clear();
+    m_ScheduledSources.clear();
+    if (m_FMODSystem != nullptr)
+    {
+        CloseFMOD();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+    }
+    Super::MainThreadCleanup();
+}
+
+AudioConfigurationScripting AudioManager::GetConfiguration() const
+{
+    AudioConfigurationScripting config{};
+    if (m_FMODSystem == nullptr)
+        return config;
+    config.speakerMode = m_ActiveSpeakerMode;
+    config.sampleRate = m_ActiveSampleRate;
+    AUDIO_CHECK(m_FMODSystem->getDSPBufferSize((unsigned int*)&config.dspBufferSize, NULL));
+    AUDIO_CHECK(m_FMODSystem->getSoftwareFormat(&config.sampleRate, NULL, NULL, NULL, NULL, NULL));
+    config.numRealVoices = m_ActiveRealVoiceCount;
+    config.numVirtualVoices = m_ActiveVirtualVoiceCount;
+    return config;
+}
+
+bool AudioManager::SetConfiguration(const AudioConfigurationScripting& configuration)
+{
+    if (m_FMODSystem == nullptr)
+        return false;
+    m_SampleRate = configuration.sampleRate;
+    m_DSPBufferSize = configuration.dspBufferSize;
+    m_DefaultSpeakerMode = configuration.speakerMode;
+    m_VirtualVoiceCount = configuration.numVirtualVoices;
+    m_RealVoiceCount = configuration.numRealVoices;
+    CheckConsistency();
+    ShutdownReinitializeAndReload();
+    if (m_FMODSystem == nullptr)
+        return false;
+    return m_FMODSystem->update() != ERR_UNINITIALIZED;
+}
+
+void AudioManager::HandlePendingAudioConfigurationCallback()
+{
+    if (!m_ConfigurationChangedPending.exchange(false))
+        return;
+    bool deviceWasChanged = m_DeviceWasChanged.exchange(false);
+    if (m_ConfigurationCallbackDepth++ < 2)
+    {
+        if (gConfigurationChangedCallback != nullptr)
+            gConfigurationChangedCallback(deviceWasChanged);
+    }
+    else
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
+    --m_ConfigurationCallbackDepth;
+}
+
+Result AudioManager::systemCallback(System* system, SystemCallbackType type, void*, void*)
+{
+    if (type != SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+        return OK;
+    int numDrivers = 0;
+    Result result = system->getNumDrivers(&numDrivers);
+    if (result != OK || numDrivers == 0)
+        return result;
+    result = system->setDriver(0);
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr)
+    {
+        manager->m_ConfigurationChangedPending = true;
+        manager->m_DeviceWasChanged = true;
+    }
+    if (result != OK)
+    {
+        WarningString(Format("Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to reset sound system.", AudioResultText(result)));
+        if (manager != nullptr)
+            manager->m_RequestReinitialize = true;
+    }
+    return result;
+}
+
+bool AudioManager::SetActiveOutputDriver(const GUID* id)
+{
+    if (m_FMODSystem == nullptr)
+        return false;
+    if (id == nullptr)
+        return m_FMODSystem->setDriver(0) == OK;
+    int numDrivers = 0;
+    if (m_FMODSystem->getNumDrivers(&numDrivers) != OK)
+        return false;
+    for (int i = 0; i < numDrivers; ++i)
+    {
+        char name[64];
+        GUID guid{};
+        if (m_FMODSystem->getDriverInfo(i, name, sizeof name, &guid) != OK || std::memcmp(&guid, id, sizeof guid) != 0)
+            continue;
+        int previous = 0;
+        if (m_FMODSystem->getDriver(&previous) != OK)
+            return false;
+        Result result = m_FMODSystem->setDriver(i);
+        if (result == OK)
+            return true;
+        if (result == ERR_OUTPUT_INIT)
+        {
+            m_FMODSystem->setDriver(previous);
+            return false;
+        }
+    }
+    return false;
+}
+
+// ---- registries -------------------------------------------------------------------------------
+
+void AudioManager::AddAudioSource(AudioSource* source)
+{
+    if (!source->m_Node.IsInList())
+        m_Sources.push_back(source->m_Node);
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    source->m_Node.RemoveFromList();
+    source->m_ScheduledNode.RemoveFromList();
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    if (!listener->m_Node.IsInList())
+        m_Listeners.push_back(listener->m_Node);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    listener->m_Node.RemoveFromList();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    AudioListenerList& listeners = const_cast<AudioListenerList&>(m_Listeners);
+    return listeners.empty() ? nullptr : listeners.begin()->GetData();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    source->m_ScheduledNode.RemoveFromList();
+    source->m_ScheduledTime = time;
+    m_ScheduledSources.push_back(source->m_ScheduledNode);
+}
+
+void AudioManager::UnScheduleSource(AudioSource* source)
+{
+    source->m_ScheduledNode.RemoveFromList();
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    int rate = 0;
+    if (m_FMODSystem != nullptr)
+        m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return rate;
+}
+
+namespace
+{
+// Seconds to DSP frames; negative, NaN and huge values must not reach an undefined conversion.
+unsigned long long SecondsToFrames(double seconds, int rate)
+{
+    double frames = seconds * double(rate);
+    if (!(frames > 0.0))
+        return 0;
+    if (frames >= 18446744073709551615.0)
+        return ~0ull;
+    return (unsigned long long)frames;
+}
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    unsigned long long now = GetRealDSPTime();
+    while (!m_ScheduledSources.empty())
+    {
+        AudioSource* source = m_ScheduledSources.begin()->GetData();
+        source->m_ScheduledNode.RemoveFromList();
+        double time = source->m_ScheduledTime;
+        if (time != 0.0)
+        {
+            int rate = GetOutputSampleRate();
+            unsigned long long start = time > 0.0 ? m_PausedSamples + SecondsToFrames(time, rate) : now + SecondsToFrames(-time, rate);
+            source->SetScheduledStartClock(start);
+        }
+        AddAudioSource(source);
+        source->UpdateParameters();
+        source->UpdatePauseState();
+    }
+}
+
+void AudioManager::Update()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    ProcessScheduledSources();
+    for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+        (*it)->Update();
+    for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    {
+        AudioSource* source = it->GetData();
+        ++it;
+        source->Update();
+    }
+    g_AudioMasterDSPInternal.sampleRate.store(GetOutputSampleRate());
+    uint32_t flags = g_AudioMasterDSPInternal.flags.load();
+    flags = (flags & ~3u) | 1u | (m_IsApplicationPaused ? 2u : 0u);
+    g_AudioMasterDSPInternal.flags.store(flags);
+    m_FMODSystem->update();
+    if (m_RequestReinitialize.exchange(false))
+        ShutdownReinitializeAndReload();
+    HandlePendingAudioConfigurationCallback();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+        (*it)->FixedUpdate();
+    for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    {
+        AudioSource* source = it->GetData();
+        ++it;
+        source->FixedUpdate();
+    }
+}
+
+void AudioManager::SetApplicationPause(bool pause)
+{
+    if (m_IsApplicationPaused == pause)
+        return;
+    m_IsApplicationPaused = pause;
+    UpdatePauseState();
+}
+
+void AudioManager::SetListenerPause(bool pause)
+{
+    if (m_IsListenerPaused == pause)
+        return;
+    m_IsListenerPaused = pause;
+    UpdatePauseState();
+}
+
+bool AudioManager::ShouldSourcePause(bool ignoreListenerPause) const
+{
+    return m_IsApplicationPaused || (m_IsListenerPaused && !ignoreListenerPause);
+}
+
+void AudioManager::UpdatePauseState()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    unsigned long long now = GetRealDSPTime();
+    bool paused = m_IsApplicationPaused || m_IsListenerPaused;
+    if (paused && m_PauseStartTicks == 0)
+        m_PauseStartTicks = now;
+    else if (!paused && m_PauseStartTicks != 0)
+    {
+        m_PausedSamples += now - m_PauseStartTicks;
+        m_PauseStartTicks = 0;
+    }
+    for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
+        (*it)->UpdatePauseState();
+}
+
+unsigned long long AudioManager::GetRealDSPTime() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    unsigned hi = 0, lo = 0;
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    return ((unsigned long long)hi << 32) | lo;
+}
+
+double AudioManager::GetDSPTime() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0.0;
+    int rate = GetOutputSampleRate();
+    if (rate <= 0)
+        return 0.0;
+    unsigned long long ticks = (m_IsApplicationPaused || m_IsListenerPaused) && m_PauseStartTicks != 0 ? m_PauseStartTicks : GetRealDSPTime();
+    return double(ticks - m_PausedSamples) / double(rate);
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    if (m_ChannelGroup_FX_UseVol != nullptr)
+        m_ChannelGroup_FX_UseVol->setVolume(volume);
+    if (m_ChannelGroup_NoFX_UseVol != nullptr)
+        m_ChannelGroup_NoFX_UseVol->setVolume(volume);
+    m_CurrentVolume = volume;
+}
+
+void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
+    Vector fwd{forward.x, forward.y, forward.z}, upv{up.x, up.y, up.z};
+    m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &fwd, &upv);
+}
+
+int AudioManager::GetAutomaticUpdateMode(Derud::GameObject*) const
+{
+    // No physics module in this build: nothing carries a rigid body, so every frame.
+    return 2;
+}
+
+float AudioMeasurement_GetTimeConstant(float accuracy, float numSamples)
+{
+    if (numSamples <= 0.0f)
+        return 1.0f;
+    auto fastLog2 = [](float x) {
+        uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        int e = int((bits >> 23) & 0xFF);
+        uint32_t mantissaBits = (bits & 0x7FFFFFu) | 0x3F800000u;
+        float m;
+        std::memcpy(&m, &mantissaBits, 4);
+        float t = m - 1.0f;
+        return float(e - 127) + 1.4379071f * t + t * t * (0.19438113f * t - 0.63228822f);
+    };
+    auto fastPow2 = [](float y) {
+        if (y < -127.0f)
+            y = -127.0f;
+        float k = std::floor(y);
+        float f = y - k;
+        uint32_t bits = uint32_t(int(k) + 127) << 23;
+        float scale;
+        std::memcpy(&scale, &bits, 4);
+        return scale * (1.0f + 0.68227011f * f + 0.31772992f * f * f);
+    };
+    return 1.0f - fastPow2(fastLog2(1.0f - accuracy) / numSamples);
+}
+
+IMPLEMENT_CLASS(AudioManager)
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager)

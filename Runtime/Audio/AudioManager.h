@@ -1,0 +1,205 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "External/SoundSystem/SoundSystem.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Math/Vector3.h"
+
+class AudioSource;
+class AudioListener;
+namespace Derud
+{
+class GameObject;
+}
+class SoundManager;
+
+// The five numbers of the audio configuration, in the order the script side passes them.
+struct AudioConfigurationScripting
+{
+    int32_t speakerMode;
+    int32_t dspBufferSize;
+    int32_t sampleRate;
+    int32_t numRealVoices;
+    int32_t numVirtualVoices;
+};
+static_assert(sizeof(AudioConfigurationScripting) == 20, "five 32-bit numbers");
+
+// The clock every native effect can read: frames mixed through the master unit since set-up,
+// the output rate and the pause bits. The mixer thread writes the clock; readers take it whole.
+struct AudioMasterDSPInternal
+{
+    std::atomic<uint64_t> clock{0};
+    std::atomic<uint32_t> flags{0};   // bit 0: set by every frame update; bit 1: player paused
+    std::atomic<int32_t> sampleRate{0};
+    int32_t dspBufferLength = 0;
+};
+extern AudioMasterDSPInternal g_AudioMasterDSPInternal;
+
+// The global manager of audio (class id 11, global slot 3): the project's audio settings, the
+// audio engine system and what is built on it at set-up (master group, the four routing groups,
+// the master unit, the sound manager), the registries of live sources and listeners, the frame
+// update, the pause, the DSP time and scheduled starts. Main thread, except the callbacks the
+// engine runs on its own threads (file, memory, device list, master unit).
+class AudioManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(AudioManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    AudioManager(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+
+    // Set-up and tear-down.
+    bool InitFMOD();
+    bool InitNormal();
+    void CloseFMOD();
+    void FixMasterGroupRouting();
+    void ShutdownReinitializeAndReload();
+    bool ValidateFMODResult(SoundSystem::Result result, const char* message);
+
+    AudioConfigurationScripting GetConfiguration() const;
+    bool SetConfiguration(const AudioConfigurationScripting& configuration);
+    void HandlePendingAudioConfigurationCallback();
+    static SoundSystem::Result systemCallback(SoundSystem::System* system, SoundSystem::SystemCallbackType type, void* data1, void* data2);
+    bool SetActiveOutputDriver(const SoundSystem::GUID* id);
+
+    // Registries (intrusive: adding and removing never allocate).
+    void AddAudioSource(AudioSource* source);
+    void RemoveAudioSource(AudioSource* source);
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    AudioListener* GetAudioListener() const;
+    void ScheduleSource(AudioSource* source, double time);
+    void UnScheduleSource(AudioSource* source);
+
+    void Update();
+    void FixedUpdate();
+    void SetApplicationPause(bool pause);
+    void SetListenerPause(bool pause);
+    bool GetListenerPause() const { return m_IsListenerPaused; }
+    bool ShouldSourcePause(bool ignoreListenerPause) const;
+    void UpdatePauseState();
+    double GetDSPTime() const;
+    unsigned long long GetRealDSPTime() const;
+    unsigned long long GetTotalPausedSamples() const { return m_PausedSamples; }
+    int GetOutputSampleRate() const;
+    void SetVolume(float volume);
+    float GetVolume() const { return m_CurrentVolume; }
+    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
+    int GetAutomaticUpdateMode(Derud::GameObject* go) const;
+
+    SoundSystem::System* GetFMODSystem() const { return m_FMODSystem; }
+    SoundManager* GetSoundManager() const { return m_SoundManager.get(); }
+    SoundSystem::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
+    SoundSystem::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
+    SoundSystem::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVol; }
+    SoundSystem::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVol; }
+    SoundSystem::ChannelGroup* GetMasterGroup() const { return m_ChannelGroup_FMODMaster; }
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    const std::string& GetLastErrorString() const { return m_LastErrorString; }
+    int GetLastError() const { return m_LastFMODErrorResult; }
+    int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
+
+    // Test and tool seams: the output the engine should use before InitFMOD (the engine's own
+    // override, DERUD_AUDIO_OUTPUT or -audio-output, still wins), and the frames each update
+    // mixes on the non-real-time output.
+    void SetOutputOverride(SoundSystem::OutputType output, unsigned nonRealTimeFrames = 0)
+    {
+        m_OutputOverride = output;
+        m_NonRealTimeFrames = nonRealTimeFrames;
+    }
+
+    // Serialized settings.
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int m_DefaultSpeakerMode = 2;
+    int m_SampleRate = 0;
+    int m_DSPBufferSize = 0;
+    int m_VirtualVoiceCount = 512;
+    int m_RealVoiceCount = 32;
+    std::string m_SpatializerPlugin;
+    bool m_DisableAudio = false;
+
+    typedef List<ListNode<AudioSource>> AudioSourceList;
+    typedef List<ListNode<AudioListener>> AudioListenerList;
+    AudioSourceList m_Sources;
+    AudioListenerList m_Listeners;
+    AudioSourceList m_ScheduledSources;
+
+protected:
+    ~AudioManager() override;
+
+private:
+    void ProcessScheduledSources();
+    void ReleaseGroups();
+
+    float m_CurrentVolume = 1.0f;
+    bool m_IsListenerPaused = false;
+    bool m_IsApplicationPaused = false;
+    SoundSystem::System* m_FMODSystem = nullptr;
+    SoundSystem::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    SoundSystem::ChannelGroup* m_ChannelGroup_FX_IgnoreVol = nullptr;
+    SoundSystem::ChannelGroup* m_ChannelGroup_FX_UseVol = nullptr;
+    SoundSystem::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVol = nullptr;
+    SoundSystem::ChannelGroup* m_ChannelGroup_NoFX_UseVol = nullptr;
+    SoundSystem::Caps m_DriverCaps = 0;
+    int m_DriverSpeakerMode = 2;
+    int m_ActiveSpeakerMode = 2;
+    int m_ActiveSampleRate = 0;
+    int m_ActiveDSPBufferSize = 0;
+    int m_ActiveVirtualVoiceCount = 512;
+    int m_ActiveRealVoiceCount = 32;
+    std::string m_LastErrorString;
+    int m_LastFMODErrorResult = 0;
+    unsigned long long m_PausedSamples = 0;
+    unsigned long long m_PauseStartTicks = 0;
+    std::unique_ptr<SoundManager> m_SoundManager;
+    std::atomic<bool> m_ConfigurationChangedPending{false};
+    std::atomic<bool> m_DeviceWasChanged{false};
+    std::atomic<bool> m_RequestReinitialize{false};
+    int m_ConfigurationCallbackDepth = 0;
+    SoundSystem::DSP* m_MasterDSP = nullptr;
+    SoundSystem::OutputType m_OutputOverride = SoundSystem::OUTPUT_AUTODETECT;
+    unsigned m_NonRealTimeFrames = 0;
+};
+
+DECLARE_MANAGER_ACCESSORS(AudioManager)
+
+// The time constant of a one-pole follower reaching `accuracy` after numSamples samples:
+// 1 - (1 - accuracy)^(1 / numSamples) by fast base-2 approximations; 1 when numSamples <= 0.
+float AudioMeasurement_GetTimeConstant(float accuracy, float numSamples);
+
+// Called when the audio settings change configuration (set by the scripting layer's audio
+// classes; null until then). The argument tells whether the output device changed.
+typedef void (*AudioConfigurationChangedCallback)(bool deviceWasChanged);
+void SetAudioConfigurationChangedCallback(AudioConfigurationChangedCallback callback);
+
+template<class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume", (TransferMetaFlags)2048);
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+    transfer.Align();
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Align();
+}

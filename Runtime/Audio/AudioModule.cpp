@@ -1,0 +1,89 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Player/ModuleManager.h"
+
+#include <string>
+
+void AudioModule::SetListenerPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetListenerPause(pause);
+}
+
+void AudioModule::SetApplicationPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetApplicationPause(pause);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->Update();
+    if (SoundManager* sounds = manager->GetSoundManager())
+        sounds->Update();
+}
+
+AudioClip* AudioModule::CreateAudioClipFromWWW(WWW&, bool, bool, int)
+{
+    // Downloads do not reach audio in this build: no clip is made, so none is left behind.
+    return nullptr;
+}
+
+bool AudioModule::IsFormatSupportedByPlatform(const char* extension)
+{
+    return AudioClip::IsFormatSupportedByPlatform(std::string(extension != nullptr ? extension : ""));
+}
+
+void AudioModule::SetBypassOnDSP(SoundSystem::DSP* dsp, bool bypass)
+{
+    if (dsp != nullptr)
+        dsp->setBypass(bypass);
+}
+
+void AudioModule::AudioManagerAwakeFromLoad(int awakeMode)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AwakeFromLoad(AwakeFromLoadMode(awakeMode));
+}
+
+void AudioModule::SetActiveOutputDriver(void* guid)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetActiveOutputDriver(static_cast<const SoundSystem::GUID*>(guid));
+}
+
+void InitializeAudioModule()
+{
+    SetIAudio(DERUD_NEW(AudioModule, kMemAudio)());
+}
+
+void CleanupAudioModule()
+{
+    AudioModule* module = static_cast<AudioModule*>(GetIAudio());
+    SetIAudio(nullptr);
+    if (module != nullptr)
+        DERUD_DELETE(module, kMemAudio);
+}
+
+void RegisterModule_Audio()
+{
+    ModuleManager& manager = ModuleManager::Get();
+    // The audio internal calls are registered with the script bindings, not here.
+    manager.m_RegisterICallsCallbacks.Register(+[] {});
+    manager.m_InitializeCallbacks.Register(&InitializeAudioModule);
+    manager.m_CleanupCallbacks.Register(&CleanupAudioModule);
+}
+
+static StaticModuleRegistration s_AudioModule("Audio", &RegisterModule_Audio);

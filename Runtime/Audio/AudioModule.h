@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Runtime/Interfaces/IAudio.h"
+
+// The audio module's side of IAudio: a stateless object forwarding every call to the audio
+// manager and the sound manager. One instance between module initialisation and clean-up.
+// Main thread.
+class AudioModule : public IAudio
+{
+public:
+    void SetListenerPause(bool pause) override;
+    void SetApplicationPause(bool pause) override;
+    void FixedUpdate() override;
+    void Update() override;
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    void SuspendVideoTextures() override {}
+    void ResumeVideoTextures() override {}
+    AudioClip* CreateAudioClipFromWWW(WWW& www, bool stream, bool compressed, int audioType) override;
+    bool IsFormatSupportedByPlatform(const char* extension) override;
+    void SetBypassOnDSP(SoundSystem::DSP* dsp, bool bypass) override;
+    void AudioManagerAwakeFromLoad(int awakeMode) override;
+    void SetActiveOutputDriver(void* guid) override;
+};
+
+void InitializeAudioModule();
+void CleanupAudioModule();
+void RegisterModule_Audio();

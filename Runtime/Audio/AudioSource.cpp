@@ -1,0 +1,779 @@
+#include "Runtime/Audio/AudioSource.h"
+
+#include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace SoundSystem;
+
+namespace
+{
+template<class T>
+T Clamp(T v, T lo, T hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+void SetSingleKey(AnimationCurve& curve, float value)
+{
+    curve.RemoveKeys(curve.GetKeys().begin(), curve.GetKeys().end());
+    curve.AddKey(AnimationCurve::Keyframe(0.0f, value));
+}
+}
+
+AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+    // Constructed sources are 3D with full reverb send; Reset makes them 2D.
+    SetSingleKey(m_PanLevelCustomCurve, 1.0f);
+    SetSingleKey(m_SpreadCustomCurve, 0.0f);
+    SetSingleKey(m_ReverbZoneMixCustomCurve, 1.0f);
+}
+
+AudioSource::~AudioSource()
+{
+    // Playbacks still running must not call back into a destroyed source.
+    ForEachChannel([](SoundChannelInstance& instance, bool) { instance.m_AudioSource = nullptr; });
+    m_ScheduledNode.RemoveFromList();
+    m_Node.RemoveFromList();
+    m_Channel.Release();
+    while (!m_OneShots.empty())
+    {
+        OneShot* shot = m_OneShots.begin()->GetData();
+        shot->node.RemoveFromList();
+        DERUD_DELETE(shot, kMemAudio);
+    }
+}
+
+void AudioSource::Reset()
+{
+    Super::Reset();
+    m_Pitch = 1.0f;
+    m_Volume = 1.0f;
+    m_Priority = 128;
+    m_Loop = false;
+    m_StereoPan = 0.0f;
+    m_DopplerLevel = 1.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 500.0f;
+    m_RolloffMode = kRolloffLogarithmic;
+    m_Mute = m_Spatialize = m_BypassEffects = m_BypassListenerEffects = m_BypassReverbZones = m_IgnoreListenerPause = false;
+    m_PlayOnAwake = true;
+    for (AnimationCurve* curve : {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
+        curve->RemoveKeys(curve->GetKeys().begin(), curve->GetKeys().end());
+    CheckConsistency();
+}
+
+void AudioSource::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::isnan(m_Volume) ? 0.0f : Clamp(m_Volume, 0.0f, 1.0f);
+    m_Pitch = std::isnan(m_Pitch) ? 1.0f : Clamp(m_Pitch, -3.0f, 3.0f);
+    m_Priority = Clamp(m_Priority, 0, 256);
+    m_DopplerLevel = std::isnan(m_DopplerLevel) ? 1.0f : Clamp(m_DopplerLevel, 0.0f, 5.0f);
+    m_MinDistance = !(m_MinDistance > 0.0f) ? 0.0f : m_MinDistance;
+    if (!(m_MaxDistance >= m_MinDistance + 0.000001f))
+        m_MaxDistance = m_MinDistance + 0.000001f;
+    if (m_RolloffCustomCurve.GetKeyCount() == 0)
+    {
+        m_RolloffCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, 1.0f));
+        m_RolloffCustomCurve.AddKey(AnimationCurve::Keyframe(1.0f, 0.0f));
+    }
+    else if (m_RolloffCustomCurve.GetKeyCount() == 1)
+        m_RolloffCustomCurve.GetKey(0).value = Clamp(m_RolloffCustomCurve.GetKey(0).value, 0.0f, 1.0f);
+    struct CurveRule
+    {
+        AnimationCurve* curve;
+        float empty, hi;
+    };
+    for (CurveRule rule : {CurveRule{&m_PanLevelCustomCurve, 0.0f, 1.0f}, CurveRule{&m_SpreadCustomCurve, 0.0f, 1.0f}, CurveRule{&m_ReverbZoneMixCustomCurve, 1.0f, 1.1f}})
+    {
+        if (rule.curve->GetKeyCount() == 0)
+            rule.curve->AddKey(AnimationCurve::Keyframe(0.0f, rule.empty));
+        else if (rule.curve->GetKeyCount() == 1)
+            rule.curve->GetKey(0).value = Clamp(rule.curve->GetKey(0).value, 0.0f, rule.hi);
+    }
+}
+
+template<class F>
+void AudioSource::ForEachChannel(F f)
+{
+    if (m_Channel.IsValid())
+        f(*m_Channel.GetInstance(), false);
+    for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
+        if (SoundChannelInstance* instance = (*it)->channel.GetInstance())
+            f(*instance, true);
+}
+
+size_t AudioSource::GetOneShotCount() const
+{
+    size_t count = 0;
+    auto& shots = const_cast<List<ListNode<OneShot>>&>(m_OneShots);
+    for (auto it = shots.begin(); it != shots.end(); ++it)
+        ++count;
+    return count;
+}
+
+// ---- playback ---------------------------------------------------------------------------------
+
+void AudioSource::Play(double time)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
+        return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    CreateFMODGroups();
+    AudioClip* clip = m_AudioClip;
+    if (clip != nullptr && clip->GetLoadState() == 0)
+        clip->LoadAudioData();
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+    {
+        instance->setChannelGroup(m_dryGroup);
+        if (instance->m_Paused)
+        {
+            AssignProps();
+            m_Paused = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop(false);
+    }
+    if (!m_Channel.IsValid())
+    {
+        if (clip == nullptr)
+            return;   // playing a script filter as a generator needs the filter components
+        m_Channel = clip->AllocateChannel(true, 0);
+        if (!m_Channel.IsValid())
+            return;
+        m_Channel->m_AudioSource = this;
+    }
+    m_Channel->setChannelGroup(m_dryGroup);
+    ApplyFilters();
+    AssignProps();
+    m_Paused = false;
+    m_Channel->SetPositionPCM(m_SamplePosition);
+    manager->ScheduleSource(this, time);
+}
+
+void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
+        return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    CreateFMODGroups();
+    if (clip.GetLoadState() == 0)
+        clip.LoadAudioData();
+    OneShot* shot = DERUD_NEW(OneShot, kMemAudio)();
+    shot->channel = clip.AllocateChannel(true, 0);
+    SoundChannelInstance* instance = shot->channel.GetInstance();
+    if (instance == nullptr)
+    {
+        DERUD_DELETE(shot, kMemAudio);
+        return;
+    }
+    instance->m_IsOneShot = true;
+    instance->m_OneShotVolume = volumeScale;
+    instance->UpdateVolume();
+    instance->SetLoop(false);
+    instance->m_AudioSource = this;
+    ApplyFilters();
+    if (m_dryGroup != nullptr)
+        instance->setChannelGroup(m_dryGroup);
+    Vector3f p = GetWorldPosition();
+    Vector pos{p.x, p.y, p.z};
+    instance->set3DAttributes(&pos, nullptr);
+    m_OneShots.push_back(shot->node);
+    AssignProps();
+    UpdateParameters(shot->channel);
+    manager->AddAudioSource(this);
+    m_Paused = false;
+    UpdatePauseState();
+}
+
+void AudioSource::Stop(bool stopOneShots)
+{
+    m_HasScheduledStartDelay = false;
+    m_HasScheduledEndDelay = false;
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+        instance->Stop();
+    m_Channel.Release();
+    if (stopOneShots)
+    {
+        // Stopping a one-shot unbinds it (and frees its record) inside the call: collect first.
+        std::vector<SoundChannel> channels;
+        for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
+            channels.push_back((*it)->channel);
+        for (SoundChannel& channel : channels)
+            if (SoundChannelInstance* instance = channel.GetInstance())
+                instance->Stop();
+        while (!m_OneShots.empty())
+        {
+            OneShot* shot = m_OneShots.begin()->GetData();
+            shot->node.RemoveFromList();
+            DERUD_DELETE(shot, kMemAudio);
+        }
+    }
+    if (m_OneShots.empty())
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->RemoveAudioSource(this);
+    }
+}
+
+void AudioSource::Pause()
+{
+    m_Paused = true;
+    UpdatePauseState();
+}
+
+void AudioSource::UnPause()
+{
+    m_Paused = false;
+    UpdatePauseState();
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    bool global = manager->ShouldSourcePause(m_IgnoreListenerPause);
+    if (global && m_PauseStartTicks == 0)
+        m_PauseStartTicks = manager->GetRealDSPTime();
+    else if (!global && m_PauseStartTicks != 0)
+    {
+        if (m_HasScheduledStartDelay || m_HasScheduledEndDelay)
+            CorrectScheduledTimeAfterUnpause(manager->GetRealDSPTime() - m_PauseStartTicks);
+        m_PauseStartTicks = 0;
+    }
+    bool paused = global || m_Paused;
+    ForEachChannel([paused](SoundChannelInstance& instance, bool) {
+        instance.m_Paused = paused;
+        instance.UpdatePauseState();
+    });
+}
+
+void AudioSource::CorrectScheduledTimeAfterUnpause(unsigned long long pausedTicks)
+{
+    SoundChannelInstance* instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    auto shift = [&](DelayType type) {
+        uint32_t hi = 0, lo = 0;
+        instance->getDelay(type, &hi, &lo);
+        unsigned long long ticks = ((unsigned long long)hi << 32 | lo) + pausedTicks;
+        instance->setDelay(type, uint32_t(ticks >> 32), uint32_t(ticks));
+    };
+    if (m_HasScheduledStartDelay)
+        shift(DELAYTYPE_DSPCLOCK_START);
+    if (m_HasScheduledEndDelay)
+        shift(DELAYTYPE_DSPCLOCK_END);
+}
+
+bool AudioSource::IsPlaying() const
+{
+    if (m_ScheduledNode.IsInList() && !m_Paused)
+        return true;
+    if (GetOneShotCount() > 0 && !m_Paused)
+        return true;
+    SoundChannelInstance* instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return false;
+    bool playing = false;
+    if (instance->isPlaying(&playing) != OK)
+        return false;
+    if (!m_Paused)
+        return true;
+    return playing && !instance->m_Paused;
+}
+
+void AudioSource::SetScheduledStartClock(unsigned long long clock)
+{
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+    {
+        instance->setDelay(DELAYTYPE_DSPCLOCK_START, uint32_t(clock >> 32), uint32_t(clock));
+        m_HasScheduledStartDelay = true;
+    }
+}
+
+namespace
+{
+unsigned long long ScheduledTicks(double time)
+{
+    AudioManager& manager = GetAudioManager();
+    double frames = double(manager.GetOutputSampleRate()) * time;
+    // Negative, NaN and huge script times must not reach an undefined conversion.
+    unsigned long long ticks = !(frames > 0.0) ? 0 : (frames >= 18446744073709551615.0 ? ~0ull : (unsigned long long)frames);
+    return ticks + manager.GetTotalPausedSamples();
+}
+}
+
+void AudioSource::SetScheduledStartTime(double time)
+{
+    SoundChannelInstance* instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    m_HasScheduledStartDelay = true;
+    unsigned long long ticks = ScheduledTicks(time);
+    instance->setDelay(DELAYTYPE_DSPCLOCK_START, uint32_t(ticks >> 32), uint32_t(ticks));
+}
+
+void AudioSource::SetScheduledEndTime(double time)
+{
+    SoundChannelInstance* instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    m_HasScheduledEndDelay = true;
+    unsigned long long ticks = ScheduledTicks(time);
+    instance->setDelay(DELAYTYPE_DSPCLOCK_END, uint32_t(ticks >> 32), uint32_t(ticks));
+}
+
+float AudioSource::GetSecPosition() const
+{
+    AudioClip* clip = m_AudioClip;
+    if (clip == nullptr || clip->GetFrequency() == 0)
+        return 0.0f;
+    return float(GetSamplePosition()) / float(clip->GetFrequency());
+}
+
+void AudioSource::SetSecPosition(float seconds)
+{
+    AudioClip* clip = m_AudioClip;
+    double frames = clip != nullptr ? double(clip->GetFrequency()) * double(seconds) : 0.0;
+    SetSamplePosition(!(frames > 0.0) ? 0u : (frames >= 4294967295.0 ? 0xFFFFFFFFu : unsigned(frames)));
+}
+
+unsigned AudioSource::GetSamplePosition() const
+{
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+    {
+        unsigned position = 0;
+        instance->GetPositionPCM(&position);
+        return position;
+    }
+    return m_SamplePosition;
+}
+
+void AudioSource::SetSamplePosition(unsigned frames)
+{
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+        instance->SetPositionPCM(frames);
+    m_SamplePosition = frames;
+}
+
+// ---- routing ------------------------------------------------------------------------------------
+
+void AudioSource::CreateFMODGroups()
+{
+    AudioManager& manager = GetAudioManager();
+    System* system = manager.GetFMODSystem();
+    if (system == nullptr)
+        return;
+    if (m_dryGroup == nullptr)
+        AUDIO_CHECK_TEXT(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup), "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
+    if (m_wetGroup == nullptr)
+        AUDIO_CHECK_TEXT(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup), "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    ConfigureFMODGroups();
+    UpdateParameters();
+}
+
+void AudioSource::ConfigureFMODGroups()
+{
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr)
+        return;
+    AudioManager& manager = GetAudioManager();
+    ChannelGroup* newParentGroup = m_BypassListenerEffects
+        ? (m_IgnoreListenerVolume ? manager.GetChannelGroup_NoFX_IgnoreVolume() : manager.GetChannelGroup_NoFX_UseVolume())
+        : (m_IgnoreListenerVolume ? manager.GetChannelGroup_FX_IgnoreVolume() : manager.GetChannelGroup_FX_UseVolume());
+    if (newParentGroup == nullptr)
+        return;
+    ChannelGroup* parentGroup = nullptr;
+    if (m_BypassEffects)
+    {
+        AUDIO_CHECK(m_dryGroup->getParentGroup(&parentGroup));
+        if (parentGroup != newParentGroup)
+            AUDIO_CHECK(newParentGroup->addGroup(m_dryGroup));
+        return;
+    }
+    AUDIO_CHECK(m_dryGroup->getParentGroup(&parentGroup));
+    if (parentGroup != m_wetGroup)
+        AUDIO_CHECK(m_wetGroup->addGroup(m_dryGroup));
+    AUDIO_CHECK(m_wetGroup->getParentGroup(&parentGroup));
+    if (parentGroup != newParentGroup)
+        AUDIO_CHECK(newParentGroup->addGroup(m_wetGroup));
+}
+
+void AudioSource::AssignProps()
+{
+    ConfigureFMODGroups();
+    float doppler = m_DopplerLevel, pitch = m_Pitch, minD = m_MinDistance, maxD = m_MaxDistance;
+    int priority = m_Priority;
+    // The setters apply only a changed value: push the stored ones through unconditionally.
+    ForEachChannel([&](SoundChannelInstance& instance, bool) {
+        instance.set3DDopplerLevel(doppler);
+        instance.m_Pitch = pitch;
+        instance.UpdatePitch();
+        instance.setPriority(priority);
+        instance.set3DMinMaxDistance(minD, maxD);
+    });
+    m_StereoPan = Clamp(m_StereoPan, -1.0f, 1.0f);
+    UpdateParameters();
+    float volume = m_Volume;
+    bool loop = m_Loop, mute = m_Mute;
+    ForEachChannel([&](SoundChannelInstance& instance, bool oneShot) {
+        instance.m_Volume = volume;
+        instance.UpdateVolume();
+        instance.SetLoop(oneShot ? false : loop);
+        instance.setMute(mute);
+    });
+}
+
+void AudioSource::Cleanup()
+{
+    Stop(true);
+    if (m_dryGroup != nullptr)
+        AUDIO_CHECK(m_dryGroup->release());
+    m_dryGroup = nullptr;
+    if (m_wetGroup != nullptr)
+        AUDIO_CHECK(m_wetGroup->release());
+    m_wetGroup = nullptr;
+}
+
+// ---- properties ---------------------------------------------------------------------------------
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::isnan(volume) ? 0.0f : Clamp(volume, 0.0f, 1.0f);
+    float v = m_Volume;
+    ForEachChannel([v](SoundChannelInstance& instance, bool) {
+        instance.m_Volume = v;
+        instance.UpdateVolume();
+    });
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (std::isinf(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    if (std::isnan(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    AudioClip* clip = m_AudioClip;
+    if (pitch < 0.0f && clip != nullptr && clip->GetCompressionFormat() != 0 && clip->GetLoadType() != 0)
+    {
+        WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored in an uncompressed format or will be decompressed at load time.", GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    ForEachChannel([pitch](SoundChannelInstance& instance, bool) {
+        instance.m_Pitch = pitch;
+        instance.UpdatePitch();
+    });
+}
+
+void AudioSource::SetPriority(int priority)
+{
+    m_Priority = Clamp(priority, 0, 256);
+    int p = m_Priority;
+    ForEachChannel([p](SoundChannelInstance& instance, bool) { instance.setPriority(p); });
+}
+
+void AudioSource::SetDopplerLevel(float level)
+{
+    m_DopplerLevel = std::isnan(level) ? 0.0f : Clamp(level, 0.0f, 5.0f);
+    float d = m_DopplerLevel;
+    ForEachChannel([d](SoundChannelInstance& instance, bool) { instance.set3DDopplerLevel(d); });
+}
+
+void AudioSource::SetMinDistance(float distance)
+{
+    m_MinDistance = !(distance > 0.0f) ? 0.0f : distance;
+    float a = m_MinDistance, b = m_MaxDistance;
+    ForEachChannel([a, b](SoundChannelInstance& instance, bool) { instance.set3DMinMaxDistance(a, b); });
+}
+
+void AudioSource::SetMaxDistance(float distance)
+{
+    m_MaxDistance = !(distance >= m_MinDistance) ? m_MinDistance : distance;
+    float a = m_MinDistance, b = m_MaxDistance;
+    ForEachChannel([a, b](SoundChannelInstance& instance, bool) { instance.set3DMinMaxDistance(a, b); });
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    ForEachChannel([loop](SoundChannelInstance& instance, bool oneShot) { instance.SetLoop(oneShot ? false : loop); });
+}
+
+void AudioSource::SetMute(bool mute)
+{
+    m_Mute = mute;
+    ForEachChannel([mute](SoundChannelInstance& instance, bool) { instance.setMute(mute); });
+}
+
+void AudioSource::SetStereoPan(float pan)
+{
+    m_StereoPan = std::isnan(pan) ? 0.0f : Clamp(pan, -1.0f, 1.0f);
+    UpdateParameters();
+}
+
+float AudioSource::GetSpatialBlendMix() const
+{
+    return m_PanLevelCustomCurve.GetKeyCount() > 0 ? m_PanLevelCustomCurve.GetKey(0).value : 0.0f;
+}
+
+void AudioSource::SetSpatialBlendMix(float blend)
+{
+    SetSingleKey(m_PanLevelCustomCurve, std::isnan(blend) ? 0.0f : Clamp(blend, 0.0f, 1.0f));
+    UpdateParameters();
+}
+
+float AudioSource::GetSpread() const
+{
+    return m_SpreadCustomCurve.GetKeyCount() > 0 ? m_SpreadCustomCurve.GetKey(0).value * 360.0f : 0.0f;
+}
+
+void AudioSource::SetSpread(float degrees)
+{
+    SetSingleKey(m_SpreadCustomCurve, std::isnan(degrees) ? 0.0f : Clamp(degrees, 0.0f, 360.0f) / 360.0f);
+    UpdateParameters();
+}
+
+void AudioSource::SetBypassEffects(bool bypass)
+{
+    m_BypassEffects = bypass;
+    ConfigureFMODGroups();
+}
+
+void AudioSource::SetBypassListenerEffects(bool bypass)
+{
+    m_BypassListenerEffects = bypass;
+    ConfigureFMODGroups();
+}
+
+void AudioSource::SetIgnoreListenerVolume(bool ignore)
+{
+    if (m_IgnoreListenerVolume == ignore)
+        return;
+    m_IgnoreListenerVolume = ignore;
+    ConfigureFMODGroups();
+}
+
+void AudioSource::SetIgnoreListenerPause(bool ignore)
+{
+    if (m_IgnoreListenerPause == ignore)
+        return;
+    m_IgnoreListenerPause = ignore;
+    UpdatePauseState();
+}
+
+void AudioSource::SetAudioClip(AudioClip* clip)
+{
+    if (m_AudioClip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
+        return;
+    Stop(true);
+    m_AudioClip = clip;
+}
+
+// ---- distance model -----------------------------------------------------------------------------
+
+float AudioSource::CurveValueAtDistance(const AnimationCurve& curve, float distance) const
+{
+    if (m_MaxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / m_MaxDistance);
+    return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
+}
+
+float AudioSource::EvaluateAttenuationCurve(float distance) const
+{
+    float gain = 1.0f;
+    switch (m_RolloffMode)
+    {
+    case kRolloffLogarithmic:
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        float scale = manager != nullptr ? manager->m_RolloffScale : 1.0f;
+        float d = distance;
+        if (scale != 1.0f && d > m_MinDistance)
+            d = m_MinDistance + scale * (d - m_MinDistance);
+        gain = m_MinDistance / std::max(0.000001f, d);
+        break;
+    }
+    case kRolloffLinear:
+        gain = m_MaxDistance - m_MinDistance <= 0.0f ? 1.0f : (m_MaxDistance - distance) / (m_MaxDistance - m_MinDistance);
+        break;
+    case kRolloffCustom:
+        gain = m_MaxDistance > 0.0f ? m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance) : 1.0f;
+        break;
+    default: break;
+    }
+    return std::isnan(gain) ? 0.0f : Clamp(gain, 0.0f, 1.0f);
+}
+
+Vector3f AudioSource::GetWorldPosition() const
+{
+    Derud::GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+}
+
+float AudioSource::CalculateDistanceAttenuation() const
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    float distance = 0.0f;
+    if (listener != nullptr)
+    {
+        Vector3f d = GetWorldPosition() - listener->GetPosition();
+        distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    return EvaluateAttenuationCurve(distance);
+}
+
+float AudioSource::rolloffCallback(Channel channel, float)
+{
+    void* userData = nullptr;
+    if (channel.getUserData(&userData) != OK)
+        return 1.0f;
+    SoundChannelInstance* instance = SoundUserDataGeneric::Get<SoundChannelInstance>(userData);
+    if (instance == nullptr || instance->m_AudioSource == nullptr)
+        return 1.0f;
+    return static_cast<AudioSource*>(instance->m_AudioSource)->CalculateDistanceAttenuation();
+}
+
+void AudioSource::UpdateParameters()
+{
+    for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
+        UpdateParameters((*it)->channel);
+    if (m_Channel.IsValid())
+        UpdateParameters(m_Channel);
+}
+
+void AudioSource::UpdateParameters(SoundChannel& channel)
+{
+    SoundChannelInstance* instance = channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    bool playing = false;
+    if (instance->isPlaying(&playing) == ERR_INVALID_HANDLE)
+        return;
+    Vector3f position = GetWorldPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    Vector3f velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
+    instance->set3DAttributes(&pos, &vel);
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    float distance = 0.0f;
+    if (listener != nullptr)
+    {
+        Vector3f d = position - listener->GetPosition();
+        distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    Update3DPanParameters(channel, distance);
+    m_LastPosition = position;
+    SetVolume(m_Volume);
+}
+
+void AudioSource::Update3DPanParameters(SoundChannel& channel, float distance)
+{
+    SoundChannelInstance* instance = channel.GetInstance();
+    float blend = Clamp(CurveValueAtDistance(m_PanLevelCustomCurve, distance), 0.0f, 1.0f);
+    float spreadValue = CurveValueAtDistance(m_SpreadCustomCurve, distance);
+    float spread = spreadValue < 0.0f ? 0.0f : (spreadValue > 1.0f ? 360.0f : spreadValue * 360.0f);
+    float pan = Clamp(m_StereoPan, -1.0f, 1.0f);
+    instance->set3DPanLevel(blend);
+    instance->set3DSpread(spread);
+    instance->setPan(pan);
+}
+
+void AudioSource::DoUpdate(int mode)
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
+    if (m_VelocityUpdateMode == mode && IsAddedToManager())
+        UpdateParameters();
+}
+
+void AudioSource::Update()
+{
+    DoUpdate(2);
+}
+
+void AudioSource::FixedUpdate()
+{
+    DoUpdate(1);
+}
+
+void AudioSource::UnbindFromChannelInstance(const WeakPtrSharedData* channel)
+{
+    if (m_Channel.RefersTo(channel))
+    {
+        m_Channel.Release();
+        m_HasScheduledStartDelay = false;
+        m_HasScheduledEndDelay = false;
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->UnScheduleSource(this);
+        return;
+    }
+    for (auto it = m_OneShots.begin(); it != m_OneShots.end();)
+    {
+        OneShot* shot = it->GetData();
+        ++it;
+        if (shot->channel.RefersTo(channel))
+        {
+            shot->node.RemoveFromList();
+            DERUD_DELETE(shot, kMemAudio);
+        }
+    }
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------------
+
+void AudioSource::AddToManager()
+{
+    if (m_PlayOnAwake && IsWorldPlaying())
+        Play(0.0);
+}
+
+void AudioSource::RemoveFromManager()
+{
+    Stop(true);
+    Cleanup();
+}
+
+void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if (IsAddedToManager())
+    {
+        AssignProps();
+        if ((int(mode) & (0x1 | 0x4 | 0x8)) != 0)
+            m_LastPosition = GetWorldPosition();
+    }
+    Super::AwakeFromLoad(mode);
+}
+
+IMPLEMENT_CLASS(AudioSource)
+IMPLEMENT_OBJECT_SERIALIZE(AudioSource)

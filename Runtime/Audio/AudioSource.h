@@ -1,0 +1,203 @@
+#pragma once
+
+#include <cstdint>
+
+#include "External/SoundSystem/SoundSystem.h"
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Vector3.h"
+
+// The component that makes sound (class id 82): plays its clip on a channel, now, after a delay
+// or at an exact DSP time, pauses with the global pause, plays extra one-shots, and routes its
+// output into one of the audio manager's four groups through its own dry and wet groups. Every
+// frame it hands the engine its position and velocity and recomputes blend, spread and gain.
+// Main thread; the roll-off callback runs inside the engine's update on the main thread too.
+class AudioSource : public AudioBehaviour, public SoundChannelOwner
+{
+    REGISTER_DERIVED_CLASS(AudioSource, AudioBehaviour)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum RolloffMode
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2,
+    };
+
+    AudioSource(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Playback.
+    void Play(double time = 0.0);
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    void UpdatePauseState();
+    bool IsPlaying() const;
+    bool IsPlayingScripting() const { return IsPlaying(); }
+    void SetScheduledStartTime(double time);
+    void SetScheduledEndTime(double time);
+    void CorrectScheduledTimeAfterUnpause(unsigned long long pausedTicks);
+    // The start the audio manager computed for a scheduled play (DSP clock frames).
+    void SetScheduledStartClock(unsigned long long clock);
+
+    float GetSecPosition() const;
+    void SetSecPosition(float seconds);
+    unsigned GetSamplePosition() const;
+    void SetSamplePosition(unsigned frames);
+
+    void CreateFMODGroups();
+    void ConfigureFMODGroups();
+    void ApplyFilters() {}
+    void AssignProps();
+    void Cleanup();
+
+    // Properties.
+    float GetVolume() const { return m_Volume; }
+    void SetVolume(float volume);
+    float GetPitch() const { return m_Pitch; }
+    void SetPitch(float pitch);
+    int GetPriority() const { return m_Priority; }
+    void SetPriority(int priority);
+    float GetDopplerLevel() const { return m_DopplerLevel; }
+    void SetDopplerLevel(float level);
+    float GetMinDistance() const { return m_MinDistance; }
+    void SetMinDistance(float distance);
+    float GetMaxDistance() const { return m_MaxDistance; }
+    void SetMaxDistance(float distance);
+    bool GetLoop() const { return m_Loop; }
+    void SetLoop(bool loop);
+    bool GetMute() const { return m_Mute; }
+    void SetMute(bool mute);
+    float GetStereoPan() const { return m_StereoPan; }
+    void SetStereoPan(float pan);
+    int GetRolloffMode() const { return m_RolloffMode; }
+    void SetRolloffMode(int mode) { m_RolloffMode = mode; }
+    float GetSpatialBlendMix() const;
+    void SetSpatialBlendMix(float blend);
+    float GetSpread() const;
+    void SetSpread(float degrees);
+    bool GetBypassEffects() const { return m_BypassEffects; }
+    void SetBypassEffects(bool bypass);
+    bool GetBypassListenerEffects() const { return m_BypassListenerEffects; }
+    void SetBypassListenerEffects(bool bypass);
+    bool GetIgnoreListenerVolume() const { return m_IgnoreListenerVolume; }
+    void SetIgnoreListenerVolume(bool ignore);
+    bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
+    void SetIgnoreListenerPause(bool ignore);
+    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
+    AudioClip* GetAudioClip() const { return m_AudioClip; }
+    void SetAudioClip(AudioClip* clip);
+
+    // Distance model.
+    float EvaluateAttenuationCurve(float distance) const;
+    float CalculateDistanceAttenuation() const;
+    static float rolloffCallback(SoundSystem::Channel channel, float distance);
+    void UpdateParameters();
+    void UpdateParameters(SoundChannel& channel);
+    const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
+    void SetCustomRolloffCurve(const AnimationCurve& curve) { m_RolloffCustomCurve = curve; }
+
+    void UnbindFromChannelInstance(const WeakPtrSharedData* channel) override;
+
+    const SoundChannel& GetChannel() const { return m_Channel; }
+    SoundSystem::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
+    SoundSystem::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    size_t GetOneShotCount() const;
+
+    ListNode<AudioSource> m_Node{this};
+    ListNode<AudioSource> m_ScheduledNode{this};
+    double m_ScheduledTime = 0.0;
+
+protected:
+    ~AudioSource() override;
+
+private:
+    struct OneShot
+    {
+        ListNode<OneShot> node{this};
+        SoundChannel channel;
+    };
+    template<class F> void ForEachChannel(F f);
+    float CurveValueAtDistance(const AnimationCurve& curve, float distance) const;
+    Vector3f GetWorldPosition() const;
+    void Update3DPanParameters(SoundChannel& channel, float distance);
+    void DoUpdate(int mode);
+
+    PPtr<AudioClip> m_AudioClip;
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Loop = false;
+    bool m_Mute = false;
+    bool m_Spatialize = false;
+    int m_Priority = 128;
+    float m_DopplerLevel = 1.0f;
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 500.0f;
+    float m_StereoPan = 0.0f;
+    int m_RolloffMode = kRolloffLogarithmic;
+    bool m_BypassEffects = false;
+    bool m_BypassListenerEffects = false;
+    bool m_BypassReverbZones = false;
+    AnimationCurve m_RolloffCustomCurve;
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+
+    SoundChannel m_Channel;
+    List<ListNode<OneShot>> m_OneShots;
+    SoundSystem::ChannelGroup* m_dryGroup = nullptr;
+    SoundSystem::ChannelGroup* m_wetGroup = nullptr;
+    bool m_IgnoreListenerVolume = false;
+    bool m_IgnoreListenerPause = false;
+    bool m_HasScheduledStartDelay = false;
+    bool m_HasScheduledEndDelay = false;
+    int m_VelocityUpdateMode = 0;
+    Vector3f m_LastPosition{0, 0, 0};
+    unsigned long long m_PauseStartTicks = 0;
+    unsigned m_SamplePosition = 0;
+    bool m_Paused = true;
+};
+
+// Version 4. The four curves are not part of the stored form yet: their construction values hold.
+template<class TransferFunction>
+void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake", (TransferMetaFlags)2048);
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_StereoPan, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+}
