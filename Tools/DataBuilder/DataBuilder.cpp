@@ -1,8 +1,13 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -51,6 +56,97 @@ struct FileContents
     // The file's name in the data folder when it differs from the name others refer to it by.
     std::string diskName;
 };
+
+// What a scene's game objects share: its assets file and the resource file beside it, which
+// holds the encoded data of the scene's clips.
+struct SceneAssets
+{
+    FileContents* file = nullptr;
+    std::string resourceName;
+    std::vector<uint8_t> resource;
+};
+
+void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// A 16-bit PCM WAV file of a sine tone (or white noise for tone 0) at the given amplitude.
+std::vector<uint8_t> GenerateWav(const AudioClipDescription& clip)
+{
+    const uint32_t frames = uint32_t(std::lround(double(clip.seconds) * clip.rate));
+    const uint32_t dataBytes = frames * uint32_t(clip.channels) * 2u;
+    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F'};
+    PutLE(wav, 36 + dataBytes, 4);
+    for (char c : std::string("WAVEfmt "))
+        wav.push_back(uint8_t(c));
+    PutLE(wav, 16, 4);
+    PutLE(wav, 1, 2);
+    PutLE(wav, uint32_t(clip.channels), 2);
+    PutLE(wav, uint32_t(clip.rate), 4);
+    PutLE(wav, uint32_t(clip.rate * clip.channels * 2), 4);
+    PutLE(wav, uint32_t(clip.channels * 2), 2);
+    PutLE(wav, 16, 2);
+    for (char c : std::string("data"))
+        wav.push_back(uint8_t(c));
+    PutLE(wav, dataBytes, 4);
+    uint32_t noise = 0x12345678u;   // a fixed seed: builds repeat byte for byte
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        double v;
+        if (clip.toneHz > 0.0f)
+            v = std::sin(2.0 * M_PI * double(clip.toneHz) * double(f) / double(clip.rate));
+        else
+        {
+            noise = noise * 1664525u + 1013904223u;
+            v = double(int32_t(noise)) / 2147483648.0;
+        }
+        int16_t sample = int16_t(std::lround(v * double(clip.amplitude) * 32767.0));
+        for (int c = 0; c < clip.channels; ++c)
+            PutLE(wav, uint16_t(sample), 2);
+    }
+    return wav;
+}
+
+// The clip of an audio source: an object of the scene's assets whose resource slice is the
+// generated sound appended to the scene's resource file.
+AudioClip* MakeClip(const AudioClipDescription& description, MadeObjects& made, SceneAssets& assets)
+{
+    std::vector<uint8_t> wav = GenerateWav(description);
+    AudioClip* clip = CreateObjectFromCode<AudioClip>();
+    made.Add(*clip);
+    clip->SetName(description.name.c_str());
+    clip->m_Channels = description.channels;
+    clip->m_Frequency = description.rate;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = float(double(wav.size() - 44) / (2.0 * description.channels * description.rate));
+    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_CompressionFormat = 0;   // PCM
+    clip->m_Resource.m_Source = assets.resourceName;
+    clip->m_Resource.m_Offset = assets.resource.size();
+    clip->m_Resource.m_Size = wav.size();
+    assets.resource.insert(assets.resource.end(), wav.begin(), wav.end());
+    assets.file->objects.push_back({clip, (int64_t)assets.file->objects.size() + 1});
+    return clip;
+}
+
+void AddAudioComponents(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
+                        SceneAssets& assets)
+{
+    std::string error;
+    if (description.audioListener)
+        AddComponent(gameObject, "AudioListener", &error);
+    if (!description.audioSource.present)
+        return;
+    AudioSource* source = static_cast<AudioSource*>(AddComponent(gameObject, "AudioSource", &error));
+    if (source == nullptr)
+        return;
+    source->SetAudioClip(MakeClip(description.audioSource.clip, made, assets));
+    source->SetLoop(description.audioSource.loop);
+    source->SetPlayOnAwake(description.audioSource.playOnAwake);
+    source->SetVolume(description.audioSource.volume);
+}
 
 Object* ProduceManager(int classID, MadeObjects& made)
 {
@@ -106,7 +202,7 @@ bool CollectGlobalManagers(const DataDescription& description, const DataBuildOp
 }
 
 Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Transform* parent, MadeObjects& made,
-                                  FileContents& file)
+                                  FileContents& file, SceneAssets& assets)
 {
     Derud::GameObject& gameObject = CreateGameObject(description.name, "Transform", nullptr);
     made.Add(gameObject);
@@ -114,30 +210,31 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     transform->SetLocalPosition(Vector3f(description.position[0], description.position[1], description.position[2]));
     if (parent != nullptr)
         transform->SetParent(parent, Transform::kKeepLocalPose);
+    AddAudioComponents(description, gameObject, made, assets);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
     for (const GameObjectDescription& child : description.children)
-        MakeGameObject(child, transform, made, file);
+        MakeGameObject(child, transform, made, file, assets);
     return gameObject;
 }
 
-void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& made, FileContents& file)
+void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& made, FileContents& file, SceneAssets& assets)
 {
     for (const GameObjectDescription& root : scene.roots)
-        MakeGameObject(root, nullptr, made, file);
+        MakeGameObject(root, nullptr, made, file, assets);
     if (extraObjects <= 0)
         return;
     GameObjectDescription crowdDescription;
     crowdDescription.name = "Crowd";
-    Transform* crowd = MakeGameObject(crowdDescription, nullptr, made, file).QueryComponent<Transform>();
+    Transform* crowd = MakeGameObject(crowdDescription, nullptr, made, file, assets).QueryComponent<Transform>();
     for (int i = 0; i < extraObjects; ++i)
     {
         GameObjectDescription member;
         member.name = Format("Member %d", i);
         member.position[0] = (float)(i % 100);
         member.position[2] = (float)(i / 100);
-        MakeGameObject(member, crowd, made, file);
+        MakeGameObject(member, crowd, made, file, assets);
     }
 }
 
@@ -254,12 +351,30 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
     files.push_back({kGlobalGameManagersAssetPath, {}});
     if (options.writePreloadData)
         CollectPreloadData(made, files.back());
+    std::vector<SceneAssets> sceneAssets(description.scenes.size());
+    files.reserve(files.size() + 2 * description.scenes.size());   // SceneAssets point into it
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
         files.push_back({Format("level%d", (int)i), {}});
-        CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, files.back());
+        FileContents& level = files.back();
         files.push_back({Format("sharedassets%d.assets", (int)i), {}});
         CollectPreloadData(made, files.back());
+        sceneAssets[i].file = &files.back();
+        sceneAssets[i].resourceName = Format("sharedassets%d.resource", (int)i);
+        CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
+    }
+    for (const SceneAssets& assets : sceneAssets)
+    {
+        if (assets.resource.empty())
+            continue;
+        const std::string path = outputFolder + "/" + assets.resourceName;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(assets.resource.data()), std::streamsize(assets.resource.size()));
+        if (!out.flush())
+        {
+            error = path + ": cannot be written";
+            return false;
+        }
     }
 
     if (!shaders.empty())

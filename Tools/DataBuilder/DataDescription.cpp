@@ -103,6 +103,67 @@ bool Parse(const std::string& json, const std::string& source, rapidjson::Docume
     return true;
 }
 
+// A number member within [lo, hi], or the default when absent.
+bool ReadNumber(const rapidjson::Value& object, const char* key, double lo, double hi, const std::string& where, double& out,
+                std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    const rapidjson::Value& value = object[key];
+    if (!value.IsNumber() || !(value.GetDouble() >= lo && value.GetDouble() <= hi))
+    {
+        error = where + ": \"" + key + "\" must be a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        return false;
+    }
+    out = value.GetDouble();
+    return true;
+}
+
+bool ReadBool(const rapidjson::Value& object, const char* key, const std::string& where, bool& out, std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    if (!object[key].IsBool())
+    {
+        error = where + ": \"" + key + "\" must be true or false";
+        return false;
+    }
+    out = object[key].GetBool();
+    return true;
+}
+
+bool ParseAudioSource(const rapidjson::Value& value, const std::string& where, AudioSourceDescription& out, std::string& error)
+{
+    if (!value.IsObject() || !value.HasMember("clip") || !value["clip"].IsObject())
+    {
+        error = where + ": \"audioSource\" needs a \"clip\" object";
+        return false;
+    }
+    const rapidjson::Value& clip = value["clip"];
+    if (!clip.HasMember("name") || !clip["name"].IsString())
+    {
+        error = where + ": the clip needs a string \"name\"";
+        return false;
+    }
+    out.present = true;
+    out.clip.name = clip["name"].GetString();
+    double tone = out.clip.toneHz, seconds = out.clip.seconds, rate = out.clip.rate, channels = out.clip.channels;
+    double amplitude = out.clip.amplitude, volume = out.volume;
+    // Bounds keep a generated sound within what the audio engine holds (8 channels, 10 minutes).
+    if (!ReadNumber(clip, "tone", 0, 20000, where, tone, error) || !ReadNumber(clip, "seconds", 0.01, 600, where, seconds, error) ||
+        !ReadNumber(clip, "rate", 8000, 96000, where, rate, error) || !ReadNumber(clip, "channels", 1, 8, where, channels, error) ||
+        !ReadNumber(clip, "amplitude", 0, 1, where, amplitude, error) || !ReadNumber(value, "volume", 0, 1, where, volume, error) ||
+        !ReadBool(value, "loop", where, out.loop, error) || !ReadBool(value, "playOnAwake", where, out.playOnAwake, error))
+        return false;
+    out.clip.toneHz = float(tone);
+    out.clip.seconds = float(seconds);
+    out.clip.rate = int(rate);
+    out.clip.channels = int(channels);
+    out.clip.amplitude = float(amplitude);
+    out.volume = float(volume);
+    return true;
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -132,6 +193,11 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
         for (int i = 0; i < 3; ++i)
             out.position[i] = position[i].GetFloat();
     }
+    const std::string where = source + ": '" + out.name + "'";
+    if (!ReadBool(value, "audioListener", where, out.audioListener, error))
+        return false;
+    if (value.HasMember("audioSource") && !ParseAudioSource(value["audioSource"], where, out.audioSource, error))
+        return false;
     if (value.HasMember("children"))
     {
         const rapidjson::Value& children = value["children"];

@@ -10,13 +10,39 @@
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
 //                                           "children": [...]}, ...]}
 //
+// A game object may also carry "audioListener": true and an "audioSource": {"clip": {...},
+// "loop": false, "playOnAwake": true, "volume": 1}. The clip is a generated sound written into
+// the scene's "sharedassets<i>.resource": {"name": "Tone", "tone": 440 (Hz; 0 = white noise),
+// "seconds": 1, "rate": 44100, "channels": 1, "amplitude": 0.5}.
+//
 // Scene i of the list becomes "level<i>" with its "sharedassets<i>.assets"; the scene paths go
 // into the build settings in list order. Managers not named here take their class defaults.
+struct AudioClipDescription
+{
+    std::string name;
+    float toneHz = 440.0f;
+    float seconds = 1.0f;
+    int rate = 44100;
+    int channels = 1;
+    float amplitude = 0.5f;
+};
+
+struct AudioSourceDescription
+{
+    bool present = false;
+    AudioClipDescription clip;
+    bool loop = false;
+    bool playOnAwake = true;
+    float volume = 1.0f;
+};
+
 struct GameObjectDescription
 {
     std::string name;
     float position[3] = {0.0f, 0.0f, 0.0f};
     std::vector<GameObjectDescription> children;
+    bool audioListener = false;
+    AudioSourceDescription audioSource;
 };
 
 struct SceneDescription

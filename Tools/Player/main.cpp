@@ -1,7 +1,9 @@
 // player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH]
+//        [--audio-output device|silent|nrt|wav:PATH]
 //
 // Starts the player in batch mode on a built data folder (default: the Data folder beside the
-// executable's build tree), runs the frames and cleans up.
+// executable's build tree), runs the frames and cleans up. --audio-output chooses the audio
+// engine's output (wav:PATH writes the mix to a WAV file, for runs without a sound device).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +31,11 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--frame-png") == 0 && hasValue)
             options.framePath = argv[++i];
+        else if (std::strcmp(argv[i], "--audio-output") == 0 && hasValue)
+            setenv("DERUD_AUDIO_OUTPUT", argv[++i], 1);   // the audio engine's one output override
         else
         {
-            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH]\n");
+            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH] [--audio-output OUTPUT]\n");
             return 2;
         }
     }

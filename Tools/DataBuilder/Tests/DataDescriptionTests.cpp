@@ -99,3 +99,51 @@ TEST(DataDescriptionTest, AMissingContentFolderIsNamed)
     EXPECT_FALSE(LoadDataDescription("/nonexistent-content", description, error));
     EXPECT_EQ(error, "/nonexistent-content/build.json: cannot be read");
 }
+
+TEST(DataDescriptionTest, AudioComponentsAndGeneratedClipsAreRead)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [{"name": "Ears", "audioListener": true},
+        {"name": "Band", "audioSource": {"clip": {"name": "Noise", "tone": 0, "seconds": 0.5, "rate": 22050, "channels": 2},
+                                          "loop": true, "playOnAwake": false, "volume": 0.25}}]})",
+                                      "a.json", scene, error))
+        << error;
+    ASSERT_EQ(scene.roots.size(), 2u);
+    EXPECT_TRUE(scene.roots[0].audioListener);
+    EXPECT_FALSE(scene.roots[0].audioSource.present);
+    const AudioSourceDescription& source = scene.roots[1].audioSource;
+    ASSERT_TRUE(source.present);
+    EXPECT_EQ(source.clip.name, "Noise");
+    EXPECT_EQ(source.clip.toneHz, 0.0f);
+    EXPECT_EQ(source.clip.seconds, 0.5f);
+    EXPECT_EQ(source.clip.rate, 22050);
+    EXPECT_EQ(source.clip.channels, 2);
+    EXPECT_EQ(source.clip.amplitude, 0.5f);
+    EXPECT_TRUE(source.loop);
+    EXPECT_FALSE(source.playOnAwake);
+    EXPECT_EQ(source.volume, 0.25f);
+}
+
+TEST(DataDescriptionTest, BadAudioDescriptionsAreRefusedWithTheObjectAndTheField)
+{
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioListener": 1}]})", "s.json: 'A': \"audioListener\" must be true or false"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {}}]})", "s.json: 'A': \"audioSource\" needs a \"clip\" object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {}}}]})", "s.json: 'A': the clip needs a string \"name\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "channels": 9}}}]})", "s.json: 'A': \"channels\" must be a number from 1"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "seconds": 1e9}}}]})", "s.json: 'A': \"seconds\" must be a number from"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c"}, "volume": "loud"}}]})", "s.json: 'A': \"volume\" must be a number from 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription scene;
+        std::string error;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "s.json", scene, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
