@@ -107,6 +107,53 @@ RenderSurfaceGLES* CreateDummySurface(GfxDevice& device, bool color, int width, 
     return rs;
 }
 
+RenderSurfaceGLES* CreateUpdateRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs, bool color,
+                                             TextureDimension dim, TextureID id, GLuint renderbuffer, gl::TexFormat format,
+                                             uint32_t flags, const RenderSurfaceDescGLES& desc)
+{
+    if (!rs)
+        rs = Surface(device.AllocRenderSurface(color));
+    if (flags & kSurfaceCreateNeverUsed)
+    {
+        *rs = RenderSurfaceGLES();
+        rs->samples = 1;
+        rs->dim = kTexDim2D;
+        rs->colorSurface = color ? 1 : 0;
+        rs->width = desc.width;
+        rs->height = desc.height;
+        rs->backBuffer = desc.backBuffer ? 1 : 0;
+        rs->flags = kSurfaceCreateNeverUsed;
+        return rs;
+    }
+    rs->textureID = id;
+    rs->flags = flags;
+    rs->dim = dim;
+    rs->width = desc.width;
+    rs->height = desc.height;
+    rs->depth = desc.depth;
+    rs->samples = std::min(desc.samples, std::max(1, GetGraphicsCaps().gles.maxSamples));
+    rs->backBuffer = desc.backBuffer ? 1 : 0;
+    rs->colorSurface = color ? 1 : 0;
+    rs->buffer = renderbuffer;
+    rs->format = format;
+    rs->stencilBuffer = 0;
+    EnsureTextureCreated(api, rs);
+    return rs;
+}
+
+TextureID TextureIDFromSurface(RenderSurfaceGLES* rs, GLuint texture)
+{
+    TextureID id = rs ? rs->textureID : TextureID();
+    if (texture != 0 && id.m_ID == 0)
+        id = GfxDevice::CreateTextureID();
+    if (id.m_ID == 0)
+        return id;
+    GLESTexture* record = FindOrCreateTexture(id);
+    if (texture != 0)
+        record->name = texture;
+    return id;
+}
+
 gl::TexFormat RenderSurfaceFormat(const ApiGLES& api, const RenderSurfaceGLES* rs)
 {
     if (rs->backBuffer && rs->format == gl::kTexFormatNone)

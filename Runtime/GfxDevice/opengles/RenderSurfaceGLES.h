@@ -43,6 +43,21 @@ void CreateColorRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES
 void CreateDepthRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs, gl::TexFormat format);
 // A placeholder surface without storage (attaches nothing).
 RenderSurfaceGLES* CreateDummySurface(GfxDevice& device, bool color, int width, int height, bool backBuffer);
+// What the shell knows of storage it made itself.
+struct RenderSurfaceDescGLES
+{
+    int width = 0, height = 0, depth = 1, samples = 1;
+    bool backBuffer = false;
+};
+// Wraps storage the shell made (its renderbuffer, or a texture id) in a surface: into `rs` when
+// given, else a new one from the device; a placeholder flag makes a placeholder. Samples above
+// the device's maximum are lowered to it.
+RenderSurfaceGLES* CreateUpdateRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs, bool color,
+                                             TextureDimension dim, TextureID id, GLuint renderbuffer, gl::TexFormat format,
+                                             uint32_t flags, const RenderSurfaceDescGLES& desc);
+// The surface's texture id, or for a surface without one a new id for `texture` (when not 0; the
+// caller keeps it). The id's record then names `texture`. 0 when there is no id.
+TextureID TextureIDFromSurface(RenderSurfaceGLES* rs, GLuint texture);
 // The format a surface renders in: its own, or for the back buffer the default one.
 gl::TexFormat RenderSurfaceFormat(const ApiGLES& api, const RenderSurfaceGLES* rs);
 }

@@ -467,6 +467,39 @@ TEST_F(FramebufferRecordingTest, InvalidationOfTheWindowSystemFramebufferNamesBu
     EXPECT_TRUE(rec.GLCallNames().empty());
 }
 
+TEST_F(FramebufferRecordingTest, ShellStorageIsWrappedAndRegistered)
+{
+    GetGraphicsCaps().gles.maxSamples = 4;
+    gles::RenderSurfaceDescGLES desc;
+    desc.width = 20;
+    desc.height = 10;
+    desc.samples = 8;
+    RenderSurfaceGLES* wrapped = gles::CreateUpdateRenderSurface(device->GetApi(), *device, nullptr, true, kTexDim2D, TextureID(), 77,
+                                                                 gl::kTexFormatRGBA8, 0, desc);
+    EXPECT_EQ(4, wrapped->samples);
+    EXPECT_EQ(77u, wrapped->buffer);
+    rec.ClearCalls();
+    fb().GetFramebufferNameFromColorAttachment(wrapped);
+    const auto attach = rec.CallsNamed("glFramebufferRenderbuffer");
+    ASSERT_EQ(1u, attach.size());
+    EXPECT_EQ(" 77", attach[0].args.substr(attach[0].args.size() - 3));
+    // A placeholder keeps only its size.
+    gles::CreateUpdateRenderSurface(device->GetApi(), *device, wrapped, true, kTexDim2D, TextureID(), 77, gl::kTexFormatRGBA8,
+                                    kSurfaceCreateNeverUsed, desc);
+    EXPECT_TRUE(gles::IsDummySurface(wrapped));
+    EXPECT_EQ(0u, wrapped->buffer);
+    EXPECT_EQ(20, wrapped->width);
+    // A texture the shell owns gets an id whose record names it.
+    const TextureID id = gles::TextureIDFromSurface(wrapped, 55);
+    ASSERT_NE(0, id.m_ID);
+    ASSERT_NE(nullptr, gles::QueryTexture(id));
+    EXPECT_EQ(55u, gles::QueryTexture(id)->name);
+    EXPECT_EQ(0, gles::TextureIDFromSurface(nullptr, 0).m_ID);
+    delete gles::QueryTexture(id);
+    TextureIdMap::RemoveTexture(id);
+    device->DeallocRenderSurface(wrapped);
+}
+
 TEST_F(FramebufferRecordingTest, RectangleBlitScalesTextureCoordinates)
 {
     float uv[4];
