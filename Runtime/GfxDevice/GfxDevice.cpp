@@ -296,9 +296,9 @@ void GfxDevice::UnregisterNativeTexture(TextureID id)
 
 // ---- frame ----
 
-void GfxDevice::SwapDynamicVBOBuffers(uint32_t frameParity)
+void GfxDevice::SwapDynamicVBOBuffers(uint32_t frameIndex)
 {
-    GetDynamicVBO().SwapBuffers(frameParity & 0xFFFF);
+    GetDynamicVBO().SwapBuffers(frameIndex);
 }
 
 void GfxDevice::SaveDrawStats()

@@ -188,7 +188,8 @@ public:
     virtual void EndFrame() = 0;
     virtual void PresentFrame() = 0;
     virtual void PresentFrame(const ChannelAssigns*) { PresentFrame(); }
-    virtual void SwapDynamicVBOBuffers(uint32_t frameParity);
+    // With the index DynamicVBO::NextFrame returned: creates the dynamic VBO when there is none.
+    virtual void SwapDynamicVBOBuffers(uint32_t frameIndex);
     virtual bool IsValidState() = 0;
     virtual bool HandleInvalidState() { return true; }
     virtual void ResetDynamicResources() {}

@@ -137,15 +137,19 @@ public:
     virtual ~VertexDeclaration() = default;
 };
 
+// A chunk of the dynamic VBO, owned by the caller for one frame. The stamp's low 31 bits are the
+// frame the chunk was taken in (main-thread instances); a render-thread chunk's stamp is exactly
+// 0x80000000. Two pointers and two words: 24 bytes.
 struct DynamicVBOChunkHandle
 {
     void* vbPtr = nullptr;
     void* ibPtr = nullptr;
-    int32_t id = -1;  // -1 when empty
-    int32_t reserved = 0;
+    uint32_t id = 0xFFFFFFFFu;  // no chunk
+    uint32_t frame = 0;
 
-    bool IsEmpty() const { return id == -1; }
+    bool IsEmpty() const { return id == 0xFFFFFFFFu; }
 };
+static_assert(sizeof(DynamicVBOChunkHandle) == 24, "two pointers and two 32-bit words");
 
 enum SurfaceCreateFlags : uint32_t
 {

@@ -277,6 +277,14 @@ void NullGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         static_cast<MemoryGfxBuffer*>(buffer)->mapped = false;
     Record("EndBufferWrite", Format("%zu", bytesWritten));
 }
+const uint8_t* NullGfxDevice::GetBufferContents(const GfxBuffer* buffer)
+{
+    return buffer ? static_cast<const MemoryGfxBuffer*>(buffer)->storage.data() : nullptr;
+}
+VertexChannelsInfo NullGfxDevice::GetDeclarationLayout(const VertexDeclaration* declaration)
+{
+    return declaration ? static_cast<const NullVertexDeclaration*>(declaration)->info : VertexChannelsInfo();
+}
 void NullGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
     if (!buffer)
@@ -291,17 +299,23 @@ VertexDeclaration* NullGfxDevice::GetVertexDeclaration(const VertexChannelsInfo&
     Record("GetVertexDeclaration");
     return m_DeclCache->GetVertexDecl(channels);
 }
-void NullGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource*, int streamCount, const DrawBuffersRange* ranges,
+void NullGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                                 int rangeCount, VertexDeclaration*, const ChannelAssigns&)
 {
     BeforeDrawCall();
+    // Logged: index buffer present, counts, each stream's stride, each range's topology, first
+    // index byte, index count, base vertex, first vertex and vertex count.
+    std::string args = Format("%d %d %d", indexBuffer != nullptr, streamCount, rangeCount);
+    for (int i = 0; i < streamCount; ++i)
+        args += Format(" s%u", streams[i].stride);
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
         const int n = indexBuffer ? r.indexCount : r.vertexCount;
         m_Stats.AddDrawRange(GetPrimitiveCount(n, r.topology), r.vertexCount, i == 0);
+        args += Format(" r%d,%u,%u,%u,%u,%u", r.topology, r.firstIndexByte, r.indexCount, r.baseVertex, r.firstVertex, r.vertexCount);
     }
-    Record("DrawBuffers", Format("%d %d %d", indexBuffer != nullptr, streamCount, rangeCount));
+    Record("DrawBuffers", args);
 }
 
 void NullGfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)

@@ -130,6 +130,10 @@ public:
     // Size of the back-buffer surfaces (tests and headless runs set it).
     void SetBackBufferSize(int width, int height);
     size_t GetLiveBufferCount() const { return m_LiveBuffers; }
+    // The bytes of a buffer this device made (tests read what was uploaded or written).
+    static const uint8_t* GetBufferContents(const GfxBuffer* buffer);
+    // The channel layout a declaration of this device was made for.
+    static VertexChannelsInfo GetDeclarationLayout(const VertexDeclaration* declaration);
 
 protected:
     // Called by every operation with its name and a short argument text.

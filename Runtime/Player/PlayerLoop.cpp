@@ -210,8 +210,7 @@ void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManag
 
     if (device != nullptr)
     {
-        // The dynamic vertex buffers' frame number comes with the mesh module; the device
-        // counts frames itself until then.
+        // The device seam advances the dynamic VBO's own frame counter.
         device->SwapDynamicVBOBuffers(0);
         if (presentMode == PlayerGfxDevice::kPresentAfterDraw)
             device->ResetFrameStats();

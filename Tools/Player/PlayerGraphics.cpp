@@ -8,6 +8,7 @@
 
 #include "Host/GLContext/GLContext.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -46,7 +47,8 @@ public:
     bool GetSRGBWrite() override { return GetGfxDevice().GetSRGBWrite(); }
     void SetSRGBWrite(bool enable) override { GetGfxDevice().SetSRGBWrite(enable); }
     void EndGeometryJobFrame() override { GetGfxDevice().EndGeometryJobFrame(); }
-    void SwapDynamicVBOBuffers(unsigned frame) override { GetGfxDevice().SwapDynamicVBOBuffers(frame); }
+    // The frame number of the dynamic VBO is its own counter (the loop's argument predates it).
+    void SwapDynamicVBOBuffers(unsigned) override { GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame()); }
     void FinishRendering() override { GetGfxDevice().FinishRendering(); }
 
     static int s_Presented;

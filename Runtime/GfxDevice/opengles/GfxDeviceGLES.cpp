@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
+#include "Runtime/Graphics/Mesh/Meshes/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -47,12 +49,15 @@ GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new DeclarationCache()) {}
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    // The mesh formats' cached declarations are this device's: forget them with it.
+    GetMeshVertexFormatManager().ClearDeclarationCaches();
     CleanupSharedBuffers();
     EndGeometryJobFrame();
+    // The dynamic VBO deletes its pooled buffers itself: before the sweep of what is left.
+    DeleteDynamicVBO();
     for (int t = 0; t < 2; ++t)
         while (GfxBuffer* b = m_BufferLists[t])
             DeleteBuffer(b);
-    DeleteDynamicVBO();
     m_DeclarationCache->Clear();
     delete m_DeclarationCache;
     m_ConstantBuffers.Clear();
@@ -653,7 +658,10 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    return new MemoryDynamicVBO();
+    // Sub-allocated chunks need mapped ranges; without them every chunk gets its own exact buffer.
+    if (GetGraphicsCaps().gles.hasMapBufferRange)
+        return new GenericDynamicVBO(*this, kGfxBufferModeCircular, 1024 * 1024, 64 * 1024);
+    return new GenericDynamicVBO(*this, kGfxBufferModeDynamic, 0, 0);
 }
 
 // ---- targets, frame, read-back ----

@@ -13,6 +13,7 @@ enum VertexChannelFormat : uint8_t
     kChannelFormatFloat16 = 1,
     kChannelFormatColor = 2,  // four normalised bytes
     kChannelFormatByte = 3,
+    kChannelFormatUInt32 = 4,  // copied as stored, never converted
     kChannelFormatCount
 };
 
@@ -43,6 +44,6 @@ struct VertexChannelsInfo
 // Bytes of one component of the format.
 inline int GetChannelFormatSize(int format)
 {
-    static const int kSizes[kChannelFormatCount] = {4, 2, 1, 1};
+    static const int kSizes[kChannelFormatCount] = {4, 2, 1, 1, 4};
     return (format >= 0 && format < kChannelFormatCount) ? kSizes[format] : 0;
 }

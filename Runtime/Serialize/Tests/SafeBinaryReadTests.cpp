@@ -14,47 +14,6 @@ using namespace sertest;
 
 namespace
 {
-// --- stored data: a value's type tree (the type-tree builder) and its streamed bytes -----------
-
-struct Stored
-{
-    TypeTree tree{kMemTempAlloc};
-    Bytes bytes;
-};
-
-template<class T>
-Stored Store(T& value, const char* typeName, bool bigEndian = false)
-{
-    Stored stored;
-    ProxyTransfer proxy(stored.tree, kNoTransferInstructionFlags, &value, sizeof(T));
-    proxy.BeginTransfer("Base", typeName, &value, kNoTransferFlags);
-    value.Transfer(proxy);
-    proxy.EndTransfer();
-    stored.bytes = bigEndian ? WriteToBytes<true>(value) : WriteToBytes<false>(value);
-    return stored;
-}
-
-// Reads `value` from `bytes` (all of them, or [start, start + size)) under `tree` the way a class's
-// root redirect does; returns the reader's end position.
-template<class T>
-size_t ReadSafe(const TypeTree& tree, const Bytes& bytes, T& value, const char* typeName,
-                TransferInstructionFlags flags = kNoTransferInstructionFlags, size_t start = 0, size_t size = SIZE_MAX)
-{
-    dynamic_array<uint8_t> data = ToArray(bytes);
-    if (size == SIZE_MAX)
-        size = data.size() - start;
-    MemoryCacheReader source(data);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), start, size, flags, kMemTempAlloc).InitRead(source, start, size);
-    SafeBinaryRead::ConversionFunction* converter = nullptr;
-    if (reader.BeginTransfer("Base", typeName, &converter, true) > 0)
-    {
-        value.Transfer(reader);
-        reader.EndTransfer();
-    }
-    return reader.GetCachedReader().End();
-}
-
 // --- a class as it was stored and as it is now -------------------------------------------------
 
 struct PlayerV1
