@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -140,6 +144,20 @@ protected:
         return result;
     }
 
+    // Makes the program current with its values prepared now (matrices, the reader's colour).
+    void SetProgram(const Program& program)
+    {
+        dynamic_array<uint8_t> buffer;
+        program.params->PrepareValues(nullptr, nullptr, buffer, 0, nullptr, nullptr);
+        GpuProgram* stagePrograms[kShaderTypeCount] = {};
+        const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+        const uint8_t* stageBuffers[kShaderTypeCount] = {};
+        stagePrograms[kShaderVertex] = program.program;
+        stageParams[kShaderVertex] = program.params;
+        stageBuffers[kShaderVertex] = buffer.data();
+        device->SetShadersThreadable(stagePrograms, stageParams, stageBuffers);
+    }
+
     // Draws the quad scaled to a cell of the 4 x 4 grid with one program and colour.
     void DrawCell(const Program& program, int column, int row, const Vector4f& color)
     {
@@ -155,15 +173,7 @@ protected:
     {
         device->SetWorldMatrixAndType(world, type);
         reader.color = color;
-        dynamic_array<uint8_t> buffer;
-        program.params->PrepareValues(nullptr, nullptr, buffer, 0, nullptr, nullptr);
-        GpuProgram* stagePrograms[kShaderTypeCount] = {};
-        const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
-        const uint8_t* stageBuffers[kShaderTypeCount] = {};
-        stagePrograms[kShaderVertex] = program.program;
-        stageParams[kShaderVertex] = program.params;
-        stageBuffers[kShaderVertex] = buffer.data();
-        device->SetShadersThreadable(stagePrograms, stageParams, stageBuffers);
+        SetProgram(program);
         VertexStreamSource stream = textured ? VertexStreamSource{uvb, 20} : VertexStreamSource{vb, 12};
         DrawBuffersRange range;
         range.indexCount = 6;
@@ -171,11 +181,11 @@ protected:
         device->DrawBuffers(ib, &stream, 1, &range, 1, textured ? uvDecl : decl, program.channels);
     }
 
-    // One row per blend mode over a half-grey background: off, alpha, additive, min, max.
-    golden::Image DrawBlendGrid(const Program& program)
+    // Begins a frame cleared to `background` with depth testing and culling off.
+    void BeginFlatFrame(const ColorRGBAf& background)
     {
         device->BeginFrame();
-        device->Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0);
+        device->Clear(kGfxClearAll, background, 1.0f, 0);
         GfxDepthState noDepth;
         noDepth.depthFunc = kFuncDisabled;
         noDepth.depthWrite = 0;
@@ -183,6 +193,12 @@ protected:
         GfxRasterState noCull;
         noCull.cullMode = kCullOff;
         device->SetRasterState(device->CreateRasterState(noCull));
+    }
+
+    // One row per blend mode over a half-grey background: off, alpha, additive, min, max.
+    golden::Image DrawBlendGrid(const Program& program)
+    {
+        BeginFlatFrame(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
         GfxBlendState modes[4];
         modes[1].srcBlend = modes[1].srcBlendAlpha = kBlendSrcAlpha;
         modes[1].dstBlend = modes[1].dstBlendAlpha = kBlendOneMinusSrcAlpha;
@@ -680,4 +696,96 @@ TEST_F(GLESStateGoldenTest, RenderToTextureMSAAResolveSRGBAndRectangleBlit)
     EXPECT_EQ("", golden::Compare(Capture(), Golden("render_targets.png")));
     for (RenderSurfaceHandle* h : {&rt, &msaa, &resolved, &srgb, &bands, &grab})
         device->DestroyRenderSurface(*h);
+}
+
+const char* const kVertexColorProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+)";
+
+// A dynamic mesh rebuilt by the editing operations every frame (a fan that turns by a fixed step)
+// and a batch of two quads through the device's dynamic VBO, drawn over three frames; the last
+// frame is the reference.
+TEST_F(GLESDrawTest, DynamicMeshAndDynamicVBOQuadBatchGolden)
+{
+    ScopedObjectModel objects;
+    Program program = Build(kVertexColorProgram);
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->MarkDynamic();
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    golden::Image image;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        BeginFlatFrame(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
+        device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+        // The fan: a centre and six rim vertices, turned by 0.25 radians a frame.
+        Vector3f positions[7] = {Vector3f(-0.4f, 0.3f, 0)};
+        ColorRGBA32 colors[7] = {ColorRGBA32(255, 255, 255, 255)};
+        for (int k = 0; k < 6; ++k)
+        {
+            const float a = 0.25f * frame + k * 1.0471976f;
+            positions[k + 1] = Vector3f(-0.4f + 0.5f * std::cos(a), 0.3f + 0.5f * std::sin(a), 0);
+            colors[k + 1] = ColorRGBA32(k % 2 ? 255 : 40, k % 3 ? 200 : 30, 255 - 40 * k, 255);
+        }
+        mesh->SetVertices(positions, 7);
+        mesh->SetColors(colors, 7);
+        uint16_t fan[18];
+        for (int k = 0; k < 6; ++k)
+        {
+            fan[3 * k] = 0;
+            fan[3 * k + 1] = static_cast<uint16_t>(1 + k);
+            fan[3 * k + 2] = static_cast<uint16_t>(1 + (k + 1) % 6);
+        }
+        ASSERT_TRUE(mesh->SetIndices(fan, 18, 0, kPrimitiveTriangles));
+        SetProgram(program);
+        MeshBuffers buffers;
+        ASSERT_TRUE(mesh->GetMeshBuffers(buffers, program.channels.GetSourceMap()));
+        const DrawBuffersRange range = mesh->GetSubMeshDrawBuffersRange(0, false);
+        device->DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
+                            program.channels);
+
+        // Two quads of the batch: position float x 3 then colour bytes.
+        struct QuadVertex
+        {
+            Vector3f p;
+            ColorRGBA32 c;
+        };
+        DynamicVBO& vbo = device->GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(sizeof(QuadVertex), 8, 0, kPrimitiveQuads, &chunk));
+        QuadVertex* q = static_cast<QuadVertex*>(chunk.vbPtr);
+        for (int i = 0; i < 2; ++i)
+        {
+            const float x = 0.2f + 0.35f * i + 0.05f * frame, y = -0.8f + 0.3f * i;
+            const ColorRGBA32 c = i ? ColorRGBA32(255, 60, 60, 255) : ColorRGBA32(60, 255, 60, 255);
+            q[4 * i + 0] = {Vector3f(x, y, 0), c};
+            q[4 * i + 1] = {Vector3f(x + 0.3f, y, 0), c};
+            q[4 * i + 2] = {Vector3f(x + 0.3f, y + 0.3f, 0), c};
+            q[4 * i + 3] = {Vector3f(x, y + 0.3f, 0), c};
+        }
+        vbo.ReleaseChunk(chunk, 8, 0);
+        VertexChannelsInfo info = {};
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        info.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+        vbo.DrawChunk(chunk, program.channels, 0x05, device->GetVertexDeclaration(info));
+        device->EndFrame();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    }
+    image.width = image.height = 64;
+    image.rgba.resize(64 * 64 * 4);
+    device->CaptureScreenshot(0, 0, 64, 64, image.rgba.data());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    EXPECT_EQ("", golden::Compare(image, std::string(DERUD_GLES_GOLDEN_DIR) + "/dynamic_mesh_and_quads.png"));
+    DestroySingleObject(mesh);
 }

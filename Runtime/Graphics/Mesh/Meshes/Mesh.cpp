@@ -1,0 +1,954 @@
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/ObjectCopy.h"
+#include "Runtime/Utilities/UniqueIDGenerator.h"
+
+const char* const kMeshVerticesTooLargeMessage = "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.";
+const char* const kMeshVerticesTooSmallMessage =
+    "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array.";
+const char* const kMeshArrayOutOfBoundsFormat =
+    "Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
+const char* const kMeshIndicesNullMessage = "failed setting triangles. triangles is NULL";
+const char* const kMeshSetSubmeshOutOfBoundsMessage = "Failed setting triangles. Submesh index is out of bounds.";
+const char* const kMeshTriangleCountMessage =
+    "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.";
+const char* const kMeshIndicesOutOfBoundsFormat =
+    "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d";
+const char* const kMeshGetIndicesOutOfBoundsMessage = "Failed getting indices. Submesh index is out of bounds.";
+const char* const kMeshGetTrianglesOutOfBoundsMessage = "Failed getting triangles. Submesh index is out of bounds.";
+const char* const kMeshTopologyLinesOrPointsMessage = "Failed getting triangles. Submesh topology is lines or points.";
+const char* const kMeshInstantiateInEditModeMessage =
+    "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use "
+    "MeshFilter.sharedMesh instead.";
+
+namespace
+{
+// Ids of live meshes: small, reused after a mesh is cleaned up.
+UniqueIDGenerator& GetMeshIDGenerator()
+{
+    static UniqueIDGenerator* generator = new UniqueIDGenerator();
+    return *generator;
+}
+
+const char* const kUvNames[4] = {"uv", "uv2", "uv3", "uv4"};
+
+void ReportOutOfBounds(const char* what)
+{
+    char text[256];
+    std::snprintf(text, sizeof(text), kMeshArrayOutOfBoundsFormat, what);
+    ErrorString(text);
+}
+
+// Indices of a submesh that lie inside the buffer (none when firstByte is at or past its end).
+uint32_t SubMeshIndexCountInBuffer(const SharedMeshData& data, const SubMesh& sm)
+{
+    const size_t size = data.m_IndexBuffer.size();
+    if (sm.firstByte >= size)
+        return 0;
+    return static_cast<uint32_t>(std::min<size_t>(sm.indexCount, (size - sm.firstByte) / 2));
+}
+
+const uint16_t* SubMeshIndices(const SharedMeshData& data, const SubMesh& sm)
+{
+    return reinterpret_cast<const uint16_t*>(data.m_IndexBuffer.data() + sm.firstByte);
+}
+
+void AppendStripTriangles(std::vector<uint32_t>& out, const uint16_t* s, uint32_t n)
+{
+    for (uint32_t k = 0; k + 2 < n; ++k)
+    {
+        const uint32_t a = s[k], b = s[k + 1], c = s[k + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        if (k & 1)
+            out.insert(out.end(), {b, a, c});
+        else
+            out.insert(out.end(), {a, b, c});
+    }
+}
+}  // namespace
+
+Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_BoneNameHashes(label)
+{
+    m_SharedData = SharedMeshData::Create(label);
+    m_SharedData->m_SubMeshes.push_back(SubMesh());
+    m_SharedRenderingData = SharedMeshRenderingData::Create();
+}
+
+Mesh::~Mesh()
+{
+    if (m_SharedData)
+        m_SharedData->Release();
+    if (m_SharedRenderingData)
+        m_SharedRenderingData->Release();
+}
+
+void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UploadMeshData(!m_IsReadable);
+    if (m_MeshID == 0)
+        m_MeshID = GetMeshIDGenerator().CreatePureIndex();
+}
+
+void Mesh::MainThreadCleanup()
+{
+    NotifyObjectUsers(kDidDeleteMesh);
+    while (!m_ObjectUsers.empty())
+        List<UserNode>::erase(*m_ObjectUsers.begin());
+    if (m_SharedRenderingData)
+    {
+        m_SharedRenderingData->Unload();
+        m_SharedRenderingData->Release();
+        m_SharedRenderingData = nullptr;
+    }
+    m_StateBits |= kVerticesDirtyBit | kIndicesDirtyBit;
+    if (m_SharedData)
+    {
+        m_SharedData->Release();
+        m_SharedData = nullptr;
+    }
+    if (m_MeshID)
+        GetMeshIDGenerator().DestroyPureIndex(m_MeshID);
+    m_MeshID = 0;
+    Super::MainThreadCleanup();
+}
+
+// ---- shared data ----
+
+SharedMeshData* Mesh::AcquireSharedMeshData() const
+{
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+SharedMeshRenderingData* Mesh::AcquireSharedMeshRenderingData() const
+{
+    m_SharedRenderingData->AddRef();
+    return m_SharedRenderingData;
+}
+
+void Mesh::UnshareMeshData()
+{
+    if (m_SharedData->GetRefCount() == 1)
+        return;
+    SharedMeshData* copy = m_SharedData->Clone();
+    m_SharedData->Release();
+    m_SharedData = copy;
+}
+
+void Mesh::UnshareMeshRenderingData()
+{
+    if (m_SharedRenderingData->GetRefCount() == 1)
+        return;
+    SharedMeshRenderingData* copy = m_SharedRenderingData->CloneSharingBuffers();
+    m_SharedRenderingData->Release();
+    m_SharedRenderingData = copy;
+}
+
+// ---- users ----
+
+void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
+{
+    MessageData data;
+    data.SetPointer(this, CLASS_Mesh);
+    for (List<UserNode>::iterator it = m_ObjectUsers.begin(); it != m_ObjectUsers.end();)
+    {
+        // Taken before sending: a user may unlink itself while it handles the message.
+        List<UserNode>::iterator next = it;
+        ++next;
+        if (Object* user = (*it).GetData())
+            Derud::SendMessageDirect(*user, message, data);
+        it = next;
+    }
+}
+
+void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
+{
+    if (channels)
+        m_StateBits |= kVerticesDirtyBit;
+    if (indices)
+        m_StateBits |= kIndicesDirtyBit;
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
+void Mesh::NotifyBoundsChanged() { NotifyObjectUsers(kDidModifyBounds); }
+
+// ---- layout ----
+
+VertexStreamsLayout Mesh::CalculateStreamsLayout() const
+{
+    if (!m_SharedData->m_Skin.empty() || !m_Shapes.channels.empty())
+        return VertexLayouts::kVertexStreamsSkinnedHotColdSplit;
+    VertexStreamsLayout layout = m_SharedData->m_VertexData.GetStreamsLayout();
+    layout.channelMasks[0] = 0xFF & ~(layout.channelMasks[1] | layout.channelMasks[2] | layout.channelMasks[3]);
+    return layout;
+}
+
+void Mesh::ResizeVertices(uint32_t count, uint32_t channels)
+{
+    ResizeVertices(count, channels, 0, VertexLayouts::kVertexChannelsDefault, CalculateStreamsLayout());
+}
+
+void Mesh::ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout)
+{
+    ResizeVertices(count, channels, formatChannels, layout, CalculateStreamsLayout());
+}
+
+void Mesh::ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout,
+                          const VertexStreamsLayout& streams)
+{
+    const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
+    if (count == GetVertexCount() && formatChannels == 0 && channels == present)
+        return;
+    UnshareMeshData();
+    m_SharedData->m_VertexData.Resize(count, formatChannels | (channels & ~present), present & ~channels, streams, layout);
+    if (!m_SharedData->m_Skin.empty())
+        m_SharedData->m_Skin.resize_initialized(count, BoneInfluence{});
+    m_StateBits |= kVerticesDirtyBit;
+}
+
+void Mesh::CreateCustomFormatChannel(int channel, VertexChannelFormat format, int dimension)
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[channel] = {static_cast<uint8_t>(format), static_cast<uint8_t>(dimension)};
+    m_SharedData->m_VertexData.Resize(GetVertexCount(), 1u << channel, 0, CalculateStreamsLayout(), layout);
+}
+
+// ---- vertex channels ----
+
+bool Mesh::CheckVertexCountChange(size_t count) const
+{
+    if (count >= 65536)
+    {
+        ErrorStringObject(kMeshVerticesTooLargeMessage, GetInstanceID());
+        return false;
+    }
+    if (count < GetVertexCount())
+    {
+        const uint16_t* indices = m_SharedData->GetIndices();
+        for (uint32_t i = 0, n = m_SharedData->GetIndexCount(); i < n; ++i)
+            if (indices[i] >= count)
+            {
+                ErrorStringObject(kMeshVerticesTooSmallMessage, GetInstanceID());
+                return false;
+            }
+    }
+    return true;
+}
+
+void Mesh::SetVertices(const Vector3f* data, size_t count)
+{
+    if (!CheckVertexCountChange(count))
+        return;
+    UnshareMeshData();
+    const uint32_t oldCount = GetVertexCount();
+    const bool countChanged = count != oldCount;
+    VertexData& vd = m_SharedData->m_VertexData;
+    if (countChanged)
+    {
+        ResizeVertices(static_cast<uint32_t>(count), vd.GetChannelMask() | 1u, 0, VertexLayouts::kVertexChannelsDefault,
+                       CalculateStreamsLayout());
+        const uint32_t others = vd.GetChannelMask() & ~1u;
+        if (oldCount != 0 && count > oldCount && others)
+            ClearVertexDataChannels(oldCount, static_cast<uint32_t>(count) - oldCount, others, vd);
+    }
+    const ChannelInfo& position = vd.GetChannel(kVertexChannelPosition);
+    if (position.format != kChannelFormatFloat || position.dimension != 3)
+        vd.Resize(vd.GetVertexCount(), 1u, 0, CalculateStreamsLayout(), VertexLayouts::kVertexChannelsDefault);
+    StrideIterator<Vector3f> it = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    for (size_t i = 0; !it.IsNull() && i < count; ++i)
+        it[i] = data[i];
+    SetChannelsDirty(1u, false);
+    if (countChanged)
+    {
+        RecalculateBoundsInternal();
+        NotifyBoundsChanged();
+    }
+}
+
+void Mesh::SetNormals(const Vector3f* data, size_t count)
+{
+    UnshareMeshData();
+    if (!data || !count)
+    {
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~(1u << kVertexChannelNormal));
+    }
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ReportOutOfBounds("normals");
+            return;
+        }
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() | (1u << kVertexChannelNormal), 1u << kVertexChannelNormal,
+                       VertexLayouts::kVertexChannelsDefault);
+        StrideIterator<Vector3f> it = m_SharedData->m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+        for (size_t i = 0; !it.IsNull() && i < count; ++i)
+            it[i] = data[i];
+    }
+    m_StateBits |= kVerticesDirtyBit;
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
+void Mesh::SetTangents(const Vector4f* data, size_t count)
+{
+    UnshareMeshData();
+    if (!data || !count)
+    {
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~(1u << kVertexChannelTangent));
+    }
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ReportOutOfBounds("tangents");
+            return;
+        }
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() | (1u << kVertexChannelTangent), 1u << kVertexChannelTangent,
+                       VertexLayouts::kVertexChannelsDefault);
+        StrideIterator<Vector4f> it = m_SharedData->m_VertexData.MakeStrideIterator<Vector4f>(kVertexChannelTangent);
+        for (size_t i = 0; !it.IsNull() && i < count; ++i)
+            it[i] = data[i];
+    }
+    m_StateBits |= kVerticesDirtyBit;
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
+void Mesh::SetUv(int set, const float* data, int dimension, size_t count)
+{
+    if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
+        return;
+    const int channel = kVertexChannelTexCoord0 + set;
+    const uint32_t bit = 1u << channel;
+    UnshareMeshData();
+    if (!data || !count)
+    {
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~bit);
+    }
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ReportOutOfBounds(kUvNames[set]);
+            return;
+        }
+        VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+        layout.channels[channel] = {kChannelFormatFloat, static_cast<uint8_t>(dimension)};
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() | bit, bit, layout);
+        StrideIterator<float> it = m_SharedData->m_VertexData.MakeStrideIterator<float>(channel);
+        for (size_t i = 0; !it.IsNull() && i < count; ++i)
+            std::memcpy(&it[i], data + i * dimension, sizeof(float) * dimension);
+    }
+    SetChannelsDirty(bit, false);
+}
+
+void Mesh::SetColors(const ColorRGBA32* data, size_t count)
+{
+    const uint32_t bit = 1u << kVertexChannelColor;
+    UnshareMeshData();
+    if (!data || !count)
+    {
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~bit);
+        SetStateBit(kVertexColorsSwizzledBit, false);
+    }
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ReportOutOfBounds("colors");
+            return;
+        }
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() | bit, bit, VertexLayouts::kVertexChannelsDefault);
+        // The device takes colours in stored order: the swizzle is an identity here.
+        SetStateBit(kVertexColorsSwizzledBit, false);
+        StrideIterator<ColorRGBA32> it = m_SharedData->m_VertexData.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
+        for (size_t i = 0; !it.IsNull() && i < count; ++i)
+            it[i] = data[i];
+    }
+    m_StateBits |= kVerticesDirtyBit;
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
+void Mesh::SetColors(const ColorRGBAf* data, size_t count)
+{
+    const uint32_t bit = 1u << kVertexChannelColor;
+    UnshareMeshData();
+    if (!data || !count)
+    {
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~bit);
+    }
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ReportOutOfBounds("colors");
+            return;
+        }
+        CreateCustomFormatChannel(kVertexChannelColor, kChannelFormatFloat, 4);
+        StrideIterator<ColorRGBAf> it = m_SharedData->m_VertexData.MakeStrideIterator<ColorRGBAf>(kVertexChannelColor);
+        for (size_t i = 0; !it.IsNull() && i < count; ++i)
+            it[i] = data[i];
+    }
+    SetStateBit(kVertexColorsSwizzledBit, false);
+    m_StateBits |= kVerticesDirtyBit;
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
+void Mesh::ExtractVertexArray(Vector3f* out) const
+{
+    VertexDataInfo view;
+    view.SetAsSingleChannel(out, GetVertexCount(), kVertexChannelPosition, {kChannelFormatFloat, 3});
+    CopyVertexDataChannels(GetVertexCount(), 1u, m_SharedData->m_VertexData, view);
+}
+
+void Mesh::ExtractColorArray(ColorRGBA32* out) const
+{
+    VertexDataInfo view;
+    view.SetAsSingleChannel(out, GetVertexCount(), kVertexChannelColor, {kChannelFormatColor, 4});
+    CopyVertexDataChannels(GetVertexCount(), 1u << kVertexChannelColor, m_SharedData->m_VertexData, view);
+}
+
+void Mesh::ExtractColorArray(ColorRGBAf* out) const
+{
+    VertexDataInfo view;
+    view.SetAsSingleChannel(out, GetVertexCount(), kVertexChannelColor, {kChannelFormatFloat, 4});
+    CopyVertexDataChannels(GetVertexCount(), 1u << kVertexChannelColor, m_SharedData->m_VertexData, view);
+}
+
+void Mesh::ExtractUvArray(int set, float* out, int dimension) const
+{
+    if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
+        return;
+    const int channel = kVertexChannelTexCoord0 + set;
+    VertexDataInfo view;
+    view.SetAsSingleChannel(out, GetVertexCount(), channel, {kChannelFormatFloat, static_cast<uint8_t>(dimension)});
+    CopyVertexDataChannels(GetVertexCount(), 1u << channel, m_SharedData->m_VertexData, view);
+}
+
+// ---- indices ----
+
+bool Mesh::SetIndices(const uint32_t* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology)
+{
+    return SetIndicesComplex(indices, count, submesh, topology, kIndicesCollisionChanged);
+}
+
+bool Mesh::SetIndices(const uint16_t* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology)
+{
+    return SetIndicesComplex(indices, count, submesh, topology, kIndicesCollisionChanged | kIndices16Bit);
+}
+
+bool Mesh::SetIndicesComplex(const void* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology, uint32_t flags)
+{
+    UnshareMeshData();
+    if (!indices && count && !(flags & kIndicesNoCopy))
+    {
+        ErrorStringObject(kMeshIndicesNullMessage, GetInstanceID());
+        return false;
+    }
+    if (submesh >= GetSubMeshCount())
+    {
+        ErrorStringObject(kMeshSetSubmeshOutOfBoundsMessage, GetInstanceID());
+        return false;
+    }
+    if (topology == kPrimitiveTriangles && count % 3 != 0)
+    {
+        ErrorStringObject(kMeshTriangleCountMessage, GetInstanceID());
+        return false;
+    }
+    if (!(flags & kIndicesNoCopy))
+    {
+        const uint32_t vertexCount = GetVertexCount();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t index = (flags & kIndices16Bit) ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
+            if (index >= vertexCount)
+            {
+                char text[256];
+                std::snprintf(text, sizeof(text), kMeshIndicesOutOfBoundsFormat, static_cast<int>(count), static_cast<int>(vertexCount));
+                ErrorStringObject(text, GetInstanceID());
+                return false;
+            }
+        }
+    }
+    SetIndexData(submesh, count, indices, topology, flags);
+    SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
+    if (flags & kIndicesWholeMeshRange)
+    {
+        sm.firstVertex = 0;
+        sm.vertexCount = GetVertexCount();
+        sm.localAABB = m_LocalAABB;
+    }
+    else
+    {
+        UpdateSubMeshVertexRange(submesh);
+        if (!(flags & kIndicesKeepBounds))
+        {
+            RecalculateSubmeshBoundsInternal(submesh);
+            NotifyBoundsChanged();
+        }
+    }
+    SetChannelsDirty(0, true);
+    return true;
+}
+
+void Mesh::SetIndexData(uint32_t submesh, uint32_t count, const void* indices, GfxPrimitiveType topology, uint32_t flags)
+{
+    std::vector<uint8_t>& buffer = m_SharedData->m_IndexBuffer;
+    std::vector<SubMesh>& subs = m_SharedData->m_SubMeshes;
+    SubMesh& sm = subs[submesh];
+    const size_t first = std::min<size_t>(sm.firstByte, buffer.size());
+    const int64_t delta = 2 * (int64_t(count) - int64_t(sm.indexCount));
+    if (delta <= 0)
+    {
+        const size_t end = std::min<size_t>(first + size_t(-delta), buffer.size());
+        buffer.erase(buffer.begin() + first, buffer.begin() + end);
+    }
+    else
+    {
+        const size_t at = std::min<size_t>(first + 2 * size_t(sm.indexCount), buffer.size());
+        buffer.insert(buffer.begin() + at, size_t(delta), 0);
+    }
+    sm.indexCount = count;
+    sm.topology = topology;
+    for (size_t i = submesh + 1; i < subs.size(); ++i)
+        subs[i].firstByte = subs[i - 1].firstByte + 2 * subs[i - 1].indexCount;
+    if (flags & kIndicesNoCopy)
+        return;
+    uint16_t* out = reinterpret_cast<uint16_t*>(buffer.data() + sm.firstByte);
+    if (flags & kIndices16Bit)
+        std::memcpy(out, indices, 2 * size_t(count));
+    else
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = static_cast<uint16_t>(static_cast<const uint32_t*>(indices)[i]);
+}
+
+void Mesh::UpdateSubMeshVertexRange(uint32_t submesh)
+{
+    UnshareMeshData();
+    SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
+    const uint32_t n = SubMeshIndexCountInBuffer(*m_SharedData, sm);
+    if (n == 0)
+    {
+        sm.firstVertex = sm.vertexCount = 0;
+        return;
+    }
+    const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
+    const auto [low, high] = std::minmax_element(s, s + n);
+    sm.firstVertex = *low;
+    sm.vertexCount = uint32_t(*high) - *low + 1;
+}
+
+void Mesh::GetIndices(std::vector<uint32_t>& out, uint32_t submesh) const
+{
+    out.clear();
+    if (submesh >= GetSubMeshCount())
+    {
+        ErrorStringObject(kMeshGetIndicesOutOfBoundsMessage, GetInstanceID());
+        return;
+    }
+    const SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
+    const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
+    out.assign(s, s + SubMeshIndexCountInBuffer(*m_SharedData, sm));
+}
+
+void Mesh::AppendTriangles(std::vector<uint32_t>& out, uint32_t submesh) const
+{
+    if (submesh >= GetSubMeshCount())
+    {
+        ErrorStringObject(kMeshGetTrianglesOutOfBoundsMessage, GetInstanceID());
+        return;
+    }
+    const SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
+    const uint32_t n = SubMeshIndexCountInBuffer(*m_SharedData, sm);
+    const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
+    switch (sm.topology)
+    {
+        case kPrimitiveTriangles: out.insert(out.end(), s, s + n); break;
+        case kPrimitiveTriangleStrip: AppendStripTriangles(out, s, n); break;
+        case kPrimitiveQuads:
+            for (uint32_t q = 0; q + 3 < n; q += 4)
+                out.insert(out.end(), {s[q], s[q + 1], s[q + 2], s[q], s[q + 2], s[q + 3]});
+            break;
+        default: ErrorStringObject(kMeshTopologyLinesOrPointsMessage, GetInstanceID()); break;
+    }
+}
+
+void Mesh::GetTriangles(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    for (uint32_t i = 0; i < GetSubMeshCount(); ++i)
+        AppendTriangles(out, i);
+}
+
+void Mesh::GetTriangles(std::vector<uint32_t>& out, uint32_t submesh) const
+{
+    out.clear();
+    AppendTriangles(out, submesh);
+}
+
+void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
+{
+    UnshareMeshData();
+    std::vector<SubMesh>& subs = m_SharedData->m_SubMeshes;
+    std::vector<uint8_t>& buffer = m_SharedData->m_IndexBuffer;
+    if (count == 0)
+    {
+        buffer.clear();
+        subs.clear();
+        return;
+    }
+    if (count < subs.size())
+    {
+        buffer.resize(std::min<size_t>(subs[count].firstByte, buffer.size()));
+        subs.resize(count);
+        return;
+    }
+    while (subs.size() < count)
+    {
+        SubMesh sm;
+        sm.firstByte = static_cast<uint32_t>(buffer.size());
+        subs.push_back(sm);
+    }
+    if (recalculateBounds)
+    {
+        RecalculateBoundsInternal();
+        NotifyBoundsChanged();
+    }
+}
+
+uint16_t* Mesh::GetSubMeshBuffer16(uint32_t submesh)
+{
+    std::vector<uint8_t>& buffer = m_SharedData->m_IndexBuffer;
+    if (buffer.empty() || submesh >= GetSubMeshCount() || m_SharedData->m_SubMeshes[submesh].firstByte >= buffer.size())
+        return nullptr;
+    return reinterpret_cast<uint16_t*>(buffer.data() + m_SharedData->m_SubMeshes[submesh].firstByte);
+}
+
+int Mesh::GetPrimitiveCount() const
+{
+    int count = 0;
+    for (const SubMesh& sm : m_SharedData->m_SubMeshes)
+        count += ::GetPrimitiveCount(static_cast<int>(sm.indexCount), sm.topology);
+    return count;
+}
+
+bool Mesh::ExtractTriangle(uint32_t triangle, uint32_t out[3]) const
+{
+    std::vector<uint32_t> all;
+    GetTriangles(all);
+    if (uint64_t(triangle) * 3 + 2 >= all.size())
+        return false;
+    std::copy(all.begin() + triangle * 3, all.begin() + triangle * 3 + 3, out);
+    return true;
+}
+
+// ---- bounds and normals ----
+
+namespace
+{
+struct MinMax
+{
+    Vector3f min = Vector3f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::infinity());
+    Vector3f max = -min;
+    bool any = false;
+    void Add(const Vector3f& p)
+    {
+        min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+        any = true;
+    }
+    AABB Box() const { return any ? AABB((min + max) * 0.5f, (max - min) * 0.5f) : AABB::zero; }
+};
+}  // namespace
+
+void Mesh::RecalculateBoundsInternal()
+{
+    UnshareMeshData();
+    const VertexData& vd = m_SharedData->m_VertexData;
+    StrideIterator<Vector3f> p = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    const bool floatPositions = vd.GetChannel(0).format == kChannelFormatFloat && vd.GetChannel(0).dimension >= 3;
+    MinMax box;
+    const uint32_t n = GetVertexCount();
+    for (uint32_t i = 0; floatPositions && !p.IsNull() && i < n; ++i)
+        box.Add(p[i]);
+    for (const BlendShapeVertex& v : m_Shapes.vertices)
+        if (floatPositions && !p.IsNull() && v.index < n)
+            box.Add(p[v.index] + v.vertex);
+    m_LocalAABB = n ? box.Box() : AABB::zero;
+    for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+        RecalculateSubmeshBoundsInternal(s);
+}
+
+void Mesh::RecalculateSubmeshBoundsInternal(uint32_t submesh)
+{
+    SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
+    const VertexData& vd = m_SharedData->m_VertexData;
+    StrideIterator<Vector3f> p = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    const uint32_t n = SubMeshIndexCountInBuffer(*m_SharedData, sm);
+    const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
+    MinMax box;
+    for (uint32_t i = 0; !p.IsNull() && i < n; ++i)
+        if (s[i] < GetVertexCount())
+            box.Add(p[s[i]]);
+    sm.localAABB = box.Box();
+}
+
+void Mesh::RecalculateBounds()
+{
+    RecalculateBoundsInternal();
+    NotifyBoundsChanged();
+}
+
+void Mesh::SetBounds(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    NotifyBoundsChanged();
+}
+
+void Mesh::RecalculateNormals()
+{
+    UnshareMeshData();
+    const uint32_t n = GetVertexCount();
+    if (n)
+    {
+        ResizeVertices(n, GetAvailableChannels() | 3u, 3u, VertexLayouts::kVertexChannelsDefault);
+        std::vector<uint32_t> triangles;
+        GetTriangles(triangles);
+        VertexData& vd = m_SharedData->m_VertexData;
+        StrideIterator<Vector3f> p = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+        StrideIterator<Vector3f> normal = vd.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+        for (uint32_t i = 0; i < n; ++i)
+            normal[i] = Vector3f::zero;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        {
+            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+            if (a >= n || b >= n || c >= n)
+                continue;
+            const Vector3f face = Cross(p[b] - p[a], p[c] - p[a]);
+            normal[a] += face;
+            normal[b] += face;
+            normal[c] += face;
+        }
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const float length = Magnitude(normal[i]);
+            if (length > 0.0f)
+                normal[i] = normal[i] / length;
+        }
+    }
+    m_StateBits |= kVerticesDirtyBit;
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
+// ---- whole mesh ----
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    UnshareMeshData();
+    const uint32_t channels = GetAvailableChannels();
+    m_SharedData->m_SubMeshes.assign(1, SubMesh());
+    m_Shapes.Clear();
+    m_SharedData->m_IndexBuffer.clear();
+    if (GetVertexCount())
+    {
+        VertexData& vd = m_SharedData->m_VertexData;
+        if (keepVertexLayout)
+            vd.Resize(0, 0, 0, vd.GetStreamsLayout(), vd.GetChannelsLayout());
+        else
+        {
+            VertexData empty;
+            swap(vd, empty);
+            m_StateBits |= kVerticesDirtyBit;
+        }
+    }
+    m_SharedData->m_Skin.clear();
+    m_SharedData->m_Skin2.clear();
+    m_SharedData->m_Skin1.clear();
+    m_MaxBoneIndex = -1;
+    SetStateBit(kVertexColorsSwizzledBit, false);
+    SetChannelsDirty(channels, true);
+}
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    UnshareMeshData();
+    const VertexData& src = source.m_SharedData->m_VertexData;
+    VertexData& dst = m_SharedData->m_VertexData;
+    if (&src != &dst)
+    {
+        VertexData copy(src);
+        swap(dst, copy);
+    }
+    const uint32_t n = dst.GetVertexCount();
+    StrideIterator<Vector3f> p = dst.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    if (dst.GetChannel(0).format == kChannelFormatFloat && dst.GetChannel(0).dimension >= 3)
+        for (uint32_t i = 0; !p.IsNull() && i < n; ++i)
+            p[i] = matrix.MultiplyPoint3(p[i]);
+    Matrix4x4f inverse = matrix;
+    inverse.Invert_General3D();
+    auto transformNormal = [&](const Vector3f& v) {
+        // Rows of the inverse applied to v are the inverse transpose's columns.
+        Vector3f r(inverse.Get(0, 0) * v.x + inverse.Get(1, 0) * v.y + inverse.Get(2, 0) * v.z,
+                   inverse.Get(0, 1) * v.x + inverse.Get(1, 1) * v.y + inverse.Get(2, 1) * v.z,
+                   inverse.Get(0, 2) * v.x + inverse.Get(1, 2) * v.y + inverse.Get(2, 2) * v.z);
+        const float length = Magnitude(r);
+        return length > Vector3f::epsilon ? r / length : Vector3f::zero;
+    };
+    if (dst.GetChannel(1).format == kChannelFormatFloat && dst.GetChannel(1).dimension >= 3)
+    {
+        StrideIterator<Vector3f> normal = dst.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+        for (uint32_t i = 0; !normal.IsNull() && i < n; ++i)
+            normal[i] = transformNormal(normal[i]);
+    }
+    if (dst.GetChannel(7).format == kChannelFormatFloat && dst.GetChannel(7).dimension >= 3)
+    {
+        StrideIterator<Vector3f> tangent = dst.MakeStrideIterator<Vector3f>(kVertexChannelTangent);
+        for (uint32_t i = 0; !tangent.IsNull() && i < n; ++i)
+            tangent[i] = transformNormal(tangent[i]);
+    }
+    if (source.m_SharedData != m_SharedData)
+    {
+        m_SharedData->m_IndexBuffer = source.m_SharedData->m_IndexBuffer;
+        m_SharedData->m_SubMeshes = source.m_SharedData->m_SubMeshes;
+        m_SharedData->m_Skin = source.m_SharedData->m_Skin;
+    }
+    SetStateBit(kVertexColorsSwizzledBit, (source.m_StateBits & kVertexColorsSwizzledBit) != 0);
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(source.GetAvailableChannels(), true);
+}
+
+Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
+{
+    if (mesh && mesh->m_Owner == owner.GetInstanceID())
+        return mesh;
+    if (!IsWorldPlaying())
+        ErrorStringObject(kMeshInstantiateInEditModeMessage, owner.GetInstanceID());
+    if (mesh && mesh->GetVertexCount() > 0)
+    {
+        Mesh* copy = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        CopySerialized(*mesh, *copy);
+        const std::string name = std::string(mesh->GetName()) + " Instance";
+        copy->SetName(name.c_str());
+        copy->m_Owner = owner.GetInstanceID();
+        return copy;
+    }
+    if (!mesh)
+        mesh = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_Owner = owner.GetInstanceID();
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return mesh;
+}
+
+// ---- skin ----
+
+void Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
+{
+    UnshareMeshData();
+    dynamic_array<BoneInfluence>& skin = m_SharedData->m_Skin;
+    if (!weights || !count)
+        skin.clear();
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ReportOutOfBounds("boneWeights");
+            return;
+        }
+        skin.assign(weights, weights + count);
+    }
+    m_SharedData->m_Skin2.clear();
+    m_SharedData->m_Skin1.clear();
+    m_MaxBoneIndex = -1;
+    SetChannelsDirty(GetAvailableChannels(), false);
+}
+
+void Mesh::SetBindposes(const Matrix4x4f* poses, size_t count)
+{
+    UnshareMeshData();
+    m_SharedData->m_BindPose.assign(poses, poses + (poses ? count : 0));
+    m_MaxBoneIndex = -1;
+    SetChannelsDirty(GetAvailableChannels(), false);
+}
+
+void Mesh::MakeEmpty()
+{
+    UnshareMeshData();
+    VertexData empty;
+    swap(m_SharedData->m_VertexData, empty);
+    m_SharedData->m_IndexBuffer.clear();
+    m_SharedData->m_SubMeshes.assign(1, SubMesh());
+    m_SharedData->m_Skin.clear();
+    m_SharedData->m_BindPose.clear();
+    m_Shapes.Clear();
+    m_LocalAABB = AABB::zero;
+    m_StateBits |= kVerticesDirtyBit | kIndicesDirtyBit;
+}
+
+// ---- stored data checks ----
+
+namespace
+{
+// The first thing wrong with a stored mesh, or null. Readers do not check ranges themselves, and
+// renderers, skinning and the device index with these values unchecked.
+const char* FindStoredMeshError(const SharedMeshData& data, const BlendShapeData& shapes)
+{
+    if (const char* error = data.m_VertexData.GetLoadError())
+        return error;
+    const uint32_t vertexCount = data.GetVertexCount();
+    if (vertexCount >= 65536)
+        return "more than 65535 vertices";
+    const size_t indexBytes = data.m_IndexBuffer.size();
+    if (indexBytes % 2)
+        return "the index buffer holds an odd number of bytes";
+    const uint16_t* indices = data.GetIndices();
+    for (const SubMesh& sm : data.m_SubMeshes)
+    {
+        if (sm.firstByte % 2 || uint64_t(sm.firstByte) + 2 * uint64_t(sm.indexCount) > indexBytes)
+            return "a submesh lies outside the index buffer";
+        for (uint32_t i = 0; i < sm.indexCount; ++i)
+            if (indices[sm.firstByte / 2 + i] >= vertexCount)
+                return "an index is not below the vertex count";
+    }
+    if (!data.m_Skin.empty() && data.m_Skin.size() != vertexCount)
+        return "the skin does not have one entry per vertex";
+    for (const BlendShapeVertex& v : shapes.vertices)
+        if (v.index >= vertexCount)
+            return "a blend-shape vertex index is not below the vertex count";
+    for (const BlendShape& shape : shapes.shapes)
+        if (uint64_t(shape.firstVertex) + shape.vertexCount > shapes.vertices.size())
+            return "a blend-shape frame lies outside the blend-shape vertices";
+    for (const BlendShapeChannel& channel : shapes.channels)
+        if (channel.frameIndex < 0 || channel.frameCount < 0 ||
+            int64_t(channel.frameIndex) + channel.frameCount > int64_t(shapes.shapes.size()) ||
+            int64_t(channel.frameIndex) + channel.frameCount > int64_t(shapes.fullWeights.size()))
+            return "a blend-shape channel lies outside the blend-shape frames";
+    return nullptr;
+}
+}  // namespace
+
+void Mesh::ValidateLoadedData()
+{
+    m_LoadError = FindStoredMeshError(*m_SharedData, m_Shapes);
+    if (!m_LoadError)
+        return;
+    char text[512];
+    std::snprintf(text, sizeof(text), "Mesh '%s' is corrupt (%s); it is left empty.", GetName(), m_LoadError);
+    ErrorStringObject(text, GetInstanceID());
+    MakeEmpty();
+}

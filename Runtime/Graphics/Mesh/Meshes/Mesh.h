@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/TransferFlags.h"
+
+class MessageIdentifier;
+
+enum SetIndicesFlags : uint32_t
+{
+    kIndices16Bit = 1,
+    kIndicesCollisionChanged = 4,
+    kIndicesNoCopy = 8,
+    kIndicesWholeMeshRange = 0x10,
+    kIndicesKeepBounds = 0x20,
+};
+
+// The engine's geometry asset (class id 43): the bulk data lives in a reference-counted
+// SharedMeshData that renderers, jobs and the device hold as snapshots; every write copies it
+// first when another holder references it. The device buffers live likewise in a
+// SharedMeshRenderingData.
+//
+// Main thread, apart from the transfer on the loading thread. Physics is absent here: the
+// collision data cooks nothing and stored baked streams are dropped.
+class Mesh : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(Mesh, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Mesh(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Meshes are also written in the other byte order (the data builder's big-endian files).
+    void VirtualRedirectTransfer(StreamedBinaryWrite<true>& transfer) override;
+    void MainThreadCleanup() override;
+
+    // ---- shared data ----
+    SharedMeshData* AcquireSharedMeshData() const;
+    SharedMeshRenderingData* AcquireSharedMeshRenderingData() const;
+    const SharedMeshData& GetSharedData() const { return *m_SharedData; }
+    const SharedMeshRenderingData* GetRenderingData() const { return m_SharedRenderingData; }
+    void UnshareMeshData();
+    void UnshareMeshRenderingData();
+
+    // ---- users ----
+    typedef ListNode<Object> UserNode;
+    void AddObjectUser(UserNode& node) { m_ObjectUsers.push_back(node); }
+    void NotifyObjectUsers(const MessageIdentifier& message);
+    void SetChannelsDirty(uint32_t channels, bool indices);
+
+    // ---- layout ----
+    void ResizeVertices(uint32_t count, uint32_t channels);
+    void ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout);
+    void ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout,
+                        const VertexStreamsLayout& streams);
+    void CreateCustomFormatChannel(int channel, VertexChannelFormat format, int dimension);
+    VertexStreamsLayout CalculateStreamsLayout() const;
+
+    // ---- editing (messages are the script API's) ----
+    void SetVertices(const Vector3f* data, size_t count);
+    void SetNormals(const Vector3f* data, size_t count);
+    void SetTangents(const Vector4f* data, size_t count);
+    void SetUv(int set, const float* data, int dimension, size_t count);
+    void SetUv(int set, const Vector2f* data, size_t count) { SetUv(set, reinterpret_cast<const float*>(data), 2, count); }
+    void SetColors(const ColorRGBA32* data, size_t count);
+    void SetColors(const ColorRGBAf* data, size_t count);
+    void ExtractVertexArray(Vector3f* out) const;
+    void ExtractColorArray(ColorRGBA32* out) const;
+    void ExtractColorArray(ColorRGBAf* out) const;
+    void ExtractUvArray(int set, float* out, int dimension) const;
+
+    bool SetIndices(const uint32_t* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology);
+    bool SetIndices(const uint16_t* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology);
+    bool SetIndicesComplex(const void* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology, uint32_t flags);
+    void GetIndices(std::vector<uint32_t>& out, uint32_t submesh) const;
+    void GetTriangles(std::vector<uint32_t>& out) const;
+    void GetTriangles(std::vector<uint32_t>& out, uint32_t submesh) const;
+    void AppendTriangles(std::vector<uint32_t>& out, uint32_t submesh) const;
+    uint32_t GetSubMeshCount() const { return static_cast<uint32_t>(m_SharedData->m_SubMeshes.size()); }
+    const SubMesh& GetSubMesh(uint32_t i) const { return m_SharedData->m_SubMeshes[i]; }
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds = true);
+    uint16_t* GetSubMeshBuffer16(uint32_t submesh);
+    void UpdateSubMeshVertexRange(uint32_t submesh);
+    int GetPrimitiveCount() const;
+    bool ExtractTriangle(uint32_t triangle, uint32_t out[3]) const;
+
+    void SetBounds(const AABB& bounds);
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void Clear(bool keepVertexLayout);
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    // The owner's own copy of a shared mesh (named "<name> Instance").
+    static Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);
+
+    // ---- device side ----
+    void MarkDynamic();
+    void UpdateVertexFormat();
+    // Uploads what is dirty into the rendering record's buffers.
+    void CreateMesh();
+    // Uploads; a mesh that is neither readable nor skinned then drops the CPU copy it does not keep.
+    void UploadMeshData(bool markNoLongerReadable);
+    bool GetMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, Mesh* second = nullptr, bool streamsOnly = false);
+    DrawBuffersRange GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessellating) const;
+
+    // ---- skin ----
+    void SetBoneWeights(const BoneInfluence* weights, size_t count);
+    void SetBindposes(const Matrix4x4f* poses, size_t count);
+    const dynamic_array<BoneInfluence>& GetBoneWeights() const { return m_SharedData->m_Skin; }
+    const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_SharedData->m_BindPose; }
+    BlendShapeData& GetBlendShapeData() { return m_Shapes; }
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+
+    // ---- queries ----
+    uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
+    uint32_t GetAvailableChannels() const { return m_SharedData->m_VertexData.GetChannelMask(); }
+    const VertexData& GetVertexData() const { return m_SharedData->m_VertexData; }
+    bool CanAccessFromScript() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    bool GetVerticesDirty() const { return m_StateBits & kVerticesDirtyBit; }
+    bool GetIndicesDirty() const { return m_StateBits & kIndicesDirtyBit; }
+    bool GetIsDynamic() const { return m_StateBits & kIsDynamicBit; }
+    int GetMaxBoneIndex() const { return m_MaxBoneIndex; }
+    int32_t GetOwner() const { return m_Owner; }
+    uint32_t GetMeshID() const { return m_MeshID; }
+
+    // What the last load found wrong (null when the stored mesh was sound).
+    const char* GetLoadError() const { return m_LoadError; }
+
+
+protected:
+    ~Mesh() override;
+
+    enum StateBits : uint8_t
+    {
+        kVerticesDirtyBit = 1,
+        kIndicesDirtyBit = 2,
+        kIsDynamicBit = 4,
+        kBufferLabelBit = 8,
+        kVertexColorsSwizzledBit = 16,
+    };
+    void SetStateBit(uint8_t bit, bool on) { m_StateBits = on ? (m_StateBits | bit) : (m_StateBits & ~bit); }
+
+    void RecalculateBoundsInternal();
+    void RecalculateSubmeshBoundsInternal(uint32_t submesh);
+    void NotifyBoundsChanged();
+    void SetIndexData(uint32_t submesh, uint32_t count, const void* indices, GfxPrimitiveType topology, uint32_t flags);
+    bool CheckVertexCountChange(size_t count) const;
+    // Checks the stored mesh after a read: submeshes inside the index buffer, indices below the
+    // vertex count, skin and blend shapes in range. On failure the mesh is emptied and reported.
+    void ValidateLoadedData();
+    void MakeEmpty();
+
+    SharedMeshData* m_SharedData;
+    SharedMeshRenderingData* m_SharedRenderingData;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_StateBits = kVerticesDirtyBit | kIndicesDirtyBit;
+    AABB m_LocalAABB = AABB::zero;
+    BlendShapeData m_Shapes;
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    int m_MaxBoneIndex = -1;
+    int m_MeshUsageFlags = 0;
+    uint32_t m_MeshID = 0;
+    List<UserNode> m_ObjectUsers;
+    int32_t m_Owner = 0;
+    const char* m_LoadError = nullptr;
+
+};
+
+// Appends the triangle-list copies of strip and quad submeshes (read from `source`) to `indices`
+// and records where each lies in the submesh (triangleFirstByte, triangleIndexCount).
+void ConvertSubMeshesToTriangles(std::vector<SubMesh>& submeshes, dynamic_array<uint16_t>& indices,
+                                 const std::vector<uint8_t>& source);
+
+extern const char* const kMeshVerticesTooLargeMessage;
+extern const char* const kMeshVerticesTooSmallMessage;
+extern const char* const kMeshArrayOutOfBoundsFormat;
+extern const char* const kMeshIndicesNullMessage;
+extern const char* const kMeshSetSubmeshOutOfBoundsMessage;
+extern const char* const kMeshTriangleCountMessage;
+extern const char* const kMeshIndicesOutOfBoundsFormat;
+extern const char* const kMeshGetIndicesOutOfBoundsMessage;
+extern const char* const kMeshGetTrianglesOutOfBoundsMessage;
+extern const char* const kMeshTopologyLinesOrPointsMessage;
+extern const char* const kMeshInstantiateInEditModeMessage;

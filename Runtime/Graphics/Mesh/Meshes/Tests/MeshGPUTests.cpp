@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
+
+namespace
+{
+class MeshGPUTest : public ::testing::Test
+{
+protected:
+    // The device outlives the objects: meshes give their buffers back to it when destroyed.
+    MeshTestDevice scope;
+    ScopedObjectModel objects;
+
+    Mesh& QuadsAfterTriangles()
+    {
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        std::vector<Vector3f> v(8, Vector3f::zero);
+        for (int i = 0; i < 8; ++i)
+            v[i] = Vector3f(float(i), float(i % 2), 0);
+        mesh.SetVertices(v.data(), v.size());
+        mesh.SetSubMeshCount(2);
+        const uint16_t tri[6] = {0, 1, 2, 2, 1, 3}, quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        mesh.SetIndices(tri, 6, 0, kPrimitiveTriangles);
+        mesh.SetIndices(quads, 8, 1, kPrimitiveQuads);
+        return mesh;
+    }
+};
+}  // namespace
+
+TEST_F(MeshGPUTest, QuadSubmeshGetsATriangleCopyAfterTheStoredIndices)
+{
+    Mesh& mesh = QuadsAfterTriangles();
+    mesh.CreateMesh();
+    const GfxBuffer* ib = mesh.GetRenderingData()->GetIndexBuffer();
+    ASSERT_NE(nullptr, ib);
+    EXPECT_EQ(2u * (14 + 12), ib->GetBufferSize());
+    const SubMesh& quads = mesh.GetSubMesh(1);
+    EXPECT_EQ(28u, quads.triangleFirstByte);
+    EXPECT_EQ(12u, quads.triangleIndexCount);
+    const uint16_t* uploaded = reinterpret_cast<const uint16_t*>(NullGfxDevice::GetBufferContents(ib));
+    const uint16_t expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(0, std::memcmp(expected, uploaded + 14, sizeof(expected)));
+    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(1, false);
+    EXPECT_EQ(kPrimitiveTriangles, range.topology);
+    EXPECT_EQ(28u, range.firstIndexByte);
+    EXPECT_EQ(12u, range.indexCount);
+    EXPECT_EQ(kPrimitiveQuads, mesh.GetSubMeshDrawBuffersRange(1, true).topology);
+}
+
+TEST_F(MeshGPUTest, StripCopyDropsDegenerateTriangles)
+{
+    std::vector<SubMesh> submeshes(1);
+    submeshes[0].topology = kPrimitiveTriangleStrip;
+    submeshes[0].indexCount = 5;
+    const uint16_t strip[5] = {0, 1, 2, 2, 3};
+    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(strip), reinterpret_cast<const uint8_t*>(strip + 5));
+    dynamic_array<uint16_t> out(kMemTempAlloc);
+    ConvertSubMeshesToTriangles(submeshes, out, bytes);
+    ASSERT_EQ(3u, out.size());
+    EXPECT_EQ(0, out[0]);
+    EXPECT_EQ(1, out[1]);
+    EXPECT_EQ(2, out[2]);
+}
+
+TEST_F(MeshGPUTest, OneStreamMeshGetsOneVertexBufferAndBuffersForADraw)
+{
+    Mesh& mesh = QuadsAfterTriangles();
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh.GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(1, buffers.vertexStreamCount);
+    EXPECT_NE(nullptr, buffers.indexBuffer);
+    EXPECT_NE(nullptr, buffers.vertexDecl);
+    EXPECT_EQ(nullptr, mesh.GetRenderingData()->GetStreamBuffer(1));
+    EXPECT_FALSE(mesh.GetVerticesDirty());
+    // Wanting colour adds the white constant stream.
+    ASSERT_TRUE(mesh.GetMeshBuffers(buffers, 5));
+    EXPECT_EQ(2, buffers.vertexStreamCount);
+}
+
+TEST_F(MeshGPUTest, EmptyIndexBufferUnloadsTheDeviceIndexBuffer)
+{
+    Mesh& mesh = QuadsAfterTriangles();
+    mesh.CreateMesh();
+    mesh.SetSubMeshCount(1);
+    mesh.SetIndices(static_cast<const uint16_t*>(nullptr), 0, 0, kPrimitiveTriangles);
+    MeshBuffers buffers;
+    EXPECT_TRUE(mesh.GetMeshBuffers(buffers, 1));
+    EXPECT_EQ(nullptr, buffers.indexBuffer);
+}
+
+TEST_F(MeshGPUTest, UploadMarkingUnreadableFreesTheCpuCopyButKeepsDeviceBuffers)
+{
+    Mesh& mesh = QuadsAfterTriangles();
+    mesh.UploadMeshData(true);
+    EXPECT_FALSE(mesh.CanAccessFromScript());
+    EXPECT_EQ(nullptr, mesh.GetVertexData().GetDataPtr());
+    EXPECT_EQ(8u, mesh.GetVertexCount());
+    EXPECT_TRUE(mesh.GetSharedData().m_IndexBuffer.empty());
+    MeshBuffers buffers;
+    EXPECT_TRUE(mesh.GetMeshBuffers(buffers, 1));
+    EXPECT_NE(nullptr, buffers.indexBuffer);
+}
+
+TEST_F(MeshGPUTest, HalfFloatChannelsBecomeFloatWhenTheDeviceCannotReadThem)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasVertexHalfFloat;
+    caps.hasVertexHalfFloat = false;
+    Mesh& mesh = QuadsAfterTriangles();
+    mesh.CreateCustomFormatChannel(kVertexChannelTexCoord0, kChannelFormatFloat16, 2);
+    StrideIterator<uint16_t> uv = const_cast<VertexData&>(mesh.GetVertexData()).MakeStrideIterator<uint16_t>(3);
+    uv[2] = 0x3C00;  // 1.0
+    mesh.UploadMeshData(false);
+    EXPECT_EQ(kChannelFormatFloat, mesh.GetVertexData().GetChannel(3).format);
+    EXPECT_EQ(1.0f, mesh.GetVertexData().MakeStrideIterator<float>(3)[2]);
+    caps.hasVertexHalfFloat = saved;
+}
+
+TEST_F(MeshGPUTest, DynamicMeshUploadsInDynamicMode)
+{
+    Mesh& mesh = QuadsAfterTriangles();
+    mesh.MarkDynamic();
+    scope.device.ClearCalls();
+    mesh.CreateMesh();
+    const std::vector<std::string> updates = scope.CallArgs("UpdateBuffer");
+    ASSERT_EQ(2u, updates.size());
+    EXPECT_EQ("1 96", updates[0]);
+    EXPECT_EQ("1 52", updates[1]);
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/ObjectCopy.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+using namespace sertest;
+
+namespace
+{
+class MeshSerializationTest : public ::testing::Test
+{
+protected:
+    // The device outlives the objects: meshes give their buffers back to it when destroyed.
+    MeshTestDevice scope;
+    ScopedObjectModel objects;
+
+    Mesh& NewMesh() { return *CreateObjectFromCode<Mesh>(); }
+
+    // A skinned strip of 4 vertices with normals, uvs and colours, two submeshes (triangles and
+    // a strip), one blend-shape channel.
+    Mesh& Sample()
+    {
+        Mesh& mesh = NewMesh();
+        mesh.SetName("Sample");
+        const Vector3f v[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 2}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        const ColorRGBA32 colors[4] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(5, 6, 7, 8), ColorRGBA32(9, 10, 11, 12),
+                                       ColorRGBA32(13, 14, 15, 16)};
+        mesh.SetVertices(v, 4);
+        mesh.SetNormals(v, 4);
+        mesh.SetUv(0, uv, 4);
+        mesh.SetColors(colors, 4);
+        mesh.SetSubMeshCount(2);
+        const uint16_t tri[3] = {0, 1, 2}, strip[4] = {0, 1, 2, 3};
+        mesh.SetIndices(tri, 3, 0, kPrimitiveTriangles);
+        mesh.SetIndices(strip, 4, 1, kPrimitiveTriangleStrip);
+        BoneInfluence w[4] = {};
+        for (int i = 0; i < 4; ++i)
+        {
+            w[i].weight[0] = 0.625f;
+            w[i].weight[1] = 0.375f;
+            w[i].boneIndex[1] = 1;
+        }
+        mesh.SetBoneWeights(w, 4);
+        Matrix4x4f poses[2];
+        poses[0].SetIdentity();
+        poses[1].SetIdentity();
+        poses[1].Get(0, 3) = 2.0f;
+        mesh.SetBindposes(poses, 2);
+        BlendShapeData& shapes = mesh.GetBlendShapeData();
+        BlendShapeVertex delta;
+        delta.vertex = Vector3f(0, 0, 1);
+        delta.index = 3;
+        shapes.vertices.push_back(delta);
+        shapes.shapes.push_back(BlendShape{0, 1, false, false});
+        BlendShapeChannel channel;
+        channel.name.assign("smile", kMemGeometry);
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        return mesh;
+    }
+
+    static void ExpectSameData(const Mesh& a, const Mesh& b)
+    {
+        EXPECT_EQ(a.GetVertexCount(), b.GetVertexCount());
+        EXPECT_EQ(a.GetAvailableChannels(), b.GetAvailableChannels());
+        ASSERT_EQ(a.GetVertexData().GetDataSize(), b.GetVertexData().GetDataSize());
+        ASSERT_NE(nullptr, b.GetVertexData().GetDataPtr());
+        EXPECT_EQ(0, std::memcmp(a.GetVertexData().GetDataPtr(), b.GetVertexData().GetDataPtr(), a.GetVertexData().GetDataSize()));
+        EXPECT_EQ(a.GetSharedData().m_IndexBuffer, b.GetSharedData().m_IndexBuffer);
+        ASSERT_EQ(a.GetSubMeshCount(), b.GetSubMeshCount());
+        for (uint32_t i = 0; i < a.GetSubMeshCount(); ++i)
+        {
+            EXPECT_EQ(a.GetSubMesh(i).topology, b.GetSubMesh(i).topology);
+            EXPECT_EQ(a.GetSubMesh(i).firstByte, b.GetSubMesh(i).firstByte);
+            EXPECT_EQ(a.GetSubMesh(i).localAABB, b.GetSubMesh(i).localAABB);
+        }
+        ASSERT_EQ(a.GetBoneWeights().size(), b.GetBoneWeights().size());
+        EXPECT_EQ(0.625f, b.GetBoneWeights()[2].weight[0]);
+        ASSERT_EQ(2u, b.GetBindposes().size());
+        EXPECT_EQ(2.0f, b.GetBindposes()[1].Get(0, 3));
+        ASSERT_EQ(1u, b.GetBlendShapeData().channels.size());
+        EXPECT_STREQ("smile", b.GetBlendShapeData().channels[0].name.c_str());
+        EXPECT_EQ(a.GetBounds(), b.GetBounds());
+        EXPECT_EQ(nullptr, b.GetLoadError());
+    }
+
+    static Bytes Write(Mesh& mesh, bool swap)
+    {
+        dynamic_array<uint8_t> data(kMemTempAlloc);
+        MemoryCacheWriter sink(data);
+        if (swap)
+        {
+            StreamedBinaryWrite<true> writer;
+            writer.Init(kNoTransferInstructionFlags).InitWrite(sink);
+            mesh.VirtualRedirectTransfer(writer);
+            EXPECT_TRUE(writer.GetCachedWriter().CompleteWriting());
+        }
+        else
+        {
+            StreamedBinaryWrite<false> writer;
+            writer.Init(kNoTransferInstructionFlags).InitWrite(sink);
+            mesh.VirtualRedirectTransfer(writer);
+            EXPECT_TRUE(writer.GetCachedWriter().CompleteWriting());
+        }
+        return ToBytes(data);
+    }
+
+    static void Read(Mesh& mesh, const Bytes& bytes, bool swap)
+    {
+        if (swap)
+            ReadObjectFromVector<true>(&mesh, ToArray(bytes));
+        else
+            ReadObjectFromVector<false>(&mesh, ToArray(bytes));
+    }
+};
+}  // namespace
+
+TEST_F(MeshSerializationTest, RoundTripsInBothByteOrders)
+{
+    Mesh& sample = Sample();
+    for (bool swap : {false, true})
+    {
+        const Bytes bytes = Write(sample, swap);
+        Mesh& read = NewMesh();
+        Read(read, bytes, swap);
+        ExpectSameData(sample, read);
+        EXPECT_STREQ("Sample", read.GetName());
+    }
+}
+
+TEST_F(MeshSerializationTest, SwappedReaderTurnsStoredIndexBytesIntoIndices)
+{
+    Mesh& sample = Sample();
+    const Bytes big = Write(sample, true);
+    // The first index (0) then the second (1) as big-endian bytes 00 00 00 01.
+    const Bytes expected = {0, 0, 0, 1, 0, 2};
+    EXPECT_NE(big.end(), std::search(big.begin(), big.end(), expected.begin(), expected.end()));
+    Mesh& read = NewMesh();
+    Read(read, big, true);
+    std::vector<uint32_t> indices;
+    read.GetIndices(indices, 0);
+    EXPECT_EQ(std::vector<uint32_t>({0, 1, 2}), indices);
+}
+
+TEST_F(MeshSerializationTest, TolerantReaderReadsWhatTheTypeTreeDescribes)
+{
+    Mesh& sample = Sample();
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(sample, tree, kNoTransferInstructionFlags);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator it = tree.Root().Children(); !it.IsNull(); it = it.Next())
+        fields.push_back(it.Name());
+    const std::vector<std::string> expected = {"m_Name", "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes",
+                                               "m_RootBoneNameHash", "m_MeshCompression", "m_IsReadable", "m_KeepVertices",
+                                               "m_KeepIndices", "m_IndexBuffer", "m_Skin", "m_VertexData", "m_LocalAABB",
+                                               "m_MeshUsageFlags", "m_BakedConvexCollisionMesh", "m_BakedTriangleCollisionMesh"};
+    EXPECT_EQ(expected, fields);
+    const Bytes bytes = Write(sample, false);
+    dynamic_array<uint8_t> data = ToArray(bytes);
+    MemoryCacheReader source(data);
+    Mesh& read = NewMesh();
+    ReadObjectWithTypeTree(read, tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemDefault, ResourceImageGroup());
+    ExpectSameData(sample, read);
+}
+
+TEST_F(MeshSerializationTest, ObjectCopyKeepsPlainData)
+{
+    Mesh& sample = Sample();
+    sample.SetMeshCompression(2);
+    Mesh& copy = NewMesh();
+    CopySerialized(sample, copy);
+    ExpectSameData(sample, copy);
+}
+
+TEST_F(MeshSerializationTest, InconsistentStoredMeshesLoadEmptyWithAnErrorNamingThem)
+{
+    struct Case
+    {
+        const char* what;
+        void (*damage)(SharedMeshData&, BlendShapeData&);
+    };
+    const Case cases[] = {
+        {"a submesh lies outside the index buffer", [](SharedMeshData& d, BlendShapeData&) { d.m_SubMeshes[1].indexCount = 40; }},
+        {"a submesh lies outside the index buffer", [](SharedMeshData& d, BlendShapeData&) { d.m_SubMeshes[1].firstByte = 5; }},
+        {"an index is not below the vertex count", [](SharedMeshData& d, BlendShapeData&) { d.m_IndexBuffer[0] = 9; }},
+        {"the skin does not have one entry per vertex", [](SharedMeshData& d, BlendShapeData&) { d.m_Skin.pop_back(); }},
+        {"a blend-shape vertex index is not below the vertex count", [](SharedMeshData&, BlendShapeData& s) { s.vertices[0].index = 4; }},
+        {"a blend-shape frame lies outside the blend-shape vertices", [](SharedMeshData&, BlendShapeData& s) { s.shapes[0].vertexCount = 2; }},
+        {"a blend-shape channel lies outside the blend-shape frames", [](SharedMeshData&, BlendShapeData& s) { s.channels[0].frameCount = 2; }},
+        {"a blend-shape channel lies outside the blend-shape frames", [](SharedMeshData&, BlendShapeData& s) { s.channels[0].frameIndex = -1; }},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& sample = Sample();
+        c.damage(const_cast<SharedMeshData&>(sample.GetSharedData()), sample.GetBlendShapeData());
+        const Bytes bytes = Write(sample, false);
+        ScopedLogCapture log;
+        Mesh& read = NewMesh();
+        read.SetName("Broken");
+        Read(read, bytes, false);
+        EXPECT_STREQ(c.what, read.GetLoadError());
+        EXPECT_EQ(1, log.Count(std::string("Mesh 'Sample' is corrupt (") + c.what + "); it is left empty.")) << c.what;
+        EXPECT_EQ(0u, read.GetVertexCount());
+        EXPECT_EQ(1u, read.GetSubMeshCount());
+        EXPECT_EQ(0u, read.GetSubMesh(0).indexCount);
+    }
+}
+
+TEST_F(MeshSerializationTest, RandomCorruptionNeverReadsOutOfRangeAndLeavesAConsistentMesh)
+{
+    Mesh& sample = Sample();
+    const Bytes good = Write(sample, false);
+    std::mt19937 random(12);
+    for (int round = 0; round < 300; ++round)
+    {
+        Bytes bytes = good;
+        if (round % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        for (int k = 0; k < 4 && !bytes.empty(); ++k)
+            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+        ScopedLogCapture log;
+        Mesh& read = NewMesh();
+        Read(read, bytes, round % 2 == 1);
+        // Whatever was read is usable: every triangle index names a vertex.
+        std::vector<uint32_t> triangles;
+        for (uint32_t s = 0; s < read.GetSubMeshCount(); ++s)
+        {
+            std::vector<uint32_t> indices;
+            read.GetIndices(indices, s);
+            for (uint32_t index : indices)
+                ASSERT_LT(index, read.GetVertexCount());
+        }
+        DestroySingleObject(&read);
+    }
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+namespace
+{
+class MeshTest : public ::testing::Test
+{
+protected:
+    // The device outlives the objects: meshes give their buffers back to it when destroyed.
+    MeshTestDevice scope;
+    ScopedObjectModel objects;
+    ScopedLogCapture log;
+
+    Mesh& NewMesh(const char* name = "Test")
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->SetName(name);
+        return *mesh;
+    }
+
+    static std::vector<Vector3f> Grid(size_t n)
+    {
+        std::vector<Vector3f> v;
+        for (size_t i = 0; i < n; ++i)
+            v.push_back(Vector3f(float(i % 7), float(i / 7), 0.0f));
+        return v;
+    }
+};
+}  // namespace
+
+TEST_F(MeshTest, NewMeshHasOneEmptySubmeshAndBothDirtyBits)
+{
+    // Produced but not awakened: awakening uploads, which clears the dirty bits.
+    Mesh& mesh = *static_cast<Mesh*>(Mesh::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+    Object::AllocateAndAssignInstanceID(&mesh);
+    EXPECT_EQ(1u, mesh.GetSubMeshCount());
+    EXPECT_EQ(0u, mesh.GetSubMesh(0).indexCount);
+    EXPECT_EQ(0u, mesh.GetVertexCount());
+    EXPECT_TRUE(mesh.CanAccessFromScript());
+    EXPECT_FALSE(mesh.GetIsDynamic());
+    EXPECT_TRUE(mesh.GetVerticesDirty());
+    EXPECT_TRUE(mesh.GetIndicesDirty());
+    EXPECT_EQ(AABB::zero, mesh.GetBounds());
+    EXPECT_EQ(-1, mesh.GetMaxBoneIndex());
+    EXPECT_EQ(CLASS_Mesh, mesh.GetClassID());
+}
+
+TEST_F(MeshTest, EditingUnderAHeldSnapshotCopiesAndLeavesTheSnapshot)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> v = Grid(3);
+    mesh.SetVertices(v.data(), v.size());
+    SharedMeshData* held = mesh.AcquireSharedMeshData();
+    EXPECT_EQ(2, held->GetRefCount());
+    v[0] = Vector3f(9, 9, 9);
+    mesh.SetVertices(v.data(), v.size());
+    EXPECT_NE(held, &mesh.GetSharedData());
+    EXPECT_EQ(1, held->GetRefCount());
+    EXPECT_EQ(1, mesh.GetSharedData().GetRefCount());
+    EXPECT_EQ(0.0f, held->m_VertexData.MakeStrideIterator<Vector3f>(0)[0].x);
+    EXPECT_EQ(9.0f, mesh.GetVertexData().MakeStrideIterator<Vector3f>(0)[0].x);
+    held->Release();
+    // Nobody else holds it now: edits go into the same data.
+    const SharedMeshData* own = &mesh.GetSharedData();
+    mesh.SetVertices(v.data(), v.size());
+    EXPECT_EQ(own, &mesh.GetSharedData());
+}
+
+TEST_F(MeshTest, VertexCountLimitAndShrinkCheck)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> big = Grid(65536);
+    mesh.SetVertices(big.data(), 65535);
+    EXPECT_EQ(65535u, mesh.GetVertexCount());
+    mesh.SetVertices(big.data(), 65536);
+    EXPECT_EQ(1, log.Count("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."));
+    EXPECT_EQ(65535u, mesh.GetVertexCount());
+
+    Mesh& small = NewMesh();
+    std::vector<Vector3f> four = Grid(4);
+    small.SetVertices(four.data(), 4);
+    const uint16_t tri[3] = {1, 2, 3};
+    ASSERT_TRUE(small.SetIndices(tri, 3, 0, kPrimitiveTriangles));
+    small.SetVertices(four.data(), 3);
+    EXPECT_EQ(1, log.Count("Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by "
+                           "the triangles array."));
+    EXPECT_EQ(4u, small.GetVertexCount());
+    small.SetIndices(static_cast<const uint16_t*>(nullptr), 0, 0, kPrimitiveTriangles);
+    small.SetVertices(four.data(), 3);
+    EXPECT_EQ(3u, small.GetVertexCount());
+}
+
+TEST_F(MeshTest, SameVertexCountKeepsBoundsAndANewCountRecomputesThem)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> v = Grid(4);
+    mesh.SetVertices(v.data(), 4);
+    const AABB before = mesh.GetBounds();
+    v[0] = Vector3f(-100, 0, 0);
+    mesh.SetVertices(v.data(), 4);
+    EXPECT_EQ(before, mesh.GetBounds());
+    v.push_back(Vector3f(0, 0, 50));
+    mesh.SetVertices(v.data(), 5);
+    EXPECT_EQ(-100.0f, mesh.GetBounds().GetMin().x);
+    EXPECT_EQ(50.0f, mesh.GetBounds().GetMax().z);
+}
+
+TEST_F(MeshTest, UvSetAndDimensionOutOfRangeAreIgnoredAndWrongCountsReportTheirName)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> v = Grid(3);
+    mesh.SetVertices(v.data(), 3);
+    const float uv[8] = {};
+    mesh.SetUv(4, uv, 2, 3);
+    mesh.SetUv(0, uv, 0, 3);
+    mesh.SetUv(0, uv, 5, 3);
+    EXPECT_EQ(0, log.Count("Mesh."));
+    EXPECT_EQ(1u, mesh.GetAvailableChannels());
+    mesh.SetUv(1, uv, 2, 4);
+    EXPECT_EQ(1, log.Count("Mesh.uv2 is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."));
+    mesh.SetUv(1, uv, 2, 3);
+    EXPECT_EQ(0x11u, mesh.GetAvailableChannels());
+    const Vector3f normals[2] = {};
+    mesh.SetNormals(normals, 2);
+    EXPECT_EQ(1, log.Count("Mesh.normals is out of bounds."));
+}
+
+TEST_F(MeshTest, ShorterSubmeshShiftsTheNextOne)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> v = Grid(8);
+    mesh.SetVertices(v.data(), v.size());
+    mesh.SetSubMeshCount(2);
+    const uint16_t a[6] = {0, 1, 2, 2, 1, 3}, b[6] = {4, 5, 6, 6, 5, 7};
+    ASSERT_TRUE(mesh.SetIndices(a, 6, 0, kPrimitiveTriangles));
+    ASSERT_TRUE(mesh.SetIndices(b, 6, 1, kPrimitiveTriangles));
+    EXPECT_EQ(12u, mesh.GetSubMesh(1).firstByte);
+    ASSERT_TRUE(mesh.SetIndices(a, 3, 0, kPrimitiveTriangles));
+    EXPECT_EQ(6u, mesh.GetSubMesh(1).firstByte);
+    std::vector<uint32_t> out;
+    mesh.GetIndices(out, 1);
+    EXPECT_EQ(std::vector<uint32_t>(b, b + 6), out);
+    EXPECT_EQ(4u, mesh.GetSubMesh(1).firstVertex);
+    EXPECT_EQ(4u, mesh.GetSubMesh(1).vertexCount);
+}
+
+TEST_F(MeshTest, IndexErrorsAreReportedAndChangeNothing)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> v = Grid(3);
+    mesh.SetVertices(v.data(), 3);
+    const uint32_t good[3] = {0, 1, 2}, bad[3] = {0, 1, 3};
+    struct Case
+    {
+        const uint32_t* indices;
+        uint32_t count, submesh;
+        GfxPrimitiveType topology;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, 3, 0, kPrimitiveTriangles, "failed setting triangles. triangles is NULL"},
+        {good, 3, 1, kPrimitiveTriangles, "Failed setting triangles. Submesh index is out of bounds."},
+        {good, 2, 0, kPrimitiveTriangles, "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
+        {bad, 3, 0, kPrimitiveTriangles, "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 3"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(mesh.SetIndices(c.indices, c.count, c.submesh, c.topology)) << c.message;
+        EXPECT_EQ(1, log.Count(c.message)) << c.message;
+        EXPECT_EQ(0u, mesh.GetSubMesh(0).indexCount);
+    }
+}
+
+TEST_F(MeshTest, StripsQuadsAndLinesAsTriangles)
+{
+    Mesh& mesh = NewMesh();
+    std::vector<Vector3f> v = Grid(8);
+    mesh.SetVertices(v.data(), v.size());
+    mesh.SetSubMeshCount(4);
+    const uint16_t strip[4] = {0, 1, 2, 3}, degenerate[4] = {0, 0, 1, 2}, quad[6] = {4, 5, 6, 7, 1, 2}, lines[2] = {0, 1};
+    ASSERT_TRUE(mesh.SetIndices(strip, 4, 0, kPrimitiveTriangleStrip));
+    ASSERT_TRUE(mesh.SetIndices(degenerate, 4, 1, kPrimitiveTriangleStrip));
+    ASSERT_TRUE(mesh.SetIndices(quad, 6, 2, kPrimitiveQuads));
+    ASSERT_TRUE(mesh.SetIndices(lines, 2, 3, kPrimitiveLines));
+    std::vector<uint32_t> out;
+    mesh.GetTriangles(out);
+    const std::vector<uint32_t> expected = {0, 1, 2, 2, 1, 3, 1, 0, 2, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(expected, out);
+    EXPECT_EQ(1, log.Count("Failed getting triangles. Submesh topology is lines or points."));
+    uint32_t t[3];
+    EXPECT_TRUE(mesh.ExtractTriangle(4, t));
+    EXPECT_EQ(4u, t[0]);
+    EXPECT_FALSE(mesh.ExtractTriangle(5, t));
+    mesh.GetIndices(out, 9);
+    EXPECT_EQ(1, log.Count("Failed getting indices. Submesh index is out of bounds."));
+}
+
+TEST_F(MeshTest, ClearKeepsOrDropsTheLayoutAndSubmeshCountZeroLeavesNone)
+{
+    for (bool keep : {true, false})
+    {
+        Mesh& mesh = NewMesh();
+        std::vector<Vector3f> v = Grid(3);
+        mesh.SetVertices(v.data(), 3);
+        mesh.SetNormals(v.data(), 3);
+        const AABB bounds = mesh.GetBounds();
+        mesh.Clear(keep);
+        EXPECT_EQ(keep ? 3u : 0u, mesh.GetAvailableChannels());
+        EXPECT_EQ(0u, mesh.GetVertexCount());
+        EXPECT_EQ(1u, mesh.GetSubMeshCount());
+        EXPECT_EQ(bounds, mesh.GetBounds());
+    }
+    Mesh& mesh = NewMesh();
+    mesh.SetSubMeshCount(0);
+    EXPECT_EQ(0u, mesh.GetSubMeshCount());
+    const uint16_t none[1] = {0};
+    EXPECT_FALSE(mesh.SetIndices(none, 0, 0, kPrimitiveTriangles));
+    EXPECT_EQ(1, log.Count("Failed setting triangles. Submesh index is out of bounds."));
+}
+
+TEST_F(MeshTest, RecalculateNormalsGivesTheFaceNormalAndZeroForADegenerateTriangle)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f v[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    mesh.SetVertices(v, 6);
+    const uint16_t tri[6] = {0, 1, 2, 3, 4, 5};
+    ASSERT_TRUE(mesh.SetIndices(tri, 6, 0, kPrimitiveTriangles));
+    mesh.RecalculateNormals();
+    StrideIterator<Vector3f> n = mesh.GetVertexData().MakeStrideIterator<Vector3f>(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Vector3f(0, 0, 1), n[i]);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(Vector3f::zero, n[i]);
+}
+
+TEST_F(MeshTest, InstantiatedMeshIsNamedAfterTheSourceAndReusedForItsOwner)
+{
+    Mesh& source = NewMesh("Rock");
+    std::vector<Vector3f> v = Grid(3);
+    source.SetVertices(v.data(), 3);
+    Mesh& owner = NewMesh("Owner");
+    Mesh* instance = Mesh::GetInstantiatedMesh(&source, owner);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(&source, instance);
+    EXPECT_STREQ("Rock Instance", instance->GetName());
+    EXPECT_EQ(3u, instance->GetVertexCount());
+    EXPECT_EQ(instance, Mesh::GetInstantiatedMesh(instance, owner));
+}
+
+TEST_F(MeshTest, UnsharedRenderingRecordsDeleteSharedBuffersOnlyAtTheLastUser)
+{
+    Mesh& mesh = NewMesh();
+    SharedMeshRenderingData* held = mesh.AcquireSharedMeshRenderingData();
+    const_cast<SharedMeshRenderingData*>(mesh.GetRenderingData())->CreateIndexBuffer();
+    const size_t live = scope.device.GetLiveBufferCount();
+    mesh.UnshareMeshRenderingData();
+    EXPECT_NE(held, mesh.GetRenderingData());
+    EXPECT_EQ(held->GetIndexBuffer(), mesh.GetRenderingData()->GetIndexBuffer());
+    held->Release();  // the old record goes; the buffer stays for the mesh's record
+    EXPECT_EQ(live, scope.device.GetLiveBufferCount());
+    EXPECT_NE(nullptr, mesh.GetRenderingData()->GetIndexBuffer());
+    const_cast<SharedMeshRenderingData*>(mesh.GetRenderingData())->Unload();
+    EXPECT_EQ(live - 1, scope.device.GetLiveBufferCount());
+}
