@@ -1,0 +1,28 @@
+#include "Host/Assert/HostAssert.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+void DefaultHandler(const char* message, const char* file, int line)
+{
+    std::fprintf(stderr, "Assertion failure: %s (%s:%d)\n", message, file, line);
+    std::fflush(stderr);
+    std::abort();
+}
+
+std::atomic<HostAssertionHandler> s_Handler{&DefaultHandler};
+}
+
+HostAssertionHandler SetHostAssertionHandler(HostAssertionHandler handler)
+{
+    HostAssertionHandler previous = s_Handler.exchange(handler ? handler : &DefaultHandler);
+    return previous == &DefaultHandler ? nullptr : previous;
+}
+
+void HostReportAssertion(const char* message, const char* file, int line)
+{
+    s_Handler.load()(message, file, line);
+}

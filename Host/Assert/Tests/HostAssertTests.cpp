@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Host/Assert/HostAssert.h"
+
+namespace
+{
+std::vector<std::string> s_Reports;
+void Record(const char* message, const char*, int) { s_Reports.push_back(message); }
+
+TEST(HostAssert, InstalledHandlerReceivesReportsAndTheDefaultComesBack)
+{
+    s_Reports.clear();
+    EXPECT_EQ(nullptr, SetHostAssertionHandler(&Record));
+    HOST_ASSERT_MSG(1 + 1 == 2, "never reported");
+    HOST_ASSERT_MSG(false, "reported once");
+    ASSERT_EQ(1u, s_Reports.size());
+    EXPECT_EQ("reported once", s_Reports[0]);
+    EXPECT_EQ(&Record, SetHostAssertionHandler(nullptr));
+}
+
+TEST(HostAssertDeathTest, DefaultHandlerLogsAndAborts)
+{
+    EXPECT_DEATH(HostReportAssertion("bad UIInterfaceOrientation provided", "file.cpp", 7),
+                 "Assertion failure: bad UIInterfaceOrientation provided \\(file.cpp:7\\)");
+}
+}

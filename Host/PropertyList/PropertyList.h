@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// XML property lists (the bundle's information dictionary, "Info.plist"), read over libexpat.
+// Values: string, integer (64-bit), real, boolean, date (kept as its text), data (base64
+// decoded), array, dictionary (keys kept in file order; a repeated key keeps its last value).
+//
+// Any thread; values are plain data owned by whoever holds them.
+namespace host
+{
+class PlistValue
+{
+public:
+    enum Type { kNone, kString, kInteger, kReal, kBool, kDate, kData, kArray, kDict };
+
+    PlistValue() = default;
+    static PlistValue String(std::string s);
+    static PlistValue Integer(int64_t v);
+    static PlistValue Real(double v);
+    static PlistValue Bool(bool v);
+
+    Type GetType() const { return m_Type; }
+    bool IsNone() const { return m_Type == kNone; }
+    const std::string& GetString() const { return m_String; }
+    int64_t GetInteger() const { return m_Integer; }
+    double GetReal() const { return m_Real; }
+    bool GetBool() const { return m_Bool; }
+    const std::vector<uint8_t>& GetData() const { return m_Data; }
+    const std::vector<PlistValue>& GetArray() const { return m_Array; }
+    const std::vector<std::pair<std::string, PlistValue>>& GetDict() const { return m_Dict; }
+
+    // Dictionary lookups; null (or the fallback) when this is no dictionary or the key is absent
+    // or of another type. Integers read as reals, and reals truncated as integers.
+    const PlistValue* Find(const std::string& key) const;
+    std::string GetString(const std::string& key, const std::string& fallback) const;
+    int64_t GetInteger(const std::string& key, int64_t fallback) const;
+    bool GetBool(const std::string& key, bool fallback) const;
+    std::vector<std::string> GetStringArray(const std::string& key) const;
+
+    // Builders for the parser and tests.
+    void Set(const std::string& key, PlistValue value);
+    void Append(PlistValue value);
+
+private:
+    friend class PlistBuilder;
+    Type m_Type = kNone;
+    std::string m_String;
+    int64_t m_Integer = 0;
+    double m_Real = 0.0;
+    bool m_Bool = false;
+    std::vector<uint8_t> m_Data;
+    std::vector<PlistValue> m_Array;
+    std::vector<std::pair<std::string, PlistValue>> m_Dict;
+};
+
+// Parses a property list document. On failure `out` is none and `error` holds one line:
+// "<name> line <n>: <reason>" (line 0 when the document is empty).
+bool ParsePropertyList(const std::string& text, const std::string& name, PlistValue& out, std::string& error);
+// Reads and parses a file; a missing or unreadable file is "<path> line 0: cannot be read".
+bool LoadPropertyList(const std::string& path, PlistValue& out, std::string& error);
+}

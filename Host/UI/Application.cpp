@@ -1,0 +1,150 @@
+#include "Host/UI/Application.h"
+
+#include "Host/NotificationCenter/NotificationCenter.h"
+#include "Host/RunLoop/RunLoop.h"
+#include "Host/UI/Window.h"
+
+namespace host
+{
+const char* const kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+const char* const kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
+Application& Application::Shared()
+{
+    static Application s_Application;
+    return s_Application;
+}
+
+void Application::Post(const char* name) { NotificationCenter::Default().Post(name, this); }
+
+void Application::FinishLaunching(const LaunchOptions& options)
+{
+    if (m_State != kNotRunning)
+        return;
+    m_State = kInactive;
+    if (m_Delegate)
+    {
+        m_Delegate->WillFinishLaunching(options);
+        m_Delegate->DidFinishLaunching(options);
+    }
+    Post(kApplicationDidFinishLaunchingNotification);
+}
+
+void Application::BecomeActive()
+{
+    if (m_State != kInactive)
+        return;
+    m_State = kActive;
+    if (m_Delegate)
+        m_Delegate->DidBecomeActive();
+    Post(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::ResignActive()
+{
+    if (m_State != kActive)
+        return;
+    m_State = kInactive;
+    if (m_Delegate)
+        m_Delegate->WillResignActive();
+    Post(kApplicationWillResignActiveNotification);
+}
+
+void Application::EnterBackground()
+{
+    if (m_State != kInactive)
+        return;
+    m_State = kBackground;
+    if (m_Delegate)
+        m_Delegate->DidEnterBackground();
+    Post(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::EnterForeground()
+{
+    if (m_State != kBackground)
+        return;
+    m_State = kInactive;
+    if (m_Delegate)
+        m_Delegate->WillEnterForeground();
+    Post(kApplicationWillEnterForegroundNotification);
+}
+
+void Application::Terminate()
+{
+    if (m_State == kNotRunning || m_State == kTerminated)
+        return;
+    m_State = kTerminated;
+    if (m_Delegate)
+        m_Delegate->WillTerminate();
+    Post(kApplicationWillTerminateNotification);
+}
+
+void Application::ReceiveMemoryWarning()
+{
+    if (m_Delegate)
+        m_Delegate->DidReceiveMemoryWarning();
+}
+
+bool Application::OpenURL(const std::string& url, const std::string* sourceApplication, const std::any* annotation)
+{
+    return m_Delegate ? m_Delegate->OpenURL(url, sourceApplication, annotation) : false;
+}
+
+void Application::SetDeviceOrientation(int orientation)
+{
+    m_DeviceOrientation = (DeviceOrientation)orientation;
+    if (m_GeneratingOrientation)
+        NotificationCenter::Default().Post(kDeviceOrientationDidChangeNotification, this);
+    if (m_KeyWindow)
+        m_KeyWindow->ApplyOrientation();
+}
+
+void Application::Reset()
+{
+    m_Delegate = nullptr;
+    m_State = kNotRunning;
+    m_DeviceOrientation = kDeviceOrientationUnknown;
+    m_GeneratingOrientation = false;
+    m_KeyWindow = nullptr;
+    m_IdleTimerDisabled = false;
+}
+
+int HeadlessUIBackend::Run(Application& application)
+{
+    application.FinishLaunching();
+    application.BecomeActive();
+    // Unpaced: each refresh follows the previous one at once, so a run of N frames is as fast as
+    // the frames and repeats exactly.
+    ManualRefreshClock clock;
+    RunLoop& loop = RunLoop::Main();
+    if (!m_Counter)
+        m_RefreshesRun = loop.Run(clock, m_Frames);
+    else
+    {
+        const long long limit = m_Frames * 64 + 64;
+        loop.ClearStop();
+        m_RefreshesRun = 0;
+        while (!loop.IsStopped() && m_Counter() < m_Frames && m_RefreshesRun < limit)
+        {
+            loop.RunRefresh(clock);
+            ++m_RefreshesRun;
+        }
+    }
+    // The process ends as a system that closes the application ends it: terminate, no pause first.
+    application.Terminate();
+    return 0;
+}
+
+int ApplicationMain(ApplicationDelegate* delegate, UIBackend& backend)
+{
+    Application& application = Application::Shared();
+    application.SetDelegate(delegate);
+    return backend.Run(application);
+}
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <string>
+
+#include "Host/UI/Geometry.h"
+
+// The application: its delegate, its lifecycle, the device orientation and the key window.
+// The lifecycle is driven by the backend: the SDL window's events in windowed runs, the
+// headless backend's fixed sequence (launch, activate, N refreshes, terminate), or a test's
+// direct calls. Each lifecycle step calls the delegate, then posts the platform notification
+// ("UIApplicationDidBecomeActiveNotification" ...) with the application as object.
+//
+// Main thread only.
+namespace host
+{
+class Window;
+class RefreshClock;
+
+extern const char* const kApplicationDidFinishLaunchingNotification;
+extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationWillResignActiveNotification;
+extern const char* const kApplicationDidEnterBackgroundNotification;
+extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationWillTerminateNotification;
+extern const char* const kDeviceOrientationDidChangeNotification;
+
+struct LaunchOptions
+{
+    std::any localNotification;   // empty: none
+    std::any remoteNotification;  // empty: none
+};
+
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool WillFinishLaunching(const LaunchOptions&) { return true; }
+    virtual bool DidFinishLaunching(const LaunchOptions&) { return true; }
+    virtual void DidBecomeActive() {}
+    virtual void WillResignActive() {}
+    virtual void DidEnterBackground() {}
+    virtual void WillEnterForeground() {}
+    virtual void WillTerminate() {}
+    virtual void DidReceiveMemoryWarning() {}
+    virtual bool OpenURL(const std::string& /*url*/, const std::string* /*sourceApplication*/, const std::any* /*annotation*/)
+    {
+        return false;
+    }
+    virtual unsigned SupportedInterfaceOrientationsForWindow(Window*) { return kInterfaceOrientationMaskAll; }
+};
+
+class Application
+{
+public:
+    enum State { kNotRunning, kInactive, kActive, kBackground, kTerminated };
+
+    static Application& Shared();
+
+    ApplicationDelegate* GetDelegate() const { return m_Delegate; }
+    void SetDelegate(ApplicationDelegate* delegate) { m_Delegate = delegate; }
+    State GetState() const { return m_State; }
+
+    // Lifecycle steps; each does nothing when it does not apply to the current state.
+    void FinishLaunching(const LaunchOptions& options = LaunchOptions());
+    void BecomeActive();
+    void ResignActive();
+    void EnterBackground();
+    void EnterForeground();
+    void Terminate();
+    void ReceiveMemoryWarning();
+    bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::any* annotation);
+
+    DeviceOrientation GetDeviceOrientation() const { return m_DeviceOrientation; }
+    // A device rotation: posts the orientation notification and re-evaluates the key window.
+    void SetDeviceOrientation(int orientation);
+    bool IsGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientation; }
+    void BeginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
+
+    Window* GetKeyWindow() const { return m_KeyWindow; }
+    void SetKeyWindow(Window* window) { m_KeyWindow = window; }
+    // The idle timer (the SDL screen saver switch in windowed runs).
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+
+    // Back to the state at process start (tests).
+    void Reset();
+
+private:
+    void Post(const char* name);
+
+    ApplicationDelegate* m_Delegate = nullptr;
+    State m_State = kNotRunning;
+    DeviceOrientation m_DeviceOrientation = kDeviceOrientationUnknown;
+    bool m_GeneratingOrientation = false;
+    Window* m_KeyWindow = nullptr;
+    bool m_IdleTimerDisabled = false;
+};
+
+// A source of lifecycle and refreshes: runs the application from launch to its end and returns
+// the process status.
+class UIBackend
+{
+public:
+    virtual ~UIBackend() = default;
+    virtual int Run(Application& application) = 0;
+};
+
+// Headless: launch, activate, unpaced refreshes of the main run loop until `frames` frames were
+// counted (by `frameCounter`; without one every refresh is a frame) or the run loop is stopped
+// (as a quit does), then terminate (unless a quit ended the process). Status 0. A counter that
+// stops advancing (nothing presents) ends the run after 64 refreshes per frame asked for.
+class HeadlessUIBackend : public UIBackend
+{
+public:
+    explicit HeadlessUIBackend(long long frames, std::function<long long()> frameCounter = nullptr)
+        : m_Frames(frames), m_Counter(std::move(frameCounter))
+    {
+    }
+    int Run(Application& application) override;
+    long long GetRefreshesRun() const { return m_RefreshesRun; }
+
+private:
+    long long m_Frames;
+    std::function<long long()> m_Counter;
+    long long m_RefreshesRun = 0;
+};
+
+// The application main function: installs the delegate and lets the backend run it.
+int ApplicationMain(ApplicationDelegate* delegate, UIBackend& backend);
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Host/NotificationCenter/NotificationCenter.h"
+#include "Host/RunLoop/RunLoop.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/Screen.h"
+#include "Host/UI/Window.h"
+
+namespace
+{
+using namespace host;
+
+class RecordingDelegate : public ApplicationDelegate
+{
+public:
+    std::vector<std::string> calls;
+    bool DidFinishLaunching(const LaunchOptions&) override
+    {
+        calls.push_back("launch");
+        RunLoop::Main().PerformAfterDelay0([this] { calls.push_back("performed"); });
+        return true;
+    }
+    void DidBecomeActive() override { calls.push_back("active"); }
+    void WillResignActive() override { calls.push_back("inactive"); }
+    void WillTerminate() override { calls.push_back("terminate"); }
+};
+
+class HostUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Application::Shared().Reset();
+        RunLoop::Main().Reset();
+        NotificationCenter::Default().Reset();
+        ScreenList::Get().Reset(kDefaultScreenWidth, kDefaultScreenHeight, kDefaultScreenScale);
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(HostUITest, HeadlessBackendLaunchesActivatesRunsFramesAndTerminates)
+{
+    RecordingDelegate delegate;
+    std::vector<std::string> posted;
+    for (const char* n : {kApplicationDidFinishLaunchingNotification, kApplicationDidBecomeActiveNotification,
+                          kApplicationWillTerminateNotification})
+        NotificationCenter::Default().AddObserver(&posted, n, nullptr, [&](const Notification& note) { posted.push_back(note.name); });
+    int ticks = 0;
+    DisplayLink link([&] { ++ticks; });
+    RunLoop::Main().AddDisplayLink(&link);
+    HeadlessUIBackend backend(120);
+    EXPECT_EQ(0, ApplicationMain(&delegate, backend));
+    EXPECT_EQ((std::vector<std::string>{"launch", "active", "performed", "terminate"}), delegate.calls);
+    EXPECT_EQ((std::vector<std::string>{"UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
+                                        "UIApplicationWillTerminateNotification"}),
+              posted);
+    EXPECT_EQ(120, ticks);
+    EXPECT_EQ(120, backend.GetRefreshesRun());
+    EXPECT_EQ(Application::kTerminated, Application::Shared().GetState());
+}
+
+TEST_F(HostUITest, LifecycleStepsOutOfOrderDoNothing)
+{
+    RecordingDelegate delegate;
+    Application& app = Application::Shared();
+    app.SetDelegate(&delegate);
+    app.BecomeActive();  // not launched
+    app.FinishLaunching();
+    app.ResignActive();  // not active
+    app.BecomeActive();
+    app.BecomeActive();
+    app.ResignActive();
+    app.Terminate();
+    app.Terminate();
+    EXPECT_EQ((std::vector<std::string>{"launch", "active", "inactive", "terminate"}), delegate.calls);
+}
+
+class FixedController : public ViewController
+{
+public:
+    explicit FixedController(InterfaceOrientation o) : m_O(o) {}
+    unsigned GetSupportedInterfaceOrientations() const override { return 1u << m_O; }
+    bool ShouldAutorotate() const override { return false; }
+    InterfaceOrientation GetPreferredInterfaceOrientation() const override { return m_O; }
+    void WillRotateToInterfaceOrientation(InterfaceOrientation to) override { rotations.push_back(to); }
+    void ViewWillAppear() override { events.push_back("will appear"); }
+    void ViewDidDisappear() override { events.push_back("did disappear"); }
+    std::vector<int> rotations;
+    std::vector<std::string> events;
+
+private:
+    InterfaceOrientation m_O;
+};
+
+TEST_F(HostUITest, RotatingTheInterfaceSwapsTheScreenSidesAndMovesTheRootView)
+{
+    Screen* screen = ScreenList::Get().MainScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ((Size{667, 375}), screen->GetBounds().size);
+    Window window(screen->GetBounds());
+    window.SetScreen(screen);
+    View view;
+    FixedController landscape(kInterfaceOrientationLandscapeLeft), portrait(kInterfaceOrientationPortrait);
+    landscape.SetView(&view);
+    window.SetRootViewController(&landscape);
+    EXPECT_EQ(kInterfaceOrientationLandscapeLeft, window.GetInterfaceOrientation());
+    EXPECT_EQ((Size{1334, 750}), screen->GetCurrentModeSize());
+    EXPECT_EQ(&window, view.GetSuperview());
+
+    portrait.SetView(&view);
+    window.SetRootViewController(&portrait);
+    EXPECT_EQ((std::vector<std::string>{"will appear", "did disappear"}), landscape.events);
+    EXPECT_EQ(kInterfaceOrientationPortrait, window.GetInterfaceOrientation());
+    EXPECT_EQ((Size{750, 1334}), screen->GetCurrentModeSize());
+    EXPECT_EQ((Size{375, 667}), view.GetBounds().size);
+    EXPECT_EQ(std::vector<int>{1}, portrait.rotations);
+}
+
+TEST_F(HostUITest, AutorotatingControllerFollowsTheDeviceWithinItsMask)
+{
+    Screen* screen = ScreenList::Get().MainScreen();
+    Window window(screen->GetBounds());
+    window.SetScreen(screen);
+    window.MakeKeyAndVisible();
+    struct Landscapes : ViewController
+    {
+        unsigned GetSupportedInterfaceOrientations() const override { return (1u << 3) | (1u << 4); }
+    } controller;
+    View view;
+    controller.SetView(&view);
+    Application::Shared().SetDeviceOrientation(kInterfaceOrientationLandscapeRight);
+    window.SetRootViewController(&controller);
+    EXPECT_EQ(kInterfaceOrientationLandscapeRight, window.GetInterfaceOrientation());
+    Application::Shared().SetDeviceOrientation(kInterfaceOrientationPortrait);  // outside the mask
+    EXPECT_EQ(kInterfaceOrientationLandscapeRight, window.GetInterfaceOrientation());
+    Application::Shared().SetDeviceOrientation(kInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(kInterfaceOrientationLandscapeLeft, controller.GetInterfaceOrientation());
+    EXPECT_EQ((Size{1334, 750}), screen->GetCurrentModeSize());
+}
+
+TEST_F(HostUITest, ScreensConnectAndDisconnectWithNotificationsAndBadSizesAreRefused)
+{
+    std::vector<std::pair<std::string, const void*>> posted;
+    for (const char* n : {kScreenDidConnectNotification, kScreenDidDisconnectNotification})
+        NotificationCenter::Default().AddObserver(&posted, n, nullptr,
+                                                  [&](const Notification& note) { posted.emplace_back(note.name, note.object); });
+    Screen* external = ScreenList::Get().Connect(1920, 1080, 1.0f);
+    EXPECT_EQ(2u, ScreenList::Get().Screens().size());
+    ScreenList::Get().Disconnect(external);
+    ScreenList::Get().Disconnect(ScreenList::Get().MainScreen());  // the main screen stays
+    EXPECT_EQ(1u, ScreenList::Get().Screens().size());
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(external, posted[1].second);
+    EXPECT_EQ("UIScreenDidDisconnectNotification", posted[1].first);
+
+    EXPECT_FALSE(ScreenList::Get().Reset(0, 750, 2.0f));
+    EXPECT_FALSE(ScreenList::Get().Reset(1334, -1, 2.0f));
+    EXPECT_FALSE(ScreenList::Get().Reset(1334, 750, 0.0f));
+    EXPECT_EQ((Size{1334, 750}), ScreenList::Get().MainScreen()->GetCurrentModeSize());
+}
+
+TEST_F(HostUITest, LayerFollowsTheViewAndTheLayoutPassReachesSubviews)
+{
+    struct Plugin : View, ViewLayoutListener
+    {
+        int layouts = 0;
+        void LayoutSubviews() override { ++layouts; }
+        void OnDerudUpdateViewLayout() override {}
+    } child;
+    View parent(MakeRect(0, 0, 320.4f, 480.6f));
+    parent.SetContentScaleFactor(2.0f);
+    parent.AddSubview(&child);
+    parent.LayoutIfNeeded();
+    parent.LayoutIfNeeded();
+    EXPECT_EQ(1, child.layouts);
+    Layer* layer = parent.GetLayer();
+    EXPECT_EQ(640u, (unsigned)(layer->GetBounds().size.width * layer->GetContentsScale()));
+    EXPECT_EQ(961u, (unsigned)(layer->GetBounds().size.height * layer->GetContentsScale()));
+    child.RemoveFromSuperview();
+    EXPECT_TRUE(parent.GetSubviews().empty());
+}
+}
+
+#include <cstdio>
+#include <fstream>
+
+#include "Host/UI/Compositor.h"
+#include "Host/UI/ImageFile.h"
+
+namespace
+{
+using namespace host;
+
+TEST(HostImageFile, PNGRoundTripsAndBadFilesAreRefusedWithoutPartialOutput)
+{
+    Image image;
+    image.width = 3;
+    image.height = 2;
+    for (int i = 0; i < 6; ++i)
+        image.rgba.insert(image.rgba.end(), {(uint8_t)(i * 40), (uint8_t)(255 - i), 7, 255});
+    const std::string path = "host-image-roundtrip.png";
+    std::string error;
+    ASSERT_TRUE(SaveImagePNG(path, image, error)) << error;
+    Image back;
+    ASSERT_TRUE(LoadImagePNG(path, back, error)) << error;
+    EXPECT_EQ(3, back.width);
+    EXPECT_EQ(2, back.height);
+    EXPECT_EQ(image.rgba, back.rgba);
+
+    std::ofstream("host-image-bad.png") << "not a png at all";
+    EXPECT_FALSE(LoadImagePNG("host-image-bad.png", back, error));
+    EXPECT_TRUE(back.Empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(LoadImagePNG("host-image-missing.png", back, error));
+
+    EXPECT_FALSE(SaveImagePNG("/nonexistent-folder/x.png", image, error));
+    EXPECT_FALSE(SaveImagePNG(path, Image(), error));
+    std::remove(path.c_str());
+    std::remove("host-image-bad.png");
+}
+
+TEST(HostCompositor, ImagesScaleOverTheirFramesAndHiddenViewsAreSkipped)
+{
+    Window window(MakeRect(0, 0, 4, 2));
+    View shown(MakeRect(0, 0, 2, 2)), hidden(MakeRect(2, 0, 2, 2));
+    auto red = std::make_shared<Image>();
+    red->width = red->height = 1;
+    red->rgba = {255, 0, 0, 255};
+    shown.SetImage(red);
+    hidden.SetImage(red);
+    hidden.SetHidden(true);
+    window.AddSubview(&shown);
+    window.AddSubview(&hidden);
+    const Image out = ComposeWindow(window, 2.0f, nullptr);
+    ASSERT_EQ(8, out.width);
+    ASSERT_EQ(4, out.height);
+    auto px = [&](int x, int y) { return &out.rgba[((size_t)y * out.width + x) * 4]; };
+    EXPECT_EQ(255, px(3, 3)[0]);  // inside the shown view (4 x 4 pixels)
+    EXPECT_EQ(0, px(4, 0)[0]);    // the hidden view leaves black
+    EXPECT_EQ(255, px(4, 0)[3]);
+}
+}

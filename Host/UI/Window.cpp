@@ -1,0 +1,100 @@
+#include "Host/UI/Window.h"
+
+#include "Host/UI/Application.h"
+#include "Host/UI/Screen.h"
+
+namespace host
+{
+namespace
+{
+InterfaceOrientation FirstInMask(unsigned mask, InterfaceOrientation fallback)
+{
+    for (int o = 1; o <= 4; ++o)
+        if (mask & (1u << o))
+            return (InterfaceOrientation)o;
+    return fallback;
+}
+}
+
+Window::Window(const Rect& frame) : View(frame) {}
+
+InterfaceOrientation Window::ChooseOrientation(const ViewController& controller) const
+{
+    const unsigned mask = controller.GetSupportedInterfaceOrientations();
+    if (controller.ShouldAutorotate())
+    {
+        const int device = Application::Shared().GetDeviceOrientation();
+        if (device >= 1 && device <= 4 && (mask & (1u << device)))
+            return (InterfaceOrientation)device;
+        if (m_Orientation != kInterfaceOrientationUnknown && (mask & (1u << m_Orientation)))
+            return m_Orientation;
+        return FirstInMask(mask, kInterfaceOrientationPortrait);
+    }
+    const InterfaceOrientation preferred = controller.GetPreferredInterfaceOrientation();
+    if (mask & (1u << preferred))
+        return preferred;
+    return FirstInMask(mask, preferred);
+}
+
+void Window::ApplyOrientation()
+{
+    if (!m_Root)
+        return;
+    const InterfaceOrientation to = ChooseOrientation(*m_Root);
+    const InterfaceOrientation from = m_Orientation;
+    if (to == from)
+    {
+        m_Root->m_Orientation = to;
+        return;
+    }
+    m_Root->WillRotateToInterfaceOrientation(to);
+    // The screen's current sides follow the interface: its initial mode is landscape when its
+    // pixel width is the larger.
+    if (m_Screen)
+    {
+        const Size mode = m_Screen->GetCurrentModeSize();
+        const bool screenLandscape = mode.width > mode.height;
+        if (screenLandscape != IsLandscape(to) && mode.width != mode.height)
+            m_Screen->SwapSides();
+        SetFrame(m_Screen->GetBounds());
+    }
+    m_Orientation = to;
+    m_Root->m_Orientation = to;
+    if (View* view = m_Root->GetView())
+        view->SetFrame(GetBounds());
+    m_Root->DidRotateFromInterfaceOrientation(from);
+    LayoutIfNeeded();
+}
+
+void Window::SetRootViewController(ViewController* controller)
+{
+    if (controller == m_Root)
+        return;
+    if (m_Root)
+    {
+        m_Root->ViewWillDisappear();
+        if (View* old = m_Root->GetView(); old && old->GetSuperview() == this)
+            old->RemoveFromSuperview();
+        m_Root->ViewDidDisappear();
+    }
+    m_Root = controller;
+    if (!controller)
+        return;
+    controller->ViewWillAppear();
+    if (View* view = controller->GetView())
+    {
+        AddSubview(view);
+        view->SetFrame(GetBounds());
+    }
+    ApplyOrientation();
+    LayoutIfNeeded();
+    controller->ViewDidAppear();
+}
+
+void Window::MakeKeyAndVisible()
+{
+    m_Key = true;
+    SetHidden(false);
+    Application::Shared().SetKeyWindow(this);
+}
+}
