@@ -7,7 +7,10 @@ HostGLContext* s_DataContext = nullptr;
 HostGLContext* s_MainContext = nullptr;
 int s_SelectedVersion = 0;
 int s_PresentCount = 0;
+const DerudShellContextServices* s_Shell = nullptr;
 }
+
+void DerudSetShellContextServices(const DerudShellContextServices* services) { s_Shell = services; }
 
 bool DerudSetupGLContexts(GLContextBackend* backend)
 {
@@ -45,24 +48,37 @@ void DerudTeardownGLContexts()
     s_PresentCount = 0;
 }
 
-void* DerudGetContextEAGL(void*) { return s_MainContext; }
-void* DerudGetCurrentContextEAGL() { return s_Backend ? s_Backend->GetCurrentContext() : nullptr; }
-void* DerudGetDataContextEAGL() { return s_DataContext; }
-void* DerudGetMainScreenContextGLES() { return s_MainContext; }
-int DerudGetSelectedGLESVersion() { return s_SelectedVersion; }
+void* DerudGetContextEAGL(void*) { return s_Shell ? s_Shell->getMainScreenContext() : s_MainContext; }
+void* DerudGetCurrentContextEAGL()
+{
+    if (s_Shell)
+        return s_Shell->getCurrentContext();
+    return s_Backend ? s_Backend->GetCurrentContext() : nullptr;
+}
+void* DerudGetDataContextEAGL() { return s_Shell ? s_Shell->getDataContext() : s_DataContext; }
+void* DerudGetMainScreenContextGLES() { return s_Shell ? s_Shell->getMainScreenContext() : s_MainContext; }
+int DerudGetSelectedGLESVersion() { return s_Shell ? s_Shell->selectedVersion() : s_SelectedVersion; }
 void DerudSetSelectedGLESVersion(int version) { s_SelectedVersion = version; }
-void DerudInitMainScreenRenderingCallback(void*) {}
+void DerudInitMainScreenRenderingCallback(void*)
+{
+    if (s_Shell)
+        s_Shell->initMainScreenRendering();
+}
 
 void DerudMakeCurrentContextEAGL(void* context)
 {
-    if (s_Backend)
+    if (s_Shell)
+        s_Shell->makeCurrent(context);
+    else if (s_Backend)
         s_Backend->MakeCurrent(static_cast<HostGLContext*>(context));
 }
 
-void DerudPresentContextCallback(const void*)
+void DerudPresentContextCallback(const void* frameStats)
 {
     ++s_PresentCount;
-    if (s_Backend)
+    if (s_Shell)
+        s_Shell->present(frameStats);
+    else if (s_Backend)
         s_Backend->Present();
 }
 

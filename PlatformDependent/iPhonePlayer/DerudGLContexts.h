@@ -27,3 +27,19 @@ void DerudMakeCurrentContextEAGL(void* context);
 void DerudPresentContextCallback(const void* frameStats);
 // Counts presents (headless runs and tests read it).
 int DerudGetPresentCount();
+
+// The shell's own context services. When a shell installs them (its application controller owns
+// the data context and the display contexts), the functions above forward to it; without one
+// (the batch runner, the device's tests) they answer from the contexts DerudSetupGLContexts made.
+// The table is the caller's and stays alive while installed; null uninstalls.
+struct DerudShellContextServices
+{
+    void* (*getDataContext)();
+    void (*initMainScreenRendering)();
+    void* (*getMainScreenContext)();
+    void (*makeCurrent)(void* context);
+    void* (*getCurrentContext)();
+    int (*selectedVersion)();
+    void (*present)(const void* frameStats);
+};
+void DerudSetShellContextServices(const DerudShellContextServices* services);

@@ -8,7 +8,7 @@
 
 #include "Host/GLContext/GLContext.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -17,46 +17,8 @@
 
 namespace
 {
-// The player loop's graphics seam over the current device.
-class GfxDeviceSeam : public PlayerGfxDevice
-{
-public:
-    bool IsValidState() override { return GetGfxDevice().IsValidState(); }
-    bool HandleInvalidState() override { return GetGfxDevice().HandleInvalidState(); }
-    // Headless there is no display to pace presents by: each frame presents right after it is
-    // drawn (the batch loop never presents a frame at the start of the next one).
-    PresentMode GetPresentMode() override { return PlayerGfxDevice::kPresentAfterDraw; }
-    void ResetFrameStats() override { GetGfxDevice().ResetFrameStats(); }
-    bool IsInsideFrame() override { return GetGfxDevice().IsInsideFrame(); }
-    void BeginFrame() override
-    {
-        GfxDevice& d = GetGfxDevice();
-        d.BeginFrame();
-        // Nothing renders the scene yet: the frame is cleared so what is presented is defined.
-        d.Clear(kGfxClearAll, ColorRGBAf(0.19f, 0.3f, 0.47f, 1.0f), 1.0f, 0);
-    }
-    void EndFrame() override { GetGfxDevice().EndFrame(); }
-    void PresentFrame() override
-    {
-        GetGfxDevice().SetInvertProjectionMatrix(false);
-        GetGfxDevice().PresentFrame();
-        ++s_Presented;
-    }
-    void SetDisplayTarget(int display) override { GetGfxDevice().SetDisplayTarget(display); }
-    void SetStereoTarget(int eye) override { GetGfxDevice().SetStereoTarget(eye); }
-    bool GetSRGBWrite() override { return GetGfxDevice().GetSRGBWrite(); }
-    void SetSRGBWrite(bool enable) override { GetGfxDevice().SetSRGBWrite(enable); }
-    void EndGeometryJobFrame() override { GetGfxDevice().EndGeometryJobFrame(); }
-    // The frame number of the dynamic VBO is its own counter (the loop's argument predates it).
-    void SwapDynamicVBOBuffers(unsigned) override { GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame()); }
-    void FinishRendering() override { GetGfxDevice().FinishRendering(); }
-
-    static int s_Presented;
-};
-int GfxDeviceSeam::s_Presented = 0;
-
 std::unique_ptr<GLContextBackend> s_Backend;
-std::unique_ptr<GfxDeviceSeam> s_Seam;
+std::unique_ptr<GfxDevicePlayerSeam> s_Seam;
 GfxDevice* s_Device = nullptr;
 }
 
@@ -86,7 +48,7 @@ bool StartHeadlessGraphics(int width, int height)
         StopHeadlessGraphics();
         return false;
     }
-    s_Seam.reset(new GfxDeviceSeam());
+    s_Seam.reset(new GfxDevicePlayerSeam());
     SetPlayerGfxDevice(s_Seam.get());
     return true;
 }
@@ -106,7 +68,7 @@ void StopHeadlessGraphics()
     s_Backend.reset();
 }
 
-int GetPresentedFrameCount() { return GfxDeviceSeam::s_Presented; }
+int GetPresentedFrameCount() { return s_Seam ? s_Seam->GetPresentedCount() : 0; }
 
 bool WriteBackBufferPNG(const std::string& path)
 {

@@ -1,0 +1,130 @@
+// One shell frame and the half-resolution scaled copy, each against its anchor in the same run:
+//   BM_ShellFrameEmptyScene_1334x750   vs BM_Anchor_BareClearFlushFinish_1334x750   (at most 1.3x)
+//   BM_ShellHalfResolutionBlit         vs BM_Anchor_RawBlitFramebuffer_667x375_to_1334x750 (at most 1.2x)
+// On the EGL surfaceless platform (llvmpipe), the OpenGL ES device made by the shell's start-up.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Tests/DeviceEngine.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+
+namespace
+{
+// The shell started once for the whole run (the start-up is not what is measured).
+struct Shell
+{
+    DeviceEngine engine;
+    std::unique_ptr<GLContextBackend> backend;
+    DerudAppController controller;
+    bool ok = false;
+
+    Shell()
+    {
+        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        if (!backend)
+            return;
+        SetGLContextBackend(backend.get());
+        SetDerudEngine(&engine);
+        engine.recording = false;
+        engine.viewWidth = 1334;
+        engine.viewHeight = 750;
+        DerudSetMainBundlePath("/nonexistent-bundle");
+        host::Application& app = host::Application::Shared();
+        app.SetDelegate(&controller);
+        app.FinishLaunching();
+        app.BecomeActive();
+        host::RunLoop::Main().RunOnce();
+        ok = engine.device && gGL && Main();
+    }
+    DerudDisplaySurfaceGLES* Main() const
+    {
+        DisplayConnection* c = DisplayManager::Instance().mainDisplay();
+        return c ? c->surfaceGLES() : nullptr;
+    }
+    void Recreate(int w, int h)
+    {
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        DisplayManager::Instance().mainDisplay()->recreateSurface(RenderingSurfaceParams{0, w, h, 0, 0, 0});
+    }
+};
+
+Shell& GetShell()
+{
+    static Shell s_Shell;
+    return s_Shell;
+}
+
+void BM_ShellFrameEmptyScene_1334x750(benchmark::State& state)
+{
+    Shell& shell = GetShell();
+    if (!shell.ok)
+        return state.SkipWithError("no EGL surfaceless context");
+    shell.Recreate(-1, -1);
+    EAGLContextSetCurrentAutoRestore autorestore(shell.Main());
+    for (auto _ : state)
+    {
+        DerudRepaint();
+        gGL->glFinish();
+    }
+}
+BENCHMARK(BM_ShellFrameEmptyScene_1334x750)->Unit(benchmark::kMicrosecond);
+
+void BM_Anchor_BareClearFlushFinish_1334x750(benchmark::State& state)
+{
+    Shell& shell = GetShell();
+    if (!shell.ok)
+        return state.SkipWithError("no EGL surfaceless context");
+    shell.Recreate(-1, -1);
+    EAGLContextSetCurrentAutoRestore autorestore(shell.Main());
+    const GLuint fb = shell.Main()->systemFramebuffer;
+    for (auto _ : state)
+    {
+        gGL->BindFramebuffer(gl::kDrawFramebuffer, fb);
+        gGL->glViewport(0, 0, 1334, 750);
+        gGL->glClearColor(1, 0, 0, 1);
+        gGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gGL->glFlush();
+        gGL->glFinish();
+    }
+    shell.engine.device->InvalidateState();  // the raw calls went around the device's state cache
+}
+BENCHMARK(BM_Anchor_BareClearFlushFinish_1334x750)->Unit(benchmark::kMicrosecond);
+
+void BM_ShellHalfResolutionBlit(benchmark::State& state)
+{
+    Shell& shell = GetShell();
+    if (!shell.ok)
+        return state.SkipWithError("no EGL surfaceless context");
+    shell.Recreate(667, 375);
+    DerudDisplaySurfaceGLES* s = shell.Main();
+    EAGLContextSetCurrentAutoRestore autorestore(s);
+    for (auto _ : state)
+    {
+        DerudBlitToBackbuffer(s->engineColorBuffer, s->systemColorBuffer, s->systemDepthBuffer);
+        gGL->glFinish();
+    }
+}
+BENCHMARK(BM_ShellHalfResolutionBlit)->Unit(benchmark::kMicrosecond);
+
+void BM_Anchor_RawBlitFramebuffer_667x375_to_1334x750(benchmark::State& state)
+{
+    Shell& shell = GetShell();
+    if (!shell.ok)
+        return state.SkipWithError("no EGL surfaceless context");
+    shell.Recreate(667, 375);
+    DerudDisplaySurfaceGLES* s = shell.Main();
+    EAGLContextSetCurrentAutoRestore autorestore(s);
+    for (auto _ : state)
+    {
+        gGL->BindFramebuffer(gl::kReadFramebuffer, s->targetFramebuffer);
+        gGL->BindFramebuffer(gl::kDrawFramebuffer, s->systemFramebuffer);
+        gGL->glBlitFramebuffer(0, 0, 667, 375, 0, 0, 1334, 750, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gGL->glFinish();
+    }
+    shell.engine.device->InvalidateState();
+}
+BENCHMARK(BM_Anchor_RawBlitFramebuffer_667x375_to_1334x750)->Unit(benchmark::kMicrosecond);
+}

@@ -1,0 +1,25 @@
+#include "Classes/Derud/AbsentServices.h"
+
+#include <thread>
+
+#define DERUD_ABSENT_SERVICE __attribute__((weak))
+
+// The processor count is known without the device-information module.
+DERUD_ABSENT_SERVICE int DerudDeviceCPUCount()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : (int)n;
+}
+// No crash reporter yet: crashes end the process as the system ends it.
+DERUD_ABSENT_SERVICE void InitCrashHandling() {}
+// No motion sensors are started, so none are cleaned up.
+DERUD_ABSENT_SERVICE void SensorsCleanup() {}
+DERUD_ABSENT_SERVICE void DerudCoreMotionStart() {}
+DERUD_ABSENT_SERVICE void InputInit() {}
+// No on-screen keyboard: nothing to create or re-orient.
+DERUD_ABSENT_SERVICE void KeyboardDelegateInitialize() {}
+DERUD_ABSENT_SERVICE void KeyboardDelegateStartReorientation() {}
+DERUD_ABSENT_SERVICE void KeyboardDelegateFinishReorientation() {}
+// No touches or sensors are processed until input processing lands.
+DERUD_ABSENT_SERVICE void DerudUpdateGyroData() {}
+DERUD_ABSENT_SERVICE void InputProcess() {}

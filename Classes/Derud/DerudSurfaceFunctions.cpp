@@ -1,0 +1,145 @@
+#include "Classes/Derud/DerudSurfaceFunctions.h"
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+namespace
+{
+// An engine surface over shell GL objects: what the device reads, plus where it lives.
+struct ExternalSurfaceGLES : RenderSurfaceBase
+{
+    unsigned texture = 0;
+    unsigned renderbuffer = 0;
+    unsigned format = 0;
+    unsigned framebuffer = 0;
+};
+
+ExternalSurfaceGLES* AsExternal(RenderSurfaceBase* s) { return static_cast<ExternalSurfaceGLES*>(s); }
+const ExternalSurfaceGLES* AsExternal(const RenderSurfaceBase* s) { return static_cast<const ExternalSurfaceGLES*>(s); }
+
+GfxDeviceGLES* GLESDevice()
+{
+    GfxDevice* device = GetUncheckedRealGfxDevice();
+    if (!device)
+        return nullptr;
+    const GfxDeviceRenderer renderer = device->GetRenderer();
+    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x)
+        return nullptr;
+    return static_cast<GfxDeviceGLES*>(device);
+}
+
+void Describe(ExternalSurfaceGLES* s, int isColor, const DerudRenderingSurfaceDescriptor* d)
+{
+    s->width = (int32_t)d->width;
+    s->height = (int32_t)d->height;
+    s->depth = 1;
+    s->samples = d->samples > 1 ? (int32_t)d->samples : 1;
+    s->dim = kTexDim2D;
+    s->colorSurface = isColor ? 1 : 0;
+    s->backBuffer = d->backbuffer ? 1 : 0;
+}
+
+// The read framebuffer of a blit source without one of its own, made once per context
+// (framebuffers are not shared between contexts).
+GLuint s_BlitReadFramebuffer = 0;
+const void* s_BlitReadContext = nullptr;
+}
+
+RenderSurfaceBase* DerudCreateExternalSurfaceGLES(RenderSurfaceBase* surface, int isColor, unsigned texture, unsigned renderbuffer,
+                                                  unsigned format, const DerudRenderingSurfaceDescriptor* descriptor)
+{
+    ExternalSurfaceGLES* s = surface ? AsExternal(surface) : new ExternalSurfaceGLES();
+    Describe(s, isColor, descriptor);
+    s->texture = texture;
+    s->renderbuffer = renderbuffer;
+    s->format = format;
+    s->framebuffer = 0;
+    return s;
+}
+
+RenderSurfaceBase* DerudCreateDummySurface(RenderSurfaceBase* surface, int isColor, const DerudRenderingSurfaceDescriptor* descriptor)
+{
+    return DerudCreateExternalSurfaceGLES(surface, isColor, 0, 0, 0, descriptor);
+}
+
+void DerudDestroyExternalSurface(RenderSurfaceBase* surface) { delete AsExternal(surface); }
+
+void DerudRegisterFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
+{
+    if (color)
+        AsExternal(color)->framebuffer = framebuffer;
+    if (depth)
+        AsExternal(depth)->framebuffer = framebuffer;
+}
+
+void DerudBindFramebuffer(int target, unsigned framebuffer)
+{
+    if (gGL)
+        gGL->BindFramebuffer(target == 1 ? gl::kReadFramebuffer : gl::kDrawFramebuffer, framebuffer);
+}
+
+void DerudMakeDefaultFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase*)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    if (!device || !color)
+        return;
+    device->UpdateDefaultFramebuffer(AsExternal(color)->framebuffer, color->width, color->height);
+}
+
+void DerudSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    // The device has no framebuffer cache yet: the pair's registered framebuffer is bound.
+    if (color)
+        DerudBindFramebuffer(0, AsExternal(color)->framebuffer);
+    else if (depth)
+        DerudBindFramebuffer(0, AsExternal(depth)->framebuffer);
+}
+
+void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!gGL || !source || !color)
+        return;
+    const ExternalSurfaceGLES* src = AsExternal(source);
+    DerudSetRenderTarget(color, depth);
+    GLuint read = src->framebuffer;
+    if (read == 0)
+    {
+        // The source is a texture no framebuffer was registered for (the resolved target).
+        const void* context = DerudGetCurrentContextEAGL();
+        if (s_BlitReadFramebuffer == 0 || s_BlitReadContext != context)
+        {
+            s_BlitReadFramebuffer = gGL->CreateFramebuffer();
+            s_BlitReadContext = context;
+        }
+        read = s_BlitReadFramebuffer;
+        gGL->BindFramebuffer(gl::kReadFramebuffer, read);
+        if (src->texture)
+            gGL->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src->texture, 0);
+        else
+            gGL->glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, src->renderbuffer);
+    }
+    gGL->BindFramebuffer(gl::kReadFramebuffer, read);
+    gGL->BindFramebuffer(gl::kDrawFramebuffer, AsExternal(color)->framebuffer);
+    // The scaled copy: linear filtering, as the blit texture samples.
+    gGL->glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+void DerudDisableRenderBuffers(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    if (gGL)
+        gGL->glFinish();
+    // Cameras of this engine render to the screen only (no target textures yet): none to detach.
+}
+
+int DerudHasRenderingAPIExtension(const char* name) { return gGL && gGL->QueryExtension(name) ? 1 : 0; }
+
+// Script screenshots are not queued by this engine yet: never requested.
+int DerudIsCaptureScreenshotRequested() { return 0; }
+void DerudCaptureScreenshot() {}
+
+unsigned DerudSurfaceTextureGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->texture : 0; }
+unsigned DerudSurfaceRenderbufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->renderbuffer : 0; }
+unsigned DerudSurfaceFramebufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->framebuffer : 0; }

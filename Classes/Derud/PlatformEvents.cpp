@@ -1,0 +1,108 @@
+#include "Classes/Derud/PlatformEvents.h"
+
+#include <atomic>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+
+namespace
+{
+bool _DisplaysUpdated = false;
+bool _AdBannerClicked = false;
+bool _AdBannerLoaded = false;
+bool _AdBannerFailedToLoad = false;
+bool _AdInterstitialLoaded = false;
+bool _AdInterstitialViewed = false;
+std::atomic<bool> _AVCaptureAuth{false};
+bool _WillPause = false;
+bool _WillResume = false;
+bool _KeyboardShouldShow = false;
+
+// The script events of this engine: the core script classes are not looked up yet, so a
+// delivery reaches no script method (as a build without those classes answers).
+void DefaultInvoke(const char*, const char*, const char*) {}
+void DefaultSendPause(bool paused)
+{
+    MessageData data;
+    data.SetBool(paused);
+    SendMessageToEveryone(kPlayerPause, data);
+}
+// The capture-permission completion and the keyboard belong to their own services.
+void DefaultFireAVCaptureAuth() {}
+void DefaultShowKeyboard() {}
+
+const iphone::PlatformEventSinks kDefaultSinks = {&DefaultInvoke, &DefaultSendPause, &DefaultFireAVCaptureAuth, &DefaultShowKeyboard};
+const iphone::PlatformEventSinks* s_Sinks = &kDefaultSinks;
+
+struct ScriptEvent
+{
+    bool* flag;
+    const char* nameSpace;
+    const char* className;
+    const char* method;
+};
+const ScriptEvent kScriptEvents[] = {
+    {&_DisplaysUpdated, "VuzerAroved", "Display", "FireDisplaysUpdated"},
+    {&_AdBannerClicked, "VuzerAroved.iOS", "ADBannerView", "FireBannerWasClicked"},
+    {&_AdBannerLoaded, "VuzerAroved.iOS", "ADBannerView", "FireBannerWasLoaded"},
+    {&_AdBannerFailedToLoad, "VuzerAroved.iOS", "ADBannerView", "FireBannerFailedToLoad"},
+    {&_AdInterstitialLoaded, "VuzerAroved.iOS", "ADInterstitialAd", "FireInterstitialWasLoaded"},
+    {&_AdInterstitialViewed, "VuzerAroved.iOS", "ADInterstitialAd", "FireInterstitialWasViewed"},
+};
+}
+
+namespace iphone
+{
+void ShouldFireDisplaysUpdated() { _DisplaysUpdated = true; }
+void ShouldFireAdBannerWasClicked() { _AdBannerClicked = true; }
+void ShouldFireAdBannerWasLoaded() { _AdBannerLoaded = true; }
+void ShouldFireAdBannerFailedToLoad() { _AdBannerFailedToLoad = true; }
+void ShouldFireAdInterstitialWasLoaded() { _AdInterstitialLoaded = true; }
+void ShouldFireAdInterstitialWasViewed() { _AdInterstitialViewed = true; }
+void ShouldFireAVCaptureAuth() { _AVCaptureAuth.store(true); }
+void ShouldFireWillPause() { _WillPause = true; }
+void ShouldFireWillResume() { _WillResume = true; }
+void ShouldFireShowKeyboard() { _KeyboardShouldShow = true; }
+
+void DeliverPlatformEvents()
+{
+    for (const ScriptEvent& e : kScriptEvents)
+    {
+        if (*e.flag)
+            s_Sinks->invokeScriptEvent(e.nameSpace, e.className, e.method);
+        *e.flag = false;
+    }
+    if (_AVCaptureAuth.exchange(false))
+        s_Sinks->fireAVCaptureAuth();
+    if (_WillPause)
+    {
+        s_Sinks->sendPauseToEveryone(true);
+        _WillPause = false;
+    }
+    if (_WillResume)
+    {
+        s_Sinks->sendPauseToEveryone(false);
+        _WillResume = false;
+    }
+}
+
+void DeliverDerudUIEvents()
+{
+    if (_KeyboardShouldShow)
+    {
+        s_Sinks->showKeyboard();
+        _KeyboardShouldShow = false;
+    }
+}
+
+void SetPlatformEventSinks(const PlatformEventSinks* sinks) { s_Sinks = sinks ? sinks : &kDefaultSinks; }
+
+void ResetPlatformEvents()
+{
+    for (const ScriptEvent& e : kScriptEvents)
+        *e.flag = false;
+    _AVCaptureAuth = false;
+    _WillPause = _WillResume = _KeyboardShouldShow = false;
+}
+}

@@ -1,0 +1,282 @@
+#include "Classes/Derud/PlayerEngine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Classes/Derud/AbsentServices.h"
+#include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/DisplayManager.h"
+#include "Classes/Derud/PlatformEvents.h"
+#include "Classes/Derud/ScreenManagerIPhone.h"
+#include "Classes/DerudAppController.h"
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerFirstScene.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPauseState.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Utilities/Argv.h"
+
+namespace
+{
+DerudLogEntryHandler s_LogHandler = nullptr;
+bool LogTrampoline(LogType type, const char* format, va_list args) { return s_LogHandler(type, format, args); }
+
+template<typename T>
+T* Manager(int slot)
+{
+    return dynamic_pptr_cast<T>(GetManagerPtrFromContext(slot));
+}
+
+PlayerSettings* Player() { return Manager<PlayerSettings>(ManagerContext::kPlayerSettings); }
+
+// The shell's side of the player's screen seam: this platform's screen manager.
+class ShellPlayerScreen : public PlayerScreen
+{
+public:
+    void InitScreenManager() override
+    {
+        SetScreenManagerFactory(+[]() -> ScreenManager* { return new ScreenManagerIPhone(); });
+        ::InitScreenManager();
+    }
+    void ReleaseScreenManager() override { ::ReleaseScreenManager(); }
+    int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
+    int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
+    int GetRefreshRate() override { return 60; }
+    bool SetRequestedResolution() override { return GetScreenManagerPtr() && GetScreenManager().SetRequestedResolution(); }
+};
+
+// The shell's side of the platform seam: platform events and frame-rate changes.
+class ShellPlayerPlatform : public PlayerPlatform
+{
+public:
+    void DeliverPlatformEvents() override { iphone::DeliverPlatformEvents(); }
+    void FramerateChanged(int rate) override { DerudFramerateChangeCallback(rate); }
+};
+
+ShellPlayerScreen s_Screen;
+ShellPlayerPlatform s_Platform;
+std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
+GfxDevice* s_Device = nullptr;
+
+void Fail(const char* message)
+{
+    std::printf("   %s\n", message);
+    std::fflush(stdout);
+    std::exit(1);
+}
+}
+
+void PlayerDerudEngine::DerudSetLogEntryHandler(DerudLogEntryHandler handler)
+{
+    s_LogHandler = handler;
+    SetLogEntryHandler(handler ? &LogTrampoline : nullptr);
+}
+
+void PlayerDerudEngine::DerudParseCommandLine(int argc, char** argv)
+{
+    RuntimeInitialize();
+    SetupArgv(argc, argv);
+}
+
+void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
+{
+    const std::string app = appPathName;
+    const std::string dataFolder = app + "/Data";
+    // The script runtime starts inside the engine's own start-up (the scripting manager opens
+    // the "Managed" folder of the data folder); the "res:" file system is the folders service's.
+    SetPlayerScreen(&s_Screen);
+    SetPlayerPlatform(&s_Platform);
+    if (!PlayerInitEngineNoGraphics(dataFolder, app))
+        Fail("engine intialization failed");
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->EnableOrientationsFromPlayerSettings();
+        const int orientation = Player() ? Player()->defaultScreenOrientation : 4;
+        if (orientation == 4)
+            screen->RequestOrientation((ScreenOrientation)5);
+        else
+            screen->RequestConcreteOrientationFromPlayerSettings(orientation);
+    }
+}
+
+void PlayerDerudEngine::DerudInitApplicationGraphics()
+{
+    RegisterGLESGfxDevice();
+    SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
+    host::Screen* main = nullptr;
+    (void)main;
+    s_Device = InitializeGfxDevice(0);
+    if (!s_Device)
+        Fail(kGfxDeviceInitFailedMessage);
+    s_GfxSeam = std::make_unique<GfxDevicePlayerSeam>();
+    SetPlayerGfxDevice(s_GfxSeam.get());
+    DerudGfxInitedCallback();
+    if (!PlayerInitEngineGraphics(false))
+        Fail("gfx intialization failed");
+    DerudCoreMotionStart();
+    InputInit();
+}
+
+void PlayerDerudEngine::DerudLoadApplication()
+{
+    // A build without scenes runs with the bootstrap scene alone.
+    if (!GetPlayerFiles().GetFirstScenePath().empty())
+        PlayerLoadFirstScene();
+    if (IsGfxDevice())
+        GetGfxDevice().BeginFrameStats();
+}
+
+void PlayerDerudEngine::DerudCleanup()
+{
+    PlayerCleanup(true);
+    SetPlayerGfxDevice(nullptr);
+    s_GfxSeam.reset();
+    if (s_Device)
+    {
+        SetGfxDevice(nullptr);
+        delete s_Device;
+        s_Device = nullptr;
+    }
+    RuntimeCleanup();
+    SetPlayerScreen(nullptr);
+    SetPlayerPlatform(nullptr);
+}
+
+void PlayerDerudEngine::DerudDeliverUIEvents() { iphone::DeliverDerudUIEvents(); }
+
+void PlayerDerudEngine::DerudInputProcess()
+{
+    DerudUpdateGyroData();
+    InputProcess();
+}
+
+void PlayerDerudEngine::DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    const int api = DerudSelectedRenderingAPI();
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+    {
+        DerudMakeDefaultFramebufferGLES(color, depth);
+        DerudSetRenderTarget(color, depth);
+        DerudStartFrameRendering();
+    }
+}
+
+void PlayerDerudEngine::DerudPlayerLoop() { PlayerLoop(false, true, nullptr); }
+
+bool PlayerDerudEngine::DerudQuitRequested()
+{
+    InputManager* input = Manager<InputManager>(ManagerContext::kInputManager);
+    return input && input->GetShouldQuit();
+}
+
+void PlayerDerudEngine::DerudFinishRendering()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
+}
+
+void PlayerDerudEngine::DerudPause(int pause)
+{
+    SetPlayerPause(pause ? kPlayerPaused : kPlayerRunning, true);
+    GetPlayerPlatform().PlayerPrefsSync();
+}
+
+int PlayerDerudEngine::DerudIsPaused() { return GetPlayerPause() == kPlayerPaused ? 1 : 0; }
+void PlayerDerudEngine::DerudWillPause() { iphone::ShouldFireWillPause(); }
+void PlayerDerudEngine::DerudWillResume() { iphone::ShouldFireWillResume(); }
+void PlayerDerudEngine::DerudSetPlayerFocus(int focus) { SetPlayerFocus(focus != 0); }
+
+int PlayerDerudEngine::GraphicsAPICodeCount()
+{
+    BuildSettings* build = Manager<BuildSettings>(ManagerContext::kBuildSettings);
+    return build ? (int)build->m_GraphicsAPIs.size() : 0;
+}
+
+int PlayerDerudEngine::GraphicsAPICode(int index)
+{
+    BuildSettings* build = Manager<BuildSettings>(ManagerContext::kBuildSettings);
+    return build && index >= 0 && index < (int)build->m_GraphicsAPIs.size() ? build->m_GraphicsAPIs[(size_t)index] : 0;
+}
+
+int PlayerDerudEngine::TargetFrameRate() { return GetTargetFrameRate(); }
+
+int PlayerDerudEngine::QualityAntiAliasing(int fallback)
+{
+    QualitySettings* quality = Manager<QualitySettings>(ManagerContext::kQualitySettings);
+    if (!quality || quality->GetLevelCount() == 0)
+        return fallback;
+    return quality->GetLevel(quality->GetCurrentIndex()).antiAliasing;
+}
+
+int PlayerDerudEngine::ActiveColorSpace() { return Player() ? Player()->m_ActiveColorSpace : 0; }
+int PlayerDerudEngine::DisableDepthAndStencilBuffers() { return Player() && Player()->disableDepthAndStencilBuffers ? 1 : 0; }
+int PlayerDerudEngine::UseAnimatedAutorotation() { return Player() && Player()->useOSAutorotation ? 1 : 0; }
+int PlayerDerudEngine::ShowActivityIndicatorOnLoading() { return Player() ? Player()->iosShowActivityIndicatorOnLoading : -1; }
+int PlayerDerudEngine::AppBackgroundBehavior() { return Player() ? Player()->iosAppInBackgroundBehavior : 0; }
+
+int PlayerDerudEngine::DerudReportResizeView(unsigned width, unsigned height, int contentOrientation)
+{
+    return ViewInfo_OnViewResized(width, height, contentOrientation);
+}
+
+void PlayerDerudEngine::DerudGetRenderingResolution(unsigned* width, unsigned* height)
+{
+    *width = g_ViewInfo.requestedWidth > 0 ? (unsigned)g_ViewInfo.requestedWidth : g_ViewInfo.width;
+    *height = g_ViewInfo.requestedHeight > 0 ? (unsigned)g_ViewInfo.requestedHeight : g_ViewInfo.height;
+}
+
+void PlayerDerudEngine::DerudRequestRenderingResolution(unsigned width, unsigned height)
+{
+    if (width && height)
+        std::printf("Requesting Resolution: %ux%u\n", width, height);
+    else
+        std::printf("Requesting Native Resolution\n");
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestResolution((int)width, (int)height, 1, -1);
+}
+
+int PlayerDerudEngine::DerudIsOrientationEnabled(unsigned orientation)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen && orientation >= 1 && (screen->GetEnabledOrientations() & (1 << (orientation - 1))) ? 1 : 0;
+}
+
+int PlayerDerudEngine::DerudRequestedScreenOrientation() { return ViewInfo_RequestedScreenOrientation(); }
+int PlayerDerudEngine::DerudShouldAutorotate() { return ViewInfo_ShouldAutorotate() ? 1 : 0; }
+
+void PlayerDerudEngine::DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    DerudMakeDefaultFramebufferGLES(color, depth);
+    if (color)
+        ViewInfo_OnBackbufferResized((unsigned)color->width, (unsigned)color->height);
+    DerudSetRenderTarget(color, depth);
+}
+
+void PlayerDerudEngine::DerudUpdateDisplayList()
+{
+    iphone::ShouldFireDisplaysUpdated();
+    // The script display list ("RecreateDisplayList") is rebuilt by the script side once the core
+    // script classes are looked up; until then the flag alone is raised.
+}
+
+int PlayerDerudEngine::PresentedFrames() const { return s_GfxSeam ? s_GfxSeam->GetPresentedCount() : 0; }
+
+DerudEngine& GetPlayerDerudEngine()
+{
+    static PlayerDerudEngine s_Engine;
+    return s_Engine;
+}

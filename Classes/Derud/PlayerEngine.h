@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Classes/Derud/DerudInterface.h"
+
+// The engine the shell runs in the process: the plain functions of the boundary over the
+// player's start-up, frame, pause and clean-up (Runtime/Player), the OpenGL ES device, the
+// screen manager of this platform and the platform events. Installs the shell's player seams
+// (screen, platform, graphics device) as the engine starts. Main thread only; once per process.
+class PlayerDerudEngine : public DerudEngine
+{
+public:
+    void DerudSetLogEntryHandler(DerudLogEntryHandler handler) override;
+    void DerudParseCommandLine(int argc, char** argv) override;
+    void DerudInitApplicationNoGraphics(const char* appPathName) override;
+    void DerudInitApplicationGraphics() override;
+    void DerudLoadApplication() override;
+    void DerudCleanup() override;
+
+    void DerudDeliverUIEvents() override;
+    void DerudInputProcess() override;
+    void DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void DerudPlayerLoop() override;
+    bool DerudQuitRequested() override;
+    void DerudEndFrame() override {}
+    void DerudFinishRendering() override;
+
+    void DerudPause(int pause) override;
+    int DerudIsPaused() override;
+    void DerudWillPause() override;
+    void DerudWillResume() override;
+    void DerudSetPlayerFocus(int focus) override;
+
+    int GraphicsAPICodeCount() override;
+    int GraphicsAPICode(int index) override;
+    int TargetFrameRate() override;
+    int QualityAntiAliasing(int fallback) override;
+    int ActiveColorSpace() override;
+    int DisableDepthAndStencilBuffers() override;
+    int UseAnimatedAutorotation() override;
+    int ShowActivityIndicatorOnLoading() override;
+    int AppBackgroundBehavior() override;
+
+    int DerudReportResizeView(unsigned width, unsigned height, int contentOrientation) override;
+    void DerudGetRenderingResolution(unsigned* width, unsigned* height) override;
+    void DerudRequestRenderingResolution(unsigned width, unsigned height) override;
+    int DerudIsOrientationEnabled(unsigned orientation) override;
+    int DerudRequestedScreenOrientation() override;
+    int DerudShouldAutorotate() override;
+    void DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+
+    void DerudUpdateDisplayList() override;
+    void DerudSendLocalNotification(const void*) override {}
+    void DerudSendRemoteNotification(const void*) override {}
+
+    // Frames the device presented (the main job reports it).
+    int PresentedFrames() const;
+};

@@ -1,0 +1,318 @@
+// The surfaces of displays on a real context: the EGL surfaceless platform (Mesa llvmpipe), the
+// OpenGL ES device made by the shell's start-up, GL objects queried after each recreation.
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/PlayerEngine.h"
+#include "Classes/Tests/DeviceEngine.h"
+#include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+
+namespace
+{
+typedef void (*GetIntv)(GLenum, GLenum, GLint*);
+typedef GLboolean (*IsObject)(GLuint);
+
+class DisplaySurfaceTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GetGraphicsCaps().Reset();
+        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        ASSERT_NE(nullptr, backend) << "the EGL surfaceless platform (Mesa) is required";
+        SetGLContextBackend(backend.get());
+        SetDerudEngine(&deviceEngine);
+        deviceEngine.viewWidth = 1334;
+        deviceEngine.viewHeight = 750;
+        getRenderbuffer = reinterpret_cast<GetIntv>(backend->GetProcAddress("glGetRenderbufferParameteriv"));
+        isFramebuffer = reinterpret_cast<IsObject>(backend->GetProcAddress("glIsFramebuffer"));
+        isRenderbuffer = reinterpret_cast<IsObject>(backend->GetProcAddress("glIsRenderbuffer"));
+        isTexture = reinterpret_cast<IsObject>(backend->GetProcAddress("glIsTexture"));
+        Start(controller);
+        ASSERT_NE(nullptr, deviceEngine.device);
+        ASSERT_NE(nullptr, gGL);
+    }
+    void TearDown() override
+    {
+        // The device's objects live in the main display's context: it goes first, in that context;
+        // the displays then only release their contexts.
+        if (deviceEngine.device)
+        {
+            if (DisplayManager::InstanceIfExists() && Main())
+                DerudMakeCurrentContextEAGL(Main()->context);
+            SetGfxDevice(nullptr);
+            delete deviceEngine.device;
+            deviceEngine.device = nullptr;
+        }
+        DisplayManager::Destroy();
+        if (controller.glesContext())
+            backend->DestroyContext(controller.glesContext());
+        host::Application::Shared().SetDelegate(nullptr);
+        ShellTest::TearDown();
+        backend.reset();
+        GetGraphicsCaps().Reset();
+    }
+
+    DerudDisplaySurfaceGLES* Main() { return DisplayManager::Instance().mainDisplay()->surfaceGLES(); }
+    void Recreate(int samples, int w, int h, int noDepth = 0, int textureCache = 0)
+    {
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        DisplayManager::Instance().mainDisplay()->recreateSurface(RenderingSurfaceParams{samples, w, h, 0, noDepth, textureCache});
+    }
+    GLint RenderbufferValue(GLuint rb, GLenum what)
+    {
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        GLint value = -1;
+        gGL->glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        getRenderbuffer(GL_RENDERBUFFER, what, &value);
+        gGL->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return value;
+    }
+    // A frame through the shell's frame loop, then the whole system buffer (rows bottom-up).
+    golden::Image FrameImage()
+    {
+        DerudRepaint();
+        golden::Image image;
+        EXPECT_TRUE(ReadSystemFramebufferGLES(Main(), image.width, image.height, image.rgba));
+        return image;
+    }
+    // A frame through the shell's frame loop, then the system buffer's centre pixel.
+    std::vector<uint8_t> FramePixel()
+    {
+        DerudRepaint();
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(ReadSystemFramebufferGLES(Main(), w, h, rgba));
+        const size_t i = ((size_t)(h / 2) * w + w / 2) * 4;
+        return std::vector<uint8_t>(rgba.begin() + (long)i, rgba.begin() + (long)i + 4);
+    }
+
+    DeviceEngine deviceEngine;
+    std::unique_ptr<GLContextBackend> backend;
+    DerudAppController controller;
+    GetIntv getRenderbuffer = nullptr;
+    IsObject isFramebuffer = nullptr, isRenderbuffer = nullptr, isTexture = nullptr;
+};
+
+const std::vector<uint8_t> kRed = {255, 0, 0, 255};
+
+TEST_F(DisplaySurfaceTest, SystemSizeWithoutMultisamplingRendersStraightIntoTheSystemBuffer)
+{
+    DerudDisplaySurfaceGLES* s = Main();
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(1334u, s->systemWidth);
+    EXPECT_EQ(750u, s->systemHeight);
+    EXPECT_EQ(s->systemWidth, s->targetWidth);
+    EXPECT_NE(0u, s->systemFramebuffer);
+    EXPECT_EQ(0u, s->targetFramebuffer);
+    EXPECT_EQ(0u, s->msaaFramebuffer);
+    EXPECT_EQ(nullptr, s->systemColorBuffer);
+    EXPECT_EQ(nullptr, s->systemDepthBuffer);
+    EXPECT_EQ(s->systemFramebuffer, DerudSurfaceFramebufferGLES(s->engineColorBuffer));
+    EXPECT_EQ(s->systemColorRenderbuffer, DerudSurfaceRenderbufferGLES(s->engineColorBuffer));
+    EXPECT_EQ(1334, RenderbufferValue(s->systemColorRenderbuffer, GL_RENDERBUFFER_WIDTH));
+    EXPECT_EQ(750, RenderbufferValue(s->systemColorRenderbuffer, GL_RENDERBUFFER_HEIGHT));
+    EXPECT_EQ(0x88F0u, s->depthFormat);
+    EXPECT_EQ(0x88F0, RenderbufferValue(s->depthRenderbuffer, GL_RENDERBUFFER_INTERNAL_FORMAT));
+    EXPECT_EQ(kRed, FramePixel());
+}
+
+TEST_F(DisplaySurfaceTest, LowerResolutionRendersIntoTheTargetAndIsScaledIntoTheSystemBuffer)
+{
+    Recreate(0, 667, 375);
+    DerudDisplaySurfaceGLES* s = Main();
+    EXPECT_EQ(667u, s->targetWidth);
+    EXPECT_NE(0u, s->targetFramebuffer);
+    EXPECT_TRUE(isTexture(s->targetColorTexture));
+    EXPECT_EQ(s->targetFramebuffer, DerudSurfaceFramebufferGLES(s->engineColorBuffer));
+    EXPECT_EQ(s->targetColorTexture, DerudSurfaceTextureGLES(s->engineColorBuffer));
+    ASSERT_NE(nullptr, s->systemColorBuffer);
+    ASSERT_NE(nullptr, s->systemDepthBuffer);
+    EXPECT_EQ(s->systemFramebuffer, DerudSurfaceFramebufferGLES(s->systemColorBuffer));
+    EXPECT_EQ(nullptr, s->resolvedColorBuffer);
+    EXPECT_EQ(667, RenderbufferValue(s->depthRenderbuffer, GL_RENDERBUFFER_WIDTH)) << "depth has the target size";
+    deviceEngine.clear = ColorRGBAf(0, 1, 0, 1);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), FramePixel());
+    EXPECT_EQ(667, deviceEngine.device->GetBackBufferColorSurface()->width) << "the device draws at the target size";
+}
+
+TEST_F(DisplaySurfaceTest, MultisamplingAtAndBelowTheSystemSize)
+{
+    Recreate(4, -1, -1);
+    DerudDisplaySurfaceGLES* s = Main();
+    EXPECT_EQ(4, s->sampleCount);
+    EXPECT_NE(0u, s->msaaFramebuffer);
+    EXPECT_EQ(0u, s->targetFramebuffer);
+    EXPECT_EQ(4, RenderbufferValue(s->msaaColorRenderbuffer, GL_RENDERBUFFER_SAMPLES));
+    EXPECT_EQ(4, RenderbufferValue(s->depthRenderbuffer, GL_RENDERBUFFER_SAMPLES));
+    EXPECT_EQ(s->msaaFramebuffer, DerudSurfaceFramebufferGLES(s->engineColorBuffer));
+    EXPECT_EQ(nullptr, s->resolvedColorBuffer);
+    EXPECT_EQ(kRed, FramePixel()) << "the resolve writes straight into the system buffer";
+
+    Recreate(4, 667, 375);
+    EXPECT_NE(0u, s->msaaFramebuffer);
+    EXPECT_NE(0u, s->targetFramebuffer);
+    ASSERT_NE(nullptr, s->resolvedColorBuffer);
+    EXPECT_EQ(s->targetColorTexture, DerudSurfaceTextureGLES(s->resolvedColorBuffer));
+    deviceEngine.clear = ColorRGBAf(0, 0, 1, 1);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), FramePixel()) << "resolve into the target, then the scaled blit";
+
+    Recreate(1, -1, -1);
+    EXPECT_EQ(0u, s->msaaFramebuffer);
+    EXPECT_EQ(0u, s->msaaColorRenderbuffer);
+    EXPECT_EQ(0u, s->targetFramebuffer);
+}
+
+TEST_F(DisplaySurfaceTest, TextureCacheRequestAndDepthChoices)
+{
+    Recreate(0, -1, -1, 0, 1);
+    DerudDisplaySurfaceGLES* s = Main();
+    EXPECT_NE(0u, s->targetFramebuffer) << "a readable target is wanted even at system size";
+    EXPECT_EQ(nullptr, s->textureCache);
+    Recreate(0, -1, -1, 0, 0);
+    EXPECT_EQ(0u, s->targetFramebuffer);
+
+    Recreate(0, -1, -1, 1, 0);
+    EXPECT_EQ(0u, s->depthRenderbuffer);
+    EXPECT_EQ(0u, DerudSurfaceRenderbufferGLES(s->engineDepthBuffer)) << "a placeholder depth surface";
+    EXPECT_EQ(0, s->engineDepthBuffer->colorSurface);
+
+    // An ES 2 device without packed depth-stencil: 24-bit depth and no stencil attachment.
+    _supportsPackedStencil = false;
+    Recreate(0, -1, -1, 0, 0);
+    EXPECT_EQ(0x81A6u, s->depthFormat);
+    {
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        gGL->BindFramebuffer(gl::kDrawFramebuffer, s->systemFramebuffer);
+        GLint stencil = -1;
+        gGL->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencil);
+        EXPECT_EQ(0, stencil);
+    }
+    _supportsPackedStencil = true;
+}
+
+TEST_F(DisplaySurfaceTest, DestroyingTwiceOrNeverCreatedLeavesEveryNameZero)
+{
+    DerudDisplaySurfaceGLES* s = Main();
+    const GLuint fb = s->systemFramebuffer;
+    for (int i = 0; i < 2; ++i)
+    {
+        DestroySystemRenderingSurfaceGLES(s);
+        DestroyRenderingSurfaceGLES(s);
+        DestroySharedDepthbufferGLES(s);
+        DestroyDerudRenderBuffersGLES(s);
+    }
+    for (uint32_t name : {s->systemFramebuffer, s->systemColorRenderbuffer, s->targetFramebuffer, s->targetColorTexture,
+                          s->msaaFramebuffer, s->msaaColorRenderbuffer, s->depthRenderbuffer})
+        EXPECT_EQ(0u, name);
+    EXPECT_EQ(nullptr, s->engineColorBuffer);
+    {
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        EXPECT_FALSE(isFramebuffer(fb));
+    }
+    DerudDisplaySurfaceGLES never;
+    std::memset(static_cast<void*>(&never), 0, sizeof(never));
+    never.context = s->context;
+    DestroySystemRenderingSurfaceGLES(&never);
+    DestroyRenderingSurfaceGLES(&never);
+    EXPECT_EQ(0u, never.systemFramebuffer);
+    EXPECT_TRUE(AssertionReports().empty());
+}
+
+TEST_F(DisplaySurfaceTest, AFailedLayerStorageIsReportedOnceAndWorkGoesOn)
+{
+    DerudDisplaySurfaceGLES* s = Main();
+    s->layer->SetBounds(host::MakeRect(0, 0, 0, 0));
+    testing::internal::CaptureStdout();
+    CreateSystemRenderingSurfaceGLES(s);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("system framebuffer")) << out;
+    size_t lines = 0;
+    for (char c : out)
+        lines += c == '\n';
+    EXPECT_EQ(1u, lines) << out;
+    EXPECT_NE(0u, s->systemFramebuffer);
+}
+
+TEST_F(DisplaySurfaceTest, ExternalDisplaysAreMadeOnDemandResizedAfterTheirPresentAndForgottenOnDisconnect)
+{
+    host::Screen* external = host::ScreenList::Get().Connect(800, 600, 1.0f);
+    EXPECT_EQ(2, DerudDisplayManager_DisplayCount());
+    unsigned w = 0, h = 0;
+    DerudDisplayManager_DisplaySystemResolution(external, &w, &h);
+    EXPECT_EQ(800u, w);
+    EXPECT_EQ(600u, h);
+    DisplayConnection* c = DisplayManager::Instance().display(external);
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, c->view());
+    DerudDisplayManager_SetRenderingResolution(external, 400, 300);
+    DerudDisplayManager_DisplayRenderingResolution(external, &w, &h);
+    EXPECT_EQ(800u, w) << "applied after the next present";
+    EXPECT_TRUE(c->needRecreateSurface());
+    DisplayManager::Instance().present();
+    DerudDisplayManager_DisplayRenderingResolution(external, &w, &h);
+    EXPECT_EQ(400u, w);
+    EXPECT_EQ(300u, h);
+    EXPECT_FALSE(c->needRecreateSurface());
+
+    host::ScreenList::Get().Disconnect(external);
+    EXPECT_EQ(1, DerudDisplayManager_DisplayCount());
+    EXPECT_FALSE(DerudDisplayManager_DisplayAvailable(external));
+    RenderSurfaceBase* color = reinterpret_cast<RenderSurfaceBase*>(1);
+    RenderSurfaceBase* depth = reinterpret_cast<RenderSurfaceBase*>(1);
+    DerudDisplayManager_DisplayRenderingBuffers(external, &color, &depth);
+    EXPECT_EQ(nullptr, color);
+    EXPECT_EQ(nullptr, depth);
+    DerudDisplayManager_DisplaySystemResolution(external, &w, &h);
+    EXPECT_EQ(0u, w);
+    EXPECT_EQ(0u, h);
+}
+
+TEST_F(DisplaySurfaceTest, GLErrorsArePrintedWithFileAndLineAndWorkGoesOn)
+{
+    EAGLContextSetCurrentAutoRestore autorestore(Main());
+    gGL->glBindTexture(0x1234, 0);  // GL_INVALID_ENUM
+    testing::internal::CaptureStdout();
+    CheckGLESError("Surface.cpp", 42);
+    CheckGLESError("Surface.cpp", 43);
+    EXPECT_EQ("OpenGLES error 0x0500 in Surface.cpp:42\n", testing::internal::GetCapturedStdout());
+}
+}
+
+namespace
+{
+// Red everywhere, a green scissored rectangle in the lower left quarter of the render target.
+void ScissoredClear(GfxDevice& device)
+{
+    const int w = device.GetBackBufferColorSurface()->width, h = device.GetBackBufferColorSurface()->height;
+    device.SetScissorRect(RectInt(w / 8, h / 8, w / 4, h / 4));
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    device.DisableScissor();
+}
+
+TEST_F(DisplaySurfaceTest, GoldenScissoredClearAtHalfResolutionScaledIntoTheSystemBuffer)
+{
+    deviceEngine.draw = &ScissoredClear;
+    Recreate(0, 667, 375);
+    EXPECT_EQ("", golden::Compare(FrameImage(), std::string(DERUD_SHELL_GOLDEN_DIR) + "/half_resolution_scissor.png"));
+}
+
+TEST_F(DisplaySurfaceTest, GoldenMultisamplingAtAndBelowTheSystemSize)
+{
+    deviceEngine.draw = &ScissoredClear;
+    Recreate(4, -1, -1);
+    EXPECT_EQ("", golden::Compare(FrameImage(), std::string(DERUD_SHELL_GOLDEN_DIR) + "/msaa4_system_size.png"));
+    Recreate(4, 667, 375);
+    EXPECT_EQ("", golden::Compare(FrameImage(), std::string(DERUD_SHELL_GOLDEN_DIR) + "/msaa4_half_resolution.png"));
+}
+}

@@ -1,0 +1,272 @@
+#include <cmath>
+#include <cstring>
+
+#include "Classes/Tests/ShellTestSupport.h"
+#include "Classes/UI/DerudView.h"
+#include "Classes/UI/DerudViewControllers.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
+
+namespace
+{
+TEST(ShellOrientation, ConversionsKeepOneToFourAndMapTheRestToPortrait)
+{
+    const int cases[][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 1, 1}, {7, 1, 1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c[1], ConvertToIosScreenOrientation(c[0])) << c[0];
+        EXPECT_EQ(c[2], ConvertToDerudScreenOrientation(c[0])) << c[0];
+    }
+}
+
+TEST(ShellOrientation, TransformsAndTheOrientationsTheyLeadTo)
+{
+    struct Case
+    {
+        int orientation;
+        double radians;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, M_PI}, Case{3, M_PI_2}, Case{4, -M_PI_2}, Case{0, 0}, Case{5, 0}})
+    {
+        const AffineTransform t = TransformForOrientation(c.orientation);
+        EXPECT_NEAR(std::cos(c.radians), t.a, 1e-12) << c.orientation;
+        EXPECT_NEAR(std::sin(c.radians), t.b, 1e-12) << c.orientation;
+    }
+    // The rotation table, rows by rotation, columns by the starting orientation 1-4.
+    const int table[3][5] = {{90, 3, 4, 2, 1}, {-90, 4, 3, 1, 2}, {180, 2, 1, 4, 3}};
+    for (const auto& row : table)
+        for (int o = 1; o <= 4; ++o)
+            EXPECT_EQ(row[o], OrientationAfterTransform(o, AffineTransformRotation(row[0] * M_PI / 180.0))) << row[0] << " from " << o;
+    EXPECT_EQ(3, OrientationAfterTransform(3, AffineTransform()));
+    // A quarter turn from portrait is landscape left; from landscape right it is portrait.
+    EXPECT_EQ(3, OrientationAfterTransform(1, TransformBetweenOrientations(1, 3)));
+    EXPECT_EQ(1, OrientationAfterTransform(4, TransformBetweenOrientations(4, 1)));
+}
+
+TEST(ShellOrientation, UnhandledOrientationsArePrintedAndOddAnglesAreAssertions)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(5, OrientationAfterTransform(5, AffineTransformRotation(M_PI_2)));
+    EXPECT_EQ("rotation unhandled: 90\n", testing::internal::GetCapturedStdout());
+    AssertionReports().clear();
+    SetHostAssertionHandler(&RecordAssertion);
+    EXPECT_EQ(2, OrientationAfterTransform(2, AffineTransformRotation(M_PI / 4)));
+    SetHostAssertionHandler(nullptr);
+    ASSERT_EQ(1u, AssertionReports().size());
+    EXPECT_EQ("rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180", AssertionReports()[0]);
+}
+
+TEST(ShellOrientation, OrientViewTurnsA320By480ViewFromPortraitToLandscapeLeft)
+{
+    DerudFixedOrientationViewController portrait(1);
+    host::Window window(host::MakeRect(0, 0, 320, 480));
+    host::View view(host::MakeRect(0, 0, 320, 480));
+    portrait.SetView(&view);
+    window.SetRootViewController(&portrait);
+    ViewTransformState state;
+    OrientView(portrait, view, state, 3);
+    EXPECT_NEAR(0.0, state.transform.a, 1e-12);
+    EXPECT_NEAR(1.0, state.transform.b, 1e-12);  // a rotation by pi/2
+    EXPECT_EQ(480.0f, view.GetBounds().size.width);
+    EXPECT_EQ(320.0f, view.GetBounds().size.height);
+    EXPECT_EQ(1, view.GetQuarterTurns());
+    // Turned again to the same orientation: nothing changes.
+    OrientView(portrait, view, state, 3);
+    EXPECT_EQ(480.0f, view.GetBounds().size.width);
+}
+
+TEST_F(ShellTest, TheDefaultControllerAllowsTheEnabledOrientationsAndReportsMisuse)
+{
+    DerudDefaultViewController controller;
+    engine.autorotate = true;
+    EXPECT_EQ(30u, controller.GetSupportedInterfaceOrientations());
+    EXPECT_TRUE(AssertionReports().empty());
+    engine.autorotate = false;
+    EXPECT_EQ(30u, controller.GetSupportedInterfaceOrientations());
+    ASSERT_EQ(1u, AssertionReports().size());
+    EXPECT_EQ("DerudDefaultViewController should be used only if derud is set to autorotate", AssertionReports()[0]);
+    const unsigned masks[5] = {0, 2, 4, 8, 16};
+    for (int o = 1; o <= 4; ++o)
+        EXPECT_EQ(masks[o], DerudFixedOrientationViewController(o).GetSupportedInterfaceOrientations());
+}
+
+TEST_F(ShellTest, RootControllerTransitionsFollowTheEngine)
+{
+    DerudAppController controller;
+    engine.requestedOrientation = 3;
+    Start(controller);
+    host::ViewController* landscape = controller.rootViewController();
+    ASSERT_NE(nullptr, landscape);
+    EXPECT_EQ(3, controller.interfaceOrientation());
+    EXPECT_EQ(landscape, controller.createRootViewControllerForOrientation(3));
+    int notifications = 0;
+    host::NotificationCenter::Default().AddObserver(&notifications, "kDerudInterfaceWillChangeOrientation", nullptr,
+                                                    [&](const host::Notification&) { ++notifications; });
+    // The orientation already shown: nothing.
+    controller.checkOrientationRequest();
+    EXPECT_EQ(landscape, controller.rootViewController());
+    EXPECT_EQ(0, notifications);
+    // A fixed portrait wish swaps the root controller and keeps the one rendering view.
+    engine.requestedOrientation = 1;
+    controller.checkOrientationRequest();
+    EXPECT_EQ(1, controller.interfaceOrientation());
+    EXPECT_NE(landscape, controller.rootViewController());
+    EXPECT_EQ(controller.derudView(), controller.rootViewController()->GetView());
+    EXPECT_EQ(nullptr, landscape->GetView());
+    // Auto-rotation: the auto-rotating controller, made once and reused.
+    engine.autorotate = true;
+    controller.checkOrientationRequest();
+    host::ViewController* autorotating = controller.rootViewController();
+    EXPECT_NE(nullptr, dynamic_cast<DerudDefaultViewController*>(autorotating));
+    engine.autorotate = false;
+    engine.requestedOrientation = 4;
+    controller.checkOrientationRequest();
+    EXPECT_EQ(4, controller.interfaceOrientation());
+    engine.autorotate = true;
+    controller.checkOrientationRequest();
+    EXPECT_EQ(autorotating, controller.rootViewController());
+    // Bad orientations are reported and give nothing.
+    EXPECT_EQ(nullptr, controller.createRootViewControllerForOrientation(0));
+    EXPECT_EQ(nullptr, controller.createDerudViewControllerForOrientation(6));
+    EXPECT_EQ((std::vector<std::string>{"Bad UIInterfaceOrientation provided", "bad UIInterfaceOrientation provided"}),
+              AssertionReports());
+}
+
+TEST(ShellSplash, LaunchImageNamesByDeviceScreenScaleAndSuffix)
+{
+    struct Case
+    {
+        bool pad;
+        float w, h, scale;
+        bool ios7;
+        const char* suffix;
+        const char* asset;
+        const char* file;
+    };
+    const Case cases[] = {
+        {false, 414, 736, 3, true, "-Portrait", "LaunchImage~736h", "LaunchImage-800-Portrait-736h@3x"},
+        {false, 320, 568, 2, true, "", "LaunchImage~568h", "LaunchImage-700-568h@2x"},
+        {true, 1024, 768, 2, true, "-Landscape", "LaunchImage~iPad", "LaunchImage-700-Landscape@2x~ipad"},
+        {false, 667, 375, 2, true, "", "LaunchImage~667h", "LaunchImage-800-667h@2x"},  // the default screen
+        {false, 375, 667, 3, true, "", "LaunchImage~667h", "LaunchImage-800-667h@2x"},  // @2x forced above scale 2
+        {false, 320, 480, 1, false, "", "LaunchImage", "LaunchImage"},
+        {false, 320, 480, 2, true, "", "LaunchImage", "LaunchImage-700@2x"},
+        {true, 768, 1024, 1, false, "-Portrait", "LaunchImage~iPad", "LaunchImage-Portrait~ipad"},
+    };
+    for (const Case& c : cases)
+    {
+        LaunchImageQuery q;
+        q.pad = c.pad;
+        q.boundsWidth = c.w;
+        q.boundsHeight = c.h;
+        q.scale = c.scale;
+        q.ios7OrNewer = c.ios7;
+        q.suffix = c.suffix;
+        EXPECT_EQ(c.asset, LaunchImageAssetName(q)) << c.file;
+        EXPECT_EQ(c.file, LaunchImageFileName(q));
+    }
+}
+
+TEST_F(ShellTest, AMissingLaunchImageLeavesAnEmptySplashWithOneWarning)
+{
+    host::Window window(host::ScreenList::Get().MainScreen()->GetBounds());
+    window.SetScreen(host::ScreenList::Get().MainScreen());
+    testing::internal::CaptureStdout();
+    ShowSplashScreen(&window);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, SplashScreen::Instance());
+    EXPECT_TRUE(SplashScreen::Instance()->imagePath().empty());
+    EXPECT_NE(std::string::npos, out.find("SplashScreen: launch image /nonexistent-bundle/LaunchImage-800-667h@2x.png not shown"));
+    EXPECT_FALSE(SplashIsOrientable());
+    // No orientations declared (no Info.plist): the splash controller supports none, and the
+    // splash is turned to portrait by hand.
+    EXPECT_EQ(0u, SplashScreenController::Instance()->GetSupportedInterfaceOrientations());
+    HideSplashScreen();
+    EXPECT_EQ(nullptr, SplashScreen::Instance());
+}
+
+TEST_F(ShellTest, TheSpinnerIsMadeOnceAndNeverForANegativeStyle)
+{
+    host::View parent(host::MakeRect(0, 0, 100, 60));
+    ShowActivityIndicator(&parent, -1);
+    EXPECT_EQ(nullptr, GetActivityIndicator());
+    ShowActivityIndicator(&parent, 2);
+    host::ActivityIndicatorView* spinner = GetActivityIndicator();
+    ASSERT_NE(nullptr, spinner);
+    EXPECT_TRUE(spinner->IsAnimating());
+    EXPECT_EQ(50.0f, spinner->GetFrame().origin.x);
+    EXPECT_EQ(30.0f, spinner->GetFrame().origin.y);
+    host::View other;
+    ShowActivityIndicator(&other, 1);
+    EXPECT_EQ(spinner, GetActivityIndicator());
+    EXPECT_EQ(&parent, spinner->GetSuperview());
+    HideActivityIndicator();
+    EXPECT_EQ(nullptr, GetActivityIndicator());
+    EXPECT_TRUE(parent.GetSubviews().empty());
+}
+}
+
+#include <filesystem>
+#include <fstream>
+
+#include "Host/UI/Compositor.h"
+#include "Host/UI/ImageFile.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+
+namespace
+{
+// A launch image whose quadrants show how it was turned: red, green, blue, white from the top left.
+host::Image QuadrantImage(int w, int h)
+{
+    host::Image image;
+    image.width = w;
+    image.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int q = (y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0);
+            const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+            image.rgba.insert(image.rgba.end(), {colours[q][0], colours[q][1], colours[q][2], 255});
+        }
+    return image;
+}
+
+TEST_F(ShellTest, GoldenDefaultSplash)
+{
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::absolute("splash-bundle");
+    fs::create_directories(bundle);
+    std::ofstream(bundle / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>UISupportedInterfaceOrientations</key>
+<array><string>UIInterfaceOrientationLandscapeRight</string><string>UIInterfaceOrientationLandscapeLeft</string></array>
+<key>Derud_LoadingActivityIndicatorStyle</key><integer>0</integer>
+</dict></plist>
+)";
+    std::string error;
+    ASSERT_TRUE(host::SaveImagePNG((bundle / "LaunchImage-800-667h@2x.png").string(), QuadrantImage(750, 1334), error)) << error;
+    DerudSetMainBundlePath(bundle.string());
+    host::Application::Shared().SetDeviceOrientation(host::kInterfaceOrientationLandscapeRight);
+
+    DerudAppController controller;
+    host::Application::Shared().SetDelegate(&controller);
+    host::Application::Shared().FinishLaunching();
+    ASSERT_NE(nullptr, SplashScreen::Instance());
+    EXPECT_EQ((bundle / "LaunchImage-800-667h@2x.png").string(), SplashScreen::Instance()->imagePath());
+    EXPECT_EQ(24u, SplashScreenController::Instance()->GetSupportedInterfaceOrientations());
+    ASSERT_NE(nullptr, GetActivityIndicator()) << "style 0 from the information dictionary";
+
+    const host::Image shown = host::ComposeWindow(*controller.window(), 2.0f, nullptr);
+    EXPECT_EQ(1334, shown.width);
+    EXPECT_EQ(750, shown.height);
+    golden::Image image;
+    image.width = shown.width;
+    image.height = shown.height;
+    image.rgba.resize(shown.rgba.size());
+    const size_t row = (size_t)shown.width * 4;
+    for (int y = 0; y < shown.height; ++y)
+        std::memcpy(&image.rgba[(size_t)(shown.height - 1 - y) * row], &shown.rgba[(size_t)y * row], row);
+    EXPECT_EQ("", golden::Compare(image, std::string(DERUD_SHELL_GOLDEN_DIR) + "/default_splash.png"));
+    fs::remove_all(bundle);
+}
+}

@@ -1,0 +1,163 @@
+#include "Classes/UI/DerudView.h"
+
+#include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DisplayManager.h"
+#include "Classes/DerudAppController.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Host/UI/Screen.h"
+
+namespace
+{
+// The layer slot InitializeForAPI fills (the platform's layer-class replacement).
+host::LayerFactory s_LayerFactory;
+bool s_HasLayerClass = false;
+}
+
+void DerudRenderingView::InitializeForAPI(int api)
+{
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+    {
+        // The GL layer: the drawable whose pixel size the system renderbuffer takes.
+        s_LayerFactory = [] { return std::make_unique<host::Layer>(); };
+        s_HasLayerClass = true;
+    }
+    else if (api == apiMetal)
+    {
+        // No system Metal layer exists on this machine.
+        s_LayerFactory = nullptr;
+        s_HasLayerClass = false;
+    }
+    else
+    {
+        s_LayerFactory = nullptr;
+        s_HasLayerClass = false;
+    }
+}
+
+bool DerudRenderingView::HasLayerClass() { return s_HasLayerClass; }
+
+std::unique_ptr<host::Layer> DerudRenderingView::MakeLayer()
+{
+    return s_LayerFactory ? s_LayerFactory() : std::make_unique<host::Layer>();
+}
+
+DerudView::DerudView() : DerudRenderingView(host::Rect())
+{
+    host::Screen* main = host::ScreenList::Get().MainScreen();
+    const host::Rect frame = main ? main->GetBounds() : host::Rect();
+    SetFrame(frame);
+    initImpl(frame, DerudScreenScaleFactor(main));
+}
+
+DerudView::DerudView(const host::Rect& frame, float scale) : DerudRenderingView(frame) { initImpl(frame, scale); }
+
+void DerudView::initImpl(const host::Rect& frame, float scale)
+{
+    SetMultipleTouchEnabled(true);
+    SetExclusiveTouch(true);
+    SetContentScaleFactor(scale);
+    SetAccessibilityDirectInteraction(true);
+    SetShowsPresentedFrame(true);
+    onUpdateSurfaceSize(frame.size);
+}
+
+void DerudView::onUpdateSurfaceSize(host::Size size)
+{
+    m_SurfaceSize = size;
+    const float scale = GetContentScaleFactor();
+    const unsigned w = (unsigned)(size.width * scale);
+    const unsigned h = (unsigned)(size.height * scale);
+    m_CurOrientation = DerudReportResizeView(w, h, m_CurOrientation);
+}
+
+void DerudView::LayoutSubviews()
+{
+    const host::Size size = GetBounds().size;
+    if (size.width != m_SurfaceSize.width || size.height != m_SurfaceSize.height)
+        m_RecreateView = true;
+    onUpdateSurfaceSize(size);
+    for (host::View* child : GetSubviews())
+        if (auto* listener = dynamic_cast<host::ViewLayoutListener*>(child))
+            listener->OnDerudUpdateViewLayout();
+}
+
+void DerudView::willRotateToOrientation(int to, int from)
+{
+    if (from == 0)
+        m_CurOrientation = ConvertToDerudScreenOrientation(to);
+    else
+    {
+        const AffineTransform t =
+            TransformBetweenOrientations(ConvertToDerudScreenOrientation(from), ConvertToDerudScreenOrientation(to));
+        m_CurOrientation = OrientationAfterTransform(m_CurOrientation, t);
+    }
+}
+
+void DerudView::didRotate()
+{
+    if (!m_RecreateView)
+        return;
+    recreateGLESSurface();
+    DerudAppController* app = GetAppController();
+    if (app && app->derudAppReady() && !DerudIsPaused())
+        DerudRepaint();
+}
+
+void DerudView::recreateGLESSurfaceIfNeeded()
+{
+    unsigned w = 0, h = 0;
+    DerudGetRenderingResolution(&w, &h);
+    const int samples = DerudGetDesiredMSAASampleCount(0);
+    const bool srgb = DerudGetSRGBRequested() != 0;
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    DerudDisplaySurfaceBase* s = main ? main->surface() : nullptr;
+    if (s && !m_RecreateView && w == s->targetWidth && h == s->targetHeight &&
+        s->noDepthAndStencil == (DerudDisableDepthAndStencilBuffers() != 0) && (!_supportsMSAA || s->sampleCount == samples) &&
+        s->srgb == srgb)
+        return;
+    recreateGLESSurface();
+}
+
+void DerudView::recreateGLESSurface()
+{
+    DerudAppController* app = GetAppController();
+    if (app && app->renderingInited())
+    {
+        unsigned w = 0, h = 0;
+        DerudGetRenderingResolution(&w, &h);
+        RenderingSurfaceParams params = {DerudGetDesiredMSAASampleCount(0), (int)w, (int)h, DerudGetSRGBRequested(),
+                                         DerudDisableDepthAndStencilBuffers(), 0};
+        RenderPluginDelegate* delegate = app->renderDelegate();
+        if (delegate && delegate->RespondsTo(RenderPluginDelegate::kBeforeMainDisplaySurfaceRecreate))
+            delegate->onBeforeMainDisplaySurfaceRecreate(&params);
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (main)
+        {
+            main->recreateSurface(params);
+            if (DerudDisplaySurfaceBase* s = main->surface())
+                DerudReportBackbufferChange(s->engineColorBuffer, s->engineDepthBuffer);
+        }
+        if (delegate && delegate->RespondsTo(RenderPluginDelegate::kAfterMainDisplaySurfaceRecreate))
+            delegate->onAfterMainDisplaySurfaceRecreate();
+        if (app->derudAppReady())
+        {
+            app->setSkipPresent(true);
+            if (!DerudIsPaused())
+                DerudRepaint();
+            app->setSkipPresent(false);
+        }
+    }
+    m_RecreateView = false;
+}
+
+void DerudView::touchesBegan(const void* t, const void* e) { DerudSendTouchesBegin(t, e); }
+void DerudView::touchesMoved(const void* t, const void* e) { DerudSendTouchesMoved(t, e); }
+void DerudView::touchesEnded(const void* t, const void* e) { DerudSendTouchesEnded(t, e); }
+void DerudView::touchesCancelled(const void* t, const void* e) { DerudSendTouchesCancelled(t, e); }
+
+// Until touch processing lands the engine has no touches to process.
+void DerudSendTouchesBegin(const void*, const void*) {}
+void DerudSendTouchesMoved(const void*, const void*) {}
+void DerudSendTouchesEnded(const void*, const void*) {}
+void DerudSendTouchesCancelled(const void*, const void*) {}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Host/UI/ViewController.h"
+
+// The root view controllers of the rendering view: the base carries the appearance
+// notifications for plug-ins and the rotation handling; the default controller auto-rotates
+// within the orientations the engine enables; the four fixed ones allow one orientation each
+// and tell the application controller theirs before they appear.
+//
+// Rotation handling is a slot per controller class (the platform gives a class its own method
+// implementation): `AddViewControllerRotationHandling` fills the slot of a class, installed
+// again it changes nothing. Main thread only.
+class DerudViewControllerBase;
+
+struct ViewControllerRotationHandlers
+{
+    void (*willRotate)(DerudViewControllerBase& controller, int toInterfaceOrientation);
+    void (*didRotate)(DerudViewControllerBase& controller, int fromInterfaceOrientation);
+};
+
+enum ViewControllerClass : int
+{
+    kViewControllerBaseClass = 0,
+    kSplashScreenControllerClass = 1,
+    kViewControllerClassCount = 2,
+};
+void AddViewControllerRotationHandling(ViewControllerClass cls, const ViewControllerRotationHandlers& handlers);
+const ViewControllerRotationHandlers* GetViewControllerRotationHandling(ViewControllerClass cls);
+
+class DerudViewControllerBase : public host::ViewController
+{
+public:
+    DerudViewControllerBase();
+    bool ShouldAutorotate() const override { return true; }
+    bool prefersStatusBarHidden() const;
+    int preferredStatusBarStyle() const;
+
+    void ViewDidLayoutSubviews() override;
+    void ViewDidDisappear() override;
+    void ViewWillDisappear() override;
+    void ViewDidAppear() override;
+    void ViewWillAppear() override;
+    void WillRotateToInterfaceOrientation(host::InterfaceOrientation to) override;
+    void DidRotateFromInterfaceOrientation(host::InterfaceOrientation from) override;
+
+protected:
+    virtual ViewControllerClass RotationClass() const { return kViewControllerBaseClass; }
+};
+
+class DerudDefaultViewController : public DerudViewControllerBase
+{
+public:
+    unsigned GetSupportedInterfaceOrientations() const override;
+};
+
+// A controller fixed to one interface orientation (1-4).
+class DerudFixedOrientationViewController : public DerudViewControllerBase
+{
+public:
+    explicit DerudFixedOrientationViewController(int interfaceOrientation) : m_Orientation(interfaceOrientation) {}
+    unsigned GetSupportedInterfaceOrientations() const override { return 1u << m_Orientation; }
+    bool ShouldAutorotate() const override { return false; }
+    host::InterfaceOrientation GetPreferredInterfaceOrientation() const override { return (host::InterfaceOrientation)m_Orientation; }
+    void ViewWillAppear() override;
+    int fixedOrientation() const { return m_Orientation; }
+
+private:
+    int m_Orientation;
+};
+
+// The status bar settings of the information dictionary, read once.
+struct StatusBarSettings
+{
+    bool hidden = true;
+    bool lightStyle = false;
+};
+const StatusBarSettings& GetStatusBarSettings();
+void ResetStatusBarSettingsForTests();

@@ -1,0 +1,241 @@
+#include "Classes/UI/SplashScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Classes/DerudAppController.h"
+#include "Host/PropertyList/PropertyList.h"
+#include "Host/UI/ImageFile.h"
+#include "Host/UI/Screen.h"
+#include "Host/UI/Window.h"
+
+namespace
+{
+std::unique_ptr<SplashScreen> _splash;
+std::unique_ptr<SplashScreenController> _controller;
+bool _canRotateToPortrait = false;
+bool _canRotateToPortraitUpsideDown = false;
+bool _canRotateToLandscapeLeft = false;
+bool _canRotateToLandscapeRight = false;
+bool _isOrientable = false;
+bool _usesLaunchscreen = false;
+bool _nonOrientableDefaultOrientation = false;
+ViewTransformState _splashTransform;
+std::unique_ptr<host::ActivityIndicatorView> _activityIndicator;
+
+bool Is(float w, float h, float v) { return w == v || h == v; }
+
+int DefaultSplashOrientation() { return _nonOrientableDefaultOrientation ? kDerudLandscapeLeft : kDerudPortrait; }
+
+const char* OrientationSuffix(int orientation)
+{
+    if (!_isOrientable)
+        return "";
+    const bool portrait = _canRotateToPortrait || _canRotateToPortraitUpsideDown;
+    const bool landscape = _canRotateToLandscapeLeft || _canRotateToLandscapeRight;
+    if ((orientation == 1 || orientation == 2) && portrait)
+        return "-Portrait";
+    if ((orientation == 3 || orientation == 4) && landscape)
+        return "-Landscape";
+    return portrait ? "-Portrait" : "-Landscape";
+}
+
+void SplashWillRotate(DerudViewControllerBase&, int to)
+{
+    if (_isOrientable && _splash)
+        _splash->updateOrientation(ConvertToDerudScreenOrientation(to));
+}
+
+void SplashDidRotate(DerudViewControllerBase& controller, int)
+{
+    if (!_isOrientable && _splash)
+        OrientView(controller, *_splash, _splashTransform, DefaultSplashOrientation());
+}
+}
+
+std::string LaunchImageAssetName(const LaunchImageQuery& q)
+{
+    if (q.pad)
+        return "LaunchImage~iPad";
+    if (Is(q.boundsWidth, q.boundsHeight, 568))
+        return "LaunchImage~568h";
+    if (Is(q.boundsWidth, q.boundsHeight, 667))
+        return "LaunchImage~667h";
+    if (Is(q.boundsWidth, q.boundsHeight, 736))
+        return "LaunchImage~736h";
+    return "LaunchImage";
+}
+
+std::string LaunchImageFileName(const LaunchImageQuery& q)
+{
+    const char* v = q.ios7OrNewer ? "-700" : "";
+    char name[128];
+    if (q.pad)
+    {
+        std::snprintf(name, sizeof(name), "LaunchImage%s%s%s~ipad", v, q.suffix, q.scale > 1.0f ? "@2x" : "");
+        return name;
+    }
+    const float s = std::min(q.scale, 3.0f);
+    const char* r = s <= 1.0f ? "" : (s > 2.0f ? "@3x" : "@2x");
+    if (Is(q.boundsWidth, q.boundsHeight, 568))
+        std::snprintf(name, sizeof(name), "LaunchImage%s%s%s%s", v, q.suffix, "-568h", r);
+    else if (Is(q.boundsWidth, q.boundsHeight, 667))
+        std::snprintf(name, sizeof(name), "LaunchImage%s%s%s%s", "-800", q.suffix, "-667h", q.scale > 2.0f ? "@2x" : r);
+    else if (Is(q.boundsWidth, q.boundsHeight, 736))
+        std::snprintf(name, sizeof(name), "LaunchImage%s%s%s%s", "-800", q.suffix, "-736h", r);
+    else
+        std::snprintf(name, sizeof(name), "LaunchImage%s%s%s%s", v, q.suffix, "", r);
+    return name;
+}
+
+SplashScreen* SplashScreen::Instance() { return _splash.get(); }
+
+void SplashScreen::updateOrientation(int orientation)
+{
+    host::Screen* main = host::ScreenList::Get().MainScreen();
+    LaunchImageQuery q;
+    q.pad = false;  // the host is a phone-idiom device
+    if (main)
+    {
+        q.boundsWidth = main->GetBounds().size.width;
+        q.boundsHeight = main->GetBounds().size.height;
+        q.scale = main->GetScale();
+    }
+    q.ios7OrNewer = _ios70orNewer;
+    q.suffix = OrientationSuffix(orientation);
+    // No asset catalogue exists: the named asset is never found and the file path serves.
+    const std::string path = DerudMainBundlePath() + "/" + LaunchImageFileName(q) + ".png";
+    auto image = std::make_shared<host::Image>();
+    std::string error;
+    if (!host::LoadImagePNG(path, *image, error))
+    {
+        std::printf("SplashScreen: launch image %s not shown: %s\n", path.c_str(), error.c_str());
+        image.reset();
+        m_ImagePath.clear();
+    }
+    else
+        m_ImagePath = path;
+    if (!m_ImageView)
+    {
+        m_ImageView = std::make_unique<host::View>(GetBounds());
+        AddSubview(m_ImageView.get());
+    }
+    m_ImageView->SetImage(image);
+}
+
+void SplashScreen::LayoutSubviews()
+{
+    if (m_ImageView)
+        m_ImageView->SetFrame(GetBounds());
+}
+
+void SplashScreen::FreeSubviews() { m_ImageView.reset(); }
+
+SplashScreenController::SplashScreenController()
+{
+    AddViewControllerRotationHandling(kSplashScreenControllerClass, ViewControllerRotationHandlers{&SplashWillRotate, &SplashDidRotate});
+}
+
+SplashScreenController* SplashScreenController::Instance() { return _controller.get(); }
+
+unsigned SplashScreenController::GetSupportedInterfaceOrientations() const
+{
+    return (_canRotateToPortrait ? 2u : 0u) | (_canRotateToPortraitUpsideDown ? 4u : 0u) | (_canRotateToLandscapeLeft ? 8u : 0u) |
+           (_canRotateToLandscapeRight ? 16u : 0u);
+}
+
+void SplashScreenController::create(host::Window* window)
+{
+    const std::vector<std::string> orientations = DerudMainBundleInfo().GetStringArray("UISupportedInterfaceOrientations");
+    auto declares = [&](const char* name) { return std::find(orientations.begin(), orientations.end(), name) != orientations.end(); };
+    _canRotateToPortrait = declares("UIInterfaceOrientationPortrait");
+    _canRotateToPortraitUpsideDown = declares("UIInterfaceOrientationPortraitUpsideDown");
+    _canRotateToLandscapeLeft = declares("UIInterfaceOrientationLandscapeRight");
+    _canRotateToLandscapeRight = declares("UIInterfaceOrientationLandscapeLeft");
+
+    const bool pad = false;
+    host::Screen* main = host::ScreenList::Get().MainScreen();
+    const host::Size b = main ? main->GetBounds().size : host::Size{};
+    _isOrientable = b.height == 736 || pad || b.width == 736;
+    // No launch screen interface files exist here.
+    _usesLaunchscreen = false;
+    _nonOrientableDefaultOrientation = _usesLaunchscreen && !_canRotateToPortrait && !_canRotateToPortraitUpsideDown;
+
+    _splash = std::make_unique<SplashScreen>(main ? main->GetBounds() : host::Rect());
+    _splash->SetContentScaleFactor(main ? main->GetScale() : 1.0f);
+    _splashTransform = ViewTransformState();
+    if (_isOrientable)
+        _splash->SetAutoresizingMask(18);
+    else
+    {
+        if (_canRotateToPortrait || _canRotateToPortraitUpsideDown)
+            _canRotateToLandscapeLeft = _canRotateToLandscapeRight = false;
+        if (_canRotateToLandscapeLeft && _usesLaunchscreen)
+            _canRotateToLandscapeRight = false;
+    }
+    SetView(_splash.get());
+    SetWantsFullScreenLayout(true);
+    if (window)
+    {
+        window->AddSubview(_splash.get());
+        window->SetRootViewController(this);
+    }
+    _splash->updateOrientation(UIViewControllerOrientation(*this));
+    const int show = _isOrientable ? UIViewControllerOrientation(*this) : DefaultSplashOrientation();
+    OrientView(*this, *_splash, _splashTransform, show);
+}
+
+void ShowSplashScreen(host::Window* window)
+{
+    _controller = std::make_unique<SplashScreenController>();
+    _controller->create(window);
+}
+
+void HideSplashScreen()
+{
+    if (_splash)
+    {
+        // The window still holds the splash controller as its root until the game's takes over.
+        if (auto* window = dynamic_cast<host::Window*>(_splash->GetSuperview()); window && window->GetRootViewController() == _controller.get())
+            window->SetRootViewController(nullptr);
+        _splash->RemoveFromSuperview();
+        _splash->FreeSubviews();
+    }
+    _splash.reset();
+    _controller.reset();
+}
+
+bool SplashIsOrientable() { return _isOrientable; }
+ViewTransformState& SplashTransform() { return _splashTransform; }
+
+void ShowActivityIndicator(host::View* view, int style)
+{
+    if (_activityIndicator || style < 0)
+        return;
+    _activityIndicator = std::make_unique<host::ActivityIndicatorView>(style);
+    host::Screen* main = host::ScreenList::Get().MainScreen();
+    _activityIndicator->SetContentScaleFactor(main ? main->GetScale() : 1.0f);
+    if (view)
+    {
+        view->AddSubview(_activityIndicator.get());
+        const host::Rect b = view->GetBounds();
+        _activityIndicator->SetFrame(host::MakeRect(b.size.width * 0.5f, b.size.height * 0.5f, 0, 0));
+    }
+    _activityIndicator->StartAnimating();
+}
+
+void ShowActivityIndicator(host::View* view) { ShowActivityIndicator(view, DerudGetShowActivityIndicatorOnLoading()); }
+
+void HideActivityIndicator()
+{
+    if (!_activityIndicator)
+        return;
+    _activityIndicator->StopAnimating();
+    _activityIndicator->RemoveFromSuperview();
+    _activityIndicator.reset();
+}
+
+host::ActivityIndicatorView* GetActivityIndicator() { return _activityIndicator.get(); }
+
+void DerudStartActivityIndicator() { ShowActivityIndicator(DerudGetGLView()); }
+void DerudStopActivityIndicator() { HideActivityIndicator(); }

@@ -1,0 +1,167 @@
+// derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
+//       [-output-folder DIR] [engine options...]
+//
+// The process entry of the shell. The bundle is the folder holding "Data" (default: the build
+// folder). Headless (this machine has no window backend yet): the application launches,
+// activates, runs until N frames were presented (default 120), then terminates. With an output
+// folder the splash as launched and the last presented frame are written there as PNG files.
+#include <EGL/egl.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DisplayManager.h"
+#include "Classes/DerudAppController.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Host/GLContext/GLContext.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/Compositor.h"
+#include "Host/UI/ImageFile.h"
+#include "Host/UI/Screen.h"
+#include "Host/UI/Window.h"
+
+namespace
+{
+// The main job's controller: the shell's own, which also writes what a person would have seen.
+class RunController : public DerudAppController
+{
+public:
+    explicit RunController(std::string outputFolder) : m_Output(std::move(outputFolder)) {}
+
+    // End of launch: the window shows the splash and the spinner.
+    void preStartDerud() override
+    {
+        if (m_Output.empty() || !window())
+            return;
+        host::Screen* main = host::ScreenList::Get().MainScreen();
+        const host::Image splash = host::ComposeWindow(*window(), main ? main->GetScale() : 1.0f, nullptr);
+        Save(splash, "splash.png", "splash");
+    }
+
+    void WillTerminate() override
+    {
+        std::printf("run: %lld frames presented\n", presentedFrames());
+        if (!m_Output.empty())
+            SaveLastFrame();
+        DerudAppController::WillTerminate();
+    }
+
+private:
+    void SaveLastFrame()
+    {
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (!main || !main->surface())
+            return;
+        int w = 0, h = 0;
+        std::vector<uint8_t> bottomUp;
+        if (!ReadSystemFramebufferGLES(main->surfaceGLES(), w, h, bottomUp))
+            return;
+        host::Image frame;
+        frame.width = w;
+        frame.height = h;
+        frame.rgba.resize(bottomUp.size());
+        const size_t row = (size_t)w * 4;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&frame.rgba[(size_t)y * row], &bottomUp[(size_t)(h - 1 - y) * row], row);
+        Save(frame, "last-frame.png", "last presented frame");
+    }
+
+    void Save(const host::Image& image, const char* name, const char* what)
+    {
+        const std::string path = m_Output + "/" + name;
+        std::string error;
+        if (host::SaveImagePNG(path, image, error))
+            std::printf("run: %s written to %s (%d x %d)\n", what, path.c_str(), image.width, image.height);
+        else
+            std::printf("run: %s could not be written to %s: %s\n", what, path.c_str(), error.c_str());
+    }
+
+    std::string m_Output;
+};
+
+bool ParsePositive(const char* text, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && out > 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    std::string bundle = DERUD_DEFAULT_BUNDLE;
+    std::string output;
+    long long frames = 120;
+    double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        const char* a = argv[i];
+        double* target = nullptr;
+        if (std::strcmp(a, "-screen-width") == 0)
+            target = &width;
+        else if (std::strcmp(a, "-screen-height") == 0)
+            target = &height;
+        else if (std::strcmp(a, "-screen-scale") == 0)
+            target = &scale;
+        if (target)
+        {
+            if (!hasValue || !ParsePositive(argv[i + 1], *target) ||
+                (target != &scale && *target != (double)(long long)*target))
+            {
+                std::fprintf(stderr, "derud: %s needs a positive %s\n", a, target == &scale ? "number" : "whole number");
+                return 1;
+            }
+            ++i;
+        }
+        else if (std::strcmp(a, "-frames") == 0 && hasValue)
+        {
+            double f = 0;
+            if (!ParsePositive(argv[i + 1], f))
+            {
+                std::fprintf(stderr, "derud: -frames needs a positive whole number\n");
+                return 1;
+            }
+            frames = (long long)f;
+            ++i;
+        }
+        else if (std::strcmp(a, "-bundle") == 0 && hasValue)
+            bundle = argv[++i];
+        else if (std::strcmp(a, "-output-folder") == 0 && hasValue)
+            output = argv[++i];
+        // Anything else is the engine's (its command line keeps every argument).
+    }
+    host::ScreenList::Get().Reset((int)width, (int)height, (float)scale);
+    // The device is held the way its screen is wider: landscape (interface landscape right, the
+    // engine's landscape left) for the default screen.
+    host::Application::Shared().SetDeviceOrientation(width > height ? host::kInterfaceOrientationLandscapeRight
+                                                                     : host::kInterfaceOrientationPortrait);
+    DerudSetMainBundlePath(bundle);
+
+    // The process entry proper.
+    DerudInitTrampoline();
+    DerudParseCommandLine(argc, argv);
+    RegisterFeatures();
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Chosen once: no window backend exists yet, so the contexts are EGL surfaceless.
+    std::unique_ptr<GLContextBackend> gl(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+    if (!gl)
+    {
+        std::printf("EGL: no surfaceless display or context (eglGetError 0x%04X)\n", (unsigned)eglGetError());
+        std::printf("   gfx device intialization failed\n");
+        return 1;
+    }
+    SetGLContextBackend(gl.get());
+
+    RunController controller(output);
+    host::HeadlessUIBackend backend(frames, [&controller] { return controller.presentedFrames(); });
+    const int status = host::ApplicationMain(&controller, backend);
+    SetGLContextBackend(nullptr);
+    return status;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Runtime/Player/PlayerGfxDevice.h"
+
+// The player loop's graphics seam over the current graphics device: what every player with a
+// device installs (SetPlayerGfxDevice) once the device exists. Main thread only.
+class GfxDevicePlayerSeam : public PlayerGfxDevice
+{
+public:
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    // No display paces presents here: each frame presents right after it is drawn.
+    PresentMode GetPresentMode() override { return PlayerGfxDevice::kPresentAfterDraw; }
+    void ResetFrameStats() override;
+    bool IsInsideFrame() override;
+    // Nothing renders the scene yet: the frame is cleared so that what is presented is defined.
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void SetDisplayTarget(int display) override;
+    void SetStereoTarget(int eye) override;
+    bool GetSRGBWrite() override;
+    void SetSRGBWrite(bool enable) override;
+    void EndGeometryJobFrame() override;
+    void SwapDynamicVBOBuffers(unsigned frame) override;  // the dynamic VBO counts its own frames
+    void FinishRendering() override;
+
+    int GetPresentedCount() const { return m_Presented; }
+
+private:
+    int m_Presented = 0;
+};
