@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -141,7 +143,9 @@ int main(int argc, char** argv)
     // engine's landscape left) for the default screen.
     host::Application::Shared().SetDeviceOrientation(width > height ? host::kInterfaceOrientationLandscapeRight
                                                                      : host::kInterfaceOrientationPortrait);
-    DerudSetMainBundlePath(bundle);
+    // Absolute: the engine keeps the data folder's path for the whole run.
+    std::error_code ignored;
+    DerudSetMainBundlePath(std::filesystem::absolute(bundle, ignored).lexically_normal().string());
 
     // The process entry proper.
     DerudInitTrampoline();

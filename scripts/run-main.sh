@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The main job: the player on the data folder the build made (build/Data), with the OpenGL ES
-# device on a headless context; what a person would see goes under build/run/.
+# The main job: the shell (Classes/, `derud`) runs the application headless over the data folder
+# the build made (build/Data, bundle build/ with Info.plist and the launch image): it launches,
+# activates, presents 120 frames on the OpenGL ES device (EGL surfaceless) and ends through
+# terminate. What a person would see goes under build/run/. (Tools/Player stays the batch
+# runner for tools and tests.)
 set -euo pipefail
 build=${1:-build}
 mkdir -p "$build/run"
-# Headless there is no sound device: the audio engine writes its mix to a WAV file instead.
-"$build/Tools/Player/player" --data "$build/Data" --graphics headless --frame-png "$build/run/last-frame.png" \
-    --audio-output "wav:$build/run-audio.wav"
-echo "run: presented frames end in $build/run/last-frame.png"
+"$build/Classes/derud" -bundle "$build" -output-folder "$build/run" -frames 120
+echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
+# The sound: the shell has no audio output yet, so the batch runner plays the same data once more
+# with its mix written to a WAV file (headless there is no sound device).
+"$build/Tools/Player/player" --data "$build/Data" --graphics headless --audio-output "wav:$build/run-audio.wav"
 echo "run: the sound mix is in $build/run-audio.wav"
 if command -v sox > /dev/null; then
     sox "$build/run-audio.wav" -n stat 2>&1 | grep -E "Length|RMS +amplitude|Maximum amplitude" | sed 's/^/run: audio /'

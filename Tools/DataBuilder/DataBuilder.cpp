@@ -170,6 +170,9 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     {
         for (const SceneDescription& scene : description.scenes)
             build->scenes.push_back(DerudStr(scene.path.c_str()));
+        build->m_GraphicsAPIs.clear();
+        for (int api : description.graphicsAPIs)
+            build->m_GraphicsAPIs.push_back(api);
     }
     else if (TimeManager* time = dynamic_pptr_cast<TimeManager>(&manager))
     {

@@ -269,6 +269,27 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         out.fixedDeltaTime = document["fixedDeltaTime"].GetFloat();
     }
+    if (document.HasMember("graphicsAPIs"))
+    {
+        const rapidjson::Value& apis = document["graphicsAPIs"];
+        out.graphicsAPIs.clear();
+        bool valid = apis.IsArray();
+        if (valid)
+            for (const rapidjson::Value& api : apis.GetArray())
+            {
+                if (!api.IsInt())
+                {
+                    valid = false;
+                    break;
+                }
+                out.graphicsAPIs.push_back(api.GetInt());
+            }
+        if (!valid)
+        {
+            error = buildPath + ": \"graphicsAPIs\" must be an array of graphics API codes";
+            return false;
+        }
+    }
     if (!document.HasMember("scenes") || !document["scenes"].IsArray())
     {
         error = buildPath + ": \"scenes\" must be an array of scene description files";

@@ -56,6 +56,9 @@ struct DataDescription
     // The folder the description was read from (its shaders and other sources live there).
     std::string contentFolder;
     float fixedDeltaTime = 0.02f;
+    // The build settings' "m_GraphicsAPIs" in preference order ("graphicsAPIs"): OpenGL ES 3 (11)
+    // then OpenGL ES 2 (8) unless the description says otherwise.
+    std::vector<int> graphicsAPIs = {11, 8};
     std::vector<SceneDescription> scenes;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tools/DataBuilder/BundleFiles.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 int main(int argc, char** argv)
@@ -42,7 +43,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "data-builder: %s\n", error.c_str());
         return 1;
     }
-    std::printf("data-builder: wrote %s (%d scene%s)\n", argv[2], (int)description.scenes.size(),
+    if (!WriteBundleFiles(argv[1], argv[2], error))
+    {
+        std::fprintf(stderr, "data-builder: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("data-builder: wrote %s (%d scene%s) and the bundle's Info.plist and launch image\n", argv[2], (int)description.scenes.size(),
                 description.scenes.size() == 1 ? "" : "s");
     return 0;
 }
