@@ -1,13 +1,11 @@
 #include "Classes/Derud/ScreenManagerIPhone.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include <cstdio>
 #include <string>
 
 #include "Classes/DerudAppController.h"
 #include "Host/PropertyList/PropertyList.h"
+#include "Host/Reachability/Reachability.h"
 #include "Host/UI/Application.h"
 
 ViewInfo g_ViewInfo;
@@ -109,19 +107,6 @@ int ReachabilityFromFlags(unsigned flags)
     return 2;
 }
 
-unsigned ReachabilityFlagsFromInterfaces()
-{
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return 0;
-    unsigned flags = 0;
-    for (ifaddrs* a = list; a; a = a->ifa_next)
-        if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK) && a->ifa_addr)
-            flags = 2;
-    freeifaddrs(list);
-    return flags;
-}
-
 const char* GetLaunchScreenXib()
 {
     // Looked up once, also when absent (then null for the life of the process).
@@ -133,7 +118,11 @@ const char* GetLaunchScreenXib()
 }
 }
 
-int GetInternetReachability() { return iphone::ReachabilityFromFlags(iphone::ReachabilityFlagsFromInterfaces()); }
+int GetInternetReachability()
+{
+    uint32_t flags = 0;
+    return GetInternetReachabilityFlags(flags) ? iphone::ReachabilityFromFlags(flags) : 0;
+}
 bool IsIdleTimerEnabled() { return !host::Application::Shared().IsIdleTimerDisabled(); }
 void SetIdleTimerEnabled(bool enabled) { host::Application::Shared().SetIdleTimerDisabled(!enabled); }
 void Vibrate() {}

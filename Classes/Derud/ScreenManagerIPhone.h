@@ -43,10 +43,9 @@ namespace iphone
 {
 // Reachability answers: 0 not reachable, 1 carrier data network, 2 local area network.
 int ReachabilityFromFlags(unsigned flags);
-// The flags of this machine: reachable (2) when a non-loopback interface is up; never cellular.
-unsigned ReachabilityFlagsFromInterfaces();
 const char* GetLaunchScreenXib();
 }
+// Over the Host's reachability flags (never cellular on this machine); 0 when none can be read.
 int GetInternetReachability();
 bool IsIdleTimerEnabled();
 void SetIdleTimerEnabled(bool enabled);

@@ -99,7 +99,6 @@ TEST(ShellReachability, FlagsTable)
         EXPECT_EQ(c.reachability, iphone::ReachabilityFromFlags(c.flags)) << std::hex << c.flags;
     // This machine's answer is never the carrier network.
     EXPECT_NE(1, GetInternetReachability());
-    EXPECT_TRUE(iphone::ReachabilityFlagsFromInterfaces() == 0 || iphone::ReachabilityFlagsFromInterfaces() == 2);
 }
 
 TEST(ShellTimeSinceStartup, ConcurrentFirstCallsShareOneOrigin)
