@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/Image.h"  // ImageReference: the view read-backs write into
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
@@ -15,15 +16,6 @@
 class DynamicVBO;
 class ShaderPropertySheet;
 class SubProgram;  // the shader runtime's compiled sub-program (owns a GpuProgram)
-struct ImageReference
-{
-    // A writable view of pixels the device reads back into.
-    uint8_t* data = nullptr;
-    int width = 0;
-    int height = 0;
-    int rowBytes = 0;
-    TextureFormat format = kTexFormatRGBA32;
-};
 
 enum GfxPresentMode : int32_t
 {
@@ -181,6 +173,17 @@ public:
     virtual void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                                  TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
+    // Sparse textures: the device backs the texture in tiles of the size it answers (0 x 0 when it
+    // has none); a null tile upload releases the tile.
+    struct SparseTextureInfo
+    {
+        int tileWidth = 0;
+        int tileHeight = 0;
+    };
+    virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, TextureFormat /*format*/,
+                                                  int /*mipCount*/, TextureColorSpace /*colorSpace*/) { return {}; }
+    virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/, const uint8_t* /*data*/,
+                                         int /*size*/, int /*rowPitch*/) {}
 
     // ---- frame ----
     virtual GfxPresentMode GetPresentMode() = 0;

@@ -75,6 +75,13 @@ void GraphicsCaps::Reset()
     hasPrepassCameraMode = false;
     hasRenderTargetArrayIndexFromVertexShader = false;
     hasSparseTextures = 0;
+    for (uint32_t& counts : renderTextureSampleCounts)
+        counts = 1u << 1;
+    for (uint32_t& counts : depthSampleCounts)
+        counts = 1u << 1;
+    hasMultiSampleSampling = false;
+    hasHalfRTFilter = hasFloatRTFilter = hasDepthRTFilter = true;
+    renderTexturesNeedNoInversion = false;
     isOpenGLES2 = false;
     physicalMemoryMB = 0;
     gles = GraphicsCapsGLES();

@@ -53,6 +53,13 @@ struct GraphicsCaps
     bool hasPrepassCameraMode;
     bool hasRenderTargetArrayIndexFromVertexShader;
     int32_t hasSparseTextures;
+    // Render targets (the defaults until the probe fills them: single-sampled only, filtered,
+    // multisampled surfaces resolved before sampling, projections inverted for render textures).
+    uint32_t renderTextureSampleCounts[kRTFormatCount];  // bit (1 << n) set: n samples supported
+    uint32_t depthSampleCounts[3];                        // per DepthBufferFormat, likewise
+    bool hasMultiSampleSampling;
+    bool hasHalfRTFilter, hasFloatRTFilter, hasDepthRTFilter;
+    bool renderTexturesNeedNoInversion;
     bool isOpenGLES2;
     // Physical memory in MB as the shell reports it; 0 when unknown (read by SharedCapsPostInitialize).
     int32_t physicalMemoryMB;

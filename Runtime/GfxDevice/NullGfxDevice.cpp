@@ -359,15 +359,20 @@ void NullGfxDevice::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, ui
     Record("SetSurfaceFlags");
 }
 
-void NullGfxDevice::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t*, int srcSize, int width,
-                                    int height, TextureFormat format, int mipCount, uint32_t, int, TextureColorSpace)
+void NullGfxDevice::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
+                                    int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int, TextureColorSpace)
 {
     TextureRecord& r = m_Textures[texture.m_ID];
     r.width = width;
     r.height = height;
     r.format = format;
     r.dim = dimension;
-    Record("UploadTexture2D", Format("%d %d %d %d %d %d", texture.m_ID, srcSize, width, height, format, mipCount));
+    // The flags and the first four bytes as well: callers' level skipping and placeholders show in them.
+    unsigned head = 0;
+    for (int i = 0; i < 4 && srcData != nullptr && i < srcSize; ++i)
+        head |= static_cast<unsigned>(srcData[i]) << (24 - 8 * i);
+    Record("UploadTexture2D", Format("%d %d %d %d %d %d flags=%u head=%08X", texture.m_ID, srcSize, width, height, format, mipCount,
+                                     uploadFlags, head));
 }
 void NullGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t*, int srcSize, int mipLevel, int x, int y, int width,
                                            int height, TextureFormat format, TextureColorSpace)
@@ -401,6 +406,19 @@ void NullGfxDevice::DeleteTexture(TextureID texture)
     Record("DeleteTexture", Format("%d", texture.m_ID));
 }
 
+GfxDevice::SparseTextureInfo NullGfxDevice::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
+                                                                 int mipCount, TextureColorSpace colorSpace)
+{
+    Record("CreateSparseTexture", Format("%d %d %d %d %d %d", texture.m_ID, width, height, format, mipCount, colorSpace));
+    return m_SparseTile;
+}
+void NullGfxDevice::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+                                            int rowPitch)
+{
+    Record("UploadSparseTextureTile", Format("%d %d %d %d %s %d %d", texture.m_ID, tileX, tileY, mip, data ? "data" : "null", size,
+                                             rowPitch));
+}
+
 void NullGfxDevice::BeginFrame() { m_InsideFrame = true; Record("BeginFrame"); }
 void NullGfxDevice::EndFrame() { m_InsideFrame = false; Record("EndFrame"); }
 void NullGfxDevice::PresentFrame() { Record("PresentFrame"); }
@@ -429,8 +447,8 @@ bool NullGfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, i
 {
     Record("ReadbackImage", Format("%d %d %d %d %d %d", left, bottom, width, height, destX, destY));
     // A rectangle that does not fit the image is refused whole.
-    return width > 0 && height > 0 && destX >= 0 && destY >= 0 && destX + width <= image.width &&
-           destY + height <= image.height && image.data != nullptr;
+    return width > 0 && height > 0 && destX >= 0 && destY >= 0 && destX + width <= image.GetWidth() &&
+           destY + height <= image.GetHeight() && image.GetImageData() != nullptr;
 }
 void NullGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int x, int y, int width, int height)
 {

@@ -101,6 +101,12 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          TextureColorSpace colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+                                 int rowPitch) override;
+    // The tile size CreateSparseTexture answers (128 x 128 until set).
+    void SetSparseTileSize(int width, int height) { m_SparseTile = SparseTextureInfo{width, height}; }
     bool HasTexture(TextureID texture) const { return m_Textures.count(texture.m_ID) != 0; }
 
     GfxPresentMode GetPresentMode() override { return kPresentAfterDraw; }
@@ -164,6 +170,7 @@ private:
     };
     std::map<int, TextureRecord> m_Textures;
     size_t m_LiveBuffers = 0;
+    SparseTextureInfo m_SparseTile{128, 128};
     class NullVertexDeclarationCache;
     NullVertexDeclarationCache* m_DeclCache;
 };

@@ -759,13 +759,13 @@ int ReadbackBytesPerPixel(TextureFormat format)
 
 bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy)
 {
-    const int bpp = ReadbackBytesPerPixel(image.format);
+    const int bpp = ReadbackBytesPerPixel(image.GetFormat());
     if (bpp == 0)
         return false;
     // The rectangle must lie inside the image: writing at (dx, dy) unchecked runs past its memory.
-    if (width <= 0 || height <= 0 || dx < 0 || dy < 0 || dx > image.width - width || dy > image.height - height)
+    if (width <= 0 || height <= 0 || dx < 0 || dy < 0 || dx > image.GetWidth() - width || dy > image.GetHeight() - height)
         return false;
-    if (!image.data)
+    if (!image.GetImageData())
         return true;
     const GLuint previousRead = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
     const GLuint draw = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
@@ -779,12 +779,12 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
         resolved = MakeResolveSurface(current, current);
         m_Api.BindFramebuffer(gl::kReadFramebuffer, GetFramebufferNameFromColorAttachment(resolved));
     }
-    uint8_t* dst = image.data + static_cast<size_t>(dy) * image.rowBytes + static_cast<size_t>(dx) * bpp;
-    const bool floatImage = image.format == kTexFormatRGBAHalf || image.format == kTexFormatRGBAFloat || static_cast<int>(image.format) == 6;
+    uint8_t* dst = image.GetImageData() + static_cast<size_t>(dy) * image.GetRowBytes() + static_cast<size_t>(dx) * bpp;
+    const bool floatImage = image.GetFormat() == kTexFormatRGBAHalf || image.GetFormat() == kTexFormatRGBAFloat || static_cast<int>(image.GetFormat()) == 6;
     const bool floatSource = current && IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, current));
-    if (image.format == kTexFormatRGBA32 && width == image.width && !floatSource)
+    if (image.GetFormat() == kTexFormatRGBA32 && width == image.GetWidth() && !floatSource)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);  // straight into the caller's rows
-    else if (image.format == kTexFormatRGBAFloat && width == image.width && floatSource)
+    else if (image.GetFormat() == kTexFormatRGBAFloat && width == image.GetWidth() && floatSource)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, dst);
     else
     {
@@ -802,7 +802,7 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
                 else
                     for (int k = 0; k < 4; ++k)
                         c[k] = scratch[i * 4 + k] / 255.0f;
-                gles::WritePixelFloat(dst + static_cast<size_t>(row) * image.rowBytes + static_cast<size_t>(col) * bpp, c, image.format);
+                gles::WritePixelFloat(dst + static_cast<size_t>(row) * image.GetRowBytes() + static_cast<size_t>(col) * bpp, c, image.GetFormat());
             }
     }
     DestroyResolveSurface(resolved, draw);

@@ -10,7 +10,7 @@
 
 class ApiGLES;
 class GfxDeviceGLES;
-struct ImageReference;
+class ImageReference;
 struct DeviceBlendStateGLES;
 struct DeviceDepthStateGLES;
 struct DeviceStencilStateGLES;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -38,20 +39,30 @@ protected:
     ~FakeAsset() override = default;
 };
 
-inline void RegisterFakeAssetClasses()
+// Each fake stands in only while the build has no class of its own under that id.
+template<int kClassID>
+void RegisterFakeAssetClass(const char* name)
 {
-    Object::RegisterClass(CLASS_Texture2D, CLASS_Object, "Texture2D", (int)sizeof(FakeAsset<CLASS_Texture2D>),
-                          &FakeAsset<CLASS_Texture2D>::PRODUCE, false, false);
-    Object::RegisterClass(CLASS_Shader, CLASS_Object, "Shader", (int)sizeof(FakeAsset<CLASS_Shader>),
-                          &FakeAsset<CLASS_Shader>::PRODUCE, false, false);
-    Object::RegisterClass(CLASS_ShaderVariantCollection, CLASS_Object, "ShaderVariantCollection",
-                          (int)sizeof(FakeAsset<CLASS_ShaderVariantCollection>),
-                          &FakeAsset<CLASS_ShaderVariantCollection>::PRODUCE, false, false);
+    Object::RegisterClass((ClassIDType)kClassID, CLASS_Object, name, (int)sizeof(FakeAsset<kClassID>), &FakeAsset<kClassID>::PRODUCE,
+                          false, false);
+}
+
+inline void RegisterFakeTexture2D() { RegisterFakeAssetClass<CLASS_Texture2D>("Texture2D"); }
+inline void RegisterFakeShader() { RegisterFakeAssetClass<CLASS_Shader>("Shader"); }
+inline void RegisterFakeShaderVariantCollection() { RegisterFakeAssetClass<CLASS_ShaderVariantCollection>("ShaderVariantCollection"); }
+
+inline void RecordFakeAssetClass(int classID, ClassCallback registerClass)
+{
+    const RegisterClassCallbackStruct* existing = GetRegisterClassCallbacks(classID);
+    if (existing == nullptr || existing->registerClass == nullptr)
+        RegisterInitializeClassCallback(classID, registerClass, nullptr, nullptr, nullptr);
 }
 
 inline void RecordFakeAssetClasses()
 {
-    RegisterInitializeClassCallback(CLASS_Texture2D, &RegisterFakeAssetClasses, nullptr, nullptr, nullptr);
+    RecordFakeAssetClass(CLASS_Texture2D, &RegisterFakeTexture2D);
+    RecordFakeAssetClass(CLASS_Shader, &RegisterFakeShader);
+    RecordFakeAssetClass(CLASS_ShaderVariantCollection, &RegisterFakeShaderVariantCollection);
 }
 
 inline ScopedObjectModel::Options FakeAssetOptions()

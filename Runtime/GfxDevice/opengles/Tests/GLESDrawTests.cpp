@@ -637,11 +637,7 @@ TEST_F(GLESStateGoldenTest, RenderToTextureMSAAResolveSRGBAndRectangleBlit)
     {
         // Four samples per pixel: the diamond's edges resolve to shades between black and white.
         std::vector<uint8_t> pixels(16 * 16 * 4);
-        ImageReference whole;
-        whole.data = pixels.data();
-        whole.width = whole.height = 16;
-        whole.rowBytes = 64;
-        whole.format = kTexFormatRGBA32;
+        ImageReference whole(16, 16, 64, kTexFormatRGBA32, pixels.data());
         target(resolved);
         ASSERT_TRUE(device->ReadbackImage(whole, 0, 0, 16, 16, 0, 0));
         int shades = 0;
@@ -655,11 +651,7 @@ TEST_F(GLESStateGoldenTest, RenderToTextureMSAAResolveSRGBAndRectangleBlit)
     target(srgb);
     device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1), 1.0f, 0);
     uint8_t encoded[4] = {};
-    ImageReference pixel;
-    pixel.data = encoded;
-    pixel.width = pixel.height = 1;
-    pixel.rowBytes = 4;
-    pixel.format = kTexFormatRGBA32;
+    ImageReference pixel(1, 1, 4, kTexFormatRGBA32, encoded);
     ASSERT_TRUE(device->ReadbackImage(pixel, 4, 4, 1, 1, 0, 0));
     EXPECT_NEAR(137, encoded[0], 2);
     EXPECT_NEAR(188, encoded[1], 2);

@@ -95,12 +95,7 @@ TEST_F(GLESDeviceTest, ReadbackIntoAWiderImageTouchesOnlyItsColumnAndRefusesRect
     Start(kHostGraphicsAPIGLES3, 16, 16);
     device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
     std::vector<uint8_t> pixels(8 * 4 * 4, 0xAB);
-    ImageReference image;
-    image.data = pixels.data();
-    image.width = 8;
-    image.height = 4;
-    image.rowBytes = 8 * 4;
-    image.format = kTexFormatARGB32;
+    ImageReference image(8, 4, 8 * 4, kTexFormatARGB32, pixels.data());
     ASSERT_TRUE(device->ReadbackImage(image, 3, 0, 1, 4, 5, 0));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
@@ -120,11 +115,7 @@ TEST_F(GLESDeviceTest, ReadbackIntoAWiderImageTouchesOnlyItsColumnAndRefusesRect
     EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 1, 5, 0, 0));
     EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 1, 1, -1, 0));
     std::vector<float> floats(4, -1.0f);
-    ImageReference fimage;
-    fimage.data = reinterpret_cast<uint8_t*>(floats.data());
-    fimage.width = fimage.height = 1;
-    fimage.rowBytes = 16;
-    fimage.format = kTexFormatRGBAFloat;
+    ImageReference fimage(1, 1, 16, kTexFormatRGBAFloat, floats.data());
     ASSERT_TRUE(device->ReadbackImage(fimage, 0, 0, 1, 1, 0, 0));
     EXPECT_NEAR(0.5f, floats[1], 0.01f);
     EXPECT_EQ(1.0f, floats[2]);

@@ -1,0 +1,402 @@
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+
+namespace
+{
+AsyncUploadManager* gAsyncUploadManager = nullptr;
+
+void CreateManager(void*) { gAsyncUploadManager = new AsyncUploadManager(); }
+void DestroyManager(void*)
+{
+    delete gAsyncUploadManager;
+    gAsyncUploadManager = nullptr;
+}
+RegisterRuntimeInitializeAndCleanup s_TextureStreamingCallbacks(&CreateManager, &DestroyManager);
+
+size_t NextPowerOfTwo(size_t v)
+{
+    size_t p = 16;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+size_t RoundUp4(size_t v) { return (v + 3) & ~size_t(3); }
+
+size_t CopyBytes(const TextureData& d)
+{
+    return d.imageSize * static_cast<size_t>(d.imageCount) + static_cast<size_t>(GetBytesForOnePixel(d.format));
+}
+}  // namespace
+
+AsyncUploadManager* GetAsyncUploadManager()
+{
+    if (gAsyncUploadManager == nullptr)
+        gAsyncUploadManager = new AsyncUploadManager();
+    return gAsyncUploadManager;
+}
+
+void TimeSlicedUpdate()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    int slice = 2, buffer = 4;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+    {
+        const QualitySettings::QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+        slice = level.asyncUploadTimeSlice;
+        buffer = level.asyncUploadBufferSize;
+    }
+    GetAsyncUploadManager()->AsyncResourceUpload(*device, slice, buffer);
+}
+
+// ---- ring buffer ----
+
+AsyncUploadRingBuffer::AsyncUploadRingBuffer(size_t size)
+{
+    m_Capacity = NextPowerOfTwo(size);
+    m_Storage.reset(new uint8_t[m_Capacity + 16]);
+    m_Base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_Storage.get()) + 15) & ~uintptr_t(15));
+}
+
+uint8_t* AsyncUploadRingBuffer::Allocate(size_t bytes)
+{
+    if (bytes == 0 || bytes > m_Capacity)
+        return nullptr;
+    if (m_Used == 0)
+        m_Read = m_Write = m_End = 0;
+    const bool wrapped = m_Write < m_Read || (m_Used != 0 && m_Write == m_Read);
+    if (!wrapped)
+    {
+        if (m_Capacity - m_Write >= bytes)
+        {
+            uint8_t* block = m_Base + m_Write;
+            m_Write += bytes;
+            m_Used += bytes;
+            return block;
+        }
+        // Starts again at 0 when the space before the oldest block is enough.
+        if (m_Read >= bytes)
+        {
+            m_End = m_Write;
+            m_Write = bytes;
+            m_Used += bytes;
+            return m_Base;
+        }
+        return nullptr;
+    }
+    if (m_Read - m_Write >= bytes)
+    {
+        uint8_t* block = m_Base + m_Write;
+        m_Write += bytes;
+        m_Used += bytes;
+        return block;
+    }
+    return nullptr;
+}
+
+void AsyncUploadRingBuffer::Free(size_t bytes)
+{
+    if (m_End != 0 && m_Read == m_End)
+    {
+        m_Read = 0;
+        m_End = 0;
+    }
+    m_Read += bytes;
+    m_Used -= std::min(bytes, m_Used);
+    if (m_End != 0 && m_Read == m_End)
+    {
+        m_Read = 0;
+        m_End = 0;
+    }
+}
+
+// ---- manager ----
+
+AsyncUploadManager::~AsyncUploadManager()
+{
+    for (AsyncReadCommand& slot : m_Slots)
+        AsyncReadWaitDone(&slot);
+}
+
+FileTextureUploadInstruction* AsyncUploadManager::CreateInstruction()
+{
+    std::lock_guard<std::mutex> lock(m_PoolLock);
+    FileTextureUploadInstruction* instruction;
+    if (!m_Pool.empty())
+    {
+        instruction = m_Pool.back();
+        m_Pool.pop_back();
+    }
+    else
+    {
+        m_AllInstructions.push_back(std::make_unique<FileTextureUploadInstruction>());
+        instruction = m_AllInstructions.back().get();
+    }
+    if (instruction->useCount.load() == 0)
+        instruction->useCount.store(1);
+    return instruction;
+}
+
+AsyncFence AsyncUploadManager::UploadStreamingTexture(FileTextureUploadInstruction* instruction)
+{
+    AsyncFence fence{instruction, instruction->useCount.load()};
+    {
+        std::lock_guard<std::mutex> lock(m_PendingLock);
+        m_Pending.push_back(instruction);
+    }
+    m_Submitted.fetch_add(1);
+    return fence;
+}
+
+bool AsyncUploadManager::HasCompleted(const AsyncFence& fence)
+{
+    if (fence.instruction == nullptr)
+        return true;
+    return static_cast<FileTextureUploadInstruction*>(fence.instruction)->useCount.load() != fence.useCount;
+}
+
+void AsyncUploadManager::Recycle(FileTextureUploadInstruction* instruction)
+{
+    if (m_Ring != nullptr && instruction->ringBytes != 0)
+        m_Ring->Free(instruction->ringBytes);
+    instruction->ringBytes = 0;
+    instruction->readBuffer = nullptr;
+    instruction->conversionScheduled = false;
+    ++m_UploadsFinished;
+    instruction->useCount.fetch_add(1);  // its fence completes
+    std::lock_guard<std::mutex> lock(m_PoolLock);
+    m_Pool.push_back(instruction);
+}
+
+void AsyncUploadManager::AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB)
+{
+    const auto start = std::chrono::steady_clock::now();
+    HandleFinishedReads();
+    // The time is compared before each upload, so a slice of 0 uploads nothing.
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeSliceMs) && !m_Ready.empty())
+    {
+        FileTextureUploadInstruction* instruction = m_Ready.front();
+        m_Ready.pop_front();
+        Upload(device, instruction);
+    }
+    ManageRingMemory(bufferSizeMB);
+    IssueReads();
+}
+
+void AsyncUploadManager::SyncAsyncResourceUpload(GfxDevice& device, const AsyncFence& fence, int bufferSizeMB)
+{
+    while (!HasCompleted(fence))
+    {
+        AsyncResourceUpload(device, 2, bufferSizeMB);
+        if (HasCompleted(fence))
+            break;
+        // Wait for the oldest read in flight rather than spinning on its status.
+        AsyncReadCommand& oldest = m_Slots[m_NextSlotToFinish];
+        if (oldest.GetStatus() == AsyncReadCommand::kInProgress)
+            AsyncReadWaitDone(&oldest);
+    }
+}
+
+void AsyncUploadManager::HandleFinishedReads()
+{
+    for (int n = 0; n < kSlotCount; ++n)
+    {
+        AsyncReadCommand& slot = m_Slots[m_NextSlotToFinish];
+        const AsyncReadCommand::Status status = slot.GetStatus();
+        FileTextureUploadInstruction* instruction = static_cast<FileTextureUploadInstruction*>(slot.userData);
+        if (status == AsyncReadCommand::kCompleted)
+        {
+            if ((instruction->settings & FileTextureUploadInstruction::kConversionBit) && !instruction->conversionScheduled)
+            {
+                // No worker here: the conversion runs at once, so later reads keep their order.
+                instruction->conversionScheduled = true;
+                ConvertScaledPadded(*instruction);
+            }
+            m_Ready.push_back(instruction);
+        }
+        else if (status == AsyncReadCommand::kFailed)
+        {
+            printf_console("async texture load: failed to load %s from %s\n", instruction->name.c_str(), instruction->path.c_str());
+            Recycle(instruction);
+        }
+        else
+            return;
+        slot.userData = nullptr;
+        slot.status.store(AsyncReadCommand::kNotRequested);
+        m_NextSlotToFinish = (m_NextSlotToFinish + 1) % kSlotCount;
+    }
+}
+
+void AsyncUploadManager::ConvertScaledPadded(FileTextureUploadInstruction& in)
+{
+    const int levels = in.GetMipCount();
+    const bool padded = in.GetUsageMode() == kTexUsagePadded;
+    for (int image = 0; image < in.imageCount; ++image)
+        for (int mip = 0; mip < std::min(levels, in.padded.mipCount); ++mip)
+        {
+            const int sw = std::max(in.width >> mip, 1), sh = std::max(in.height >> mip, 1);
+            const uint8_t* src = in.readBuffer + in.imageSize * image + CalculateMipMapOffset(in.width, in.height, in.format, mip);
+            if (IsCompressedTextureFormat(in.format))
+                continue;  // needs the software decoder
+            ImageReference source(sw, sh, GetRowBytesFromWidthAndFormat(sw, in.format), in.format, const_cast<uint8_t*>(src));
+            auto target = [&](TextureData& d) {
+                const int w = std::max(d.width >> mip, 1), h = std::max(d.height >> mip, 1);
+                return ImageReference(w, h, GetRowBytesFromWidthAndFormat(w, d.format), d.format,
+                                      d.data + d.imageSize * image + CalculateMipMapOffset(d.width, d.height, d.format, mip));
+            };
+            if (!padded)
+            {
+                ImageReference dst = target(in.scaled);
+                ExtractTextureLevel(source, dst, ImageReference::kBlitBilinearScale);
+            }
+            ImageReference dst = target(in.padded);
+            ExtractTextureLevel(source, dst, ImageReference::kBlitCopy);
+        }
+}
+
+void AsyncUploadManager::Upload(GfxDevice& device, FileTextureUploadInstruction* in)
+{
+    const TextureDimension dim = in->GetDimension();
+    const int levels = in->GetMipCount();
+    const TextureUsageMode usage = in->GetUsageMode();
+    const TextureColorSpace space = static_cast<TextureColorSpace>((in->settings >> FileTextureUploadInstruction::kColorSpaceShift) &
+                                                                   FileTextureUploadInstruction::kColorSpaceMask);
+    const bool mips = (in->settings & FileTextureUploadInstruction::kMipChainBit) != 0;
+    const TextureFilterMode filter = static_cast<TextureFilterMode>((in->settings >> FileTextureUploadInstruction::kFilterShift) &
+                                                                    FileTextureUploadInstruction::kFilterMask);
+    const TextureWrapMode wrap = static_cast<TextureWrapMode>((in->settings >> FileTextureUploadInstruction::kWrapShift) &
+                                                              FileTextureUploadInstruction::kWrapMask);
+    const int aniso = static_cast<int>((in->settings >> FileTextureUploadInstruction::kAnisoShift) & FileTextureUploadInstruction::kAnisoMask);
+    bool ok = true;
+    auto upload2D = [&](TextureID id, const uint8_t* data, size_t imageSize, int w, int h, TextureFormat format) {
+        UploadTexture2DData(id, data, imageSize, w, h, levels, format, in->uploadFlags, usage, space,
+                            Texture::GetMasterTextureLimit(), device);
+        device.SetTextureParams(id, kTexDim2D, filter, wrap, aniso, in->mipBias, mips, space);
+    };
+    if (dim == kTexDimCUBE)
+        UploadCubemapData(in->textureID, in->readBuffer, in->imageSize, in->faceSize, in->width, in->height, levels, in->format,
+                          in->uploadFlags, space, device);
+    else if (dim == kTexDim2D)
+    {
+        if (in->settings & FileTextureUploadInstruction::kConversionBit)
+        {
+            if (usage == kTexUsagePadded)
+                upload2D(in->textureID, in->padded.data, in->padded.imageSize, in->padded.width, in->padded.height, in->padded.format);
+            else
+            {
+                upload2D(in->textureID, in->scaled.data, in->scaled.imageSize, in->scaled.width, in->scaled.height, in->scaled.format);
+                if (in->settings & FileTextureUploadInstruction::kUnscaledBit)
+                    upload2D(in->unscaledTextureID, in->padded.data, in->padded.imageSize, in->padded.width, in->padded.height,
+                             in->padded.format);
+            }
+        }
+        else
+        {
+            upload2D(in->textureID, in->readBuffer, in->imageSize, in->width, in->height, in->format);
+            if (in->settings & FileTextureUploadInstruction::kUnscaledBit)
+                upload2D(in->unscaledTextureID, in->readBuffer, in->imageSize, in->width, in->height, in->format);
+        }
+    }
+    else
+        ok = false;
+    if (!ok)
+        ErrorString("AsyncResourceUpload failed.");
+    if (!in->name.empty())
+        device.SetTextureName(in->textureID, in->name.c_str());
+    Recycle(in);
+}
+
+void AsyncUploadManager::ManageRingMemory(int bufferSizeMB)
+{
+    for (const AsyncReadCommand& slot : m_Slots)
+        if (slot.GetStatus() == AsyncReadCommand::kInProgress || slot.GetStatus() == AsyncReadCommand::kCompleted ||
+            slot.GetStatus() == AsyncReadCommand::kFailed)
+            return;
+    if (!m_Ready.empty())
+        return;
+    if (m_Submitted.load() == m_ReadsIssued && m_Stalled == nullptr)
+    {
+        m_Submitted.fetch_sub(m_ReadsIssued);
+        m_Ring.reset();
+        m_BufferSize = m_RequestedSize = 0;
+        m_ReadsIssued = m_UploadsFinished = 0;
+        return;
+    }
+    m_RequestedSize = std::max(m_RequestedSize, static_cast<size_t>(bufferSizeMB) * 1048576u);
+    if (m_BufferSize < m_RequestedSize || m_Ring == nullptr)
+    {
+        m_Ring.reset();
+        m_Ring = std::make_unique<AsyncUploadRingBuffer>(m_RequestedSize);
+        m_BufferSize = m_Ring->GetCapacity();
+        m_LargestBufferSize = std::max(m_LargestBufferSize, m_BufferSize);
+    }
+}
+
+void AsyncUploadManager::IssueReads()
+{
+    if (m_Ring == nullptr)
+        return;
+    for (;;)
+    {
+        FileTextureUploadInstruction* instruction = m_Stalled;
+        m_Stalled = nullptr;
+        if (instruction == nullptr)
+        {
+            std::lock_guard<std::mutex> lock(m_PendingLock);
+            if (m_Pending.empty())
+                return;
+            instruction = m_Pending.front();
+            m_Pending.pop_front();
+        }
+        if (m_Slots[m_NextSlotToIssue].GetStatus() != AsyncReadCommand::kNotRequested || !StartRead(instruction))
+        {
+            m_Stalled = instruction;
+            return;
+        }
+        m_NextSlotToIssue = (m_NextSlotToIssue + 1) % kSlotCount;
+    }
+}
+
+bool AsyncUploadManager::StartRead(FileTextureUploadInstruction* in)
+{
+    const size_t readBytes = in->imageSize * static_cast<size_t>(in->imageCount);
+    size_t bytes = readBytes + static_cast<size_t>(GetBytesForOnePixel(in->format));
+    const bool convert = (in->settings & FileTextureUploadInstruction::kConversionBit) != 0;
+    if (convert)
+        bytes += CopyBytes(in->scaled) + CopyBytes(in->padded);
+    bytes = RoundUp4(bytes);
+    if (bytes >= m_BufferSize)
+        m_RequestedSize = std::max(m_RequestedSize, bytes);  // the buffer grows once nothing is in flight
+    uint8_t* block = m_Ring->Allocate(bytes);
+    if (block == nullptr)
+        return false;
+    in->ringBytes = bytes;
+    in->readBuffer = block;
+    if (convert)
+    {
+        in->scaled.data = block + readBytes + GetBytesForOnePixel(in->format);
+        in->padded.data = in->scaled.data + CopyBytes(in->scaled);
+        std::memset(in->scaled.data, 0, CopyBytes(in->scaled) + CopyBytes(in->padded));
+    }
+    AsyncReadCommand& slot = m_Slots[m_NextSlotToIssue];
+    slot.buffer = block;
+    slot.size = static_cast<uint32_t>(readBytes);
+    slot.offset = in->fileOffset;
+    slot.fileName = in->path;
+    slot.userData = in;
+    slot.operation = AsyncReadCommand::kRead;
+    ++m_ReadsIssued;
+    AsyncReadRequest(&slot);
+    return true;
+}

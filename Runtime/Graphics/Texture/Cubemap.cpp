@@ -1,0 +1,93 @@
+#include "Runtime/Graphics/Texture/Cubemap.h"
+
+#include <algorithm>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+IMPLEMENT_CLASS(Cubemap)
+IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
+
+Cubemap::Cubemap(MemLabelIdentifier label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(6) {}
+
+bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags, int, int mipCount, intptr_t nativeTexture)
+{
+    if (!IsPowerOfTwo(static_cast<uint32_t>(width)) || !IsPowerOfTwo(static_cast<uint32_t>(height)))
+    {
+        ErrorStringObject("Texture has non-power of two size", GetInstanceID());
+        return false;
+    }
+    if (width != height)
+    {
+        ErrorStringObject("Cubemap faces must be square", GetInstanceID());
+        return false;
+    }
+    return Texture2D::InitTexture(width, width, format, flags, 6, mipCount, nativeTexture);
+}
+
+void Cubemap::UploadTexture(bool forceCreate)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || m_TexData == nullptr || !m_TexData->HasBuffer())
+        return;
+    if (GetGLWidth() != GetGLHeight() || GetImageCount() != 6)
+    {
+        // Fewer than six faces would have the device read past the data: nothing is uploaded.
+        ErrorStringObject("GetGLWidth() != GetGLHeight() || GetImageCount() != 6", GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    SharedTextureData* data = m_TexData;
+    data->AddRef();
+    const uint32_t flags = (forceCreate || !m_TextureUploaded) ? (kUploadAlways | kUploadCreate) : kUploadAlways;
+    const size_t faceSize = data->GetImageSize();
+    device->UploadTextureCube(m_TexID, data->GetData(), static_cast<int>(faceSize * 6), static_cast<int>(faceSize), GetGLWidth(),
+                              data->GetFormat(), data->GetMipCount(), flags, GetActiveTextureColorSpace());
+    data->ReleaseRef();
+    if (FindTextureByID(m_TexID) == nullptr)
+        RegisterTextureID(m_TexID, this);
+    m_TextureSettings.m_WrapMode = kTexWrapClamp;
+    ApplySettings();
+    m_TextureUploaded = true;
+    device->SetTextureName(m_TexID, GetName());
+    if (!m_IsReadable)
+        ReleaseTextureData();
+}
+
+void Cubemap::UpdateFileTextureUploadInstruction(FileTextureUploadInstruction*)
+{
+    // Faces go to the device as stored: clamp, no conversion (the upload manager fills the rest).
+    m_TextureSettings.m_WrapMode = kTexWrapClamp;
+}
+
+void Cubemap::RebuildMipMap()
+{
+    if (!HasMipMap())
+        return;
+    if (IsCompressedTextureFormat(GetTextureFormat()))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        return;
+    }
+    if (m_TexData == nullptr || !m_TexData->HasBuffer() || m_TexData->GetImageCount() != 6)
+    {
+        ErrorStringObject("Cubemap must have 6 faces", GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    for (int face = 0; face < 6; ++face)
+        CreateMipMap(m_TexData->GetData() + m_TexData->GetImageSize() * face, m_TexData->GetWidth(), m_TexData->GetWidth(), 1,
+                     m_TexData->GetFormat());
+}
+
+bool UploadCubemapData(TextureID id, const uint8_t* data, size_t dataSize, size_t faceSize, int width, int, int mipCount,
+                       TextureFormat format, uint32_t uploadFlags, TextureColorSpace colorSpace, GfxDevice& device)
+{
+    device.UploadTextureCube(id, data, static_cast<int>(dataSize), static_cast<int>(faceSize), width, format, mipCount, uploadFlags,
+                             colorSpace);
+    return true;
+}

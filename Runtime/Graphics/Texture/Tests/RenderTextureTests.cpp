@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTargetHooks.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/RenderTextureMap.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+class RenderTextureTest : public TextureTest
+{
+protected:
+    RenderTextureTest()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        caps.hasRenderTextureMipMaps = true;
+    }
+    ~RenderTextureTest() override
+    {
+        SetRenderTargetHooks(nullptr);
+        CleanupRenderBufferManager();
+    }
+
+    RenderTexture& Make(int width, int height)
+    {
+        RenderTexture* rt = CreateObjectFromCode<RenderTexture>(kDefaultAwakeFromLoad);
+        rt->SetWidth(width);
+        rt->SetHeight(height);
+        return *rt;
+    }
+};
+
+TEST_F(RenderTextureTest, CreateHalvesPowerOfTwoSizesUntilTheDeviceAcceptsThem)
+{
+    GetGraphicsCaps().maxRenderTextureSize = 2048;
+    RenderTexture& big = Make(4096, 4096);
+    ASSERT_TRUE(big.Create());
+    EXPECT_EQ(2048, big.GetDataWidth());
+    EXPECT_EQ(2048, big.GetDataHeight());
+    RenderTexture& odd = Make(3000, 3000);
+    EXPECT_FALSE(odd.Create());
+    EXPECT_TRUE(Logged("RenderTexture.Create failed: requested size is too large."));
+    EXPECT_FALSE(odd.IsCreated());
+    RenderTexture& empty = Make(0, 16);
+    EXPECT_FALSE(empty.Create());
+    EXPECT_TRUE(Logged("RenderTexture.Create failed: width & height must be larger than 0"));
+    GetGraphicsCaps().npotRT = 0;
+    RenderTexture& npot = Make(100, 60);
+    EXPECT_FALSE(npot.Create());
+    EXPECT_TRUE(Logged("RenderTexture.Create failed: non-power-of-two sizes not supported."));
+}
+
+TEST_F(RenderTextureTest, SamplesFallToWhatBothFormatsTake)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasMultiSample = true;
+    caps.renderTextureSampleCounts[kRTFormatARGB32] = (1u << 1) | (1u << 2);
+    caps.depthSampleCounts[kDepthFormat24] = (1u << 1) | (1u << 2) | (1u << 4);
+    RenderTexture& rt = Make(64, 64);
+    rt.SetAntiAliasing(4);
+    ASSERT_TRUE(rt.Create());
+    EXPECT_EQ(2, rt.GetCreatedSamples());
+    EXPECT_TRUE(rt.GetResolvedColorSurfaceHandle().IsValid());  // multisampled surfaces are not sampled here
+    RenderTexture& cube = Make(64, 64);
+    cube.SetDimension(kTexDimCUBE);
+    cube.SetAntiAliasing(4);
+    ASSERT_TRUE(cube.Create());
+    EXPECT_EQ(1, cube.GetCreatedSamples());
+
+    rt.Release();
+    rt.SetAntiAliasing(3);
+    rt.SetAntiAliasing(16);
+    EXPECT_EQ(2, log.Count("Invalid antiAliasing value (must be 1, 2, 4 or 8)"));
+    EXPECT_EQ(4, rt.GetAntiAliasing());
+}
+
+TEST_F(RenderTextureTest, DepthTexturesWithoutDepthBufferGetSixteenBits)
+{
+    RenderTexture& rt = Make(64, 64);
+    rt.SetColorFormat(kRTFormatDepth);
+    rt.SetDepthFormat(kDepthFormatNone);
+    ASSERT_TRUE(rt.Create());
+    EXPECT_EQ(kDepthFormat16, rt.GetDepthFormat());
+    EXPECT_TRUE(Logged("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. Changing to a 16 bit depth buffer."));
+    EXPECT_EQ(rt.GetTextureID(), rt.GetDepthSurfaceHandle()->textureID);
+    EXPECT_EQ(0, rt.GetSettings().m_Aniso);
+}
+
+TEST_F(RenderTextureTest, SettingsFreezeWhileCreated)
+{
+    RenderTexture& rt = Make(64, 64);
+    ASSERT_TRUE(rt.Create());
+    rt.SetWidth(128);
+    EXPECT_EQ(64, rt.GetDataWidth());
+    EXPECT_TRUE(Logged("Setting width of already created render texture is not supported!"));
+    rt.SetColorFormat(kRTFormatDepth);
+    EXPECT_TRUE(Logged("Setting color format of already created render texture is not supported!"));
+    rt.Release();
+    rt.SetWidth(128);
+    EXPECT_EQ(128, rt.GetDataWidth());
+    rt.SetDepthFormat(static_cast<DepthBufferFormat>(3));
+    EXPECT_TRUE(Logged("Invalid DepthBufferFormat!"));
+}
+
+TEST_F(RenderTextureTest, StoredTexturesWakeWithSaneSizes)
+{
+    sertest::ByteBuilder b;
+    b.LE(2, 4).Text("RT").Zeros(2);
+    b.LE(0, 4).LE(64, 4).LE(0, 4).LE(2, 4).LE(0, 4);  // width 0, height 64, aa 0, depth 24, ARGB32
+    b.U8(0).U8(1).U8(0).Zeros(1);                      // mips, generate, sRGB, align
+    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(1, 4);              // sampler
+    RenderTexture* rt = static_cast<RenderTexture*>(Object::Produce(CLASS_RenderTexture));
+    sertest::ReadFromBytes<false>(b.Get(), *rt);
+    rt->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(1, rt->GetDataWidth());
+    EXPECT_EQ(64, rt->GetDataHeight());
+    EXPECT_EQ(1, rt->GetAntiAliasing());
+    EXPECT_EQ(kTexWrapClamp, rt->GetWrapMode());
+
+    // The written record reads back in both byte orders.
+    RenderTexture& source = Make(32, 16);
+    source.SetAntiAliasing(2);
+    for (bool swap : {false, true})
+    {
+        RenderTexture* copy = static_cast<RenderTexture*>(Object::Produce(CLASS_RenderTexture));
+        if (swap)
+            sertest::ReadFromBytes<true>(sertest::WriteToBytes<true>(source), *copy);
+        else
+            sertest::ReadFromBytes<false>(sertest::WriteToBytes<false>(source), *copy);
+        EXPECT_EQ(32, copy->GetDataWidth());
+        EXPECT_EQ(2, copy->GetAntiAliasing());
+        DestroySingleObject(copy);
+    }
+}
+
+TEST_F(RenderTextureTest, SetActiveClampsMipsAndSetsTheViewport)
+{
+    device.ClearCalls();
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 5));
+    EXPECT_EQ("1 0 -1", Calls("SetRenderTargets").back());
+    EXPECT_EQ(1024, device.GetViewport().width);  // the back buffer without a rendering camera
+
+    RenderTargetHooks hooks;
+    hooks.getRenderingCameraRect = [](RectInt& rect) {
+        rect = RectInt(10, 20, 300, 200);
+        return true;
+    };
+    SetRenderTargetHooks(&hooks);
+    RenderTexture::SetActive(nullptr, 0);
+    EXPECT_EQ(300, device.GetViewport().width);
+    EXPECT_EQ(20, device.GetViewport().y);
+
+    RenderTexture& mipped = Make(256, 256);
+    mipped.SetMipMap(true);
+    RenderTexture::SetActive(&mipped, 9);
+    EXPECT_EQ("1 8 -1", Calls("SetRenderTargets").back());
+    EXPECT_EQ(1, device.GetViewport().width);
+    EXPECT_EQ(&mipped, RenderTexture::GetActive(0));
+    EXPECT_TRUE(device.GetInvertProjectionMatrix());
+
+    RenderTexture& plain = Make(256, 256);
+    RenderTexture::SetActive(&plain, 9);
+    EXPECT_EQ("1 0 -1", Calls("SetRenderTargets").back());
+    EXPECT_EQ(256, device.GetViewport().width);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+}
+
+TEST_F(RenderTextureTest, LeavingAMultisampledTargetResolvesIt)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasMultiSample = true;
+    caps.renderTextureSampleCounts[kRTFormatARGB32] = (1u << 1) | (1u << 4);
+    caps.depthSampleCounts[kDepthFormat24] = (1u << 1) | (1u << 4);
+    RenderTexture& msaa = Make(64, 64);
+    msaa.SetAntiAliasing(4);
+    RenderTexture::SetActive(&msaa);
+    device.ClearCalls();
+    RenderTexture::SetActive(&msaa);
+    EXPECT_EQ(0u, device.CountCalls("ResolveColorSurface"));
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(1u, device.CountCalls("ResolveColorSurface"));
+}
+
+TEST_F(RenderTextureTest, StoredLoadActionsServeOneSetActive)
+{
+    RenderTexture& rt = Make(32, 32);
+    ASSERT_TRUE(rt.Create());
+    rt.GetColorSurfaceHandle()->loadAction = kLoadActionClear;
+    RenderTexture::SetActive(&rt);
+    EXPECT_EQ(kLoadActionLoad, rt.GetColorSurfaceHandle()->loadAction);
+    // Volume textures are refused and the previous target stays.
+    RenderTexture& volume = Make(32, 32);
+    GetGraphicsCaps().has3DTexture = GetGraphicsCaps().hasRenderTo3D = true;
+    volume.SetDimension(kTexDim3D);
+    EXPECT_FALSE(RenderTexture::SetActive(&volume));
+    EXPECT_TRUE(Logged("3D RenderTexture cannot be set as active render target"));
+    EXPECT_EQ(&rt, RenderTexture::GetActive(0));
+    rt.Release();
+    EXPECT_TRUE(Logged("Releasing render texture that is set to be RenderTexture.active!"));
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+}
+
+TEST(RenderTextureMap, AlignedSurfacesSpreadOverBucketsAndEntriesSurviveGrowth)
+{
+    // Addresses 16 bytes apart (every allocation) must not share their low bucket bits.
+    std::set<size_t> buckets;
+    for (uintptr_t i = 0; i < 32; ++i)
+        buckets.insert(RenderTextureMap::HashFunctor()(reinterpret_cast<const RenderSurfaceBase*>(0x10000 + 16 * i)) & 31);
+    EXPECT_GT(buckets.size(), 16u);
+
+    RenderTextureMap::Initialize();
+    std::vector<RenderSurfaceBase> surfaces(100);
+    for (size_t i = 0; i < surfaces.size(); ++i)
+        RenderTextureMap::Update(&surfaces[i], reinterpret_cast<RenderTexture*>(i + 1));
+    RenderTextureMap::Update(nullptr, reinterpret_cast<RenderTexture*>(7));
+    EXPECT_EQ(100u, RenderTextureMap::Size());
+    for (size_t i = 0; i < surfaces.size(); i += 2)
+        RenderTextureMap::Remove(&surfaces[i]);
+    for (size_t i = 0; i < surfaces.size(); ++i)
+        EXPECT_EQ(i % 2 ? reinterpret_cast<RenderTexture*>(i + 1) : nullptr, RenderTextureMap::Query(&surfaces[i]));
+    RenderTextureMap::Update(&surfaces[1], reinterpret_cast<RenderTexture*>(500));
+    EXPECT_EQ(reinterpret_cast<RenderTexture*>(500), RenderTextureMap::Query(&surfaces[1]));
+    RenderTextureMap::Cleanup();
+}
+
+// ---- temporary render textures ----
+
+TEST_F(RenderTextureTest, TemporaryTexturesComeBackWithTheirSamplerReset)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* first = pool.GetTempBuffer(256, 256, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_STREQ("TempBuffer 1 256x256", first->GetName());
+    EXPECT_TRUE(first->IsCreated());
+    first->SetWrapMode(kTexWrapRepeat);
+    first->SetAnisoLevel(5);
+    pool.ReleaseTempBuffer(first);
+    RenderTexture* again = pool.GetTempBuffer(256, 256, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(kTexWrapClamp, again->GetWrapMode());
+    EXPECT_EQ(0, again->GetAnisoLevel());
+
+    RenderTexture* other = pool.GetTempBuffer(64, 32, kDepthFormat24, kRTFormatARGB32, RenderBufferManager::kFromScript,
+                                              kRTReadWriteDefault, 2);
+    ASSERT_NE(nullptr, other);
+    EXPECT_NE(first, other);
+    EXPECT_STREQ("TempBuffer 2 64x32", other->GetName());
+    EXPECT_FALSE(other->IsCreated());  // script buffers make their surfaces on first use
+    EXPECT_EQ(nullptr, pool.GetTempBuffer(64, 64, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 3));
+    EXPECT_EQ(nullptr, pool.GetTempBuffer(64, 64, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 16));
+    EXPECT_EQ(nullptr, pool.GetTempBuffer(64, 32, kDepthFormat24, kRTFormatARGB32, RenderBufferManager::kCube,
+                                          kRTReadWriteDefault, 1));
+
+    RenderTexture& stranger = Make(8, 8);
+    pool.ReleaseTempBuffer(&stranger);
+    EXPECT_TRUE(Logged("Attempting to release RenderTexture that were not gotten as a temp buffer"));
+}
+
+TEST_F(RenderTextureTest, ViewportRelativeSizesNeedACamera)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    EXPECT_EQ(nullptr, pool.GetTempBuffer(-2, -2, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1));
+    RenderTargetHooks hooks;
+    hooks.getCurrentCameraViewport = [](RectInt& rect) {
+        rect = RectInt(0, 0, 1024, 768);
+        return true;
+    };
+    SetRenderTargetHooks(&hooks);
+    RenderTexture* half = pool.GetTempBuffer(-2, -2, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, half);
+    EXPECT_EQ(512, half->GetDataWidth());
+    EXPECT_EQ(384, half->GetDataHeight());
+    RenderTexture* whole = pool.GetTempBuffer(0, 100, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(1024, whole->GetDataWidth());
+    EXPECT_EQ(768, whole->GetDataHeight());
+}
+
+TEST_F(RenderTextureTest, FreeTexturesLiveFifteenCollectionsAndDieAtTheSixteenth)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* rt = pool.GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    const int id = rt->GetInstanceID();
+    pool.ReleaseTempBuffer(rt);
+    for (int frame = 1; frame <= 15; ++frame)
+        pool.GarbageCollect(15);
+    ASSERT_NE(nullptr, Object::IDToPointer(id));
+    RenderTexture* reused = pool.GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    EXPECT_EQ(rt, reused);
+    pool.ReleaseTempBuffer(reused);
+    for (int frame = 1; frame <= 15; ++frame)
+        pool.GarbageCollect(15);
+    EXPECT_EQ(1u, pool.GetFreeCount());
+    pool.GarbageCollect(15);
+    EXPECT_EQ(0u, pool.GetFreeCount());
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    // The counter of created textures never goes back.
+    RenderTexture* next = pool.GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    EXPECT_STREQ("TempBuffer 2 32x32", next->GetName());
+}
+}  // namespace

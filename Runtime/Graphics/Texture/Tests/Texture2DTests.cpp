@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// A device that reports itself as OpenGL ES 3 (ReadPixels into Alpha8 is allowed there).
+class GLESRecordingDevice : public RecordingGfxDevice
+{
+public:
+    GLESRecordingDevice() { m_Renderer = kGfxRendererOpenGLES3x; }
+};
+
+class Texture2DTest : public TextureTest
+{
+protected:
+    Texture2D& Make(int width, int height, TextureFormat format, bool mips)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        texture->SetName("Tex");
+        return *texture;
+    }
+    std::string LastUpload() const
+    {
+        const std::vector<std::string> uploads = Calls("UploadTexture2D");
+        return uploads.empty() ? std::string() : uploads.back();
+    }
+};
+
+TEST_F(Texture2DTest, UploadSkipsLevelsByTheMasterLimitAndTheDeviceMaximum)
+{
+    struct Case
+    {
+        int width, height, mips, limit, maxSize;
+        TextureFormat format;
+        const char* expected;  // "width height format mips" of the upload
+    };
+    // The too-large cases are the 8192-on-4096 ones scaled down by four (the same level walk).
+    const Case cases[] = {
+        {512, 512, 10, 2, 4096, kTexFormatRGBA32, "128 128 4 8"},  // two top levels skipped
+        {16, 16, 5, 2, 4096, kTexFormatRGBA32, "8 8 4 4"},         // the base stops above 8 pixels
+        {64, 64, 1, 2, 4096, kTexFormatRGBA32, "64 64 4 1"},       // nothing to skip without mips
+        {2048, 2048, 1, 0, 1024, kTexFormatAlpha8, "1 1 5 1"},     // too large: the placeholder pixel
+        {2048, 2048, 12, 0, 1024, kTexFormatAlpha8, "1024 1024 1 11"},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().maxTextureSize = c.maxSize;
+        device.ClearCalls();
+        const size_t size = c.mips > 1 ? CalculateImageMipMapSize(c.width, c.height, c.format)
+                                       : CalculateImageSize(c.width, c.height, c.format);
+        std::vector<uint8_t> data(size, 0x11);
+        UploadTexture2DData(TextureID(7), data.data(), size, c.width, c.height, c.mips, c.format, 1, kTexUsageNone,
+                            kTexColorSpaceLinear, c.limit, device);
+        const std::string args = LastUpload();
+        EXPECT_NE(std::string::npos, args.find(std::string(" ") + c.expected + " ")) << args << " for " << c.width;
+        if (c.mips == 1 && c.width > c.maxSize)
+            EXPECT_NE(std::string::npos, args.find("head=FF8080FF")) << args;
+    }
+}
+
+TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
+{
+    Texture2D& texture = Make(4, 4, kTexFormatRGBA32, false);
+    texture.SetFilterMode(kTexFilterTrilinear);
+    texture.SetAnisoLevel(8);
+    Texture::SetAnisoLimit(Texture::kAnisoOff);
+    EXPECT_EQ(1, texture.GetSettings().GetAniso());
+    Texture::SetAnisoLimit(Texture::kAnisoForced);
+    texture.SetAnisoLevel(1);
+    EXPECT_EQ(9, texture.GetSettings().GetAniso());
+    texture.SetAnisoLevel(0);
+    EXPECT_EQ(1, texture.GetSettings().GetAniso());
+
+    // Equal global limits re-apply nothing; changed ones re-apply every texture.
+    device.ClearCalls();
+    Texture::SetGlobalAnisoLimits(-1, -1);
+    EXPECT_EQ(0u, device.CountCalls("SetTextureParams"));
+    Texture::SetGlobalAnisoLimits(4, 8);
+    EXPECT_EQ(1u, device.CountCalls("SetTextureParams"));
+    texture.SetAnisoLevel(2);
+    EXPECT_EQ(4, texture.GetSettings().GetAniso());
+    Texture::SetGlobalAnisoLimits(-1, -1);
+    Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
+}
+
+TEST_F(Texture2DTest, EqualSamplerValuesMakeNoDeviceCall)
+{
+    Texture2D& texture = Make(4, 4, kTexFormatRGBA32, false);
+    device.ClearCalls();
+    texture.SetFilterMode(texture.GetFilterMode());
+    texture.SetWrapMode(texture.GetWrapMode());
+    texture.SetAnisoLevel(texture.GetAnisoLevel());
+    texture.SetMipMapBias(texture.GetMipMapBias());
+    EXPECT_EQ(0u, device.CountCalls("SetTextureParams"));
+    texture.SetWrapMode(kTexWrapClamp);
+    EXPECT_EQ(1u, device.CountCalls("SetTextureParams"));
+}
+
+TEST_F(Texture2DTest, InitTextureAcceptsEdgesUpTo16384)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(texture->InitTexture(16385, 1, kTexFormatAlpha8, 0, 1, -1, 0));
+    EXPECT_TRUE(Logged("Texture has out of range width / height"));
+    EXPECT_TRUE(texture->InitTexture(16384, 1, kTexFormatAlpha8, 0, 1, -1, 0));
+    EXPECT_FALSE(texture->InitTexture(4, 4, static_cast<TextureFormat>(27), 0, 1, -1, 0));
+    EXPECT_TRUE(Logged("TextureFormat is invalid!"));
+    EXPECT_EQ(16384, texture->GetDataWidth());
+}
+
+TEST_F(Texture2DTest, RestrictedNonPowerOfTwoClampsOrUploadsScaledAndPaddedCopies)
+{
+    GetGraphicsCaps().npot = 1;
+    Texture2D& plain = Make(100, 60, kTexFormatRGBA32, false);
+    EXPECT_EQ(kTexWrapClamp, plain.GetWrapMode());
+    device.ClearCalls();
+    plain.Apply(false, false);
+    EXPECT_NE(std::string::npos, LastUpload().find(" 100 60 4 1 ")) << LastUpload();
+    EXPECT_FALSE(plain.IsUnscaledUploaded());
+
+    Texture2D& mipped = Make(100, 60, kTexFormatRGBA32, true);
+    // Left half red, right half blue: the scaled copy blends, the padded copy repeats the edge.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            mipped.SetPixel(0, x, y, x < 50 ? ColorRGBAf(1, 0, 0, 1) : ColorRGBAf(0, 0, 1, 1));
+    device.ClearCalls();
+    mipped.Apply(false, false);
+    const std::vector<std::string> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_EQ(0u, uploads[0].find(Format("%d ", mipped.GetTextureID().m_ID))) << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[0].find(" 128 64 4 8 ")) << uploads[0];
+    EXPECT_EQ(0u, uploads[1].find(Format("%d ", mipped.GetUnscaledTextureID().m_ID))) << uploads[1];
+    EXPECT_NE(std::string::npos, uploads[1].find(" 128 64 4 8 ")) << uploads[1];
+    EXPECT_TRUE(mipped.IsUnscaledUploaded());
+    EXPECT_NE(mipped.GetTextureID(), mipped.GetUnscaledTextureID());
+    EXPECT_EQ(&mipped, Texture::FindTextureByID(mipped.GetUnscaledTextureID()));
+}
+
+TEST_F(Texture2DTest, UnreadableTexturesReadWhiteAndSayWhyOnce)
+{
+    Texture2D& texture = Make(4, 4, kTexFormatRGBA32, false);
+    texture.SetPixel(0, 1, 1, ColorRGBAf(1, 0, 0, 1));
+    texture.Apply(false, true);
+    EXPECT_EQ(nullptr, texture.GetTextureData());
+    const ColorRGBAf c = texture.GetPixel(0, 1, 1);
+    EXPECT_EQ(1.0f, c.g);
+    // Once per text and object after run-time start; tests run before it, where every time logs.
+    EXPECT_LE(1, log.Count("Texture 'Tex' is not readable, the texture memory can not be accessed from scripts."));
+    device.ClearCalls();
+    texture.UnloadFromGfxDevice(false);
+    EXPECT_EQ(0u, device.CountCalls("DeleteTexture"));
+    texture.UnloadFromGfxDevice(true);
+    EXPECT_EQ(1u, device.CountCalls("DeleteTexture"));
+}
+
+TEST_F(Texture2DTest, PixelWritesAndReadsRespectTheirRules)
+{
+    Texture2D& texture = Make(4, 2, kTexFormatRGBA32, false);
+    std::vector<ColorRGBA32> colors(8, ColorRGBA32(9, 8, 7, 6));
+    texture.SetPixels32(0, colors.data(), 7);  // one short: nothing changes, nothing is said
+    std::vector<ColorRGBA32> out(8);
+    ASSERT_TRUE(texture.GetPixels32(0, out.data(), 8));
+    EXPECT_EQ(0xCD, out[0].r);
+    texture.SetPixels32(0, colors.data(), 8);
+    ASSERT_TRUE(texture.GetPixels32(0, out.data(), 8));
+    EXPECT_EQ(9, out[7].r);
+    EXPECT_FALSE(texture.GetPixels32(0, out.data(), 7));
+    EXPECT_TRUE(Logged("GetPixels32 failed: insufficent pixel buffer size (7), must be at least 4 x 2"));
+
+    // GetPixel wraps: x = -1 is the last column under repeat, the first under clamp.
+    texture.SetPixel(0, 3, 0, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(1.0f, texture.GetPixel(0, -1, 0).g);
+    texture.SetWrapMode(kTexWrapClamp);
+    EXPECT_NE(1.0f, texture.GetPixel(0, -1, 0).g);
+
+    // Raw data larger than one image: only the image's bytes are taken.
+    std::vector<uint8_t> raw(64, 0x42);
+    EXPECT_FALSE(texture.LoadRawTextureData(raw.data(), 31));
+    EXPECT_TRUE(texture.LoadRawTextureData(raw.data(), raw.size()));
+    EXPECT_EQ(0x42, texture.GetTextureData()->GetData()[31]);
+    EXPECT_EQ(0xCD, texture.GetTextureData()->GetData()[32]);  // the spare pixel stays
+}
+
+TEST_F(Texture2DTest, CompressedPixelsWithoutADecoderReadOpaqueGrey)
+{
+    Texture2D& texture = Make(8, 8, kTexFormatDXT5, false);
+    std::vector<ColorRGBA32> out(64, ColorRGBA32(1, 2, 3, 4));
+    ASSERT_TRUE(texture.GetPixels32(0, out.data(), 64));
+    for (const ColorRGBA32& c : out)
+        EXPECT_EQ(ColorRGBA32(128, 128, 128, 255).GetUInt32(), c.GetUInt32());
+    EXPECT_EQ(1.0f, texture.GetPixel(0, 0, 0).r);
+    EXPECT_TRUE(Logged(kUnsupportedGetPixelOpFormatMessage));
+}
+
+TEST_F(Texture2DTest, ReadPixelsClipsItsRectangleAndChecksTheFormat)
+{
+    GLESRecordingDevice gles;
+    SetGfxDevice(&gles);
+    gles.BeginFrame();
+    Texture2D& texture = Make(64, 64, kTexFormatARGB32, false);
+    gles.ClearCalls();
+    texture.ReadPixels(0, -10, 0, 100, 20, 4, 0, false, false);
+    ASSERT_EQ(1u, gles.CountCalls("ReadbackImage"));
+    EXPECT_EQ("0 0 60 20 4 0", gles.GetCalls().back().args);  // 90 columns, cut at the texture edge
+
+    texture.ReadPixels(0, 0, 0, 8, 8, 64, 0, false, false);
+    EXPECT_TRUE(Logged("Trying to read pixels out of bounds"));
+    texture.ReadPixels(0, 0, 0, -1, 8, 0, 0, false, false);
+    EXPECT_TRUE(Logged("Negative read pixels rectangle width"));
+
+    Texture2D& rgba = Make(8, 8, kTexFormatRGBA32, false);
+    rgba.ReadPixels(0, 0, 0, 8, 8, 0, 0, false, false);
+    EXPECT_TRUE(Logged("Unsupported texture format for ReadPixels - needs to be ARGB32, RGB24, RGBAFloat or RGBAHalf"));
+    Texture2D& alpha = Make(8, 8, kTexFormatAlpha8, false);
+    gles.ClearCalls();
+    alpha.ReadPixels(0, 0, 0, 8, 8, 0, 0, false, false);
+    EXPECT_EQ(1u, gles.CountCalls("ReadbackImage"));
+    gles.EndFrame();
+    SetGfxDevice(&device);
+}
+
+TEST_F(Texture2DTest, MipRebuildAveragesEachLevel)
+{
+    Texture2D& texture = Make(4, 2, kTexFormatRGBA32, true);
+    ASSERT_EQ(3, texture.CountMipmaps());
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            texture.SetPixel(0, x, y, x % 2 ? ColorRGBAf(1, 1, 1, 1) : ColorRGBAf(0, 0, 0, 0));
+    texture.RebuildMipMap();
+    ColorRGBA32 level1[2];
+    ASSERT_TRUE(texture.GetPixels(0, 0, 2, 1, 1, level1, 0));
+    EXPECT_EQ(127, level1[0].r);  // (0 + 255) >> 1, then the equal rows
+    EXPECT_EQ(127, level1[1].a);
+}
+
+// ---- the stored form ----
+
+class Texture2DRecordTest : public Texture2DTest
+{
+protected:
+    template<bool kSwap>
+    Texture2D& RoundTrip(Texture2D& source)
+    {
+        const sertest::Bytes bytes = sertest::WriteToBytes<kSwap>(source);
+        Texture2D* copy = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        sertest::ReadFromBytes<kSwap>(bytes, *copy);
+        return *copy;
+    }
+};
+
+TEST_F(Texture2DRecordTest, RecordsRoundTripInBothByteOrders)
+{
+    Texture2D& rgb565 = Make(2, 2, kTexFormatRGB565, false);
+    uint8_t* pixels = rgb565.GetTextureData()->GetData();
+    for (int i = 0; i < 8; ++i)
+        pixels[i] = static_cast<uint8_t>(i + 1);
+    rgb565.SetFilterMode(kTexFilterTrilinear);
+    rgb565.SetUsageMode(static_cast<TextureUsageMode>(3));
+
+    Texture2D& native = RoundTrip<false>(rgb565);
+    ASSERT_NE(nullptr, native.GetTextureData());
+    EXPECT_EQ(0, std::memcmp(pixels, native.GetTextureData()->GetData(), 8));
+    EXPECT_EQ(kTexFilterTrilinear, native.GetFilterMode());
+    EXPECT_EQ(3, native.GetUsageMode());
+    EXPECT_EQ(nullptr, native.GetLastLoadError());
+
+    // The swapped writer stores 16-bit pixels as written; the swapped reader exchanges their bytes.
+    Texture2D& swapped = RoundTrip<true>(rgb565);
+    ASSERT_NE(nullptr, swapped.GetTextureData());
+    const uint8_t* read = swapped.GetTextureData()->GetData();
+    EXPECT_EQ(2, read[0]);
+    EXPECT_EQ(1, read[1]);
+    EXPECT_EQ(2, swapped.GetDataWidth());
+
+    Texture2D& rgba = Make(2, 1, kTexFormatRGBA32, true);
+    for (int i = 0; i < 12; ++i)
+        rgba.GetTextureData()->GetData()[i] = static_cast<uint8_t>(0x30 + i);
+    for (Texture2D* copy : {&RoundTrip<false>(rgba), &RoundTrip<true>(rgba)})
+    {
+        ASSERT_NE(nullptr, copy->GetTextureData());
+        EXPECT_EQ(0, std::memcmp(rgba.GetTextureData()->GetData(), copy->GetTextureData()->GetData(), 12));
+        EXPECT_EQ(2, copy->CountMipmaps());
+    }
+}
+
+// A hand-made record: the fields of the table, little-endian, as another writer made them.
+sertest::Bytes Record(int width, int height, int imageSize, int format, int mipCount, int imageCount, unsigned byteCount,
+                      size_t bytesPresent, const std::string& path, unsigned streamSize)
+{
+    sertest::ByteBuilder b;
+    b.LE(3, 4).Text("Rec").U8(0);                     // m_Name, aligned
+    b.LE(width, 4).LE(height, 4).LE(imageSize, 4).LE(format, 4).LE(mipCount, 4);
+    b.U8(1).U8(1).Zeros(2);                           // readable, read allowed, align
+    b.LE(imageCount, 4).LE(2, 4);                     // images, dimension
+    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);            // sampler settings
+    b.LE(0, 4).LE(0, 4);                              // usage, colour space
+    b.LE(byteCount, 4);
+    for (size_t i = 0; i < bytesPresent; ++i)
+        b.U8(static_cast<uint8_t>(i));
+    while (b.Get().size() % 4)
+        b.U8(0);
+    b.LE(0, 4).LE(streamSize, 4).LE(path.size(), 4).Text(path);
+    while (b.Get().size() % 4)
+        b.U8(0);
+    return b.Get();
+}
+
+TEST_F(Texture2DRecordTest, InconsistentRecordsAreRefusedByName)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height, imageSize, format, mipCount, imageCount;
+        unsigned byteCount;
+        size_t present;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"good", 4, 4, 64, 4, 1, 1, 64, 64, nullptr},
+        {"edge too large", 16385, 1, 16385 * 4, 4, 1, 1, 0, 0, "its size is outside 0..16384"},
+        {"negative edge", -4, 4, 64, 4, 1, 1, 0, 0, "its size is outside 0..16384"},
+        {"bad format", 4, 4, 64, 27, 1, 1, 0, 0, "its texture format is not valid"},
+        {"mips beyond the chain", 4, 4, 84, 4, 4, 1, 0, 0, "its mip count is outside the mip chain"},
+        {"three images", 4, 4, 64, 4, 1, 3, 0, 0, "its image count is neither 1 nor 6"},
+        {"image size too small", 4, 4, 60, 4, 1, 1, 60, 60, "its image size does not match"},
+        {"byte count too large", 4, 4, 64, 4, 1, 1, 4096, 4096, "its pixel byte count is not the image size"},
+        {"byte count short", 4, 4, 64, 4, 1, 1, 32, 32, "its pixel byte count is not the image size"},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        sertest::ReadFromBytes<false>(Record(c.width, c.height, c.imageSize, c.format, c.mipCount, c.imageCount, c.byteCount,
+                                             c.present, "", 0),
+                                      *texture);
+        if (c.reason == nullptr)
+        {
+            EXPECT_EQ(nullptr, texture->GetLastLoadError()) << c.what;
+            ASSERT_NE(nullptr, texture->GetTextureData());
+            EXPECT_EQ(63, texture->GetTextureData()->GetData()[63]);
+            continue;
+        }
+        ASSERT_NE(nullptr, texture->GetLastLoadError()) << c.what;
+        EXPECT_NE(std::string::npos, std::string(texture->GetLastLoadError()).find(c.reason)) << c.what;
+        EXPECT_TRUE(Logged("Texture 'Rec' was not loaded: ")) << c.what;
+        EXPECT_EQ(nullptr, texture->GetTextureData()) << c.what;
+        EXPECT_EQ(0, texture->GetDataWidth()) << c.what;
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);  // nothing to upload, nothing read
+    }
+}
+
+TEST_F(Texture2DRecordTest, StreamPathsStayInTheDataFolderAndMatchTheImages)
+{
+    struct Case
+    {
+        const char* path;
+        unsigned size;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"sharedassets0.resource", 64, true},
+        {"archive:/CAB-1234/CAB-1234.resource", 64, true},
+        {"Data/sub/level0.resS", 64, true},
+        {"../outside.resource", 64, false},
+        {"sub/../../outside.resource", 64, false},
+        {"/etc/passwd", 64, false},
+        {"file:/tmp/x", 64, false},
+        {"sharedassets0.resource", 65, false},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        sertest::ReadFromBytes<false>(Record(4, 4, 64, 4, 1, 1, 0, 0, c.path, c.size), *texture);
+        EXPECT_EQ(c.accepted, !texture->GetStreamData().path.empty()) << c.path;
+        EXPECT_EQ(c.accepted, texture->GetLastLoadError() == nullptr) << c.path;
+    }
+}
+
+TEST_F(Texture2DRecordTest, TruncatedRecordsReadNoPixels)
+{
+    const sertest::Bytes whole = Record(4, 4, 64, 4, 1, 1, 64, 64, "", 0);
+    for (size_t cut = 0; cut < whole.size(); cut += 3)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        sertest::Bytes part(whole.begin(), whole.begin() + cut);
+        sertest::ReadFromBytes<false>(part, *texture);
+        // Whatever was read is consistent: refused, empty, or the whole 4 x 4 record.
+        const int width = texture->GetDataWidth();
+        EXPECT_TRUE(texture->GetLastLoadError() != nullptr || width == 0 || width == 4) << cut;
+        if (texture->GetTextureData() != nullptr && texture->GetTextureData()->HasBuffer())
+            EXPECT_EQ(64u, texture->GetTextureData()->GetDataSize()) << cut;
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        DestroySingleObject(texture);
+    }
+}
+
+// The stored form of version 1: m_MipMap where version 2 has m_MipCount.
+struct Texture2DVersion1
+{
+    ConstantString m_Name;
+    int32_t m_Width = 100, m_Height = 100, m_CompleteImageSize = 0, m_TextureFormat = kTexFormatRGBA32;
+    bool m_MipMap = true, m_IsReadable = true, m_ReadAllowed = true;
+    int32_t m_ImageCount = 1, m_TextureDimension = 2;
+    TextureSettings m_TextureSettings;
+    int32_t m_LightmapFormat = 0, m_ColorSpace = 1;
+    std::vector<uint8_t> pixels;
+    StreamingInfo m_StreamData;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TransferConstantString(m_Name, "m_Name", kHideInEditorMask, kMemString, transfer);
+        transfer.Transfer(m_Width, "m_Width");
+        transfer.Transfer(m_Height, "m_Height");
+        transfer.Transfer(m_CompleteImageSize, "m_CompleteImageSize");
+        transfer.Transfer(m_TextureFormat, "m_TextureFormat");
+        transfer.Transfer(m_MipMap, "m_MipMap");
+        transfer.Transfer(m_IsReadable, "m_IsReadable");
+        transfer.Transfer(m_ReadAllowed, "m_ReadAllowed");
+        transfer.Align();
+        transfer.Transfer(m_ImageCount, "m_ImageCount");
+        transfer.Transfer(m_TextureDimension, "m_TextureDimension");
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+        unsigned count = static_cast<unsigned>(pixels.size());
+        transfer.TransferTypeless(&count, "image data", kHideInEditorMask);
+        transfer.TransferTypelessData(count, pixels.data());
+        transfer.TransferResourceImage(kStreamedResourceImage, "m_StreamData", m_StreamData, nullptr, 0);
+    }
+};
+
+TEST_F(Texture2DRecordTest, VersionOneRecordsDeriveTheirMipCountFromTheAllowedSize)
+{
+    GetGraphicsCaps().npot = 1;  // not full support: the device size is 128 x 128
+    Texture2DVersion1 old;
+    old.m_CompleteImageSize = static_cast<int32_t>(CalculateImageMipMapSize(100, 100, kTexFormatRGBA32));
+    old.pixels.assign(old.m_CompleteImageSize, 0x5A);
+    TypeTree tree(kMemTempAlloc);
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &old, sizeof(old));
+    proxy.BeginTransfer("Base", "Texture2D", &old, kNoTransferFlags);
+    old.Transfer(proxy);
+    proxy.EndTransfer();
+    dynamic_array<uint8_t> data = sertest::ToArray(sertest::WriteToBytes(old));
+
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    MemoryCacheReader source(data);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, data.size());
+    static_cast<Object*>(texture)->VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+
+    EXPECT_EQ(nullptr, texture->GetLastLoadError());
+    EXPECT_EQ(8, texture->CountMipmaps());
+    EXPECT_EQ(128, texture->GetGLWidth());
+    ASSERT_NE(nullptr, texture->GetTextureData());
+    EXPECT_EQ(0x5A, texture->GetTextureData()->GetData()[old.m_CompleteImageSize - 1]);
+    EXPECT_EQ(kTexColorSpaceSRGB, texture->GetStoredColorSpace());
+}
+
+TEST_F(Texture2DRecordTest, ReadableRecordsUploadOnAwakeAndUnreadableOnesDropTheirPixels)
+{
+    sertest::Bytes bytes = Record(4, 4, 64, 4, 1, 1, 64, 64, "", 0);
+    bytes[4 + 4 + 4 * 5] = 0;  // m_IsReadable false
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes<false>(bytes, *texture);
+    ASSERT_NE(nullptr, texture->GetTextureData());
+    device.ClearCalls();
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(1u, device.CountCalls("UploadTexture2D"));
+    EXPECT_EQ(nullptr, texture->GetTextureData());
+
+    // Streamed and unreadable: an empty buffer, and none after waking.
+    sertest::Bytes streamed = Record(4, 4, 64, 4, 1, 1, 0, 0, "level0.resS", 64);
+    streamed[4 + 4 + 4 * 5] = 0;
+    Texture2D* stream = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes<false>(streamed, *stream);
+    ASSERT_NE(nullptr, stream->GetTextureData());
+    EXPECT_FALSE(stream->GetTextureData()->HasBuffer());
+    stream->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(nullptr, stream->GetTextureData());
+}
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+// The object model with the build's classes, the recording device as the current one and a
+// capability record the test tunes (full non-power-of-two support, 4096 texels, render to
+// texture). The log is captured.
+class TextureTest : public ::testing::Test
+{
+protected:
+    static ScopedObjectModel::Options ModelOptions()
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        return options;
+    }
+
+    TextureTest() : model(ModelOptions())
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.Reset();
+        caps.maxTextureSize = 4096;
+        caps.maxRenderTextureSize = 4096;
+        caps.npot = caps.npotRT = 2;
+        caps.hasRenderToTexture = true;
+        device.SetBackBufferSize(1024, 768);
+        SetGfxDevice(&device);
+        log.Clear();
+    }
+    ~TextureTest() override
+    {
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+
+    // Argument texts of the recorded calls of one name, in order.
+    std::vector<std::string> Calls(const char* name) const
+    {
+        std::vector<std::string> out;
+        for (const RecordingGfxDevice::Call& call : device.GetCalls())
+            if (call.name == name)
+                out.push_back(call.args);
+        return out;
+    }
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& line : log.Lines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    ScopedObjectModel model;
+    RecordingGfxDevice device;
+    ScopedLogCapture log;
+};
