@@ -68,8 +68,50 @@ void AudioClip::Cleanup()
     m_SoundHandle.Release();
 }
 
+void AudioClip::AdoptSound(const SoundHandle& sound)
+{
+    m_SoundHandle = sound;
+    m_RunTimeSound = true;
+}
+
+unsigned AudioClip::GetSampleCount() const
+{
+    if (!m_RunTimeSound)
+        return Super::GetSampleCount();
+    SoundHandleAPI* sound = m_SoundHandle.operator->();
+    return sound != nullptr ? sound->GetLengthPCM() : 0;
+}
+
+int AudioClip::GetChannelCount() const
+{
+    if (!m_RunTimeSound)
+        return Super::GetChannelCount();
+    SoundHandleAPI* sound = m_SoundHandle.operator->();
+    return sound != nullptr ? sound->GetNumChannels() : 0;
+}
+
+unsigned AudioClip::GetFrequency() const
+{
+    if (!m_RunTimeSound)
+        return Super::GetFrequency();
+    SoundHandleAPI* sound = m_SoundHandle.operator->();
+    float frequency = sound != nullptr ? sound->GetFrequency() : 0.0f;
+    return frequency > 0.0f ? unsigned(frequency) : 0u;
+}
+
+float AudioClip::GetLengthSec() const
+{
+    if (!m_RunTimeSound)
+        return Super::GetLengthSec();
+    SoundHandleAPI* sound = m_SoundHandle.operator->();
+    return sound != nullptr ? sound->GetLengthMS() * 0.001f : 0.0f;
+}
+
 bool AudioClip::LoadSound()
 {
+    // A run-time sound has no resource to come back from: the clip keeps it.
+    if (m_RunTimeSound)
+        return m_SoundHandle.IsValid();
     m_SoundHandle.Release();
     m_SoundHandle = CreateSound();
     return m_SoundHandle.IsValid();
@@ -83,6 +125,8 @@ SoundHandle AudioClip::CreateSound()
 
 bool AudioClip::ReadyToPlay()
 {
+    if (m_RunTimeSound)
+        return m_SoundHandle.IsValid();
     return m_SoundHandle.IsValid() && m_SoundHandle.GetLoadState() == SoundHandleShared::kLoaded;
 }
 

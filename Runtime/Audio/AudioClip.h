@@ -23,6 +23,14 @@ public:
     void Cleanup();
 
     bool LoadSound();
+    // Makes the clip play and read a sound made at run time (a recording): its queries then ask
+    // the sound instead of the stored import values.
+    void AdoptSound(const SoundHandle& sound);
+    bool IsRunTimeSound() const { return m_RunTimeSound; }
+    unsigned GetSampleCount() const override;
+    int GetChannelCount() const override;
+    unsigned GetFrequency() const override;
+    float GetLengthSec() const override;
     SoundHandle CreateSound();
     bool ReadyToPlay();
 
@@ -40,6 +48,7 @@ protected:
 
     // The instance made on the loading thread, integrated on the main thread.
     SoundHandle::Instance* m_PendingInstance = nullptr;
+    bool m_RunTimeSound = false;
 };
 
 template<class TransferFunction>

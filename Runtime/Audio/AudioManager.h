@@ -2,16 +2,20 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "External/SoundSystem/SoundSystem.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Math/Vector3.h"
 
+class AudioClip;
 class AudioSource;
 class AudioListener;
 namespace Derud
@@ -99,6 +103,19 @@ public:
     void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
     int GetAutomaticUpdateMode(Derud::GameObject* go) const;
 
+    // Microphone recording (AudioManagerMicrophone.cpp). Without the user's microphone
+    // authorization no device is listed and no recording starts.
+    std::vector<std::string> GetRecordDevices();
+    int GetMicrophoneDeviceIDFromName(const std::string& name);
+    void SetDefaultMicrophoneDriver(const SoundSystem::GUID* id);
+    void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency) const;
+    // The instance id of a new clip "Microphone" being recorded into, or 0.
+    int StartRecord(int device, bool loop, int lengthSec, int frequency);
+    bool EndRecord(int device);
+    bool IsRecording(int device) const;
+    int GetRecordPosition(int device) const;
+    static void CapsToSoundFormat(SoundSystem::Caps caps, SoundSystem::SoundFormat* format, int* bytesPerSample);
+
     SoundSystem::System* GetFMODSystem() const { return m_FMODSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager.get(); }
     SoundSystem::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
@@ -143,6 +160,7 @@ protected:
 
 private:
     void ProcessScheduledSources();
+    SoundHandle::Instance* CreateRecordSound(int device, int lengthSec, int frequency, AudioClip* clip);
     void ReleaseGroups();
 
     float m_CurrentVolume = 1.0f;
@@ -173,6 +191,8 @@ private:
     SoundSystem::DSP* m_MasterDSP = nullptr;
     SoundSystem::OutputType m_OutputOverride = SoundSystem::OUTPUT_AUTODETECT;
     unsigned m_NonRealTimeFrames = 0;
+    std::map<std::string, int> m_MicrophoneNameToID;
+    SoundSystem::GUID m_DefaultMicrophoneGUID{};
 };
 
 DECLARE_MANAGER_ACCESSORS(AudioManager)
