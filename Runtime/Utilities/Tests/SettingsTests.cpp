@@ -140,9 +140,16 @@ TEST(DateTime, SplitsSecondsIntoHighAndLowParts)
 
 TEST(DateTime, CurrentTimeIsTheWallClock)
 {
-    const int64_t before = static_cast<int64_t>(time(nullptr));
+    // Bracketed by the same clock: time() reads the coarse clock, which may lag the precise one
+    // by a tick, so a second boundary between the two could put "after" before "now".
+    const auto wallSeconds = [] {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<int64_t>(now.tv_sec);
+    };
+    const int64_t before = wallSeconds();
     const DateTime now = GetCurrentTimeAsDateTime();
-    const int64_t after = static_cast<int64_t>(time(nullptr));
+    const int64_t after = wallSeconds();
     EXPECT_GE(now.GetSeconds(), before);
     EXPECT_LE(now.GetSeconds(), after);
     EXPECT_EQ(0, now.fraction);
