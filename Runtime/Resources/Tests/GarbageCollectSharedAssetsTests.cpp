@@ -209,22 +209,23 @@ const GarbageCollectorScriptHeap kTestHeap = {&BeginWalk, &FromStatics, &FromBeh
 TEST_F(GarbageCollectTest, ScriptHeapReportsKeepAssetsAndIsSkippedWhenScriptsAreExcluded)
 {
     gBegan = gEnded = false;
-    RTAsset* reachedFromScript = Make<RTAsset>();
-    RTAsset* alsoUnused = Make<RTAsset>();
-    gScriptReached = {reachedFromScript->GetInstanceID()};
+    // Ids, not pointers, outlive the sweeps: a collected asset's memory is gone.
+    const int reachedFromScript = Make<RTAsset>()->GetInstanceID();
+    const int alsoUnused = Make<RTAsset>()->GetInstanceID();
+    gScriptReached = {reachedFromScript};
     SetGarbageCollectorScriptHeap(&kTestHeap);
 
     GarbageCollectSharedAssets(true);
     EXPECT_TRUE(gBegan);
     EXPECT_TRUE(gEnded);
-    EXPECT_TRUE(Alive(reachedFromScript->GetInstanceID()));
-    EXPECT_FALSE(Alive(alsoUnused->GetInstanceID()));
+    EXPECT_TRUE(Alive(reachedFromScript));
+    EXPECT_FALSE(Alive(alsoUnused));
 
     // Without script objects the heap is not asked, so only native roots count.
     gBegan = false;
     GarbageCollectSharedAssets(false);
     EXPECT_FALSE(gBegan);
-    EXPECT_FALSE(Alive(reachedFromScript->GetInstanceID()));
+    EXPECT_FALSE(Alive(reachedFromScript));
     gScriptReached.clear();
 }
 

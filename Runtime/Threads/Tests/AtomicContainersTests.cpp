@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/AtomicList.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
@@ -232,7 +233,8 @@ TEST(AtomicQueue, EmptyQueueDequeuesNullAndSingleElementComesBackWithItsData)
     EXPECT_TRUE(queue->IsEmpty());
     EXPECT_EQ(queue->Dequeue(), nullptr);
 
-    AtomicNode* node = new AtomicNode;
+    // The queue frees its dummies with the engine's allocator: the node comes from it too.
+    AtomicNode* node = DERUD_NEW(AtomicNode, kMemThread)();
     node->SetData(0, Word(11));
     node->SetData(1, Word(22));
     node->SetData(2, Word(33));
@@ -247,7 +249,7 @@ TEST(AtomicQueue, EmptyQueueDequeuesNullAndSingleElementComesBackWithItsData)
     EXPECT_EQ(Value(out->GetData(2)), 33u);
     EXPECT_TRUE(queue->IsEmpty());
     EXPECT_EQ(queue->Dequeue(), nullptr);
-    delete out;
+    DERUD_DELETE(out, kMemThread);  // the queue's first dummy, made by the engine's allocator
     DestroyAtomicQueue(queue);  // frees the current dummy, which is `node`
 }
 

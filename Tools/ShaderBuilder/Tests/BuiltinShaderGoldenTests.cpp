@@ -194,9 +194,14 @@ protected:
         return golden::Compare(image, std::string(DERUD_SHADER_GOLDEN_DIR) + "/" + golden + ".png");
     }
 
-    std::unique_ptr<ShaderPropertySheet> Sheet(Shader& shader)
+    // Sheets come from the engine's allocator and go back to it.
+    struct SheetDeleter
     {
-        return std::unique_ptr<ShaderPropertySheet>(shader.CreatePropertySheet(kMemShader));
+        void operator()(ShaderPropertySheet* sheet) const { DERUD_DELETE(sheet, kMemShader); }
+    };
+    std::unique_ptr<ShaderPropertySheet, SheetDeleter> Sheet(Shader& shader)
+    {
+        return std::unique_ptr<ShaderPropertySheet, SheetDeleter>(shader.CreatePropertySheet(kMemShader));
     }
 
     // 8 x 8 checker of two greys; 4 x 4 colour ramp; a glyph-like alpha pattern.
