@@ -1,7 +1,7 @@
 # C# assemblies, compiled with mcs from the Mono packages.
 #
 #   derud_csharp_assembly(NAME <assembly name> SOURCES <.cs files>...
-#                         [VERSION <a.b.c.d>] [REFERENCES <names>...] [TEST])
+#                         [VERSION <a.b.c.d>] [REFERENCES <names>...] [DEFINES <symbols>...] [TEST])
 #
 # Builds <NAME>.dll (and its debug symbols: mcs -debug, so script stack traces have file and
 # line) from the sources, and rebuilds it whenever a source, the version or a referenced
@@ -14,7 +14,8 @@
 #
 # REFERENCES name other assemblies of this function (by NAME; they must be declared first) or
 # system assemblies by file name ("System.Core.dll"), which mcs finds in the runtime's folders.
-# The custom target of an assembly is csharp_<NAME>; its path is in the global property
+# DEFINES are conditional-compilation symbols of the assembly (framework and app assemblies
+# define the logging switch "LOG_ALL"). The custom target of an assembly is csharp_<NAME>; its path is in the global property
 # DERUD_CSHARP_PATH_<NAME>.
 
 find_program(DERUD_MCS mcs REQUIRED)
@@ -22,7 +23,7 @@ set(DERUD_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
 set(DERUD_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/TestAssemblies)
 
 function(derud_csharp_assembly)
-    cmake_parse_arguments(A "TEST" "NAME;VERSION" "SOURCES;REFERENCES" ${ARGN})
+    cmake_parse_arguments(A "TEST" "NAME;VERSION" "SOURCES;REFERENCES;DEFINES" ${ARGN})
     if(NOT A_NAME OR NOT A_SOURCES)
         message(FATAL_ERROR "derud_csharp_assembly needs NAME and SOURCES")
     endif()
@@ -55,10 +56,16 @@ function(derud_csharp_assembly)
         endif()
     endforeach()
 
+    # Conditional-compilation symbols (the logging switches "LOG_ALL" ... "LOG_FATAL").
+    set(define_flags "")
+    foreach(symbol ${A_DEFINES})
+        list(APPEND define_flags -define:${symbol})
+    endforeach()
+
     add_custom_command(
         OUTPUT ${dll}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-        COMMAND ${DERUD_MCS} -nologo -debug -target:library -warnaserror+ -out:${dll} ${ref_flags} ${info} ${A_SOURCES}
+        COMMAND ${DERUD_MCS} -nologo -debug -target:library -warnaserror+ -out:${dll} ${define_flags} ${ref_flags} ${info} ${A_SOURCES}
         DEPENDS ${A_SOURCES} ${info} ${ref_files} ${ref_targets}
         COMMENT "Compiling C# assembly ${A_NAME}.dll"
         VERBATIM)
@@ -106,12 +113,12 @@ set(DERUD_TEST_RUNNER_ASSEMBLY ${DERUD_TEST_ASSEMBLY_DIR}/DerudTestRunner.dll)
 set_property(GLOBAL PROPERTY DERUD_NUNIT_SUITES "")
 
 function(derud_nunit_tests)
-    cmake_parse_arguments(N "" "NAME" "SOURCES;REFERENCES" ${ARGN})
+    cmake_parse_arguments(N "" "NAME" "SOURCES;REFERENCES;DEFINES" ${ARGN})
     if(NOT N_NAME OR NOT N_SOURCES)
         message(FATAL_ERROR "derud_nunit_tests needs NAME and SOURCES")
     endif()
     # The runner is named by path, so that a suite may come before the host's folder declares it.
-    derud_csharp_assembly(NAME ${N_NAME} SOURCES ${N_SOURCES} TEST
+    derud_csharp_assembly(NAME ${N_NAME} SOURCES ${N_SOURCES} TEST DEFINES ${N_DEFINES}
                           REFERENCES VuzerAroved ${DERUD_TEST_RUNNER_ASSEMBLY} ${DERUD_NUNIT_FRAMEWORK} ${N_REFERENCES})
     add_dependencies(csharp_${N_NAME} csharp_DerudTestRunner)
     # Each referenced assembly of ours is registered with the host too, so that its components

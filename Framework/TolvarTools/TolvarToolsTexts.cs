@@ -56,5 +56,13 @@ namespace TolvarTools
         // {0}: the number of entries.
         public const string DictionaryCount = "SyncronizedDictionary ({0} entries)";
         public const string LockTakenAway = "The dictionary's lock was released by another thread.";
+
+        // Device services. {0}: interface, {1}: the class installed, {2}: the class found later.
+        public const string DeviceImplementationDuplicate = "CurrentDevice: {0} is already served by {1}; {2} is ignored.";
+        // {0}: the class, {1}: the interface.
+        public const string DeviceImplementationNotConstructible = "CurrentDevice: {0} is marked as the implementation of {1} but has no public parameterless constructor.";
+        public const string DeviceImplementationConstructorFailed = "CurrentDevice: the constructor of {0}, the implementation of {1}, failed.";
+        // {0}: the interface, {1}: the marker attribute's name.
+        public const string DeviceImplementationMissing = "CurrentDevice: no implementation of {0} was found (no loaded class implements it and carries {1}).";
     }
 }
