@@ -1,6 +1,9 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -20,7 +23,48 @@ void AudioListener::AddToManager()
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddAudioListener(this);
     m_HasPosition = false;
+    ApplyFilters();
     DoUpdate();
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    Derud::GameObject* go = GetGameObjectPtr();
+    if (manager == nullptr || go == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i));
+        SoundSystem::DSP* dsp = filter != nullptr ? filter->GetDSP() : nullptr;
+        if (dsp == nullptr)
+            continue;
+        AUDIO_CHECK_TEXT(dsp->remove(), "dsp->remove()");
+        AUDIO_CHECK_TEXT(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr), "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    }
+}
+
+void AudioListener::Cleanup()
+{
+    Derud::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i)))
+            filter->Cleanup();
+}
+
+namespace
+{
+void ListenerDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
+}
+
+void AudioListener::InitializeClass()
+{
+    Derud::GameObject::RegisterMessageHandler(CLASS_AudioListener, kDidAddComponent, &ListenerDidAddComponent, CLASS_Component);
 }
 
 void AudioListener::RemoveFromManager()
@@ -48,7 +92,12 @@ void AudioListener::DoUpdate()
     // Listener 0 is the first listener; later ones only keep their place in the list.
     if (manager->GetAudioListener() != this)
         return;
-    manager->UpdateListener(position, velocity, transform->TransformDirection(Vector3f(0, 0, 1)), transform->TransformDirection(Vector3f(0, 1, 0)));
+    // A direction squashed to nothing (a zero scale) is handed on as the zero vector.
+    auto direction = [](const Vector3f& v) {
+        float length = Magnitude(v);
+        return length > Vector3f::epsilon ? v / length : Vector3f(0, 0, 0);
+    };
+    manager->UpdateListener(position, velocity, direction(transform->TransformDirection(Vector3f(0, 0, 1))), direction(transform->TransformDirection(Vector3f(0, 1, 0))));
 }
 
 void AudioListener::Update()
@@ -67,5 +116,5 @@ void AudioListener::FixedUpdate()
         DoUpdate();
 }
 
-IMPLEMENT_CLASS(AudioListener)
+IMPLEMENT_CLASS_HAS_INIT(AudioListener)
 IMPLEMENT_OBJECT_SERIALIZE(AudioListener)

@@ -19,7 +19,16 @@ public:
     void RemoveFromManager() override;
     void Update() override;
     void FixedUpdate() override;
-    void Cleanup() {}
+    // Asks every filter of the game object to release its unit (before the engine closes).
+    void Cleanup();
+    // Puts the game object's filter units on the manager's "FX_IgnoreVol" group, so every sound
+    // routed through the effect groups passes them; safe to run again (each unit is removed from
+    // wherever it was first).
+    void ApplyFilters();
+
+    // Runs ApplyFilters when a component is added to a listener's game object.
+    static void InitializeClass();
+    static void CleanupClass() {}
 
     // Where the listener was at its last update (the distance model reads it).
     const Vector3f& GetPosition() const { return m_LastPosition; }

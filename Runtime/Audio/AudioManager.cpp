@@ -2,7 +2,9 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -381,6 +383,11 @@ void AudioManager::CloseFMOD()
         source->Cleanup();
     for (AudioListener* listener : FindAll<AudioListener>())
         listener->Cleanup();
+    for (AudioReverbZone* zone : FindAll<AudioReverbZone>())
+        zone->Cleanup();
+    // Filters on game objects without a source or listener hold units of this engine too.
+    for (AudioFilter* filter : FindAll<AudioFilter>())
+        filter->Cleanup();
     ReleaseGroups();
     for (AudioClip* clip : FindAll<AudioClip>())
         clip->Cleanup();
@@ -402,6 +409,10 @@ void AudioManager::ShutdownReinitializeAndReload()
     }
     for (AudioSource* source : FindAll<AudioSource>())
         source->AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+        (*it)->ApplyFilters();
+    for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
+        (*it)->Init();
     m_ConfigurationChangedPending = true;
     HandlePendingAudioConfigurationCallback();
 }
@@ -435,6 +446,7 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AudioManager::MainThreadCleanup()
 {
+    m_ReverbZones.clear();
     m_Sources.clear();
     m_Listeners.clear();
     m_ScheduledSources.clear();
@@ -571,6 +583,17 @@ void AudioManager::RemoveAudioListener(AudioListener* listener)
     listener->m_Node.RemoveFromList();
 }
 
+void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
+{
+    if (!zone->m_Node.IsInList())
+        m_ReverbZones.push_back(zone->m_Node);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
+{
+    zone->m_Node.RemoveFromList();
+}
+
 AudioListener* AudioManager::GetAudioListener() const
 {
     AudioListenerList& listeners = const_cast<AudioListenerList&>(m_Listeners);
@@ -644,6 +667,8 @@ void AudioManager::Update()
         ++it;
         source->Update();
     }
+    for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
+        (*it)->Update();
     g_AudioMasterDSPInternal.sampleRate.store(GetOutputSampleRate());
     uint32_t flags = g_AudioMasterDSPInternal.flags.load();
     flags = (flags & ~3u) | 1u | (m_IsApplicationPaused ? 2u : 0u);

@@ -18,6 +18,7 @@
 class AudioClip;
 class AudioSource;
 class AudioListener;
+class AudioReverbZone;
 namespace Derud
 {
 class GameObject;
@@ -84,6 +85,8 @@ public:
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
     AudioListener* GetAudioListener() const;
+    void AddAudioReverbZone(AudioReverbZone* zone);
+    void RemoveAudioReverbZone(AudioReverbZone* zone);
     void ScheduleSource(AudioSource* source, double time);
     void UnScheduleSource(AudioSource* source);
 
@@ -151,9 +154,11 @@ public:
 
     typedef List<ListNode<AudioSource>> AudioSourceList;
     typedef List<ListNode<AudioListener>> AudioListenerList;
+    typedef List<ListNode<AudioReverbZone>> AudioReverbZoneList;
     AudioSourceList m_Sources;
     AudioListenerList m_Listeners;
     AudioSourceList m_ScheduledSources;
+    AudioReverbZoneList m_ReverbZones;
 
 protected:
     ~AudioManager() override;

@@ -1,6 +1,10 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
+#include "Runtime/Audio/AudioParameters.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -232,6 +236,10 @@ void AudioSource::Stop(bool stopOneShots)
     }
     if (m_OneShots.empty())
     {
+        std::vector<DSP*> dsps;
+        if (GetFilterComponents(dsps, false))
+            for (DSP* dsp : dsps)
+                AUDIO_CHECK_TEXT(dsp->remove(), "dsp->remove()");
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveAudioSource(this);
     }
@@ -448,12 +456,47 @@ void AudioSource::AssignProps()
 void AudioSource::Cleanup()
 {
     Stop(true);
+    // The filters' units belong to this engine's graph: they go before the groups they hang on.
+    if (Derud::GameObject* go = GetGameObjectPtr())
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i)))
+                filter->Cleanup();
     if (m_dryGroup != nullptr)
         AUDIO_CHECK(m_dryGroup->release());
     m_dryGroup = nullptr;
     if (m_wetGroup != nullptr)
         AUDIO_CHECK(m_wetGroup->release());
     m_wetGroup = nullptr;
+}
+
+bool AudioSource::GetFilterComponents(std::vector<DSP*>& dsps, bool create) const
+{
+    Derud::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i));
+        if (filter == nullptr)
+            continue;
+        DSP* dsp = create ? filter->GetDSP() : filter->GetExistingDSP();
+        if (dsp != nullptr)
+            dsps.push_back(dsp);
+    }
+    return !dsps.empty();
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_wetGroup == nullptr)
+        return;
+    std::vector<DSP*> dsps;
+    GetFilterComponents(dsps, true);
+    for (DSP* dsp : dsps)
+    {
+        AUDIO_CHECK_TEXT(dsp->remove(), "dsp->remove()");
+        AUDIO_CHECK_TEXT(m_wetGroup->addDSP(dsp, nullptr), "m_wetGroup->addDSP(dsp, 0)");
+    }
 }
 
 // ---- properties ---------------------------------------------------------------------------------
@@ -692,7 +735,9 @@ void AudioSource::UpdateParameters(SoundChannel& channel)
         Vector3f d = position - listener->GetPosition();
         distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     }
+    UpdateLowpassFilter(distance);
     Update3DPanParameters(channel, distance);
+    UpdateReverbZoneMix(channel, distance);
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
@@ -707,6 +752,54 @@ void AudioSource::Update3DPanParameters(SoundChannel& channel, float distance)
     instance->set3DPanLevel(blend);
     instance->set3DSpread(spread);
     instance->setPan(pan);
+}
+
+void AudioSource::UpdateLowpassFilter(float distance)
+{
+    Derud::GameObject* go = GetGameObjectPtr();
+    AudioLowPassFilter* filter = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
+    if (filter == nullptr)
+        return;
+    float v = CurveValueAtDistance(filter->GetCustomLowpassLevelCurve(), distance);
+    float cutoff = v < 0.0f ? 22000.0f : (v > 1.0f ? 10.0f : 22000.0f - 21990.0f * v);
+    filter->SetCutoffFrequencyInternal(cutoff);
+}
+
+void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
+{
+    SoundChannelInstance* instance = channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    float mix = m_BypassReverbZones ? 0.0f : Clamp(CurveValueAtDistance(m_ReverbZoneMixCustomCurve, distance), 0.0f, 1.1f);
+    ReverbChannelProperties props{};
+    AUDIO_CHECK_TEXT(instance->getReverbProperties(&props), "channel->getReverbProperties (&props)");
+    if (mix > 1.0f)
+        props.Room = int((mix - 1.0f) * 10000.0f);
+    else if (mix > 0.0f)
+        props.Room = int(2000.0f * std::log10(mix));
+    else
+        props.Room = -10000;
+    AUDIO_CHECK_TEXT(instance->setReverbProperties(&props), "channel->setReverbProperties(&props)");
+}
+
+void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
+{
+    m_RolloffCustomCurve = AudioCurveScaledToUnitTime(m_RolloffCustomCurve, curve);
+}
+
+void AudioSource::SetCustomSpatialBlendCurve(const AnimationCurve& curve)
+{
+    m_PanLevelCustomCurve = AudioCurveScaledToUnitTime(m_PanLevelCustomCurve, curve);
+}
+
+void AudioSource::SetCustomSpreadCurve(const AnimationCurve& curve)
+{
+    m_SpreadCustomCurve = AudioCurveScaledToUnitTime(m_SpreadCustomCurve, curve);
+}
+
+void AudioSource::SetCustomReverbZoneMixCurve(const AnimationCurve& curve)
+{
+    m_ReverbZoneMixCustomCurve = AudioCurveScaledToUnitTime(m_ReverbZoneMixCustomCurve, curve);
 }
 
 void AudioSource::DoUpdate(int mode)
@@ -775,5 +868,18 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
 }
 
-IMPLEMENT_CLASS(AudioSource)
+namespace
+{
+void SourceDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+}
+
+void AudioSource::InitializeClass()
+{
+    Derud::GameObject::RegisterMessageHandler(CLASS_AudioSource, kDidAddComponent, &SourceDidAddComponent, CLASS_Component);
+}
+
+IMPLEMENT_CLASS_HAS_INIT(AudioSource)
 IMPLEMENT_OBJECT_SERIALIZE(AudioSource)

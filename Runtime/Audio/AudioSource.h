@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "External/SoundSystem/SoundSystem.h"
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -60,7 +61,13 @@ public:
 
     void CreateFMODGroups();
     void ConfigureFMODGroups();
-    void ApplyFilters() {}
+    void ApplyFilters();
+    // Runs ApplyFilters when a component is added to a source's game object.
+    static void InitializeClass();
+    static void CleanupClass() {}
+    // The effect units of the game object's filters in component order; creates missing units
+    // when `create`. False when there is none (or no game object).
+    bool GetFilterComponents(std::vector<SoundSystem::DSP*>& dsps, bool create) const;
     void AssignProps();
     void Cleanup();
 
@@ -109,7 +116,18 @@ public:
     void UpdateParameters();
     void UpdateParameters(SoundChannel& channel);
     const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
-    void SetCustomRolloffCurve(const AnimationCurve& curve) { m_RolloffCustomCurve = curve; }
+    const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
+    const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
+    const AnimationCurve& GetCustomReverbZoneMixCurve() const { return m_ReverbZoneMixCustomCurve; }
+    // Each stores a curve ending at time 1 (nothing when equal to the stored one).
+    void SetCustomRolloffCurve(const AnimationCurve& curve);
+    void SetCustomSpatialBlendCurve(const AnimationCurve& curve);
+    void SetCustomSpreadCurve(const AnimationCurve& curve);
+    void SetCustomReverbZoneMixCurve(const AnimationCurve& curve);
+    bool GetBypassReverbZones() const { return m_BypassReverbZones; }
+    void SetBypassReverbZones(bool bypass) { m_BypassReverbZones = bypass; }
+    void UpdateLowpassFilter(float distance);
+    void UpdateReverbZoneMix(SoundChannel& channel, float distance);
 
     void UnbindFromChannelInstance(const WeakPtrSharedData* channel) override;
 

@@ -5,7 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Audio/Tests/AudioManagerFixture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -18,104 +18,6 @@ using namespace SoundSystem;
 
 namespace
 {
-class AudioManagerTest : public ::testing::Test
-{
-protected:
-    static constexpr int kRate = 48000;
-    static constexpr unsigned kFrames = 480;   // frames each update mixes: 10 ms
-
-    void SetUp() override
-    {
-        ScopedObjectModel::Options options;
-        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-        m_Model = std::make_unique<ScopedObjectModel>(options);
-        // The audio engine reads clips through the engine's file system.
-        FileSystem::Start();
-    }
-    void TearDown() override
-    {
-        if (manager != nullptr)
-        {
-            SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
-            DestroySingleObject(manager);
-        }
-        manager = nullptr;
-        m_Model.reset();
-        FileSystem::Shutdown();
-    }
-    // A manager on the non-real-time output, its settings changed by `configure` first.
-    template<class Configure>
-    AudioManager* Start(Configure configure)
-    {
-        manager = static_cast<AudioManager*>(AudioManager::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->Reset();
-        manager->m_SampleRate = kRate;
-        configure(*manager);
-        manager->SetOutputOverride(OUTPUT_NOSOUND_NRT, kFrames);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        if (manager->GetFMODSystem() != nullptr)
-            manager->GetFMODSystem()->testCaptureOutput(true);
-        return manager;
-    }
-    AudioManager* Start()
-    {
-        return Start([](AudioManager&) {});
-    }
-    void Frame()
-    {
-        manager->Update();
-        if (SoundManager* sounds = manager->GetSoundManager())
-            sounds->Update();
-    }
-    std::vector<float> TakeOutput()
-    {
-        std::vector<float> out(size_t(kRate) * 20);
-        unsigned got = 0;
-        manager->GetFMODSystem()->testTakeOutput(out.data(), unsigned(out.size() / 2), &got);
-        out.resize(size_t(got) * 2);
-        return out;
-    }
-    // A clip of a constant mono signal (level 0.5) of `frames` frames.
-    AudioClip* ConstantClip(int frames, const std::string& name = "constant.wav")
-    {
-        std::vector<uint8_t> wav = MakeWav(std::vector<float>(size_t(frames), 0.5f), 1, kRate, 16);
-        WriteFile(name, wav);
-        AudioClip* clip = CreateObjectFromCode<AudioClip>();
-        clip->m_Resource.m_Source = name;
-        clip->m_Resource.m_Size = wav.size();
-        clip->m_Channels = 1;
-        clip->m_Frequency = kRate;
-        clip->m_Length = float(frames) / kRate;
-        clip->LoadSound();
-        return clip;
-    }
-    AudioSource* MakeSource(AudioClip* clip, Vector3f position = Vector3f(0, 0, 0))
-    {
-        Derud::GameObject& go = CreateGameObject("Source", "Transform", nullptr);
-        go.QueryComponent<Transform>()->SetPosition(position);
-        std::string error;
-        auto* source = static_cast<AudioSource*>(AddComponent(go, "AudioSource", &error));
-        EXPECT_NE(nullptr, source) << error;
-        source->SetPlayOnAwake(false);
-        source->SetAudioClip(clip);
-        return source;
-    }
-    // The first output frame whose left sample is not silent, or -1.
-    static long FirstSound(const std::vector<float>& out)
-    {
-        for (size_t f = 0; f * 2 < out.size(); ++f)
-            if (std::fabs(out[f * 2]) > 1e-6f)
-                return long(f);
-        return -1;
-    }
-
-    AudioManager* manager = nullptr;
-
-private:
-    std::unique_ptr<ScopedObjectModel> m_Model;
-};
 
 TEST_F(AudioManagerTest, ConsistencyClampsEverySetting)
 {
