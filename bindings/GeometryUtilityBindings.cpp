@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -13,31 +14,6 @@ static_assert(sizeof(AABB) == 24, "AABB must match the script Bounds");
 namespace
 {
 const int kFrustumPlaneCount = 6;
-
-// Row 3 plus sign times row `row`, normalised.
-Plane CombineRows(const Matrix4x4f& m, int row, float sign)
-{
-    Plane plane(m.Get(3, 0) + sign * m.Get(row, 0), m.Get(3, 1) + sign * m.Get(row, 1), m.Get(3, 2) + sign * m.Get(row, 2),
-        m.Get(3, 3) + sign * m.Get(row, 3));
-    const float length = Magnitude(plane.normal);
-    if (length > 0.0f)
-    {
-        const float inverse = 1.0f / length;
-        plane.normal = plane.normal * inverse;
-        plane.distance *= inverse;
-    }
-    return plane;
-}
-}
-
-void ExtractProjectionPlanes(const Matrix4x4f& clip, Plane planes[6])
-{
-    planes[0] = CombineRows(clip, 0, 1.0f);
-    planes[1] = CombineRows(clip, 0, -1.0f);
-    planes[2] = CombineRows(clip, 1, 1.0f);
-    planes[3] = CombineRows(clip, 1, -1.0f);
-    planes[4] = CombineRows(clip, 2, 1.0f);
-    planes[5] = CombineRows(clip, 2, -1.0f);
 }
 
 void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(ScriptingArray* planes, const Matrix4x4f& worldToProjection)

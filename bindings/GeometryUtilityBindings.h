@@ -15,8 +15,3 @@ void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(ScriptingArray*
 // False when the box is wholly behind one of the array's planes; true for an empty array.
 bool GeometryUtility_CUSTOM_INTERNAL_CALL_TestPlanesAABB(ScriptingArray* planes, const AABB& bounds);
 
-// The six planes of a clip matrix, normals inwards: row 3 + row 0 (left), row 3 - row 0
-// (right), row 3 + row 1 (bottom), row 3 - row 1 (top), row 3 + row 2 (near), row 3 - row 2
-// (far), each divided by the length of its normal (a plane with a zero normal stays as it is,
-// rather than becoming NaN). Here until the camera utilities carry it.
-void ExtractProjectionPlanes(const Matrix4x4f& clip, Plane planes[6]);

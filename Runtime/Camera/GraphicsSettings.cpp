@@ -81,6 +81,30 @@ void GraphicsSettings::WarmupPreloadedShaders()
     }
 }
 
+namespace
+{
+RenderManagerClassFunction gRenderManagerInitialize = nullptr;
+RenderManagerClassFunction gRenderManagerCleanup = nullptr;
+}
+
+void SetRenderManagerClassHooks(RenderManagerClassFunction initialize, RenderManagerClassFunction cleanup)
+{
+    gRenderManagerInitialize = initialize;
+    gRenderManagerCleanup = cleanup;
+}
+
+void GraphicsSettings::InitializeClass()
+{
+    if (gRenderManagerInitialize != nullptr)
+        gRenderManagerInitialize();
+}
+
+void GraphicsSettings::CleanupClass()
+{
+    if (gRenderManagerCleanup != nullptr)
+        gRenderManagerCleanup();
+}
+
 IMPLEMENT_CLASS_HAS_INIT(GraphicsSettings)
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 DEFINE_MANAGER_ACCESSORS(GraphicsSettings, ManagerContext::kGraphicsSettings)

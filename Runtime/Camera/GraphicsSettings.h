@@ -59,6 +59,11 @@ struct GraphicsSettingsShaderHooks
 // Null removes them.
 void SetGraphicsSettingsShaderHooks(const GraphicsSettingsShaderHooks* hooks);
 
+// The render manager stands above the settings: its module installs its class initialise and
+// clean-up here (at static initialisation), and the settings' class initialise calls them.
+typedef void (*RenderManagerClassFunction)();
+void SetRenderManagerClassHooks(RenderManagerClassFunction initialize, RenderManagerClassFunction cleanup);
+
 // The shaders of the deferred render paths, shaders always included, shader variant collections
 // to warm up at graphics start, and the platform shader setting (class 30, context slot 6).
 //
@@ -96,9 +101,9 @@ public:
 
     GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode);
 
-    // The render manager's creation belongs here once the render module exists; nothing yet.
-    static void InitializeClass() {}
-    static void CleanupClass() {}
+    // Make and destroy the render manager through the hooks its module installs.
+    static void InitializeClass();
+    static void CleanupClass();
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // The three modes back to 1 and useScreenSpaceShadows to false; references and lists stay.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Interfaces/PlayerPause.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 // The engine core's door to a VR device (set by the VR module's creation). The module declares
 // the rest of the device's operations; these four are what the pause rule asks.
@@ -14,6 +15,23 @@ public:
     virtual bool GetApplicationHasVRFocus() const = 0;
     // Runs the device's own loop while the application is out of VR focus.
     virtual void VRFocusLoop() = 0;
+
+    // What cameras ask of the device (a device without an answer keeps these defaults). Eye 0
+    // is the left eye, 1 the right one.
+    virtual bool GetActive() const { return false; }
+    virtual bool GetOverrideAspect() const { return false; }
+    virtual float GetAspect() const { return 1.0f; }
+    virtual bool GetOverrideFieldOfView() const { return false; }
+    virtual float GetFieldOfView() const { return 60.0f; }
+    virtual bool GetOverrideStereoSeparation() const { return false; }
+    virtual float GetStereoSeparation() const { return 0.0f; }
+    virtual Matrix4x4f GetViewMatrix(int /*eye*/) const { return Matrix4x4f::identity; }
+    virtual Matrix4x4f GetProjectionMatrix(int /*eye*/) const { return Matrix4x4f::identity; }
+    // Draws the mask of the lens's invisible area into the current target.
+    virtual void RenderOcclusionMesh() {}
+    // A stereo render draws each eye between these (the device chooses the eye's target).
+    virtual void BeginEye(int /*eye*/) {}
+    virtual void EndEye(int /*eye*/) {}
 };
 
 // The slot (null until set; main thread at start-up and shut-down, read without locking).

@@ -1,0 +1,204 @@
+#include "Runtime/Camera/Core/RenderManager.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/Texture/RenderTargetHooks.h"
+
+namespace
+{
+RenderManager* gRenderManager = nullptr;
+
+bool GetRenderingCameraRect(RectInt& rect)
+{
+    Camera* camera = gRenderManager != nullptr ? gRenderManager->GetCurrentCameraPtr() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Rectf r = camera->GetRenderRectangle();
+    rect = RectInt((int)r.x, (int)r.y, (int)r.width, (int)r.height);
+    return true;
+}
+
+bool GetCurrentCameraViewport(RectInt& rect)
+{
+    Camera* camera = gRenderManager != nullptr ? gRenderManager->GetCurrentCameraPtr() : nullptr;
+    if (camera == nullptr)
+        return false;
+    rect = camera->GetScreenViewportRectInt();
+    return true;
+}
+
+void OnRenderSurfaceDestroyedHook(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    if (gRenderManager != nullptr)
+        gRenderManager->OnRenderSurfaceDestroyed(surface, texture);
+}
+
+const RenderTargetHooks kRenderTargetHooks = {&GetRenderingCameraRect, &GetCurrentCameraViewport,
+                                              &OnRenderSurfaceDestroyedHook};
+
+// The graphics settings' class initialiser makes the render manager (the settings stand below
+// this module and only hold the hook).
+struct RenderManagerInstaller
+{
+    RenderManagerInstaller() { SetRenderManagerClassHooks(&RenderManager::InitializeClass, &RenderManager::CleanupClass); }
+} gRenderManagerInstaller;
+}
+
+RenderManager& GetRenderManager()
+{
+    return *gRenderManager;
+}
+
+RenderManager* GetRenderManagerPtr()
+{
+    return gRenderManager;
+}
+
+void RenderManager::InitializeClass()
+{
+    if (gRenderManager != nullptr)
+        return;
+    gRenderManager = new RenderManager();
+    SetRenderTargetHooks(&kRenderTargetHooks);
+}
+
+void RenderManager::CleanupClass()
+{
+    if (gRenderManager == nullptr)
+        return;
+    SetRenderTargetHooks(nullptr);
+    delete gRenderManager;
+    gRenderManager = nullptr;
+}
+
+Camera* RenderManager::GetCurrentCameraPtr() const
+{
+    return m_CurrentCamera;
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = PPtr<Camera>(camera);
+}
+
+void RenderManager::RemoveFrom(CameraContainer& list, Camera* camera)
+{
+    list.remove(PPtr<Camera>(camera));
+}
+
+void RenderManager::InsertByDepth(CameraContainer& list, Camera* camera)
+{
+    const float depth = camera->GetDepth();
+    auto it = list.begin();
+    for (; it != list.end(); ++it)
+    {
+        Camera* listed = *it;
+        if (listed != nullptr && listed->GetDepth() > depth)
+            break;
+    }
+    list.insert(it, PPtr<Camera>(camera));
+}
+
+void RenderManager::AddCamera(Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    if (m_InsideRenderOrCull)
+    {
+        RemoveFrom(m_CamerasToRemove, camera);
+        m_CamerasToAdd.push_back(PPtr<Camera>(camera));
+        return;
+    }
+    RemoveFrom(m_CamerasToAdd, camera);
+    RemoveFrom(m_CamerasToRemove, camera);
+    RemoveFrom(m_Cameras, camera);
+    RemoveFrom(m_OffScreenCameras, camera);
+    InsertByDepth(camera->GetTargetTexturePPtr().GetInstanceID() != 0 ? m_OffScreenCameras : m_Cameras, camera);
+}
+
+void RenderManager::RemoveCamera(Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    RemoveFrom(m_CamerasToAdd, camera);
+    RemoveFrom(m_CamerasToRemove, camera);
+    if (m_InsideRenderOrCull)
+    {
+        m_CamerasToRemove.push_back(PPtr<Camera>(camera));
+    }
+    else
+    {
+        RemoveFrom(m_Cameras, camera);
+        RemoveFrom(m_OffScreenCameras, camera);
+    }
+    if (m_CurrentCamera == PPtr<Camera>(camera))
+        m_CurrentCamera = m_Cameras.empty() ? PPtr<Camera>() : m_Cameras.front();
+}
+
+void RenderManager::AddRemoveCamerasDelayed()
+{
+    CameraContainer toRemove;
+    toRemove.swap(m_CamerasToRemove);
+    for (PPtr<Camera>& camera : toRemove)
+        RemoveCamera(camera);
+    CameraContainer toAdd;
+    toAdd.swap(m_CamerasToAdd);
+    for (PPtr<Camera>& camera : toAdd)
+        AddCamera(camera);
+}
+
+void RenderManager::AddCameraRenderable(Renderable* renderable, int queue)
+{
+    // Equal keys keep insertion order: a multimap inserts after the existing equal keys.
+    m_Renderables.insert(std::make_pair(queue, renderable));
+}
+
+void RenderManager::RemoveCameraRenderable(Renderable* renderable)
+{
+    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
+
+void RenderManager::AddOnRenderObject(OnRenderObjectCallback callback)
+{
+    m_OnRenderObjectCallbacks.push_back(callback);
+}
+
+void RenderManager::RemoveOnRenderObject(OnRenderObjectCallback callback)
+{
+    auto it = std::find(m_OnRenderObjectCallbacks.begin(), m_OnRenderObjectCallbacks.end(), callback);
+    if (it != m_OnRenderObjectCallbacks.end())
+        *it = nullptr;
+}
+
+void RenderManager::InvokeOnRenderObjectCallbacks()
+{
+    // Indexes, not iterators: a receiver may add others; removed ones leave a null until after.
+    for (size_t i = 0; i < m_OnRenderObjectCallbacks.size(); ++i)
+    {
+        if (OnRenderObjectCallback callback = m_OnRenderObjectCallbacks[i])
+            callback();
+    }
+    m_OnRenderObjectCallbacks.erase(std::remove(m_OnRenderObjectCallbacks.begin(), m_OnRenderObjectCallbacks.end(), nullptr),
+                                    m_OnRenderObjectCallbacks.end());
+}
+
+void RenderManager::OnWindowSizeHasChanged()
+{
+    for (PPtr<Camera>& pptr : m_Cameras)
+    {
+        if (Camera* camera = pptr)
+            camera->WindowSizeHasChanged();
+    }
+}
+
+void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    for (PPtr<Camera>& pptr : m_OffScreenCameras)
+    {
+        if (Camera* camera = pptr)
+            camera->OnRenderSurfaceDestroyed(surface, texture);
+    }
+}

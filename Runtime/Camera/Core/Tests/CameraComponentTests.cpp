@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+using camera_test::CameraTest;
+
+namespace
+{
+RenderTexture* MakeTarget(int width, int height)
+{
+    RenderTexture* rt = CreateObjectFromCode<RenderTexture>();
+    rt->SetWidth(width);
+    rt->SetHeight(height);
+    return rt;
+}
+
+void ExpectRect(const Rectf& expected, const Rectf& actual, const char* what)
+{
+    EXPECT_FLOAT_EQ(expected.x, actual.x) << what;
+    EXPECT_FLOAT_EQ(expected.y, actual.y) << what;
+    EXPECT_FLOAT_EQ(expected.width, actual.width) << what;
+    EXPECT_FLOAT_EQ(expected.height, actual.height) << what;
+}
+}
+
+TEST_F(CameraTest, ResetGivesTheDefaults)
+{
+    Camera& camera = MakeCamera();
+    camera.Reset();
+    EXPECT_EQ(1u, camera.GetClearFlags());
+    const ColorRGBAf& c = camera.GetBackgroundColor();
+    EXPECT_FLOAT_EQ(49.0f / 255.0f, c.r);
+    EXPECT_FLOAT_EQ(77.0f / 255.0f, c.g);
+    EXPECT_FLOAT_EQ(121.0f / 255.0f, c.b);
+    EXPECT_FLOAT_EQ(5.0f / 255.0f, c.a);
+    ExpectRect(Rectf(0, 0, 1, 1), camera.GetNormalizedViewportRect(), "rect");
+    EXPECT_FLOAT_EQ(0.3f, camera.GetNear());
+    EXPECT_FLOAT_EQ(1000.0f, camera.GetFar());
+    EXPECT_FLOAT_EQ(60.0f, camera.GetFov());
+    EXPECT_FLOAT_EQ(5.0f, camera.GetOrthographicSize());
+    EXPECT_FLOAT_EQ(0.0f, camera.GetDepth());
+    EXPECT_EQ(-1, camera.GetRenderingPath());
+    EXPECT_EQ(3, camera.GetTargetEye());
+    EXPECT_EQ(0xFFFFFFFFu, camera.GetCullingMask());
+    EXPECT_TRUE(camera.GetUseOcclusionCulling());
+    EXPECT_FALSE(camera.GetHDR());
+    EXPECT_FLOAT_EQ(0.022f, camera.GetStereoSeparation());
+    EXPECT_FLOAT_EQ(10.0f, camera.GetStereoConvergence());
+}
+
+TEST_F(CameraTest, CheckConsistencyRepairsPathAndPlanes)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearIn, farIn;
+        int pathIn;
+        float nearOut, farOut;
+        int pathOut;
+    };
+    const Case cases[] = {
+        {false, 0.0f, 0.0f, 1, 0.01f, 0.02f, 1},
+        {true, -5.0f, -10.0f, 1, -5.0f, -4.99f, 1},
+        {false, 0.3f, 1000.0f, 7, 0.3f, 1000.0f, 3},
+        {false, 0.3f, 1000.0f, -4, 0.3f, 1000.0f, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Camera& camera = MakeCamera();
+        camera.SetOrthographic(c.orthographic);
+        camera.SetNear(c.nearIn);
+        camera.SetFar(c.farIn);
+        camera.SetRenderingPath(c.pathIn);
+        camera.CheckConsistency();
+        EXPECT_FLOAT_EQ(c.nearOut, camera.GetNear());
+        EXPECT_FLOAT_EQ(c.farOut, camera.GetFar());
+        EXPECT_EQ(c.pathOut, camera.GetRenderingPath());
+    }
+}
+
+TEST_F(CameraTest, PixelRectsInsideTheTarget)
+{
+    Camera& camera = MakeCamera();
+    camera.SetTargetTexture(MakeTarget(1280, 720));
+    ExpectRect(Rectf(0, 0, 1280, 720), camera.GetCameraRect(), "full");
+    EXPECT_NEAR(1280.0f / 720.0f, camera.GetAspect(), 1e-6f);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 1, 1));
+    ExpectRect(Rectf(640, 360, 640, 360), camera.GetCameraRect(), "clamped at the top right");
+
+    camera.SetTargetTexture(MakeTarget(100, 100));
+    camera.SetNormalizedViewportRect(Rectf(-0.25f, 0, 0.5f, 1));
+    ExpectRect(Rectf(0, 0, 25, 100), camera.GetCameraRect(), "clamped at the left");
+}
+
+TEST_F(CameraTest, ScreenViewportRectOnAScreenOfWidthZeroInvalidatesTheCamera)
+{
+    Camera& camera = MakeCamera();
+    camera.SetScreenViewportRect(Rectf(0, 0, 512, 384));
+    ExpectRect(Rectf(0, 0, 0.5f, 0.5f), camera.GetNormalizedViewportRect(), "1024 x 768 screen");
+    EXPECT_TRUE(camera.IsValidToRender());
+    ReleaseScreenManager();  // no screen: a target of 0 x 0
+    camera.SetScreenViewportRect(Rectf(0, 0, 512, 384));
+    ExpectRect(Rectf(0, 0, 0, 0), camera.GetNormalizedViewportRect(), "no screen");
+    EXPECT_FALSE(camera.IsValidToRender());
+    InitScreenManager();
+}
+
+TEST_F(CameraTest, ValidityToRender)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNear(0.0f);
+    EXPECT_FALSE(camera.IsValidToRender()) << "perspective with near 0";
+    camera.SetOrthographic(true);
+    EXPECT_TRUE(camera.IsValidToRender()) << "orthographic with near 0";
+    camera.SetOrthographicSize(0.0f);
+    EXPECT_FALSE(camera.IsValidToRender());
+    camera.SetOrthographicSize(5.0f);
+    camera.SetFar(-1.0f);
+    EXPECT_FALSE(camera.IsValidToRender()) << "far below near";
+    camera.SetFar(100.0f);
+    camera.SetNormalizedViewportRect(Rectf(1.0f, 0, 1, 1));
+    EXPECT_FALSE(camera.IsValidToRender()) << "x at 1";
+    camera.SetNormalizedViewportRect(Rectf(-1.0f, 0, 1, 1));
+    EXPECT_FALSE(camera.IsValidToRender()) << "right edge at 0";
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.000001f, 1));
+    EXPECT_FALSE(camera.IsValidToRender()) << "no width";
+}
+
+TEST(CameraUtil, RectfToRectInt)
+{
+    struct Case
+    {
+        Rectf in;
+        RectInt out;
+    };
+    const Case cases[] = {
+        {Rectf(-0.5f, 0.4f, 10.2f, 10.2f), RectInt(0, 0, 10, 11)},
+        {Rectf(-1.6f, 0, 1, 1), RectInt(-2, 0, 2, 1)},
+        {Rectf(0, 0, 1280, 720), RectInt(0, 0, 1280, 720)},
+        {Rectf(639.5f, 359.5f, 640, 360), RectInt(640, 360, 640, 360)},
+        {Rectf(-3.0f, -3.0f, 1, 1), RectInt(-3, -3, 3, 3)},
+    };
+    for (const Case& c : cases)
+    {
+        const RectInt r = RectfToRectInt(c.in);
+        EXPECT_EQ(c.out.x, r.x);
+        EXPECT_EQ(c.out.y, r.y);
+        EXPECT_EQ(c.out.width, r.width);
+        EXPECT_EQ(c.out.height, r.height);
+    }
+}
+
+TEST_F(CameraTest, SkyboxProjectionFollowsTheFieldsAfterAnObliqueMatrix)
+{
+    Camera& camera = MakeCamera();
+    camera.SetAspect(2.0f);
+    Matrix4x4f oblique = camera.GetProjectionMatrix();
+    oblique[2] = 0.25f;  // an oblique near plane
+    camera.SetProjectionMatrix(oblique);
+    Matrix4x4f skybox, expected;
+    camera.GetSkyboxProjectionMatrix(0.5f, skybox);
+    expected.SetPerspective(60.0f, 2.0f, 0.5f, 1000.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(expected[i], skybox[i]) << i;
+
+    // A plain script matrix is followed with the given near plane instead.
+    Matrix4x4f offCentre;
+    offCentre.SetPerspective(-0.2f, 0.4f, 0.3f, -0.1f, 0.3f, 1000.0f);
+    camera.SetProjectionMatrix(offCentre);
+    camera.GetSkyboxProjectionMatrix(0.3f, skybox);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(offCentre[i], skybox[i], 1e-4f) << i;
+}
+
+TEST_F(CameraTest, ProjectionNearAndFarOfScriptMatrices)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNear(0.7f);
+    camera.SetFar(50.0f);
+    Matrix4x4f m;
+    m.SetPerspective(60.0f, 1.5f, 2.0f, 300.0f);
+    camera.SetProjectionMatrix(m);
+    EXPECT_NEAR(2.0f, camera.GetProjectionNear(), 1e-3f);
+    EXPECT_NEAR(300.0f, camera.GetProjectionFar(), 0.1f);
+    m[4] = 0.2f;  // a shear term
+    camera.SetProjectionMatrix(m);
+    EXPECT_FLOAT_EQ(0.7f, camera.GetProjectionNear());
+    EXPECT_FLOAT_EQ(50.0f, camera.GetProjectionFar());
+}
+
+TEST_F(CameraTest, WorldToScreenAndBack)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    const Vector3f world(1, 2, 5);
+    bool ok = false;
+    const Vector3f screen = camera.WorldToScreenPoint(world, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(15.0f, screen.z, 1e-4f);
+    const Vector3f back = camera.ScreenToWorldPoint(screen);
+    EXPECT_NEAR(world.x, back.x, 1e-3f);
+    EXPECT_NEAR(world.y, back.y, 1e-3f);
+    EXPECT_NEAR(world.z, back.z, 1e-3f);
+    const Vector3f centre = camera.WorldToViewportPoint(Vector3f(0, 0, 0));
+    EXPECT_NEAR(0.5f, centre.x, 1e-5f);
+    EXPECT_NEAR(0.5f, centre.y, 1e-5f);
+}
+
+TEST_F(CameraTest, CopyFromKeepsTheDestinationsHDR)
+{
+    Camera& source = MakeCamera("A");
+    Camera& destination = MakeCamera("B");
+    source.SetHDR(true);
+    source.SetFov(30.0f);
+    source.SetDepth(4.0f);
+    destination.CopyFrom(source);
+    EXPECT_FALSE(destination.GetHDR());
+    EXPECT_FLOAT_EQ(30.0f, destination.GetFov());
+    EXPECT_FLOAT_EQ(4.0f, destination.GetDepth());
+}
+
+namespace
+{
+// The stored layout of an older camera: "orthographic" under its old name.
+struct OldCameraLayout
+{
+    uint8_t enabled = 1;
+    PPtr<Object> gameObject;
+    unsigned clearFlags = 2;
+    script_serialization::ColorValue color{0.1f, 0.2f, 0.3f, 0.4f};
+    script_serialization::RectValue rect{0, 0, 1, 1};
+    float nearPlane = 0.5f, farPlane = 20.0f, fov = 45.0f;
+    bool orthographic = true;
+    float orthographicSize = 3.0f;
+
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(clearFlags, "m_ClearFlags");
+        transfer.Transfer(color, "m_BackGroundColor");
+        transfer.Transfer(rect, "m_NormalizedViewPortRect");
+        transfer.Transfer(nearPlane, "near clip plane");
+        transfer.Transfer(farPlane, "far clip plane");
+        transfer.Transfer(fov, "field of view");
+        transfer.Transfer(orthographic, "is ortho graphic");
+        transfer.Align();
+        transfer.Transfer(orthographicSize, "orthographic size");
+    }
+};
+}
+
+TEST_F(CameraTest, StoredFieldsRoundTripAndAnOldOrthographicNameIsRead)
+{
+    Camera& source = MakeCamera("A");
+    source.SetClearFlags(3);
+    source.SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    source.SetNormalizedViewportRect(Rectf(0.1f, 0.2f, 0.3f, 0.4f));
+    source.SetOrthographic(true);
+    source.SetOrthographicSize(7.0f);
+    source.SetCullingMask(0x55u);
+    source.SetTargetEye(1);
+    source.SetStereoMirrorMode(true);
+    const sertest::Stored stored = sertest::Store(source, "Camera");
+
+    Camera& read = MakeCamera("B");
+    sertest::ReadSafe(stored.tree, stored.bytes, read, "Camera");
+    EXPECT_EQ(3u, read.GetClearFlags());
+    EXPECT_FLOAT_EQ(0.75f, read.GetBackgroundColor().b);
+    ExpectRect(Rectf(0.1f, 0.2f, 0.3f, 0.4f), read.GetNormalizedViewportRect(), "rect");
+    EXPECT_TRUE(read.GetOrthographic());
+    EXPECT_FLOAT_EQ(7.0f, read.GetOrthographicSize());
+    EXPECT_EQ(0x55u, read.GetCullingMask());
+    EXPECT_EQ(1, read.GetTargetEye());
+    EXPECT_TRUE(read.GetStereoMirrorMode());
+
+    // The fast reader reads exactly what the writer wrote.
+    Camera& fast = MakeCamera("C");
+    EXPECT_EQ(stored.bytes.size(), sertest::ReadFromBytes(stored.bytes, fast));
+    EXPECT_EQ(0x55u, fast.GetCullingMask());
+
+    OldCameraLayout old;
+    const sertest::Stored oldStored = sertest::Store(old, "Camera");
+    Camera& fromOld = MakeCamera("D");
+    sertest::ReadSafe(oldStored.tree, oldStored.bytes, fromOld, "Camera");
+    EXPECT_TRUE(fromOld.GetOrthographic());
+    EXPECT_FLOAT_EQ(3.0f, fromOld.GetOrthographicSize());
+    EXPECT_FLOAT_EQ(45.0f, fromOld.GetFov());
+    EXPECT_FLOAT_EQ(20.0f, fromOld.GetFar());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The object model with the render manager (made by the graphics settings' class initialiser)
+// and a headless screen of 1024 x 768; cameras on game objects with a transform.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Transform.h"
+
+namespace camera_test
+{
+inline ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+class CameraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        InitScreenManager();
+        ASSERT_NE(nullptr, GetRenderManagerPtr());
+    }
+
+    void TearDown() override
+    {
+        m_Model.reset();
+        ReleaseScreenManager();
+    }
+
+    static Camera& MakeCamera(const char* name = "Camera", const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        return *go.QueryComponent<Camera>();
+    }
+
+    std::unique_ptr<ScopedObjectModel> m_Model;
+};
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+
+using camera_test::CameraTest;
+
+namespace
+{
+std::vector<Camera*> Listed(const RenderManager::CameraContainer& list)
+{
+    std::vector<Camera*> cameras;
+    for (const PPtr<Camera>& camera : list)
+        cameras.push_back(camera);
+    return cameras;
+}
+
+class CountingRenderable : public Renderable
+{
+public:
+    void RenderRenderable(const CullResults&, ShaderPassContext&) override {}
+    int AddAsRenderNode(RenderNodeQueue&, int) override { return -1; }
+};
+}
+
+TEST_F(CameraTest, CamerasRenderByDepthAndEqualDepthsInTheOrderAdded)
+{
+    Camera& a = MakeCamera("A");
+    Camera& b = MakeCamera("B");
+    Camera& c = MakeCamera("C");
+    RenderManager& manager = GetRenderManager();
+    EXPECT_EQ((std::vector<Camera*>{&a, &b, &c}), Listed(manager.GetOnscreenCameras()));
+    b.SetDepth(-1.0f);
+    EXPECT_EQ((std::vector<Camera*>{&b, &a, &c}), Listed(manager.GetOnscreenCameras()));
+    a.SetDepth(0.0f);  // moved behind the cameras already listed with the same depth
+    EXPECT_EQ((std::vector<Camera*>{&b, &c, &a}), Listed(manager.GetOnscreenCameras()));
+}
+
+TEST_F(CameraTest, CamerasWithATargetTextureAreOffscreen)
+{
+    Camera& a = MakeCamera("A");
+    RenderTexture* rt = CreateObjectFromCode<RenderTexture>();
+    rt->SetWidth(64);
+    rt->SetHeight(64);
+    a.SetTargetTexture(rt);
+    RenderManager& manager = GetRenderManager();
+    EXPECT_EQ((std::vector<Camera*>{&a}), Listed(manager.GetOffscreenCameras()));
+    EXPECT_TRUE(manager.GetOnscreenCameras().empty());
+    a.SetTargetTexture(nullptr);
+    EXPECT_EQ((std::vector<Camera*>{&a}), Listed(manager.GetOnscreenCameras()));
+}
+
+TEST_F(CameraTest, ChangesWhileRenderingAreDelayedRemovalsFirst)
+{
+    Camera& a = MakeCamera("A");
+    RenderManager& manager = GetRenderManager();
+    manager.BeginRenderingCall();
+    Camera& b = MakeCamera("B");
+    manager.RemoveCamera(&a);
+    EXPECT_EQ((std::vector<Camera*>{&a}), Listed(manager.GetOnscreenCameras())) << "until the call ends";
+    manager.EndRenderingCall();
+    EXPECT_EQ((std::vector<Camera*>{&b}), Listed(manager.GetOnscreenCameras()));
+}
+
+TEST_F(CameraTest, CameraRenderablesKeepInsertionOrderWithinAQueue)
+{
+    CountingRenderable first, second, third;
+    RenderManager& manager = GetRenderManager();
+    manager.AddCameraRenderable(&second, 3000);
+    manager.AddCameraRenderable(&first, 2000);
+    manager.AddCameraRenderable(&third, 2000);
+    std::vector<Renderable*> order;
+    for (const auto& entry : manager.GetRenderables())
+        order.push_back(entry.second);
+    EXPECT_EQ((std::vector<Renderable*>{&first, &third, &second}), order);
+    manager.RemoveCameraRenderable(&first);
+    manager.RemoveCameraRenderable(&second);
+    manager.RemoveCameraRenderable(&third);
+    EXPECT_TRUE(manager.GetRenderables().empty());
+}

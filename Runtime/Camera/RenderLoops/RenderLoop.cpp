@@ -1,0 +1,74 @@
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+
+RenderLoop::RenderLoop(Camera& owner)
+{
+    camera = &owner;
+    renderLoop = this;
+}
+
+RenderLoop::~RenderLoop()
+{
+    CleanupAfterRenderLoop(*this);
+}
+
+void RenderLoop::PrepareFrame(bool skip, bool replacement)
+{
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    cameraPosition = camera->GetPosition();
+    renderRectangle = camera->GetRenderRectangle();
+    const int sortMode = camera->GetTransparencySortMode();
+    orthographicSort = sortMode == 2 ? true : sortMode == 1 ? false : camera->GetOrthographic();
+    skipRenderables = skip;
+    hasReplacementShader = replacement;
+    m_Objects[0].resize_uninitialized(0);
+    m_Objects[1].resize_uninitialized(0);
+    for (RenderTexture*& slot : m_TempBuffers)
+        slot = nullptr;
+}
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    return DERUD_NEW(RenderLoop, kMemRenderer)(camera);
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    if (loop != nullptr)
+        DERUD_DELETE(loop, kMemRenderer);
+}
+
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
+{
+    return loop.m_ImageFilters;
+}
+
+void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture)
+{
+    if (loop != nullptr && type >= 0 && type < kBuiltinRTCount)
+        loop->m_TempBuffers[type] = texture;
+}
+
+RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type)
+{
+    if (type == kBuiltinRTCurrentActive)
+        return RenderTexture::GetActive(0);
+    if (loop == nullptr || type < 0 || type >= kBuiltinRTCount)
+        return nullptr;
+    return loop->m_TempBuffers[type];
+}
+
+void CleanupAfterRenderLoop(RenderLoop& loop)
+{
+    for (RenderTexture*& slot : loop.m_TempBuffers)
+    {
+        if (slot != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(slot);
+        slot = nullptr;
+    }
+}
