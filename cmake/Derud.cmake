@@ -9,14 +9,17 @@
 # strings allocate). A tool's own module (a folder under Tools/) is linked into the executables
 # that name it.
 #
-#   derud_module(NAME <name> [DEPS <modules>...] [LIBS <system libraries>...] [SOURCES ...])
+#   derud_module(NAME <name> [DEPS <modules>...] [LIBS <system libraries>...] [TEST_LIBS <libraries>...]
+#                [SOURCES ...])
 #
+# TEST_LIBS are linked into the module's tests and benchmarks only (independent references the
+# tests compare against, benchmark anchors), never into the engine.
 # Sources default to the folder's *.cpp. Tests/*.cpp become <name>Tests (GoogleTest, run by
 # CTest), Benchmarks/*.cpp become <name>Benchmarks (Google Benchmark, run by `make bench`).
 # DEPS states what the module's sources include; the dependency check (scripts/) holds it true.
 
 function(derud_module)
-    cmake_parse_arguments(M "" "NAME" "DEPS;LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(M "" "NAME" "DEPS;LIBS;TEST_LIBS;SOURCES" ${ARGN})
     if(NOT M_SOURCES)
         file(GLOB M_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
@@ -37,6 +40,7 @@ function(derud_module)
     set_property(GLOBAL APPEND PROPERTY DERUD_MODULES ${M_NAME})
     set_property(GLOBAL PROPERTY DERUD_DEPS_${M_NAME} ${M_DEPS})
     set_property(GLOBAL PROPERTY DERUD_LIBS_${M_NAME} ${M_LIBS})
+    set_property(GLOBAL PROPERTY DERUD_TEST_LIBS_${M_NAME} ${M_TEST_LIBS})
     set_property(GLOBAL PROPERTY DERUD_DIR_${M_NAME} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
@@ -128,11 +132,12 @@ function(derud_finalize)
     set(test_names "")
     foreach(m ${modules})
         get_property(dir GLOBAL PROPERTY DERUD_DIR_${m})
+        get_property(test_libs GLOBAL PROPERTY DERUD_TEST_LIBS_${m})
         file(GLOB tests CONFIGURE_DEPENDS ${dir}/Tests/*.cpp)
         if(tests)
             add_executable(${m}Tests ${tests})
             derud_link_modules(${m}Tests ${m})
-            target_link_libraries(${m}Tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+            target_link_libraries(${m}Tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${test_libs})
             # Each suite runs in a folder of its own in the build, so what a test or the runtime
             # leaves in the working folder (crash dumps) never lands in the checkout.
             file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
@@ -145,7 +150,7 @@ function(derud_finalize)
         if(benches)
             add_executable(${m}Benchmarks EXCLUDE_FROM_ALL ${benches})
             derud_link_modules(${m}Benchmarks ${m})
-            target_link_libraries(${m}Benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
+            target_link_libraries(${m}Benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main ${test_libs})
             add_dependencies(benchmarks ${m}Benchmarks)
             set_property(GLOBAL APPEND PROPERTY DERUD_BENCHMARKS ${m}Benchmarks)
         endif()

@@ -212,7 +212,7 @@ class Tree:
             if name == "set" and args:
                 variables[args[0]] = args[1:]
             elif name == "derud_module":
-                lists = keyword_lists(args, ("NAME", "DEPS", "LIBS", "SOURCES"))
+                lists = keyword_lists(args, ("NAME", "DEPS", "LIBS", "TEST_LIBS", "SOURCES"))
                 if not lists["NAME"]:
                     raise TreeError(f"{cmake_file}:{line}: derud_module without NAME")
                 mname = lists["NAME"][0]

@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Graphics/Mesh/VertexTransforms.h"
+#include "Runtime/Graphics/TriangleStrips.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectCopy.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
@@ -66,16 +68,9 @@ const uint16_t* SubMeshIndices(const SharedMeshData& data, const SubMesh& sm)
 
 void AppendStripTriangles(std::vector<uint32_t>& out, const uint16_t* s, uint32_t n)
 {
-    for (uint32_t k = 0; k + 2 < n; ++k)
-    {
-        const uint32_t a = s[k], b = s[k + 1], c = s[k + 2];
-        if (a == b || b == c || a == c)
-            continue;
-        if (k & 1)
-            out.insert(out.end(), {b, a, c});
-        else
-            out.insert(out.end(), {a, b, c});
-    }
+    const size_t before = out.size();
+    out.resize(before + 3 * size_t(CountTrianglesInStrip(s, static_cast<int>(n))));
+    DestripifyInto(s, static_cast<int>(n), out.data() + before);
 }
 }  // namespace
 
@@ -731,24 +726,13 @@ void Mesh::RecalculateNormals()
         VertexData& vd = m_SharedData->m_VertexData;
         StrideIterator<Vector3f> p = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
         StrideIterator<Vector3f> normal = vd.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+        std::vector<Vector3f> positions(n), normals(n);
         for (uint32_t i = 0; i < n; ++i)
-            normal[i] = Vector3f::zero;
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-        {
-            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-            if (a >= n || b >= n || c >= n)
-                continue;
-            const Vector3f face = Cross(p[b] - p[a], p[c] - p[a]);
-            normal[a] += face;
-            normal[b] += face;
-            normal[c] += face;
-        }
+            positions[i] = p[i];
+        CalculateNormals(positions.data(), triangles.data(), static_cast<int>(n), static_cast<int>(triangles.size() / 3),
+                         normals.data());
         for (uint32_t i = 0; i < n; ++i)
-        {
-            const float length = Magnitude(normal[i]);
-            if (length > 0.0f)
-                normal[i] = normal[i] / length;
-        }
+            normal[i] = normals[i];
     }
     m_StateBits |= kVerticesDirtyBit;
     NotifyObjectUsers(kDidModifyMesh);

@@ -3,6 +3,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/TriangleStrips.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -21,16 +22,7 @@ void ConvertSubMeshesToTriangles(std::vector<SubMesh>& submeshes, dynamic_array<
         const size_t before = indices.size();
         if (sm.topology == kPrimitiveTriangleStrip && n > 2)
         {
-            indices.reserve(before + 3 * n - 6);
-            for (uint32_t k = 0; k + 2 < n; ++k)
-            {
-                const uint16_t a = s[k], b = s[k + 1], c = s[k + 2];
-                if (a == b || b == c || a == c)
-                    continue;
-                indices.push_back(k & 1 ? b : a);
-                indices.push_back(k & 1 ? a : b);
-                indices.push_back(c);
-            }
+            Destripify(s, static_cast<int>(n), indices);
         }
         else if (sm.topology == kPrimitiveQuads && n > 3)
         {

@@ -61,7 +61,9 @@ struct BlendShapeData
     dynamic_array<BlendShapeVertex> vertices{kMemDynamicArray};
     dynamic_array<BlendShape> shapes{kMemDynamicArray};
     std::vector<BlendShapeChannel> channels;
-    dynamic_array<float> fullWeights{kMemDynamicArray};  // one per shape
+    // One per shape. Not brace-initialised from the label: a float array would take the label's
+    // value as its first element.
+    dynamic_array<float> fullWeights = dynamic_array<float>(kMemDynamicArray);
 
     void Clear()
     {
