@@ -161,23 +161,32 @@ void GameObject::SetSelfActive(bool state)
 
 namespace
 {
-// Children before their parent. Game objects met twice (a looping hierarchy) are marked once.
-void MarkActiveRecursively(GameObject& gameObject, bool state, int depth)
+// Children before their parent. Loaded hierarchies can be arbitrarily deep, so the walk keeps its
+// own stack instead of the machine's; links that loop are cut off at a depth no real scene has.
+void MarkActiveRecursively(GameObject& root, bool state)
 {
-    // A depth beyond any real scene means the child links loop; stop marking there.
-    const int kMaxDepth = 100000;
-    if (depth > kMaxDepth)
-        return;
-    if (Component* transform = gameObject.QueryComponentTransform())
+    const size_t kMaxDepth = 100000;
+    struct Frame
     {
-        for (int i = 0; i < GetTransformChildCount(*transform); ++i)
+        GameObject* gameObject;
+        int nextChild;
+    };
+    dynamic_array<Frame> stack(kMemTempAlloc);
+    stack.push_back(Frame{&root, 0});
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        Component* transform = frame.gameObject->QueryComponentTransform();
+        if (transform != nullptr && stack.size() <= kMaxDepth && frame.nextChild < GetTransformChildCount(*transform))
         {
-            Component* child = GetTransformChild(*transform, i);
+            Component* child = GetTransformChild(*transform, frame.nextChild++);
             if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                MarkActiveRecursively(*child->GetGameObjectPtr(), state, depth + 1);
+                stack.push_back(Frame{child->GetGameObjectPtr(), 0});
+            continue;
         }
+        frame.gameObject->SetSelfActiveFlagInternal(state);
+        stack.pop_back();
     }
-    gameObject.SetSelfActiveFlagInternal(state);
 }
 }
 
@@ -188,7 +197,7 @@ void GameObject::SetSelfActiveFlagInternal(bool state)
 
 void GameObject::SetActiveRecursivelyDeprecated(bool state)
 {
-    MarkActiveRecursively(*this, state, 0);
+    MarkActiveRecursively(*this, state);
     ActivateAwakeRecursively(kNormalDeactivate);
 }
 
@@ -199,67 +208,84 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
     queue.AwakeFromLoad(kActivateAwakeFromLoad);
 }
 
+// The walk keeps its own stack: a loaded hierarchy may be deeper than the machine's stack allows.
+// Each game object's own state is settled on the way down, so that every child sees its parent's
+// new state, and its components are (de)activated on the way up, the deepest first. The child
+// count is read again before every child because a child's callbacks may change the hierarchy.
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, GameObjectActivationQueue& queue)
 {
-    if (m_ActivationInProgress)
+    struct Frame
     {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
-    }
-    m_ActivationInProgress = true;
+        GameObject* gameObject;
+        int nextChild;
+        bool changed;
+        bool state;
+    };
+    dynamic_array<Frame> stack(kMemTempAlloc);
 
-    // The own state first, so that every child sees its parent's new state.
-    bool changed;
-    bool state;
-    if (m_ActiveState != kActiveStateUnknown)
-    {
-        bool oldState = m_ActiveState != 0;
-        m_ActiveState = kActiveStateUnknown;
-        state = IsActive();
-        changed = oldState != state;
-    }
-    else
-    {
-        state = IsActive();
-        changed = true;
-    }
-
-    // Children next: the deepest components are deactivated first. The count is read again
-    // after every child because a child's callbacks may change the hierarchy.
-    if (Component* transform = QueryComponentTransform())
-    {
-        for (int i = 0; i < GetTransformChildCount(*transform); ++i)
+    auto enter = [&](GameObject& gameObject) {
+        if (gameObject.m_ActivationInProgress)
         {
-            Component* child = GetTransformChild(*transform, i);
-            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                child->GetGameObjectPtr()->ActivateAwakeRecursivelyInternal(operation, queue);
+            ErrorStringObject("GameObject is already being activated or deactivated.", gameObject.GetInstanceID());
+            return;
         }
-    }
-
-    if (changed)
-    {
-        for (size_t i = 0; i < m_Component.size(); ++i)
+        gameObject.m_ActivationInProgress = true;
+        Frame frame{&gameObject, 0, true, false};
+        if (gameObject.m_ActiveState != kActiveStateUnknown)
         {
-            Component* component = m_Component[i].second;
-            if (component == nullptr)
-                continue;
-            if (state)
-            {
-                component->SetGameObjectInternal(this);
-                queue.Add(*component);
-            }
-            else
-            {
-                component->Deactivate(operation);
-            }
+            bool oldState = gameObject.m_ActiveState != 0;
+            gameObject.m_ActiveState = kActiveStateUnknown;
+            frame.state = gameObject.IsActive();
+            frame.changed = oldState != frame.state;
         }
-        if (state)
-            UpdateActiveGONode();
         else
-            m_ActiveListNode.RemoveFromList();
-    }
+        {
+            frame.state = gameObject.IsActive();
+        }
+        stack.push_back(frame);
+    };
 
-    m_ActivationInProgress = false;
+    enter(*this);
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        GameObject& gameObject = *frame.gameObject;
+        Component* transform = gameObject.QueryComponentTransform();
+        if (transform != nullptr && frame.nextChild < GetTransformChildCount(*transform))
+        {
+            Component* child = GetTransformChild(*transform, frame.nextChild++);
+            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                enter(*child->GetGameObjectPtr()); // may grow the stack: frame is not used after
+            continue;
+        }
+
+        const bool changed = frame.changed;
+        const bool state = frame.state;
+        stack.pop_back();
+        if (changed)
+        {
+            for (size_t i = 0; i < gameObject.m_Component.size(); ++i)
+            {
+                Component* component = gameObject.m_Component[i].second;
+                if (component == nullptr)
+                    continue;
+                if (state)
+                {
+                    component->SetGameObjectInternal(&gameObject);
+                    queue.Add(*component);
+                }
+                else
+                {
+                    component->Deactivate(operation);
+                }
+            }
+            if (state)
+                gameObject.UpdateActiveGONode();
+            else
+                gameObject.m_ActiveListNode.RemoveFromList();
+        }
+        gameObject.m_ActivationInProgress = false;
+    }
 }
 
 void GameObject::TransformParentHasChanged()

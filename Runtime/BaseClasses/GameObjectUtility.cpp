@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/GameObjectManager.h"
 #include "Runtime/BaseClasses/GameObjectMessages.h"
+#include "Runtime/BaseClasses/GameObjectWalk.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -693,35 +694,25 @@ void AppendDerivedComponents(const GameObject& gameObject, int classID, dynamic_
             out.push_back(gameObject.GetComponentPtrAtIndex(i));
     }
 }
-
-template<class Visit>
-void ForEachChildGameObject(const GameObject& gameObject, Visit visit)
-{
-    Component* transform = gameObject.QueryComponentTransform();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < Derud::GetTransformChildCount(*transform); ++i)
-    {
-        Component* child = Derud::GetTransformChild(*transform, i);
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            visit(*child->GetGameObjectPtr());
-    }
-}
 }
 
 void GetComponentsInChildren(const GameObject& gameObject, bool includeInactive, int classID, dynamic_array<Component*>& out)
 {
-    if (includeInactive || gameObject.IsActive())
-        AppendDerivedComponents(gameObject, classID, out);
-    ForEachChildGameObject(gameObject, [&](GameObject& child) { GetComponentsInChildren(child, includeInactive, classID, out); });
+    Derud::WalkHierarchyDepthFirst(const_cast<GameObject&>(gameObject), [&](GameObject& current) {
+        if (includeInactive || current.IsActive())
+            AppendDerivedComponents(current, classID, out);
+        return Derud::HierarchyWalkStep::kDescend;
+    });
 }
 
 template<bool kActiveOnly>
 void GetComponentsInChildrenImpl(GameObject& gameObject, int classID, dynamic_array<Component*>& out)
 {
-    if (!kActiveOnly || gameObject.IsActive())
-        AppendDerivedComponents(gameObject, classID, out);
-    ForEachChildGameObject(gameObject, [&](GameObject& child) { GetComponentsInChildrenImpl<kActiveOnly>(child, classID, out); });
+    Derud::WalkHierarchyDepthFirst(gameObject, [&](GameObject& current) {
+        if (!kActiveOnly || current.IsActive())
+            AppendDerivedComponents(current, classID, out);
+        return Derud::HierarchyWalkStep::kDescend;
+    });
 }
 
 template void GetComponentsInChildrenImpl<false>(GameObject&, int, dynamic_array<Component*>&);

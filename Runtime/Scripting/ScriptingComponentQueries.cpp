@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingComponentQueries.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectWalk.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -101,21 +102,13 @@ template<bool kOnlyFirst, int kMethod>
 bool SearchDescendants(GameObject& gameObject, const CompareParameters& compare, bool includeInactive,
                        SearchResult<kOnlyFirst>& result)
 {
-    if (SearchGameObject<kOnlyFirst, kMethod>(gameObject, compare, result))
-        return true;
-    Transform* transform = static_cast<Transform*>(gameObject.QueryComponentTransform());
-    if (transform == nullptr)
-        return false;
-    const int childCount = transform->GetChildrenCount();
-    for (int i = 0; i < childCount; ++i)
-    {
-        GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-        if (child == nullptr || (!includeInactive && !child->IsSelfActive()))
-            continue;
-        if (SearchDescendants<kOnlyFirst, kMethod>(*child, compare, includeInactive, result))
-            return true;
-    }
-    return false;
+    return Derud::WalkHierarchyDepthFirst(gameObject, [&](GameObject& current) {
+        if (&current != &gameObject && !includeInactive && !current.IsSelfActive())
+            return Derud::HierarchyWalkStep::kSkipChildren;
+        if (SearchGameObject<kOnlyFirst, kMethod>(current, compare, result))
+            return Derud::HierarchyWalkStep::kStop;
+        return Derud::HierarchyWalkStep::kDescend;
+    });
 }
 
 // The object, then each ancestor up to the root; inactive ones contribute nothing unless asked.

@@ -143,22 +143,28 @@ bool SendScriptingMessageUpwards(GameObject& gameObject, const char* name, Scrip
     return found;
 }
 
+// Depth first, parents before children. A message may destroy or re-parent game objects, so the
+// walk keeps ids, takes each object's children when its own message is done, and skips ids that
+// died meanwhile. The stack is our own: a loaded hierarchy may be deeper than the machine's.
 bool BroadcastScriptingMessage(GameObject& gameObject, const char* name, ScriptingObject* argument)
 {
-    const int gameObjectID = gameObject.GetInstanceID();
-    bool found = SendScriptingMessage(gameObject, name, argument);
-    if (GameObjectOfID(gameObjectID) == nullptr)
-        return found;
-    Transform* transform = TransformOf(gameObject);
-    if (transform == nullptr)
-        return found;
-    dynamic_array<int> children(kMemTempAlloc);
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        children.push_back(transform->GetChild(i).GetGameObjectInstanceID());
-    for (int childID : children)
+    bool found = false;
+    dynamic_array<int> pending(kMemTempAlloc);
+    pending.push_back(gameObject.GetInstanceID());
+    while (!pending.empty())
     {
-        if (GameObject* child = GameObjectOfID(childID))
-            found |= BroadcastScriptingMessage(*child, name, argument);
+        const int id = pending.back();
+        pending.pop_back();
+        GameObject* current = GameObjectOfID(id);
+        if (current == nullptr)
+            continue;
+        found |= SendScriptingMessage(*current, name, argument);
+        current = GameObjectOfID(id);
+        Transform* transform = current != nullptr ? TransformOf(*current) : nullptr;
+        if (transform == nullptr)
+            continue;
+        for (int i = transform->GetChildrenCount() - 1; i >= 0; --i)
+            pending.push_back(transform->GetChild(i).GetGameObjectInstanceID());
     }
     return found;
 }

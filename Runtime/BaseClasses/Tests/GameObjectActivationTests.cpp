@@ -1,4 +1,7 @@
+#include <pthread.h>
+
 #include "Runtime/BaseClasses/GameObjectManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
 
 using namespace gotest;
@@ -241,4 +244,53 @@ TEST_F(GameObjectActivationTest, MainThreadCleanupUnlinksAnActiveGameObject)
     DestroySingleObject(transform);
     DestroySingleObject(&go);
     EXPECT_TRUE(manager.m_UntaggedActiveList.empty()) << "a destroyed game object must not stay in the active list";
+}
+
+// A loaded file decides how deep a hierarchy is, so the walks may not spend the machine's stack
+// per level: run on a thread with a small stack, a chain that one recursive call per level could
+// not walk must still (de)activate and mark every level.
+TEST_F(GameObjectActivationTest, WalksOfAChainDeeperThanTheStackReachTheBottom)
+{
+    static constexpr size_t kDepth = 20000;
+    GameObject* root = &MakeGameObject("Level0");
+    GameObject* bottom = root;
+    for (size_t i = 1; i < kDepth; ++i)
+        bottom = &MakeGameObject("Level", bottom);
+    ASSERT_TRUE(bottom->IsActive());
+
+    struct Walk
+    {
+        GameObject* root;
+        GameObject* bottom;
+        bool results[5];
+        static void* Run(void* data)
+        {
+            Walk& walk = *static_cast<Walk*>(data);
+            walk.root->Deactivate();
+            walk.results[0] = !walk.bottom->IsActive() && !walk.bottom->GetActiveListNode().IsInList();
+            walk.root->Activate();
+            walk.results[1] = walk.bottom->IsActive() && walk.bottom->GetActiveListNode().IsInList();
+            walk.root->SetActiveRecursivelyDeprecated(false);
+            walk.results[2] = !walk.bottom->IsSelfActive();
+            walk.root->SetActiveRecursivelyDeprecated(true);
+            walk.results[3] = walk.bottom->IsActive();
+            dynamic_array<Derud::Component*> transforms(kMemTempAlloc);
+            GetComponentsInChildren(*walk.root, true, CLASS_Transform, transforms);
+            walk.results[4] = transforms.size() == kDepth && transforms.back() == walk.bottom->QueryComponentTransform();
+            return nullptr;
+        }
+    } walk{root, bottom, {}};
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, &Walk::Run, &walk), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_TRUE(walk.results[0]) << "deactivated to the bottom";
+    EXPECT_TRUE(walk.results[1]) << "activated to the bottom";
+    EXPECT_TRUE(walk.results[2]) << "marked inactive to the bottom";
+    EXPECT_TRUE(walk.results[3]) << "marked active to the bottom";
+    EXPECT_TRUE(walk.results[4]) << "components in children found to the bottom, in hierarchy order";
 }
