@@ -502,8 +502,24 @@ void GfxDeviceGLES::BeforeDrawCall()
     mv *= m_World;
     Matrix4x4f mvp = m_Projection;
     mvp *= mv;
-    const Matrix4x4f* values[kShaderInstanceMatCount] = {&mvp, &mv, &m_World, nullptr, nullptr, nullptr};
     const BuiltinShaderParamIndices& indices = params->GetBuiltinParams();
+    // The inverses cost more than the rest together: only programs that read them pay for them.
+    // A singular matrix (a zero scale) gives the math library's answer: zeros.
+    Matrix4x4f inverseWorld, transposedMV, inverseTransposedMV;
+    if (indices.mat[kShaderInstanceMatInvM].location >= 0)
+    {
+        inverseWorld = m_World;
+        inverseWorld.Invert_General3D();
+    }
+    if (indices.mat[kShaderInstanceMatTransMV].location >= 0)
+        TransposeMatrix4x4(&mv, &transposedMV);
+    if (indices.mat[kShaderInstanceMatInvTransMV].location >= 0)
+    {
+        Matrix4x4f inverseMV = mv;
+        inverseMV.Invert_General3D();
+        TransposeMatrix4x4(&inverseMV, &inverseTransposedMV);
+    }
+    const Matrix4x4f* values[kShaderInstanceMatCount] = {&mvp, &mv, &m_World, &inverseWorld, &transposedMV, &inverseTransposedMV};
     for (int i = 0; i < kShaderInstanceMatCount; ++i)
     {
         const MatrixParamData& d = indices.mat[i];

@@ -87,6 +87,39 @@ void main() { fragColor = textureLod(_MainTex, uv, _Color.x); }
 #endif
 )";
 
+// Green where the six per-draw matrices agree with each other, red where any does not.
+const char* const kInstanceMatricesProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform mat4 glstate_matrix_transpose_modelview0;
+uniform mat4 glstate_matrix_invtrans_modelview0;
+flat out float agree;
+float Off(mat4 a, mat4 b)
+{
+    mat4 d = a - b;
+    return max(max(length(d[0]), length(d[1])), max(length(d[2]), length(d[3])));
+}
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    float off = Off(_World2Object * _Object2World, mat4(1.0));
+    off = max(off, Off(transpose(glstate_matrix_transpose_modelview0), glstate_matrix_modelview0));
+    off = max(off, Off(transpose(glstate_matrix_invtrans_modelview0) * glstate_matrix_modelview0, mat4(1.0)));
+    agree = off < 1e-4 ? 1.0 : 0.0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+flat in float agree;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0 - agree, agree, 0.0, 1.0); }
+#endif
+)";
+
 class GLESDrawTest : public ::testing::Test, protected HeadlessGLESDevice
 {
 protected:
@@ -780,4 +813,26 @@ TEST_F(GLESDrawTest, DynamicMeshAndDynamicVBOQuadBatchGolden)
     EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     EXPECT_EQ("", golden::Compare(image, std::string(DERUD_GLES_GOLDEN_DIR) + "/dynamic_mesh_and_quads.png"));
     DestroySingleObject(mesh);
+}
+
+TEST_F(GLESDrawTest, InverseAndTransposedInstanceMatricesMatchTheWorldAndViewOfTheDraw)
+{
+    Program program = Build(kInstanceMatricesProgram);
+    const BuiltinShaderParamIndices& indices = program.params->GetBuiltinParams();
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+        ASSERT_GE(indices.mat[i].location, 0) << GetShaderInstanceMatrixParamName(i);
+
+    BeginFlatFrame(ColorRGBAf(0, 0, 0, 1));
+    Matrix4x4f view;
+    view.SetTRS(Vector3f(0.1f, -0.2f, 0.3f), Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f), Vector3f(1, 1, 1));
+    device->SetViewMatrix(view);
+    // Scaled, rotated and moved: an inverse that is only a transpose, or none, shows red.
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(0.05f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.19509032f, 0.98078528f), Vector3f(0.5f, 0.25f, 2.0f));
+    Draw(program, world, Vector4f(0, 0, 0, 0), kTransformTypeNonUniformScale);
+    uint8_t pixel[4] = {};
+    device->CaptureScreenshot(32, 32, 1, 1, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(255, pixel[1]);
+    device->SetViewMatrix(Matrix4x4f::identity);
 }
