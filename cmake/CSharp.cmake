@@ -1,7 +1,7 @@
 # C# assemblies, compiled with mcs from the Mono packages.
 #
 #   derud_csharp_assembly(NAME <assembly name> SOURCES <.cs files>...
-#                         [VERSION <a.b.c.d>] [REFERENCES <names>...] [DEFINES <symbols>...] [TEST])
+#                         [VERSION <a.b.c.d>] [REFERENCES <names>...] [DEFINES <symbols>...] [TEST] [EXE])
 #
 # Builds <NAME>.dll (and its debug symbols: mcs -debug, so script stack traces have file and
 # line) from the sources, and rebuilds it whenever a source, the version or a referenced
@@ -23,7 +23,7 @@ set(DERUD_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
 set(DERUD_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/TestAssemblies)
 
 function(derud_csharp_assembly)
-    cmake_parse_arguments(A "TEST" "NAME;VERSION" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    cmake_parse_arguments(A "TEST;EXE" "NAME;VERSION" "SOURCES;REFERENCES;DEFINES" ${ARGN})
     if(NOT A_NAME OR NOT A_SOURCES)
         message(FATAL_ERROR "derud_csharp_assembly needs NAME and SOURCES")
     endif()
@@ -35,7 +35,13 @@ function(derud_csharp_assembly)
     else()
         set(out_dir ${DERUD_MANAGED_DIR})
     endif()
+    # EXE: a program (tests start it as a child process with mono), not a library.
+    set(target_kind library)
     set(dll ${out_dir}/${A_NAME}.dll)
+    if(A_EXE)
+        set(target_kind exe)
+        set(dll ${out_dir}/${A_NAME}.exe)
+    endif()
 
     # Written only when its text changes, so a re-configure does not force a rebuild.
     set(info ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.AssemblyInfo.cs)
@@ -65,7 +71,7 @@ function(derud_csharp_assembly)
     add_custom_command(
         OUTPUT ${dll}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-        COMMAND ${DERUD_MCS} -nologo -debug -target:library -warnaserror+ -out:${dll} ${define_flags} ${ref_flags} ${info} ${A_SOURCES}
+        COMMAND ${DERUD_MCS} -nologo -debug -target:${target_kind} -warnaserror+ -out:${dll} ${define_flags} ${ref_flags} ${info} ${A_SOURCES}
         DEPENDS ${A_SOURCES} ${info} ${ref_files} ${ref_targets}
         COMMENT "Compiling C# assembly ${A_NAME}.dll"
         VERBATIM)

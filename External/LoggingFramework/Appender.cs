@@ -499,3 +499,68 @@ namespace LoggingFramework
         }
     }
 }
+
+namespace LoggingFramework
+{
+    // Hands every event it keeps on to the appenders attached to it.
+    public class ForwardingAppender : AppenderSkeleton, IAppenderAttachable
+    {
+        readonly object sync = new object();
+        IAppender[] attached = new IAppender[0];
+
+        protected override void Append(LoggingEvent loggingEvent)
+        {
+            foreach (IAppender appender in attached)
+                appender.DoAppend(loggingEvent);
+        }
+
+        protected override void OnClose()
+        {
+            foreach (IAppender appender in attached)
+                appender.Close();
+        }
+
+        public void AddAppender(IAppender appender)
+        {
+            if (appender == null)
+                throw new System.ArgumentNullException("appender");
+            lock (sync)
+            {
+                if (System.Array.IndexOf(attached, appender) < 0)
+                {
+                    System.Collections.Generic.List<IAppender> list = new System.Collections.Generic.List<IAppender>(attached);
+                    list.Add(appender);
+                    attached = list.ToArray();
+                }
+            }
+        }
+
+        public IAppender[] Appenders { get { return attached; } }
+
+        public IAppender GetAppender(string name)
+        {
+            foreach (IAppender appender in attached)
+            {
+                if (appender.Name == name)
+                    return appender;
+            }
+            return null;
+        }
+
+        public void RemoveAllAppenders() { lock (sync) attached = new IAppender[0]; }
+
+        public IAppender RemoveAppender(IAppender appender)
+        {
+            lock (sync)
+            {
+                System.Collections.Generic.List<IAppender> list = new System.Collections.Generic.List<IAppender>(attached);
+                if (!list.Remove(appender))
+                    return null;
+                attached = list.ToArray();
+                return appender;
+            }
+        }
+
+        public IAppender RemoveAppender(string name) { return RemoveAppender(GetAppender(name)); }
+    }
+}

@@ -49,6 +49,15 @@ namespace TolvarEngine
                 DefaultLoggingSetup();
         }
 
+        // A live configuration asset is applied; without one the default set-up runs.
+        public static void LoadConfig(DerudEditorConfigurator configurator)
+        {
+            if (configurator != null)
+                configurator.Init();
+            else
+                DefaultLoggingSetup();
+        }
+
         public static bool CustomLogsSetup()
         {
             Type chosen = null;

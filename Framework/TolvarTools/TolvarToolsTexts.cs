@@ -57,6 +57,12 @@ namespace TolvarTools
         public const string DictionaryCount = "SyncronizedDictionary ({0} entries)";
         public const string LockTakenAway = "The dictionary's lock was released by another thread.";
 
+        // Inter-process mutexes. {0}: the side file, {1}: the system error.
+        public const string MutexFileSuffix = ".lock";
+        public const string MutexNameMissing = "An inter-process mutex needs a name.";
+        public const string MutexOpenFailed = "The mutex file {0} could not be opened ({1}).";
+        public const string MutexLockFailed = "The mutex file {0} could not be locked ({1}).";
+
         // Device services. {0}: interface, {1}: the class installed, {2}: the class found later.
         public const string DeviceImplementationDuplicate = "CurrentDevice: {0} is already served by {1}; {2} is ignored.";
         // {0}: the class, {1}: the interface.

@@ -93,6 +93,10 @@ namespace TolvarTools
     public static class MutexUtils
     {
         public static void CloseMutex(System.Threading.Mutex mutex) { mutex.Close(); }
+
+        // Named mutexes that hold across processes (see InterProcessMutex).
+        public static InterProcessMutex CreateInterProcessMutex(string name) { return new InterProcessMutex(name); }
+        public static void CloseMutex(InterProcessMutex mutex) { mutex.Close(); }
     }
 
     public static class FilesUtils

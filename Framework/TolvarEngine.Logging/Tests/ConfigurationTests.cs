@@ -1,0 +1,368 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Linq;
+using DerudTesting;
+using LoggingFramework;
+using NUnit.Framework;
+using TolvarEngine;
+
+namespace TolvarEngineLoggingTests
+{
+    // An appender whose construction counts, to see which records get built.
+    public class CountingAppender : MemoryAppender
+    {
+        public static int Made;
+        public CountingAppender() { Made++; }
+        public int Number { get; set; }
+        public string Label { get; set; }
+    }
+
+    [TestFixture]
+    public class ConfigurationTests
+    {
+        static int serial;
+        Hierarchy hierarchy;
+        readonly List<VuzerAroved.Object> made = new List<VuzerAroved.Object>();
+
+        [SetUp]
+        public void Fresh()
+        {
+            LogLog.EmitToStandardError = false;
+            LogLog.InternalDebugging = true;
+            hierarchy = LogManager.GetHierarchy("configuration-" + (serial++));
+            CountingAppender.Made = 0;
+        }
+
+        [TearDown]
+        public void Restore()
+        {
+            LogLog.InternalDebugging = false;
+            LogLog.EmitToStandardError = true;
+            foreach (VuzerAroved.Object asset in made)
+            {
+                if (asset != null)
+                    Engine.DestroyImmediate(asset.GetInstanceID());
+            }
+            made.Clear();
+        }
+
+        DerudEditorConfigurator Asset()
+        {
+            DerudEditorConfigurator asset = VuzerAroved.ScriptableObject.CreateInstance<DerudEditorConfigurator>();
+            made.Add(asset);
+            return asset;
+        }
+
+        static AppenderConfig Appender(string name, string type = null)
+        {
+            return new AppenderConfig { name = name, type = type ?? typeof(CountingAppender).FullName };
+        }
+
+        static LoggerConfig Logger(string name, params string[] references)
+        {
+            return new LoggerConfig { name = name, appenderRefs = references.ToList() };
+        }
+
+        static string[] Texts(ICollection messages, string prefix)
+        {
+            return messages.Cast<LogLog>().Where(m => m.Prefix == prefix).Select(m => m.Message).ToArray();
+        }
+
+        [Test]
+        public void AnEmptyAssetOnlyRegistersTheContextRenderer()
+        {
+            hierarchy.Threshold = Level.Warn;
+            hierarchy.GetLogger("kept").Level = Level.Error;
+            ICollection messages = Asset().Configure(hierarchy);
+            Assert.AreEqual(Level.Warn, hierarchy.Threshold);
+            Assert.AreEqual(Level.Error, hierarchy.GetLogger("kept").Level);
+            Assert.IsInstanceOf<LogMessageWithContextRenderer>(hierarchy.RendererMap.Get(typeof(LogMessageWithContext)));
+            Assert.IsTrue(hierarchy.Configured);
+            Assert.AreSame(messages, hierarchy.ConfigurationMessages);
+            CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalPrefix), string.Format(ConfigurationTexts.Threshold, "ALL"));
+            Assert.AreEqual(0, Texts(messages, LoggingTexts.InternalErrorPrefix).Length);
+        }
+
+        [Test]
+        public void SharedReferencesShareOneInstancePerPassAndUnreferencedRecordsAreNeverBuilt()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(Appender("shared"));
+            asset.appenders.Add(Appender("unused", "No.Such.Appender.Type"));
+            asset.loggers.Add(Logger("a", "shared"));
+            asset.loggers.Add(Logger("b", "shared"));
+            asset.Configure(hierarchy);
+            IAppender first = hierarchy.GetLogger("a").Appenders.Single();
+            Assert.AreSame(first, hierarchy.GetLogger("b").Appenders.Single());
+            Assert.AreEqual(1, CountingAppender.Made);
+            asset.Configure(hierarchy);
+            Assert.AreNotSame(first, hierarchy.GetLogger("a").Appenders.Single(), "a second pass builds anew");
+            Assert.AreEqual(1, hierarchy.GetLogger("a").Appenders.Length, "old appenders removed");
+        }
+
+        [Test]
+        public void AMissingReferenceIsReportedAndTheOthersStillAttach()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(Appender("one"));
+            asset.appenders.Add(Appender("one", typeof(MemoryAppender).FullName));
+            asset.loggers.Add(Logger("l", "missing", "one"));
+            asset.loggers.Add(new LoggerConfig { name = "" });
+            ICollection messages = asset.Configure(hierarchy);
+            Assert.AreEqual(typeof(CountingAppender), hierarchy.GetLogger("l").Appenders.Single().GetType(), "the first record of a name wins");
+            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
+            Assert.IsTrue(errors.Any(e => e.Contains("[missing]")), string.Join("\n", errors));
+            CollectionAssert.Contains(errors, ConfigurationTexts.EmptyLoggerName);
+            CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalWarnPrefix), string.Format(ConfigurationTexts.DuplicateAppenderName, "one"));
+        }
+
+        [Test]
+        public void ARootWithOnlyAnEmptyReferenceIsNotDefinedAndKeepsItsAppenders()
+        {
+            MemoryAppender kept = new MemoryAppender();
+            hierarchy.Root.AddAppender(kept);
+            DerudEditorConfigurator asset = Asset();
+            asset.root.appenderRefs.Add("");
+            Assert.IsFalse(asset.root.IsDefined);
+            asset.Configure(hierarchy);
+            Assert.AreSame(kept, hierarchy.Root.Appenders.Single());
+            asset.root.level = LevelValues.Warn;
+            asset.Configure(hierarchy);
+            Assert.AreEqual(0, hierarchy.Root.Appenders.Length);
+            Assert.AreEqual(Level.Warn, hierarchy.Root.Level);
+        }
+
+        [TestCase(ConfigUpdateMode.Overwrite, true)]
+        [TestCase(ConfigUpdateMode.Merge, false)]
+        [TestCase(ConfigUpdateMode.Undefined, false)]
+        public void OnlyOverwriteResetsFirst(ConfigUpdateMode mode, bool reset)
+        {
+            hierarchy.GetLogger("other").Level = Level.Fatal;
+            DerudEditorConfigurator asset = Asset();
+            asset.updateMode = mode;
+            asset.Configure(hierarchy);
+            Assert.AreEqual(reset, hierarchy.GetLogger("other").Level == null);
+        }
+
+        [Test]
+        public void UnknownLayoutsAndFiltersAreLeftOutAndTheAppenderStillBuilt()
+        {
+            DerudEditorConfigurator asset = Asset();
+            AppenderConfig record = Appender("a", typeof(TextWriterTargetAppender).FullName);
+            record.layout = new LayoutConfig { type = "No.Such.Layout" };
+            record.filters.Add(new FilterConfig { type = "No.Such.Filter" });
+            record.filters.Add(new FilterConfig { type = typeof(PatternLayout).FullName });
+            record.filters.Add(new FilterConfig { type = typeof(LevelMatchFilter).FullName, @params = { new Param("LevelToMatch", "", "WARN") } });
+            asset.appenders.Add(record);
+            asset.root.appenderRefs.Add("a");
+            ICollection messages = asset.Configure(hierarchy);
+            AppenderSkeleton built = (AppenderSkeleton)hierarchy.Root.Appenders.Single();
+            Assert.IsNull(built.Layout);
+            Assert.IsInstanceOf<LevelMatchFilter>(built.FilterHead);
+            Assert.AreEqual(Level.Warn, ((LevelMatchFilter)built.FilterHead).LevelToMatch);
+            Assert.IsNull(built.FilterHead.Next);
+            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
+            CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, "No.Such.Layout"));
+            CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, "No.Such.Filter"));
+            CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, typeof(PatternLayout).FullName), "a layout is no filter");
+        }
+
+        [Test]
+        public void AReferenceCycleIsReportedAndLeftOut()
+        {
+            DerudEditorConfigurator asset = Asset();
+            AppenderConfig a = Appender("A", typeof(ForwardingAppender).FullName);
+            a.appenderRefs.Add("B");
+            AppenderConfig b = Appender("B", typeof(ForwardingAppender).FullName);
+            b.appenderRefs.Add("A");
+            b.appenderRefs.Add("leaf");
+            asset.appenders.AddRange(new[] { a, b, Appender("leaf") });
+            asset.root.appenderRefs.Add("A");
+            ICollection messages = asset.Configure(hierarchy);
+            ForwardingAppender builtA = (ForwardingAppender)hierarchy.Root.Appenders.Single();
+            ForwardingAppender builtB = (ForwardingAppender)builtA.Appenders.Single();
+            Assert.AreEqual(new[] { "leaf" }, builtB.Appenders.Select(x => x.Name).ToArray());
+            Assert.IsTrue(Texts(messages, LoggingTexts.InternalErrorPrefix).Any(e => e.StartsWith(string.Format(ConfigurationTexts.AppenderCycle, "A", "").Split('[')[0] + "[A]")));
+        }
+
+        [Test]
+        public void AnAppenderThatCannotHoldOthersReportsEachReference()
+        {
+            DerudEditorConfigurator asset = Asset();
+            AppenderConfig holder = Appender("plain");
+            holder.appenderRefs.Add("x");
+            holder.appenderRefs.Add("y");
+            asset.appenders.Add(holder);
+            asset.root.appenderRefs.Add("plain");
+            ICollection messages = asset.Configure(hierarchy);
+            Assert.AreEqual(2, Texts(messages, LoggingTexts.InternalErrorPrefix).Count(e => e.Contains("cannot hold appenders")));
+        }
+
+        [TestCase("No.Such.Appender")]
+        [TestCase("LoggingFramework.PatternLayout")]
+        public void AnAppenderTypeThatCannotBeMadeRaisesFromInitNamingIt(string type)
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(Appender("broken", type));
+            asset.loggers.Add(Logger("first"));
+            asset.loggers.Add(Logger("second", "broken"));
+            hierarchy.GetLogger("first").AddAppender(new MemoryAppender());
+            LogException e = Assert.Throws<LogException>(() => asset.Configure(hierarchy));
+            StringAssert.Contains("broken", e.Message);
+            StringAssert.Contains(type, e.Message);
+            Assert.IsFalse(hierarchy.Configured);
+            Assert.AreEqual(0, hierarchy.GetLogger("first").Appenders.Length, "what came before stays applied");
+            Assert.IsTrue(System.Threading.Monitor.TryEnter(hierarchy.GetLogger("second")), "the logger's lock was released");
+            System.Threading.Monitor.Exit(hierarchy.GetLogger("second"));
+        }
+
+        [Test]
+        public void BadRecordValuesAreReportedAndSkipped()
+        {
+            DerudEditorConfigurator asset = Asset();
+            AppenderConfig record = Appender("a");
+            record.@params.Add(new Param("Number", "", "not a number"));
+            record.@params.Add(new Param("Label", "", "kept"));
+            asset.appenders.Add(record);
+            asset.loggers.Add(new LoggerConfig { name = "levels", level = (LevelValues)12345, appenderRefs = { "a" } });
+            asset.threshold = LevelValues.Error;
+            ICollection messages = asset.Configure(hierarchy);
+            CountingAppender built = (CountingAppender)hierarchy.GetLogger("levels").Appenders.Single();
+            Assert.AreEqual(0, built.Number);
+            Assert.AreEqual("kept", built.Label);
+            Assert.IsNull(hierarchy.GetLogger("levels").Level);
+            Assert.AreEqual(Level.Error, hierarchy.Threshold);
+            Assert.AreEqual(2, Texts(messages, LoggingTexts.InternalErrorPrefix).Length, string.Join("\n", Texts(messages, LoggingTexts.InternalErrorPrefix)));
+        }
+
+        [Test]
+        public void RenderersAreRegisteredAndBadOnesReported()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.renderers.Add(new RendererConfig { renderedType = typeof(Version).FullName, renderingType = typeof(LogMessageWithContextRenderer).FullName });
+            asset.renderers.Add(new RendererConfig { renderedType = typeof(Version).FullName, renderingType = "No.Such.Renderer" });
+            asset.renderers.Add(new RendererConfig { renderedType = "No.Such.Type", renderingType = typeof(LogMessageWithContextRenderer).FullName });
+            asset.renderers.Add(new RendererConfig { renderedType = typeof(LogMessageWithContext).FullName, renderingType = typeof(DefaultRendererStandIn).FullName });
+            ICollection messages = asset.Configure(hierarchy);
+            Assert.IsInstanceOf<LogMessageWithContextRenderer>(hierarchy.RendererMap.Get(typeof(Version)));
+            Assert.IsInstanceOf<LogMessageWithContextRenderer>(hierarchy.RendererMap.Get(typeof(LogMessageWithContext)), "registered after the configured ones");
+            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
+            CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.RendererNotCreated, "No.Such.Renderer"));
+            CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.RenderedTypeFailed, "No.Such.Type"));
+        }
+
+        public class DefaultRendererStandIn : IObjectRenderer
+        {
+            public void RenderObject(RendererMap rendererMap, object obj, System.IO.TextWriter writer) { }
+        }
+
+        [Test]
+        public void EveryKindOfRecordAppliesAsWritten()
+        {
+            AppenderConfig record = Appender("copied");
+            record.layout = new LayoutConfig { type = typeof(PatternLayout).FullName, @params = { new Param("ConversionPattern", "", "%message") } };
+            record.@params.Add(new Param("Label", "", ""));
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(record);
+            asset.loggers.Add(new LoggerConfig { name = "copied.logger", additivity = TriStateBool.False, level = LevelValues.Info, appenderRefs = { "copied" } });
+            asset.root.level = LevelValues.Error;
+            asset.threshold = LevelValues.Warn;
+            asset.updateMode = ConfigUpdateMode.Merge;
+            asset.Configure(hierarchy);
+            Logger logger = hierarchy.GetLogger("copied.logger");
+            Assert.AreEqual(Level.Info, logger.Level);
+            Assert.IsFalse(logger.Additivity);
+            CountingAppender built = (CountingAppender)logger.Appenders.Single();
+            Assert.AreEqual("", built.Label, "an empty value is a value");
+            Assert.AreEqual("%message", ((PatternLayout)built.Layout).ConversionPattern);
+            Assert.AreEqual(Level.Error, hierarchy.Root.Level);
+            Assert.AreEqual(Level.Warn, hierarchy.Threshold);
+        }
+    }
+
+    [TestFixture]
+    public class EngineForwardingTests
+    {
+        MemoryAppender memory;
+        Logger engineLogger;
+
+        [SetUp]
+        public void Listen()
+        {
+            DerudEditorConfigurator.StartListeningToDerudNativeMessages();
+            engineLogger = LogManager.GetLogger(typeof(DerudEditorConfigurator).Assembly, ConfigurationTexts.EngineMessagesLoggerName).Logger;
+            memory = new MemoryAppender();
+            engineLogger.AddAppender(memory);
+            engineLogger.Additivity = false;
+            LogManager.GetRepository(typeof(DerudEditorConfigurator).Assembly).Configured = true;
+        }
+
+        [TearDown]
+        public void Stop()
+        {
+            engineLogger.RemoveAppender(memory);
+            engineLogger.Additivity = true;
+        }
+
+        [TestCase(VuzerAroved.LogType.Error, 70000)]
+        [TestCase(VuzerAroved.LogType.Exception, 70000)]
+        [TestCase(VuzerAroved.LogType.Assert, 110000)]
+        [TestCase(VuzerAroved.LogType.Warning, 60000)]
+        [TestCase(VuzerAroved.LogType.Log, 30000)]
+        [TestCase((VuzerAroved.LogType)9, 30000)]
+        public void EngineMessageTypesMapToLevels(VuzerAroved.LogType type, int level)
+        {
+            DerudEditorConfigurator.OnVuzerArovedDebugLog("engine", "at Somewhere", type);
+            LoggingEvent e = memory.GetEvents().Single();
+            Assert.AreEqual(level, e.Level.Value);
+            Assert.AreEqual("engine", e.RenderedMessage);
+        }
+
+        [Test]
+        public void TheEngineAppendersOwnMessagesAreDroppedByStackTraceOrByItsMark()
+        {
+            DerudEditorConfigurator.OnVuzerArovedDebugLog("echo", "at " + typeof(DerudDebugAppender).FullName + ".Append ()", VuzerAroved.LogType.Log);
+            Assert.AreEqual(0, memory.GetEvents().Length);
+            DerudDebugAppender appender = new DerudDebugAppender { Layout = new PatternLayout("%message") };
+            Engine.BeginLogCapture();
+            try
+            {
+                appender.DoAppend(new LoggingEvent(typeof(EngineForwardingTests), null, "x", Level.Info, "through the appender", null));
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+            }
+            Assert.AreEqual(0, memory.GetEvents().Count(e => e.RenderedMessage.Contains("through the appender")));
+        }
+
+        [Test]
+        public void EveryLoadListensOnceForTheWholeProcess()
+        {
+            DerudEditorConfigurator asset = VuzerAroved.ScriptableObject.CreateInstance<DerudEditorConfigurator>();
+            try
+            {
+                asset.OnAfterDeserialize();
+                asset.OnAfterDeserialize();
+                Assert.AreEqual(1, DerudEditorConfigurator.EngineListenerCount);
+                Engine.BeginLogCapture();
+                try
+                {
+                    VuzerAroved.Debug.LogWarning("engine warning once");
+                }
+                finally
+                {
+                    Engine.EndLogCapture();
+                }
+                LoggingEvent[] events = memory.GetEvents().Where(e => e.RenderedMessage == "engine warning once").ToArray();
+                Assert.AreEqual(1, events.Length);
+                Assert.AreEqual(Level.Warn, events[0].Level);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(asset.GetInstanceID());
+            }
+        }
+    }
+}
