@@ -117,6 +117,10 @@ public:
     void SetBindposes(const Matrix4x4f* poses, size_t count);
     const dynamic_array<BoneInfluence>& GetBoneWeights() const { return m_SharedData->m_Skin; }
     const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_SharedData->m_BindPose; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, size_t count) { m_BoneNameHashes.assign(hashes, hashes + (hashes ? count : 0)); }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
 
@@ -124,6 +128,15 @@ public:
     uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
     uint32_t GetAvailableChannels() const { return m_SharedData->m_VertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_SharedData->m_VertexData; }
+    // For code that fills channels in place (combining): unshared first. The caller marks what
+    // it wrote dirty (SetChannelsDirty).
+    VertexData& GetVertexDataForWrite()
+    {
+        UnshareMeshData();
+        return m_SharedData->m_VertexData;
+    }
+    bool GetVertexColorsSwizzled() const { return m_StateBits & kVertexColorsSwizzledBit; }
+    void SetVertexColorsSwizzled(bool swizzled) { SetStateBit(kVertexColorsSwizzledBit, swizzled); }
     bool CanAccessFromScript() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }

@@ -1,0 +1,607 @@
+#include "Runtime/Graphics/Mesh/Meshes/MeshCombiner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+
+const char* const kCombineTargetNotReadableFormat = "Cannot combine into mesh that does not allow access: %s";
+const char* const kCombineInstanceNullFormat = "Combine mesh instance %zu is null.";
+const char* const kCombineTargetIsInputFormat = "Cannot combine into a mesh that is also in the CombineInstances input: %s";
+const char* const kCombineSubmeshInvalidFormat = "Submesh index %d is invalid for mesh %s.";
+const char* const kCombineMeshNotReadableFormat = "Cannot combine mesh that does not allow access: %s";
+const char* const kCombineMeshFailedFormat = "Cannot combine mesh: %s";
+const char* const kCombineTooManyVerticesFormat =
+    "Cannot combine into mesh %s: the meshes have %llu vertices together, more than the 65535 a mesh with 16-bit "
+    "indices holds.";
+
+namespace
+{
+constexpr int kTexCoordSets = 4;
+const Vector4f kNoScaleOffset(1, 1, 0, 0);
+
+template<class... Args>
+void Log(bool error, int instanceID, const char* format, Args... args)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text), format, args...);
+    if (error)
+        ErrorStringObject(text, instanceID);
+    else
+        WarningStringObject(text, instanceID);
+}
+
+bool IsIdentityScaleOffset(const Vector4f& v)
+{
+    return v.x == 1.0f && v.y == 1.0f && v.z == 0.0f && v.w == 0.0f;
+}
+
+int ChannelDimension(const Mesh* mesh, int channel)
+{
+    return mesh && mesh->GetVertexData().HasChannel(channel) ? mesh->GetVertexData().GetChannel(channel).dimension : 0;
+}
+
+// The mesh's own storage of a channel when it holds exactly `dimension` floats (the common
+// case, read in place); null otherwise.
+template<class T>
+StrideIterator<T> FloatChannel(const Mesh& mesh, int channel, int dimension)
+{
+    const VertexData& vd = mesh.GetVertexData();
+    if (!vd.HasChannel(channel) || vd.GetChannel(channel).format != kChannelFormatFloat ||
+        vd.GetChannel(channel).dimension != dimension)
+        return StrideIterator<T>();
+    return vd.MakeStrideIterator<T>(channel);
+}
+
+// One channel of a mesh as plain floats (or colour bytes), converted from whatever it stores.
+void ExtractChannel(const Mesh& mesh, int channel, ChannelFormatDimension format, void* out)
+{
+    VertexDataInfo view;
+    view.SetAsSingleChannel(out, mesh.GetVertexCount(), channel, format);
+    CopyVertexDataChannels(mesh.GetVertexCount(), 1u << channel, mesh.GetVertexData(), view);
+}
+
+std::uint64_t BatchableVertexCount(const CombineInstances& instances)
+{
+    std::uint64_t total = 0;
+    for (const CombineInstance& instance : instances)
+        if (IsMeshBatchable(instance))
+            total += instance.mesh->GetVertexCount();
+    return total;
+}
+
+// Normals: a non-uniform scale goes through the inverse transpose and is renormalised; a
+// uniform one is divided out; no scale transforms by the 3x3 as it is.
+struct DirectionTransform
+{
+    Matrix4x4f matrix;
+    bool normalise = false;
+
+    DirectionTransform(const Matrix4x4f& transform, bool inverseTransposeForNonUniform)
+        : matrix(transform)
+    {
+        matrix[12] = matrix[13] = matrix[14] = 0.0f;
+        const TransformType type = ComputeTransformType(transform, Vector3f::epsilon);
+        if (type & kTransformTypeNonUniformScale)
+        {
+            normalise = true;
+            if (inverseTransposeForNonUniform)
+            {
+                Matrix4x4f inverse;
+                InvertMatrix4x4_General3D(matrix.GetPtr(), inverse.GetPtr());
+                inverse.Transpose();
+                matrix = inverse;
+                matrix[3] = matrix[7] = matrix[11] = 0.0f;
+            }
+        }
+        else if (type & kTransformTypeUniformScale)
+        {
+            const float scale = ComputeUniformScale(transform);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    matrix.Get(r, c) /= scale;
+        }
+    }
+
+    Vector3f Apply(const Vector3f& v) const
+    {
+        const Vector3f r = matrix.MultiplyVector3(v);
+        if (!normalise)
+            return r;
+        const float length = Magnitude(r);
+        return length > Vector3f::epsilon ? r / length : Vector3f::zero;
+    }
+};
+
+struct VertexCombiner
+{
+    const CombineInstances& instances;
+    Mesh& target;
+    bool useMatrices;
+    VertexData* out = nullptr;
+    std::vector<float> scratch;  // one instance's channel at a time
+
+    template<class T>
+    StrideIterator<T> Target(int channel) const
+    {
+        return out->MakeStrideIterator<T>(channel);
+    }
+
+    void Positions()
+    {
+        StrideIterator<Vector3f> dst = Target<Vector3f>(kVertexChannelPosition);
+        std::size_t first = 0;
+        for (const CombineInstance& instance : instances)
+        {
+            if (!IsMeshBatchable(instance))
+                continue;
+            const Mesh& mesh = *instance.mesh;
+            const int n = static_cast<int>(mesh.GetVertexCount());
+            StrideIterator<Vector3f> p = FloatChannel<Vector3f>(mesh, kVertexChannelPosition, 3);
+            if (p.IsNull())
+            {
+                scratch.resize(std::size_t(n) * 3);
+                p.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+                p.stride = sizeof(Vector3f);
+                mesh.ExtractVertexArray(&p[0]);
+            }
+            if (useMatrices)
+                TransformPoints3x4(instance.transform, &p[0], p.stride, &dst[first], dst.stride, n);
+            else
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = p[i];
+            first += n;
+        }
+    }
+
+    // Normals (inverse transpose for non-uniform scale) or tangents (their xyz by the 3x3, w
+    // copied), with the default where the source lacks them.
+    template<class T>
+    void Directions(int channel, const T& fallback, bool normals)
+    {
+        StrideIterator<T> dst = Target<T>(channel);
+        std::size_t first = 0;
+        for (const CombineInstance& instance : instances)
+        {
+            const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
+            if (!source)
+                continue;
+            const int n = static_cast<int>(instance.mesh->GetVertexCount());
+            if (!source->GetVertexData().HasChannel(channel))
+            {
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = fallback;
+                first += n;
+                continue;
+            }
+            constexpr int kFloats = static_cast<int>(sizeof(T) / sizeof(float));
+            StrideIterator<T> values = FloatChannel<T>(*source, channel, kFloats);
+            if (values.IsNull())
+            {
+                scratch.resize(std::size_t(n) * kFloats);
+                values.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+                values.stride = sizeof(T);
+                ExtractChannel(*source, channel, {kChannelFormatFloat, static_cast<uint8_t>(kFloats)}, &values[0]);
+            }
+            if (!useMatrices)
+            {
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = values[i];
+            }
+            else
+            {
+                const DirectionTransform transform(instance.transform, normals);
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = ApplyDirection(transform, values[i]);
+            }
+            first += n;
+        }
+    }
+
+    static Vector3f ApplyDirection(const DirectionTransform& t, const Vector3f& v) { return t.Apply(v); }
+    static Vector4f ApplyDirection(const DirectionTransform& t, const Vector4f& v)
+    {
+        return Vector4f(t.Apply(Vector3f(v.x, v.y, v.z)), v.w);
+    }
+
+    void TexCoords(int set, int width)
+    {
+        const int channel = kVertexChannelTexCoord0 + set;
+        StrideIterator<float> dst = Target<float>(channel);
+        if (dst.IsNull())
+            return;
+        std::size_t first = 0;
+        for (const CombineInstance& instance : instances)
+        {
+            const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
+            if (!source)
+                continue;
+            const int n = static_cast<int>(instance.mesh->GetVertexCount());
+            // The highest set up to this one that the mesh has: lightmap coordinates fall back
+            // to the first texture coordinates.
+            int from = set;
+            while (from >= 0 && ChannelDimension(source, kVertexChannelTexCoord0 + from) == 0)
+                --from;
+            std::uint8_t* at = reinterpret_cast<std::uint8_t*>(&dst[first]);
+            if (from < 0)
+            {
+                for (int i = 0; i < n; ++i)
+                    std::memset(at + std::size_t(i) * dst.stride, 0, sizeof(float) * width);
+            }
+            else
+            {
+                const int dimension = std::min(ChannelDimension(source, kVertexChannelTexCoord0 + from), width);
+                StrideIterator<float> uv = FloatChannel<float>(*source, kVertexChannelTexCoord0 + from, dimension);
+                if (uv.IsNull())
+                {
+                    scratch.resize(std::size_t(n) * dimension);
+                    source->ExtractUvArray(from, scratch.data(), dimension);
+                    uv.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+                    uv.stride = sizeof(float) * dimension;
+                }
+                strided_vector_copy_fill(uv.pointer, uv.pointer + std::size_t(n) * uv.stride, uv.stride, at, dst.stride,
+                                         dimension, 0.0f, width);
+            }
+            const Vector4f& so = set == 1 ? instance.lightmapScaleOffset : instance.realtimeLightmapScaleOffset;
+            if ((set == 1 || set == 2) && width == 2 && !IsIdentityScaleOffset(so))
+                for (int i = 0; i < n; ++i)
+                {
+                    float* uv = &dst[first + i];
+                    uv[0] = uv[0] * so.x + so.z;
+                    uv[1] = uv[1] * so.y + so.w;
+                }
+            first += n;
+        }
+    }
+
+    void Colors()
+    {
+        StrideIterator<ColorRGBA32> dst = Target<ColorRGBA32>(kVertexChannelColor);
+        std::size_t first = 0;
+        std::vector<ColorRGBA32> colors;
+        for (const CombineInstance& instance : instances)
+        {
+            const Mesh* source = IsBatchableAndGetMeshForChannel(instance, kVertexChannelColor);
+            if (!source)
+                continue;
+            const int n = static_cast<int>(instance.mesh->GetVertexCount());
+            if (!source->GetVertexData().HasChannel(kVertexChannelColor))
+            {
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = ColorRGBA32(255, 255, 255, 255);
+            }
+            else if (source->GetVertexData().GetChannel(kVertexChannelColor).format == kChannelFormatColor)
+            {
+                const StrideIterator<ColorRGBA32> src =
+                    source->GetVertexData().MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = src[i];
+            }
+            else
+            {
+                colors.resize(n);
+                source->ExtractColorArray(colors.data());
+                for (int i = 0; i < n; ++i)
+                    dst[first + i] = colors[i];
+            }
+            first += n;
+        }
+    }
+
+    void Skin(std::size_t bindPoseCount)
+    {
+        std::vector<BoneInfluence> weights;
+        std::vector<Matrix4x4f> poses;
+        std::vector<std::uint32_t> hashes;
+        weights.reserve(out->GetVertexCount());
+        poses.reserve(bindPoseCount);
+        hashes.reserve(bindPoseCount);
+        std::int32_t base = 0;
+        for (const CombineInstance& instance : instances)
+        {
+            if (!IsMeshBatchable(instance))
+                continue;
+            const Mesh& mesh = *instance.mesh;
+            const dynamic_array<BoneInfluence>& skin = mesh.GetBoneWeights();
+            if (skin.size() != mesh.GetVertexCount())
+            {
+                weights.resize(weights.size() + mesh.GetVertexCount(), BoneInfluence{});
+            }
+            else
+            {
+                for (BoneInfluence e : skin)
+                {
+                    for (std::int32_t& index : e.boneIndex)
+                        index += base;
+                    weights.push_back(e);
+                }
+            }
+            const dynamic_array<Matrix4x4f>& bind = mesh.GetBindposes();
+            const dynamic_array<std::uint32_t>& names = mesh.GetBoneNameHashes();
+            poses.insert(poses.end(), bind.begin(), bind.end());
+            if (names.size() == bind.size())
+                hashes.insert(hashes.end(), names.begin(), names.end());
+            else
+                hashes.resize(hashes.size() + bind.size(), 0u);
+            base += static_cast<std::int32_t>(bind.size());
+        }
+        target.SetBoneWeights(weights.data(), weights.size());
+        target.SetBindposes(poses.data(), poses.size());
+        target.SetBoneNameHashes(hashes.data(), hashes.size());
+    }
+};
+}  // namespace
+
+bool IsMeshBatchable(const CombineInstance& instance)
+{
+    const Mesh* mesh = instance.mesh;
+    if (!mesh || !mesh->GetVertexData().GetDataPtr())
+        return false;
+    if (instance.subMeshIndex < 0 || static_cast<std::uint32_t>(instance.subMeshIndex) >= mesh->GetSubMeshCount())
+        return false;
+    const Mesh* streams = instance.additionalVertexStreams;
+    return !streams || streams->GetVertexCount() == mesh->GetVertexCount();
+}
+
+const Mesh* IsBatchableAndGetMeshForChannel(const CombineInstance& instance, int channel)
+{
+    if (!IsMeshBatchable(instance))
+        return nullptr;
+    if (channel >= 0 && ChannelDimension(instance.additionalVertexStreams, channel) != 0)
+        return instance.additionalVertexStreams;
+    return instance.mesh;
+}
+
+void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* sourceEnd, std::size_t sourceStride,
+                              std::uint8_t* destination, std::size_t destinationStride, int copyCount, float fill,
+                              int destinationCount)
+{
+    for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
+    {
+        std::memcpy(destination, source, sizeof(float) * copyCount);
+        for (int k = copyCount; k < destinationCount; ++k)
+            std::memcpy(destination + sizeof(float) * k, &fill, sizeof(float));
+    }
+}
+
+bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, const char* name, Mesh& target,
+                                          bool useMatrices)
+{
+    // 1. Totals, channels and skin.
+    const std::uint64_t vertexCount = BatchableVertexCount(instances);
+    if (vertexCount > kMaxCombinedVertices)
+    {
+        Log(true, target.GetInstanceID(), kCombineTooManyVerticesFormat, target.GetName(),
+            static_cast<unsigned long long>(vertexCount));
+        return false;
+    }
+    std::uint32_t channels = 1u << kVertexChannelPosition;
+    std::size_t bindPoses = 0;
+    bool skin = false;
+    for (const CombineInstance& instance : instances)
+    {
+        if (!IsMeshBatchable(instance))
+            continue;
+        channels |= instance.mesh->GetAvailableChannels();
+        if (instance.additionalVertexStreams)
+            channels |= instance.additionalVertexStreams->GetAvailableChannels();
+        bindPoses += instance.mesh->GetBindposes().size();
+        skin |= !instance.mesh->GetBoneWeights().empty() && !instance.mesh->GetBindposes().empty();
+    }
+
+    // 2. Texture coordinate widths: the widest source of each set, never narrower than a lower
+    //    set; a lightmap offset adds set 1 (or 2) from set 0 when the mesh has none of its own.
+    int widths[kTexCoordSets];
+    for (int k = 0; k < kTexCoordSets; ++k)
+        widths[k] = VertexLayouts::kVertexChannelsDefault.channels[kVertexChannelTexCoord0 + k].dimension;
+    for (const CombineInstance& instance : instances)
+    {
+        if (!IsMeshBatchable(instance))
+            continue;
+        int dimensions[kTexCoordSets];
+        for (int k = 0; k < kTexCoordSets; ++k)
+        {
+            const int channel = kVertexChannelTexCoord0 + k;
+            dimensions[k] = ChannelDimension(IsBatchableAndGetMeshForChannel(instance, channel), channel);
+            widths[k] = std::max(widths[k], dimensions[k]);
+        }
+        if (dimensions[0] != 0)
+        {
+            const Vector4f* offsets[2] = { &instance.lightmapScaleOffset, &instance.realtimeLightmapScaleOffset };
+            for (int set = 1; set <= 2; ++set)
+                if (dimensions[set] == 0 && !IsIdentityScaleOffset(*offsets[set - 1]))
+                {
+                    channels |= 1u << (kVertexChannelTexCoord0 + set);
+                    widths[set] = std::max(widths[set], dimensions[0]);
+                }
+        }
+    }
+    for (int k = 1; k < kTexCoordSets; ++k)
+        widths[k] = std::max(widths[k], widths[k - 1]);
+
+    // 3. The target, emptied with its layout kept, sized anew.
+    VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+    for (int k = 0; k < kTexCoordSets; ++k)
+        layout.channels[kVertexChannelTexCoord0 + k] = {kChannelFormatFloat, static_cast<uint8_t>(widths[k])};
+    target.Clear(true);
+    target.ResizeVertices(static_cast<std::uint32_t>(vertexCount), channels, channels, layout);
+    target.SetName(name);
+    target.SetVertexColorsSwizzled(false);
+
+    VertexCombiner combiner{instances, target, useMatrices};
+    combiner.out = &target.GetVertexDataForWrite();
+    if (vertexCount > 0)
+    {
+        // 4 to 8. Each channel over all instances.
+        combiner.Positions();
+        if (channels & (1u << kVertexChannelNormal))
+            combiner.Directions<Vector3f>(kVertexChannelNormal, Vector3f(0, 1, 0), true);
+        if (channels & (1u << kVertexChannelTangent))
+            combiner.Directions<Vector4f>(kVertexChannelTangent, Vector4f(1, 0, 0, 1), false);
+        for (int k = 0; k < kTexCoordSets; ++k)
+            if (channels & (1u << (kVertexChannelTexCoord0 + k)))
+                combiner.TexCoords(k, widths[k]);
+        if (channels & (1u << kVertexChannelColor))
+            combiner.Colors();
+    }
+    // 9. Skin, bones renumbered after the bind poses before them.
+    if (skin)
+        combiner.Skin(bindPoses);
+    if (!instances.empty() && instances[0].mesh)
+        target.SetRootBoneNameHash(instances[0].mesh->GetRootBoneNameHash());
+    target.SetChannelsDirty(target.GetAvailableChannels(), false);
+    return true;
+}
+
+int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstance& instance, bool useVertexOffsets,
+                       std::uint32_t& runningVertexCount, std::uint16_t* destination)
+{
+    scratch.clear();
+    const Mesh* mesh = instance.mesh;
+    if (!mesh || instance.subMeshIndex < 0 || static_cast<std::uint32_t>(instance.subMeshIndex) >= mesh->GetSubMeshCount())
+        return 0;
+    const std::uint32_t base = useVertexOffsets ? static_cast<std::uint32_t>(instance.vertexOffset) : runningVertexCount;
+    runningVertexCount += mesh->GetVertexCount();
+    mesh->GetTriangles(scratch, static_cast<std::uint32_t>(instance.subMeshIndex));
+    const Matrix4x4f& m = instance.transform;
+    const float determinant = m.Get(0, 0) * (m.Get(1, 1) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 1)) -
+                              m.Get(0, 1) * (m.Get(1, 0) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 0)) +
+                              m.Get(0, 2) * (m.Get(1, 0) * m.Get(2, 1) - m.Get(1, 1) * m.Get(2, 0));
+    const std::size_t n = scratch.size();
+    if (determinant >= 0.0f)
+        for (std::size_t i = 0; i < n; ++i)
+            destination[i] = static_cast<std::uint16_t>(base + scratch[i]);
+    else  // mirrored: the whole list reversed turns every triangle around
+        for (std::size_t i = 0; i < n; ++i)
+            destination[i] = static_cast<std::uint16_t>(base + scratch[n - 1 - i]);
+    return static_cast<int>(n);
+}
+
+namespace
+{
+// extraFlags: kIndicesKeepBounds when the caller recalculates all bounds afterwards.
+bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useVertexOffsets,
+                        std::uint32_t extraFlags)
+{
+    // 1. Room for the sum (merging) or the largest (not merging) of the instances' indices, and
+    //    the check that every rebased index fits 16 bits before anything changes.
+    std::size_t total = 0, largest = 0;
+    std::uint64_t running = 0, highest = 0;
+    bool negativeOffset = false;
+    for (const CombineInstance& instance : instances)
+    {
+        if (!IsMeshBatchable(instance))
+            continue;
+        const SubMesh& sub = instance.mesh->GetSubMesh(static_cast<std::uint32_t>(instance.subMeshIndex));
+        const std::size_t n = std::max(sub.indexCount, sub.triangleIndexCount);
+        total += n;
+        largest = std::max(largest, n);
+        negativeOffset |= useVertexOffsets && instance.vertexOffset < 0;
+        const std::uint64_t base = useVertexOffsets ? std::uint64_t(std::max(instance.vertexOffset, 0)) : running;
+        running += instance.mesh->GetVertexCount();
+        if (instance.mesh->GetVertexCount() > 0)
+            highest = std::max(highest, base + instance.mesh->GetVertexCount() - 1);
+    }
+    if (highest > 0xFFFF || negativeOffset)
+    {
+        Log(true, target.GetInstanceID(), kCombineTooManyVerticesFormat, target.GetName(),
+            static_cast<unsigned long long>(highest + 1));
+        return false;
+    }
+    std::vector<std::uint16_t> buffer((mergeSubMeshes ? total : largest) + 1);
+    std::vector<std::uint32_t> scratch;
+    scratch.reserve(buffer.size());
+    std::uint32_t runningVertexCount = 0;
+
+    if (mergeSubMeshes)
+    {
+        // 2. One sub-mesh of everything.
+        target.SetSubMeshCount(1, false);
+        std::size_t end = 0;
+        for (const CombineInstance& instance : instances)
+            if (IsMeshBatchable(instance))
+                end += ExtractMeshIndices(scratch, instance, useVertexOffsets, runningVertexCount, buffer.data() + end);
+        target.SetIndicesComplex(buffer.data(), static_cast<std::uint32_t>(end), 0, kPrimitiveTriangles,
+                                 kIndices16Bit | extraFlags);
+        return true;
+    }
+    // 3. One sub-mesh per instance (empty for one that is not batchable). Instances that are not
+    //    batchable contribute no vertices in the vertex half, so none here either.
+    target.SetSubMeshCount(static_cast<std::uint32_t>(instances.size()), false);
+    for (std::size_t i = 0; i < instances.size(); ++i)
+    {
+        const int n = IsMeshBatchable(instances[i])
+                          ? ExtractMeshIndices(scratch, instances[i], useVertexOffsets, runningVertexCount, buffer.data())
+                          : 0;
+        target.SetIndicesComplex(buffer.data(), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i),
+                                 kPrimitiveTriangles, kIndices16Bit | extraFlags);
+    }
+    return true;
+}
+}  // namespace
+
+bool CombineMeshIndicesForStaticBatching(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes,
+                                         bool useVertexOffsets)
+{
+    return CombineMeshIndices(instances, target, mergeSubMeshes, useVertexOffsets, 0);
+}
+
+void CombineMeshes(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useMatrices)
+{
+    // 1. The target must be readable.
+    if (!target.CanAccessFromScript())
+    {
+        Log(true, target.GetInstanceID(), kCombineTargetNotReadableFormat, target.GetName());
+        return;
+    }
+    // 2. The instances that can be combined, each refusal reported.
+    CombineInstances kept;
+    for (std::size_t i = 0; i < instances.size(); ++i)
+    {
+        const CombineInstance& instance = instances[i];
+        Mesh* mesh = instance.mesh;
+        if (!mesh)
+        {
+            Log(false, target.GetInstanceID(), kCombineInstanceNullFormat, i);
+            continue;
+        }
+        if (mesh == &target)
+        {
+            Log(true, target.GetInstanceID(), kCombineTargetIsInputFormat, target.GetName());
+            return;
+        }
+        if (instance.subMeshIndex < 0 || static_cast<std::uint32_t>(instance.subMeshIndex) >= mesh->GetSubMeshCount())
+        {
+            Log(false, mesh->GetInstanceID(), kCombineSubmeshInvalidFormat, instance.subMeshIndex, mesh->GetName());
+            continue;
+        }
+        if (!mesh->CanAccessFromScript())
+        {
+            Log(false, mesh->GetInstanceID(), kCombineMeshNotReadableFormat, mesh->GetName());
+            continue;
+        }
+        if (mesh->GetVertexCount() == 0)
+            continue;
+        if (!IsMeshBatchable(instance))
+        {
+            Log(false, mesh->GetInstanceID(), kCombineMeshFailedFormat, mesh->GetName());
+            continue;
+        }
+        kept.push_back(instance);
+    }
+    // 3 and 4. Vertices, then indices; the vertex half refuses totals past 16 bits before it
+    //    touches the target.
+    const std::string name = target.GetName();
+    if (!CombineMeshVerticesForStaticBatching(kept, name.c_str(), target, useMatrices))
+        return;
+    // The sub-mesh bounds come with step 5's recalculation, not once more per sub-mesh here.
+    CombineMeshIndices(kept, target, mergeSubMeshes, false, kIndicesKeepBounds);
+    // 5. Bounds and vertex format.
+    target.RecalculateBounds();
+    target.UpdateVertexFormat();
+}
