@@ -13,6 +13,11 @@ bool IsWorldPlaying()
     return gIsWorldPlaying;
 }
 
+void SetIsWorldPlaying(bool playing)
+{
+    gIsWorldPlaying = playing;
+}
+
 GameManager::GameManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {

@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
@@ -328,6 +329,26 @@ bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const
 }
 }
 
+namespace
+{
+const char kSpritesDefaultMaterialName[] = "Sprites-Default.mat";
+
+// The built-in material sprites draw with when they name none: "Sprites-Default.shader" with its
+// defaults. Null when the shader was not built.
+Derud::Material* MakeSpritesDefaultMaterial(const std::vector<BuiltShader>& shaders)
+{
+    for (const BuiltShader& shader : shaders)
+    {
+        if (shader.resourceName != "Sprites-Default.shader")
+            continue;
+        Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
+        material->SetName("Sprites-Default");
+        return material;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
                      std::string& error)
 {
@@ -385,6 +406,11 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
         for (size_t i = 0; i < shaders.size(); ++i)
             files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
+        if (Derud::Material* sprites = MakeSpritesDefaultMaterial(shaders))
+        {
+            made.Add(*sprites);
+            files.back().objects.push_back({sprites, BuiltinResourceManager::GetTableFileID(CLASS_Material, kSpritesDefaultMaterialName)});
+        }
     }
 
     ChildListFault fault;

@@ -336,6 +336,12 @@ Shader* Shader::GetDefault()
     return gDefaultShader;
 }
 
+void Shader::SetDefaultForTests(Shader* shader)
+{
+    gDefaultShader = shader;
+    gDefaultDuvoraDodShader = shader != nullptr ? shader->m_Shader : nullptr;
+}
+
 void Shader::LoadDefaultShaders()
 {
     ConfigureShaderParserForCurrentDevice();

@@ -81,6 +81,9 @@ public:
     // The "Internal-ErrorShader.shader" resource, loaded on first call; null when the built-in
     // resources lack it (failed shaders then stay without a runtime form).
     static Shader* GetDefault();
+    // Tests without built-in resources: makes `shader` (null: none) the default shader, its
+    // runtime form the one failed shaders share.
+    static void SetDefaultForTests(Shader* shader);
     static void LoadDefaultShaders();
     static Shader* GetScreenClearShader();
     static void DeleteDefaultDuvoraDodShader();
