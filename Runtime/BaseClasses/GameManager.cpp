@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/WorldPlaying.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"

@@ -78,5 +78,3 @@ void LevelGameManager::Transfer(TransferFunction& transfer)
 
 // Always true in the player: nothing clears it.
 bool IsWorldPlaying();
-// The player plays always; tools and tests set edit mode (false) to see what edit mode does.
-void SetIsWorldPlaying(bool playing);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/WorldPlaying.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+class RenderNodeQueue;
+class ShaderPropertySheet;
+class Transform;
+struct ChannelAssigns;
+struct RenderMultipleMeshData;
+namespace Derud
+{
+class Material;
+}
+
+enum RendererType : uint8_t
+{
+    kRendererUnknown = 0,
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererParticle = 3,
+    kRendererBillboard = 4,
+    kRendererSprite = 5,
+    kRendererTrail = 6,
+    kRendererLine = 7,
+    kRendererTypeCount
+};
+
+enum LightmapType : int
+{
+    kStaticLightmap = 0,
+    kDynamicLightmap = 1,
+    kLightmapTypeCount = 2,
+};
+
+// What culling and the render loops see of anything drawable: the cached world matrix and
+// bounds, lightmap data, shadow flags, and flattening into a render node. The component side
+// (Renderer) fills and maintains these fields.
+//
+// Threads: main thread; culling jobs read the bounds and flags of renderers nobody changes
+// while a camera culls.
+class BaseRenderer
+{
+public:
+    static constexpr uint16_t kNoLightmap = 0xFFFF;
+    static constexpr uint32_t kDefaultSortingKey = 0x80008000u;
+
+    explicit BaseRenderer(RendererType type);
+    virtual ~BaseRenderer();
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    // --- virtual operations, in slot order ---
+    virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
+    // The index of the node added to `queue`, or -1 when the renderer adds none.
+    virtual int AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag);
+    virtual bool AllowsBatching() const { return false; }
+    virtual void RenderMultiple(const RenderMultipleMeshData&, const ChannelAssigns&) {}
+    virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
+    virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
+    virtual int GetLayer() const = 0;
+    virtual float GetSortingFudge() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    virtual PPtr<Derud::Material> GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int index) const { return index; }
+    virtual int GetStaticBatchIndex() const { return 0; }
+    virtual uint32_t GetMeshIDSmall() const { return 0; }
+    virtual int GetDistanceSortPriority() const { return 0; }
+    // Brings the world matrix, transform type and both boxes up to date (the caller clears the
+    // dirty flags).
+    virtual void UpdateTransformInfo() = 0;
+    // The renderer scene moved this renderer's node to `handle`.
+    virtual void NotifySceneHandleChange(int) {}
+
+    // Appends a node for `renderer` (this object): material records acquired per slot (the
+    // default material for an empty slot), subset indices, custom properties with one more
+    // reference. Returns the node's index.
+    int FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer& renderer, int callerValue1, int callerValue2, int replacementTag);
+
+    void GetWorldAABB(AABB& out);
+    void GetLocalAABB(AABB& out);
+    const Matrix4x4f& GetWorldMatrix() const { return m_TransformInfo.worldMatrix; }
+    int GetTransformType() const { return m_TransformInfo.transformType; }
+
+    int GetLightmapIndexInt(LightmapType type) const { return m_LightmapIndex[type] == kNoLightmap ? -1 : (int)m_LightmapIndex[type]; }
+    // -1 stores none; 0 to 65535 are stored; anything else stores none with an error. Marks
+    // nothing dirty.
+    void SetLightmapIndexIntNoDirty(int index, LightmapType type);
+    const Vector4f& GetLightmapST(LightmapType type) const { return m_LightmapST[type]; }
+    void SetLightmapSTNoDirty(const Vector4f& scaleOffset, LightmapType type) { m_LightmapST[type] = scaleOffset; }
+
+    RendererType GetRendererType() const { return (RendererType)m_RendererType; }
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    uint8_t GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(uint8_t mode) { m_CastShadows = mode; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
+    uint32_t GetSortingKey() const { return m_SortingKey; }
+    const ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+
+protected:
+    struct TransformInfo
+    {
+        Matrix4x4f worldMatrix = Matrix4x4f::identity;
+        AABB worldAABB;
+        AABB localAABB;
+        int transformType = 0;
+    };
+
+    Vector4f m_LightmapST[kLightmapTypeCount];
+    uint16_t m_LightmapIndex[kLightmapTypeCount];
+    uint8_t m_RendererType;
+    uint8_t m_CastShadows = 1;
+    bool m_ReceiveShadows = true;
+    bool m_IsVisibleInScene = false;
+    int32_t m_ReflectionProbeUsage = 0;
+    bool m_TransformDirty = true;
+    bool m_BoundsDirty = true;
+    TransformInfo m_TransformInfo;
+    // A thread-shared sheet allocated under kMemShader; render nodes take references.
+    ShaderPropertySheet* m_CustomProperties = nullptr;
+    uint32_t m_SortingKey = kDefaultSortingKey;
+    int32_t m_LightProbeUsage = 0;
+    int32_t m_LightProbeIndex = -1;
+    PPtr<Transform> m_ProbeAnchor;
+
+private:
+    void UpdateTransformInfoIfDirty();
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/AABB.h"
+
+class BaseRenderer;
+
+// What the renderer scene keeps of one renderer besides its world bounds.
+struct RendererSceneNode
+{
+    BaseRenderer* renderer = nullptr;
+    int layer = 0;
+    uint8_t boundsQueued = 0;   // the index is in the dirty-bounds list
+    uint8_t willRender = 0;     // bit 4 of the game object's message mask: "OnWillRenderObject"
+    uint16_t reserved = 0;
+    uint16_t lodGroupIndex = 0;
+    uint32_t lodMask = 0;       // 0: in no LOD group
+};
+
+// The renderers culling walks: nodes and world bounds indexed alike, plus the indexes whose
+// bounds must be recomputed before the next cull. Removing a node moves the last one into its
+// place (the moved renderer hears NotifySceneHandleChange). While culling runs, additions are
+// refused and removals wait until it ends.
+//
+// Main thread; culling jobs read the arrays while the scene refuses changes.
+class RendererScene
+{
+public:
+    RendererScene();
+
+    // The node's index, or -1 while additions are refused.
+    int AddRenderer(BaseRenderer* renderer, const AABB& bounds, int layer);
+    void RemoveRenderer(int handle);
+
+    // Set around culling; ending it applies the removals that waited.
+    void SetPreventAddRemoveRenderer(bool prevent);
+    bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemove; }
+
+    size_t GetNodeCount() const { return m_Nodes.size(); }
+    RendererSceneNode& GetNode(int handle) { return m_Nodes[(size_t)handle]; }
+    AABB& GetBounds(int handle) { return m_Bounds[(size_t)handle]; }
+    const RendererSceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBoundsArray() const { return m_Bounds.data(); }
+
+    void AddDirtyBounds(int handle) { m_DirtyBounds.push_back(handle); }
+    // Recomputes the world bounds of every queued node from its renderer and clears the list.
+    void RecalculateDirtyBounds();
+    const dynamic_array<int>& GetDirtyBounds() const { return m_DirtyBounds; }
+
+private:
+    void RemoveNow(int handle);
+
+    dynamic_array<RendererSceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    dynamic_array<int> m_DirtyBounds;
+    dynamic_array<int> m_PendingRemovals;
+    bool m_PreventAddRemove = false;
+};
+
+// The one scene of the process (created on first use, main thread).
+RendererScene& GetRendererScene();

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+constexpr ClassIDType CLASS_TestRenderer = 321;
+
+// A renderer whose local bounds are a unit box and which counts its updates; an update may ask
+// for another.
+class TestRenderer : public Renderer
+{
+    REGISTER_DERIVED_CLASS(TestRenderer, Renderer)
+
+public:
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override { Transfer(transfer); }
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override { Transfer(transfer); }
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override { Transfer(transfer); }
+    using Object::VirtualRedirectTransfer;
+
+    TestRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Renderer(kRendererMesh, label, mode) {}
+
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        Renderer::Transfer(transfer);
+    }
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateLocalAABB() override { m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)); }
+    void UpdateRenderer() override
+    {
+        ++updates;
+        Renderer::UpdateRenderer();
+        if (requestAgain)
+        {
+            requestAgain = false;
+            UpdateManagerState(true);
+        }
+    }
+
+    int updates = 0;
+    bool requestAgain = false;
+
+protected:
+    ~TestRenderer() override = default;
+};
+
+namespace
+{
+void RegisterTestClasses()
+{
+    RegisterInitializeClassCallback(CLASS_TestRenderer, &TestRenderer::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+class RendererTest : public ::testing::Test
+{
+protected:
+    static ScopedObjectModel::Options Options()
+    {
+        ScopedObjectModel::Options options;
+        options.registerTestClasses = &RegisterTestClasses;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        return options;
+    }
+    void SetUp() override
+    {
+        Derud::GameObject::InitializeMessageHandlers();
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        Renderer::UpdateAllRenderersInternal(true);
+        SetGfxDevice(m_Previous);
+    }
+
+    TestRenderer& MakeRenderer(Derud::GameObject** owner = nullptr)
+    {
+        Derud::GameObject& go = CreateGameObject("R", "Transform", nullptr);
+        TestRenderer* renderer = static_cast<TestRenderer*>(AddComponent(go, CLASS_TestRenderer, nullptr, nullptr));
+        if (owner != nullptr)
+            *owner = &go;
+        return *renderer;
+    }
+
+    ScopedObjectModel m_Model{Options()};
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(RendererTest, AddedRenderersEnterTheSceneAtTheNextUpdatePass)
+{
+    TestRenderer& renderer = MakeRenderer();
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    Renderer::UpdateAllRenderersInternal(true);
+    ASSERT_TRUE(renderer.IsInScene());
+    EXPECT_FALSE(renderer.IsInUpdateList());
+    AABB bounds = GetRendererScene().GetBounds(renderer.GetSceneHandle());
+    EXPECT_EQ(Vector3f(1, 1, 1), bounds.m_Extent);
+}
+
+TEST_F(RendererTest, ARequestDuringAnUpdateWaitsOnePass)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.requestAgain = true;
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_EQ(1, renderer.updates);
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    // A pass without the deferred list leaves it waiting.
+    Renderer::UpdateAllRenderersInternal(false);
+    EXPECT_EQ(1, renderer.updates);
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_EQ(2, renderer.updates);
+    EXPECT_FALSE(renderer.IsInUpdateList());
+}
+
+TEST_F(RendererTest, DisablingAVisibleRendererLeavesAtOnceAndEnablingQueuesIt)
+{
+    TestRenderer& renderer = MakeRenderer();
+    Renderer::UpdateAllRenderersInternal(true);
+    static std::vector<int> events;
+    events.clear();
+    auto record = [](void*, void*, int event) { events.push_back(event); };
+    renderer.AddEvent(record, nullptr);
+    renderer.RendererBecameVisible();
+    events.clear();
+    renderer.SetEnabled(false);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_FALSE(renderer.IsVisibleInScene());
+    EXPECT_EQ((std::vector<int>{1, 1}), events);
+    renderer.SetEnabled(true);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_TRUE(renderer.IsInScene());
+    renderer.RemoveEvent(record, nullptr);
+}
+
+TEST_F(RendererTest, SortingKeysPlaceLayerAndOrderAsSignedValues)
+{
+    struct Case
+    {
+        int layer, order;
+        uint32_t key;
+    };
+    const Case cases[] = {{0, 0, 0x80008000u}, {-1, -32768, 0x7FFF0000u}, {0, 5, 0x80008005u}, {32767, 32767, 0xFFFFFFFFu}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, Renderer::CalculateSortingKey(c.layer, c.order)) << c.layer << " " << c.order;
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetSortingOrder(5);
+    EXPECT_EQ(0x80008005u, renderer.GetSortingKey());
+}
+
+TEST_F(RendererTest, AnUnknownSortingLayerIsRefused)
+{
+    TestRenderer& renderer = MakeRenderer();
+    ScopedLogCapture log;
+    renderer.SetSortingLayerID(123456);
+    EXPECT_EQ(1, log.Count("Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list)."));
+    EXPECT_EQ(0, renderer.GetSortingLayerID());
+    EXPECT_EQ(0x80008000u, renderer.GetSortingKey());
+}
+
+TEST_F(RendererTest, LightmapIndexesOutsideSixteenBitsBecomeNone)
+{
+    TestRenderer& renderer = MakeRenderer();
+    struct Case
+    {
+        int index;
+        int readBack;
+        bool error;
+    };
+    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, false}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        renderer.SetLightmapIndexInt(c.index, kStaticLightmap);
+        EXPECT_EQ(c.readBack, renderer.GetLightmapIndexInt(kStaticLightmap)) << c.index;
+        EXPECT_EQ(c.error ? 1 : 0, log.Count("Lightmap index must be less than 65535")) << c.index;
+    }
+}
+
+TEST_F(RendererTest, SubsetIndicesHealToTheMaterialCount)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(2);
+    renderer.SetSubsetIndex(0, 4);
+    renderer.SetSubsetIndex(1, 7);
+    renderer.SetMaterialCount(3);
+    EXPECT_EQ((std::vector<uint32_t>{4, 7, 2}), std::vector<uint32_t>(renderer.GetSubsetIndices().begin(), renderer.GetSubsetIndices().end()));
+
+    TestRenderer& other = MakeRenderer();
+    other.SetMaterialCount(2);
+    other.SetSubsetIndex(1, 5);
+    EXPECT_EQ((std::vector<uint32_t>{0, 5}), std::vector<uint32_t>(other.GetSubsetIndices().begin(), other.GetSubsetIndices().end()));
+    // Static-batched without a root: the identity transform positions it.
+    EXPECT_EQ(Renderer::GetIdentityTransform(), &other.GetTransform());
+    other.SetSubsetIndex(9, 1); // outside the list: nothing stored
+    EXPECT_EQ(2u, other.GetSubsetIndices().size());
+}
+
+TEST_F(RendererTest, SetMaterialIgnoresSlotsPastTheCount)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(1);
+    Derud::Material* material = Derud::Material::GetDefault();
+    renderer.SetMaterial(material, 1);
+    renderer.SetMaterial(material, -1);
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+    renderer.SetMaterial(material, 0);
+    EXPECT_EQ(material, renderer.GetMaterial(0).Resolve());
+}
+
+TEST_F(RendererTest, AnInstantiatedMaterialPastTheSlotsGrowsThem)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(1);
+    Derud::Material* instance = renderer.GetAndAssignInstantiatedMaterial(2, true);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(3, renderer.GetMaterialCount());
+    EXPECT_EQ(instance, renderer.GetMaterial(2).Resolve());
+    EXPECT_EQ(std::string(Derud::Material::GetDefaultDiffuseMaterial()->GetName()) + " (Instance)", instance->GetName());
+    EXPECT_EQ(instance, renderer.GetAndAssignInstantiatedMaterial(2, true));
+}
+
+TEST_F(RendererTest, CustomPropertiesAreCopiedBeforeAWriteWhileANodeHoldsThem)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(1);
+    DuvoraDod::FastPropertyName name;
+    name.Init("_RendererTint");
+    ShaderPropertySheet& sheet = renderer.GetCustomPropertiesRememberToUpdateHash();
+    sheet.SetFloat(name, 1.0f, false);
+    sheet.ComputeHash();
+    {
+        RenderNodeQueue queue;
+        const int node = renderer.AddAsRenderNode(queue, 0, 0, -1);
+        ASSERT_EQ(&sheet, queue.GetNode(node).customProperties);
+        EXPECT_EQ(2, sheet.GetRefCount());
+        // A missing material is queued as the default one.
+        EXPECT_EQ(-1, queue.GetMaterialEntry(node, 0).overrideTag);
+        EXPECT_NE(nullptr, queue.GetMaterialEntry(node, 0).sharedMaterialData);
+        ShaderPropertySheet& written = renderer.GetCustomPropertiesRememberToUpdateHash();
+        EXPECT_NE(&sheet, &written);
+        written.SetFloat(name, 2.0f, false);
+        EXPECT_EQ(1.0f, sheet.GetFloat(sheet.FindPropertyOffset(name, ShaderPropertySheet::kFloat)));
+        // An equal hash copies nothing, even from a shared sheet.
+        ShaderPropertySheet* before = const_cast<ShaderPropertySheet*>(renderer.GetCustomProperties());
+        written.ComputeHash();
+        renderer.CopyCustomPropertiesFrom(written);
+        EXPECT_EQ(before, renderer.GetCustomProperties());
+    }
+    renderer.ClearCustomProperties();
+    EXPECT_EQ(nullptr, renderer.GetCustomProperties());
+}
+
+TEST_F(RendererTest, TheStoredFormTurnsLightProbeUsageIntoABool)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetLightProbeUsage(2);
+    sertest::Bytes bytes = sertest::WriteToBytes(renderer);
+    EXPECT_EQ(0, renderer.GetLightProbeUsage());
+    renderer.SetLightProbeUsage(1);
+    renderer.SetSortingOrder(-3);
+    renderer.SetMaterialCount(2);
+    bytes = sertest::WriteToBytes(renderer);
+    TestRenderer& copy = MakeRenderer();
+    copy.SetLightProbeUsage(7);
+    EXPECT_EQ(bytes.size(), sertest::ReadFromBytes(bytes, copy));
+    EXPECT_EQ(1, copy.GetLightProbeUsage());
+    EXPECT_EQ(-3, copy.GetSortingOrder());
+    EXPECT_EQ(2, copy.GetMaterialCount());
+}
+
+TEST_F(RendererTest, TheSceneMovesTheLastNodeIntoAFreedPlace)
+{
+    TestRenderer* renderers[3] = {&MakeRenderer(), &MakeRenderer(), &MakeRenderer()};
+    Renderer::UpdateAllRenderersInternal(true);
+    RendererScene& scene = GetRendererScene();
+    ASSERT_EQ(3u, scene.GetNodeCount());
+    TestRenderer* first = nullptr;
+    TestRenderer* last = nullptr;
+    TestRenderer* middle = nullptr;
+    for (TestRenderer* r : renderers)
+        (r->GetSceneHandle() == 0 ? first : r->GetSceneHandle() == 2 ? last : middle) = r;
+    ASSERT_TRUE(first && last && middle);
+    first->SetEnabled(false);
+    EXPECT_EQ(0, last->GetSceneHandle());
+    EXPECT_EQ(last, static_cast<Renderer*>(scene.GetNode(0).renderer));
+    EXPECT_EQ(2u, scene.GetNodeCount());
+
+    // While culling runs a removal waits and leaves a free slot; additions are refused.
+    scene.SetPreventAddRemoveRenderer(true);
+    middle->SetEnabled(false);
+    EXPECT_EQ(2u, scene.GetNodeCount());
+    EXPECT_EQ(nullptr, scene.GetNode(1).renderer);
+    first->SetEnabled(true);
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_FALSE(first->IsInScene());
+    scene.SetPreventAddRemoveRenderer(false);
+    EXPECT_EQ(1u, scene.GetNodeCount());
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_TRUE(first->IsInScene());
+}
+
+TEST_F(RendererTest, MovingTheTransformQueuesTheBoundsOnce)
+{
+    TestRenderer& renderer = MakeRenderer();
+    Renderer::UpdateAllRenderersInternal(true);
+    Transform& transform = renderer.GetTransform();
+    transform.SetPosition(Vector3f(5, 0, 0));
+    transform.SetPosition(Vector3f(6, 0, 0));
+    const dynamic_array<int>& dirty = GetRendererScene().GetDirtyBounds();
+    EXPECT_EQ(1, std::count(dirty.begin(), dirty.end(), renderer.GetSceneHandle()));
+    GetRendererScene().RecalculateDirtyBounds();
+    EXPECT_EQ(Vector3f(6, 0, 0), GetRendererScene().GetBounds(renderer.GetSceneHandle()).m_Center);
+}
+} // namespace
+
+IMPLEMENT_CLASS(TestRenderer)
