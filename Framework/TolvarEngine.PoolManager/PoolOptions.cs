@@ -138,6 +138,20 @@ namespace TolvarEngine
         public const string AlreadyInPool = "The instance is in the pool already.";
         // {0}: the pool type, {1}: the reference.
         public const string PrefabNotLoaded = "{0}: the prefab {1} could not be loaded; the pool stays empty.";
+        // Groups. {0}: the key.
+        public const string KeyWithOtherOption = "A pool with the key {0} exists with another option.";
+        public const string KeyTaken = "A pool with the key {0} exists already; nothing was added.";
+        public const string NoPoolForKey = "No pool has the key {0}.";
+        // {0}: the implementation type.
+        public const string NotAComponent = "The pool implementation {0} is not a script component.";
+        public const string LoadRunning = "The pool group is loading already.";
+        // {0}: the manager's type, {1}: the group name.
+        public const string GroupNameEmpty = "{0}: a pool group needs a name.";
+        public const string GroupExists = "{0}: the pool group {1} exists already.";
+        public const string GroupUnknown = "{0}: there is no pool group {1}.";
+        // {0}: the scene's group name, {1}: a new GUID.
+        public const string UniqueGroupName = "{0}-{1}";
+        public const string PresetSeparator = ", ";
         // {0}: prefab name, {1}: ordinal.
         public const string InstanceName = "{0} {1}";
     }
