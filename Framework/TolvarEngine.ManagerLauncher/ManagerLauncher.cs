@@ -1,0 +1,121 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Threading;
+using TolvarTools;
+using VuzerAroved;
+
+namespace TolvarEngine
+{
+    // Starts the application's managers: loads every manager prefab of the list at once, then
+    // creates them in list order, one per frame, as its children (each wakes and runs its Init
+    // before the next exists); one frame after the last it sets IsInit and raises
+    // OnManagersLaunched once. Late listeners are never called: test IsInit first. An entry that
+    // gives no object is skipped with an error naming it, so the launch always completes.
+    // Main thread only; listeners may be added from any thread.
+    [Obsolete("use class RDataLauncher")]
+    [TolvarManagerLauncher]
+    public class ManagerLauncher : MonoSingleton<ManagerLauncher>
+    {
+        public List<RData> managers = new List<RData>();
+        bool isInit;
+        static Action onManagersLaunched;
+        static ILogger logger;
+
+        public bool IsInit { get { return isInit; } }
+
+        public static event Action OnManagersLaunched
+        {
+            add
+            {
+                Action current = onManagersLaunched, seen;
+                do
+                {
+                    seen = current;
+                    current = Interlocked.CompareExchange(ref onManagersLaunched, (Action)Delegate.Combine(seen, value), seen);
+                } while (current != seen);
+            }
+            remove
+            {
+                Action current = onManagersLaunched, seen;
+                do
+                {
+                    seen = current;
+                    current = Interlocked.CompareExchange(ref onManagersLaunched, (Action)Delegate.Remove(seen, value), seen);
+                } while (current != seen);
+            }
+        }
+
+        protected override void Init()
+        {
+            if (logger == null)
+                logger = new LoggerNimbalt(typeof(ManagerLauncher).ToString());
+            if (ApplicationInfo.isPlaying)
+                DontDestroyOnLoad(gameObject);
+            StartCoroutine(LoadRequiredManager());
+        }
+
+        protected new void OnDestroy()
+        {
+            StopAllCoroutines();
+            base.OnDestroy();
+        }
+
+        IEnumerator LoadRequiredManager()
+        {
+            List<Coroutine> handles = new List<Coroutine>();
+            if (managers == null || managers.Count == 0)
+            {
+                yield return null;
+            }
+            else
+            {
+                foreach (RData reference in managers)
+                {
+                    Coroutine handle = reference != null ? reference.Load() : null;
+                    if (handle != null)
+                        handles.Add(handle);
+                }
+                yield return MultiRoutine.StartCoroutines(this, handles.ToArray());
+                foreach (RData reference in managers)
+                {
+                    VuzerAroved.Object prefab = reference != null ? reference.target : null;
+                    if (prefab == null)
+                        logger.Error(string.Format(ManagerLauncherTexts.NoObject, reference), this);
+                    else
+                        InstantiateManager(prefab);
+                    if (reference != null)
+                        reference.Dispose();
+                    yield return null;
+                }
+            }
+            yield return null;
+            isInit = true;
+            Action handlers = onManagersLaunched;
+            if (handlers != null)
+                handlers();
+        }
+
+        internal void InstantiateManager(VuzerAroved.Object prefab)
+        {
+            logger.Info(string.Format(ManagerLauncherTexts.Creating, prefab.name), this);
+            GameObject copy = Instantiate(prefab) as GameObject;
+            if (copy != null)
+            {
+#pragma warning disable 618
+                copy.transform.ChangeParent(transform, true);
+#pragma warning restore 618
+            }
+            logger.Info(string.Format(ManagerLauncherTexts.Created, prefab.name), this);
+        }
+    }
+
+    public static class ManagerLauncherTexts
+    {
+        // {0}: the prefab's name.
+        public const string Creating = "ManagerLauncher: creating {0}.";
+        public const string Created = "ManagerLauncher: {0} created.";
+        // {0}: the reference.
+        public const string NoObject = "ManagerLauncher: {0} gave no object; the entry is skipped.";
+    }
+}
