@@ -1,0 +1,220 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Linq;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace TolvarEngineAudioManagerTests
+{
+    public enum SoundCategory { Music, Effects }
+
+    public class TestBank : RezuZarozuzer
+    {
+        public float volume = -1f;
+    }
+
+    // A concrete manager without an audio engine: it records what the base asks of it.
+    public class TestAudioManager : AbstractAudioManager<TestBank>
+    {
+        public readonly List<string> Calls = new List<string>();
+
+        public TestAudioManager() { categories.Add("Music"); categories.Add("Effects"); }
+
+        public override TestBank GetSoundBankComponent(GameObject bankObject) { return bankObject.GetComponent<TestBank>(); }
+        public override void SetSoundBankVolume(TestBank bank, float volume) { bank.volume = volume; }
+        public override void OnSoundBankDestroy(RData bank) { Calls.Add("destroyed " + bank.GUID); }
+        public override void PauseSoundBank(RData bank, float fade) { Calls.Add("pause " + bank.GUID + " " + fade); }
+        public override void UnPauseSoundBank(RData bank, float fade) { Calls.Add("unpause " + bank.GUID + " " + fade); }
+        public override void StopSoundBank(RData bank, float fade) { Calls.Add("stop " + bank.GUID + " " + fade); }
+    }
+
+    public class BankLoader : RezuZarozuzer, IDataLoader
+    {
+        public static readonly Dictionary<string, VuzerAroved.Object> Assets = new Dictionary<string, VuzerAroved.Object>();
+        public RezuZarozuzer GetInstance() { return this; }
+        public IEnumerator LoadResources(RData rdata)
+        {
+            yield return null;
+            VuzerAroved.Object asset;
+            if (Assets.TryGetValue(rdata.GUID, out asset))
+                yield return asset;
+        }
+        public IEnumerator LoadLevel(RData rdata) { yield return null; }
+        public VuzerAroved.Object GetResources(RData rdata) { VuzerAroved.Object asset; return Assets.TryGetValue(rdata.GUID, out asset) ? asset : null; }
+        public bool IsAvailable(RData rdata, out string message) { message = null; return true; }
+    }
+
+    [TestFixture]
+    public class AudioManagerTests
+    {
+        readonly List<VuzerAroved.Object> made = new List<VuzerAroved.Object>();
+        BankLoader loader;
+        TestAudioManager manager;
+
+        GameObject Make(string name)
+        {
+            GameObject gameObject = Engine.CreateGameObject(name);
+            made.Add(gameObject);
+            return gameObject;
+        }
+
+        RData Bank(string guid)
+        {
+            GameObject prefab = Make(guid);
+            Engine.AddScriptComponent(prefab, typeof(TestBank));
+            BankLoader.Assets[guid] = prefab;
+            RData reference = new RData("Banks", guid, typeof(GameObject));
+            reference.RDataGUID = guid;
+            return reference;
+        }
+
+        static RDataAndEnum<SoundCategory> Item(RData bank, SoundCategory category) { return new RDataAndEnum<SoundCategory> { first = bank, second = category }; }
+
+        [SetUp]
+        public void Make()
+        {
+            loader = (BankLoader)Engine.AddScriptComponent(Make("bank loader"), typeof(BankLoader));
+            Data.RegisterDataLoader(loader);
+            manager = (TestAudioManager)Engine.AddScriptComponent(Make("AudioManager"), typeof(TestAudioManager));
+        }
+
+        [TearDown]
+        public void Clean()
+        {
+            Data.UnRegisterDataLoader(loader);
+            BankLoader.Assets.Clear();
+            foreach (VuzerAroved.Object o in made)
+            {
+                if (o != null)
+                    Engine.DestroyImmediate(o.GetInstanceID());
+            }
+            made.Clear();
+        }
+
+        static void Frames(int count) { Engine.RunScriptFrames(count, 0.1f); }
+
+        static string[] Logged(LogType type, Action body)
+        {
+            Engine.BeginLogCapture();
+            try { body(); }
+            finally { Engine.EndLogCapture(); }
+            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
+        }
+
+        [Test]
+        public void ABankKeepsItsFirstCategoryAndEveryRequestCallsBack()
+        {
+            RData music = Bank("music");
+            int calls = 0;
+            manager.LoadSoundBank(Item(music, SoundCategory.Music), i => calls++);
+            Frames(4);
+            Assert.IsTrue(manager.IsSoundBankLoaded(music));
+            Assert.AreSame(AudioManager.Instance, manager);
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                manager.LoadSoundBank(Item(music, SoundCategory.Effects), i => calls++);
+                Frames(3);
+            });
+            Assert.AreEqual(2, calls);
+            Assert.IsTrue(errors.Any(e => e.Contains("Music") && e.Contains("Effects")), string.Join("\n", errors));
+            Assert.AreEqual("Music", manager.GetSoundBankCategory(music));
+        }
+
+        [Test]
+        public void ABankLoadedTwiceIsInstantiatedOnceAndTheSameBankInOneRequestToo()
+        {
+            RData effects = Bank("effects");
+            List<RDataAndEnum<SoundCategory>> twice = new List<RDataAndEnum<SoundCategory>> { Item(effects, SoundCategory.Effects), Item(effects, SoundCategory.Effects) };
+            int calls = 0;
+            string[] warnings = Logged(LogType.Warning, () =>
+            {
+                manager.LoadSoundBanks(twice, l => calls++);
+                Frames(4);
+                manager.LoadSoundBank(Item(effects, SoundCategory.Effects), i => calls++);
+                Frames(3);
+            });
+            Assert.AreEqual(2, calls);
+            Assert.AreEqual(1, manager.transform.childCount);
+            Assert.AreEqual(2, warnings.Count(w => w.Contains("loaded already")), string.Join("\n", warnings));
+            Assert.IsFalse(RDataDictionary.IsCached(effects), "every use released");
+        }
+
+        [Test]
+        public void UnloadedBanksLoadAgainAsNewObjects()
+        {
+            RData music = Bank("music again");
+            manager.LoadSoundBank(Item(music, SoundCategory.Music), null);
+            Frames(4);
+            TestBank first = manager.GetSoundBank(music);
+            manager.UnloadSoundBank(music);
+            Assert.AreEqual(new[] { "destroyed music again" }, manager.Calls.ToArray());
+            manager.LoadSoundBank(Item(music, SoundCategory.Music), null);
+            Frames(4);
+            Assert.AreNotSame(first, manager.GetSoundBank(music));
+            Assert.IsNotNull(manager.GetSoundBank(music));
+            manager.UnloadAllSoundBanks();
+            manager.UnloadAllSoundBanks();
+            Assert.IsFalse(manager.IsSoundBankLoaded(music));
+        }
+
+        [Test]
+        public void VolumesAreStoredFirstAndCategoryOperationsReachEveryBank()
+        {
+            Assert.AreEqual(1f, manager.GetCategoryVolume("Music"));
+            manager.SetCategoryVolume("Music", 0.25f);
+            RData music = Bank("quiet");
+            manager.LoadSoundBank(Item(music, SoundCategory.Music), null);
+            Frames(4);
+            Assert.AreEqual(0.25f, manager.GetSoundBank(music).volume);
+            manager.StopCategory("Music");
+            manager.PauseCategory("Music", 2f);
+            Assert.AreEqual(new[] { "stop quiet -1", "pause quiet 2" }, manager.Calls.ToArray());
+        }
+
+        [TestCase("Pause")]
+        [TestCase("UnPause")]
+        [TestCase("Stop")]
+        [TestCase("Volume")]
+        public void AnUnconfiguredCategoryGivesOneErrorAndChangesNothing(string operation)
+        {
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                switch (operation)
+                {
+                    case "Pause": manager.PauseCategory("Nope", 1f); break;
+                    case "UnPause": manager.UnPauseCategory("Nope", 1f); break;
+                    case "Stop": manager.StopCategory("Nope", 1f); break;
+                    default: manager.SetCategoryVolume("Nope", 0.5f); break;
+                }
+            });
+            Assert.AreEqual(1, errors.Length);
+            Assert.AreEqual(0, manager.GetCategoryVolume("Nope"));
+            Assert.AreEqual(0, manager.Calls.Count);
+        }
+
+        [Test]
+        public void RefusedItemsAndObjectsThatAreNoGameObjectsStillCallBack()
+        {
+            RData text = new RData("Banks", "not a game object", typeof(TextAsset));
+            text.RDataGUID = "not a game object";
+            BankLoader.Assets["not a game object"] = Engine.CreateTextAsset("text", new byte[0]);
+            List<RData> got = null;
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                manager.LoadSoundBanks(new List<RData> { new RData(), text }, l => got = l);
+                Frames(4);
+            });
+            Assert.AreEqual(2, got.Count);
+            Assert.IsFalse(manager.IsSoundBankLoaded(text));
+            Assert.AreEqual(2, errors.Length, string.Join("\n", errors));
+            got = null;
+            manager.LoadSoundBank(new SoundBankInfo(text, "Effects"), i => got = new List<RData> { i.bank });
+            Frames(4);
+            Assert.IsNotNull(got);
+            Assert.IsFalse(manager.IsSoundBankLoaded(text), "refused: not a game object");
+        }
+    }
+}
