@@ -1,0 +1,70 @@
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+// Strip and quad sub-meshes draw from their triangle-list copy on a device without quads.
+DrawBuffersRange SubMeshRange(const SubMesh& sm)
+{
+    DrawBuffersRange range;
+    range.topology = sm.topology;
+    range.firstIndexByte = sm.firstByte;
+    range.indexCount = sm.indexCount;
+    range.baseVertex = sm.baseVertex;
+    range.firstVertex = sm.firstVertex;
+    range.vertexCount = sm.vertexCount;
+    if (sm.topology == kPrimitiveQuads)
+    {
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = sm.triangleFirstByte;
+        range.indexCount = sm.triangleIndexCount;
+    }
+    return range;
+}
+
+void Draw(MeshBuffers& buffers, const SubMesh& sm, const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const DrawBuffersRange range = SubMeshRange(sm);
+    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl, channels);
+}
+} // namespace
+
+void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int, Mesh* additional)
+{
+    if (subsetIndex < 0 || (uint32_t)subsetIndex >= mesh.GetSubMeshCount())
+        return;
+    MeshBuffers buffers;
+    if (!mesh.GetMeshBuffers(buffers, channels.GetSourceMap(), additional))
+        return;
+    Draw(buffers, mesh.GetSubMesh((uint32_t)subsetIndex), channels);
+}
+
+void DrawMeshRawFromNodeQueue(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns* channels, int subsetIndex)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    if (channels == nullptr || node.rendererDataOffset < 0)
+        return;
+    const MeshRenderingData& data = *reinterpret_cast<const MeshRenderingData*>(queue.GetAdditionalData(node.rendererDataOffset));
+    if (data.meshData == nullptr || subsetIndex < 0 || (size_t)subsetIndex >= data.meshData->m_SubMeshes.size())
+        return;
+    if (node.customProperties != nullptr)
+        GetGfxDevice().SetShaderPropertiesShared(node.customProperties);
+    MeshBuffers buffers;
+    if (!data.ExtractMeshBuffers(channels->GetSourceMap(), buffers))
+        return;
+    Draw(buffers, data.meshData->m_SubMeshes[(size_t)subsetIndex], *channels);
+}
+
+void CleanupDrawMeshRawFromNodeQueue(RenderNodeQueue& queue, int nodeIndex)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    if (node.rendererDataOffset < 0)
+        return;
+    MeshRenderingData& data = *reinterpret_cast<MeshRenderingData*>(queue.GetAdditionalData(node.rendererDataOffset));
+    data.Cleanup();
+}

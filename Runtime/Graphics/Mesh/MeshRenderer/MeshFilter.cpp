@@ -1,0 +1,71 @@
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+void OnDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<MeshFilter*>(static_cast<Derud::Component*>(receiver))->AssignMeshToRenderer();
+}
+
+// A component of exactly the mesh renderer class (derived renderers take their meshes otherwise).
+MeshRenderer* FindMeshRenderer(Derud::GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Derud::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetClassID() == CLASS_MeshRenderer)
+            return static_cast<MeshRenderer*>(&component);
+    }
+    return nullptr;
+}
+} // namespace
+
+MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+void MeshFilter::InitializeClass()
+{
+    Derud::GameObject::RegisterMessageHandler(CLASS_MeshFilter, kDidAddComponent, &OnDidAddComponent, CLASS_Component);
+    RegisterAllowNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
+}
+
+void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    AssignMeshToRenderer();
+}
+
+void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    if (MeshRenderer* renderer = FindMeshRenderer(GetGameObject()))
+        renderer->SetSharedMesh(m_Mesh);
+}
+
+void MeshFilter::AssignMeshToRenderer()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    if (MeshRenderer* renderer = FindMeshRenderer(GetGameObject()))
+        if (renderer->GetSharedMesh() != m_Mesh)
+            renderer->SetSharedMesh(m_Mesh);
+}
+
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    Mesh* instance = Mesh::GetInstantiatedMesh(m_Mesh.Resolve(), *this);
+    if (instance != m_Mesh.Resolve())
+        SetSharedMesh(PPtr<Mesh>(instance));
+    return instance;
+}
+
+IMPLEMENT_CLASS_HAS_INIT(MeshFilter)
+IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)

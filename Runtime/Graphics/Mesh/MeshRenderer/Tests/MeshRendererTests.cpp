@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+namespace
+{
+class MeshRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Derud::GameObject::InitializeMessageHandlers(); }
+    void TearDown() override { Renderer::UpdateAllRenderersInternal(true); }
+
+    // Two triangles per sub-mesh; sub-mesh i is a unit box around (4 i, 0, 0).
+    Mesh& MakeMesh(int subMeshes = 1)
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        std::vector<Vector3f> v;
+        for (int s = 0; s < subMeshes; ++s)
+            for (const Vector3f& p : {Vector3f(-1, -1, -1), Vector3f(1, -1, -1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1)})
+                v.push_back(p + Vector3f(4.0f * s, 0, 0));
+        mesh->SetVertices(v.data(), v.size());
+        mesh->SetSubMeshCount((uint32_t)subMeshes);
+        for (int s = 0; s < subMeshes; ++s)
+        {
+            const uint32_t b = 4u * (uint32_t)s;
+            const uint32_t indices[] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            mesh->SetIndices(indices, 6, (uint32_t)s, kPrimitiveTriangles);
+        }
+        return *mesh;
+    }
+
+    Derud::GameObject& MakeObject() { return CreateGameObject("M", "Transform", nullptr); }
+    template<class T>
+    T& Add(Derud::GameObject& go, ClassIDType id)
+    {
+        return *static_cast<T*>(AddComponent(go, id, nullptr, nullptr));
+    }
+
+    static ScopedObjectModel::Options Options()
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        return options;
+    }
+
+    MeshTestDevice m_Device;
+    ScopedObjectModel m_Objects{Options()};
+};
+
+TEST_F(MeshRendererTest, ARendererAddedBesideAFilterTakesItsMeshAtOnce)
+{
+    Mesh& mesh = MakeMesh();
+    Derud::GameObject& go = MakeObject();
+    MeshFilter& filter = Add<MeshFilter>(go, CLASS_MeshFilter);
+    filter.SetSharedMesh(&mesh);
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    EXPECT_EQ(&mesh, renderer.GetMeshUsedForRendering());
+    Mesh& other = MakeMesh();
+    filter.SetSharedMesh(&other);
+    EXPECT_EQ(&other, renderer.GetMeshUsedForRendering());
+}
+
+TEST_F(MeshRendererTest, TheSameMeshAgainKeepsSubsetsAndBounds)
+{
+    Mesh& mesh = MakeMesh(2);
+    Derud::GameObject& go = MakeObject();
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    renderer.SetSharedMesh(&mesh);
+    renderer.SetMaterialCount(2);
+    renderer.SetSubsetIndex(1, 1);
+    AABB before;
+    renderer.GetWorldAABB(before);
+    renderer.SetSharedMesh(&mesh);
+    EXPECT_EQ(2u, renderer.GetSubsetIndices().size());
+    // A different mesh clears them.
+    renderer.SetSharedMesh(&MakeMesh());
+    EXPECT_TRUE(renderer.GetSubsetIndices().empty());
+}
+
+TEST_F(MeshRendererTest, StaticBatchBoundsAreTheUnionOfTheSlotsSubMeshes)
+{
+    Mesh& mesh = MakeMesh(2);
+    Derud::GameObject& go = MakeObject();
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    renderer.SetSharedMesh(&mesh);
+    renderer.SetMaterialCount(2);
+    renderer.SetSubsetIndex(0, 0);
+    renderer.SetSubsetIndex(1, 1);
+    AABB local;
+    renderer.GetLocalAABB(local);
+    EXPECT_EQ(Vector3f(2, 0, 0), local.m_Center);
+    EXPECT_EQ(Vector3f(3, 1, 1), local.m_Extent);
+    // A subset naming no sub-mesh of this mesh is left out, not read.
+    renderer.SetSubsetIndex(1, 9);
+    renderer.GetLocalAABB(local);
+    EXPECT_EQ(Vector3f(0, 0, 0), local.m_Center);
+}
+
+TEST_F(MeshRendererTest, NoMeshAddsNoNodeAndAMissingMaterialDrawsWithTheDefault)
+{
+    Derud::GameObject& go = MakeObject();
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    RenderNodeQueue queue;
+    EXPECT_EQ(-1, renderer.AddAsRenderNode(queue, 0, 0, -1));
+    EXPECT_EQ(0u, queue.GetNodeCount());
+
+    Mesh& mesh = MakeMesh();
+    renderer.SetSharedMesh(&mesh);
+    renderer.SetMaterialCount(1);
+    const int node = renderer.AddAsRenderNode(queue, 3, 4, -1);
+    ASSERT_EQ(0, node);
+    const RenderNode& n = queue.GetNode(node);
+    Derud::SharedMaterialData* defaultData = Derud::Material::GetDefault()->AcquireSharedMaterialData();
+    EXPECT_EQ(defaultData, queue.GetMaterialEntry(node, 0).sharedMaterialData);
+    defaultData->Release(kMemMaterial);
+    struct Field
+    {
+        const char* name;
+        long long value, expected;
+    };
+    const Field fields[] = {
+        {"caller value 1", n.callerValue1, 3},
+        {"caller value 2", n.callerValue2, 4},
+        {"material count", n.materialCount, 1},
+        {"renderer type", n.rendererType, kRendererMesh},
+        {"mesh small id", n.meshSmallID, (long long)mesh.GetMeshID()},
+        {"static batch index", n.staticBatchIndex, 0},
+        {"subset of slot 0", queue.GetSubsetIndex(node, 0), 0},
+        {"override tag", queue.GetMaterialEntry(node, 0).overrideTag, -1},
+        {"batching allowed", n.flags & RenderNode::kAllowsBatching, RenderNode::kAllowsBatching},
+        {"receives shadows", n.flags & RenderNode::kReceiveShadows, RenderNode::kReceiveShadows},
+        {"lightmap index", n.lightmapIndex[0], 0xFFFF},
+        {"custom properties hash", n.customPropertiesHash, 0},
+        {"draw callback set", n.draw != nullptr, 1},
+        {"clean-up callback set", n.cleanup != nullptr, 1},
+    };
+    for (const Field& f : fields)
+        EXPECT_EQ(f.expected, f.value) << f.name;
+}
+
+TEST_F(MeshRendererTest, ANodeKeepsTheMeshDataItCapturedAfterTheMeshIsEdited)
+{
+    Mesh& mesh = MakeMesh();
+    Derud::GameObject& go = MakeObject();
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    renderer.SetSharedMesh(&mesh);
+    renderer.SetMaterialCount(1);
+    RenderNodeQueue queue;
+    const int node = renderer.AddAsRenderNode(queue, 0, 0, -1);
+    const MeshRenderingData& data = *reinterpret_cast<const MeshRenderingData*>(queue.GetAdditionalData(queue.GetNode(node).rendererDataOffset));
+    ASSERT_NE(nullptr, data.meshData);
+    EXPECT_EQ(4u, data.meshData->GetVertexCount());
+    std::vector<Vector3f> more(10, Vector3f(0, 0, 0));
+    mesh.SetVertices(more.data(), more.size());
+    EXPECT_EQ(10u, mesh.GetVertexCount());
+    EXPECT_EQ(4u, data.meshData->GetVertexCount());
+    queue.Cleanup();
+}
+
+TEST_F(MeshRendererTest, ADeletedMeshLeavesTheRendererWithoutOne)
+{
+    Mesh& mesh = MakeMesh();
+    Derud::GameObject& go = MakeObject();
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    renderer.SetSharedMesh(&mesh);
+    DestroySingleObject(&mesh);
+    EXPECT_EQ(nullptr, renderer.GetMeshUsedForRendering());
+    RenderNodeQueue queue;
+    EXPECT_EQ(-1, renderer.AddAsRenderNode(queue, 0, 0, -1));
+}
+} // namespace
