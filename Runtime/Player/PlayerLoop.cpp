@@ -179,9 +179,10 @@ void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManag
     if (performRendering)
     {
         FrameStatTimer timer(gFrameStats.renderTime);
-        // Batch mode: the render manager's batch-mode update goes here once it exists.
         if (!batchMode)
             PlayerRender(false);
+        else if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+            cameras->batchModeUpdate();
         PlayerSendFrameComplete();
         if (!batchMode)
         {
@@ -190,7 +191,8 @@ void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManag
             PresentAfterDraw(presentMode);
         }
     }
-    // The renderer scene's intermediate renderers are cleared here once it exists.
+    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+        cameras->clearIntermediateRenderers();
 
     if (GetPlayerScreen().SetRequestedResolution())
     {
@@ -341,8 +343,10 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
 
     GetPlayerPlatform().UpdateWebStreams();                                  // 12
     GetPreloadManager()->UpdatePreloading();                         // 12
-    // 13: the renderer scene's invisible-renderer notification and the render-buffer garbage
-    //     collection go here once those modules exist.
+    // 13: the renderer scene's invisible-renderer notification (the render-buffer garbage
+    //     collection goes here once that module is in the player).
+    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+        cameras->notifyInvisible();
     CallPlayerLoopSlot(slots.TextRenderingGarbageCollect);           // 14
     CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 15
     if (playing)                                                     // 16
@@ -387,7 +391,9 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     if (performRendering && DeviceIsValid())                         // 39
         CallPlayerLoopSlot(slots.PhysicsSkinnedClothUpdate);
     CallPlayerLoopSlot(slots.ParticleSystemEndUpdateAll);            // 40
-    // 41: procedural materials and the render manager's renderer update go here.
+    // 41: the render manager's renderer update (procedural materials go here too later).
+    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+        cameras->updateAllRenderers();
     CallPlayerLoopSlot(slots.UpdateEnlightenRuntimeManager);         // 42
     if (hook != nullptr)                                             // 43
         hook->Execute();

@@ -14,6 +14,7 @@ const char* const kPlayerRenderDeviceLostMessage =
 
 namespace
 {
+const PlayerCameraHooks* gCameraHooks = nullptr;
 constexpr int kStereoLeftEye = 0;
 constexpr int kStereoRightEye = 1;
 
@@ -21,7 +22,8 @@ void RenderDisplay(PlayerGfxDevice& device, int display)
 {
     GetPlayerScreen().SetupDisplay(display);
     device.SetDisplayTarget(display);
-    // The cameras of the display render here once the render manager exists.
+    if (gCameraHooks != nullptr)
+        gCameraHooks->renderCameras(display);
     CallPlayerLoopSlot(gPlayerLoopCallbacks.CanvasManagerRenderOverlays, display);
     if (GetPlayerScreen().IsStereoscopic())
     {
@@ -51,10 +53,10 @@ void PlayerRender(bool presentImmediately)
         }
     }
 
-    // Off-screen cameras render here, then the back buffer becomes the target, once the render
-    // manager and render textures exist.
     if (!device->IsInsideFrame())
         device->BeginFrame();
+    if (gCameraHooks != nullptr)
+        gCameraHooks->renderOffscreenCameras();
 
     for (int display = 0; display < GetPlayerScreen().DisplayCount(); ++display)
     {
@@ -72,6 +74,16 @@ void PlayerRender(bool presentImmediately)
         gHasFrameToPresent = false;
     }
     GetPlayerScreen().SetupDisplay(0);
+}
+
+void SetPlayerCameraHooks(const PlayerCameraHooks* hooks)
+{
+    gCameraHooks = hooks;
+}
+
+const PlayerCameraHooks* GetPlayerCameraHooks()
+{
+    return gCameraHooks;
 }
 
 void RenderOverlays(int display)

@@ -28,4 +28,21 @@ void PlayerSendFrameComplete();
 // Back to the state at start (tests).
 void ResetPlayerPresentState();
 
+// The cameras' part of the frame, installed by the render manager's module when it starts
+// (null: no cameras). Main thread.
+struct PlayerCameraHooks
+{
+    void (*renderOffscreenCameras)();
+    void (*renderCameras)(int display);
+    // The renderer scene's became-invisible notification at the start of a rendering frame.
+    void (*notifyInvisible)();
+    // Renderers brought up to date before cameras render.
+    void (*updateAllRenderers)();
+    void (*batchModeUpdate)();
+    // After the frame: the one-frame renderers are dropped.
+    void (*clearIntermediateRenderers)();
+};
+void SetPlayerCameraHooks(const PlayerCameraHooks* hooks);
+const PlayerCameraHooks* GetPlayerCameraHooks();
+
 extern const char* const kPlayerRenderDeviceLostMessage;

@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -149,6 +151,39 @@ void AddAudioComponents(const GameObjectDescription& description, Derud::GameObj
     source->SetVolume(description.audioSource.volume);
 }
 
+void AddCamera(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const CameraDescription& c = description.camera;
+    if (!c.present)
+        return;
+    std::string error;
+    Camera* camera = static_cast<Camera*>(AddComponent(gameObject, "Camera", &error));
+    if (camera == nullptr)
+        return;
+    camera->SetClearFlags((unsigned)c.clearFlags);
+    camera->SetBackgroundColor(ColorRGBAf(c.background[0], c.background[1], c.background[2], c.background[3]));
+    camera->SetDepth(c.depth);
+    camera->SetFov(c.fieldOfView);
+    camera->ResetAspect();
+    camera->SetNear(c.nearPlane);
+    camera->SetFar(c.farPlane);
+    camera->SetOrthographic(c.orthographic);
+    camera->SetOrthographicSize(c.orthographicSize);
+    camera->SetNormalizedViewportRect(Rectf(c.rect[0], c.rect[1], c.rect[2], c.rect[3]));
+    if (c.targetWidth > 0)
+    {
+        RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+        made.Add(*target);
+        target->SetName((description.name + " Target").c_str());
+        target->SetWidth(c.targetWidth);
+        target->SetHeight(c.targetHeight);
+        target->SetDepthFormat(kDepthFormat24);
+        assets.file->objects.push_back({target, (int64_t)assets.file->objects.size() + 1});
+        camera->SetTargetTexture(target);
+    }
+    camera->SetEnabled(c.enabled);
+}
+
 Object* ProduceManager(int classID, MadeObjects& made)
 {
     Object* object = Object::Produce(classID);
@@ -215,6 +250,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     if (parent != nullptr)
         transform->SetParent(parent, Transform::kKeepLocalPose);
     AddAudioComponents(description, gameObject, made, assets);
+    AddCamera(description, gameObject, made, assets);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});

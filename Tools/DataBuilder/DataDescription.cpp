@@ -164,6 +164,65 @@ bool ParseAudioSource(const rapidjson::Value& value, const std::string& where, A
     return true;
 }
 
+bool ReadFloats(const rapidjson::Value& object, const char* key, int count, const std::string& where, float* out,
+                std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    const rapidjson::Value& value = object[key];
+    bool ok = value.IsArray() && (int)value.Size() == count;
+    for (int i = 0; ok && i < count; ++i)
+        ok = value[i].IsNumber();
+    if (!ok)
+    {
+        error = where + ": \"" + key + "\" must be " + std::to_string(count) + " numbers";
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = value[i].GetFloat();
+    return true;
+}
+
+bool ParseCamera(const rapidjson::Value& value, const std::string& where, CameraDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"camera\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double clearFlags = out.clearFlags, depth = out.depth, fov = out.fieldOfView, nearPlane = out.nearPlane;
+    double farPlane = out.farPlane, size = out.orthographicSize;
+    if (!ReadNumber(value, "clearFlags", 1, 4, where, clearFlags, error) || !ReadNumber(value, "depth", -100, 100, where, depth, error) ||
+        !ReadNumber(value, "fieldOfView", 1, 179, where, fov, error) || !ReadNumber(value, "near", -1e6, 1e6, where, nearPlane, error) ||
+        !ReadNumber(value, "far", -1e6, 1e6, where, farPlane, error) ||
+        !ReadNumber(value, "orthographicSize", 0.001, 1e6, where, size, error) ||
+        !ReadBool(value, "orthographic", where, out.orthographic, error) || !ReadBool(value, "enabled", where, out.enabled, error) ||
+        !ReadFloats(value, "background", 4, where, out.background, error) || !ReadFloats(value, "rect", 4, where, out.rect, error))
+        return false;
+    out.clearFlags = int(clearFlags);
+    out.depth = float(depth);
+    out.fieldOfView = float(fov);
+    out.nearPlane = float(nearPlane);
+    out.farPlane = float(farPlane);
+    out.orthographicSize = float(size);
+    if (value.HasMember("targetTexture"))
+    {
+        const rapidjson::Value& target = value["targetTexture"];
+        double width = 0, height = 0;
+        if (!target.IsObject() || !target.HasMember("width") || !target.HasMember("height"))
+        {
+            error = where + ": \"targetTexture\" needs \"width\" and \"height\"";
+            return false;
+        }
+        if (!ReadNumber(target, "width", 1, 8192, where, width, error) || !ReadNumber(target, "height", 1, 8192, where, height, error))
+            return false;
+        out.targetWidth = int(width);
+        out.targetHeight = int(height);
+    }
+    return true;
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -197,6 +256,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (!ReadBool(value, "audioListener", where, out.audioListener, error))
         return false;
     if (value.HasMember("audioSource") && !ParseAudioSource(value["audioSource"], where, out.audioSource, error))
+        return false;
+    if (value.HasMember("camera") && !ParseCamera(value["camera"], where, out.camera, error))
         return false;
     if (value.HasMember("children"))
     {

@@ -10,6 +10,9 @@
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
 //                                           "children": [...]}, ...]}
 //
+// A game object may carry "camera": {"clearFlags": 2, "background": [r, g, b, a], "depth": 0,
+// "fieldOfView": 60, "near": 0.3, "far": 1000, "orthographic": false, "orthographicSize": 5,
+// "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720}}.
 // A game object may also carry "audioListener": true and an "audioSource": {"clip": {...},
 // "loop": false, "playOnAwake": true, "volume": 1}. The clip is a generated sound written into
 // the scene's "sharedassets<i>.resource": {"name": "Tone", "tone": 440 (Hz; 0 = white noise),
@@ -36,6 +39,26 @@ struct AudioSourceDescription
     float volume = 1.0f;
 };
 
+// A camera: clear flags 1 to 4, background colour (r, g, b, a), depth, field of view, planes,
+// orthographic size, viewport rect, enabled, and optionally a render texture it draws into
+// (written into the scene's shared assets).
+struct CameraDescription
+{
+    bool present = false;
+    int clearFlags = 1;
+    float background[4] = {49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+    float depth = 0.0f;
+    float fieldOfView = 60.0f;
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bool enabled = true;
+    int targetWidth = 0;   // 0: no target texture
+    int targetHeight = 0;
+};
+
 struct GameObjectDescription
 {
     std::string name;
@@ -43,6 +66,7 @@ struct GameObjectDescription
     std::vector<GameObjectDescription> children;
     bool audioListener = false;
     AudioSourceDescription audioSource;
+    CameraDescription camera;
 };
 
 struct SceneDescription

@@ -5,7 +5,8 @@
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 
 RendererScene::RendererScene()
-    : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_DirtyBounds(kMemRenderer), m_PendingRemovals(kMemRenderer)
+    : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_DirtyBounds(kMemRenderer), m_PendingRemovals(kMemRenderer),
+      m_Visibility(kMemRenderer)
 {
 }
 
@@ -18,6 +19,7 @@ int RendererScene::AddRenderer(BaseRenderer* renderer, const AABB& bounds, int l
     node.layer = layer;
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
+    m_Visibility.push_back(0);
     return (int)m_Nodes.size() - 1;
 }
 
@@ -29,7 +31,10 @@ void RendererScene::RemoveRenderer(int handle)
     {
         // The node stays in place for the running cull (indexes must not move under it) as a
         // free slot: the renderer may be destroyed before the cull ends.
+        // Nothing reaches it through the node any more: no notification, no bounds update.
         m_Nodes[(size_t)handle].renderer = nullptr;
+        m_Nodes[(size_t)handle].disable = true;
+        m_Visibility[(size_t)handle] = 0;
         m_PendingRemovals.push_back(handle);
         return;
     }
@@ -59,17 +64,51 @@ void RendererScene::RemoveNow(int handle)
     {
         m_Nodes[(size_t)handle] = m_Nodes[last];
         m_Bounds[(size_t)handle] = m_Bounds[last];
+        m_Visibility[(size_t)handle] = m_Visibility[last] != 0 ? 1 : 0;
         if (m_Nodes[(size_t)handle].renderer != nullptr)
             m_Nodes[(size_t)handle].renderer->NotifySceneHandleChange(handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
+    m_Visibility.pop_back();
+}
+
+void RendererScene::SceneAfterCullingOutputReady(const int* visible, int count)
+{
+    enum : uint8_t { kSeenThisFrame = 1, kVisibleSent = 4 };
+    for (int i = 0; i < count; ++i)
+        m_Visibility[(size_t)visible[i]] |= kSeenThisFrame;
+    SetPreventAddRemoveRenderer(true);
+    for (int i = 0; i < count; ++i)
+    {
+        const size_t index = (size_t)visible[i];
+        if (m_Visibility[index] != kSeenThisFrame || m_Nodes[index].renderer == nullptr)
+            continue;
+        m_Visibility[index] |= kVisibleSent;
+        m_Nodes[index].renderer->RendererBecameVisible();
+    }
+    SetPreventAddRemoveRenderer(false);
+}
+
+void RendererScene::NotifyInvisible()
+{
+    enum : uint8_t { kSeenThisFrame = 1, kSeenLastFrame = 2 };
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        if (m_Visibility[i] == kSeenLastFrame && m_Nodes[i].renderer != nullptr)
+            m_Nodes[i].renderer->RendererBecameInvisible();
+        m_Visibility[i] = (uint8_t)((m_Visibility[i] & kSeenThisFrame) << 1);
+    }
 }
 
 void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
 {
-    m_PreventAddRemove = prevent;
     if (prevent)
+    {
+        ++m_PreventAddRemove;
+        return;
+    }
+    if (m_PreventAddRemove > 0 && --m_PreventAddRemove > 0)
         return;
     // Highest first, so that moving the last node into a freed place never moves a node that
     // is still waiting for its removal.

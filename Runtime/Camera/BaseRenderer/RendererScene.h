@@ -17,9 +17,12 @@ struct RendererSceneNode
     uint16_t reserved = 0;
     uint16_t lodGroupIndex = 0;
     uint32_t lodMask = 0;       // 0: in no LOD group
+    uint16_t lodManagerIndex = 0;
+    bool disable = false;       // takes no part in culling
+    int occlusionIndex = -1;    // no occlusion data exists in this system
 };
 
-// The renderers culling walks: nodes and world bounds indexed alike, plus the indexes whose
+// The renderers culling walks: nodes, world bounds and visibility bytes indexed alike, plus the indexes whose
 // bounds must be recomputed before the next cull. Removing a node moves the last one into its
 // place (the moved renderer hears NotifySceneHandleChange). While culling runs, additions are
 // refused and removals wait until it ends.
@@ -34,15 +37,26 @@ public:
     int AddRenderer(BaseRenderer* renderer, const AABB& bounds, int layer);
     void RemoveRenderer(int handle);
 
-    // Set around culling; ending it applies the removals that waited.
+    // Raised around culling and the render that follows (nested renders raise it again);
+    // lowering it the last time applies the removals that waited.
     void SetPreventAddRemoveRenderer(bool prevent);
-    bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemove; }
+    bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemove > 0; }
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RendererSceneNode& GetNode(int handle) { return m_Nodes[(size_t)handle]; }
     AABB& GetBounds(int handle) { return m_Bounds[(size_t)handle]; }
     const RendererSceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBoundsArray() const { return m_Bounds.data(); }
+
+    // Visibility byte of a node: bit 0 seen this frame, bit 1 seen the frame before, bit 2 the
+    // became-visible call was made this frame.
+    uint8_t GetVisibility(int handle) const { return m_Visibility[(size_t)handle]; }
+    // After each cull: the visible nodes are marked seen, and those not seen the frame before
+    // (and not yet told) hear RendererBecameVisible, with additions and removals held back.
+    void SceneAfterCullingOutputReady(const int* visible, int count);
+    // Start of a rendering frame: nodes seen the frame before last but not last frame hear
+    // RendererBecameInvisible; then every byte ages by one frame.
+    void NotifyInvisible();
 
     void AddDirtyBounds(int handle) { m_DirtyBounds.push_back(handle); }
     // Recomputes the world bounds of every queued node from its renderer and clears the list.
@@ -56,7 +70,8 @@ private:
     dynamic_array<AABB> m_Bounds;
     dynamic_array<int> m_DirtyBounds;
     dynamic_array<int> m_PendingRemovals;
-    bool m_PreventAddRemove = false;
+    dynamic_array<uint8_t> m_Visibility;
+    int m_PreventAddRemove = 0;
 };
 
 // The one scene of the process (created on first use, main thread).

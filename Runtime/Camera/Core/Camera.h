@@ -12,6 +12,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 struct MessageData;
 class RenderTexture;
@@ -57,10 +58,27 @@ enum RenderingPath : int
     kRenderPathDeferred = 3,
 };
 
+// The view matrices and position a render uses (the camera's own, or an eye's).
+struct CameraRenderingParams
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+};
+
+// (1 - f/n, f/n, (1 - f/n)/f, (f/n)/f), a plane at distance 0 taken as 1.
+Vector4f CalculateZBufferParams(float nearPlane, float farPlane);
+extern const char* const kRenderWhileRenderingMessage;
+
 // Keywords and property names the camera sets (made by the class initialiser).
 extern int kKeywordHDRDeferredOn;
 extern int kKeywordGammaColorspace;
 extern int kKeywordSoftParticles;
+extern DuvoraDod::FastPropertyName kSLPropCameraDepthTexture;
+extern DuvoraDod::FastPropertyName kSLPropCameraDepthNormalsTexture;
+extern DuvoraDod::FastPropertyName kSLPropLastCameraDepthTexture;
+extern DuvoraDod::FastPropertyName kSLPropLastCameraDepthNormalsTexture;
+extern DuvoraDod::FastPropertyName kSLPropReflection;
 void InitializeCameraShaderKeywords();
 
 // The component that looks at the scene from its transform and renders what it sees into the
@@ -161,6 +179,7 @@ public:
                                 RenderSurfaceHandle depth, RenderTexture* depthTexture);
     void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture);
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorBuffer(int i) const { return m_TargetColorBuffers[i]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
@@ -217,10 +236,43 @@ public:
     float CalculateFarPlaneWorldSpaceLength() const;
     Vector3f GetPosition() const;
 
+    // ---- culling (CameraCulling.cpp) ----
+    void CalculateCullingParameters(CullingParameters& params) const;
+    void CalculateCustomCullingParameters(CullingParameters& params, const Plane* planes, int count) const;
+    // Culls for this frame's render (nothing for a disabled camera).
+    void Cull(CullResults& results);
+    // Culls for a render on request, also when the camera is disabled.
+    void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
+    void CustomCull(const CameraCullingParameters& request, CullResults& results);
+    bool IsCulling() const { return m_IsCulling; }
+
     // ---- rendering (CameraRender.cpp) ----
+    CameraRenderingParams ExtractCameraRenderingParams() const;
+    void Render(CullResults& results, ShaderPassContext& context, int flags);
+    void Render(CullResults& results, ShaderPassContext& context, const CameraRenderingParams* params, int flags);
+    void DoRender(CullResults& results, int flags);
+    void SetupRender(ShaderPassContext& context, int flags);
+    void SetupRender(ShaderPassContext& context, const CameraRenderingParams& params, int flags);
+    void SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params);
+    int CalculateRenderingPath() const;
+    bool CalculateUsingHDR() const;
+    bool CalculateNeedsToRenderIntoRT() const;
+    int CalculateAntiAliasingForRT() const;
+    bool GetUsesScreenForCompositing(bool needsRT) const;
+    // Activates the target; true when it is the back buffer.
+    bool ApplyRenderTexture();
     // The target rectangle: the whole intermediate target while one is in use, else the
     // camera's pixel rect.
     Rectf GetRenderRectangle() const;
+    bool CalculateCanDoShadows() const;
+    void Clear();
+    // The render loops' clear: the background colour converted to linear in the linear space.
+    void ClearNoSkybox(bool colorOnly);
+    void RenderSkybox();
+    void ClearFramebuffer(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+    void UpdateDepthTextures(CullResults& results, ShaderPassContext& context);
+    void RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // Releases the depth textures to the render buffer manager and forgets them.
@@ -229,7 +281,15 @@ public:
     // the render loop and the depth textures go back.
     void CleanupAfterRendering(CullResults* results);
     bool GetUsingHDR() const { return m_UsingHDR; }
-    bool IsCulling() const { return m_IsCulling; }
+
+    // ---- script renders (CameraScriptRender.cpp) ----
+    // Camera.Render: cull and render on request (also a disabled camera), saving and restoring
+    // the caller's target, viewport and matrices unless kRenderFlagDontRestoreRenderState; the
+    // caller's current camera stays current.
+    void StandaloneRender(int flags, Shader* replacement, const std::string& tag);
+    // Each eye the target eye names (only the left in mirror mode), between the VR device's
+    // BeginEye and EndEye.
+    void RenderStereo(int flags);
 
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }

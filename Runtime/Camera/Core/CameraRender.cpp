@@ -1,9 +1,385 @@
 #include "Runtime/Camera/Core/Camera.h"
 
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+const char* const kRenderWhileRenderingMessage =
+    "Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if "
+    "you wish to do this.";
+
+namespace
+{
+int QualityAntiAliasing()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* current = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return current != nullptr ? current->antiAliasing : 0;
+}
+
+bool IsLinearColorSpace()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetValidatedColorSpace() == 1;
+}
+
+bool IsDeferred(int path)
+{
+    return path == kRenderPathPrePass || path == kRenderPathDeferred;
+}
+
+void SendMessageToGameObject(Camera& camera, const MessageIdentifier& message)
+{
+    if (Derud::GameObject* go = camera.GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessageAny(message, data);
+    }
+}
+
+// sRGB conversion of one channel for a linear-space clear.
+float GammaToLinearForClear(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+}
+
+CameraRenderingParams Camera::ExtractCameraRenderingParams() const
+{
+    CameraRenderingParams params;
+    params.worldToCamera = GetWorldToCameraMatrix();
+    params.projection = GetProjectionMatrix();
+    params.position = GetPosition();
+    return params;
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == kRenderPathUsePlayerSettings)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->GetRenderingPathRuntime() : kRenderPathForward;
+    }
+    if (path == kRenderPathVertex || path == kRenderPathForward)
+        return path;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool capable = path == kRenderPathPrePass ? caps.hasRenderingPath2 : caps.hasRenderingPath3;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    if (!capable || m_Orthographic || !caps.hasRenderToTexture || projection[2] != 0.0f || projection[6] != 0.0f)
+        return kRenderPathForward;
+    return path;
+}
+
+bool Camera::CalculateUsingHDR() const
+{
+    if (!m_HDR || !IsGfxDevice())
+        return false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int path = CalculateRenderingPath();
+    if (!caps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        return false;
+    if (!IsDeferred(path) && QualityAntiAliasing() != 0)
+        return false;
+    return path != kRenderPathDeferred || caps.hasMixedBitDepthMRT;
+}
+
+bool Camera::CalculateNeedsToRenderIntoRT() const
+{
+    if (IsDeferred(CalculateRenderingPath()))
+        return true;
+    // No device of this system resolves multisampled image-filter targets itself.
+    return GetRenderLoopImageFilters(*m_RenderLoop).HasAnyFilters();
+}
+
+int Camera::CalculateAntiAliasingForRT() const
+{
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr && GetGraphicsCaps().hasMultiSample && !IsDeferred(CalculateRenderingPath()))
+        return target->GetAntiAliasing();
+    return 1;
+}
+
+bool Camera::GetUsesScreenForCompositing(bool needsRT) const
+{
+    if (needsRT || GetTargetTexture() != nullptr)
+        return false;
+    if (m_TargetColorBuffers[0].IsValid() && !m_TargetColorBuffers[0]->backBuffer)
+        return false;
+    if (QualityAntiAliasing() < 2 || !GetGraphicsCaps().hasMultiSample)
+        return m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor;
+    return true;
+}
+
+bool Camera::CalculateCanDoShadows() const
+{
+    // No shadows in this system yet (no lights).
+    return false;
+}
+
+bool Camera::ApplyRenderTexture()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (!m_TargetColorBuffers[0].IsValid())
+        m_TargetColorBuffers[0] = device.GetBackBufferColorSurface();
+    RenderSurfaceHandle depth = m_TargetDepthBuffer.IsValid() ? m_TargetDepthBuffer : device.GetBackBufferDepthSurface();
+    if (m_CurrentTargetTexture != nullptr)
+    {
+        RenderTexture::SetActive(m_CurrentTargetTexture, 0, kCubeFaceUnknown, 1);
+    }
+    else
+    {
+        RenderTexture::SetActive(m_TargetColorBufferCount, m_TargetColorBuffers, depth, m_TargetBuffersOriginatingTextures, 0,
+                                 kCubeFaceUnknown, 1);
+        m_CurrentTargetTexture = m_TargetBuffersOriginatingTextures[0];
+    }
+    const RenderSurfaceHandle active = device.GetActiveRenderColorSurface(0);
+    return !active.IsValid() || active->backBuffer != 0;
+}
+
+void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params)
+{
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.SetVectorParam(kShaderVecWorldSpaceCameraPos, Vector4f(params.position.x, params.position.y, params.position.z, 0));
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f worldToCamera = flip * params.worldToCamera;
+    Matrix4x4f cameraToWorld = worldToCamera;
+    cameraToWorld.Invert_General3D();
+    values.SetMatrixParam(kShaderMatWorldToCamera, worldToCamera);
+    values.SetMatrixParam(kShaderMatCameraToWorld, cameraToWorld);
+    Matrix4x4f mirror;
+    mirror.SetScale(Vector3f(1, -1, 1));
+    context.properties.SetMatrix(kSLPropReflection, worldToCamera * mirror);
+    SetClippingPlaneShaderProps(device);
+
+    const float n = GetProjectionNear(), f = GetProjectionFar();
+    const float inverseFar = f != 0.0f ? 1.0f / f : 1.0f;
+    values.SetVectorParam(kShaderVecProjectionParams, Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, n, f, inverseFar));
+    const Rectf r = GetCameraRect();
+    values.SetVectorParam(kShaderVecScreenParams, Vector4f(r.width, r.height, 1.0f + 1.0f / r.width, 1.0f + 1.0f / r.height));
+    values.SetVectorParam(kShaderVecZBufferParams, CalculateZBufferParams(n, f));
+    const Matrix4x4f& projection = params.projection;
+    const bool orthographic = projection[3] == 0 && projection[7] == 0 && projection[11] == 0 && projection[15] == 1;
+    values.SetVectorParam(kShaderVecOrthoParams,
+                          Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f));
+    Matrix4x4f inverseProjection = projection;
+    inverseProjection.Invert_Full();
+    values.SetMatrixParam(kShaderMatCameraProjection, projection);
+    values.SetMatrixParam(kShaderMatCameraInvProjection, inverseProjection);
+}
+
+Vector4f CalculateZBufferParams(float nearPlane, float farPlane)
+{
+    const float n = nearPlane != 0.0f ? nearPlane : 1.0f;
+    const float f = farPlane != 0.0f ? farPlane : 1.0f;
+    const float ratio = f / n;
+    return Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / f, ratio / f);
+}
+
+void Camera::SetupRender(ShaderPassContext& context, int flags)
+{
+    SetupRender(context, ExtractCameraRenderingParams(), flags);
+}
+
+void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams& params, int flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = CalculateUsingHDR();
+    if (m_UsingHDR)
+        context.keywords.Enable(kKeywordHDRDeferredOn);
+    else
+        context.keywords.Disable(kKeywordHDRDeferredOn);
+    if (IsLinearColorSpace())
+        context.keywords.Disable(kKeywordGammaColorspace);
+    else
+        context.keywords.Enable(kKeywordGammaColorspace);
+
+    const bool needsRT = CalculateNeedsToRenderIntoRT();
+    const int antiAliasing = CalculateAntiAliasingForRT();
+    ImageFilters& filters = GetRenderLoopImageFilters(*m_RenderLoop);
+    if (flags & kRenderFlagPrepareImageFilters)
+        filters.Prepare(needsRT, m_UsingHDR, antiAliasing);
+
+    m_CurrentTargetTexture = nullptr;
+    if (!GetUsesScreenForCompositing(needsRT))
+    {
+        if (flags & kRenderFlagSetRenderTargetFinal)
+        {
+            m_CurrentTargetTexture = filters.GetTargetFinal();
+        }
+        else
+        {
+            m_CurrentTargetTexture = filters.GetTargetBeforeOpaque();
+            RenderTexture* target = GetTargetTexture();
+            if (m_CurrentTargetTexture != nullptr && target != nullptr && (flags & kRenderFlagDontCopyTarget) == 0 &&
+                (m_ClearFlags == kCameraClearDepth || m_ClearFlags == kCameraClearNothing))
+                ImageFilters::Blit(target, m_CurrentTargetTexture);
+        }
+        if (m_CurrentTargetTexture == nullptr)
+            m_CurrentTargetTexture = GetTargetTexture();
+    }
+
+    if (flags & kRenderFlagSetRenderTarget)
+    {
+        EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
+        const bool backBuffer = ApplyRenderTexture();
+        device.SetViewport(RectfToRectInt(backBuffer ? GetCameraRect() : GetRenderRectangle()));
+    }
+    device.SetProjectionMatrix(params.projection);
+    device.SetViewMatrix(params.worldToCamera);
+    SetCameraShaderProps(context, params);
+}
+
+void Camera::ClearFramebuffer(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetScissorRect(RectfToRectInt(rect));
+    device.Clear(flags, color, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void Camera::Clear()
+{
+    uint32_t flags = kGfxClearAll;
+    if (m_ClearFlags == kCameraClearDepth)
+        flags = kGfxClearDepthStencil;
+    else if (m_ClearFlags == kCameraClearNothing)
+        flags = 0;
+    // Clear flags 1 without a skybox material (none exists yet) clear everything.
+    if (flags != 0)
+        ClearFramebuffer(flags, GetRenderRectangle(), m_BackGroundColor);
+    RenderSkybox();
+}
+
+void Camera::ClearNoSkybox(bool colorOnly)
+{
+    uint32_t flags = kGfxClearAll;
+    if (m_ClearFlags == kCameraClearDepth)
+        flags = kGfxClearDepthStencil;
+    else if (m_ClearFlags == kCameraClearNothing)
+        flags = 0;
+    if (colorOnly)
+        flags &= kGfxClearColor;
+    if (flags == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (IsLinearColorSpace())
+        color = ColorRGBAf(GammaToLinearForClear(color.r), GammaToLinearForClear(color.g), GammaToLinearForClear(color.b), color.a);
+    ClearFramebuffer(flags, GetRenderRectangle(), color);
+}
+
+void Camera::RenderSkybox()
+{
+    // Only clear flags 1 with a skybox material draw a skybox; no skybox material exists yet.
+}
+
+void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& context)
+{
+    context.keywords.Disable(kKeywordSoftParticles);
+    int mode = m_DepthTextureMode;
+    const int path = results.renderPath;
+    if (IsDeferred(path))
+        mode = (mode | 1) & ~2;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !caps.hasRenderToTexture)
+        return;
+    if (mode & 1)
+        RenderDepthTexture(results, context);
+    if (mode & 2)
+        RenderDepthNormalsTexture(results, context);
+    RenderTexture::SetActive(m_CurrentTargetTexture);
+}
+
+void Camera::Render(CullResults& results, ShaderPassContext& context, int flags)
+{
+    Render(results, context, nullptr, flags);
+}
+
+void Camera::Render(CullResults& results, ShaderPassContext& context, const CameraRenderingParams* params, int flags)
+{
+    if (!IsValidToRender() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject(kRenderWhileRenderingMessage, GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    if (const TimeManager* time = GetTimeManagerPtr())
+        m_Velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
+    m_LastPosition = position;
+    GetRenderManager().SetCurrentCamera(this);
+    GlobalCallbacks::Get().cameraRender.Invoke();
+    if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+        SendMessageToGameObject(*this, kPreRender);
+
+    const CameraRenderingParams own = params != nullptr ? *params : ExtractCameraRenderingParams();
+    UpdateDepthTextures(results, context);
+    SetupRender(context, own, flags | kRenderFlagPrepareImageFilters);
+    DoRender(results, flags);
+    const bool runPost = (flags & kRenderFlagStandalone) != 0 || GetEnabled();
+    if (runPost)
+    {
+        if (results.shaderReplaceData.replacementShader == nullptr)
+            GetRenderManager().InvokeOnRenderObjectCallbacks();
+        RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
+    }
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    if (runPost)
+    {
+        if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+            RenderCameraGUILayer(*this);
+        ExecuteCameraCommandBuffers(*this, kCameraEventAfterEverything, context);
+    }
+    SyncFenceCullResults(results);
+    if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers->Clear(0);
+    CleanupAfterRendering(&results);
+}
+
+void Camera::DoRender(CullResults& results, int flags)
+{
+    if (!IsValidToRender())
+        return;
+    DoRenderLoop(*m_RenderLoop, results.renderPath, results, false);
+    if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+        SendMessageToGameObject(*this, kPostRender);
+    GetGfxDevice().SetBackfaceMode(false);
+}
 
 void Camera::CleanupDepthTextures()
 {

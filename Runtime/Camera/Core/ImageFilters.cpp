@@ -110,3 +110,91 @@ RenderTexture* ImageFilters::GetTargetAfterOpaque(bool needsRT, bool usesScreen)
         return m_SecondTarget;
     return m_FirstTarget;
 }
+
+void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsRT, bool afterOpaque, bool usesScreenForCompositing, bool hdr)
+{
+    if (!CanUseImageFilters())
+        return;
+    const std::vector<ImageFilter> filters = afterOpaque ? m_AfterOpaque : m_Final;  // filters may change the lists
+    RenderTexture* source = nullptr;
+    RenderTexture* destination = finalTarget;
+    if (afterOpaque)
+    {
+        source = m_FirstTarget;
+        if (needsRT || (!usesScreenForCompositing && HasFinalFilters()))
+            destination = m_SecondTarget;
+    }
+    else if (!HasAfterOpaqueFilters())
+    {
+        source = m_FirstTarget;
+    }
+    else
+    {
+        source = (HasFinalFilters() || needsRT) && (!usesScreenForCompositing || needsRT) ? m_SecondTarget : m_FirstTarget;
+    }
+    if (filters.empty() || source == nullptr)
+    {
+        if (!afterOpaque)
+        {
+            ReleaseTarget(m_FirstTarget);
+            ReleaseTarget(m_SecondTarget);
+            m_FinalTarget = nullptr;
+        }
+        return;
+    }
+    m_FinalTarget = finalTarget;
+    bool chainHDR = hdr;
+    RenderTexture* spare = nullptr;
+    RenderTexture* current = source;
+    std::vector<RenderTexture*> spares;
+    for (size_t i = 0; i < filters.size(); ++i)
+    {
+        const ImageFilter& filter = filters[i];
+        RenderTexture* step = destination;
+        if (i + 1 < filters.size())
+        {
+            if (filter.transformsToLDR && chainHDR)
+                chainHDR = false;
+            if (spare == nullptr)
+            {
+                spare = GetTemporaryRT(false, chainHDR, 1);
+                if (spare != nullptr)
+                    spares.push_back(spare);
+            }
+            step = spare;
+        }
+        if (filter.renderFunction != nullptr)
+            filter.renderFunction(filter.component, current, step);
+        current->CorrectVerticalTexelSize(true);
+        spare = current != m_FirstTarget && current != m_SecondTarget ? current : nullptr;
+        current = step;
+    }
+    for (RenderTexture* texture : spares)
+    {
+        if (texture != m_FirstTarget && texture != m_SecondTarget)
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+    }
+    if (!afterOpaque)
+    {
+        ReleaseTarget(m_FirstTarget);
+        ReleaseTarget(m_SecondTarget);
+        m_FinalTarget = nullptr;
+    }
+}
+
+void ImageFilters::Blit(Texture* source, RenderTexture* dest)
+{
+    if (dest == nullptr || EnsureRenderTextureIsCreated(dest) == nullptr)
+        return;
+    RenderTexture* active = RenderTexture::GetActive(0);
+    RenderTexture* sourceRT = dynamic_cast<RenderTexture*>(source);
+    if (source != nullptr && sourceRT == nullptr)
+        return;  // only render textures are copied this way
+    if (sourceRT != nullptr)
+        RenderTexture::SetActive(sourceRT);
+    const int width = std::min(dest->GetDataWidth(), sourceRT != nullptr ? sourceRT->GetDataWidth() : dest->GetDataWidth());
+    const int height = std::min(dest->GetDataHeight(), sourceRT != nullptr ? sourceRT->GetDataHeight() : dest->GetDataHeight());
+    dest->GrabPixels(0, 0, width, height);
+    if (sourceRT != nullptr)
+        RenderTexture::SetActive(active);
+}

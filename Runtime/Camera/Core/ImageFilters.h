@@ -48,6 +48,15 @@ public:
     RenderTexture* GetTargetFinal() const { return m_FinalTarget; }
     RenderTexture* GetTargetAfterOpaque(bool needsRT, bool usesScreen) const;
 
+    // Runs one chain: each filter reads the previous result and writes a spare temporary, the
+    // last one the chain's destination. Spares go back to the render buffer manager; after the
+    // final chain the two targets too.
+    void DoRender(RenderTexture* finalTarget, bool needsRT, bool afterOpaque, bool usesScreenForCompositing, bool hdr);
+
+    // Copies source into dest (a render texture source is grabbed through the device); without a
+    // source the current camera's rectangle of the active target is grabbed into dest.
+    static void Blit(Texture* source, RenderTexture* dest);
+
     // A temporary of the current camera's size ("ImageEffects Temp"); null when none is available.
     static RenderTexture* GetTemporaryRT(bool depth, bool hdr, int antiAliasing);
 

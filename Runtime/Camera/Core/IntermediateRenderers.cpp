@@ -20,6 +20,12 @@ void IntermediateRenderers::Clear(size_t from)
     m_BoundingBoxes.resize_uninitialized(from);
 }
 
+IntermediateRenderers& GetSceneIntermediateRenderers()
+{
+    static IntermediateRenderers* renderers = CreateIntermediateRenderers();
+    return *renderers;
+}
+
 IntermediateRenderers* CreateIntermediateRenderers()
 {
     return DERUD_NEW(IntermediateRenderers, kMemRenderer)();

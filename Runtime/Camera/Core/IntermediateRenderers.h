@@ -26,9 +26,12 @@ public:
     size_t GetRendererCount() const { return m_SceneNodes.size(); }
 
 private:
-    dynamic_array<SceneNode> m_SceneNodes{kMemRenderer};
-    dynamic_array<AABB> m_BoundingBoxes{kMemRenderer};
+    dynamic_array<SceneNode> m_SceneNodes = dynamic_array<SceneNode>(kMemRenderer);
+    dynamic_array<AABB> m_BoundingBoxes = dynamic_array<AABB>(kMemRenderer);
 };
+
+// The list drawn by every camera (emptied after every frame).
+IntermediateRenderers& GetSceneIntermediateRenderers();
 
 IntermediateRenderers* CreateIntermediateRenderers();
 void DestroyIntermediateRenderers(IntermediateRenderers* renderers);

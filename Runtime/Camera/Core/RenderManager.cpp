@@ -62,12 +62,14 @@ void RenderManager::InitializeClass()
         return;
     gRenderManager = new RenderManager();
     SetRenderTargetHooks(&kRenderTargetHooks);
+    InstallRenderManagerPlayerHooks(true);
 }
 
 void RenderManager::CleanupClass()
 {
     if (gRenderManager == nullptr)
         return;
+    InstallRenderManagerPlayerHooks(false);
     SetRenderTargetHooks(nullptr);
     delete gRenderManager;
     gRenderManager = nullptr;

@@ -94,5 +94,8 @@ private:
     std::vector<OnRenderObjectCallback> m_OnRenderObjectCallbacks;
 };
 
+// The player's camera steps (render cameras, renderer scene notifications) on or off.
+void InstallRenderManagerPlayerHooks(bool install);
+
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();

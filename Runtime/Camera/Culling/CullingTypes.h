@@ -9,23 +9,14 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+
 class BaseRenderer;
 
-// One renderer of a renderer set as culling sees it. The arrays belong to the renderer scene and
-// to the intermediate renderer lists; culling jobs read them while a camera culls and nothing
-// else changes them then. Pointer-sized on 64-bit (the renderer), laid out by sizeof.
-struct SceneNode
-{
-    BaseRenderer* renderer = nullptr;  // null for a free slot
-    int layer = 0;
-    int occlusionIndex = -1;            // kept by the renderer scene, never read by culling
-    uint16_t lodManagerIndex = 0;
-    uint16_t lodGroupIndex = 0;
-    uint32_t lodMask = 0;               // 0: not in a LOD group
-    bool needsCullCallback = false;     // the renderer wants "OnWillRenderObject"
-    bool dirtyBounds = false;
-    bool disable = false;               // takes no part in culling
-};
+// One renderer of a renderer set as culling sees it: the renderer scene's node (the arrays
+// belong to the renderer scene and to the intermediate renderer lists; culling jobs read them
+// while a camera culls and nothing else changes them then).
+typedef RendererSceneNode SceneNode;
 
 // A caller-owned array of indices. A job's slice of a list is an IndexList over part of the
 // owner's memory (indices points inside it, reservedSize is the slice length); every filter

@@ -1,0 +1,240 @@
+#include "Runtime/Camera/Core/Camera.h"
+
+#include <cmath>
+#include <new>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Camera/Culling/CullDynamicScene.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+const char* const kRecursiveCullingMessage = "Recursive culling with the same camera is not possible.";
+
+void InitShaderReplaceData(Shader* shader, const std::string& tag, ShaderReplaceData& out)
+{
+    if (shader == nullptr)
+        return;
+    out.replacementShader = shader;
+    out.replacementTagId = tag.empty() ? -1 : shadertag::GetShaderTagID(tag.c_str());
+}
+
+CullResults::CullResults()
+{
+    for (dynamic_array<BaseRenderer*>& list : visibleRenderersByType)
+        list.set_label(kMemCulling);
+}
+
+CullResults::~CullResults()
+{
+    SyncFenceCullResults(*this);
+    DestroyCullingOutput(sceneCullingOutput);
+    if (holdsSceneGuard)
+        GetRendererScene().SetPreventAddRemoveRenderer(false);
+}
+
+void SyncFenceCullResults(CullResults& results)
+{
+    CompleteFenceInternal(results.cullingFence);
+    CompleteFenceInternal(results.prepareNodesFence);
+}
+
+void Camera::CalculateCustomCullingParameters(CullingParameters& params, const Plane* planes, int count) const
+{
+    params.isOrthographic = m_Orthographic;
+    params.lodPosition = GetPosition();
+    params.lodFieldOfView = GetFov();
+    params.orthoSize = m_OrthographicSize;
+    params.cameraPixelHeight = (int)GetCameraRect().height;
+    SetCullingPlanes(params, planes, count);
+    params.layerCull = kLayerCullNone;
+    params.cullingMask = m_CullingMask;
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& params) const
+{
+    params.worldToClipMatrix = GetWorldToClipMatrix();
+    params.position = GetPosition();
+    Plane planes[6];
+    float baseFarDistance = 0.0f;
+    CalculateFrustumPlanes(planes, params.worldToClipMatrix, m_FarClip, baseFarDistance, false);
+    CalculateCustomCullingParameters(params, planes, 6);
+    if (m_LayerCullSpherical)
+    {
+        for (int i = 0; i < 32; ++i)
+            params.layerFarCullDistances[i] = m_LayerCullDistances[i];
+        params.layerCull = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < 32; ++i)
+            params.layerFarCullDistances[i] = baseFarDistance + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+        params.layerCull = kLayerCullPlanar;
+    }
+}
+
+void Camera::Cull(CullResults& results)
+{
+    CameraCullingParameters request;
+    request.camera = this;
+    request.cullFlag = kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    CustomCull(request, results);
+}
+
+void Camera::StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results)
+{
+    CameraCullingParameters request;
+    request.camera = this;
+    InitShaderReplaceData(replacement, tag, request.explicitShaderReplace);
+    request.cullFlag = kCullFlagNeedsLighting | kCullFlagForceEvenIfCameraIsNotActive |
+                       (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    CustomCull(request, results);
+}
+
+namespace
+{
+void SendCameraMessage(Derud::GameObject& go, const MessageIdentifier& message)
+{
+    MessageData data;
+    go.SendMessageAny(message, data);
+}
+
+void SendCameraMessage(Camera& camera, const MessageIdentifier& message)
+{
+    if (Derud::GameObject* go = camera.GetGameObjectPtr())
+        SendCameraMessage(*go, message);
+}
+
+// The renderer scene marks the dynamic set's visible nodes seen (became-visible calls).
+void SceneAfterCullingOutputReady(IndexList* visible, RendererCullData*)
+{
+    GetRendererScene().SceneAfterCullingOutputReady(visible[kDynamicRenderers].indices, visible[kDynamicRenderers].size);
+}
+
+struct SceneHookRegistration
+{
+    SceneHookRegistration() { GlobalCallbacks::Get().sceneAfterCullingOutputReady.Register(&SceneAfterCullingOutputReady); }
+} gSceneHookRegistration;
+
+struct PrepareNodesData
+{
+    CullResults* results;
+};
+
+// Node preparation: the visible indices of the five sets become visible nodes, set 0 first;
+// the renderers that want "OnWillRenderObject" and those of kinds with after-culling hooks are
+// listed. Runs as one job after the culling jobs; writes only the results.
+void PrepareSceneNodesJob(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    const SceneCullingParameters& params = results.sceneCullParameters;
+    size_t total = 0;
+    for (const IndexList& list : results.sceneCullingOutput.visible)
+        total += (size_t)list.size;
+    results.nodes.resize_initialized(total);
+    bool hasHooks[kCullingRendererTypeLists];
+    for (int type = 0; type < kCullingRendererTypeLists; ++type)
+        hasHooks[type] = GlobalCallbacks::Get().rendererCullingOutputReady[type].GetNumRegistered() > 0;
+    size_t position = 0;
+    for (int set = 0; set < kVisibleListCount; ++set)
+    {
+        const IndexList& list = results.sceneCullingOutput.visible[set];
+        const RendererCullData& data = params.renderers[set];
+        for (int i = 0; i < list.size; ++i)
+        {
+            const SceneNode& node = data.nodes[list.indices[i]];
+            VisibleNode& visible = results.nodes[position++];
+            visible.renderer = node.renderer;
+            visible.lodFade = 0.0f;
+            if (node.willRender)
+                results.rendererCullCallbacks.push_back(node.renderer);
+            const int type = node.renderer->GetRendererType();
+            if (type >= 0 && type < kCullingRendererTypeLists && hasHooks[type])
+                results.visibleRenderersByType[type].push_back(node.renderer);
+        }
+    }
+}
+}
+
+void Camera::CustomCull(const CameraCullingParameters& request, CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject(kRecursiveCullingMessage, GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    SendCameraMessage(*this, kPreCull);
+    const bool active = GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && GetEnabled();
+    if (!active && (request.cullFlag & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+        return;
+
+    m_IsCulling = true;
+    results.renderPath = CalculateRenderingPath();
+    SceneCullingParameters& params = results.sceneCullParameters;
+    CalculateCullingParameters(params);
+    params.cullingOutput = &results.sceneCullingOutput;
+    params.occlusionSingleJob = request.occlusionSingleJob;
+    params.reserved = request.reserved;
+    params.cameraType = m_CameraType;
+    params.cullLights = (request.cullFlag & kCullFlagNeedsLighting) != 0;
+    params.isForwardPath = results.renderPath == kRenderPathForward;
+    params.renderPath = results.renderPath;
+
+    RendererScene& scene = GetRendererScene();
+    Renderer::UpdateAllRenderersInternal(false);
+    scene.RecalculateDirtyBounds();
+    // No node moves from here to the end of the render: removals wait for the results' end.
+    scene.SetPreventAddRemoveRenderer(true);
+    results.holdsSceneGuard = true;
+    params.renderers[kDynamicRenderers] = RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), scene.GetNodeCount()};
+    IntermediateRenderers& shared = GetSceneIntermediateRenderers();
+    params.renderers[kSceneIntermediateRenderers] =
+        RendererCullData{shared.GetBoundingBoxes(), shared.GetSceneNodes(), shared.GetRendererCount()};
+    params.renderers[kCameraIntermediateRenderers] = RendererCullData{
+        m_IntermediateRenderers->GetBoundingBoxes(), m_IntermediateRenderers->GetSceneNodes(), m_IntermediateRenderers->GetRendererCount()};
+    CreateCullingOutput(params.renderers, results.sceneCullingOutput);
+
+    if (request.explicitShaderReplace.replacementShader != nullptr)
+        results.shaderReplaceData = request.explicitShaderReplace;
+    else
+        InitShaderReplaceData(GetReplacementShader(), m_ReplacementTag, results.shaderReplaceData);
+
+    // The scene culling: renderer culling on job workers, then node preparation after it.
+    CullDynamicScene(results.cullingFence, JobFence(), params, results.sceneCullingOutput);
+    ScheduleJobDependsInternal(results.prepareNodesFence, &PrepareSceneNodesJob, &results, results.cullingFence);
+    CompleteFenceInternal(results.cullingFence);
+    GlobalCallbacks::Get().sceneAfterCullingOutputReady.Invoke(results.sceneCullingOutput.visible, params.renderers);
+    CompleteFenceInternal(results.prepareNodesFence);
+    for (int type = 0; type < kCullingRendererTypeLists; ++type)
+    {
+        dynamic_array<BaseRenderer*>& list = results.visibleRenderersByType[type];
+        if (!list.empty())
+            GlobalCallbacks::Get().rendererCullingOutputReady[type].Invoke(list.data(), (int)list.size(), this);
+    }
+    for (BaseRenderer* renderer : results.rendererCullCallbacks)
+    {
+        if (Renderer* component = dynamic_cast<Renderer*>(renderer))
+            SendCameraMessage(component->GetGameObject(), kOnWillRenderObject);
+    }
+    // The transform information of every visible node, refreshed when dirty.
+    for (VisibleNode& node : results.nodes)
+    {
+        node.renderer->GetWorldAABB(node.worldAABB);
+        node.renderer->GetLocalAABB(node.localAABB);
+        node.worldMatrix = node.renderer->GetWorldMatrix();
+        node.transformType = node.renderer->GetTransformType();
+    }
+    results.isValid = true;
+    m_IsCulling = false;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Jobs/JobTypes.h"
+
+class Camera;
+class Shader;
+
+// One visible renderer as the render loops draw it: its transform information copied at
+// culling time, the renderer and its LOD fade (0 outside a LOD group).
+struct VisibleNode
+{
+    Matrix4x4f worldMatrix = Matrix4x4f::identity;
+    AABB worldAABB;
+    AABB localAABB;
+    int transformType = 0;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+};
+
+// Renderer kinds that may have after-culling hooks of their own (GlobalCallbacks' lists).
+constexpr int kCullingRendererTypeLists = 11;
+
+struct ShaderReplaceData
+{
+    Shader* replacementShader = nullptr;
+    int replacementTagId = -1;
+};
+
+// With a shader: (shader, the tag's id, or -1 for an empty tag); without: out unchanged.
+void InitShaderReplaceData(Shader* shader, const std::string& tag, ShaderReplaceData& out);
+
+enum CullFlag : int
+{
+    kCullFlagForceEvenIfCameraIsNotActive = 1,
+    kCullFlagOcclusionCull = 2,
+    kCullFlagNeedsLighting = 4,
+};
+
+// The request handed to Camera::CustomCull.
+struct CameraCullingParameters
+{
+    Camera* camera = nullptr;
+    ShaderReplaceData explicitShaderReplace;
+    int cullFlag = 0;
+    int occlusionSingleJob = 0;
+    int reserved = 0;
+};
+
+// One camera cull: filled by CustomCull, read by the render loops, released by the destructor
+// after its fences were synced. Lives on the stack of whoever renders. Main thread.
+struct CullResults
+{
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    JobFence cullingFence;
+    JobFence prepareNodesFence;
+    CullingOutput sceneCullingOutput;
+    dynamic_array<VisibleNode> nodes = dynamic_array<VisibleNode>(kMemCulling);
+    dynamic_array<BaseRenderer*> rendererCullCallbacks = dynamic_array<BaseRenderer*>(kMemCulling);
+    dynamic_array<BaseRenderer*> visibleRenderersByType[kCullingRendererTypeLists];
+    SceneCullingParameters sceneCullParameters;
+    ShaderReplaceData shaderReplaceData;
+    int renderPath = 1;
+    bool isValid = false;
+    // The cull raised the renderer scene's add/remove guard: the results' destructor (after
+    // the render) lowers it, which applies the removals that waited.
+    bool holdsSceneGuard = false;
+};
+
+// Waits for every job the results still name.
+void SyncFenceCullResults(CullResults& results);
+extern const char* const kRecursiveCullingMessage;

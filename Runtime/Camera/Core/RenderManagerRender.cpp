@@ -1,0 +1,132 @@
+#include "Runtime/Camera/Core/RenderManager.h"
+
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerRender.h"
+#include "Runtime/Player/PlayerScreen.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+void RenderManager::RenderOffscreenCameras()
+{
+    BeginRenderingCall();
+    for (PPtr<Camera>& pptr : m_OffScreenCameras)
+    {
+        Camera* camera = pptr;
+        if (camera == nullptr)
+        {
+            m_CurrentCamera = PPtr<Camera>();
+            continue;
+        }
+        m_CurrentCamera = pptr;
+        CullResults results;
+        if (camera->GetEnabled())
+        {
+            camera->Cull(results);
+            if (camera->GetEnabled())
+                camera->Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
+        }
+        // The results end here, after the render: removals deferred during it are applied
+        // now (off-screen and on-screen cameras alike).
+    }
+    EndRenderingCall();
+}
+
+void RenderManager::RenderCameras(int displayIndex)
+{
+    BeginRenderingCall();
+    for (PPtr<Camera>& pptr : m_Cameras)
+    {
+        Camera* camera = pptr;
+        if (camera == nullptr)
+            continue;
+        if (camera->GetTargetDisplay() != displayIndex || !GetPlayerScreen().DisplayActive(displayIndex))
+            continue;
+        m_CurrentCamera = pptr;
+        if (camera->GetEnabled() && camera->GetStereoEnabled())
+        {
+            camera->RenderStereo(kRenderFlagSetRenderTarget);
+        }
+        else
+        {
+            CullResults results;
+            if (camera->GetEnabled())
+                camera->Cull(results);
+            if (camera->GetEnabled())
+                camera->Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
+        }
+    }
+    EndRenderingCall();
+}
+
+void RenderManager::BatchModeUpdate()
+{
+    GetRendererScene().RecalculateDirtyBounds();
+    for (CameraContainer* list : {&m_OffScreenCameras, &m_Cameras})
+    {
+        for (PPtr<Camera>& pptr : *list)
+        {
+            if (Camera* camera = pptr)
+                camera->ClearIntermediateRenderers(0);
+        }
+    }
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    Renderer::UpdateAllRenderersInternal(true);
+}
+
+void RenderManager::RemoveAllIntermediateRenderers()
+{
+    GetSceneIntermediateRenderers().Clear(0);
+    BatchModeUpdate();
+}
+
+namespace
+{
+void RenderOffscreen()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderOffscreenCameras();
+}
+
+void RenderDisplayCameras(int display)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderCameras(display);
+}
+
+void NotifyInvisible()
+{
+    GetRendererScene().NotifyInvisible();
+}
+
+void UpdateRenderers()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+}
+
+void BatchMode()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->BatchModeUpdate();
+}
+
+void ClearIntermediate()
+{
+    GetSceneIntermediateRenderers().Clear(0);
+}
+
+const PlayerCameraHooks kPlayerCameraHooks = {&RenderOffscreen, &RenderDisplayCameras, &NotifyInvisible,
+                                              &UpdateRenderers, &BatchMode, &ClearIntermediate};
+}
+
+void InstallRenderManagerPlayerHooks(bool install)
+{
+    SetPlayerCameraHooks(install ? &kPlayerCameraHooks : nullptr);
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Core/Tests/TestRenderer.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+
+using camera_test::CameraTest;
+using camera_test::TestRenderer;
+
+namespace
+{
+class RendererSceneTest : public CameraTest
+{
+protected:
+    void TearDown() override
+    {
+        // The scene outlives the test: take every node out again.
+        RendererScene& scene = GetRendererScene();
+        while (scene.GetNodeCount() > 0)
+            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        CameraTest::TearDown();
+    }
+
+    RendererScene& Scene() { return GetRendererScene(); }
+    int Add(TestRenderer& renderer)
+    {
+        AABB bounds;
+        renderer.GetWorldAABB(bounds);
+        return Scene().AddRenderer(&renderer, bounds, renderer.GetLayer());
+    }
+
+    // A camera at the origin looking along +z (renderers at z 5 are in view).
+    Camera& ViewCamera() { return MakeCamera("View", Vector3f(0, 0, 0)); }
+};
+
+AABB At(float x, float y, float z)
+{
+    return AABB(Vector3f(x, y, z), Vector3f(0.5f, 0.5f, 0.5f));
+}
+}
+
+TEST_F(RendererSceneTest, RemovalsDuringACullWaitUntilItsResultsEndAndTheirNodesTakeNoPart)
+{
+    TestRenderer a(At(0, 0, 5)), b(At(0, 0, 5)), c(At(0, 0, 5)), late(At(0, 0, 5));
+    Add(a);
+    Add(b);
+    Add(c);
+    Camera& camera = ViewCamera();
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(3u, results.nodes.size());
+        EXPECT_EQ(-1, Add(late)) << "no additions while the cull's results live";
+        Scene().RemoveRenderer(0);
+        Scene().RemoveRenderer(2);
+        EXPECT_EQ(3u, Scene().GetNodeCount()) << "the nodes stay until the render ends";
+        // The deferred nodes no longer reach their renderers.
+        EXPECT_EQ(nullptr, Scene().GetNode(0).renderer);
+        EXPECT_TRUE(Scene().GetNode(0).disable);
+        EXPECT_EQ(0, Scene().GetVisibility(0));
+        Scene().NotifyInvisible();
+        Scene().RecalculateDirtyBounds();
+    }
+    ASSERT_EQ(1u, Scene().GetNodeCount());
+    EXPECT_EQ(&b, Scene().GetNode(0).renderer);
+    EXPECT_EQ(std::vector<int>{0}, b.handles);
+    EXPECT_EQ(0, a.becameInvisible);
+    EXPECT_EQ(0, c.becameInvisible);
+}
+
+TEST_F(RendererSceneTest, OneNotificationEachWayAndOnceForTwoCameras)
+{
+    TestRenderer seen(At(0, 0, 5));
+    TestRenderer behind(At(0, 0, -5));
+    Add(seen);
+    Add(behind);
+    Camera& first = ViewCamera();
+    Camera& second = MakeCamera("Second", Vector3f(0, 0, 1));
+    for (Camera* camera : {&first, &second})
+    {
+        CullResults results;
+        camera->Cull(results);
+        EXPECT_TRUE(results.isValid);
+        ASSERT_EQ(1u, results.nodes.size());
+        EXPECT_EQ(&seen, results.nodes[0].renderer);
+    }
+    EXPECT_EQ(1, seen.becameVisible) << "seen by two cameras in one frame";
+    EXPECT_EQ(0, behind.becameVisible);
+    Scene().NotifyInvisible();  // next frame: not culled by anyone
+    Scene().NotifyInvisible();  // the frame after
+    EXPECT_EQ(1, seen.becameInvisible);
+    Scene().NotifyInvisible();
+    EXPECT_EQ(1, seen.becameInvisible);
+}
+
+namespace
+{
+int gTypeHookCalls = 0;
+void CountTypeHook(BaseRenderer**, int, const Camera*)
+{
+    ++gTypeHookCalls;
+}
+}
+
+TEST_F(RendererSceneTest, CullingMaskZeroCallsNoHooks)
+{
+    TestRenderer seen(At(0, 0, 5));
+    Add(seen);
+    gTypeHookCalls = 0;
+    GlobalCallbacks::Get().rendererCullingOutputReady[kRendererUnknown].Register(&CountTypeHook);
+    Camera& camera = ViewCamera();
+    camera.SetCullingMask(0);
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_TRUE(results.nodes.empty());
+    }
+    EXPECT_EQ(0, gTypeHookCalls);
+    EXPECT_EQ(0, seen.becameVisible);
+    camera.SetCullingMask(~0u);
+    {
+        CullResults results;
+        camera.Cull(results);
+    }
+    EXPECT_EQ(1, gTypeHookCalls);
+    GlobalCallbacks::Get().rendererCullingOutputReady[kRendererUnknown].Unregister(&CountTypeHook);
+}
+
+TEST_F(RendererSceneTest, DisabledCameraIsCulledOnlyOnRequest)
+{
+    TestRenderer seen(At(0, 0, 5));
+    Add(seen);
+    Camera& camera = ViewCamera();
+    camera.SetEnabled(false);
+    CullResults plain;
+    camera.Cull(plain);
+    EXPECT_FALSE(plain.isValid);
+    CullResults standalone;
+    camera.StandaloneCull(nullptr, "", standalone);
+    EXPECT_TRUE(standalone.isValid);
+    EXPECT_EQ(1u, standalone.nodes.size());
+}
+
+TEST_F(RendererSceneTest, NodesFollowMovedBoundsAfterTheDirtyListIsRecomputed)
+{
+    TestRenderer moving(At(0, 0, 5));
+    const int handle = Add(moving);
+    Camera& camera = ViewCamera();
+    moving.Move(At(0, 0, -5));
+    Scene().AddDirtyBounds(handle);
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_TRUE(results.nodes.empty());
+}

@@ -1,0 +1,60 @@
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace
+{
+bool IsLinearColorSpace()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetValidatedColorSpace() == 1;
+}
+}
+
+void DoRenderLoop(RenderLoop& loop, int /*renderPath*/, CullResults& results, bool skipRenderables)
+{
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
+    loop.cullResults = &results;
+    loop.PrepareFrame(skipRenderables, results.shaderReplaceData.replacementShader != nullptr);
+    BuildRenderObjectLists(loop, results);
+    device.SetSRGBWrite(IsLinearColorSpace());
+
+    // Every path draws forward here: the deferred loops are not in this system (the camera's
+    // path falls back to forward where the device lacks them).
+    loop.renderQueueStart = 0;
+    loop.renderQueueEnd = 2501;
+    DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, true, 0);
+    camera.RenderSkybox();
+    RenderImageFilters(loop, camera.GetTargetTexture(), true);
+    loop.renderQueueStart = 2501;
+    loop.renderQueueEnd = 5000;
+    DoForwardShaderRenderLoop(loop, loop.m_Objects[1], false, false, false, 0);
+
+    loop.cullResults = nullptr;
+    device.SetWireframe(wireframe);
+}
+
+void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaque)
+{
+    Camera& camera = *loop.camera;
+    ExecuteCameraCommandBuffers(camera, afterOpaque ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects,
+                                *g_SharedPassContext);
+    ImageFilters& filters = loop.m_ImageFilters;
+    const bool needsRT = camera.CalculateNeedsToRenderIntoRT();
+    const bool any = afterOpaque ? filters.HasAfterOpaqueFilters() : filters.HasFinalFilters();
+    const bool usesScreen = any && camera.GetUsesScreenForCompositing(needsRT);
+    filters.DoRender(target, needsRT, afterOpaque, usesScreen, camera.GetUsingHDR());
+    if (afterOpaque && any && !usesScreen)
+        camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
+    ExecuteCameraCommandBuffers(camera, afterOpaque ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects,
+                                *g_SharedPassContext);
+}
