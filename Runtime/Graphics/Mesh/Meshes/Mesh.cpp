@@ -760,9 +760,7 @@ void Mesh::Clear(bool keepVertexLayout)
         }
     }
     m_SharedData->m_Skin.clear();
-    m_SharedData->m_Skin2.clear();
-    m_SharedData->m_Skin1.clear();
-    m_MaxBoneIndex = -1;
+    ClearSkinCache();
     SetStateBit(kVertexColorsSwizzledBit, false);
     SetChannelsDirty(channels, true);
 }
@@ -770,6 +768,7 @@ void Mesh::Clear(bool keepVertexLayout)
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     UnshareMeshData();
+    ClearSkinCache();
     const VertexData& src = source.m_SharedData->m_VertexData;
     VertexData& dst = m_SharedData->m_VertexData;
     if (&src != &dst)
@@ -856,9 +855,7 @@ void Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
         }
         skin.assign(weights, weights + count);
     }
-    m_SharedData->m_Skin2.clear();
-    m_SharedData->m_Skin1.clear();
-    m_MaxBoneIndex = -1;
+    ClearSkinCache();
     SetChannelsDirty(GetAvailableChannels(), false);
 }
 

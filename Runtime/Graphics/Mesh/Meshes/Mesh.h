@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
@@ -121,6 +122,20 @@ public:
     void SetBoneNameHashes(const uint32_t* hashes, size_t count) { m_BoneNameHashes.assign(hashes, hashes + (hashes ? count : 0)); }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+    // The skin in the form for 1, 2 or 4 bones per vertex (int32 indices, BoneInfluence2 with the
+    // two kept weights scaled to sum to 1, BoneInfluence), null without a skin or for another
+    // count. The derived forms are built once into the current shared data (main thread).
+    const void* GetSkinInfluence(int bonesPerVertex);
+    // Forgets the derived forms, the highest bone index and the per-bone boxes.
+    void ClearSkinCache();
+    // Every bone index of the skin is below boneCount (and none is negative).
+    bool VerifyBoneIndices(uint32_t boneCount);
+    // One box per bind pose of the bind-pose geometry each bone moves (empty boxes for bones
+    // nothing moves); empty, with an error, when the skin names a bone past the bind poses.
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    static void ComputeBoneBindPoseAABB(const Matrix4x4f* bindPoses, size_t poseCount, StrideIterator<Vector3f> positions,
+                                        const BoneInfluence* skin, size_t vertexCount,
+                                        const dynamic_array<BlendShapeVertex>& shapeVertices, MinMaxAABB* out);
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
 
@@ -186,7 +201,8 @@ protected:
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
     uint32_t m_RootBoneNameHash = 0;
-    int m_MaxBoneIndex = -1;
+    int m_MaxBoneIndex = -1;  // -1 not computed, -2 a negative index was found
+    dynamic_array<MinMaxAABB> m_CachedBonesAABB;
     int m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
     List<UserNode> m_ObjectUsers;
@@ -211,3 +227,4 @@ extern const char* const kMeshGetIndicesOutOfBoundsMessage;
 extern const char* const kMeshGetTrianglesOutOfBoundsMessage;
 extern const char* const kMeshTopologyLinesOrPointsMessage;
 extern const char* const kMeshInstantiateInEditModeMessage;
+extern const char* const kMeshBoneIndexOutOfRangeMessage;

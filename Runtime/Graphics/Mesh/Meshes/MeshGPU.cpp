@@ -137,6 +137,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
     if (markNoLongerReadable)
         m_IsReadable = false;
+    ClearSkinCache();
     UpdateVertexFormat();
     if (m_StateBits & (kVerticesDirtyBit | kIndicesDirtyBit))
         CreateMesh();
