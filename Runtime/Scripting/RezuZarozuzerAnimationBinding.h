@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Object;
@@ -15,12 +16,14 @@ namespace animation_binding
 struct GenericBinding
 {
     std::string attributeName;
+    uint32_t attribute = 0;  // a binding's own key (a name hash), when it uses one
     bool isPPtrCurve = false;
 };
 
 struct BoundCurve
 {
     Object* targetObject = nullptr;
+    int index = -1;  // what the binding resolved within the target (a channel, a slot)
 };
 
 // The code of a boolean property.

@@ -1,0 +1,696 @@
+#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/BlendShapeAnimationBinding.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshBlendShape.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/Meshes/SkinMeshInfo.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+const char* const kSkinnedBonesDoNotMatchBindposeMessage = "Bones do not match bindpose.";
+const char* const kSkinnedInfluencesDoNotMatchBonesMessage = "Bone influences do not match bones.";
+const char* const kSkinnedBlendShapeIndexFormat = "Array index (%d) is out of bounds (size=%d)";
+
+namespace
+{
+typedef List<ListNode<SkinnedMeshRenderer>> SkinnedList;
+SkinnedList* gActiveSkinnedMeshes = nullptr;
+
+// Instructions on the stack up to this many renderers, on the heap beyond.
+constexpr int kStackInstructions = 38;
+
+void OnDidDeleteMesh(void* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(static_cast<Derud::Component*>(receiver))->OnMeshDeleted();
+}
+
+// The transform's rotation and position, without its scale, and the inverse of that.
+Matrix4x4f TranslationRotation(Transform& transform)
+{
+    return transform.GetLocalToWorldMatrixNoScale();
+}
+
+Matrix4x4f InverseTranslationRotation(Transform& transform)
+{
+    return transform.GetWorldToLocalMatrixNoScale();
+}
+
+}  // namespace
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label), m_CPUOutput(label),
+      m_UserNode(this), m_ActiveNode(this)
+{
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    gActiveSkinnedMeshes = DERUD_NEW(SkinnedList, kMemRenderer)();
+    InitializeBlendShapeAnimationBindingInterface();
+    Derud::GameObject::RegisterMessageHandler(CLASS_SkinnedMeshRenderer, kDidDeleteMesh, &OnDidDeleteMesh, CLASS_Mesh);
+}
+
+void SkinnedMeshRenderer::CleanupClass()
+{
+    CleanupBlendShapeAnimationBindingInterface();
+    DERUD_DELETE(gActiveSkinnedMeshes, kMemRenderer);
+    gActiveSkinnedMeshes = nullptr;
+}
+
+int SkinnedMeshRenderer::GetActiveCount()
+{
+    int count = 0;
+    if (gActiveSkinnedMeshes)
+        for (SkinnedList::iterator it = gActiveSkinnedMeshes->begin(); it != gActiveSkinnedMeshes->end(); ++it)
+            ++count;
+    return count;
+}
+
+// ---- life cycle ----
+
+void SkinnedMeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateCachedMesh();
+    UpdateActiveMembership();
+    TransformChanged(0);
+}
+
+void SkinnedMeshRenderer::MainThreadCleanup()
+{
+    m_UserNode.RemoveFromList();
+    m_ActiveNode.RemoveFromList();
+    EndSkinningInstance();
+    if (m_OutputBuffer)
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+            device->DeleteBuffer(m_OutputBuffer);
+        m_OutputBuffer = nullptr;
+    }
+    Super::MainThreadCleanup();
+}
+
+void SkinnedMeshRenderer::Reset()
+{
+    Super::Reset();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+    m_AABB = AABB::zero;
+}
+
+void SkinnedMeshRenderer::Deactivate(Derud::DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    m_ActiveNode.RemoveFromList();
+}
+
+void SkinnedMeshRenderer::UpdateRenderer()
+{
+    if (GetEnabled() && GetGameObjectPtr() && GetGameObject().IsActive() &&
+        (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0))
+    {
+        // Bounds that follow bones or a root bone change every frame without a message.
+        UpdateManagerState(true);
+        TransformChanged(0);
+    }
+    UpdateActiveMembership();
+    Super::UpdateRenderer();
+}
+
+void SkinnedMeshRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    BecameVisible();
+}
+
+void SkinnedMeshRenderer::RendererBecameInvisible()
+{
+    Super::RendererBecameInvisible();
+    BecameInvisible();
+}
+
+void SkinnedMeshRenderer::BecameVisible()
+{
+    m_SkinVisible = true;
+    if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
+        m_TransformDirty = true;
+    UpdateActiveMembership();
+    m_NeedsSkinning = true;
+}
+
+void SkinnedMeshRenderer::BecameInvisible()
+{
+    m_SkinVisible = false;
+    UpdateActiveMembership();
+}
+
+void SkinnedMeshRenderer::UpdateActiveMembership()
+{
+    const bool active = m_SkinVisible && GetEnabled() && GetGameObjectPtr() && GetGameObject().IsActive();
+    if (active == m_ActiveNode.IsInList())
+        return;
+    if (active && gActiveSkinnedMeshes)
+        gActiveSkinnedMeshes->push_back(m_ActiveNode);
+    else
+        m_ActiveNode.RemoveFromList();
+}
+
+// ---- mesh, bones, weights ----
+
+void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
+{
+    m_Mesh = mesh;
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh.Resolve();
+    if (mesh != m_CachedMesh)
+    {
+        m_CachedMesh = mesh;
+        BoundsChanged();
+        m_TransformDirty = true;
+        m_UserNode.RemoveFromList();
+        if (mesh)
+            mesh->AddObjectUser(m_UserNode);
+    }
+    m_BlendShapeChannelCount = mesh ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::OnMeshDeleted()
+{
+    m_CachedMesh = nullptr;
+    m_BlendShapeChannelCount = 0;
+}
+
+void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
+{
+    m_Bones = bones;
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool update)
+{
+    m_UpdateWhenOffscreen = update;
+    UpdateManagerState(GetGameObjectPtr() && GetGameObject().IsActive());
+    BoundsChanged();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(uint32_t index) const
+{
+    const size_t usable = std::min<size_t>(m_BlendShapeWeights.size(), size_t(m_BlendShapeChannelCount));
+    return index < usable ? m_BlendShapeWeights[index] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float weight)
+{
+    if (index >= static_cast<uint32_t>(m_BlendShapeChannelCount))
+    {
+        char text[128];
+        std::snprintf(text, sizeof(text), kSkinnedBlendShapeIndexFormat, static_cast<int>(index), m_BlendShapeChannelCount);
+        ErrorStringObject(text, GetInstanceID());
+        return;
+    }
+    if (m_BlendShapeWeights.size() < size_t(m_BlendShapeChannelCount))
+        m_BlendShapeWeights.resize_initialized(size_t(m_BlendShapeChannelCount), 0.0f);
+    m_BlendShapeWeights[index] = weight;
+}
+
+Transform& SkinnedMeshRenderer::GetActualRootBone()
+{
+    if (Transform* root = m_RootBone.Resolve())
+        return *root;
+    return *static_cast<Transform*>(GetGameObject().QueryComponentTransform());
+}
+
+Transform* SkinnedMeshRenderer::GetActualRootBoneFromAnyThread() const
+{
+    // The main thread may insert into the instance-id table meanwhile: read it under its lock.
+    Object* object = Object::IDToPointerThreadSafe(m_RootBone.GetInstanceID());
+    if (object && object->IsDerivedFrom(CLASS_Transform))
+        return static_cast<Transform*>(object);
+    Derud::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject ? static_cast<Transform*>(gameObject->QueryComponentTransform()) : nullptr;
+}
+
+int SkinnedMeshRenderer::BonesPerVertex() const
+{
+    if (m_Quality != 0)
+        return m_Quality;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        return quality->GetLevel(quality->GetCurrentIndex()).blendWeights;
+    return 4;
+}
+
+// ---- poses and matrices ----
+
+bool SkinnedMeshRenderer::CalculateAnimatedPoses(Matrix4x4f* out, size_t count)
+{
+    // No animator here: the poses are the bone transforms'.
+    if (count < 1 || count > m_Bones.size())
+        return false;
+    bool any = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* bone = m_Bones[i].Resolve();
+        out[i] = bone ? bone->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        any |= bone != nullptr;
+    }
+    return any;
+}
+
+bool SkinnedMeshRenderer::CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, size_t count)
+{
+    if (!CalculateAnimatedPoses(out, count))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Matrix4x4f pose = out[i];
+        MultiplyMatrices4x4(&root, &pose, &out[i]);
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, size_t count)
+{
+    if (!CalculateAnimatedPosesWithRoot(root, out, count))
+        return false;
+    const dynamic_array<Matrix4x4f>& bind = m_CachedMesh ? m_CachedMesh->GetBindposes() : dynamic_array<Matrix4x4f>();
+    if (bind.size() >= count)
+        for (size_t i = 0; i < count; ++i)
+        {
+            Matrix4x4f pose = out[i];
+            MultiplyMatrices4x4(&pose, &bind[i], &out[i]);
+        }
+    return true;
+}
+
+// ---- skinning ----
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatcher*)
+{
+    // 1. Something to skin.
+    m_NeedsSkinning = false;
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0)
+        return nullptr;
+
+    // 2. Bones, and the blend shapes up to the last one with weight.
+    int bones = static_cast<int>(mesh->GetBindposes().size());
+    int blendShapes = 0;
+    const int weighted = std::min<int>(static_cast<int>(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
+    for (int i = weighted - 1; i >= 0; --i)
+        if (m_BlendShapeWeights[i] > kBlendShapeMinimumWeight)
+        {
+            blendShapes = i + 1;
+            break;
+        }
+
+    // 3. Whether bones apply: every influence must name a bind pose.
+    if (bones > 0)
+    {
+        if (!mesh->VerifyBoneIndices(static_cast<uint32_t>(bones)))
+        {
+            ErrorStringObject(kSkinnedInfluencesDoNotMatchBonesMessage, GetInstanceID());
+            return nullptr;
+        }
+        // Without bone transforms (and no animator in this build) the mesh is not skinned.
+        if (mesh->GetBoneWeights().empty() || m_Bones.empty())
+            bones = 0;
+    }
+
+    // 4. The input: stream 0 with the position first, the normal and tangent where they are.
+    const VertexData& vd = mesh->GetVertexData();
+    const ChannelInfo& position = vd.GetChannel(kVertexChannelPosition);
+    if (!vd.GetDataPtr() || position.stream != 0 || position.offset != 0 || position.format != kChannelFormatFloat ||
+        position.dimension < 3)
+        return nullptr;
+    m_SkinnedChannels = vd.GetChannelMask();
+    SkinMeshInfo* task = SkinMeshInfo::Allocate(bones, blendShapes);
+    task->vertexCount = static_cast<int>(mesh->GetVertexCount());
+    const StreamInfo& stream = vd.GetStream(0);
+    task->inVertices = vd.GetDataPtr() + stream.offset;
+    task->inStride = task->outStride = stream.stride;
+    const ChannelInfo& normal = vd.GetChannel(kVertexChannelNormal);
+    const ChannelInfo& tangent = vd.GetChannel(kVertexChannelTangent);
+    task->skinNormals = normal.IsValid() && normal.stream == 0 && normal.format == kChannelFormatFloat && normal.dimension == 3;
+    task->skinTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kChannelFormatFloat && tangent.dimension == 4;
+    task->normalOffset = normal.offset;
+    task->tangentOffset = tangent.offset;
+    task->meshData = mesh->AcquireSharedMeshData();
+
+    // 5. Bone matrices relative to the root bone (its scale stays in the matrices).
+    if (bones > 0)
+    {
+        task->boneCount = bones;
+        task->bonesPerVertex = BonesPerVertex();
+        task->compactSkin = mesh->GetSkinInfluence(task->bonesPerVertex);
+        const Matrix4x4f root = InverseTranslationRotation(GetActualRootBone());
+        if (!task->compactSkin || !CalculateSkinningMatrices(root, task->cachedPose, size_t(bones)))
+        {
+            SkinMeshInfo::Deallocate(task);
+            return nullptr;
+        }
+    }
+
+    // 6. The weights of the active channels.
+    if (blendShapes > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + blendShapes, task->blendshapeWeights);
+        task->blendshapeCount = blendShapes;
+        // The mesh's blend shapes are main-thread data: the job reads them while nothing edits
+        // the mesh (edits come from the main thread between frames).
+        task->blendshapes = &mesh->GetBlendShapeData();
+    }
+
+    // 7. The output: the renderer's own buffer, sized for the mesh.
+    const uint32_t bytes = uint32_t(task->outStride) * uint32_t(task->vertexCount);
+    if (!(flags & kSkinNoOutputBuffer))
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+        {
+            if (!m_OutputBuffer)
+                m_OutputBuffer = device->CreateVertexBuffer();
+            const int mode = kGfxBufferModeDynamic;
+            if (m_OutputBuffer && (mode != m_OutputBufferMode || bytes != m_OutputBufferSize))
+            {
+                device->UpdateBuffer(m_OutputBuffer, static_cast<GfxBufferMode>(mode), kGfxBufferLabelDefault, bytes, nullptr, 0);
+                m_OutputBufferMode = mode;
+                m_OutputBufferSize = bytes;
+            }
+        }
+    }
+    if (flags & kSkinToCPUOutput)
+    {
+        m_CPUOutput.resize_uninitialized(bytes);
+        task->outVertices = m_CPUOutput.data();
+    }
+    return task;
+}
+
+void SkinnedMeshRenderer::EndSkinningInstance()
+{
+    if (m_SkinningInstance == 0)
+        return;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->PutGeometryJobFence(m_SkinningInstance);
+    m_SkinningInstance = 0;
+}
+
+void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo* task)
+{
+    EndSkinningInstance();
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (!device || !m_OutputBuffer)
+    {
+        SkinMeshInfo::Deallocate(task);
+        return;
+    }
+    m_SkinningInstance = device->CreateGeometryJobFence();
+    GeometryJobInstruction instruction;
+    instruction.fence = m_SkinningInstance;
+    instruction.data = &task->jobData;
+    instruction.vertexBuffer = m_OutputBuffer;
+    instruction.vertexSize = m_OutputBufferSize;
+    device->ScheduleGeometryJobsInternal(&DeformSkinnedMeshJob, &instruction, 1);
+}
+
+bool SkinnedMeshRenderer::SkinMeshImmediate()
+{
+    SkinMeshInfo* task = PrepareSkinCommon(0, nullptr);
+    if (!task)
+        return false;
+    SkinMesh(task);
+    return true;
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<SkinnedMeshRenderer*>* outRenderers)
+{
+    // Renderers with cloth (update type 0) do not exist in this build.
+    if (!gActiveSkinnedMeshes || updateType != 1)
+        return;
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (!device)
+        return;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    std::vector<SkinMeshInfo*> tasks;
+    for (SkinnedList::iterator it = gActiveSkinnedMeshes->begin(); it != gActiveSkinnedMeshes->end(); ++it)
+    {
+        SkinnedMeshRenderer& renderer = **it;
+        if (SkinMeshInfo* task = renderer.PrepareSkinCommon(kSkinAllowGPU, nullptr))
+        {
+            if (!renderer.m_OutputBuffer)
+            {
+                SkinMeshInfo::Deallocate(task);
+                continue;
+            }
+            task->freeAfterJob = true;
+            renderers.push_back(&renderer);
+            tasks.push_back(task);
+        }
+    }
+    // One submission for all: the instructions on the stack for up to 38 renderers.
+    const int count = static_cast<int>(tasks.size());
+    GeometryJobInstruction stackInstructions[kStackInstructions];
+    std::vector<GeometryJobInstruction> heapInstructions;
+    GeometryJobInstruction* instructions = stackInstructions;
+    if (count > kStackInstructions)
+    {
+        heapInstructions.resize(count);
+        instructions = heapInstructions.data();
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        SkinnedMeshRenderer& renderer = *renderers[i];
+        renderer.EndSkinningInstance();
+        renderer.m_SkinningInstance = device->CreateGeometryJobFence();
+        instructions[i] = GeometryJobInstruction();
+        instructions[i].fence = renderer.m_SkinningInstance;
+        instructions[i].data = &tasks[i]->jobData;
+        instructions[i].vertexBuffer = renderer.m_OutputBuffer;
+        instructions[i].vertexSize = renderer.m_OutputBufferSize;
+    }
+    if (count > 0)
+        device->ScheduleGeometryJobsInternal(&DeformSkinnedMeshJob, instructions, count);
+    if (outRenderers)
+        outRenderers->assign(renderers.begin(), renderers.end());
+}
+
+void SkinnedMeshRenderer::Render(int, const ChannelAssigns&)
+{
+    // Drawing goes through the render node (AddAsRenderNode), whose mesh snapshot names the
+    // skinned buffer as its first stream; the immediate form only brings that buffer up to date.
+    if (!m_CachedMesh)
+        return;
+    if (m_NeedsSkinning || !m_OutputBuffer)
+        if (!SkinMeshImmediate())
+            return;
+    EndSkinningInstance();
+}
+
+int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag)
+{
+    if (!m_CachedMesh)
+        return -1;
+    m_CachedMesh->CreateMesh();
+    if (m_NeedsSkinning || !m_OutputBuffer)
+        if (!SkinMeshImmediate())
+            return -1;
+    EndSkinningInstance();
+    const int index = FlattenToRenderQueue(queue, *this, callerValue1, callerValue2, replacementTag);
+    const int32_t offset = queue.ReserveAdditionalData(sizeof(MeshRenderingData));
+    MeshRenderingData* data = new (queue.GetAdditionalData(offset)) MeshRenderingData();
+    data->Init(*m_CachedMesh, nullptr, GetInstanceID(), m_OutputBuffer);
+    RenderNode& node = queue.GetNode(index);
+    node.rendererType = kRendererSkinnedMesh;
+    node.meshSmallID = m_CachedMesh->GetMeshID();
+    node.rendererDataOffset = offset;
+    node.draw = &DrawMeshRawFromNodeQueue;
+    node.cleanup = &CleanupDrawMeshRawFromNodeQueue;
+    return index;
+}
+
+// ---- bounds ----
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    // 1. The root: its translation and rotation (a mesh without skin takes its full matrix).
+    Transform& root = GetActualRootBone();
+    Matrix4x4f rootMatrix;
+    const int rootType = static_cast<int>(root.CalculateTransformMatrix(rootMatrix));
+    Mesh* mesh = m_CachedMesh;
+    const bool skinned = !mesh || !mesh->GetBoneWeights().empty();
+    if (skinned || rootType == 0)
+    {
+        m_TransformInfo.worldMatrix = TranslationRotation(root);
+        m_TransformInfo.transformType = rootType & kTransformTypeOddNegativeScale;
+    }
+    else
+    {
+        m_TransformInfo.worldMatrix = rootMatrix;
+        m_TransformInfo.transformType = static_cast<int>(ComputeTransformType(rootMatrix));
+    }
+    if (BonesPerVertex() != 1)
+        m_TransformInfo.transformType |= kTransformTypeNonUniformScale;
+
+    // 2. Bounds from the bones every time, or from the stored box in the root's space.
+    if (m_UpdateWhenOffscreen && skinned && mesh)
+    {
+        const size_t count = mesh->GetBindposes().size();
+        std::vector<Matrix4x4f> poses(count);
+        MinMaxAABB box;
+        if (count > 0 && CalculateAnimatedPoses(poses.data(), count) && CalculateBoneBasedBounds(poses.data(), count, box))
+        {
+            m_TransformInfo.worldAABB = AABB(box);
+            InverseTransformAABB(m_TransformInfo.worldAABB, root.GetPosition(), root.GetRotation(), m_TransformInfo.localAABB);
+            return;
+        }
+    }
+    if (m_DirtyAABB)
+    {
+        MinMaxAABB box;
+        if (mesh && mesh->GetBoneWeights().empty())
+        {
+            m_AABB = mesh->GetBounds();
+            m_DirtyAABB = false;
+        }
+        else if (CalculateRootLocalSpaceBounds(box))
+        {
+            m_AABB = AABB(box);
+            m_DirtyAABB = false;
+        }
+        else
+            m_AABB = AABB::zero;
+    }
+    if (rootType == 0)
+    {
+        m_TransformInfo.localAABB = m_AABB;
+        TransformAABB(m_AABB, TranslationRotation(root), m_TransformInfo.worldAABB);
+    }
+    else
+    {
+        TransformAABB(m_AABB, rootMatrix, m_TransformInfo.worldAABB);
+        Matrix4x4f local;
+        const Matrix4x4f inverse = InverseTranslationRotation(root);
+        MultiplyMatrices4x4(&inverse, &rootMatrix, &local);
+        TransformAABB(m_AABB, local, m_TransformInfo.localAABB);
+    }
+}
+
+void SkinnedMeshRenderer::GetSkinnedMeshLocalAABB(AABB& out)
+{
+    if (m_TransformDirty || m_BoundsDirty)
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = m_BoundsDirty = false;
+    }
+    out = m_UpdateWhenOffscreen ? m_TransformInfo.localAABB : m_AABB;
+}
+
+void SkinnedMeshRenderer::SetLocalAABB(const AABB& box)
+{
+    m_AABB = box;
+    m_DirtyAABB = false;
+    BoundsChanged();
+}
+
+bool SkinnedMeshRenderer::CalculateBoneBasedBounds(const Matrix4x4f* poses, size_t count, MinMaxAABB& out)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh || !mesh->VerifyBoneIndices(static_cast<uint32_t>(count)))
+        return false;
+    const dynamic_array<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
+    if (boxes.size() < count)
+        return false;
+    out = MinMaxAABB();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!boxes[i].IsValid())
+            continue;
+        AABB transformed;
+        TransformAABB(AABB(boxes[i]), poses[i], transformed);
+        out.Encapsulate(transformed);
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::CalculateRootLocalSpaceBounds(MinMaxAABB& out)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh)
+        return false;
+    const size_t count = mesh->GetBindposes().size();
+    std::vector<Matrix4x4f> poses(count);
+    const Matrix4x4f root = GetActualRootBone().GetWorldToLocalMatrix();
+    return count > 0 && CalculateAnimatedPosesWithRoot(root, poses.data(), count) &&
+           CalculateBoneBasedBounds(poses.data(), count, out);
+}
+
+// ---- baking ----
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& target)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh)
+        return;
+    // The renderer's own transform is the root while baking.
+    const PPtr<Transform> savedRoot = m_RootBone;
+    m_RootBone = PPtr<Transform>();
+    SkinMeshInfo* task = PrepareSkinCommon(kSkinNoOutputBuffer, nullptr);
+    if (task)
+    {
+        // The target: the source's vertex layout and count, without skin.
+        target.SetBoneWeights(nullptr, 0);
+        VertexData& out = target.GetVertexDataForWrite();
+        const VertexData& source = mesh->GetVertexData();
+        out.Resize(source.GetVertexCount(), source.GetChannelMask(), ~source.GetChannelMask() & kVertexAllChannelsMask,
+                   source.GetStreamsLayout(), source.GetChannelsLayout());
+        CopyVertexDataChannels(source.GetVertexCount(), source.GetChannelMask(), source, out);
+        task->outVertices = out.GetDataPtr() + out.GetStream(0).offset;
+        DeformSkinnedMesh(*task);
+        SkinMeshInfo::Deallocate(task);
+        if (&target.GetSharedData() != &mesh->GetSharedData())
+            for (uint32_t s = 0; s < mesh->GetSubMeshCount(); ++s)
+            {
+                std::vector<uint32_t> indices;
+                mesh->GetIndices(indices, s);
+                if (s >= target.GetSubMeshCount())
+                    target.SetSubMeshCount(s + 1, false);
+                target.SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), s, mesh->GetSubMesh(s).topology);
+            }
+        target.SetSubMeshCount(mesh->GetSubMeshCount(), false);
+        target.SetVertexColorsSwizzled(mesh->GetVertexColorsSwizzled());
+        target.SetChannelsDirty(target.GetAvailableChannels(), true);
+        // Bounds relative to the renderer's transform without scale.
+        const size_t count = mesh->GetBindposes().size();
+        std::vector<Matrix4x4f> poses(count);
+        MinMaxAABB box;
+        const Matrix4x4f root = InverseTranslationRotation(*static_cast<Transform*>(GetGameObject().QueryComponentTransform()));
+        if (count > 0 && CalculateAnimatedPosesWithRoot(root, poses.data(), count) &&
+            CalculateBoneBasedBounds(poses.data(), count, box))
+            target.SetBounds(AABB(box));
+    }
+    m_RootBone = savedRoot;
+}
+
+IMPLEMENT_REGISTER_CLASS(SkinnedMeshRenderer, SkinnedMeshRenderer, &SkinnedMeshRenderer::InitializeClass, nullptr,
+                         &SkinnedMeshRenderer::CleanupClass)
+IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)

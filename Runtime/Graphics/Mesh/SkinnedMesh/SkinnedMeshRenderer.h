@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+
+struct SkinMeshInfo;
+class JobBatchDispatcher;
+class GfxBuffer;
+
+// Draws a mesh deformed by bones and blend shapes (class 137, renderer type 2). Every frame the
+// visible renderers are skinned together (UpdateAllSkinnedMeshes) into vertex buffers of their
+// own, by geometry jobs on the CPU; the renderer then draws its mesh with that buffer in place of
+// the mesh's first stream. Bounds follow the bones (m_UpdateWhenOffscreen) or a stored box in the
+// root bone's space (m_AABB).
+//
+// This build has no animation module (bone poses come from the bone transforms only), no cloth
+// and no GPU skinning device: those paths are left out, and a renderer without bone transforms
+// draws its mesh unskinned.
+//
+// Threads: main thread, except GetActualRootBoneFromAnyThread. Skinning tasks run as jobs on
+// data they hold references to.
+class SkinnedMeshRenderer : public Renderer
+{
+    REGISTER_DERIVED_CLASS(SkinnedMeshRenderer, Renderer)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    // PrepareSkinCommon flags.
+    enum SkinFlags
+    {
+        kSkinNoOutputBuffer = 1,  // do not create or size the output buffer
+        kSkinToCPUOutput = 2,     // write into the CPU output
+        kSkinAllowGPU = 8,
+    };
+
+    SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    void Reset() override;
+    void Deactivate(Derud::DeactivateOperation operation) override;
+    void UpdateTransformInfo() override;
+    void UpdateRenderer() override;
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    int AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag) override;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    virtual void BecameVisible();
+    virtual void BecameInvisible();
+
+    void SetMesh(Mesh* mesh);
+    Mesh* GetMesh() const { return m_Mesh.Resolve(); }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    void SetBones(const dynamic_array<PPtr<Transform>>& bones);
+    const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
+    void SetRootBone(PPtr<Transform> root) { m_RootBone = root; }
+    void SetQuality(int bonesPerVertex) { m_Quality = bonesPerVertex; }
+    int GetQuality() const { return m_Quality; }
+    void SetUpdateWhenOffscreen(bool update);
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+
+    float GetBlendShapeWeight(uint32_t index) const;
+    // Logs "Array index (%d) is out of bounds (size=%d)" for an index at or past the channels.
+    void SetBlendShapeWeight(uint32_t index, float weight);
+    const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
+    int GetBlendShapeChannelCount() const { return m_BlendShapeChannelCount; }
+
+    // m_RootBone when it resolves, else the renderer's own transform.
+    Transform& GetActualRootBone();
+    // The same from any thread: the instance-id table is read under its lock.
+    Transform* GetActualRootBoneFromAnyThread() const;
+
+    bool IsInActiveList() const { return m_ActiveNode.IsInList(); }
+    static int GetActiveCount();
+    // Skins every active renderer of the update type (1: without cloth; 0, cloth, finds none
+    // here) and schedules one geometry-job batch for all of them.
+    static void UpdateAllSkinnedMeshes(int updateType, dynamic_array<SkinnedMeshRenderer*>* outRenderers);
+
+    SkinMeshInfo* PrepareSkinCommon(int flags, JobBatchDispatcher* dispatcher);
+    bool SkinMeshImmediate();
+    bool CalculateAnimatedPoses(Matrix4x4f* out, size_t count);
+    bool CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, size_t count);
+    bool CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, size_t count);
+    GfxBuffer* GetOutputBuffer() const { return m_OutputBuffer; }
+    const dynamic_array<uint8_t>& GetCPUOutput() const { return m_CPUOutput; }
+
+    // ---- bounds and baking ----
+    void GetSkinnedMeshLocalAABB(AABB& out);
+    void SetLocalAABB(const AABB& box);
+    const AABB& GetStoredAABB() const { return m_AABB; }
+    bool IsAABBDirty() const { return m_DirtyAABB; }
+    bool CalculateBoneBasedBounds(const Matrix4x4f* poses, size_t count, MinMaxAABB& out);
+    bool CalculateRootLocalSpaceBounds(MinMaxAABB& out);
+    // The current deformed mesh, relative to the renderer's own transform, into `target`.
+    void BakeMesh(Mesh& target);
+
+    void OnMeshDeleted();
+
+protected:
+    ~SkinnedMeshRenderer() override;
+
+private:
+    void UpdateCachedMesh();
+    void UpdateActiveMembership();
+    int BonesPerVertex() const;
+    void EndSkinningInstance();
+    void SkinMesh(SkinMeshInfo* task);
+
+    int m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    PPtr<Mesh> m_Mesh;
+    dynamic_array<PPtr<Transform>> m_Bones;
+    dynamic_array<float> m_BlendShapeWeights;
+    PPtr<Transform> m_RootBone;
+    AABB m_AABB = AABB::zero;
+    bool m_DirtyAABB = true;
+
+    uint32_t m_SkinningInstance = 0;
+    Mesh* m_CachedMesh = nullptr;
+    int m_BlendShapeChannelCount = 0;
+    bool m_SkinVisible = false;
+    bool m_NeedsSkinning = false;
+    GfxBuffer* m_OutputBuffer = nullptr;
+    uint32_t m_OutputBufferSize = 0;
+    int m_OutputBufferMode = -1;
+    dynamic_array<uint8_t> m_CPUOutput;
+    uint32_t m_SkinnedChannels = 0;
+    Mesh::UserNode m_UserNode;
+    ListNode<SkinnedMeshRenderer> m_ActiveNode;
+};
+
+template<class TransferFunction>
+void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Quality, "m_Quality");
+    transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen");
+    transfer.Align();
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones");
+    transfer.Align();
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(m_DirtyAABB, "m_DirtyAABB");
+    transfer.Align();
+}
