@@ -397,7 +397,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     CallPlayerLoopSlot(slots.UpdateEnlightenRuntimeManager);         // 42
     if (hook != nullptr)                                             // 43
         hook->Execute();
-    // 44: skinned meshes (timed into the skinning statistic) once the mesh renderers exist.
+    if (performRendering && DeviceIsValid())                         // 44
+        RunProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
     GetPlayerPlatform().ProcessSendMessages();                               // 45
     UpdateBehaviours(GetUpdateManagerPtr());
     if (hook != nullptr)

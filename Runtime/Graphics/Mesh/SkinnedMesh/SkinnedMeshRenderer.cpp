@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 const char* const kSkinnedBonesDoNotMatchBindposeMessage = "Bones do not match bindpose.";
@@ -34,6 +35,13 @@ SkinnedList* gActiveSkinnedMeshes = nullptr;
 
 // Instructions on the stack up to this many renderers, on the heap beyond.
 constexpr int kStackInstructions = 38;
+
+// Step 44 of the frame: every visible renderer without cloth, before rendering.
+void UpdateVisibleSkinnedMeshes()
+{
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+}
+PlayerStepProvider s_UpdateStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes", &UpdateVisibleSkinnedMeshes);
 
 void OnDidDeleteMesh(void* receiver, int, MessageData&)
 {

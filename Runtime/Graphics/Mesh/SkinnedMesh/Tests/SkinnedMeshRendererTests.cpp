@@ -20,6 +20,7 @@
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Utilities/CRC.h"
 
 namespace
@@ -349,6 +350,25 @@ TEST_P(SkinnedMeshRendererWorkers, OneOutputForAnyWorkerCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, SkinnedMeshRendererWorkers, testing::Values(0, 1, 4));
+
+// The player loop's step 44 runs the update through the step this module supplies.
+TEST_F(SkinnedMeshRendererTest, FrameStepSkinsTheVisibleRenderers)
+{
+    void (*step)() = FindProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
+    ASSERT_NE(step, nullptr);
+    Transform* bones[2];
+    SkinnedMeshRenderer& renderer = MakeRenderer(StripMesh(8, 0), bones);
+    bones[1]->SetPosition(Vector3f(0, 3, 0));
+    renderer.RendererBecameVisible();
+    step();
+    renderer.Render(0, ChannelAssigns());  // waits for the job
+    ASSERT_NE(renderer.GetOutputBuffer(), nullptr);
+    const std::uint8_t* bytes = m_Scope.device.GetBufferContents(renderer.GetOutputBuffer());
+    const int stride = renderer.GetCachedMesh()->GetVertexData().GetStream(0).stride;
+    Vector3f last;
+    std::memcpy(&last, bytes + 7 * stride, sizeof(last));
+    EXPECT_EQ(last, Vector3f(7, 3, 0));
+}
 
 // ---- the animation binding ----
 
