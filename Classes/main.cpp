@@ -1,10 +1,12 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
-//       [-output-folder DIR] [engine options...]
+//       [-output-folder DIR] [-touch-script PATH] [engine options...]
 //
 // The process entry of the shell. The bundle is the folder holding "Data" (default: the build
 // folder). Headless (this machine has no window backend yet): the application launches,
 // activates, runs until N frames were presented (default 120), then terminates. With an output
 // folder the splash as launched and the last presented frame are written there as PNG files.
+// A touch script (Host/Touch/TouchScript.h) plays its fingers, keys and text into the game view
+// frame by frame; the run logs the touch count and the mouse position whenever they change.
 #include <EGL/egl.h>
 
 #include <csignal>
@@ -21,11 +23,20 @@
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/GLContext/GLContext.h"
+#include "Host/Touch/FingerTracker.h"
+#include "Host/Touch/TouchScript.h"
+#include "Host/UserDefaults/UserDefaults.h"
 #include "Host/UI/Application.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/ImageFile.h"
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
+#include "Classes/UI/DerudView.h"
+#include "Runtime/Input/InputInjection.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Input/PlatformInput.h"
+#include "Runtime/Utilities/GlobalPreferences.h"
 
 namespace
 {
@@ -86,6 +97,63 @@ private:
     std::string m_Output;
 };
 
+// The headless input source: plays the touch script into the game view before each frame and
+// logs what the engine made of it (touch count, emulated mouse) when that changes.
+class ScriptedInput
+{
+public:
+    ScriptedInput(host::TouchScript script, const DerudAppController& controller)
+        : m_Player(std::move(script), m_Tracker), m_Controller(controller)
+    {
+        m_Player.SetKeyHandler([](const std::string& name, bool down) {
+            const int key = StringToKey(name.c_str());
+            if (key == 0)
+                std::printf("run: touch script key \"%s\" is no key name; dropped\n", name.c_str());
+            else
+                SetKeyState(key, down);
+        });
+        m_Player.SetTextHandler([](const std::string& text) {
+            if (InputManager* input = GetInputManagerPtr())
+                input->AppendInputString(text.c_str());
+        });
+    }
+
+    void BeforeRefresh()
+    {
+        LogChanges();
+        DerudView* view = dynamic_cast<DerudView*>(DerudGetGLView());
+        if (!view)
+            return;   // touches wait for the game view
+        if (m_Tracker.GetView() != view)
+            m_Tracker.SetTarget(view, view);
+        m_Player.ApplyFrame(m_Controller.presentedFrames(), host::SecondsSinceProcessStart());
+    }
+
+private:
+    void LogChanges()
+    {
+        InputManager* input = GetInputManagerPtr();
+        if (!input)
+            return;
+        const int touches = GetPlatformInput().GetTouchCount();
+        const Vector2f mouse = input->GetMousePosition();
+        if (m_Logged && touches == m_Touches && mouse == m_Mouse)
+            return;
+        m_Logged = true;
+        m_Touches = touches;
+        m_Mouse = mouse;
+        std::printf("run: frame %lld: %d touches, mouse at (%.1f, %.1f)\n", m_Controller.presentedFrames(), touches,
+                    mouse.x, mouse.y);
+    }
+
+    host::FingerTracker m_Tracker;
+    host::TouchScriptPlayer m_Player;
+    const DerudAppController& m_Controller;
+    bool m_Logged = false;
+    int m_Touches = 0;
+    Vector2f m_Mouse;
+};
+
 bool ParsePositive(const char* text, double& out)
 {
     char* end = nullptr;
@@ -99,6 +167,7 @@ int main(int argc, char** argv)
     std::string bundle = DERUD_DEFAULT_BUNDLE;
     std::string output;
     long long frames = 120;
+    std::string touchScriptPath;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     for (int i = 1; i < argc; ++i)
     {
@@ -136,7 +205,27 @@ int main(int argc, char** argv)
             bundle = argv[++i];
         else if (std::strcmp(a, "-output-folder") == 0 && hasValue)
             output = argv[++i];
+        else if (std::strcmp(a, "-touch-script") == 0)
+        {
+            if (!hasValue)
+            {
+                std::fprintf(stderr, "derud: -touch-script needs a path\n");
+                return 1;
+            }
+            touchScriptPath = argv[++i];
+        }
         // Anything else is the engine's (its command line keeps every argument).
+    }
+    // A bad script ends the run before anything starts.
+    host::TouchScript touchScript;
+    if (!touchScriptPath.empty())
+    {
+        std::string error;
+        if (!host::TouchScript::Load(touchScriptPath, touchScript, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
     host::ScreenList::Get().Reset((int)width, (int)height, (float)scale);
     // The device is held the way its screen is wider: landscape (interface landscape right, the
@@ -152,6 +241,14 @@ int main(int argc, char** argv)
     DerudParseCommandLine(argc, argv);
     RegisterFeatures();
     std::signal(SIGPIPE, SIG_IGN);
+    // The lasting preferences: loaded now, written by the engine's Sync (pause, quit).
+    std::unique_ptr<UserDefaultsStore> preferences;
+    const std::string preferencesPath = UserDefaultsStore::DefaultPath();
+    if (!preferencesPath.empty())
+    {
+        preferences = std::make_unique<UserDefaultsStore>(preferencesPath);
+        SetGlobalPreferencesStore(preferences.get());
+    }
 
     // Chosen once: no window backend exists yet, so the contexts are EGL surfaceless.
     std::unique_ptr<GLContextBackend> gl(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
@@ -165,7 +262,14 @@ int main(int argc, char** argv)
 
     RunController controller(output);
     host::HeadlessUIBackend backend(frames, [&controller] { return controller.presentedFrames(); });
+    std::unique_ptr<ScriptedInput> scripted;
+    if (!touchScriptPath.empty())
+    {
+        scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
+        backend.SetBeforeRefresh([&scripted] { scripted->BeforeRefresh(); });
+    }
     const int status = host::ApplicationMain(&controller, backend);
     SetGLContextBackend(nullptr);
+    SetGlobalPreferencesStore(nullptr);
     return status;
 }

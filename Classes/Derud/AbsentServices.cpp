@@ -15,11 +15,9 @@ DERUD_ABSENT_SERVICE void InitCrashHandling() {}
 // No motion sensors are started, so none are cleaned up.
 DERUD_ABSENT_SERVICE void SensorsCleanup() {}
 DERUD_ABSENT_SERVICE void DerudCoreMotionStart() {}
-DERUD_ABSENT_SERVICE void InputInit() {}
 // No on-screen keyboard: nothing to create or re-orient.
 DERUD_ABSENT_SERVICE void KeyboardDelegateInitialize() {}
 DERUD_ABSENT_SERVICE void KeyboardDelegateStartReorientation() {}
 DERUD_ABSENT_SERVICE void KeyboardDelegateFinishReorientation() {}
-// No touches or sensors are processed until input processing lands.
+// No motion sensors are read until the sensors land.
 DERUD_ABSENT_SERVICE void DerudUpdateGyroData() {}
-DERUD_ABSENT_SERVICE void InputProcess() {}

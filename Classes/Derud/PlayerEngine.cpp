@@ -11,8 +11,10 @@
 #include "Classes/Derud/PlatformEvents.h"
 #include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
+#include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/GlobalPreferences.h"
 
 namespace
 {
@@ -65,6 +68,10 @@ class ShellPlayerPlatform : public PlayerPlatform
 public:
     void DeliverPlatformEvents() override { iphone::DeliverPlatformEvents(); }
     void FramerateChanged(int rate) override { DerudFramerateChangeCallback(rate); }
+    // The installed store (the process entry installs the lasting one) writes when it changed.
+    void PlayerPrefsSync() override { GetGlobalPreferencesStore().Sync(); }
+    // The plug-ins' messages to script objects, queued from any thread.
+    void ProcessSendMessages() override { WebScripting::Get().ProcessSendMessages(); }
 };
 
 ShellPlayerScreen s_Screen;
@@ -128,6 +135,7 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     if (!PlayerInitEngineGraphics(false))
         Fail("gfx intialization failed");
     DerudCoreMotionStart();
+    iphone::SetRenderingViewProvider(&DerudGetGLView);
     InputInit();
 }
 
@@ -142,6 +150,7 @@ void PlayerDerudEngine::DerudLoadApplication()
 
 void PlayerDerudEngine::DerudCleanup()
 {
+    InputShutdown();
     PlayerCleanup(true);
     SetPlayerGfxDevice(nullptr);
     s_GfxSeam.reset();

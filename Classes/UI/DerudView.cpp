@@ -6,6 +6,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Host/UI/Screen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
 {
@@ -151,13 +152,17 @@ void DerudView::recreateGLESSurface()
     m_RecreateView = false;
 }
 
-void DerudView::touchesBegan(const void* t, const void* e) { DerudSendTouchesBegin(t, e); }
-void DerudView::touchesMoved(const void* t, const void* e) { DerudSendTouchesMoved(t, e); }
-void DerudView::touchesEnded(const void* t, const void* e) { DerudSendTouchesEnded(t, e); }
-void DerudView::touchesCancelled(const void* t, const void* e) { DerudSendTouchesCancelled(t, e); }
+void DerudView::TouchesBegan(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesBegin(&t, &e); }
+void DerudView::TouchesMoved(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesMoved(&t, &e); }
+void DerudView::TouchesEnded(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesEnded(&t, &e); }
+void DerudView::TouchesCancelled(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesCancelled(&t, &e); }
 
-// Until touch processing lands the engine has no touches to process.
-void DerudSendTouchesBegin(const void*, const void*) {}
-void DerudSendTouchesMoved(const void*, const void*) {}
-void DerudSendTouchesEnded(const void*, const void*) {}
-void DerudSendTouchesCancelled(const void*, const void*) {}
+// The four phases reach the same merge: the phase is the touch's own.
+void DerudSendTouchesBegin(const host::TouchSet* touches, const host::TouchEvent* event)
+{
+    if (touches && event)
+        iphone::OnProcessTouchEvents(*touches, event->allTouches);
+}
+void DerudSendTouchesMoved(const host::TouchSet* touches, const host::TouchEvent* event) { DerudSendTouchesBegin(touches, event); }
+void DerudSendTouchesEnded(const host::TouchSet* touches, const host::TouchEvent* event) { DerudSendTouchesBegin(touches, event); }
+void DerudSendTouchesCancelled(const host::TouchSet* touches, const host::TouchEvent* event) { DerudSendTouchesBegin(touches, event); }

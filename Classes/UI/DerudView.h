@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Touch/Touch.h"
 #include "Host/UI/View.h"
 
 // The rendering views. `DerudRenderingView`'s layer comes from the factory InitializeForAPI
@@ -20,7 +21,7 @@ protected:
     std::unique_ptr<host::Layer> MakeLayer() override;
 };
 
-class DerudView : public DerudRenderingView
+class DerudView : public DerudRenderingView, public host::TouchResponder
 {
 public:
     // Bounds of the main screen at its scale.
@@ -37,10 +38,10 @@ public:
     bool needsRecreate() const { return m_RecreateView; }
 
     // Touches from the window system: each set goes to the engine unchanged.
-    void touchesBegan(const void* touches, const void* event);
-    void touchesMoved(const void* touches, const void* event);
-    void touchesEnded(const void* touches, const void* event);
-    void touchesCancelled(const void* touches, const void* event);
+    void TouchesBegan(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesMoved(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesEnded(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesCancelled(const host::TouchSet& touches, const host::TouchEvent& event) override;
 
 private:
     void initImpl(const host::Rect& frame, float scale);
@@ -50,9 +51,9 @@ private:
     bool m_RecreateView = false;
 };
 
-// Touch delivery of the engine (its touch processing is the input issue's; until it lands the
-// engine answers as a device without touches).
-void DerudSendTouchesBegin(const void* touches, const void* event);
-void DerudSendTouchesMoved(const void* touches, const void* event);
-void DerudSendTouchesEnded(const void* touches, const void* event);
-void DerudSendTouchesCancelled(const void* touches, const void* event);
+// Touch delivery of the engine: the batch and the event's set of all touches go to the input
+// layer (iphone::OnProcessTouchEvents). Null arguments are ignored.
+void DerudSendTouchesBegin(const host::TouchSet* touches, const host::TouchEvent* event);
+void DerudSendTouchesMoved(const host::TouchSet* touches, const host::TouchEvent* event);
+void DerudSendTouchesEnded(const host::TouchSet* touches, const host::TouchEvent* event);
+void DerudSendTouchesCancelled(const host::TouchSet* touches, const host::TouchEvent* event);

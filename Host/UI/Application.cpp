@@ -123,8 +123,17 @@ int HeadlessUIBackend::Run(Application& application)
     // the frames and repeats exactly.
     ManualRefreshClock clock;
     RunLoop& loop = RunLoop::Main();
-    if (!m_Counter)
+    if (!m_Counter && !m_BeforeRefresh)
         m_RefreshesRun = loop.Run(clock, m_Frames);
+    else if (!m_Counter)
+    {
+        loop.ClearStop();
+        for (m_RefreshesRun = 0; !loop.IsStopped() && m_RefreshesRun < m_Frames; ++m_RefreshesRun)
+        {
+            m_BeforeRefresh();
+            loop.RunRefresh(clock);
+        }
+    }
     else
     {
         const long long limit = m_Frames * 64 + 64;
@@ -132,6 +141,8 @@ int HeadlessUIBackend::Run(Application& application)
         m_RefreshesRun = 0;
         while (!loop.IsStopped() && m_Counter() < m_Frames && m_RefreshesRun < limit)
         {
+            if (m_BeforeRefresh)
+                m_BeforeRefresh();
             loop.RunRefresh(clock);
             ++m_RefreshesRun;
         }

@@ -77,6 +77,7 @@ public:
     void SetDeviceOrientation(int orientation);
     bool IsGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientation; }
     void BeginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
+    void EndGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = false; }
 
     Window* GetKeyWindow() const { return m_KeyWindow; }
     void SetKeyWindow(Window* window) { m_KeyWindow = window; }
@@ -120,10 +121,13 @@ public:
     }
     int Run(Application& application) override;
     long long GetRefreshesRun() const { return m_RefreshesRun; }
+    // Runs before every refresh (the headless input sources feed their events there).
+    void SetBeforeRefresh(std::function<void()> hook) { m_BeforeRefresh = std::move(hook); }
 
 private:
     long long m_Frames;
     std::function<long long()> m_Counter;
+    std::function<void()> m_BeforeRefresh;
     long long m_RefreshesRun = 0;
 };
 

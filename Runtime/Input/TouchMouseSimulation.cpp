@@ -7,6 +7,7 @@
 TouchMouseSimulation::TouchMouseSimulation(InputManager& input, GUIEventManager& events)
     : m_Input(input)
     , m_Events(events)
+    , m_LastActiveCount(0)
     , m_MaxTapCount(0)
     , m_ScreenHeight(0.0f)
 {
@@ -17,43 +18,63 @@ void TouchMouseSimulation::Reset()
 {
     for (bool& down : m_ButtonDown)
         down = false;
+    m_LastActiveCount = 0;
+    m_LastAverage = Vector2f(0.0f, 0.0f);
     m_MaxTapCount = 0;
 }
 
-void TouchMouseSimulation::SimulateMouseInput(int displayIndex, const SimulatedTouch* touches, int touchCount)
+void TouchMouseSimulation::SimulateMouseInput(int displayIndex, const PlatformTouch* touches, int touchCount, int activeCount)
 {
-    if (!m_Input.GetSimulateMouseWithTouches())
-        return;
     if (touches == nullptr || touchCount < 0)
         touchCount = 0;
+    if (activeCount < 0)
+        activeCount = 0;
+    if (activeCount > touchCount)
+        activeCount = touchCount;
 
+    // The previous states drive the drag and down/up events; the GUI events do not depend on the
+    // flag, only the keys do.
     bool wasDown[kSimulatedButtonCount];
+    const bool simulateKeys = m_Input.GetSimulateMouseWithTouches();
     for (int button = 0; button < kSimulatedButtonCount; ++button)
     {
         wasDown[button] = m_ButtonDown[button];
-        m_ButtonDown[button] = touchCount > button;
-        m_Input.SetKeyState(MouseButtonToKeyCode(button), m_ButtonDown[button]);
+        m_ButtonDown[button] = button < activeCount;
+        if (!simulateKeys)
+            continue;
+        if (m_ButtonDown[button])
+            m_Input.SetKeyState(MouseButtonToKeyCode(button), true);
+        else if (button < m_LastActiveCount)
+            m_Input.SetKeyState(MouseButtonToKeyCode(button), false);
+    }
+    m_LastActiveCount = activeCount;
+
+    m_MaxTapCount = 0;
+    for (int i = 0; i < activeCount; ++i)
+    {
+        if (touches[i].tapCount > m_MaxTapCount)
+            m_MaxTapCount = touches[i].tapCount;
     }
 
-    const Vector2f previous = m_Input.GetMousePosition();
-    Vector2f position = previous;
-    m_MaxTapCount = 0;
     if (touchCount > 0)
     {
+        // Indirect touches (type 1) move no pointer, but the count divides by every published
+        // touch, as on the device (which has none).
         float sumX = 0.0f;
         float sumY = 0.0f;
         for (int i = 0; i < touchCount; ++i)
         {
+            if (touches[i].type == 1)
+                continue;
             sumX += touches[i].position.x;
             sumY += touches[i].position.y;
-            if (touches[i].tapCount > m_MaxTapCount)
-                m_MaxTapCount = touches[i].tapCount;
         }
-        position = Vector2f(sumX / (float)touchCount, sumY / (float)touchCount);
+        const Vector2f average(sumX / (float)touchCount, sumY / (float)touchCount);
+        m_Input.SetMousePosition(average);
+        m_Input.SetMouseDelta(Vector2f(average.x - m_LastAverage.x, average.y - m_LastAverage.y));
+        m_Input.SetMouseScrollDelta(Vector2f(0.0f, 0.0f));
+        m_LastAverage = average;
     }
-    m_Input.SetMousePosition(position);
-    m_Input.SetMouseDelta(Vector2f(position.x - previous.x, position.y - previous.y));
-    m_Input.SetMouseScrollDelta(Vector2f(0.0f, 0.0f));
 
     SimulateInputEvents(displayIndex, wasDown);
 }
@@ -68,14 +89,14 @@ void TouchMouseSimulation::SimulateInputEvents(int displayIndex, const bool (&wa
         InputEvent event;
         CaptureEventMousePosition(displayIndex, event);
         event.type = InputEvent::kMouseMove;
-        for (int button = 0; button < 2; ++button)
+        event.button = InputEvent::kLeftButton;
+        // A drag needs the button held in this frame and the one before; button 1 wins.
+        if (m_ButtonDown[0] && wasDown[0])
+            event.type = InputEvent::kMouseDrag;
+        if (m_ButtonDown[1] && wasDown[1])
         {
-            if (wasDown[button])
-            {
-                event.type = InputEvent::kMouseDrag;
-                event.button = button;
-                break;
-            }
+            event.type = InputEvent::kMouseDrag;
+            event.button = InputEvent::kRightButton;
         }
         m_Events.QueueEvent(event);
     }

@@ -1,25 +1,18 @@
 #pragma once
 
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Math/Vector2.h"
 
 class InputManager;
 class GUIEventManager;
-
-// One active touch as the platform layer reports it: the position in pixels with the origin at
-// the bottom left (the convention of the input manager's mouse position), and its tap count.
-struct SimulatedTouch
-{
-    Vector2f position;
-    int tapCount;
-};
 
 // Turns touches into mouse input on a touch device: keys "mouse 0" .. "mouse 2" are held while at
 // least 1, 2 or 3 touches are active, the mouse position is the touches' average, and mouse
 // move / drag / button events go to the GUI event queue.
 //
 // The platform layer owns one per display and calls SimulateMouseInput once per frame with the
-// touches active in that frame. Main thread only.
+// touches it published in that frame. Main thread only.
 class TouchMouseSimulation
 {
 public:
@@ -34,13 +27,16 @@ public:
     void SetScreenHeight(float height) { m_ScreenHeight = height; }
     float GetScreenHeight() const { return m_ScreenHeight; }
 
-    // Does nothing unless the input manager simulates the mouse with touches. Otherwise sets the
-    // three mouse-button keys, the mouse position (unchanged when no touch is active), the mouse
-    // delta (its change since the previous call) and a zero scroll delta, then queues the events.
-    void SimulateMouseInput(int displayIndex, const SimulatedTouch* touches, int touchCount);
+    // `touches`: the frame's published touches (those that ended or were cancelled in it
+    // included, positions in pixels from the bottom left); `activeCount`: how many of them are
+    // still down. Button n is pressed while more than n touches are active. Only the three
+    // button keys depend on the input manager's simulate-mouse flag: the mouse position (the
+    // average of the published touches, left alone when there is none), the delta since the
+    // previous average, a zero scroll delta and the GUI events follow the touches either way.
+    void SimulateMouseInput(int displayIndex, const PlatformTouch* touches, int touchCount, int activeCount);
 
-    // Forgets the simulated buttons and the tap count (after a pause); keys already sent stay
-    // with the input manager, whose own reset clears them.
+    // Forgets the simulated buttons, the remembered active count and the previous average (after
+    // a pause); keys already sent stay with the input manager, whose own reset clears them.
     void Reset();
 
     bool IsSimulatedButtonDown(int button) const
@@ -56,12 +52,14 @@ private:
     // at kReleasedPointerPosition.
     void GenerateAndSendInputDownUpEvent(int displayIndex, InputEvent::MouseButton button, bool down);
     // Init, then the mouse position (y from the top), the delta, pressure 1 and the click count
-    // (at least 1, else the largest tap count among the active touches).
+    // (at least 1, else the largest tap count among the first active-count touches).
     void CaptureEventMousePosition(int displayIndex, InputEvent& event) const;
 
     InputManager& m_Input;
     GUIEventManager& m_Events;
     bool m_ButtonDown[kSimulatedButtonCount];
+    int m_LastActiveCount;
+    Vector2f m_LastAverage;
     int m_MaxTapCount;
     float m_ScreenHeight;
 };

@@ -1,0 +1,74 @@
+#include "Host/Touch/FingerTracker.h"
+
+#include <vector>
+
+namespace host
+{
+bool FingerTracker::Began(int64_t finger, Point windowPoint, double timestamp)
+{
+    if (IsDown(finger))
+        return false;
+    m_Fingers[finger] = std::make_shared<Touch>(m_View, windowPoint, timestamp);
+    return Deliver(finger, kTouchPhaseBegan, &windowPoint, timestamp);
+}
+
+bool FingerTracker::Moved(int64_t finger, Point windowPoint, double timestamp)
+{
+    return Deliver(finger, kTouchPhaseMoved, &windowPoint, timestamp);
+}
+
+bool FingerTracker::Stationary(int64_t finger, double timestamp)
+{
+    return Deliver(finger, kTouchPhaseStationary, nullptr, timestamp);
+}
+
+bool FingerTracker::Ended(int64_t finger, Point windowPoint, double timestamp)
+{
+    return Deliver(finger, kTouchPhaseEnded, &windowPoint, timestamp);
+}
+
+bool FingerTracker::Cancelled(int64_t finger, double timestamp)
+{
+    return Deliver(finger, kTouchPhaseCancelled, nullptr, timestamp);
+}
+
+void FingerTracker::CancelAll(double timestamp)
+{
+    std::vector<int64_t> fingers;
+    for (const auto& entry : m_Fingers)
+        fingers.push_back(entry.first);
+    for (int64_t finger : fingers)
+        Cancelled(finger, timestamp);
+}
+
+bool FingerTracker::Deliver(int64_t finger, int phase, const Point* windowPoint, double timestamp)
+{
+    auto it = m_Fingers.find(finger);
+    if (it == m_Fingers.end())
+        return false;
+    std::shared_ptr<Touch> touch = it->second;
+    if (phase != kTouchPhaseBegan)
+        touch->Update(phase, windowPoint ? *windowPoint : touch->GetWindowLocation(), timestamp);
+
+    TouchEvent event;
+    event.timestamp = timestamp;
+    for (const auto& entry : m_Fingers)
+        event.allTouches.push_back(entry.second);
+    // A finger that ends leaves the live set only after its last delivery.
+    if (phase == kTouchPhaseEnded || phase == kTouchPhaseCancelled)
+        m_Fingers.erase(it);
+
+    if (m_Responder)
+    {
+        const TouchSet touches{touch};
+        switch (phase)
+        {
+            case kTouchPhaseBegan: m_Responder->TouchesBegan(touches, event); break;
+            case kTouchPhaseEnded: m_Responder->TouchesEnded(touches, event); break;
+            case kTouchPhaseCancelled: m_Responder->TouchesCancelled(touches, event); break;
+            default: m_Responder->TouchesMoved(touches, event); break;
+        }
+    }
+    return true;
+}
+}
