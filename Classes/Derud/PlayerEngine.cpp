@@ -12,6 +12,7 @@
 #include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
+#include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
 {
@@ -77,6 +79,8 @@ public:
 ShellPlayerScreen s_Screen;
 ShellPlayerPlatform s_Platform;
 std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
+// "res:": the bundle's data assets, mounted while the engine runs.
+std::unique_ptr<AssetCatalogFileSystemHandler> s_AssetCatalog;
 GfxDevice* s_Device = nullptr;
 
 void Fail(const char* message)
@@ -109,6 +113,11 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     SetPlayerPlatform(&s_Platform);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
+    if (FileSystem* files = GetFileSystem())
+    {
+        s_AssetCatalog = std::make_unique<AssetCatalogFileSystemHandler>("res:", app + "/DataAssets");
+        files->MountHandler(s_AssetCatalog.get());
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
     {
         screen->EnableOrientationsFromPlayerSettings();
@@ -159,6 +168,12 @@ void PlayerDerudEngine::DerudCleanup()
         SetGfxDevice(nullptr);
         delete s_Device;
         s_Device = nullptr;
+    }
+    if (s_AssetCatalog)
+    {
+        if (FileSystem* files = GetFileSystem())
+            files->UnmountHandler(s_AssetCatalog.get());
+        s_AssetCatalog.reset();
     }
     RuntimeCleanup();
     SetPlayerScreen(nullptr);
