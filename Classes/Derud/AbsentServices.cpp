@@ -1,15 +1,7 @@
 #include "Classes/Derud/AbsentServices.h"
 
-#include <thread>
-
 #define DERUD_ABSENT_SERVICE __attribute__((weak))
 
-// The processor count is known without the device-information module.
-DERUD_ABSENT_SERVICE int DerudDeviceCPUCount()
-{
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : (int)n;
-}
 // No crash reporter yet: crashes end the process as the system ends it.
 DERUD_ABSENT_SERVICE void InitCrashHandling() {}
 // No motion sensors are started, so none are cleaned up.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/Derud/AbsentServices.h"
+#include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlatformEvents.h"
@@ -111,6 +112,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     // the "Managed" folder of the data folder); the "res:" file system is the folders service's.
     SetPlayerScreen(&s_Screen);
     SetPlayerPlatform(&s_Platform);
+    InstallShellApplicationInfo(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
     if (FileSystem* files = GetFileSystem())
@@ -176,6 +178,7 @@ void PlayerDerudEngine::DerudCleanup()
         s_AssetCatalog.reset();
     }
     RuntimeCleanup();
+    InstallShellApplicationInfo(false);
     SetPlayerScreen(nullptr);
     SetPlayerPlatform(nullptr);
 }

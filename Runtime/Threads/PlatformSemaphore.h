@@ -16,6 +16,13 @@ public:
     void Create() { sem_init(&m_Semaphore, 0, 0); }
     void Destroy() { sem_destroy(&m_Semaphore); }
     void Signal() { sem_post(&m_Semaphore); }
+    // A fresh semaphore with count 0: signals not yet consumed are dropped. Must not race with
+    // a waiter or a signalling thread.
+    void Reset()
+    {
+        Destroy();
+        Create();
+    }
 
     // Blocks until the count can be decremented; a signal delivered to the thread does not
     // end the wait.

@@ -16,11 +16,7 @@ public:
     bool TryWait() { return m_Semaphore.TryWait(); }
 
     // Recreates the semaphore at 0. Only while no thread waits on it.
-    void Reset()
-    {
-        m_Semaphore.Destroy();
-        m_Semaphore.Create();
-    }
+    void Reset() { m_Semaphore.Reset(); }
 
 private:
     PlatformSemaphore m_Semaphore;

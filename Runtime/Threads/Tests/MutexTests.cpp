@@ -66,6 +66,18 @@ TEST(Semaphore, CountsSignalsAndResetsToZero)
     EXPECT_FALSE(semaphore.TryWait());
 }
 
+TEST(PlatformSemaphoreTest, ResetDropsPendingSignals)
+{
+    PlatformSemaphore semaphore;
+    semaphore.Signal();
+    semaphore.Signal();
+    semaphore.Reset();
+    EXPECT_FALSE(semaphore.TryWait());
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.TryWait());
+    EXPECT_FALSE(semaphore.TryWait());
+}
+
 TEST(Semaphore, WaitForSignalReturnsOncePerSignalAcrossThreads)
 {
     Semaphore request;
