@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Classes/Derud/AbsentServices.h"
+#include "Classes/Derud/CrashHandling.h"
 #include "Classes/Derud/DeviceSettings.h"
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DisplayManager.h"

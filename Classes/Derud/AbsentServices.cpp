@@ -2,8 +2,6 @@
 
 #define DERUD_ABSENT_SERVICE __attribute__((weak))
 
-// No crash reporter yet: crashes end the process as the system ends it.
-DERUD_ABSENT_SERVICE void InitCrashHandling() {}
 // No motion sensors are started, so none are cleaned up.
 DERUD_ABSENT_SERVICE void SensorsCleanup() {}
 DERUD_ABSENT_SERVICE void DerudCoreMotionStart() {}

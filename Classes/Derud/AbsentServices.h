@@ -1,9 +1,8 @@
 #pragma once
 
-// Services of the shell that other parts of the shell own (sensors, keyboard, crash reports). The shell calls them by their plain names; until their own module
+// Services of the shell that other parts of the shell own (sensors, keyboard). The shell calls them by their plain names; until their own module
 // lands, the definitions in AbsentServices.cpp answer as a device without the feature. Those
 // definitions are weak: the owner's strong definition replaces them at link time.
-void InitCrashHandling();
 void SensorsCleanup();
 void DerudCoreMotionStart();
 void KeyboardDelegateInitialize();
