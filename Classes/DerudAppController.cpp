@@ -6,6 +6,7 @@
 
 #include "Classes/Derud/AbsentServices.h"
 #include "Classes/Derud/CrashHandling.h"
+#include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DeviceSettings.h"
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DisplayManager.h"

@@ -7,6 +7,7 @@
 
 #include "Classes/Derud/AbsentServices.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
+#include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlatformEvents.h"
@@ -145,6 +146,9 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     DerudGfxInitedCallback();
     if (!PlayerInitEngineGraphics(false))
         Fail("gfx intialization failed");
+    // Readings turn with the rendering view's content orientation.
+    SetSensorsOrientationSource(&DerudCurrentOrientation);
+    DerudSetAccelerometerFrequency(Player() ? Player()->accelerometerFrequency : 0);
     DerudCoreMotionStart();
     iphone::SetRenderingViewProvider(&DerudGetGLView);
     InputInit();

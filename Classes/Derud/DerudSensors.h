@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+// The shell's sensors over Host/Motion: accelerometer samples as they arrive (on the manager's
+// thread, queued by the input layer), once per frame the gyroscope and device-motion values, each
+// turned to the interface's orientation when sensors are compensated; the location service
+// (none exists here: a start ends failed, status 3) and the engine-side store the script
+// Gyroscope reads.
+//
+// Main thread, except the accelerometer handler.
+
+void DerudCoreMotionStart();
+void DerudCoreMotionStop();
+void SensorsCleanup();
+// Clamped to [1/60 s, 1 s]; nothing before the motion manager exists.
+void DerudSetGyroUpdateInterval(float interval);
+float DerudGetGyroUpdateInterval();
+int DerudIsGyroAvailable();
+int DerudIsGyroEnabled();
+void DerudUpdateGyroData();
+bool IsCompensatingSensors();
+void SetCompensatingSensors(bool compensate);
+// The player settings' accelerometer frequency (samples per second; 0 leaves it off). Set by
+// the engine's start-up; tests set it directly.
+void DerudSetAccelerometerFrequency(int frequency);
+// The interface orientation the readings are turned to (1 portrait, 2 upside down, 3 and 4 the
+// landscapes); the rendering view's content orientation by default.
+void SetSensorsOrientationSource(int (*source)());
+
+// The remaps (tests read them directly).
+Vector3f RemapToOrientation(const Vector3f& v, int orientation, bool compensate);
+Quaternionf DerudReorientQuaternion(const Quaternionf& q, int orientation, bool compensate);
+// fmodf(h + 360 + d, 360), d by orientation, when compensating.
+float AdjustHeading(float heading, int orientation, bool compensate);
+
+// The engine's store of the latest motion values.
+Vector3f GetGyroRotationRate(int index);
+Vector3f GetGyroRotationRateUnbiased(int index);
+Vector3f GetGravity(int index);
+Vector3f GetUserAcceleration(int index);
+Quaternionf GetAttitude(int index);
+
+// Location: 0 stopped, 1 initialising, 2 running, 3 failed.
+namespace LocationService
+{
+bool IsServiceEnabledByUser();
+void SetDesiredAccuracy(float accuracy);
+void SetDistanceFilter(float distance);
+void StartUpdatingLocation();
+void StopUpdatingLocation();
+int GetLocationStatus();
+void SetHeadingUpdatesEnabled(bool enabled);
+bool IsHeadingUpdatesEnabled();
+}
