@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "Classes/Derud/AbsentServices.h"
 #include "Classes/Derud/CrashHandling.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DeviceSettings.h"
@@ -14,6 +13,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/DerudView.h"
 #include "Classes/UI/DerudViewControllers.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Assert/HostAssert.h"

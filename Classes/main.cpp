@@ -23,6 +23,7 @@
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/GLContext/GLContext.h"
+#include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
 #include "Host/Touch/TouchScript.h"
 #include "Host/UserDefaults/UserDefaults.h"
@@ -106,6 +107,10 @@ public:
         : m_Player(std::move(script), m_Tracker), m_Controller(controller)
     {
         m_Player.SetKeyHandler([](const std::string& name, bool down) {
+            // Return, Escape and backspace go to the keyboard while one is shown.
+            host::TextInput& text = host::TextInput::Shared();
+            if (text.IsKeyboardShown() && down && text.PressKey(name))
+                return;
             const int key = StringToKey(name.c_str());
             if (key == 0)
                 std::printf("run: touch script key \"%s\" is no key name; dropped\n", name.c_str());
@@ -113,7 +118,9 @@ public:
                 SetKeyState(key, down);
         });
         m_Player.SetTextHandler([](const std::string& text) {
-            if (InputManager* input = GetInputManagerPtr())
+            if (host::TextInput::Shared().IsKeyboardShown())
+                host::TextInput::Shared().TypeText(text);
+            else if (InputManager* input = GetInputManagerPtr())
                 input->AppendInputString(text.c_str());
         });
     }
@@ -228,6 +235,7 @@ int main(int argc, char** argv)
         }
     }
     host::ScreenList::Get().Reset((int)width, (int)height, (float)scale);
+    host::TextInput::Shared().SetWindowSize(host::Size{(float)(width / scale), (float)(height / scale)});
     // The device is held the way its screen is wider: landscape (interface landscape right, the
     // engine's landscape left) for the default screen.
     host::Application::Shared().SetDeviceOrientation(width > height ? host::kInterfaceOrientationLandscapeRight

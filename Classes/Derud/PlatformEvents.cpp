@@ -1,5 +1,7 @@
 #include "Classes/Derud/PlatformEvents.h"
 
+#include "Classes/UI/Keyboard.h"
+
 #include <atomic>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -28,9 +30,10 @@ void DefaultSendPause(bool paused)
     data.SetBool(paused);
     SendMessageToEveryone(kPlayerPause, data);
 }
-// The capture-permission completion and the keyboard belong to their own services.
+// The capture-permission completion belongs to its own service.
 void DefaultFireAVCaptureAuth() {}
-void DefaultShowKeyboard() {}
+// The keyboard a script opened comes up at this refresh.
+void DefaultShowKeyboard() { DerudKeyboard_Show(); }
 
 const iphone::PlatformEventSinks kDefaultSinks = {&DefaultInvoke, &DefaultSendPause, &DefaultFireAVCaptureAuth, &DefaultShowKeyboard};
 const iphone::PlatformEventSinks* s_Sinks = &kDefaultSinks;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "Classes/Derud/AbsentServices.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"

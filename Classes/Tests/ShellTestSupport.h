@@ -10,6 +10,8 @@
 #include "Classes/Derud/PlatformEvents.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/DerudView.h"
+#include "Classes/UI/Keyboard.h"
+#include "Host/TextInput/TextInput.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Assert/HostAssert.h"
 #include "Host/GLContext/GLContext.h"
@@ -181,6 +183,8 @@ protected:
     }
     static void ResetWorld()
     {
+        KeyboardDelegate::Destroy();
+        host::TextInput::Shared().Reset();
         HideActivityIndicator();
         HideSplashScreen();
         DisplayManager::Destroy();

@@ -1,5 +1,7 @@
 #include "Host/Touch/TouchScript.h"
 
+#include "Host/TextInput/TextInput.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -143,7 +145,7 @@ bool ParseLine(const std::string& line, TouchScriptEvent& event, bool& empty, st
             std::string text;
             if (!ParseQuoted(c, text, reason))
                 return false;
-            event.name = DropInvalidUTF8(text);
+            event.name = KeepValidUTF8(text);
         }
     }
     else
@@ -181,48 +183,6 @@ bool ParseLine(const std::string& line, TouchScriptEvent& event, bool& empty, st
     event.frame = frame;
     return true;
 }
-}
-
-std::string DropInvalidUTF8(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    const unsigned char* s = (const unsigned char*)text.data();
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n)
-    {
-        const unsigned char b = s[i];
-        int length = 0;
-        uint32_t code = 0;
-        if (b < 0x80)
-            length = 1, code = b;
-        else if ((b & 0xE0) == 0xC0)
-            length = 2, code = b & 0x1F;
-        else if ((b & 0xF0) == 0xE0)
-            length = 3, code = b & 0x0F;
-        else if ((b & 0xF8) == 0xF0)
-            length = 4, code = b & 0x07;
-        bool valid = length > 0 && i + (size_t)length <= n;
-        for (int k = 1; valid && k < length; ++k)
-        {
-            if ((s[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-            valid = false;
-        if (valid)
-        {
-            out.append(text, i, (size_t)length);
-            i += (size_t)length;
-        }
-        else
-            ++i;
-    }
-    return out;
 }
 
 bool TouchScript::Parse(const std::string& text, const std::string& path, TouchScript& out, std::string& error)

@@ -75,8 +75,4 @@ private:
     TextHandler m_OnText;
     size_t m_Next = 0;
 };
-
-// Keeps the well-formed UTF-8 sequences of `text` (no overlongs, surrogates or values past
-// U+10FFFF) and drops every other byte.
-std::string DropInvalidUTF8(const std::string& text);
 }

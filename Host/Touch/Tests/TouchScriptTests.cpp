@@ -95,14 +95,6 @@ TEST(TouchScript, BadLinesNameThePathTheLineAndTheReason)
         EXPECT_EQ(c.error, ParseError(c.text)) << c.text;
 }
 
-TEST(TouchScript, InvalidUTF8IsDroppedFromText)
-{
-    // An overlong slash, a lone continuation byte, a surrogate and a cut-off sequence go; the
-    // emoji and the accented letter stay.
-    EXPECT_EQ("a\xF0\x9F\x99\x82" "b\xC3\xA9", DropInvalidUTF8("a\xC0\xAF\xF0\x9F\x99\x82\x80" "b\xED\xA0\x80\xC3\xA9\xE2\x82"));
-    EXPECT_EQ("", DropInvalidUTF8("\xF4\x90\x80\x80"));   // past U+10FFFF
-}
-
 TEST(TouchScript, AnUnreadableFileIsAnError)
 {
     TouchScript script;

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "Classes/Derud/PlatformEvents.h"
+#include "Classes/DerudAppController.h"
+#include "Classes/Tests/ShellTestSupport.h"
+#include "Classes/UI/Keyboard.h"
+#include "Host/RunLoop/RunLoop.h"
+#include "Host/TextInput/TextInput.h"
+
+namespace
+{
+class KeyboardTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start(controller);
+    }
+    // Between two refreshes the main queue runs the deferred hides; then the refresh delivers the
+    // UI events, which bring up a keyboard a script opened (the recording engine leaves that
+    // delivery to the test).
+    void Frame()
+    {
+        host::RunLoop::Main().RunOnce();
+        iphone::DeliverDerudUIEvents();
+    }
+    KeyboardDelegate& K() { return KeyboardDelegate::Instance(); }
+
+    DerudAppController controller;
+};
+}
+
+TEST_F(KeyboardTest, OpeningShowsAtTheNextFrameAndReopeningReplaces)
+{
+    KeyboardOnScreen first("one", 0, true, false, false, false, "name");
+    EXPECT_FALSE(host::TextInput::Shared().IsKeyboardShown());   // not inside the script call
+    Frame();
+    EXPECT_TRUE(host::TextInput::Shared().IsKeyboardShown());
+    EXPECT_TRUE(first.isActive());
+    EXPECT_EQ(&K().textField(), host::TextInput::Shared().GetFirstResponder());
+    EXPECT_EQ("name", K().textField().placeholder);
+
+    KeyboardOnScreen second("two", 0, true, true, false, false, "");
+    EXPECT_EQ("two", second.getText());
+    Frame();
+    EXPECT_EQ(&K().textView(), host::TextInput::Shared().GetFirstResponder());
+    EXPECT_TRUE(second.isActive());
+    EXPECT_FALSE(second.isDone());
+    host::TextInput::Shared().TypeText(" more");
+    EXPECT_EQ("two more", second.getText());
+}
+
+TEST_F(KeyboardTest, ReturnIsDoneAndEscapeCancelsToTheInitialText)
+{
+    KeyboardOnScreen k("start", 0, true, false, false, false, "");
+    Frame();
+    host::TextInput::Shared().TypeText("ed");
+    EXPECT_EQ("started", k.getText());
+    host::TextInput::Shared().PressKey("return");
+    EXPECT_TRUE(k.isDone());
+    EXPECT_FALSE(k.wasCanceled());
+    EXPECT_EQ("started", k.getText());
+
+    KeyboardOnScreen again("initial", 0, true, false, false, false, "");
+    Frame();
+    host::TextInput::Shared().TypeText(" typed");
+    host::TextInput::Shared().PressKey("escape");
+    EXPECT_TRUE(again.wasCanceled());
+    EXPECT_TRUE(again.isDone());
+    EXPECT_EQ("initial", again.getText());
+    Frame();
+    EXPECT_FALSE(host::TextInput::Shared().IsKeyboardShown());
+    EXPECT_FALSE(again.isActive());
+}
+
+TEST_F(KeyboardTest, CapitalisationAndHiddenInputFollowTheType)
+{
+    struct Row
+    {
+        unsigned type;
+        int capitalization;
+        bool inputHidden;
+    };
+    const Row rows[] = {{0, 2, true}, {1, 2, true}, {2, 2, true}, {3, 0, true}, {4, 2, false},
+                        {5, 2, false}, {6, 2, false}, {7, 0, true}, {8, 2, true}, {1000, 2, true}};
+    DerudKeyboard_SetInputHidden(1);
+    for (const Row& r : rows)
+    {
+        KeyboardOnScreen k("", r.type, true, false, true, true, "");
+        EXPECT_EQ(r.capitalization, K().textField().capitalization) << r.type;
+        EXPECT_EQ(r.inputHidden, K().inputHidden()) << r.type;
+        EXPECT_EQ(r.type < 8 ? (int)r.type : 0, K().textField().keyboardType) << r.type;   // past the table: default
+        EXPECT_TRUE(K().textField().secure);
+        EXPECT_EQ(1, K().textField().appearance);
+        EXPECT_EQ(0, K().textField().autocorrectionType);
+        Frame();
+        EXPECT_EQ(r.inputHidden ? 9 : 0, K().textField().returnKeyType) << r.type;
+    }
+    EXPECT_EQ(1, DerudKeyboard_IsInputHidden());
+    DerudKeyboard_SetInputHidden(0);
+}
+
+TEST_F(KeyboardTest, TheAreaIsInPixelsWithXZero)
+{
+    KeyboardOnScreen k("", 0, false, false, false, false, "");
+    Frame();
+    // Landscape 667 x 375 points at scale 2: the keyboard's 162 points and the bar's 64 above it.
+    const host::Rect area = KeyboardOnScreen::GetRect();
+    EXPECT_EQ(0.0f, area.origin.x);
+    EXPECT_FLOAT_EQ((375.0f - 162.0f - 64.0f) * 2.0f, area.origin.y);
+    EXPECT_FLOAT_EQ(1334.0f, area.size.width);
+    EXPECT_FLOAT_EQ((162.0f + 64.0f) * 2.0f, area.size.height);
+    EXPECT_FLOAT_EQ(667.0f - 154.0f, K().textField().GetFrame().size.width);
+}
+
+TEST_F(KeyboardTest, AFrameBelowTheViewHidesTheKeyboard)
+{
+    KeyboardOnScreen k("", 0, false, false, false, false, "");
+    Frame();
+    EXPECT_GT(K().area().size.height, 0.0f);
+    host::NotificationCenter::Default().Post(host::kKeyboardDidChangeFrameNotification, nullptr,
+                                             std::any(host::MakeRect(0, 375, 667, 162)));
+    EXPECT_EQ(0.0f, K().area().size.height);
+    EXPECT_TRUE(K().editView()->IsHidden());
+    EXPECT_TRUE(k.isActive());   // the field still has the focus
+}
+
+TEST_F(KeyboardTest, TheSingleLineFieldRefusesEmoji)
+{
+    KeyboardOnScreen k("", 0, false, false, false, false, "");
+    Frame();
+    for (const char* typed : {"\xF0\x9F\x99\x82", "1\xE2\x83\xA3", "\xE2\x9C\x8A", "\xE2\x84\xA2", "\xE2\xAC\x85"})
+        host::TextInput::Shared().TypeText(typed);
+    host::TextInput::Shared().TypeText("ok \xC3\xA9");
+    EXPECT_EQ("ok \xC3\xA9", k.getText());
+    EXPECT_TRUE(StringContainsEmoji("a\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(StringContainsEmoji("plain \xE2\x82\xAC"));
+    // The multi-line view has no filter.
+    KeyboardOnScreen multi("", 0, false, true, false, false, "");
+    Frame();
+    host::TextInput::Shared().TypeText("\xF0\x9F\x99\x82");
+    EXPECT_EQ("\xF0\x9F\x99\x82", multi.getText());
+}
+
+TEST_F(KeyboardTest, ASecondInitializeIsReported)
+{
+    AssertionReports().clear();
+    KeyboardDelegate::Initialize();
+    ASSERT_EQ(1u, AssertionReports().size());
+    EXPECT_EQ("[KeyboardDelegate Initialize] called after creating keyboard", AssertionReports()[0]);
+}
+
+TEST(KeyboardWithoutViews, QueriesAnswerZeroAndAZeroViewGivesAZeroRectangle)
+{
+    KeyboardDelegate::Destroy();
+    EXPECT_EQ(0, DerudKeyboard_IsActive());
+    EXPECT_EQ(0, DerudKeyboard_IsDone());
+    EXPECT_EQ(0, DerudKeyboard_WasCanceled());
+    DerudKeyboard_Show();
+    DerudKeyboard_Hide();
+    EXPECT_EQ(nullptr, KeyboardDelegate::InstanceIfExists());
+    float x = 1, y = 1, w = 1, h = 1;
+    DerudKeyboard_GetRect(&x, &y, &w, &h);
+    EXPECT_EQ(0.0f, x);
+    EXPECT_EQ(0.0f, y);
+    EXPECT_EQ(0.0f, w);
+    EXPECT_EQ(0.0f, h);
+    KeyboardDelegate::Destroy();
+}

@@ -1,0 +1,452 @@
+#include "Classes/UI/Keyboard.h"
+
+#include <any>
+
+#include "Classes/Derud/DerudDisplaySurface.h"
+#include "Classes/Derud/DeviceSettings.h"
+#include "Classes/Derud/PlatformEvents.h"
+#include "Classes/Derud/DisplayManager.h"
+#include "Classes/DerudAppController.h"
+#include "Host/Assert/HostAssert.h"
+#include "Host/NotificationCenter/NotificationCenter.h"
+#include "Host/RunLoop/RunLoop.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+
+namespace
+{
+std::unique_ptr<KeyboardDelegate> _keyboard;
+bool _shouldHideInput = false;
+bool _shouldHideInputChanged = false;
+// No status bar is drawn on this machine.
+constexpr float kStatusBarHeight = 0.0f;
+constexpr float kToolbarHeight = 64.0f;
+
+// Decodes the next code point of `s` from `i` (valid UTF-8, as the text input keeps it).
+uint32_t NextCodePoint(const std::string& s, size_t& i)
+{
+    const unsigned char b = (unsigned char)s[i];
+    const int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    uint32_t code = length == 1 ? b : length == 2 ? (b & 0x1Fu) : length == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (int k = 1; k < length && i + (size_t)k < s.size(); ++k)
+        code = (code << 6) | ((unsigned char)s[i + (size_t)k] & 0x3Fu);
+    i += (size_t)length;
+    return code;
+}
+}
+
+bool StringContainsEmoji(const std::string& utf8)
+{
+    // Walked by code point with the next one looked at, as composed sequences pair them: a
+    // keycap sequence is a character followed by U+20E3.
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < utf8.size();)
+        codes.push_back(NextCodePoint(utf8, i));
+    for (size_t i = 0; i < codes.size(); ++i)
+    {
+        const uint32_t c = codes[i];
+        if (c >= 0x1D000 && c <= 0x1F9FF)
+            return true;
+        if (i + 1 < codes.size() && codes[i + 1] == 0x20E3)
+            return true;
+        if (c >= 0x270A && c <= 0x270D)
+            return true;
+        if ((c >= 0x2100 && c <= 0x27FF) || (c >= 0x2900 && c <= 0x297F) || (c >= 0x2B05 && c <= 0x2BFF))
+            return true;
+    }
+    return false;
+}
+
+void KeyboardTextView::InsertText(const std::string& utf8)
+{
+    if (m_SingleLine && StringContainsEmoji(utf8))
+        return;   // refused silently
+    text += utf8;
+}
+
+void KeyboardTextView::DeleteBackward()
+{
+    // One code point back (continuation bytes first).
+    while (!text.empty() && ((unsigned char)text.back() & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty())
+        text.pop_back();
+}
+
+void KeyboardTextView::ReturnPressed()
+{
+    if (m_SingleLine)
+    {
+        if (KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists())
+            k->textInputDone();
+    }
+    else
+        text += "\n";
+}
+
+void KeyboardTextView::EscapePressed()
+{
+    if (KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists())
+        k->textInputCancel();
+}
+
+KeyboardDelegate::KeyboardDelegate()
+    : m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
+    , m_TextField(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 120, 30), true))
+    , m_ViewToolbar(std::make_unique<host::View>(host::MakeRect(0, 0, 320, kToolbarHeight)))
+    , m_FieldToolbar(std::make_unique<host::View>(host::MakeRect(0, 0, 320, kToolbarHeight)))
+{
+    m_TextView->SetHidden(true);
+    for (host::View* toolbar : {m_ViewToolbar.get(), m_FieldToolbar.get()})
+    {
+        // Touches on the bars are the bars' own, never the game's.
+        iphone::SetTouchPolicy(toolbar, iphone::kTouchPolicyIgnore);
+        toolbar->SetHidden(true);
+    }
+    m_FieldToolbar->AddSubview(m_TextField.get());
+    host::NotificationCenter& center = host::NotificationCenter::Default();
+    center.AddObserver(this, host::kKeyboardDidShowNotification, nullptr, [this](const host::Notification& n) {
+        if (const host::Rect* frame = std::any_cast<host::Rect>(&n.userInfo))
+            keyboardDidShow(*frame);
+    });
+    center.AddObserver(this, host::kKeyboardWillHideNotification, nullptr, [this](const host::Notification&) {
+        systemHideKeyboard();
+    });
+    center.AddObserver(this, host::kKeyboardDidChangeFrameNotification, nullptr, [this](const host::Notification& n) {
+        if (const host::Rect* frame = std::any_cast<host::Rect>(&n.userInfo))
+            keyboardDidChangeFrame(*frame);
+    });
+}
+
+KeyboardDelegate::~KeyboardDelegate()
+{
+    host::NotificationCenter::Default().RemoveObserver(this);
+    host::TextInput::Shared().ResignFirstResponder(m_InputView);
+    iphone::DropTouchPolicy(m_ViewToolbar.get());
+    iphone::DropTouchPolicy(m_FieldToolbar.get());
+}
+
+void KeyboardDelegate::Initialize()
+{
+    if (_keyboard)
+    {
+        HostReportAssertion("[KeyboardDelegate Initialize] called after creating keyboard", __FILE__, __LINE__);
+        return;
+    }
+    _keyboard.reset(new KeyboardDelegate());
+}
+
+KeyboardDelegate& KeyboardDelegate::Instance()
+{
+    if (!_keyboard)
+        _keyboard.reset(new KeyboardDelegate());
+    return *_keyboard;
+}
+
+KeyboardDelegate* KeyboardDelegate::InstanceIfExists() { return _keyboard.get(); }
+
+void KeyboardDelegate::Destroy()
+{
+    _keyboard.reset();
+    _shouldHideInput = false;
+    _shouldHideInputChanged = false;
+}
+
+void KeyboardDelegate::StartReorientation()
+{
+    if (_keyboard && _keyboard->m_Active)
+    {
+        _keyboard->hideUI();
+        _keyboard->m_Rotating = true;
+    }
+}
+
+void KeyboardDelegate::FinishReorientation()
+{
+    if (_keyboard && _keyboard->m_Rotating)
+    {
+        _keyboard->showUI();
+        _keyboard->m_Rotating = false;
+    }
+}
+
+void KeyboardDelegate::setKeyboardParams(const Params& p)
+{
+    if (m_Active)
+        hide();
+    m_InitialText = p.text ? p.text : "";
+    // URL and e-mail addresses are typed as they are; everything else starts sentences.
+    const int capitalization = p.keyboardType == 3 || p.keyboardType == 7 ? 0 : 2;
+    m_Multiline = p.multiline;
+    m_KeyboardType = p.keyboardType;
+    KeyboardTextView& view = m_Multiline ? *m_TextView : *m_TextField;
+    view.text = m_InitialText;
+    view.keyboardType = p.keyboardType;
+    view.autocorrectionType = p.autocorrectionType;
+    view.secure = p.secure;
+    view.appearance = p.appearance;
+    view.capitalization = capitalization;
+    if (!m_Multiline)
+        view.placeholder = p.placeholder ? p.placeholder : "";
+    m_InputView = &view;
+    m_EditView = m_Multiline ? (host::View*)m_TextView.get() : m_FieldToolbar.get();
+    shouldHideInput(_shouldHideInput);
+    m_Done = false;
+    m_Canceled = false;
+    m_Active = true;
+}
+
+void KeyboardDelegate::showUI()
+{
+    if (!m_EditView)
+        return;
+    m_EditView->SetHidden(false);
+    if (host::View* gl = DerudGetGLView())
+    {
+        if (m_EditView->GetSuperview() != gl)
+            gl->AddSubview(m_EditView);
+    }
+    host::TextInput::Shared().BecomeFirstResponder(m_InputView);
+}
+
+void KeyboardDelegate::hideUI()
+{
+    // After the current frame's code, as the platform defers it.
+    KeyboardTextView* input = m_InputView;
+    host::View* edit = m_EditView;
+    host::RunLoop::Main().DispatchMain([input, edit] {
+        if (!_keyboard)
+            return;
+        host::TextInput::Shared().ResignFirstResponder(input);
+        if (edit)
+        {
+            edit->RemoveFromSuperview();
+            edit->SetHidden(true);
+        }
+    });
+}
+
+void KeyboardDelegate::show() { showUI(); }
+
+void KeyboardDelegate::hide()
+{
+    hideUI();
+    m_Done = true;
+}
+
+void KeyboardDelegate::textInputDone() { hide(); }
+
+void KeyboardDelegate::textInputCancel()
+{
+    m_Canceled = true;
+    hide();
+}
+
+void KeyboardDelegate::systemHideKeyboard()
+{
+    m_Active = m_InputView && host::TextInput::Shared().GetFirstResponder() == m_InputView;
+    if (m_EditView)
+        m_EditView->SetHidden(true);
+    m_Area = host::Rect();
+}
+
+host::Rect KeyboardDelegate::ToRenderingView(const host::Rect& windowFrame) const
+{
+    const host::Point origin = host::ViewOriginInWindow(DerudGetGLView());
+    return host::MakeRect(windowFrame.origin.x - origin.x, windowFrame.origin.y - origin.y, windowFrame.size.width,
+                          windowFrame.size.height);
+}
+
+void KeyboardDelegate::keyboardDidShow(const host::Rect& frame)
+{
+    if (!m_InputView)
+        return;
+    const host::Rect k = ToRenderingView(frame);
+    positionInput(k, k.origin.x, k.origin.y);
+    m_Active = true;
+}
+
+void KeyboardDelegate::keyboardDidChangeFrame(const host::Rect& frame)
+{
+    m_Active = true;
+    const host::Rect k = ToRenderingView(frame);
+    host::View* gl = DerudGetGLView();
+    const float viewHeight = gl ? gl->GetBounds().size.height : 0.0f;
+    if (!(viewHeight > k.origin.y))
+        systemHideKeyboard();
+    else
+        positionInput(k, k.origin.x, k.origin.y);
+}
+
+void KeyboardDelegate::positionInput(const host::Rect& k, float x, float y)
+{
+    if (m_EditView)
+    {
+        if (m_Multiline)
+        {
+            const float h = DerudDeviceDPI() > 300.0f ? 75.0f : 100.0f;
+            m_EditView->SetFrame(host::MakeRect(0, y - kToolbarHeight, k.size.width, h));
+        }
+        else
+        {
+            m_EditView->SetFrame(host::MakeRect(0, y - kToolbarHeight - kStatusBarHeight, k.size.width, kToolbarHeight));
+            const host::Rect f = m_InputView->GetFrame();
+            m_InputView->SetFrame(host::MakeRect(f.origin.x, f.origin.y, k.size.width - 54 - 100, f.size.height));
+        }
+    }
+    m_Area = host::MakeRect(x, y, k.size.width, k.size.height);
+    updateInputHidden();
+}
+
+void KeyboardDelegate::updateInputHidden()
+{
+    if (_shouldHideInputChanged)
+    {
+        shouldHideInput(_shouldHideInput);
+        _shouldHideInputChanged = false;
+    }
+    m_TextField->returnKeyType = m_InputHidden ? 9 : 0;
+    if (m_EditView)
+        m_EditView->SetHidden(m_InputHidden);
+    if (m_InputView)
+        m_InputView->SetHidden(m_InputHidden);
+}
+
+void KeyboardDelegate::shouldHideInput(bool hideInput)
+{
+    // The number pad and the phone pads always show what is typed.
+    const int t = m_KeyboardType;
+    m_InputHidden = hideInput && (t == 0 || t == 1 || t == 2 || t == 3 || t == 7);
+}
+
+host::Rect KeyboardDelegate::queryArea() const
+{
+    if (!m_EditView || m_EditView->IsHidden())
+        return m_Area;
+    const host::Rect e = m_EditView->GetFrame();
+    const float x0 = std::min(m_Area.origin.x, e.origin.x), y0 = std::min(m_Area.origin.y, e.origin.y);
+    const float x1 = std::max(m_Area.origin.x + m_Area.size.width, e.origin.x + e.size.width);
+    const float y1 = std::max(m_Area.origin.y + m_Area.size.height, e.origin.y + e.size.height);
+    return host::MakeRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+std::string KeyboardDelegate::getText() const
+{
+    if (m_Canceled)
+        return m_InitialText;
+    return m_Multiline ? m_TextView->text : m_TextField->text;
+}
+
+void KeyboardDelegate::setText(const std::string& text)
+{
+    (m_Multiline ? *m_TextView : *m_TextField).text = host::KeepValidUTF8(text);
+}
+
+void DerudKeyboard_Create(unsigned type, int autocorrection, int multiline, int secure, int alert, const char* text,
+                          const char* placeholder)
+{
+    static const int keyboardTypes[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    static const int autocorrectionTypes[] = {1, 0};
+    static const int keyboardAppearances[] = {0, 1};
+    // Types past the table read as the default keyboard instead of indexing past it.
+    const unsigned t = type < 8 ? type : 0;
+    KeyboardDelegate::Params p;
+    p.text = text;
+    p.placeholder = placeholder;
+    p.keyboardType = keyboardTypes[t];
+    p.autocorrectionType = autocorrectionTypes[autocorrection ? 1 : 0];
+    p.appearance = keyboardAppearances[alert ? 1 : 0];
+    p.multiline = multiline != 0;
+    p.secure = secure != 0;
+    KeyboardDelegate::Instance().setKeyboardParams(p);
+}
+
+void DerudKeyboard_Show()
+{
+    if (KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists())
+        k->show();
+}
+
+void DerudKeyboard_Hide()
+{
+    if (KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists())
+        k->hide();
+}
+
+void DerudKeyboard_SetText(const char* text) { KeyboardDelegate::Instance().setText(text ? text : ""); }
+std::string DerudKeyboard_GetText() { return KeyboardDelegate::Instance().getText(); }
+
+int DerudKeyboard_IsActive()
+{
+    KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists();
+    return k && k->active() ? 1 : 0;
+}
+
+int DerudKeyboard_IsDone()
+{
+    KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists();
+    return k && k->done() ? 1 : 0;
+}
+
+int DerudKeyboard_WasCanceled()
+{
+    KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists();
+    return k && k->canceled() ? 1 : 0;
+}
+
+void DerudKeyboard_SetInputHidden(int hidden)
+{
+    _shouldHideInput = hidden != 0;
+    _shouldHideInputChanged = true;
+    KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists();
+    if (k && k->active())
+        k->updateInputHidden();
+}
+
+int DerudKeyboard_IsInputHidden() { return _shouldHideInput ? 1 : 0; }
+
+void DerudKeyboard_GetRect(float* x, float* y, float* w, float* h)
+{
+    KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists();
+    const host::Rect a = k ? k->queryArea() : host::Rect();
+    host::View* gl = DerudGetGLView();
+    DisplayConnection* main = DisplayManager::InstanceIfExists() ? DisplayManager::Instance().mainDisplay() : nullptr;
+    const DerudDisplaySurfaceBase* surface = main ? main->surface() : nullptr;
+    const float bw = gl ? gl->GetBounds().size.width : 0.0f;
+    const float bh = gl ? gl->GetBounds().size.height : 0.0f;
+    // A view without size has no scale: the zero rectangle rather than a division by zero.
+    const bool measurable = surface && bw > 0.0f && bh > 0.0f;
+    const float sx = measurable ? (float)surface->targetWidth / bw : 0.0f;
+    const float sy = measurable ? (float)surface->targetHeight / bh : 0.0f;
+    *x = 0.0f;
+    *y = a.origin.y * sy;
+    *w = a.size.width * sx;
+    *h = a.size.height * sy;
+}
+
+KeyboardOnScreen::KeyboardOnScreen(const std::string& text, unsigned keyboardType, bool autocorrection, bool multiline,
+                                   bool secure, bool alert, const std::string& placeholder)
+    : m_KeyboardType(keyboardType), m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure),
+      m_Alert(alert), m_Placeholder(placeholder)
+{
+    DerudKeyboard_Create(keyboardType, autocorrection, multiline, secure, alert, text.c_str(), placeholder.c_str());
+    iphone::ShouldFireShowKeyboard();
+}
+
+void KeyboardOnScreen::setActive(bool active)
+{
+    if (active)
+        DerudKeyboard_Show();
+    else
+        DerudKeyboard_Hide();
+}
+
+host::Rect KeyboardOnScreen::GetRect()
+{
+    host::Rect r;
+    DerudKeyboard_GetRect(&r.origin.x, &r.origin.y, &r.size.width, &r.size.height);
+    return r;
+}
+
+void KeyboardDelegateInitialize() { KeyboardDelegate::Initialize(); }
+void KeyboardDelegateStartReorientation() { KeyboardDelegate::StartReorientation(); }
+void KeyboardDelegateFinishReorientation() { KeyboardDelegate::FinishReorientation(); }
