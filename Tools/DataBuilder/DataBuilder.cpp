@@ -12,6 +12,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
@@ -65,6 +69,7 @@ struct FileContents
 struct SceneAssets
 {
     FileContents* file = nullptr;
+    const std::vector<BuiltShader>* shaders = nullptr;
     std::string resourceName;
     std::vector<uint8_t> resource;
 };
@@ -184,6 +189,79 @@ void AddCamera(const GameObjectDescription& description, Derud::GameObject& game
     camera->SetEnabled(c.enabled);
 }
 
+// A unit cube of 24 vertices in the given colour, each face a shade of it so that edges show
+// unlit (the colour is in the vertices, so every cube has its own mesh).
+Mesh* MakeCubeMesh(const std::string& name, const float color[4], MadeObjects& made, SceneAssets& assets)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    made.Add(*mesh);
+    mesh->SetName((name + " Cube").c_str());
+    const Vector3f normals[6] = {Vector3f(0, 0, -1), Vector3f(0, 0, 1), Vector3f(0, 1, 0),
+                                 Vector3f(0, -1, 0), Vector3f(-1, 0, 0), Vector3f(1, 0, 0)};
+    const uint8_t shades[6] = {230, 150, 255, 110, 190, 205};
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> indices;
+    for (int f = 0; f < 6; ++f)
+    {
+        const Vector3f n = normals[f];
+        // Two axes across the face, chosen so the corners run counter-clockwise seen from outside.
+        const Vector3f u = std::fabs(n.y) > 0.5f ? Vector3f(1, 0, 0) : Cross(Vector3f(0, 1, 0), n);
+        const Vector3f v = Cross(n, u);
+        const uint16_t base = (uint16_t)positions.size();
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners)
+        {
+            positions.push_back((n + u * c[0] + v * c[1]) * 0.5f);
+            colors.push_back(ColorRGBA32((uint8_t)(shades[f] * color[0]), (uint8_t)(shades[f] * color[1]),
+                                         (uint8_t)(shades[f] * color[2]), (uint8_t)(255 * color[3])));
+        }
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            indices.push_back((uint16_t)(base + k));
+    }
+    mesh->SetVertices(positions.data(), positions.size());
+    mesh->SetColors(colors.data(), colors.size());
+    mesh->SetIndices(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    assets.file->objects.push_back({mesh, (int64_t)assets.file->objects.size() + 1});
+    return mesh;
+}
+
+void AddCube(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const CubeDescription& c = description.cube;
+    if (!c.present || assets.shaders == nullptr)
+        return;
+    Shader* shader = nullptr;
+    for (const BuiltShader& built : *assets.shaders)
+    {
+        if (built.declaredName == c.shader)
+            shader = built.shader;
+    }
+    if (shader == nullptr)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(c.scale, c.scale, c.scale));
+    // The material takes its saved properties from the parsed shader.
+    ParseShaderIfNeeded(shader);
+    Derud::Material* material = Derud::Material::CreateMaterial(*shader, 0, false);
+    made.Add(*material);
+    material->SetName((description.name + " Material").c_str());
+    // The colour is stored with the material only when its saved properties hold the shader's.
+    material->AddDefaultShaderPropertiesToSavedProperties();
+    DuvoraDod::FastPropertyName color;
+    color.Init("_Color");
+    material->SetColor(color, ColorRGBAf(c.color[0], c.color[1], c.color[2], c.color[3]));
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    std::string error;
+    MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(gameObject, "MeshFilter", &error));
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(gameObject, "MeshRenderer", &error));
+    if (filter == nullptr || renderer == nullptr)
+        return;
+    filter->SetSharedMesh(MakeCubeMesh(description.name, c.color, made, assets));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+}
+
 Object* ProduceManager(int classID, MadeObjects& made)
 {
     Object* object = Object::Produce(classID);
@@ -251,6 +329,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
         transform->SetParent(parent, Transform::kKeepLocalPose);
     AddAudioComponents(description, gameObject, made, assets);
     AddCamera(description, gameObject, made, assets);
+    AddCube(description, gameObject, made, assets);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
@@ -421,6 +500,7 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         CollectPreloadData(made, files.back());
         sceneAssets[i].file = &files.back();
         sceneAssets[i].resourceName = Format("sharedassets%d.resource", (int)i);
+        sceneAssets[i].shaders = &shaders;
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
     }
     for (const SceneAssets& assets : sceneAssets)

@@ -223,6 +223,30 @@ bool ParseCamera(const rapidjson::Value& value, const std::string& where, Camera
     return true;
 }
 
+bool ParseCube(const rapidjson::Value& value, const std::string& where, CubeDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"cube\" must be an object";
+        return false;
+    }
+    out.present = true;
+    if (value.HasMember("shader"))
+    {
+        if (!value["shader"].IsString())
+        {
+            error = where + ": the cube's \"shader\" must be a string";
+            return false;
+        }
+        out.shader = value["shader"].GetString();
+    }
+    double scale = out.scale;
+    if (!ReadFloats(value, "color", 4, where, out.color, error) || !ReadNumber(value, "scale", 0.001, 1000, where, scale, error))
+        return false;
+    out.scale = float(scale);
+    return true;
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -258,6 +282,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("audioSource") && !ParseAudioSource(value["audioSource"], where, out.audioSource, error))
         return false;
     if (value.HasMember("camera") && !ParseCamera(value["camera"], where, out.camera, error))
+        return false;
+    if (value.HasMember("cube") && !ParseCube(value["cube"], where, out.cube, error))
         return false;
     if (value.HasMember("children"))
     {

@@ -10,6 +10,7 @@
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
 //                                           "children": [...]}, ...]}
 //
+// A game object may carry "cube": {"shader": "Unlit/Color", "color": [r, g, b, a], "scale": 1}.
 // A game object may carry "camera": {"clearFlags": 2, "background": [r, g, b, a], "depth": 0,
 // "fieldOfView": 60, "near": 0.3, "far": 1000, "orthographic": false, "orthographicSize": 5,
 // "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720}}.
@@ -59,6 +60,16 @@ struct CameraDescription
     int targetHeight = 0;
 };
 
+// A cube drawn by a mesh renderer: a generated cube mesh in the colour (vertex colours) and a
+// material of the named built shader with "_Color" (both written into the scene's shared assets).
+struct CubeDescription
+{
+    bool present = false;
+    std::string shader = "Unlit/Color";
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float scale = 1.0f;
+};
+
 struct GameObjectDescription
 {
     std::string name;
@@ -67,6 +78,7 @@ struct GameObjectDescription
     bool audioListener = false;
     AudioSourceDescription audioSource;
     CameraDescription camera;
+    CubeDescription cube;
 };
 
 struct SceneDescription

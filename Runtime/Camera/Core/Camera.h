@@ -268,6 +268,8 @@ public:
     void Clear();
     // The render loops' clear: the background colour converted to linear in the linear space.
     void ClearNoSkybox(bool colorOnly);
+    // The same with the colour space given (true: linear).
+    void ClearNoSkyboxWithColorSpace(bool colorOnly, bool linear);
     void RenderSkybox();
     void ClearFramebuffer(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
     void UpdateDepthTextures(CullResults& results, ShaderPassContext& context);

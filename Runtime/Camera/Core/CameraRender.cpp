@@ -282,6 +282,11 @@ void Camera::Clear()
 
 void Camera::ClearNoSkybox(bool colorOnly)
 {
+    ClearNoSkyboxWithColorSpace(colorOnly, IsLinearColorSpace());
+}
+
+void Camera::ClearNoSkyboxWithColorSpace(bool colorOnly, bool linear)
+{
     uint32_t flags = kGfxClearAll;
     if (m_ClearFlags == kCameraClearDepth)
         flags = kGfxClearDepthStencil;
@@ -292,7 +297,7 @@ void Camera::ClearNoSkybox(bool colorOnly)
     if (flags == 0)
         return;
     ColorRGBAf color = m_BackGroundColor;
-    if (IsLinearColorSpace())
+    if (linear)
         color = ColorRGBAf(GammaToLinearForClear(color.r), GammaToLinearForClear(color.g), GammaToLinearForClear(color.b), color.a);
     ClearFramebuffer(flags, GetRenderRectangle(), color);
 }

@@ -1,20 +1,250 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
-void BuildRenderObjectLists(RenderLoop&, CullResults&)
+namespace
 {
+constexpr int kForwardRenderPathSlot = 2;
+constexpr uint32_t kFirstPassBit = 1u << 24;
+constexpr uint32_t kMultiPassBit = 1u << 25;
+
+float SortDistance(const RenderLoopContext& context, const AABB& bounds)
+{
+    const Vector3f& c = bounds.GetCenter();
+    if (context.orthographicSort)
+        return context.worldToCamera.Get(2, 0) * c.x + context.worldToCamera.Get(2, 1) * c.y +
+               context.worldToCamera.Get(2, 2) * c.z + context.worldToCamera.Get(2, 3);
+    return -SqrMagnitude(c - context.cameraPosition);
+}
+
+// The first sub-shader of the replacement whose tag has the object's value; -1 to skip it.
+int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag)
+{
+    if (replacement == nullptr)
+        return shader->GetActiveSubShaderIndex();
+    if (tagID < 0)
+        return 0;
+    DuvoraDod::IntShader* form = shader->GetShaderLabShader();
+    const int value = overrideTag >= 0 ? overrideTag : (form != nullptr ? form->GetTag(tagID, true) : -1);
+    if (value < 0)
+        return -1;
+    return replacement->GetSubShaderWithTagValue(tagID, value);
+}
+}
+
+void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
+{
+    Shader* replacement = results.shaderReplaceData.replacementShader;
+    const int tag = results.shaderReplaceData.replacementTagId;
+    for (const VisibleNode& node : results.nodes)
+    {
+        BaseRenderer* renderer = node.renderer;
+        if (renderer == nullptr || renderer->GetCastShadows() == 3)
+            continue;
+        const float distance = SortDistance(loop, node.worldAABB) - renderer->GetSortingFudge();
+        const Vector3f& c = node.worldAABB.GetCenter();
+        const float viewDepth = -(loop.worldToCamera.Get(2, 0) * c.x + loop.worldToCamera.Get(2, 1) * c.y +
+                                  loop.worldToCamera.Get(2, 2) * c.z + loop.worldToCamera.Get(2, 3));
+        const int count = renderer->GetMaterialCount();
+        for (int i = 0; i < count; ++i)
+        {
+            Derud::Material* material = renderer->GetMaterial(i);
+            if (material == nullptr)
+                material = Derud::Material::GetDefault();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            if (shader == nullptr || shader->GetShaderLabShader() == nullptr)
+                continue;
+            RenderObjectData data;
+            int queue = material->GetActualRenderQueue();
+            if (replacement != nullptr)
+            {
+                const int sub = CalculateSubShaderIndexToUse(shader, replacement, tag, material->GetOverrideTag(tag));
+                if (sub < 0)
+                    continue;
+                data.subShaderIndex = (uint16_t)sub;
+                if (material->GetCustomRenderQueue() < 0 && replacement->GetShaderLabShader() != nullptr)
+                    queue = replacement->GetShaderLabShader()->GetRenderQueue(sub);
+                shader = replacement;
+            }
+            data.material = material;
+            data.queue = (int16_t)queue;
+            data.subsetIndex = (uint16_t)renderer->GetSubsetIndex(i);
+            data.materialIndex = (uint16_t)i;
+            data.lightmapIndices = (uint32_t)(uint16_t)renderer->GetLightmapIndexInt(kStaticLightmap) |
+                                   ((uint32_t)(uint16_t)renderer->GetLightmapIndexInt(kDynamicLightmap) << 16);
+            data.staticBatchIndex = renderer->GetStaticBatchIndex();
+            data.distance = distance;
+            data.distanceAlongView = viewDepth;
+            data.visibleNode = &node;
+            data.shader = shader;
+            data.distanceSortPriority = (uint16_t)renderer->GetDistanceSortPriority();
+            data.globalLayeringData = renderer->GetSortingKey();
+            loop.m_Objects[queue <= 2500 ? 0 : 1].push_back(data);
+        }
+    }
+}
+
+bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights)
+{
+    if (lightMode == DuvoraDod::kPassAlways || lightMode == DuvoraDod::kPassForwardBase)
+        return true;
+    return lightMode == DuvoraDod::kPassForwardAdd && hasAdditionalLights;
+}
+
+bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque)
+{
+    const RenderObjectData& x = objects[a.objectIndex];
+    const RenderObjectData& y = objects[b.objectIndex];
+    if (x.globalLayeringData != y.globalLayeringData)
+        return x.globalLayeringData < y.globalLayeringData;
+    if (x.queue != y.queue)
+        return x.queue < y.queue;
+    const bool firstA = (a.flags & kFirstPassBit) != 0, firstB = (b.flags & kFirstPassBit) != 0;
+    if (opaque)
+    {
+        if (firstA != firstB)
+            return firstA;
+        if (x.lightmapIndices != y.lightmapIndices)
+            return x.lightmapIndices < y.lightmapIndices;
+        if (x.staticBatchIndex != y.staticBatchIndex)
+            return x.staticBatchIndex > y.staticBatchIndex;
+        if (x.shader != y.shader)
+            return x.shader->GetInstanceID() < y.shader->GetInstanceID();
+        if (x.material != y.material)
+            return x.material->GetInstanceID() < y.material->GetInstanceID();
+        if ((a.flags & 0xFF) != (b.flags & 0xFF))
+            return (a.flags & 0xFF) < (b.flags & 0xFF);
+        if (x.distance != y.distance)
+            return x.distance > y.distance;  // near before far
+        if (x.distanceSortPriority != y.distanceSortPriority)
+            return x.distanceSortPriority > y.distanceSortPriority;
+        return a.objectIndex < b.objectIndex;
+    }
+    if (x.distance != y.distance)
+        return x.distance < y.distance;  // far before near
+    if (x.distanceSortPriority != y.distanceSortPriority)
+        return x.distanceSortPriority < y.distanceSortPriority;
+    if (x.materialIndex != y.materialIndex)
+        return x.materialIndex < y.materialIndex;
+    if (firstA != firstB)
+        return firstA;
+    if (x.lightmapIndices != y.lightmapIndices)
+        return x.lightmapIndices < y.lightmapIndices;
+    if (x.staticBatchIndex != y.staticBatchIndex)
+        return x.staticBatchIndex > y.staticBatchIndex;
+    if (x.shader != y.shader)
+        return x.shader->GetInstanceID() < y.shader->GetInstanceID();
+    if (x.material != y.material)
+        return x.material->GetInstanceID() < y.material->GetInstanceID();
+    if ((a.flags & 0xFF) != (b.flags & 0xFF))
+        return (a.flags & 0xFF) < (b.flags & 0xFF);
+    return a.objectIndex < b.objectIndex;
+}
+
+void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes)
+{
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        RenderObjectData& object = objects[i];
+        DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
+        int sub = object.subShaderIndex & 0x7FFF;
+        if (sub == 0x7FFF)
+        {
+            sub = form->m_SubShaderForPath[kForwardRenderPathSlot];
+            if (sub < 0)
+                sub = form->m_SubShaderForPath[(object.lightmapIndices & 0xFFFF) < 0xFFFE ? 1 : 0];
+            if (sub < 0)
+                continue;  // nothing this loop can draw
+            object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
+        }
+        if (sub >= form->GetSubShaderCount())
+            continue;
+        DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
+        const size_t first = passes.size();
+        for (int p = 0; p < subShader.GetPassCount(); ++p)
+        {
+            DuvoraDod::Pass& pass = subShader.GetPass(p);
+            if (!IsPassSuitableForward(pass.GetLightMode(), false))
+                continue;
+            RenderPassData data;
+            data.pass = &pass;
+            data.objectIndex = (int)i;
+            data.flags = (uint32_t)p | ((uint32_t)pass.GetLightMode() << 8) | (passes.size() == first ? kFirstPassBit : 0);
+            passes.push_back(data);
+        }
+        if (passes.size() - first > 1)
+        {
+            for (size_t k = first; k < passes.size(); ++k)
+                passes[k].flags |= kMultiPassBit;
+        }
+    }
+}
+
+namespace
+{
+struct SortJobData
+{
+    dynamic_array<RenderPassData>* passes;
+    const RenderObjectData* objects;
+    bool opaque;
+};
+
+void SortRenderPassDataJob(void* userData)
+{
+    SortJobData& data = *static_cast<SortJobData*>(userData);
+    const RenderObjectData* objects = data.objects;
+    const bool opaque = data.opaque;
+    std::sort(data.passes->begin(), data.passes->end(),
+              [objects, opaque](const RenderPassData& a, const RenderPassData& b) { return RenderPassLess(a, b, objects, opaque); });
+}
+
+// Draws the camera renderables whose keys lie in [from, to] (to inclusive when inclusive),
+// each once per loop call.
+void DrawRenderables(RenderLoopContext& context, RenderManager::Renderables::const_iterator& next,
+                     RenderManager::Renderables::const_iterator end, int to, bool inclusive, BatchRenderer& batch)
+{
+    if (context.skipRenderables || context.cullResults == nullptr)
+        return;
+    while (next != end && (inclusive ? next->first <= to : next->first < to))
+    {
+        if (next->first >= context.renderQueueStart)
+        {
+            batch.Flush();
+            next->second->RenderRenderable(*context.cullResults, *g_SharedPassContext);
+        }
+        ++next;
+    }
+}
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
-                               bool /*disableDynamicBatching*/, bool clearFrameBuffer, int /*renderFlags*/)
+                               bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
+
+    dynamic_array<RenderPassData> passes(kMemTempAlloc);
+    passes.reserve(objects.size());
+    CollectRenderPasses(objects, passes);
+    SortJobData sortData{&passes, objects.data(), opaque};
+    JobFence sortFence;
+    ScheduleJobInternal(sortFence, &SortRenderPassDataJob, &sortData);
+
     device.SetViewMatrix(context.worldToCamera);
     if (clearFrameBuffer)
         camera.ClearNoSkybox(false);
@@ -22,7 +252,50 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha,
                                 *g_SharedPassContext);
-    (void)objects;
+    CompleteFenceInternal(sortFence);
+
+    // Unlit: no lights, so the ambient is zero and every object takes its base pass alone.
+    BatchRenderer batch;
+    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
+    RenderManager::Renderables::const_iterator nextRenderable = renderables.begin();
+    int currentQueue = context.renderQueueStart;
+    const RenderObjectData* previousObject = nullptr;
+    const DuvoraDod::Pass* previousPass = nullptr;
+    const ChannelAssigns* channels = nullptr;
+    for (const RenderPassData& passData : passes)
+    {
+        const RenderObjectData& object = objects[passData.objectIndex];
+        if (object.queue > currentQueue)
+        {
+            batch.Flush();
+            DrawRenderables(context, nextRenderable, renderables.end(), object.queue, true, batch);
+            currentQueue = object.queue;
+        }
+        const bool multiPass = (passData.flags & kMultiPassBit) != 0;
+        const bool refuseBatching = object.staticBatchIndex == 0 && (disableDynamicBatching || multiPass);
+        const bool sameState = previousObject != nullptr && previousPass == passData.pass &&
+                               previousObject->material == object.material && previousObject->shader == object.shader &&
+                               previousObject->subShaderIndex == object.subShaderIndex &&
+                               previousObject->lightmapIndices == object.lightmapIndices &&
+                               previousObject->visibleNode->renderer->GetCustomProperties() ==
+                                   object.visibleNode->renderer->GetCustomProperties();
+        if (!sameState || refuseBatching || ShaderDisablesBatching(object.shader, object.visibleNode->lodFade))
+            batch.Flush();
+        if (!sameState)
+        {
+            channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
+            previousObject = &object;
+            previousPass = passData.pass;
+        }
+        if (channels == nullptr)
+            continue;
+        batch.SetAllowDynamicBatching(!refuseBatching);
+        const VisibleNode& node = *object.visibleNode;
+        batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
+    }
+    batch.Flush();
+    DrawRenderables(context, nextRenderable, renderables.end(), context.renderQueueEnd, false, batch);
+    device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,
                                 *g_SharedPassContext);
 }

@@ -1,15 +1,39 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 struct CullResults;
+namespace DuvoraDod
+{
+class Pass;
+}
+
+// One pass of one object: bits 0-7 the pass index in its sub-shader, 8-15 its light mode,
+// bit 24 the object's first pass, bit 25 the object has more than one suitable pass.
+struct RenderPassData
+{
+    DuvoraDod::Pass* pass = nullptr;
+    int objectIndex = 0;
+    uint32_t flags = 0;
+};
 
 // The loop's object lists from the culling results: one entry per visible renderer and
 // material, queue 2500 and below opaque, above transparent.
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
 
+// The forward passes an object uses: "ALWAYS" and "FORWARDBASE", "FORWARDADD" only with
+// additional lights.
+bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights);
+// The pass lists of the objects (the forward sub-shader chosen and written back into each).
+void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes);
+// The draw order: opaque lists by state then near to far, transparent ones far to near.
+bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque);
+
 // Draws one object list with the shaders' forward passes (unlit in this system: no lights, a
-// flat zero ambient, no shadows). clearFrameBuffer clears with the camera's flags first.
-// Main thread.
+// zero ambient, no shadows), the camera renderables at their queues, consecutive draws with one
+// state through the batch renderer. clearFrameBuffer clears with the camera's flags first; the
+// pass list is sorted in a job while the clear runs. Main thread.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags);

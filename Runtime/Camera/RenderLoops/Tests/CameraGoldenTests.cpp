@@ -1,0 +1,208 @@
+// Cameras rendered by the render manager on llvmpipe (EGL surfaceless, 128 x 128 back buffer),
+// compared with reference images beside the tests (tolerance 2 per channel); the capture road
+// renders a disabled camera into a 1280 x 720 render texture on request and reads it back into
+// a Texture2D.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace
+{
+constexpr int kSize = 128;
+
+ScreenManager* MakeScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = kSize;
+    display.height = kSize;
+    return new ScreenManagerHeadless(display);
+}
+
+ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+class CameraGoldenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        m_Backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        ASSERT_NE(nullptr, m_Backend) << "the EGL surfaceless platform (Mesa) is required";
+        SetGLContextBackend(m_Backend.get());
+        ASSERT_TRUE(DerudSetupGLContexts(m_Backend.get()));
+        GfxDeviceGLES::SetHeadlessFramebufferSize(kSize, kSize);
+        {
+            ScopedLogCapture quiet;
+            m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device.get());
+        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        SetScreenManagerFactory(&MakeScreen);
+        InitScreenManager();
+        InitRenderBufferManager();
+    }
+
+    void TearDown() override
+    {
+        CleanupRenderBufferManager();
+        m_Model.reset();
+        ReleaseScreenManager();
+        SetScreenManagerFactory(nullptr);
+        SetGfxDevice(nullptr);
+        m_Device.reset();
+        DerudTeardownGLContexts();
+        SetGLContextBackend(nullptr);
+        m_Backend.reset();
+        GetGraphicsCaps().Reset();
+    }
+
+    static Camera& MakeCamera(const char* name, float depth, unsigned clearFlags, const ColorRGBAf& color,
+                              const Rectf& rect = Rectf(0, 0, 1, 1))
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        Camera& camera = *go.QueryComponent<Camera>();
+        camera.SetDepth(depth);
+        camera.SetClearFlags(clearFlags);
+        camera.SetBackgroundColor(color);
+        camera.SetNormalizedViewportRect(rect);
+        return camera;
+    }
+
+    golden::Image Capture()
+    {
+        golden::Image image;
+        image.width = image.height = kSize;
+        image.rgba.resize((size_t)kSize * kSize * 4);
+        m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
+        return image;
+    }
+
+    std::string Compare(const golden::Image& image, const char* name)
+    {
+        return golden::Compare(image, std::string(DERUD_CAMERA_GOLDEN_DIR) + "/" + name + ".png");
+    }
+
+    void RenderFrame()
+    {
+        m_Device->BeginFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras(0);
+        m_Device->EndFrame();
+    }
+
+    std::unique_ptr<GLContextBackend> m_Backend;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    std::unique_ptr<ScopedObjectModel> m_Model;
+};
+}
+
+TEST_F(CameraGoldenTest, ClearFlagsHalfViewportAndCamerasByDepth)
+{
+    // Rendered by depth: the full red clear, then a green right half, then a depth-only and a
+    // clear-nothing camera (both leave the colours), then a blue quarter (depth 3, top left).
+    MakeCamera("Blue", 3, kCameraClearSolidColor, ColorRGBAf(0, 0, 1, 1), Rectf(0, 0.5f, 0.5f, 0.5f));
+    MakeCamera("Red", 0, kCameraClearSolidColor, ColorRGBAf(1, 0, 0, 1));
+    MakeCamera("Green", 1, kCameraClearSolidColor, ColorRGBAf(0, 1, 0, 1), Rectf(0.5f, 0, 0.5f, 1));
+    MakeCamera("DepthOnly", 2, kCameraClearDepth, ColorRGBAf(1, 1, 1, 1));
+    MakeCamera("Nothing", 2, kCameraClearNothing, ColorRGBAf(1, 1, 1, 1));
+    RenderFrame();
+    EXPECT_EQ("", Compare(Capture(), "camera-clears"));
+}
+
+TEST_F(CameraGoldenTest, LinearClearConvertsTheBackgroundOnlyForTheLoopsClear)
+{
+    Camera& camera = MakeCamera("Grey", 0, kCameraClearSolidColor, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    m_Device->BeginFrame();
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    camera.Clear();
+    golden::Image plain = Capture();
+    EXPECT_NEAR(128, plain.rgba[0], 1);
+    EXPECT_NEAR(128, plain.rgba[3], 1);
+    // ClearNoSkybox in the linear space: about 0.214 (55) in r, g and b, alpha unchanged.
+    camera.ClearNoSkyboxWithColorSpace(false, true);
+    golden::Image linear = Capture();
+    EXPECT_NEAR(55, linear.rgba[0], 1);
+    EXPECT_NEAR(55, linear.rgba[1], 1);
+    EXPECT_NEAR(55, linear.rgba[2], 1);
+    EXPECT_NEAR(128, linear.rgba[3], 1);
+    camera.SetClearFlags(kCameraClearDepth);
+    camera.ClearNoSkyboxWithColorSpace(true, true);  // colour only with depth-only flags: nothing
+    EXPECT_EQ(linear.rgba, Capture().rgba);
+    m_Device->EndFrame();
+}
+
+TEST_F(CameraGoldenTest, ScriptRenderOfADisabledCameraIntoACaptureTexture)
+{
+    MakeCamera("Main", 0, kCameraClearSolidColor, ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
+    Camera& capture = MakeCamera("Capture", 0, kCameraClearSolidColor, ColorRGBAf(1.0f, 0.5f, 0.0f, 1));
+    capture.SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(1280);
+    target->SetHeight(720);
+    target->SetDepthFormat(kDepthFormat24);
+    capture.SetTargetTexture(target);
+    capture.SetEnabled(false);
+    EXPECT_TRUE(GetRenderManager().GetOffscreenCameras().empty()) << "a disabled camera is not listed";
+
+    m_Device->BeginFrame();
+    const RectInt viewport(3, 4, 50, 60);
+    m_Device->SetViewport(viewport);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    m_Device->SetViewMatrix(view);
+    RenderTexture* active = RenderTexture::GetActive(0);
+    Camera* current = GetRenderManager().GetCurrentCameraPtr();
+
+    capture.StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(active, RenderTexture::GetActive(0));
+    EXPECT_EQ(viewport, m_Device->GetViewport());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(view[i], m_Device->GetViewMatrix()[i]) << i;
+    EXPECT_EQ(current, GetRenderManager().GetCurrentCameraPtr());
+
+    RenderTexture::SetActive(target);
+    Texture2D* pixels = CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(pixels->InitTexture(1280, 720, kTexFormatARGB32, 0, 1, 1, 0));
+    pixels->ReadPixels(0, 0, 0, 1280, 720, 0, 0, false, false);
+    RenderTexture::SetActive(active);
+    m_Device->EndFrame();
+    for (const int x : {0, 639, 1279})
+    {
+        for (const int y : {0, 359, 719})
+        {
+            const ColorRGBAf c = pixels->GetPixel(0, x, y);
+            EXPECT_NEAR(1.0f, c.r, 0.01f);
+            EXPECT_NEAR(0.5f, c.g, 0.01f);
+            EXPECT_NEAR(0.0f, c.b, 0.01f);
+        }
+    }
+
+    // DontRestore leaves the capture texture active.
+    capture.StandaloneRender(kRenderFlagDontRestoreRenderState, nullptr, "");
+    EXPECT_EQ(target, RenderTexture::GetActive(0));
+    RenderTexture::SetActive(active);
+}

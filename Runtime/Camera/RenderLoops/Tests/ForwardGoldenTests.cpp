@@ -1,0 +1,303 @@
+// The forward loop on llvmpipe (EGL surfaceless, 128 x 128): cameras of the render manager draw
+// meshes of test renderers with materials of the content shaders ("Unlit/Color" opaque,
+// "Hidden/Internal-Colored" transparent), compared with reference images beside the tests.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int kSize = 128;
+
+ScreenManager* MakeScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = kSize;
+    display.height = kSize;
+    return new ScreenManagerHeadless(display);
+}
+
+ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+DuvoraDod::FastPropertyName Name(const char* name)
+{
+    DuvoraDod::FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
+// A mesh drawn by a renderer of the render interface alone: the loops' view of a mesh renderer.
+class TestMeshRenderer : public BaseRenderer
+{
+public:
+    TestMeshRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world)
+        : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material), m_World(world)
+    {
+    }
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        ++renders;
+        MeshBuffers buffers;
+        if (!m_Mesh->GetMeshBuffers(buffers, channels.GetSourceMap()))
+            return;
+        const DrawBuffersRange range = m_Mesh->GetSubMeshDrawBuffersRange((uint32_t)subset, false);
+        GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
+                                   buffers.vertexDecl, channels);
+    }
+    bool AllowsBatching() const override { return true; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Derud::Material> GetMaterial(int) const override { return PPtr<Derud::Material>(m_Material); }
+    void UpdateTransformInfo() override
+    {
+        m_TransformInfo.worldMatrix = m_World;
+        m_TransformInfo.localAABB = m_Mesh->GetBounds();
+        TransformAABB(m_Mesh->GetBounds(), m_World, m_TransformInfo.worldAABB);
+    }
+    int renders = 0;
+
+private:
+    Mesh* m_Mesh;
+    Derud::Material* m_Material;
+    Matrix4x4f m_World;
+};
+
+Mesh* MakeCube()
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    const Vector3f v[8] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, -0.5f),
+                           Vector3f(-0.5f, 0.5f, -0.5f), Vector3f(-0.5f, -0.5f, 0.5f), Vector3f(0.5f, -0.5f, 0.5f),
+                           Vector3f(0.5f, 0.5f, 0.5f),   Vector3f(-0.5f, 0.5f, 0.5f)};
+    mesh->SetVertices(v, 8);
+    const ColorRGBA32 white[8] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(230, 230, 230, 255), ColorRGBA32(200, 200, 200, 255),
+                                  ColorRGBA32(255, 255, 255, 255), ColorRGBA32(170, 170, 170, 255), ColorRGBA32(255, 255, 255, 255),
+                                  ColorRGBA32(140, 140, 140, 255), ColorRGBA32(255, 255, 255, 255)};
+    mesh->SetColors(white, 8);
+    // Counter-clockwise seen from outside.
+    const uint16_t faces[36] = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    mesh->SetIndices(faces, 36, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Mesh* MakeQuad()
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(-0.5f, 0.5f, 0)};
+    mesh->SetVertices(v, 4);
+    const uint16_t faces[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices(faces, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+class ForwardGoldenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        m_Backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        ASSERT_NE(nullptr, m_Backend) << "the EGL surfaceless platform (Mesa) is required";
+        SetGLContextBackend(m_Backend.get());
+        ASSERT_TRUE(DerudSetupGLContexts(m_Backend.get()));
+        GfxDeviceGLES::SetHeadlessFramebufferSize(kSize, kSize);
+        {
+            ScopedLogCapture quiet;
+            m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device.get());
+        ConfigureShaderParserForCurrentDevice();
+        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        SetScreenManagerFactory(&MakeScreen);
+        InitScreenManager();
+        InitRenderBufferManager();
+        ScopedLogCapture log;
+        std::string error;
+        ASSERT_TRUE(BuildContentShaders(DERUD_CONTENT_DIR, m_Built, error)) << error;
+        for (BuiltShader& built : m_Built)
+        {
+            ASSERT_TRUE(built.shader->PrepareParseOfBuildBlock());
+            m_ByName[built.declaredName] = built.shader;
+        }
+        for (BuiltShader& built : m_Built)
+            ParseShaderIfNeeded(built.shader);
+    }
+
+    void TearDown() override
+    {
+        RendererScene& scene = GetRendererScene();
+        while (scene.GetNodeCount() > 0)
+            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        m_Renderers.clear();
+        CleanupRenderBufferManager();
+        m_Model.reset();
+        ReleaseScreenManager();
+        SetScreenManagerFactory(nullptr);
+        SetGfxDevice(nullptr);
+        m_Device.reset();
+        DerudTeardownGLContexts();
+        SetGLContextBackend(nullptr);
+        m_Backend.reset();
+        GetGraphicsCaps().Reset();
+        DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
+    }
+
+    Derud::Material* MakeMaterial(const char* shader, const ColorRGBAf& color)
+    {
+        Shader* found = m_ByName[shader];
+        EXPECT_NE(nullptr, found) << shader;
+        Derud::Material* material = Derud::Material::CreateMaterial(*found, 0);
+        material->SetColor(Name("_Color"), color);
+        return material;
+    }
+
+    TestMeshRenderer& AddRenderer(Mesh* mesh, Derud::Material* material, const Vector3f& position, float scale = 1.0f)
+    {
+        Matrix4x4f world;
+        world.SetTRS(position, Normalize(Quaternionf(0.2f, 0.3f, 0.0f, 1.0f)), Vector3f(scale, scale, scale));
+        m_Renderers.push_back(std::make_unique<TestMeshRenderer>(mesh, material, world));
+        TestMeshRenderer& renderer = *m_Renderers.back();
+        AABB bounds;
+        renderer.GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(&renderer, bounds, 0);
+        return renderer;
+    }
+
+    static Camera& MakeCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        Camera& camera = *go.QueryComponent<Camera>();
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(background);
+        return camera;
+    }
+
+    golden::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras(0);
+        m_Device->EndFrame();
+        golden::Image image;
+        image.width = image.height = kSize;
+        image.rgba.resize((size_t)kSize * kSize * 4);
+        m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
+        return image;
+    }
+
+    std::string Compare(const golden::Image& image, const char* name)
+    {
+        return golden::Compare(image, std::string(DERUD_CAMERA_GOLDEN_DIR) + "/" + name + ".png");
+    }
+
+    std::unique_ptr<GLContextBackend> m_Backend;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    std::unique_ptr<ScopedObjectModel> m_Model;
+    std::vector<BuiltShader> m_Built;
+    std::map<std::string, Shader*> m_ByName;
+    std::vector<std::unique_ptr<TestMeshRenderer>> m_Renderers;
+};
+}
+
+TEST_F(ForwardGoldenTest, OpaqueCubesAndTransparentQuadsFarToNear)
+{
+    Mesh* cube = MakeCube();
+    Mesh* quad = MakeQuad();
+    MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.2f, 0.2f, 1)), Vector3f(-1.2f, 0, 0));
+    AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 1, 0.2f, 1)), Vector3f(1.2f, 0, 1));
+    AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1)), Vector3f(0, 1.2f, 2));
+    // Two overlapping half-transparent quads: the far one must be drawn first.
+    TestMeshRenderer& far = AddRenderer(quad, MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 1, 0, 0.5f)), Vector3f(0.2f, -0.9f, -1), 1.5f);
+    TestMeshRenderer& near = AddRenderer(quad, MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(0, 1, 1, 0.5f)), Vector3f(-0.2f, -1.1f, -2), 1.5f);
+    EXPECT_EQ("", Compare(RenderFrame(), "forward-cubes-and-quads"));
+    EXPECT_EQ(1, far.renders);
+    EXPECT_EQ(1, near.renders);
+}
+
+TEST_F(ForwardGoldenTest, OrthographicCamera)
+{
+    Mesh* cube = MakeCube();
+    Camera& camera = MakeCamera("Ortho", Vector3f(0, 0, -6), ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(2.0f);
+    AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.6f, 0.1f, 1)), Vector3f(-1, 0, 0));
+    AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(0.4f, 0.2f, 1, 1)), Vector3f(1, 0, 4));
+    EXPECT_EQ("", Compare(RenderFrame(), "forward-orthographic"));
+}
+
+namespace
+{
+// A camera renderable at queue 2000 that records when it was drawn among the renderers.
+class RecordingRenderable : public Renderable
+{
+public:
+    explicit RecordingRenderable(std::vector<TestMeshRenderer*> watched) : m_Watched(std::move(watched)) {}
+    void RenderRenderable(const CullResults&, ShaderPassContext&) override
+    {
+        int drawn = 0;
+        for (TestMeshRenderer* r : m_Watched)
+            drawn += r->renders;
+        drawnAfter.push_back(drawn);
+    }
+    int AddAsRenderNode(RenderNodeQueue&, int) override { return -1; }
+    std::vector<int> drawnAfter;
+
+private:
+    std::vector<TestMeshRenderer*> m_Watched;
+};
+}
+
+TEST_F(ForwardGoldenTest, ARenderableAtQueue2000DrawsBeforeTheFirstObjectOfThatQueueAndOnce)
+{
+    Mesh* cube = MakeCube();
+    MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0, 0, 0, 1));
+    Derud::Material* early = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1));
+    early->SetCustomRenderQueue(1000);
+    TestMeshRenderer& first = AddRenderer(cube, early, Vector3f(-1, 0, 0));
+    TestMeshRenderer& second = AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1)), Vector3f(1, 0, 0));
+    RecordingRenderable renderable({&first, &second});
+    GetRenderManager().AddCameraRenderable(&renderable, 2000);
+    RenderFrame();
+    GetRenderManager().RemoveCameraRenderable(&renderable);
+    EXPECT_EQ(std::vector<int>{1}, renderable.drawnAfter) << "after the queue-1000 cube, before the queue-2000 one";
+}
