@@ -1,13 +1,17 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
-//       [-output-folder DIR] [-touch-script PATH] [engine options...]
+//       [-output-folder DIR] [-touch-script PATH] [-headless | -windowed] [engine options...]
 //
 // The process entry of the shell. The bundle is the folder holding "Data" (default: the build
-// folder). Headless (this machine has no window backend yet): the application launches,
-// activates, runs until N frames were presented (default 120), then terminates. With an output
-// folder the splash as launched and the last presented frame are written there as PNG files.
+// folder). The Host backends are chosen once: an SDL2 window with EGL on it when there is a
+// display (or -windowed asks for one), else headless on the EGL surfaceless platform. Headless
+// the application launches, activates, runs until N frames were presented (default 120), then
+// terminates; windowed it runs until the window closes (or N frames when -frames is given). With
+// an output folder the splash as launched and the last presented frame are written there as PNG
+// files.
 // A touch script (Host/Touch/TouchScript.h) plays its fingers, keys and text into the game view
 // frame by frame; the run logs the touch count and the mouse position whenever they change.
 #include <EGL/egl.h>
+#include <SDL.h>
 
 #include <csignal>
 #include <cstdio>
@@ -25,11 +29,13 @@
 #include "Host/GLContext/GLContext.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
+#include "Host/Touch/SdlTouchInput.h"
 #include "Host/Touch/TouchScript.h"
 #include "Host/UserDefaults/UserDefaults.h"
 #include "Host/UI/Application.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/ImageFile.h"
+#include "Host/UI/SdlUIBackend.h"
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
 #include "Classes/UI/DerudView.h"
@@ -161,6 +167,44 @@ private:
     Vector2f m_Mouse;
 };
 
+// The windowed input source: SDL fingers and the mouse into the game view, SDL text input into
+// the keyboard.
+class WindowInput
+{
+public:
+    explicit WindowInput(host::SdlWindow& window) : m_Window(window)
+    {
+        host::TextInput::Shared().SetShownChangedHook(+[](bool shown) {
+            if (shown)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        });
+        SDL_StopTextInput();
+    }
+    ~WindowInput() { host::TextInput::Shared().SetShownChangedHook(nullptr); }
+
+    void Handle(const SDL_Event& event)
+    {
+        if (DerudView* view = dynamic_cast<DerudView*>(DerudGetGLView()); view && m_Tracker.GetView() != view)
+            m_Tracker.SetTarget(view, view);
+        if (host::HandleSdlTouchEvent(event, m_Tracker, m_Window.GetPointSize(), host::SecondsSinceProcessStart()))
+            return;
+        host::TextInput& text = host::TextInput::Shared();
+        if (event.type == SDL_TEXTINPUT)
+            text.TypeText(event.text.text);
+        else if (event.type == SDL_KEYDOWN && text.IsKeyboardShown())
+        {
+            const SDL_Keycode key = event.key.keysym.sym;
+            text.PressKey(key == SDLK_RETURN ? "return" : key == SDLK_ESCAPE ? "escape" : key == SDLK_BACKSPACE ? "backspace" : "");
+        }
+    }
+
+private:
+    host::SdlWindow& m_Window;
+    host::FingerTracker m_Tracker;
+};
+
 bool ParsePositive(const char* text, double& out)
 {
     char* end = nullptr;
@@ -174,6 +218,8 @@ int main(int argc, char** argv)
     std::string bundle = DERUD_DEFAULT_BUNDLE;
     std::string output;
     long long frames = 120;
+    bool framesGiven = false;
+    enum { kAutomatic, kHeadless, kWindowed } mode = kAutomatic;
     std::string touchScriptPath;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     for (int i = 1; i < argc; ++i)
@@ -206,8 +252,13 @@ int main(int argc, char** argv)
                 return 1;
             }
             frames = (long long)f;
+            framesGiven = true;
             ++i;
         }
+        else if (std::strcmp(a, "-headless") == 0)
+            mode = kHeadless;
+        else if (std::strcmp(a, "-windowed") == 0)
+            mode = kWindowed;
         else if (std::strcmp(a, "-bundle") == 0 && hasValue)
             bundle = argv[++i];
         else if (std::strcmp(a, "-output-folder") == 0 && hasValue)
@@ -258,25 +309,69 @@ int main(int argc, char** argv)
         SetGlobalPreferencesStore(preferences.get());
     }
 
-    // Chosen once: no window backend exists yet, so the contexts are EGL surfaceless.
-    std::unique_ptr<GLContextBackend> gl(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+    // The backends, chosen once: a window when there is a display, else headless.
+    std::unique_ptr<host::SdlWindow> window;
+    if (mode == kWindowed || (mode == kAutomatic && std::getenv("DISPLAY")))
+    {
+        std::string why;
+        window = host::SdlWindow::Create((int)(width / scale), (int)(height / scale), "Zoriv3o", why);
+        if (!window)
+        {
+            if (mode == kWindowed)
+            {
+                std::fprintf(stderr, "derud: no window: %s\n", why.c_str());
+                return 1;
+            }
+            std::printf("derud: no window (%s): running headless\n", why.c_str());
+        }
+    }
+    std::unique_ptr<GLContextBackend> gl;
+    if (window)
+    {
+        const char* why = nullptr;
+        gl.reset(CreateWindowGLContextBackend(window->NativeDisplay(), window->NativeWindow(), kHostGraphicsAPIGLES3, &why));
+        if (!gl)
+            std::printf("EGL: %s (eglGetError 0x%04X)\n", why ? why : "no window context", (unsigned)eglGetError());
+    }
+    else
+    {
+        gl.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        if (!gl)
+            std::printf("EGL: no surfaceless display or context (eglGetError 0x%04X)\n", (unsigned)eglGetError());
+    }
     if (!gl)
     {
-        std::printf("EGL: no surfaceless display or context (eglGetError 0x%04X)\n", (unsigned)eglGetError());
         std::printf("   gfx device intialization failed\n");
         return 1;
     }
+    std::printf("derud: contexts: %s\n", gl->GetName());
     SetGLContextBackend(gl.get());
 
     RunController controller(output);
-    host::HeadlessUIBackend backend(frames, [&controller] { return controller.presentedFrames(); });
+    auto presented = [&controller] { return controller.presentedFrames(); };
     std::unique_ptr<ScriptedInput> scripted;
     if (!touchScriptPath.empty())
-    {
         scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-        backend.SetBeforeRefresh([&scripted] { scripted->BeforeRefresh(); });
+    auto beforeRefresh = [&scripted] {
+        if (scripted)
+            scripted->BeforeRefresh();
+    };
+    int status = 0;
+    if (window)
+    {
+        WindowInput input(*window);
+        host::SdlUIBackend backend(*window, framesGiven ? frames : -1, presented);
+        backend.SetEventHook([&input](const SDL_Event& event) { input.Handle(event); });
+        backend.SetBeforeRefresh(beforeRefresh);
+        status = host::ApplicationMain(&controller, backend);
     }
-    const int status = host::ApplicationMain(&controller, backend);
+    else
+    {
+        host::HeadlessUIBackend backend(frames, presented);
+        if (scripted)
+            backend.SetBeforeRefresh(beforeRefresh);
+        status = host::ApplicationMain(&controller, backend);
+    }
     SetGLContextBackend(nullptr);
     SetGlobalPreferencesStore(nullptr);
     return status;

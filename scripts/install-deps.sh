@@ -31,8 +31,8 @@ packages=(
   libjpeg62-turbo-dev libstb-dev libastcenc-dev
   # sprite outlines (the GLU tessellator stands in for libtess2)
   libglu1-mesa-dev
-  # shell: information dictionary
-  libexpat1-dev
+  # shell: information dictionary, opening URLs, the windowed run's test under a virtual display
+  libexpat1-dev xdg-utils xvfb xauth
   # text: glyph rasterising and system fonts
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
   # shader build tool: optional GLSL check

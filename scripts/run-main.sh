@@ -7,7 +7,7 @@
 set -euo pipefail
 build=${1:-build}
 mkdir -p "$build/run"
-"$build/Classes/derud" -bundle "$build" -output-folder "$build/run" -frames 120 \
+"$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt"
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
 # The sound: the shell has no audio output yet, so the batch runner plays the same data once more

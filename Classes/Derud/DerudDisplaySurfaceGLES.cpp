@@ -435,6 +435,7 @@ void PresentGLES(DerudDisplaySurfaceGLES* surface)
     GLES_CHK(gGL->glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer));
     // presentRenderbuffer: headless the system buffer is what tests and the main job read; the
     // backend's present flushes and hands the frame to its hook.
+    SetHostPresentSource(surface->systemFramebuffer, (int)surface->systemWidth, (int)surface->systemHeight);
     if (GLContextBackend* backend = GetGLContextBackend())
         backend->Present();
 }

@@ -52,6 +52,15 @@ void SetGLContextBackend(GLContextBackend* backend);
 // is what the shell chose (2 or 3).
 GLContextBackend* CreateHeadlessGLContextBackend(HostGraphicsAPI selectedApi = kHostGraphicsAPIGLES3);
 
+// Windowed: EGL on an X11 window (the SDL window's native handles). All contexts share the
+// window surface, so any of them can present. Present copies the present source (the shell's
+// system framebuffer, named just before) scaled over the window and swaps. Null with the reason
+// in `error` when the platform, the config or the surface is missing.
+GLContextBackend* CreateWindowGLContextBackend(void* x11Display, unsigned long x11Window, HostGraphicsAPI selectedApi,
+                                               const char** error);
+// The framebuffer the next windowed present shows, with its size in pixels.
+void SetHostPresentSource(unsigned framebuffer, int width, int height);
+
 // Called by the headless backend's Present (the shell copies the frame from there). Null: none.
 typedef void (*HostPresentHook)(void* userData);
 void SetHostPresentHook(HostPresentHook hook, void* userData);
