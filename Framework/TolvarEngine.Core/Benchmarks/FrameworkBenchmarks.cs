@@ -41,6 +41,17 @@ namespace TolvarFrameworkBenchmarks
             cases.Add(new BenchCase("Messenger.Broadcast<int> x8, 10^6", () => { for (int i = 0; i < Broadcasts; i++) Messenger.Broadcast(key, i); },
                                     "multicast Action<int> x8, 10^6", () => { for (int i = 0; i < Broadcasts; i++) multicast(i); }, 3.0));
 
+            // Device-service discovery over the loaded assemblies against listing their types.
+            cases.Add(new BenchCase("CurrentDevice discovery", () => { IStorageCheck storage; ICloudBackup backup; sink += CurrentDevice.DiscoverInto(out storage, out backup); },
+                                    "Assembly.GetTypes of the same assemblies", () =>
+                                    {
+                                        foreach (System.Reflection.Assembly assembly in System.AppDomain.CurrentDomain.GetAssemblies())
+                                        {
+                                            try { sink += assembly.GetTypes().Length; }
+                                            catch (System.Reflection.ReflectionTypeLoadException e) { sink += e.Types.Length; }
+                                        }
+                                    }, 1.5));
+
             // ReadInt32 and ReadSingle over 64 MiB against BinaryReader (little-endian).
             byte[] data = new byte[StreamBytes];
             new Random(3).NextBytes(data);
