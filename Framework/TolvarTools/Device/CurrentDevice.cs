@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Reflection;
 
 namespace TolvarTools
@@ -18,7 +19,8 @@ namespace TolvarTools
         {
             if (initialized)
                 return;
-            ReflectionUtil.IterateTypes(CheckForType);
+            foreach (Assembly assembly in CandidateAssemblies())
+                ReflectionUtil.IterateTypes(assembly, CheckForType);
             initialized = true;
         }
 
@@ -37,11 +39,12 @@ namespace TolvarTools
 
         public static string GetMachineName() { return Environment.MachineName; }
 
+        // The marker test comes first: it is cheap and rules out nearly every type of a walk.
         public static bool IsValidImplementationClass<T>(Type type)
         {
-            if (type == null || type.GetInterface(typeof(T).Name) == null)
+            if (type == null || !type.IsDefined(typeof(ImplementationAttribute), true))
                 return false;
-            return GetCustomAttributes<ImplementationAttribute>(type, true).Length > 0;
+            return type.GetInterface(typeof(T).Name) != null;
         }
 
         public static T[] GetCustomAttributes<T>(Type type, bool inherit) where T : Attribute
@@ -103,22 +106,54 @@ namespace TolvarTools
             return service;
         }
 
+        // Only this assembly and those that reference it can declare a class that implements its
+        // interfaces and carries its marker: the others (the runtime's, the engine's) are not
+        // walked at all.
+        internal static List<Assembly> CandidateAssemblies()
+        {
+            Assembly own = typeof(CurrentDevice).Assembly;
+            string ownName = own.GetName().Name;
+            List<Assembly> candidates = new List<Assembly>();
+            foreach (Assembly assembly in AssemblyDomain.GetAssemblies())
+            {
+                if (assembly == null)
+                    continue;
+                if (assembly == own)
+                {
+                    candidates.Add(assembly);
+                    continue;
+                }
+                foreach (AssemblyName reference in assembly.GetReferencedAssemblies())
+                {
+                    if (reference.Name == ownName)
+                    {
+                        candidates.Add(assembly);
+                        break;
+                    }
+                }
+            }
+            return candidates;
+        }
+
         // The whole walk into fresh slots, for measuring discovery against a plain type walk.
         internal static int DiscoverInto(out IStorageCheck storage, out ICloudBackup backup)
         {
             IStorageCheck foundStorage = null;
             ICloudBackup foundBackup = null;
             int examined = 0;
-            ReflectionUtil.IterateTypes((assembly, type, error) =>
+            foreach (Assembly candidate in CandidateAssemblies())
             {
-                examined++;
-                if (error != null || type == null)
-                    return;
-                if (IsValidImplementationClass<IStorageCheck>(type))
-                    InstanciateImplementation(type, ref foundStorage);
-                else if (IsValidImplementationClass<ICloudBackup>(type))
-                    InstanciateImplementation(type, ref foundBackup);
-            });
+                ReflectionUtil.IterateTypes(candidate, (assembly, type, error) =>
+                {
+                    examined++;
+                    if (error != null || type == null)
+                        return;
+                    if (IsValidImplementationClass<IStorageCheck>(type))
+                        InstanciateImplementation(type, ref foundStorage);
+                    else if (IsValidImplementationClass<ICloudBackup>(type))
+                        InstanciateImplementation(type, ref foundBackup);
+                });
+            }
             storage = foundStorage;
             backup = foundBackup;
             return examined;

@@ -143,6 +143,16 @@ namespace TolvarToolsTests
             Assert.AreEqual(0, Engine.LogEntryCount(), "a second walk would warn about the duplicates again");
         }
 
+        [Test]
+        public void OnlyAssembliesThatReferenceTheServicesAreWalked()
+        {
+            List<System.Reflection.Assembly> walked = CurrentDevice.CandidateAssemblies();
+            CollectionAssert.Contains(walked, typeof(CurrentDevice).Assembly);
+            CollectionAssert.Contains(walked, typeof(DeviceTests).Assembly);
+            CollectionAssert.DoesNotContain(walked, typeof(object).Assembly);
+            CollectionAssert.DoesNotContain(walked, typeof(VuzerAroved.Object).Assembly);
+        }
+
         [TestCase(typeof(StorageFirst), true)]
         [TestCase(typeof(StorageUnmarked), false)]
         [TestCase(typeof(MarkedNeither), false)]
