@@ -67,6 +67,7 @@ namespace LoggingFramework
             this.name = name;
             root = new RootLogger(Level.Debug);
             root.Hierarchy = this;
+            Touch();
             foreach (Level level in Level.Standard())
                 levelMap.Add(level);
         }
@@ -76,13 +77,18 @@ namespace LoggingFramework
         public event LoggerRepositoryConfigurationResetEventHandler ConfigurationReset;
 
         internal bool EmittedNoAppenderWarning;
+        int generation;
+
+        // Moves on every change that can change which levels pass (loggers cache on it).
+        public int Generation { get { return System.Threading.Volatile.Read(ref generation); } }
+        internal void Touch() { System.Threading.Interlocked.Increment(ref generation); }
 
         public string Name { get { return name; } set { name = value; } }
         public Logger Root { get { return root; } }
         public RendererMap RendererMap { get { return rendererMap; } }
         public LevelMap LevelMap { get { return levelMap; } }
         public PropertiesDictionary Properties { get { return properties; } }
-        public bool Configured { get { return configured; } set { configured = value; } }
+        public bool Configured { get { return configured; } set { configured = value; Touch(); } }
 
         public ICollection ConfigurationMessages
         {
@@ -96,7 +102,10 @@ namespace LoggingFramework
             set
             {
                 if (value != null)
+                {
                     threshold = value;
+                    Touch();
+                }
                 else
                     LogLog.Warn(typeof(Hierarchy), "Hierarchy: cannot set a null threshold; it stays " + threshold + ".");
             }
@@ -139,6 +148,7 @@ namespace LoggingFramework
                 {
                     result = new Logger(name);
                     result.Hierarchy = this;
+                    Touch();
                     loggers[name] = result;
                     creationOrder.Add(result);
                     LinkIntoTree(result);
@@ -225,6 +235,7 @@ namespace LoggingFramework
             }
             rendererMap.Clear();
             configured = false;
+            Touch();
             configurationMessages = new object[0];
             LoggerRepositoryConfigurationResetEventHandler handlers = ConfigurationReset;
             if (handlers != null)

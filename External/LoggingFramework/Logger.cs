@@ -16,13 +16,24 @@ namespace LoggingFramework
         Hierarchy hierarchy;
         readonly object appenderLock = new object();
         IAppender[] appenders = new IAppender[0];
+        // The smallest level value that passes, valid while the hierarchy's generation is the
+        // one it was computed at (any level, parent, threshold or configured change moves it).
+        int cachedGeneration = -1;
+        int cachedMinimum;
+        bool cachedEnabled;
 
         protected internal Logger(string name) { this.name = string.Intern(name); }
 
         public string Name { get { return name; } }
-        public virtual Logger Parent { get { return parent; } set { parent = value; } }
+        public virtual Logger Parent { get { return parent; } set { parent = value; Changed(); } }
         public virtual bool Additivity { get { return additive; } set { additive = value; } }
-        public virtual Level Level { get { return level; } set { level = value; } }
+        public virtual Level Level { get { return level; } set { level = value; Changed(); } }
+
+        void Changed()
+        {
+            if (hierarchy != null)
+                hierarchy.Touch();
+        }
         public virtual Hierarchy Hierarchy { get { return hierarchy; } set { hierarchy = value; } }
         public ILoggerRepository Repository { get { return hierarchy; } }
 
@@ -40,20 +51,31 @@ namespace LoggingFramework
             }
         }
 
+        // Enabled: the repository is configured and the value reaches both its threshold and
+        // the effective level. The bound is cached per hierarchy generation.
         public virtual bool IsEnabledFor(Level level)
         {
-            try
-            {
-                if (level == null || hierarchy == null || hierarchy.IsDisabled(level))
-                    return false;
-                Level effective = EffectiveLevel;
-                return (object)effective != null && level >= effective;
-            }
-            catch (Exception e)
-            {
-                LogLog.Error(typeof(Logger), "Exception while testing a level.", e);
+            if ((object)level == null || hierarchy == null)
                 return false;
+            int generation = hierarchy.Generation;
+            if (generation != cachedGeneration)
+            {
+                cachedEnabled = ComputeMinimum(out cachedMinimum);
+                cachedGeneration = generation;
             }
+            return cachedEnabled && level.Value >= cachedMinimum;
+        }
+
+        bool ComputeMinimum(out int minimum)
+        {
+            minimum = int.MaxValue;
+            if (!hierarchy.Configured)
+                return false;
+            Level effective = EffectiveLevel;
+            if ((object)effective == null)
+                return false;
+            minimum = Math.Max(effective.Value, hierarchy.Threshold.Value);
+            return true;
         }
 
         // Logging never raises into the caller: a failing appender chain is reported internally.
