@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/RectTransformRectT.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 

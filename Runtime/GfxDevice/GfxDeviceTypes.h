@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Graphics/RectTransformRectT.h"
+#include "Runtime/Math/Rect.h"
 
 // The vocabulary of the device interface: renderers, topologies, identifiers and the small enums
 // that state descriptions, textures and render targets share. Plain values; no behaviour.

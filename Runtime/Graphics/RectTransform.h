@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/RectTransformRectT.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Vector2.h"
 

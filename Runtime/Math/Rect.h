@@ -1,11 +1,7 @@
 #pragma once
 
-// The rectangle value type the RectTransform lays out with. It belongs in Runtime/Math; until
-// Math provides Runtime/Math/Rect.h this module carries the minimal form it needs (x, y, width,
-// height), and takes Math's as soon as that header exists.
-#if __has_include("Runtime/Math/Rect.h")
-#include "Runtime/Math/Rect.h"
-#else
+// A rectangle by its lower-left corner and size (x, y, width, height), the layout the stored
+// "Rectf" and "RectInt" values and the script API's Rect share.
 template<typename T>
 struct RectT
 {
@@ -22,4 +18,3 @@ struct RectT
 };
 
 typedef RectT<float> Rectf;
-#endif
