@@ -142,6 +142,19 @@ DerudAppController::~DerudAppController()
 {
     if (m_DisplayLink)
         host::RunLoop::Main().RemoveDisplayLink(m_DisplayLink.get());
+    // The controller owns the context it selected the API with. Display contexts made in its
+    // share group may outlive it: the group's objects live while any of its contexts does.
+    // Without a backend (already uninstalled) the context went with it.
+    if (m_GlesContext)
+    {
+        if (GLContextBackend* backend = GetGLContextBackend())
+        {
+            if (backend->GetCurrentContext() == m_GlesContext)
+                backend->MakeCurrent(nullptr);
+            backend->DestroyContext(m_GlesContext);
+        }
+        m_GlesContext = nullptr;
+    }
 }
 
 bool DerudAppController::DidFinishLaunching(const host::LaunchOptions& options)

@@ -316,6 +316,16 @@ void DestroySharedDepthbufferGLES(DerudDisplaySurfaceGLES* surface)
 
 // ---- engine surfaces ----
 
+namespace
+{
+void ReleaseExternalSurface(RenderSurfaceBase*& s)
+{
+    if (s)
+        DerudDestroyExternalSurface(s);
+    s = nullptr;
+}
+}
+
 void CreateDerudRenderBuffersGLES(DerudDisplaySurfaceGLES* surface)
 {
     const DerudRenderingSurfaceDescriptor target = {surface->targetWidth, surface->targetHeight, 1,
@@ -347,29 +357,32 @@ void CreateDerudRenderBuffersGLES(DerudDisplaySurfaceGLES* surface)
         surface->engineDepthBuffer = DerudCreateDummySurface(surface->engineDepthBuffer, 0, &target);
     DerudRegisterFBO(surface->engineColorBuffer, surface->engineDepthBuffer, framebuffer);
 
-    surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
+    // A recreate describes the surfaces of the last create again (as the engine's, which the
+    // device may hold) and frees those the new configuration no longer has.
     if (surface->msaaFramebuffer || surface->targetFramebuffer)
     {
-        surface->systemColorBuffer =
-            DerudCreateExternalSurfaceGLES(nullptr, 1, 0, surface->systemColorRenderbuffer, surface->colorFormat, &system);
-        surface->systemDepthBuffer = DerudCreateDummySurface(nullptr, 0, &system);
+        surface->systemColorBuffer = DerudCreateExternalSurfaceGLES(surface->systemColorBuffer, 1, 0, surface->systemColorRenderbuffer,
+                                                                    surface->colorFormat, &system);
+        surface->systemDepthBuffer = DerudCreateDummySurface(surface->systemDepthBuffer, 0, &system);
         DerudRegisterFBO(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
     }
-    surface->resolvedColorBuffer = nullptr;
+    else
+    {
+        ReleaseExternalSurface(surface->systemColorBuffer);
+        ReleaseExternalSurface(surface->systemDepthBuffer);
+    }
     if (surface->msaaFramebuffer && surface->targetFramebuffer)
-        surface->resolvedColorBuffer =
-            DerudCreateExternalSurfaceGLES(nullptr, 1, surface->targetColorTexture, 0, surface->colorFormat, &target);
+        surface->resolvedColorBuffer = DerudCreateExternalSurfaceGLES(surface->resolvedColorBuffer, 1, surface->targetColorTexture, 0,
+                                                                      surface->colorFormat, &target);
+    else
+        ReleaseExternalSurface(surface->resolvedColorBuffer);
 }
 
 void DestroyDerudRenderBuffersGLES(DerudDisplaySurfaceGLES* surface)
 {
     for (RenderSurfaceBase** s : {&surface->engineColorBuffer, &surface->systemColorBuffer, &surface->engineDepthBuffer,
                                   &surface->systemDepthBuffer, &surface->resolvedColorBuffer})
-    {
-        if (*s)
-            DerudDestroyExternalSurface(*s);
-        *s = nullptr;
-    }
+        ReleaseExternalSurface(*s);
 }
 
 // ---- frame ----

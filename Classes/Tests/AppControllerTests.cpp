@@ -92,6 +92,24 @@ TEST_F(ShellTest, ScriptQuitCleansUpOnceThenCallsTheQuitHandler)
     EXPECT_TRUE(DerudWasCleanedUp());
 }
 
+// The context the API was selected with belongs to the controller: it is no longer current and
+// is destroyed when the controller goes.
+TEST_F(ShellTest, TheControllerDestroysTheContextItSelectedTheAPIWith)
+{
+    int liveWithController = 0;
+    HostGLContext* context = nullptr;
+    {
+        DerudAppController controller;
+        Start(controller);
+        context = controller.glesContext();
+        ASSERT_NE(nullptr, context);
+        gl.MakeCurrent(context);
+        liveWithController = gl.live;
+    }
+    EXPECT_EQ(liveWithController - 1, gl.live);
+    EXPECT_NE(context, gl.GetCurrentContext());
+}
+
 TEST_F(ShellTest, ScriptQuitWithoutHandlerExitsWithStatusZeroAfterCleanUp)
 {
     EXPECT_EXIT(
@@ -229,7 +247,6 @@ TEST_F(ShellTest, APISelectionTakesTheFirstThatWorksAndOnlyOnce)
         EXPECT_EQ(c.selected, controller.renderingAPI());
         EXPECT_NE(nullptr, controller.glesContext());
         EXPECT_EQ(c.selected, gl.GetContextVersion(controller.glesContext()));
-        gl.DestroyContext(controller.glesContext());
     }
     DerudAppController controller;
     EXPECT_EQ(0, controller.renderingAPI());
@@ -238,7 +255,6 @@ TEST_F(ShellTest, APISelectionTakesTheFirstThatWorksAndOnlyOnce)
     EXPECT_EQ((std::vector<std::string>{"[DerudAppController renderingAPI] called before [DerudAppController selectRenderingApi]",
                                         "[DerudAppController selectRenderingApi] called twice"}),
               AssertionReports());
-    gl.DestroyContext(controller.glesContext());
 }
 
 TEST_F(ShellTest, FrameIntervalsFollowTheTargetFrameRate)

@@ -55,6 +55,8 @@ protected:
             deviceEngine.device = nullptr;
         }
         DisplayManager::Destroy();
+        // The fixture's controller outlives this backend: its context is given back here (the
+        // controller finds no backend installed when it goes).
         if (controller.glesContext())
             backend->DestroyContext(controller.glesContext());
         host::Application::Shared().SetDelegate(nullptr);

@@ -129,14 +129,22 @@ class FakeGLContextBackend : public GLContextBackend
 {
 public:
     int created = 0;
+    int live = 0;
     HostGLContext* CreateContext(int version, HostGLContext*) override
     {
         if (version != 2 && version != 3)
             return nullptr;
         ++created;
+        ++live;
         return reinterpret_cast<HostGLContext*>(new int(version));
     }
-    void DestroyContext(HostGLContext* c) override { delete reinterpret_cast<int*>(c); }
+    void DestroyContext(HostGLContext* c) override
+    {
+        if (c == nullptr)
+            return;
+        --live;
+        delete reinterpret_cast<int*>(c);
+    }
     bool MakeCurrent(HostGLContext* c) override
     {
         current = c;

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/GameCode/CallDelayed.h"
@@ -19,7 +20,13 @@ const int kNextFrameMode = DelayedCallManager::kRunDynamicFrameRate | DelayedCal
 const int kFixedUpdateMode = DelayedCallManager::kRunFixedFrameRate;                                            // 1
 const int kEndOfFrameMode = DelayedCallManager::kEndOfFrame;                                                   // 0x20
 
-int gLiveCoroutines = 0;
+// Every live record. Main thread only (records are made and freed there). Never destroyed: a
+// record freed during the process's static destruction still finds it.
+std::unordered_set<Coroutine*>& LiveRecords()
+{
+    static std::unordered_set<Coroutine*>* records = new std::unordered_set<Coroutine*>();
+    return *records;
+}
 
 // Records whose script objects were finalised off the main thread, waiting for the main thread.
 Mutex gPendingMutex;
@@ -98,17 +105,28 @@ Coroutine::Coroutine()
     , m_WaitingFor(nullptr)
     , m_AsyncOperation(nullptr)
 {
-    ++gLiveCoroutines;
+    LiveRecords().insert(this);
 }
 
 Coroutine::~Coroutine()
 {
-    --gLiveCoroutines;
+    LiveRecords().erase(this);
 }
 
 int Coroutine::GetLiveCount()
 {
-    return gLiveCoroutines;
+    return (int)LiveRecords().size();
+}
+
+void Coroutine::ReleaseScriptHeldRecords()
+{
+    DrainPendingScriptReleases();
+    std::vector<Coroutine*> held;
+    for (Coroutine* coroutine : LiveRecords())
+        if (coroutine->m_IsReferencedByScript && coroutine->m_RefCount == 0)
+            held.push_back(coroutine);
+    for (Coroutine* coroutine : held)
+        ApplyScriptRelease(coroutine);
 }
 
 ScriptingObject* Coroutine::GetEnumerator() const

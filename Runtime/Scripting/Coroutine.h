@@ -65,4 +65,9 @@ public:
 
     // Live records (tests and leak checks).
     static int GetLiveCount();
+    // Frees the records that only script objects still hold. The runtime runs no finalisers at
+    // its shut-down, so those objects never release them; once it has stopped none can. Main
+    // thread, after the runtime's clean-up (CleanupScriptingRuntime calls it); records that
+    // something native still holds are left to their holders.
+    static void ReleaseScriptHeldRecords();
 };

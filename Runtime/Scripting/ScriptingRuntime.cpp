@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackendMono.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -89,6 +90,7 @@ void CleanupScriptingRuntime()
     mono_jit_cleanup(gRootDomain);
     gRootDomain = nullptr;
     gState = kStopped;
+    Coroutine::ReleaseScriptHeldRecords();
 }
 
 bool IsScriptingRuntimeInitialized()

@@ -11,14 +11,6 @@ namespace
 FileSystem* s_FileSystem = nullptr;
 FileSystem::ArchiveFileSystemFactory s_ArchiveFactory = nullptr;
 FileSystem::ArchiveFileSystemDestroyer s_ArchiveDestroyer = nullptr;
-
-void DestroyArchive(FileSystemHandler* handler)
-{
-    if (handler == nullptr)
-        return;
-    if (s_ArchiveDestroyer != nullptr)
-        s_ArchiveDestroyer(handler);
-}
 }
 
 FileSystem* GetFileSystem()
@@ -49,7 +41,8 @@ void FileSystem::Shutdown()
 }
 
 FileSystem::FileSystem()
-    : m_CurrentLocalHandler(nullptr), m_LocalFileSystem(nullptr), m_DataArchive(nullptr), m_Chain(nullptr),
+    : m_CurrentLocalHandler(nullptr), m_LocalFileSystem(nullptr), m_DataArchive(nullptr), m_DataArchiveDestroyer(nullptr),
+      m_Chain(nullptr),
       m_MemoryFileSystem(nullptr), m_Mounted(kMemFile), m_MemoryFileSystemMountCount(0)
 {
     m_LocalFileSystem = DERUD_NEW(LocalFileSystemiPhone, kMemFile)();
@@ -66,8 +59,10 @@ FileSystem::~FileSystem()
     m_CurrentLocalHandler = m_LocalFileSystem;
     DERUD_DELETE(m_Chain, kMemFile);
     m_Chain = nullptr;
-    DestroyArchive(m_DataArchive);
+    if (m_DataArchive != nullptr && m_DataArchiveDestroyer != nullptr)
+        m_DataArchiveDestroyer(m_DataArchive);
     m_DataArchive = nullptr;
+    m_DataArchiveDestroyer = nullptr;
     DERUD_DELETE(m_LocalFileSystem, kMemFile);
     m_LocalFileSystem = nullptr;
     m_CurrentLocalHandler = nullptr;
@@ -128,6 +123,7 @@ void FileSystem::MountDataFolderFileSystem(const std::string& mountPath, const s
     m_Chain->PushHandler(m_LocalFileSystem);
     m_Chain->PushHandler(handler); // pushed last: asked first
     m_DataArchive = handler;
+    m_DataArchiveDestroyer = s_ArchiveDestroyer;
     m_CurrentLocalHandler = m_Chain;
 }
 

@@ -20,7 +20,9 @@ class FileSystem
 {
 public:
     // Makes an archive file system named by mountPath that serves the archive at archivePath;
-    // null when the archive cannot be mounted. The archive module installs it.
+    // null when the archive cannot be mounted. The archive module installs it. A mounted archive
+    // is destroyed by the destroyer installed with the factory that made it, whatever is
+    // installed when the file system shuts down.
     typedef FileSystemHandler* (*ArchiveFileSystemFactory)(const char* mountPath, const char* archivePath);
     typedef void (*ArchiveFileSystemDestroyer)(FileSystemHandler* handler);
     static void SetArchiveFileSystemFactory(ArchiveFileSystemFactory create, ArchiveFileSystemDestroyer destroy);
@@ -69,6 +71,7 @@ private:
     FileSystemHandler* m_CurrentLocalHandler;
     LocalFileSystemHandler* m_LocalFileSystem;
     FileSystemHandler* m_DataArchive;
+    ArchiveFileSystemDestroyer m_DataArchiveDestroyer;
     HandlerChain* m_Chain;
     MemoryFileSystem* m_MemoryFileSystem;
     dynamic_array<FileSystemHandler*> m_Mounted;

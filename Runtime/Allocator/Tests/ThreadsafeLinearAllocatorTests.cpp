@@ -27,7 +27,13 @@ TEST(ThreadsafeLinearAllocator, RequestsThatCannotFitABlockOverflowToTempOverflo
     void* overflow = allocator.Allocate(kLargestInBlock16 + 1, 16);
     ASSERT_NE(nullptr, overflow);
     EXPECT_EQ(1, allocator.GetLiveOverflowCount());
-    EXPECT_TRUE(allocator.Contains(overflow));
+    // Contains is exact through the temp-overflow allocator's record of the raw block. In the
+    // system-allocator mode that block is a system allocation no engine allocator records, and
+    // the manager asks no allocator about a pointer, so the answer is not defined there.
+    if (!::kSystemAllocatorMode)
+    {
+        EXPECT_TRUE(allocator.Contains(overflow));
+    }
     EXPECT_EQ(kLargestInBlock16 + 1, allocator.GetPtrSize(overflow));
     EXPECT_TRUE(IsAligned(overflow, 16));
     FillPattern(overflow, kLargestInBlock16 + 1, 2);

@@ -1,6 +1,7 @@
 // Coroutines of C# script components: in which pass each kind of yield resumes, nesting, waiting
 // for other coroutines, stopping, and the release of records by script finalisers.
 
+#include <cstdlib>
 #include <thread>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -320,6 +321,37 @@ TEST_F(CoroutineTest, ScriptObjectReleasesFromTheFinaliserThreadAreAppliedOnTheM
     Coroutine::DrainPendingScriptReleases();
     EXPECT_EQ(0u, Coroutine::GetPendingScriptReleaseCount());
     ExpectNoRecordsLeft();
+}
+
+// The runtime runs no finalisers when it shuts down, so script Coroutine objects alive then never
+// release their records: after the runtime's clean-up those records are freed. A release the
+// finaliser thread queued is applied first; a record native code still holds (a running step)
+// is left to its holder.
+TEST_F(CoroutineTest, AfterTheRuntimeStoppedRecordsOnlyScriptObjectsHeldAreFreed)
+{
+    // In a child process: the release is meant for a stopped runtime, and this one runs on with
+    // the records of live script objects. Re-executed rather than forked: the runtime's threads
+    // may hold locks at a fork.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Coroutine::ReleaseScriptHeldRecords(); // whatever the process's script objects held
+            const int before = Coroutine::GetLiveCount();
+            Coroutine* scriptHeld = new Coroutine();
+            scriptHeld->m_IsReferencedByScript = true;
+            Coroutine* queued = new Coroutine();
+            queued->m_IsReferencedByScript = true;
+            std::thread finaliser([&] { Coroutine::CleanupCoroutineGC(queued); });
+            finaliser.join();
+            Coroutine* running = new Coroutine();
+            running->m_IsReferencedByScript = true;
+            running->m_RefCount = 1;
+            Coroutine::ReleaseScriptHeldRecords();
+            const bool freed = Coroutine::GetLiveCount() == before + 1 && Coroutine::GetPendingScriptReleaseCount() == 0;
+            const bool left = running->m_IsReferencedByScript && running->m_RefCount == 1;
+            std::_Exit(freed && left ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CoroutineTest, RuntimeFinaliserThreadReleaseOfARunningCoroutineLeavesItToTheLastRelease)

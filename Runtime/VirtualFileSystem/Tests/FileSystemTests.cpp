@@ -274,6 +274,18 @@ void DestroyFakeArchive(FileSystemHandler* handler)
     delete handler;
 }
 
+int gCountedDestroys = 0;
+int gForeignDestroys = 0;
+void CountingDestroyFakeArchive(FileSystemHandler* handler)
+{
+    ++gCountedDestroys;
+    delete handler;
+}
+void ForeignDestroyer(FileSystemHandler*)
+{
+    ++gForeignDestroys;
+}
+
 class DataArchiveTest : public FileSystemTest
 {
 protected:
@@ -339,6 +351,29 @@ TEST_F(DataArchiveTest, FailedArchiveLeavesTheLocalHandler)
     EXPECT_EQ(GetFileSystem()->GetDataArchiveHandler(), nullptr);
     EXPECT_EQ(GetFileSystem()->CurrentLocalHandler(), GetFileSystem()->LocalFileSystem());
     EXPECT_EQ(ReadThroughFileSystem(m_Data + "/level0"), "from disk");
+}
+
+// The archive leaves with the destroyer installed beside the factory that made it: a factory
+// replaced or cleared after the mount neither leaks the archive nor hands it to a destroyer
+// that did not make it.
+TEST_F(DataArchiveTest, AMountedArchiveIsDestroyedByTheDestroyerOfItsFactory)
+{
+    ASSERT_TRUE(vfstest::WriteLocalFile(m_Data + "/data.zoriv3o", "archive bytes"));
+    for (bool clearFactory : {false, true})
+    {
+        gCountedDestroys = gForeignDestroys = 0;
+        FileSystem::Start();
+        FileSystem::SetArchiveFileSystemFactory(CreateFakeArchive, CountingDestroyFakeArchive);
+        GetFileSystem()->MountDataFolderFileSystem(m_Data, m_Data + "/data.zoriv3o");
+        ASSERT_NE(GetFileSystem()->GetDataArchiveHandler(), nullptr);
+        if (clearFactory)
+            FileSystem::SetArchiveFileSystemFactory(nullptr, nullptr);
+        else
+            FileSystem::SetArchiveFileSystemFactory(FailToCreateArchive, ForeignDestroyer);
+        FileSystem::Shutdown();
+        EXPECT_EQ(gCountedDestroys, 1) << (clearFactory ? "factory cleared" : "factory replaced");
+        EXPECT_EQ(gForeignDestroys, 0) << (clearFactory ? "factory cleared" : "factory replaced");
+    }
 }
 
 TEST_F(DataArchiveTest, ChainEnumeratesEveryHandler)

@@ -24,6 +24,14 @@ protected:
         return options;
     }
 
+    // The recording device is the current one from before the object model starts until after
+    // it ends.
+    struct CurrentDevice
+    {
+        explicit CurrentDevice(RecordingGfxDevice& device) { SetGfxDevice(&device); }
+        ~CurrentDevice() { SetGfxDevice(nullptr); }
+    };
+
     TextureTest() : model(ModelOptions())
     {
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -33,14 +41,9 @@ protected:
         caps.npot = caps.npotRT = 2;
         caps.hasRenderToTexture = true;
         device.SetBackBufferSize(1024, 768);
-        SetGfxDevice(&device);
         log.Clear();
     }
-    ~TextureTest() override
-    {
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps().Reset();
-    }
+    ~TextureTest() override { GetGraphicsCaps().Reset(); }
 
     // Argument texts of the recorded calls of one name, in order.
     std::vector<std::string> Calls(const char* name) const
@@ -59,7 +62,11 @@ protected:
         return false;
     }
 
-    ScopedObjectModel model;
+    // In this order: objects a test leaves alive are destroyed at the model's end while their
+    // device is still current, so a render texture gives its surfaces back to the device that
+    // made them (with no current device it can only drop its handles).
     RecordingGfxDevice device;
+    CurrentDevice current{device};
+    ScopedObjectModel model;
     ScopedLogCapture log;
 };
