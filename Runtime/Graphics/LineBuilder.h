@@ -28,6 +28,12 @@ struct LineParameters
     float startWidth = 1.0f;
     float endWidth = 1.0f;
     bool useGradient = false;
+
+    static const char* GetTypeString() { return "LineParameters"; }
+    static constexpr bool kMightContainPPtr = false;
+    // The stored fields (the line renderer's "m_Parameters"); defined with the line renderer.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The line vertex: position, colour, first texture coordinate (channel mask 0x0D).

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsColor.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -108,27 +109,6 @@ public:
     TexEnvMap m_TexEnvs;
     FloatMap m_Floats;
     ColorMap m_Colors;
-};
-
-// Colours are four floats "r", "g", "b", "a" typed "ColorRGBA".
-template<>
-struct SerializeTraits<ColorRGBAf>
-{
-    typedef ColorRGBAf value_type;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool MightContainPPtr() { return false; }
-    static constexpr bool AllowTransferOptimization() { return true; }
-    static constexpr size_t GetMinimumByteSize() { return 16; }
-
-    template<class TransferFunction>
-    static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.r, "r");
-        transfer.Transfer(data.g, "g");
-        transfer.Transfer(data.b, "b");
-        transfer.Transfer(data.a, "a");
-    }
 };
 
 namespace serialize_detail

@@ -1,0 +1,267 @@
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+// One renderer's job for one camera: everything the job reads is copied in.
+struct LineRendererGeometryJob
+{
+    GeometryJobData header;       // filled by the scheduler: vertex memory and 2 n
+    Matrix4x4f localToWorld;      // only when the points are local
+    LineParameters parameters;
+    bool worldSpace;
+    int pointCount;
+    Vector3f points[1];           // pointCount points follow
+
+    static size_t SizeFor(int points) { return offsetof(LineRendererGeometryJob, points) + sizeof(Vector3f) * (size_t)points; }
+};
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(&a, &b, sizeof(Matrix4x4f)) == 0;
+}
+} // namespace
+
+LineRenderer::LineRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(kRendererLine, label, mode), m_Positions(label), m_CachedWorldToCamera(Matrix4x4f::identity)
+{
+    m_Parameters.startColor = ColorRGBA32(0, 0, 0, 0);
+    m_Parameters.endColor = ColorRGBA32(0, 0, 0, 0);
+    SetVisible(false);
+}
+
+void LineRenderer::InitializeClass()
+{
+    RegisterAllowNameConversion("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
+    GlobalCallbacks::Get().rendererCullingOutputReady[kRendererLine].Register(&LineRenderer::RendererCullingOutputReady);
+}
+
+void LineRenderer::CleanupClass()
+{
+    GlobalCallbacks::Get().rendererCullingOutputReady[kRendererLine].Unregister(&LineRenderer::RendererCullingOutputReady);
+}
+
+void LineRenderer::Reset()
+{
+    Super::Reset();
+    m_UseWorldSpace = true;
+    m_Positions.resize_initialized(2, Vector3f(0, 0, 0));
+    m_Positions[1] = Vector3f(0, 0, 1);
+    m_Parameters.startColor = ColorRGBA32(255, 255, 255, 255);
+    m_Parameters.endColor = ColorRGBA32(255, 255, 255, 255);
+    SetVisible(true);
+}
+
+void LineRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    SetVisible(m_Positions.size() > 1);
+    if ((mode & 1) == 0)
+        BoundsChanged();
+}
+
+void LineRenderer::UpdateRenderer()
+{
+    Super::UpdateRenderer();
+    if (m_BoundsDirty)
+        BoundsChanged();
+}
+
+void LineRenderer::SetVertexCount(int count)
+{
+    if (count < 0)
+    {
+        ErrorString("LineRenderer.SetVertexCount: Vertex count can't be set to negative value!");
+        count = 0;
+    }
+    UpdateManagerState(true);
+    m_Positions.resize_initialized((size_t)count, Vector3f(0, 0, 0));
+    SetVisible(count > 1);
+    BoundsChanged();
+}
+
+void LineRenderer::SetPosition(int index, const Vector3f& position)
+{
+    UpdateManagerState(true);
+    if (index >= 0 && (size_t)index < m_Positions.size())
+        m_Positions[(size_t)index] = position;
+    else
+        ErrorString("LineRenderer.SetPosition index out of bounds!");
+    BoundsChanged();
+}
+
+void LineRenderer::SetPositions(const Vector3f* positions, int count)
+{
+    UpdateManagerState(true);
+    if (count > (int)m_Positions.size())
+    {
+        ErrorString("LineRenderer.SetPosition index out of bounds!");
+        count = (int)m_Positions.size();
+    }
+    if (count > 0)
+        std::memcpy(m_Positions.data(), positions, sizeof(Vector3f) * (size_t)count);
+    BoundsChanged();
+}
+
+void LineRenderer::SetWidth(float start, float end)
+{
+    m_Parameters.startWidth = start;
+    m_Parameters.endWidth = end;
+    BoundsChanged();
+}
+
+void LineRenderer::SetColors(const ColorRGBAf& start, const ColorRGBAf& end)
+{
+    m_Parameters.startColor = ColorRGBA32(start);
+    m_Parameters.endColor = ColorRGBA32(end);
+}
+
+void LineRenderer::SetUseWorldSpace(bool worldSpace)
+{
+    m_UseWorldSpace = worldSpace;
+    UpdateManagerState(true);
+    BoundsChanged();
+}
+
+void LineRenderer::UpdateTransformInfo()
+{
+    Transform& transform = GetTransform();
+    if (m_TransformDirty)
+        m_TransformInfo.transformType = (int)transform.CalculateTransformMatrix(m_TransformInfo.worldMatrix);
+    if (!m_BoundsDirty)
+        return;
+    MinMaxAABB box;
+    for (const Vector3f& p : m_Positions)
+        box.Encapsulate(p);
+    const AABB points(box.GetCenter(), box.GetExtent());
+    if (m_UseWorldSpace)
+    {
+        m_TransformInfo.worldAABB = points;
+        Matrix4x4f worldToLocal;
+        InvertMatrix4x4_General3D(m_TransformInfo.worldMatrix.GetPtr(), worldToLocal.GetPtr());
+        TransformAABB(points, worldToLocal, m_TransformInfo.localAABB);
+    }
+    else
+    {
+        m_TransformInfo.localAABB = points;
+        TransformAABB(points, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    }
+}
+
+void LineRenderer::RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera)
+{
+    if (camera == nullptr || count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    const Matrix4x4f worldToCamera = camera->GetWorldToCameraMatrix();
+    const Matrix4x4f cameraToWorld = camera->GetCameraToWorldMatrix();
+    GeometryJobInstruction instructions[kMaxRenderersPerBatch];
+    LineRenderer* built[kMaxRenderersPerBatch];
+    for (int first = 0; first < count; first += kMaxRenderersPerBatch)
+    {
+        const int end = std::min(count, first + kMaxRenderersPerBatch);
+        const UniqueSmallID fence = device.CreateGeometryJobFence();
+        uint32_t byteOffset = 0;
+        int jobs = 0;
+        for (int i = first; i < end; ++i)
+        {
+            LineRenderer& line = *static_cast<LineRenderer*>(static_cast<Renderer*>(renderers[i]));
+            if (vbo.IsHandleValid(line.m_ChunkHandle) && SameMatrix(line.m_CachedWorldToCamera, worldToCamera))
+                continue;
+            const int n = (int)line.m_Positions.size();
+            if (n < 2)
+                continue;
+            void* memory = malloc_internal(LineRendererGeometryJob::SizeFor(n), 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+            LineRendererGeometryJob* job = new (memory) LineRendererGeometryJob();
+            job->worldSpace = line.m_UseWorldSpace;
+            job->pointCount = n;
+            std::memcpy(job->points, line.m_Positions.data(), sizeof(Vector3f) * (size_t)n);
+            if (!line.m_UseWorldSpace)
+                job->localToWorld = line.m_TransformInfo.worldMatrix;
+            job->parameters.startColor = line.m_Parameters.startColor;
+            job->parameters.endColor = line.m_Parameters.endColor;
+            job->parameters.startWidth = line.m_Parameters.startWidth;
+            job->parameters.endWidth = line.m_Parameters.endWidth;
+            job->parameters.useGradient = false;
+            job->parameters.worldToCamera = worldToCamera;
+            job->parameters.cameraToWorld = cameraToWorld;
+            GeometryJobInstruction& instruction = instructions[jobs];
+            instruction = GeometryJobInstruction();
+            instruction.fence = fence;
+            instruction.data = &job->header;
+            instruction.vertexStride = kVertexStride;
+            instruction.vertexCount = 2u * (uint32_t)n;
+            instruction.indexCount = 0;
+            line.m_VertexByteOffset = byteOffset;
+            byteOffset += 2u * kVertexStride * (uint32_t)n;
+            line.m_CachedWorldToCamera = worldToCamera;
+            built[jobs++] = &line;
+        }
+        if (jobs == 0)
+        {
+            device.PutGeometryJobFence(fence);
+            continue;
+        }
+        DynamicVBOChunkHandle handle;
+        device.ScheduleDynamicVBOGeometryJobsInternal(&LineRenderer::RenderGeometryJob, instructions, jobs, kPrimitiveTriangleStrip, &handle);
+        for (int j = 0; j < jobs; ++j)
+            built[j]->m_ChunkHandle = handle;
+        device.PutGeometryJobFence(fence);
+    }
+}
+
+void LineRenderer::RenderGeometryJob(void* data)
+{
+    LineRendererGeometryJob* job = static_cast<LineRendererGeometryJob*>(data);
+    if (job->header.outputVertices != nullptr)
+    {
+        if (!job->worldSpace)
+            for (int i = 0; i < job->pointCount; ++i)
+                job->points[i] = job->localToWorld.MultiplyPoint3(job->points[i]);
+        MinMaxAABB discarded;
+        job->parameters.vertexOutput = job->header.outputVertices;
+        job->parameters.boundsOutput = &discarded;
+        Build3DLine(job->parameters, job->points, (int)(job->header.vertexAmount / 2));
+    }
+    job->~LineRendererGeometryJob();
+    free_alloc_internal(job, kMemTempJobAlloc);
+}
+
+void LineRenderer::Render(int, const ChannelAssigns& channels)
+{
+    if (m_Positions.size() < 2)
+        return;
+    BaseRenderer* self = this;
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager != nullptr && manager->GetCurrentCameraPtr() != nullptr)
+        GlobalCallbacks::Get().rendererCullingOutputReady[kRendererLine].Invoke(&self, 1, manager->GetCurrentCameraPtr());
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+    if (m_CustomProperties != nullptr)
+        device.SetShaderPropertiesShared(m_CustomProperties);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(kLineChannels);
+    DynamicVBO::DrawParams params;
+    params.stride = kVertexStride;
+    params.firstVertex = m_VertexByteOffset;
+    params.vertexCount = 2u * (uint32_t)m_Positions.size();
+    device.GetDynamicVBO().DrawChunk(m_ChunkHandle, channels, kLineChannels, format->GetVertexDeclaration(channels.GetSourceMap(), nullptr), &params);
+}
+
+IMPLEMENT_CLASS_HAS_INIT(LineRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
