@@ -10,22 +10,21 @@
 
 using namespace settingstest;
 
-namespace Derud
-{
-// The test's material: the shader it uses.
-class Material
-{
-public:
-    Object* shader = nullptr;
-};
-}
-
 namespace
 {
+// The test's material: the shader it uses. The settings only pass material pointers through
+// their hooks, so the test hands out its own record behind the engine's type; naming a class
+// Derud::Material here would clash with the engine's real one.
+struct TestMaterial
+{
+    Object* shader = nullptr;
+};
+TestMaterial& AsTest(Derud::Material& material) { return reinterpret_cast<TestMaterial&>(material); }
+
 std::map<int, int> gPassCounts;   // shader instance id -> passes of its active subshader
 std::vector<std::string> gShaderCalls;
 std::vector<int> gWarmedUp;
-Derud::Material gMaterials[4];
+TestMaterial gMaterials[4];
 int gMaterialCount = 0;
 
 int PassCount(Object& shader)
@@ -36,15 +35,15 @@ int PassCount(Object& shader)
 Derud::Material* CreateMaterial(Object& shader, int hideFlags, bool last)
 {
     gShaderCalls.push_back("create " + std::to_string(hideFlags) + (last ? " true" : " false"));
-    Derud::Material* material = &gMaterials[gMaterialCount++];
+    TestMaterial* material = &gMaterials[gMaterialCount++];
     material->shader = &shader;
-    return material;
+    return reinterpret_cast<Derud::Material*>(material);
 }
-Object* GetShader(Derud::Material& material) { return material.shader; }
+Object* GetShader(Derud::Material& material) { return AsTest(material).shader; }
 void SetShader(Derud::Material& material, Object& shader)
 {
     gShaderCalls.push_back("set");
-    material.shader = &shader;
+    AsTest(material).shader = &shader;
 }
 void Warmup(Object& collection) { gWarmedUp.push_back(collection.GetInstanceID()); }
 
@@ -175,7 +174,7 @@ TEST_F(GraphicsSettingsTest, MaterialsAreCreatedOnceAndFollowTheShader)
     Derud::Material* material = nullptr;
     settings.CreateMaterialIfNeeded(material, 2);
     ASSERT_NE(nullptr, material);
-    EXPECT_EQ(&first, material->shader);
+    EXPECT_EQ(&first, AsTest(*material).shader);
     Derud::Material* created = material;
     settings.CreateMaterialIfNeeded(material, 2);   // already this shader: untouched
     EXPECT_EQ(created, material);
@@ -184,7 +183,7 @@ TEST_F(GraphicsSettingsTest, MaterialsAreCreatedOnceAndFollowTheShader)
     settings.m_Shader.SetInstanceID(second.GetInstanceID());
     settings.CreateMaterialIfNeeded(material, 2);
     EXPECT_EQ(created, material);
-    EXPECT_EQ(&second, material->shader);
+    EXPECT_EQ(&second, AsTest(*material).shader);
     EXPECT_EQ((std::vector<std::string>{"create 61 false", "set"}), gShaderCalls);
 }
 
