@@ -444,5 +444,14 @@ inline ReverbImpl* Impl(Reverb* s) { return static_cast<ReverbImpl*>(s); }
 inline ConnectionImpl* Impl(DSPConnection* s) { return static_cast<ConnectionImpl*>(s); }
 
 void StartedThread(const char* name);   // names the thread and runs the start hook
+void FinishingThread(const char* name); // runs the end hook
+// Start and end hooks around a thread function's body.
+struct ThreadHookScope {
+    explicit ThreadHookScope(const char* threadName) : name(threadName) { StartedThread(name); }
+    ~ThreadHookScope() { FinishingThread(name); }
+    ThreadHookScope(const ThreadHookScope&) = delete;
+    ThreadHookScope& operator=(const ThreadHookScope&) = delete;
+    const char* name;
+};
 
 }  // namespace SoundSystem

@@ -195,6 +195,10 @@ typedef Result (*SoundPCMSetPosCallback)(Sound* sound, int subsound, unsigned in
 // attach them to its script runtime.
 typedef void (*ThreadStartHook)(const char* name);
 void SetThreadStartHook(ThreadStartHook hook);
+// ... and this last, on the same thread just before it ends (to detach what the start hook
+// attached).
+typedef void (*ThreadEndHook)(const char* name);
+void SetThreadEndHook(ThreadEndHook hook);
 
 // ---- records -------------------------------------------------------------------------------
 struct CreateSoundExInfo {

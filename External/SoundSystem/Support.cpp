@@ -16,6 +16,7 @@ MemoryReallocCallback g_Realloc = nullptr;
 MemoryFreeCallback g_Free = nullptr;
 unsigned g_MemTypes = MEMORY_ALL;
 std::atomic<ThreadStartHook> g_ThreadHook{nullptr};
+std::atomic<ThreadEndHook> g_ThreadEndHook{nullptr};
 }  // namespace
 
 Result Memory_Initialize(void* poolmem, int poollen, MemoryAllocCallback useralloc, MemoryReallocCallback userrealloc, MemoryFreeCallback userfree, unsigned int memtypeflags)
@@ -53,10 +54,18 @@ void MemFree(void* p, unsigned type, bool viaCallback)
 
 void SetThreadStartHook(ThreadStartHook hook) { g_ThreadHook.store(hook); }
 
+void SetThreadEndHook(ThreadEndHook hook) { g_ThreadEndHook.store(hook); }
+
 void StartedThread(const char* name)
 {
     pthread_setname_np(pthread_self(), name);   // names are at most 15 characters
     if (ThreadStartHook h = g_ThreadHook.load())
+        h(name);
+}
+
+void FinishingThread(const char* name)
+{
+    if (ThreadEndHook h = g_ThreadEndHook.load())
         h(name);
 }
 

@@ -99,7 +99,7 @@ void SystemImpl::stopOutput()
 
 void SystemImpl::mixerLoop()
 {
-    StartedThread("SoundMixer");
+    ThreadHookScope hooks("SoundMixer");
     std::vector<float> block(size_t(blockFrames) * size_t(outChannels));
     std::vector<uint8_t> pcm(block.size() * 2);
     auto period = std::chrono::nanoseconds(uint64_t(blockFrames) * 1000000000ull / uint64_t(rate));
@@ -290,7 +290,7 @@ bool FillStream(SoundImpl* s)
 
 void SystemImpl::streamLoop()
 {
-    StartedThread("SoundStream");
+    ThreadHookScope hooks("SoundStream");
     std::unique_lock<std::mutex> l(streamsMutex);
     while (streamRun) {
         bool work = false;
@@ -303,7 +303,7 @@ void SystemImpl::streamLoop()
 
 void SystemImpl::loaderLoop()
 {
-    StartedThread("SoundLoader");
+    ThreadHookScope hooks("SoundLoader");
     std::unique_lock<std::mutex> l(loaderMutex);
     while (true) {
         loaderCv.wait(l, [&] { return !loaderRun || !loaderQueue.empty(); });

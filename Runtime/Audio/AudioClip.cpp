@@ -76,6 +76,8 @@ void AudioClip::AdoptSound(const SoundHandle& sound)
 
 unsigned AudioClip::GetSampleCount() const
 {
+    if (m_UserSound)
+        return m_UserSoundLength;
     if (!m_RunTimeSound)
         return Super::GetSampleCount();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
@@ -101,6 +103,8 @@ unsigned AudioClip::GetFrequency() const
 
 float AudioClip::GetLengthSec() const
 {
+    if (m_UserSound)
+        return m_Frequency > 0 ? float(double(m_UserSoundLength) / double(m_Frequency)) : 0.0f;
     if (!m_RunTimeSound)
         return Super::GetLengthSec();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
@@ -119,12 +123,19 @@ bool AudioClip::LoadSound()
 
 SoundHandle AudioClip::CreateSound()
 {
+    if (m_UserSound)
+    {
+        m_SoundHandle = CreateUserSoundHandle();
+        return m_SoundHandle;
+    }
     LoadBaseSound();
     return m_SoundHandle;
 }
 
 bool AudioClip::ReadyToPlay()
 {
+    if (m_UserSound)
+        return true;
     if (m_RunTimeSound)
         return m_SoundHandle.IsValid();
     return m_SoundHandle.IsValid() && m_SoundHandle.GetLoadState() == SoundHandleShared::kLoaded;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Audio/SampleClip.h"
+#include "Runtime/Scripting/ScriptingHandles.h"
 
 // The concrete audio clip (class id 83) scenes and scripts use: the serialized layout, loading on
 // the loading thread, and the data access of the script API. Main thread, apart from the
@@ -37,6 +39,19 @@ public:
     bool GetData(float* samples, uint32_t sampleCount, uint32_t offsetSamples);
     bool SetData(const float* samples, uint32_t sampleCount, uint32_t offsetSamples);
 
+    // Turns the clip into a sound fed by its script reader: an audio-engine user sound of
+    // lengthSamples frames of `channels` 32-bit floats, a stream (read while it plays, on the
+    // engine's stream thread) or a sample (read whole inside this call, on this thread). False
+    // with audio disabled and for sizes the engine cannot hold (1 to 8 channels, at most 4 GiB
+    // of samples), which leave the clip as it was.
+    bool CreateUserSound(const std::string& name, unsigned lengthSamples, int channels, int frequency, bool stream);
+    bool IsUserSound() const { return m_UserSound; }
+    // Looks up the script clip's reader and position methods (main thread).
+    bool CreateScriptCallback();
+    // The user sound's engine callbacks (the thread that reads the sound).
+    static SoundSystem::Result ScriptPCMReadCallback(SoundSystem::Sound* sound, void* data, unsigned int lengthBytes);
+    static SoundSystem::Result ScriptPCMSetPositionCallback(SoundSystem::Sound* sound, int subsound, unsigned int position, SoundSystem::TimeUnit postype);
+
     static SoundSystem::SoundType GetFormatFromExtension(const std::string& extension);
     static bool IsFormatSupportedByPlatform(const std::string& extension);
 
@@ -49,7 +64,23 @@ protected:
     // The instance made on the loading thread, integrated on the main thread.
     SoundHandle::Instance* m_PendingInstance = nullptr;
     bool m_RunTimeSound = false;
+
+private:
+    SoundHandle CreateUserSoundHandle();
+
+    // A clip fed by script (AudioClip.Create).
+    bool m_UserSound = false;
+    bool m_UserSoundStream = false;
+    unsigned m_UserSoundLength = 0;
+    ScriptingMethod m_PCMReaderMethod;
+    ScriptingMethod m_PCMSetPositionMethod;
 };
+
+// Releases the reusable script array the PCM readers share (before the script runtime goes).
+void ReleaseAudioScriptBuffers();
+// Makes the engine's stream thread join the script runtime while it runs (set before the engine
+// starts its threads; only with the runtime up).
+void InstallAudioScriptThreadHooks();
 
 template<class TransferFunction>
 void AudioClip::Transfer(TransferFunction& transfer)

@@ -33,6 +33,9 @@ public:
     // Where the listener was at its last update (the distance model reads it).
     const Vector3f& GetPosition() const { return m_LastPosition; }
 
+    int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
+    void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
+
     ListNode<AudioListener> m_Node{this};
 
 protected:

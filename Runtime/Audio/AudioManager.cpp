@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Word.h"
@@ -171,6 +172,9 @@ bool AudioManager::InitFMOD()
         return false;
     std::string level = GetFirstValueForARGV("fmoddebuglevel");
     Debug_SetLevel(level.empty() ? 0u : unsigned(std::strtoul(level.c_str(), nullptr, 10)));
+    // Streamed script clips are read on the engine's stream thread, which must know the runtime.
+    if (GetMonoManagerPtr() != nullptr)
+        InstallAudioScriptThreadHooks();
 
     if (m_FMODSystem == nullptr)
     {
@@ -446,6 +450,7 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AudioManager::MainThreadCleanup()
 {
+    ReleaseAudioScriptBuffers();
     m_ReverbZones.clear();
     m_Sources.clear();
     m_Listeners.clear();

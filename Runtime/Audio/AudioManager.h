@@ -130,6 +130,8 @@ public:
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int GetLastError() const { return m_LastFMODErrorResult; }
     int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
+    // The speaker mode the output driver reported when audio started.
+    int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
 
     // Test and tool seams: the output the engine should use before InitFMOD (the engine's own
     // override, DERUD_AUDIO_OUTPUT or -audio-output, still wins), and the frames each update

@@ -13,6 +13,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -602,6 +603,37 @@ void AudioSource::SetSpread(float degrees)
 {
     SetSingleKey(m_SpreadCustomCurve, std::isnan(degrees) ? 0.0f : Clamp(degrees, 0.0f, 360.0f) / 360.0f);
     UpdateParameters();
+}
+
+float AudioSource::GetReverbZoneMix() const
+{
+    return m_ReverbZoneMixCustomCurve.GetKeyCount() > 0 ? m_ReverbZoneMixCustomCurve.GetKey(0).value : 0.0f;
+}
+
+void AudioSource::SetReverbZoneMix(float mix)
+{
+    SetSingleKey(m_ReverbZoneMixCustomCurve, std::isnan(mix) ? 0.0f : Clamp(mix, 0.0f, 1.1f));
+    UpdateParameters();
+}
+
+void AudioSource::GetOutputData(float* samples, int numSamples, int channelOffset)
+{
+    if (m_dryGroup == nullptr)
+    {
+        std::fill(samples, samples + std::max(0, numSamples), 0.0f);
+        return;
+    }
+    AUDIO_CHECK_TEXT(m_dryGroup->getWaveData(samples, numSamples, channelOffset), "m_dryGroup->getWaveData (samples, numSamples, channelOffset)");
+}
+
+void AudioSource::GetSpectrumData(float* samples, int numSamples, int channelOffset, FFTWindow windowType)
+{
+    if (m_dryGroup == nullptr)
+    {
+        std::fill(samples, samples + std::max(0, numSamples), 0.0f);
+        return;
+    }
+    AUDIO_CHECK_TEXT(m_dryGroup->getSpectrum(samples, numSamples, channelOffset, windowType), "m_dryGroup->getSpectrum (samples, numSamples, channelOffset, windowType)");
 }
 
 void AudioSource::SetBypassEffects(bool bypass)

@@ -95,6 +95,15 @@ public:
     float GetSpatialBlendMix() const;
     void SetSpatialBlendMix(float blend);
     float GetSpread() const;
+    float GetReverbZoneMix() const;
+    void SetReverbZoneMix(float mix);
+    bool GetSpatialize() const { return m_Spatialize; }
+    void SetSpatialize(bool spatialize) { m_Spatialize = spatialize; }
+    int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
+    void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
+    // The most recent output of the source's dry group (zeros before the source made its groups).
+    void GetOutputData(float* samples, int numSamples, int channelOffset);
+    void GetSpectrumData(float* samples, int numSamples, int channelOffset, SoundSystem::FFTWindow windowType);
     void SetSpread(float degrees);
     bool GetBypassEffects() const { return m_BypassEffects; }
     void SetBypassEffects(bool bypass);

@@ -4,6 +4,10 @@
 
 #include <atomic>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace SoundSystemTests {
 
@@ -68,6 +72,40 @@ TEST(SoundSystemRealTime, MixerThreadFeedsTheDeviceInOrder)
     system->release();
     HostAudio::SetBackend(nullptr);
     SetThreadStartHook(nullptr);
+}
+
+// Each thread of the layer runs the end hook on itself just before it ends (so that what the
+// start hook attached is detached on the same thread), once per start.
+TEST(SoundSystemRealTime, EveryStartedThreadRunsTheEndHookOnItselfBeforeItEnds)
+{
+    HostAudio::TestBackend none;
+    HostAudio::SetBackend(&none);
+    static std::mutex mutex;
+    static std::map<std::string, std::thread::id> starts, ends;
+    SetThreadStartHook([](const char* name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        starts[name] = std::this_thread::get_id();
+    });
+    SetThreadEndHook([](const char* name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ends[name] = std::this_thread::get_id();
+    });
+    System* system = nullptr;
+    ASSERT_EQ(OK, System_Create(&system));
+    ASSERT_EQ(OK, system->setOutput(OUTPUT_NOSOUND));
+    ASSERT_EQ(OK, system->init(16, 0, nullptr));
+    ASSERT_EQ(OK, system->release());   // joins the threads
+    SetThreadStartHook(nullptr);
+    SetThreadEndHook(nullptr);
+    HostAudio::SetBackend(nullptr);
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const char* name : {"SoundMixer", "SoundStream", "SoundLoader"})
+    {
+        ASSERT_EQ(1u, starts.count(name)) << name;
+        ASSERT_EQ(1u, ends.count(name)) << name;
+        EXPECT_EQ(starts[name], ends[name]) << name;
+        EXPECT_NE(std::this_thread::get_id(), ends[name]) << name;
+    }
 }
 
 TEST(SoundSystemRealTime, SilentAndWavOutputsRunAndStop)

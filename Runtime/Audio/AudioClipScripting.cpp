@@ -1,0 +1,229 @@
+// Clips fed by script code: the user sound an AudioClip.Create makes, and the engine callbacks
+// that hand its reader a script float array on the thread that reads the sound.
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/ScriptingArguments.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <atomic>
+#include <cstring>
+
+using namespace SoundSystem;
+
+namespace
+{
+// The kept array's length; a streamed user sound is read in blocks of this many floats (as
+// whole frames), so its reads reuse the array.
+constexpr unsigned kPCMReadArrayLength = 4096;
+
+// The reusable script array the readers share. The lock is held while a reader uses it, so two
+// readers (streams read on one thread, samples on the main thread) never share it at once.
+struct PCMReadBuffer
+{
+    Mutex mutex;
+    ScriptingGCHandle handle = 0;
+    ScriptingArray* array = nullptr;
+};
+
+PCMReadBuffer& GetPCMReadBuffer()
+{
+    static PCMReadBuffer buffer;
+    return buffer;
+}
+
+// The array for count floats, with the buffer's lock held: the kept array when the count
+// matches, else a new one (not kept). Null without the script runtime.
+ScriptingArray* GetPCMReadArray(PCMReadBuffer& buffer, unsigned count)
+{
+    MonoManager* mono = GetMonoManagerPtr();
+    ScriptingClass* floatClass = mono != nullptr ? mono->GetCommonClasses().floatSingle : nullptr;
+    if (floatClass == nullptr)
+        return nullptr;
+    if (buffer.array == nullptr)
+    {
+        ScriptingArray* array = scripting_array_new(floatClass, sizeof(float), kPCMReadArrayLength);
+        buffer.handle = scripting_gchandle_new(reinterpret_cast<ScriptingObject*>(array));
+        buffer.array = array;
+    }
+    if (count == kPCMReadArrayLength)
+        return buffer.array;
+    return scripting_array_new(floatClass, sizeof(float), count);
+}
+
+// The clip whose sound the engine calls about, or null.
+AudioClip* ClipOfSound(Sound* sound)
+{
+    void* userData = nullptr;
+    if (sound == nullptr || sound->getUserData(&userData) != OK || userData == nullptr)
+        return nullptr;
+    SoundHandle::Instance* instance = SoundUserDataGeneric::Get<SoundHandle::Instance>(userData);
+    return static_cast<AudioClip*>(GetParentSampleClipFromInstance(instance));
+}
+}
+
+namespace
+{
+// The engine's stream thread runs the readers of streamed user sounds: it joins the script
+// runtime once when it starts and leaves it just before it ends. The other threads of the
+// engine never run script code and stay unknown to the runtime.
+// The domain the stream thread joins: read on the main thread (a new thread has none yet).
+std::atomic<ScriptingDomain*> gAudioScriptDomain{nullptr};
+
+void AudioThreadStarted(const char* name)
+{
+    if (std::strcmp(name, "SoundStream") == 0)
+        if (ScriptingDomain* domain = gAudioScriptDomain.load())
+            scripting_thread_attach(domain);
+}
+
+void AudioThreadEnding(const char* name)
+{
+    if (std::strcmp(name, "SoundStream") == 0)
+        if (ScriptingThread* thread = scripting_thread_current())
+            scripting_thread_detach(thread);
+}
+}
+
+void InstallAudioScriptThreadHooks()
+{
+    gAudioScriptDomain.store(scripting_domain_get());
+    SetThreadStartHook(&AudioThreadStarted);
+    SetThreadEndHook(&AudioThreadEnding);
+}
+
+void ReleaseAudioScriptBuffers()
+{
+    PCMReadBuffer& buffer = GetPCMReadBuffer();
+    Mutex::AutoLock lock(buffer.mutex);
+    if (buffer.handle != 0)
+        scripting_gchandle_free(buffer.handle);
+    buffer.handle = 0;
+    buffer.array = nullptr;
+}
+
+bool AudioClip::CreateUserSound(const std::string& name, unsigned lengthSamples, int channels, int frequency, bool stream)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled())
+        return false;
+    // The engine's byte lengths are 32-bit: a size past them (or a channel count it does not mix)
+    // is refused before the clip changes.
+    uint64_t bytes = uint64_t(lengthSamples) * uint64_t(channels > 0 ? channels : 0) * sizeof(float);
+    if (channels < 1 || channels > 8 || lengthSamples == 0 || frequency < 1 || bytes > 0xFFFFFFFFull)
+        return false;
+    m_SoundHandle.Release();
+    Reset();
+    m_Frequency = frequency;
+    m_Channels = channels;
+    m_BitsPerSample = 32;
+    m_Length = float(double(lengthSamples) / double(frequency));
+    m_UserSound = true;
+    m_UserSoundLength = lengthSamples;
+    m_UserSoundStream = stream;
+    SetName(name.c_str());
+    CreateScriptCallback();
+    m_SoundHandle = CreateSound();
+    return true;
+}
+
+SoundHandle AudioClip::CreateUserSoundHandle()
+{
+    SoundManager* manager = GetSoundManager();
+    if (manager == nullptr)
+        return SoundHandle();
+    CreateSoundExInfo exinfo;
+    std::memset(&exinfo, 0, sizeof exinfo);
+    exinfo.cbsize = sizeof exinfo;
+    exinfo.format = SOUND_FORMAT_PCMFLOAT;
+    exinfo.defaultfrequency = m_Frequency;
+    exinfo.numchannels = m_Channels;
+    exinfo.length = unsigned(uint64_t(m_Channels) * m_UserSoundLength * sizeof(float));
+    exinfo.decodebuffersize = kPCMReadArrayLength / unsigned(m_Channels);
+    exinfo.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
+    exinfo.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
+    // User-opened, software-mixed, 3D, looping: a stream or a sample read whole at creation.
+    Mode mode = MODE_OPENUSER | MODE_SOFTWARE | MODE_3D | MODE_LOOP_NORMAL | (m_UserSoundStream ? MODE_CREATESTREAM : MODE_CREATESAMPLE);
+    SoundHandle handle;
+    AUDIO_CHECK_TEXT(manager->CreateSoundInternal(GetName(), mode, &exinfo, handle, 0, this), "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)");
+    return handle;
+}
+
+bool AudioClip::CreateScriptCallback()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled())
+        return false;
+    ScriptingObject* wrapper = GetCachedScriptingObject();
+    if (wrapper == nullptr)
+        return false;
+    ScriptingClass* klass = scripting_object_get_class(wrapper);
+    m_PCMReaderMethod = scripting_class_get_method_from_name(klass, "InvokePCMReaderCallback_Internal", 1);
+    m_PCMSetPositionMethod = scripting_class_get_method_from_name(klass, "InvokePCMSetPositionCallback_Internal", 1);
+    return true;
+}
+
+Result AudioClip::ScriptPCMReadCallback(Sound* sound, void* data, unsigned int lengthBytes)
+{
+    AudioClip* clip = ClipOfSound(sound);
+    if (clip == nullptr)
+        return ERR_FILE_EOF;
+    if (!clip->m_UserSound)
+    {
+        ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!", "static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)"), clip->GetInstanceID());
+        return ERR_NOTREADY;
+    }
+    // The engine's threads are attached when they start; a thread the runtime does not know
+    // cannot run script code, and the block keeps what the engine holds.
+    ScriptingObject* wrapper = clip->GetCachedScriptingObject();
+    if (wrapper == nullptr || clip->m_PCMReaderMethod.IsNull() || !scripting_thread_is_known())
+        return OK;
+    // Whole floats only: a trailing partial float of the engine's block is left as it is.
+    unsigned count = lengthBytes / sizeof(float);
+    PCMReadBuffer& buffer = GetPCMReadBuffer();
+    Mutex::AutoLock lock(buffer.mutex);
+    ScriptingArray* array = GetPCMReadArray(buffer, count);
+    if (array == nullptr)
+        return OK;
+    ScriptingArguments arguments;
+    arguments.AddArray(array);
+    ScriptingException* exception = nullptr;
+    scripting_method_invoke(clip->m_PCMReaderMethod, wrapper, arguments, &exception);
+    if (exception != nullptr)
+    {
+        Scripting::LogException(exception, clip->GetInstanceID(), "");
+        return OK;
+    }
+    if (count > 0)
+        std::memcpy(data, scripting_array_element_ptr(array, 0, sizeof(float)), size_t(count) * sizeof(float));
+    return OK;
+}
+
+Result AudioClip::ScriptPCMSetPositionCallback(Sound* sound, int, unsigned int position, TimeUnit)
+{
+    AudioClip* clip = ClipOfSound(sound);
+    if (clip == nullptr)
+        return ERR_FILE_COULDNOTSEEK;
+    if (!clip->m_UserSound)
+    {
+        ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!", "static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT)"), clip->GetInstanceID());
+        return ERR_NOTREADY;
+    }
+    ScriptingObject* wrapper = clip->GetCachedScriptingObject();
+    if (wrapper == nullptr || clip->m_PCMSetPositionMethod.IsNull() || !scripting_thread_is_known())
+        return OK;
+    ScriptingArguments arguments;
+    arguments.AddInt(int(position));
+    ScriptingException* exception = nullptr;
+    scripting_method_invoke(clip->m_PCMSetPositionMethod, wrapper, arguments, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, clip->GetInstanceID(), "");
+    return OK;
+}
