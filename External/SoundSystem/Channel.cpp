@@ -181,6 +181,7 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
         if (snd->stream->read > 0 || snd->stream->seekTo > 0)
             snd->stream->seekTo = 0;
         snd->stream->loop = (snd->mode & MODE_LOOP_NORMAL) != 0;
+        snd->stream->started = true;
         snd->stream->cv.notify_all();
         s->streamsCv.notify_all();
     }

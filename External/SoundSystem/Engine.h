@@ -144,6 +144,9 @@ struct StreamState {
     Result error = OK;
     int64_t seekTo = -1;          // pending seek (frame), taken by the stream thread
     bool loop = false;            // wrap at the end (set from the playing channel)
+    // A user stream is first read when a channel plays it: its reader is the caller's code,
+    // which expects to run only while the sound plays. Other streams fill ahead at once.
+    bool started = true;
     std::unique_ptr<Decoder> decoder;
     MemBlock<uint8_t> scratch{MEMORY_STREAM_FILE};   // one decoded chunk
 };

@@ -83,6 +83,7 @@ Result SystemImpl::finishDecoder(SoundImpl* s, std::unique_ptr<Decoder> dec)
             return ERR_MEMORY;
         st->decoder = std::move(dec);
         st->loop = (s->mode & MODE_LOOP_NORMAL) != 0;
+        st->started = (s->mode & MODE_OPENUSER) == 0;
         s->stream = std::move(st);
         return OK;
     }

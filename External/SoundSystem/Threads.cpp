@@ -236,6 +236,8 @@ bool FillStream(SoundImpl* s)
     bool loop;
     {
         std::lock_guard<std::mutex> l(st.mutex);
+        if (!st.started)
+            return false;
         if (st.seekTo >= 0) {
             seek = st.seekTo;
             st.seekTo = -1;

@@ -59,6 +59,22 @@ void AudioLowPassFilter::SetCutoffFrequencyInternal(float hz)
     SetParameter(LOWPASS_CUTOFF, hz);
 }
 
+float AudioLowPassFilter::GetCutoffFrequency() const
+{
+    float level = m_LowpassLevelCustomCurve.GetKeyCount() > 0 ? m_LowpassLevelCustomCurve.GetKey(0).value : 0.0f;
+    return 22000.0f - AudioFilterClamp(level, 0.0f, 1.0f) * 21990.0f;
+}
+
+void AudioLowPassFilter::SetCutoffFrequency(float hz)
+{
+    float level = AudioFilterClamp((22000.0f - hz) / 21990.0f, 0.0f, 1.0f);
+    if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
+        m_LowpassLevelCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, level));
+    else
+        m_LowpassLevelCustomCurve.GetKey(0).value = level;
+    m_LowpassLevelCustomCurve.InvalidateCache();
+}
+
 AnimationCurve* AudioLowPassFilter::GetCustomLowpassLevelCurveCopy() const
 {
     AnimationCurve* copy = new AnimationCurve(m_LowpassLevelCustomCurve);

@@ -21,6 +21,10 @@ public:
     void Update() override;
 
     void SetCutoffFrequencyInternal(float hz);
+    // The script's cutoff, kept as the level curve's first key: the setter stores
+    // clamp((22000 - hz) / 21990, 0, 1), the getter reads 22000 - key x 21990 (10 to 22000 Hz).
+    float GetCutoffFrequency() const;
+    void SetCutoffFrequency(float hz);
     const AnimationCurve& GetCustomLowpassLevelCurve() const { return m_LowpassLevelCustomCurve; }
     // A new curve owned by the caller: the keys without invalid ones.
     AnimationCurve* GetCustomLowpassLevelCurveCopy() const;
