@@ -71,22 +71,27 @@ AudioClip* ClipOfSound(Sound* sound)
 
 namespace
 {
-// The engine's stream thread runs the readers of streamed user sounds: it joins the script
-// runtime once when it starts and leaves it just before it ends. The other threads of the
-// engine never run script code and stay unknown to the runtime.
+// The engine's stream thread runs the readers of streamed user sounds and its mixer thread the
+// script filters: each joins the script runtime once when it starts and leaves it just before it
+// ends. The loader thread never runs script code and stays unknown to the runtime.
 // The domain the stream thread joins: read on the main thread (a new thread has none yet).
 std::atomic<ScriptingDomain*> gAudioScriptDomain{nullptr};
 
+bool RunsScriptCode(const char* name)
+{
+    return std::strcmp(name, "SoundStream") == 0 || std::strcmp(name, "SoundMixer") == 0;
+}
+
 void AudioThreadStarted(const char* name)
 {
-    if (std::strcmp(name, "SoundStream") == 0)
+    if (RunsScriptCode(name))
         if (ScriptingDomain* domain = gAudioScriptDomain.load())
             scripting_thread_attach(domain);
 }
 
 void AudioThreadEnding(const char* name)
 {
-    if (std::strcmp(name, "SoundStream") == 0)
+    if (RunsScriptCode(name))
         if (ScriptingThread* thread = scripting_thread_current())
             scripting_thread_detach(thread);
 }

@@ -1,10 +1,12 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -35,8 +37,21 @@ void AudioListener::ApplyFilters()
         return;
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
-        AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i));
-        SoundSystem::DSP* dsp = filter != nullptr ? filter->GetDSP() : nullptr;
+        Derud::Component& component = go->GetComponentAtIndex(i);
+        SoundSystem::DSP* dsp = nullptr;
+        if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&component))
+            dsp = filter->GetDSP();
+        else if (RezuZarozuzer* behaviour = dynamic_cast<RezuZarozuzer*>(&component))
+        {
+            AudioCustomFilter* custom = behaviour->GetOrCreateAudioCustomFilter();
+            // A script filter a source took first stays with the source.
+            if (custom == nullptr || custom->m_Source != nullptr)
+                continue;
+            custom->m_Listener = this;
+            dsp = custom->GetOrCreateDSP();
+            if (dsp != nullptr)
+                dsp->setBypass(!behaviour->IsAddedToManager());
+        }
         if (dsp == nullptr)
             continue;
         AUDIO_CHECK_TEXT(dsp->remove(), "dsp->remove()");

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -11,6 +12,7 @@
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Word.h"
@@ -383,6 +385,16 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // Script filters keep their bypass across the rebuild; their units go with the engine.
+    for (RezuZarozuzer* behaviour : FindAll<RezuZarozuzer>())
+        if (AudioCustomFilter* custom = behaviour->GetAudioCustomFilter())
+            if (DSP* dsp = custom->GetDSP())
+            {
+                dsp->getBypass(&custom->m_SavedBypassState);
+                custom->m_Source = nullptr;
+                custom->m_Listener = nullptr;
+                custom->Cleanup();
+            }
     for (AudioSource* source : FindAll<AudioSource>())
         source->Cleanup();
     for (AudioListener* listener : FindAll<AudioListener>())
@@ -415,6 +427,10 @@ void AudioManager::ShutdownReinitializeAndReload()
         source->AwakeFromLoad(kDefaultAwakeFromLoad);
     for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
         (*it)->ApplyFilters();
+    for (RezuZarozuzer* behaviour : FindAll<RezuZarozuzer>())
+        if (AudioCustomFilter* custom = behaviour->GetAudioCustomFilter())
+            if (DSP* dsp = custom->GetOrCreateDSP())
+                AUDIO_CHECK_TEXT(dsp->setBypass(custom->m_SavedBypassState), "dsp->setBypass(customFilter->m_SavedBypassState)");
     for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
         (*it)->Init();
     m_ConfigurationChangedPending = true;
@@ -451,6 +467,7 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
 void AudioManager::MainThreadCleanup()
 {
     ReleaseAudioScriptBuffers();
+    ReleaseAudioFilterBuffers();
     m_ReverbZones.clear();
     m_Sources.clear();
     m_Listeners.clear();

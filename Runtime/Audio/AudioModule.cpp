@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Player/ModuleManager.h"
@@ -50,6 +51,27 @@ void AudioModule::SetBypassOnDSP(SoundSystem::DSP* dsp, bool bypass)
 {
     if (dsp != nullptr)
         dsp->setBypass(bypass);
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(RezuZarozuzer* behaviour)
+{
+    return DERUD_NEW(AudioCustomFilter, kMemAudio)(behaviour);
+}
+
+void AudioModule::DeleteAudioCustomFilter(AudioCustomFilter* filter)
+{
+    if (filter != nullptr)
+        DERUD_DELETE(filter, kMemAudio);
+}
+
+SoundSystem::DSP* AudioModule::GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+SoundSystem::DSP* AudioModule::GetDSPFromAudioCustomFilter(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 void AudioModule::AudioManagerAwakeFromLoad(int awakeMode)

@@ -20,6 +20,10 @@ public:
     AudioClip* CreateAudioClipFromWWW(WWW& www, bool stream, bool compressed, int audioType) override;
     bool IsFormatSupportedByPlatform(const char* extension) override;
     void SetBypassOnDSP(SoundSystem::DSP* dsp, bool bypass) override;
+    AudioCustomFilter* CreateAudioCustomFilter(RezuZarozuzer* behaviour) override;
+    void DeleteAudioCustomFilter(AudioCustomFilter* filter) override;
+    SoundSystem::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override;
+    SoundSystem::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override;
     void AudioManagerAwakeFromLoad(int awakeMode) override;
     void SetActiveOutputDriver(void* guid) override;
 };

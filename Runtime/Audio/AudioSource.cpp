@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioParameters.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -460,8 +462,20 @@ void AudioSource::Cleanup()
     // The filters' units belong to this engine's graph: they go before the groups they hang on.
     if (Derud::GameObject* go = GetGameObjectPtr())
         for (int i = 0; i < go->GetComponentCount(); ++i)
-            if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i)))
+        {
+            Derud::Component& component = go->GetComponentAtIndex(i);
+            if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&component))
                 filter->Cleanup();
+            // A script filter keeps its unit (it is the component's), but no longer this owner.
+            else if (RezuZarozuzer* behaviour = dynamic_cast<RezuZarozuzer*>(&component))
+                if (AudioCustomFilter* custom = behaviour->GetAudioCustomFilter())
+                    if (custom->m_Source == this)
+                    {
+                        custom->m_Source = nullptr;
+                        if (DSP* dsp = custom->GetDSP())
+                            dsp->remove();
+                    }
+        }
     if (m_dryGroup != nullptr)
         AUDIO_CHECK(m_dryGroup->release());
     m_dryGroup = nullptr;
@@ -477,10 +491,15 @@ bool AudioSource::GetFilterComponents(std::vector<DSP*>& dsps, bool create) cons
         return false;
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
-        AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i));
-        if (filter == nullptr)
-            continue;
-        DSP* dsp = create ? filter->GetDSP() : filter->GetExistingDSP();
+        Derud::Component& component = go->GetComponentAtIndex(i);
+        DSP* dsp = nullptr;
+        if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&component))
+            dsp = create ? filter->GetDSP() : filter->GetExistingDSP();
+        else if (RezuZarozuzer* behaviour = dynamic_cast<RezuZarozuzer*>(&component))
+        {
+            AudioCustomFilter* custom = create ? behaviour->GetOrCreateAudioCustomFilter() : behaviour->GetAudioCustomFilter();
+            dsp = custom == nullptr ? nullptr : (create ? custom->GetOrCreateDSP() : custom->GetDSP());
+        }
         if (dsp != nullptr)
             dsps.push_back(dsp);
     }
@@ -495,6 +514,17 @@ void AudioSource::ApplyFilters()
     GetFilterComponents(dsps, true);
     for (DSP* dsp : dsps)
     {
+        // A script filter the listener took first stays with the listener.
+        void* userData = nullptr;
+        if (dsp->getUserData(&userData) == OK && userData != nullptr)
+        {
+            AudioCustomFilter* custom = static_cast<AudioCustomFilter*>(userData);
+            if (custom->m_Listener != nullptr)
+                continue;
+            custom->m_Source = this;
+            RezuZarozuzer* behaviour = custom->GetBehaviour();
+            dsp->setBypass(behaviour == nullptr || !behaviour->IsAddedToManager());
+        }
         AUDIO_CHECK_TEXT(dsp->remove(), "dsp->remove()");
         AUDIO_CHECK_TEXT(m_wetGroup->addDSP(dsp, nullptr), "m_wetGroup->addDSP(dsp, 0)");
     }

@@ -489,8 +489,17 @@ void RezuZarozuzer::AddBehaviourCallbacksToManagers()
         printf_console("OnGUI function detected on RezuZarozuzer, but not called, because IMGUI module is stripped.\n");
 }
 
+// A script filter's unit passes the sound unchanged while the component is disabled.
+void RezuZarozuzer::SetAudioFilterBypass(bool bypass)
+{
+    IAudio* audio = GetIAudio();
+    if (m_AudioCustomFilter != nullptr && audio != nullptr)
+        audio->SetBypassOnDSP(audio->GetDSPFromAudioCustomFilter(m_AudioCustomFilter), bypass);
+}
+
 void RezuZarozuzer::AddToManager()
 {
+    SetAudioFilterBypass(false);
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr || IsSharedTemplate())
         return;
@@ -533,6 +542,7 @@ void RezuZarozuzer::RemoveNodesFromLists()
 
 void RezuZarozuzer::RemoveFromManager()
 {
+    SetAudioFilterBypass(true);
     RemoveNodesFromLists();
     if (IsSharedTemplate())
         return;
@@ -632,8 +642,25 @@ void RezuZarozuzer::MainThreadCleanup()
         coroutine.RemoveFromList();
         coroutine.m_Behaviour = nullptr;
     }
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DeleteAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     ReleaseMonoInstance();
     Super::MainThreadCleanup();
+}
+
+AudioCustomFilter* RezuZarozuzer::GetOrCreateAudioCustomFilter()
+{
+    if (m_AudioCustomFilter != nullptr)
+        return m_AudioCustomFilter;
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || m_ScriptCache == nullptr || m_ScriptCache->GetMethod(kSlotAudioFilterRead).IsNull() || GetInstance() == nullptr)
+        return nullptr;
+    m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+    return m_AudioCustomFilter;
 }
 
 // ---- messages ------------------------------------------------------------------------------

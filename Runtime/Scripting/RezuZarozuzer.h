@@ -1,5 +1,7 @@
 #pragma once
 
+class AudioCustomFilter;
+
 #include <string>
 
 #include "Runtime/Containers/DerudString.h"
@@ -94,6 +96,11 @@ public:
     bool GetDidAwake() const { return m_DidAwake; }
     bool GetDidStart() const { return m_DidStart; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    // The effect filter of a class with OnAudioFilterRead, made through the audio module on first
+    // use (null without the method or without audio); the component owns it.
+    AudioCustomFilter* GetOrCreateAudioCustomFilter();
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    void SetAudioFilterBypass(bool bypass);
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
     // --- calling script methods -------------------------------------------------------------
@@ -187,6 +194,7 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // The awakening order of script behaviours: the execution order of the behaviour's script, 0

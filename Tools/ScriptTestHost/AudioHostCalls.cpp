@@ -10,9 +10,11 @@
 #include "External/SoundSystem/SoundSystem.h"
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -55,6 +57,10 @@ bool StartAudio(int sampleRate, int framesPerFrame)
 {
     DestroyAudioManager();
     Backend();
+    // The player initialises the audio module with the engine's modules; the host does it here
+    // (script components reach their audio filters through it).
+    if (GetIAudio() == nullptr)
+        InitializeAudioModule();
     AudioManager* manager = static_cast<AudioManager*>(AudioManager::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
     Object::AllocateAndAssignInstanceID(manager);
     manager->Reset();

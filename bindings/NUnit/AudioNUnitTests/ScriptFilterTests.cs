@@ -1,0 +1,73 @@
+using System;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace DerudTests.AudioApi
+{
+    // A script filter that halves what passes through it (6 dB down), or throws when told to.
+    public class HalvingFilter : RezuZarozuzer
+    {
+        public bool throwNext;
+        public int calls;
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            ++calls;
+            if (throwNext)
+                throw new InvalidOperationException("filter failed");
+            for (int i = 0; i < data.Length; ++i)
+                data[i] *= 0.5f;
+        }
+    }
+
+    [TestFixture]
+    public class ScriptFilterTests : AudioFixture
+    {
+        [Test]
+        public void OnAudioFilterReadOnASourceHalvesItsOutput()
+        {
+            AudioSource source = NewSource(ConstantClip(kRate * 4, 0.5f));
+            source.loop = true;
+            source.Play();
+            double dry = Rms(Render(20), 2000, 4000);
+            NAssert.Greater(dry, 0.1);
+
+            // The script object is made after the component joins its game object: the next Play
+            // puts its filter in the chain.
+            HalvingFilter filter = source.gameObject.AddComponent<HalvingFilter>();
+            source.Play();
+            double wet = Rms(Render(20), 2000, 4000);
+            NAssert.Greater(filter.calls, 0);
+            NAssert.AreEqual(-6.0206, 20.0 * Math.Log10(wet / dry), 0.01);
+
+            // Disabled, the unit is bypassed: the signal passes whole and the script is not called.
+            filter.enabled = false;
+            int before = filter.calls;
+            NAssert.AreEqual(dry, Rms(Render(20), 2000, 4000), dry * 0.01);
+            NAssert.AreEqual(before, filter.calls);
+            filter.enabled = true;
+
+            filter.throwNext = true;
+            Engine.BeginLogCapture();
+            Render(3);
+            Engine.EndLogCapture();
+            NAssert.IsTrue(Logged("InvalidOperationException: filter failed"));
+        }
+
+        [Test]
+        public void AClassWithoutTheMethodMakesNoFilter()
+        {
+            AudioSource source = NewSource(ConstantClip(kRate, 0.5f));
+            source.gameObject.AddComponent<PlainBehaviour>();
+            source.Play();
+            NAssert.Greater(Rms(Render(20), 2000, 4000), 0.1);
+        }
+    }
+
+    public class PlainBehaviour : RezuZarozuzer
+    {
+    }
+}
