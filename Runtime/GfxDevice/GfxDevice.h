@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Image.h"  // ImageReference: the view read-backs write into
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
 class DynamicVBO;
@@ -251,6 +252,15 @@ public:
     virtual void SetDisplayTarget(int /*index*/) {}
     virtual void CopyContextDataFrom(const GfxDevice& other) { m_BuiltinParamValues = other.m_BuiltinParamValues; }
     virtual DynamicVBO* CreateDynamicVBO() = 0;
+
+    // ---- resource callbacks ----
+    // Modules register at their initialisation and remove themselves at their clean-up: the text
+    // module resets its font atlases when the device creates its resources and drops its cached
+    // text meshes when the device releases them. Whoever recreates the device's resources raises
+    // the first two lists; the third when the dynamic resources are reset. Main thread.
+    static inline CallbackArrayBase<void()> InitializeGfxDeviceResourcesCallbacks;
+    static inline CallbackArrayBase<void()> CleanupGfxDeviceResourcesCallbacks;
+    static inline CallbackArrayBase<void()> ResetGfxDeviceDynamicResourcesCallbacks;
 
     // ---- non-virtual ----
     DynamicVBO& GetDynamicVBO();

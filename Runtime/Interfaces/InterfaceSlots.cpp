@@ -12,6 +12,8 @@
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Interfaces/UnavailableInterfaces.h"
 
 namespace
@@ -137,6 +139,17 @@ void SetINetwork(INetwork* module)
 
 namespace TextRendering
 {
+TextMeshGenerator* ITextRendering::TMGenGet(const UTF16String&, Font*, int, int, float, float, float, bool, bool, ColorRGBA32,
+                                            float, int, int)
+{
+    return nullptr;
+}
+
+Vector2f ITextRendering::TMGenGetCursorPosition(TextMeshGenerator*, const RectT<float>&, int)
+{
+    return Vector2f(0, 0);
+}
+
 ITextRendering* GetITextRendering()
 {
     return gITextRendering;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -27,6 +28,8 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
@@ -294,6 +297,42 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     }
 }
 
+// The built-in font "Arial.ttf": a dynamic font over Liberation Sans (metric-compatible with
+// Arial, which the system's font configuration also maps to it) at 16 pixels, its ascent and
+// line spacing computed when the player loads it; and the texture its atlas is made in.
+const char* const kBuiltinFontSource = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr int kBuiltinFontSize = 16;
+
+bool MakeBuiltinFont(MadeObjects& made, FileContents& file, std::string& error)
+{
+    std::ifstream in(kBuiltinFontSource, std::ios::binary);
+    const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty())
+    {
+        error = std::string(kBuiltinFontSource) + ": cannot be read (package fonts-liberation2)";
+        return false;
+    }
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    made.Add(*texture);
+    texture->SetName("Arial.ttf");
+    if (!texture->InitTexture(4, 4, kTexFormatAlpha8, 0, 1, -1, 0))
+    {
+        error = "cannot make the built-in font's texture";
+        return false;
+    }
+    auto* font = CreateObjectFromCode<TextRenderingPrivate::Font>();
+    made.Add(*font);
+    font->SetName("Arial.ttf");
+    font->SetConvertCase(TextRenderingPrivate::kDynamicFontMarker);
+    font->GetFontNamesForWriting() = {"Arial"};
+    font->SetFontData(data.data(), data.size());
+    font->SetFontSize(kBuiltinFontSize);
+    font->SetTexture(texture);
+    file.objects.push_back({font, BuiltinResourceManager::GetTableFileID(CLASS_Font, "Arial.ttf")});
+    file.objects.push_back({texture, BuiltinResourceManager::GetTableFileID(CLASS_Texture2D, "Arial.ttf")});
+    return true;
+}
+
 bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
                            MadeObjects& made, FileContents& file, std::string& error)
 {
@@ -517,17 +556,16 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         }
     }
 
-    if (!shaders.empty())
+    files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
+    for (size_t i = 0; i < shaders.size(); ++i)
+        files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
+    if (Derud::Material* sprites = MakeSpritesDefaultMaterial(shaders))
     {
-        files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
-        for (size_t i = 0; i < shaders.size(); ++i)
-            files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
-        if (Derud::Material* sprites = MakeSpritesDefaultMaterial(shaders))
-        {
-            made.Add(*sprites);
-            files.back().objects.push_back({sprites, BuiltinResourceManager::GetTableFileID(CLASS_Material, kSpritesDefaultMaterialName)});
-        }
+        made.Add(*sprites);
+        files.back().objects.push_back({sprites, BuiltinResourceManager::GetTableFileID(CLASS_Material, kSpritesDefaultMaterialName)});
     }
+    if (!MakeBuiltinFont(made, files.back(), error))
+        return false;
 
     ChildListFault fault;
     if (!description.scenes.empty() &&

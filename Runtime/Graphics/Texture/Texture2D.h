@@ -83,6 +83,9 @@ public:
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUnreloadable() const { return m_IsUnreloadable; }
+    // Contents that live only on the device (a font atlas): the texture cannot be rebuilt from a
+    // CPU copy after the device loses it.
+    void SetIsUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
     bool IsUploaded() const { return m_TextureUploaded; }
     bool IsUnscaledUploaded() const { return m_UnscaledTextureUploaded; }
     uint32_t GetCreationFlags() const { return m_CreationFlags; }
