@@ -20,6 +20,7 @@ namespace TextRenderingPrivate
 namespace
 {
 FontTextureRebuiltCallback s_RebuiltCallback = nullptr;
+dynamic_array<uint8_t>* s_GlyphScratch = nullptr;
 
 // Requests re-enter CacheFontForText (text meshes reapplied after a rebuild, script listeners):
 // only the outermost request raises the rebuilt event. Main thread only.
@@ -57,6 +58,13 @@ void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback)
 FontTextureRebuiltCallback GetFontTextureRebuiltCallback()
 {
     return s_RebuiltCallback;
+}
+
+void ReleaseGlyphScratch()
+{
+    if (s_GlyphScratch != nullptr)
+        DERUD_DELETE(s_GlyphScratch, kMemFont);
+    s_GlyphScratch = nullptr;
 }
 
 void ApplyToMeshes()
@@ -233,8 +241,11 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float scale, unsigned st
     float advance = 0.0f;
     const uint8_t* bitmap = GetCharacterBitmap(width, height, pitch, vert, advance, ch, size, scale, style | m_DefaultStyle);
 
-    // Tight rows, rotated when wider than tall (fewer, taller rectangles pack better).
-    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    // Tight rows, rotated when wider than tall (fewer, taller rectangles pack better). One
+    // buffer for every glyph (main thread only), so rendering a glyph allocates nothing.
+    if (s_GlyphScratch == nullptr)
+        s_GlyphScratch = DERUD_NEW(dynamic_array<uint8_t>, kMemFont)(kMemFont);
+    dynamic_array<uint8_t>& stored = *s_GlyphScratch;
     bool flipped = false;
     if (bitmap != nullptr)
     {

@@ -11,6 +11,9 @@ typedef void (*FontTextureRebuiltCallback)(Font& font);
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
 FontTextureRebuiltCallback GetFontTextureRebuiltCallback();
 
+// Frees the buffer glyph bitmaps are copied into before upload (the font class's cleanup).
+void ReleaseGlyphScratch();
+
 // Drops every cached generated text mesh and reapplies every text mesh component: cached
 // texture coordinates are stale after an atlas rebuild.
 void ApplyToMeshes();

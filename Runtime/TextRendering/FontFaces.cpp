@@ -11,6 +11,7 @@
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/FontAtlas.h"
 #include "PlatformDependent/iPhonePlayer/SystemFontLookup.h"
 
 namespace TextRenderingPrivate
@@ -30,6 +31,10 @@ OSFontMapType* gOSFontMap = nullptr;
 FT_Memory g_ftMemoryRecord = nullptr;
 std::set<std::string>* gParsedFonts = nullptr;
 std::vector<std::string>* gFontFallbacks = nullptr;
+// The face GetCharacterBitmap last sized, and to what. Forgotten whenever a face closes (its
+// address may come back for another face) and whenever other code sizes a face.
+FT_Face g_SizedFace = nullptr;
+FT_F26Dot6 g_SizedFaceCharSize = 0;
 
 void* FTAlloc(FT_Memory, long size)
 {
@@ -146,6 +151,7 @@ void Font::InitializeClass()
 
 void Font::CleanupClass()
 {
+    ReleaseGlyphScratch();
     if (g_bitmap8bppInit)
         FT_Bitmap_Done(g_ftLib, &g_bitmap8bpp);
     g_bitmap8bppInit = false;
@@ -271,8 +277,14 @@ DynamicFontData::~DynamicFontData()
     CloseFaces();
 }
 
+void ForgetSizedFace()
+{
+    g_SizedFace = nullptr;
+}
+
 void DynamicFontData::CloseFaces()
 {
+    ForgetSizedFace();
     for (auto& [ref, face] : m_Faces)
     {
         if (face != nullptr)
@@ -385,6 +397,7 @@ bool DynamicFontData::GetFontMetricsForFace(const std::vector<std::string>& name
         FT_Face face = GetFaceForFontRef(FontRef{name, 0}, fallbacks);
         if (face == nullptr)
             continue;
+        ForgetSizedFace();
         FT_Set_Pixel_Sizes(face, (FT_UInt)std::max(pixelSize, 0), 0);
         const float yPpem = (float)(uint16_t)face->size->metrics.y_ppem;
         const float unitsPerEm = (float)(uint16_t)face->units_per_EM;
@@ -483,8 +496,19 @@ const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsig
     if (!(pixels > 0.0f))
         return nullptr;
     pixels = std::min(pixels, kMaxRenderedGlyphSize);
-    if (FT_Set_Char_Size(face, 0, (FT_F26Dot6)(pixels * 64.0f), 72, 72) != 0)
-        return nullptr;
+    // Consecutive glyphs mostly share face and size: FreeType rescales a face's metrics on every
+    // size request, so a request for the size it already has is skipped.
+    const FT_F26Dot6 charSize = (FT_F26Dot6)(pixels * 64.0f);
+    if (face != g_SizedFace || charSize != g_SizedFaceCharSize)
+    {
+        if (FT_Set_Char_Size(face, 0, charSize, 72, 72) != 0)
+        {
+            g_SizedFace = nullptr;
+            return nullptr;
+        }
+        g_SizedFace = face;
+        g_SizedFaceCharSize = charSize;
+    }
     const FT_UInt glyph = FT_Get_Char_Index(face, ch);
     if (glyph == 0)
         return nullptr;

@@ -92,6 +92,9 @@ OSFont HandleSubstituteFontThatShouldHaveBeenRead(const FontRef& ref, const Font
 // The system font map (made on first use; null before). Tests read it.
 const std::map<FontRef, OSFont>* GetOSFontMap();
 
+// Forgets which face the glyph renderer last sized: call after sizing a face elsewhere.
+void ForgetSizedFace();
+
 // Style bits of a FreeType face: bold (style flag 2) gives 1, italic (style flag 1) gives 2.
 unsigned StyleOfFace(FT_Face face);
 

@@ -23,11 +23,11 @@ UI::UIVertex DefaultUIVertex()
 
 namespace
 {
-// floor(size x scale), at most the largest size (and never below the smallest int).
+// floor(size x scale) held to 0 .. the largest size: script sizes may be anything.
 int ScaledSize(int size, float scale)
 {
     const float v = std::floor((float)size * scale);
-    if (!(v == v) || v <= -2147483520.0f)
+    if (!(v > 0.0f))
         return 0;
     return (int)std::min(v, (float)kMaxFontSize);
 }

@@ -114,6 +114,7 @@ TEST_F(FontAtlasTest, AtlasPixelsAreFreeTypesOwnRenderingByteForByte)
     FT_Face face = font->GetDynamicData()->GetFaces().at(FontRef{"Liberation Sans", 0});
     FT_Set_Transform(face, nullptr, nullptr);
     FT_Set_Char_Size(face, 0, 16 * 64, 72, 72);
+    ForgetSizedFace();
     ASSERT_EQ(0, FT_Load_Char(face, 'A', FT_LOAD_NO_HINTING | FT_LOAD_RENDER));
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     const int x0 = (int)std::lround(a->uv.x * 256);

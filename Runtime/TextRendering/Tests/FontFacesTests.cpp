@@ -105,6 +105,7 @@ TEST_F(FontFacesTest, SyntheticStylesOnlyWhereTheFaceLacksThem)
     FT_Face boldFace = bold->GetDynamicData()->GetFaces().at(FontRef{"Liberation Sans", kStyleBold});
     FT_Set_Transform(boldFace, nullptr, nullptr);
     FT_Set_Char_Size(boldFace, 0, 16 * 64, 72, 72);
+    ForgetSizedFace();
     FT_Load_Char(boldFace, 'H', FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
     EXPECT_EQ(boldFace->glyph->bitmap.width, w1);
     // Italic on an italic face: no shear (the italic face itself, same width as FreeType's own).
@@ -113,6 +114,7 @@ TEST_F(FontFacesTest, SyntheticStylesOnlyWhereTheFaceLacksThem)
     FT_Face italicFace = italic->GetDynamicData()->GetFaces().at(FontRef{"Liberation Sans", kStyleItalic});
     FT_Set_Transform(italicFace, nullptr, nullptr);
     FT_Set_Char_Size(italicFace, 0, 16 * 64, 72, 72);
+    ForgetSizedFace();
     FT_Load_Char(italicFace, 'H', FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
     EXPECT_EQ(italicFace->glyph->bitmap.width, w2);
 }
@@ -152,6 +154,7 @@ TEST_F(FontFacesTest, AScaledRequestRendersLargerAndReportsInLayoutUnits)
     // Rendered at 32 pixels: the advance metric there, halved and rounded.
     FT_Set_Transform(face, nullptr, nullptr);
     FT_Set_Char_Size(face, 0, 32 * 64, 72, 72);
+    ForgetSizedFace();
     FT_Load_Char(face, 'W', FT_LOAD_NO_HINTING);
     const float advance32 = (float)face->glyph->metrics.horiAdvance / 64.0f;
     EXPECT_EQ(std::floor(advance32 * 0.5f + 0.5f), a2);
