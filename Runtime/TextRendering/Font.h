@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Containers/UTF16String.h"
 #include "Runtime/Containers/dynamic_array.h"
-#include "Runtime/Graphics/RectTransformRectT.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"

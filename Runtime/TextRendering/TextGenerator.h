@@ -4,7 +4,7 @@
 
 #include "Runtime/Containers/UTF16String.h"
 #include "Runtime/Containers/dynamic_array.h"
-#include "Runtime/Graphics/RectTransformRectT.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"

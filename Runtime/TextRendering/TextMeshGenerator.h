@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Containers/UTF16String.h"
 #include "Runtime/Containers/dynamic_array.h"
-#include "Runtime/Graphics/RectTransformRectT.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
