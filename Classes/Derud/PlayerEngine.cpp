@@ -55,7 +55,7 @@ class ShellPlayerScreen : public PlayerScreen
 public:
     void InitScreenManager() override
     {
-        SetScreenManagerFactory(+[]() -> ScreenManager* { return new ScreenManagerIPhone(); });
+        SetScreenManagerFactory(+[]() -> ScreenManager* { return DERUD_NEW(ScreenManagerIPhone, kMemManager)(); });
         ::InitScreenManager();
     }
     void ReleaseScreenManager() override { ::ReleaseScreenManager(); }

@@ -33,7 +33,7 @@ ScreenManager* MakeScreen()
     ScreenManagerHeadless::Display display;
     display.width = kSize;
     display.height = kSize;
-    return new ScreenManagerHeadless(display);
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
 }
 
 ScopedObjectModel::Options ModelOptions()
