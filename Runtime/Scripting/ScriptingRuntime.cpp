@@ -73,10 +73,16 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     gScriptingWrapperServices.setInstanceID = &Scripting::SetInstanceIDOnScriptingWrapper;
     gScriptingWrapperServices.setCachedPtr = &Scripting::SetCachedPtrOnScriptingWrapper;
     gState = kRunning;
-    mono_thread_set_main(mono_thread_current());
-    mono_install_unhandled_exception_hook(&EndThreadOfUnhandledException, nullptr);
-    if (argc > 0 && argv != nullptr)
-        mono_runtime_set_main_args(argc, const_cast<char**>(argv));
+    {
+        // The runtime leaves this thread GC safe after its start, and setting the main thread
+        // registers a root under a lock: a collection on another thread at that moment aborts
+        // the process unless the thread is running.
+        ScriptingRuntimeEntry entry;
+        mono_thread_set_main(mono_thread_current());
+        mono_install_unhandled_exception_hook(&EndThreadOfUnhandledException, nullptr);
+        if (argc > 0 && argv != nullptr)
+            mono_runtime_set_main_args(argc, const_cast<char**>(argv));
+    }
 
     RegisterAllInternalCalls();
     return true;
