@@ -95,7 +95,7 @@ public:
 private:
     bool IsValidMessageID(int messageID) const { return messageID >= 0 && messageID < (int)m_MessageIDToIdentifier.size(); }
 
-    dynamic_array<uint32_t> m_SupportedMessages{kMemPermanent};
+    dynamic_array<uint32_t> m_SupportedMessages = dynamic_array<uint32_t>(kMemPermanent);
     MessageForwarders m_Forwarder;
     int m_ClassCount = 0;
     int m_MessageCount = 0;

@@ -69,6 +69,14 @@ public:
         assign(values.begin(), values.end());
     }
 
+    // `dynamic_array<float> a{kMemFoo}` would otherwise pick the list constructor and hold the
+    // label as its one element: the label is an unscoped enum, so it converts to any arithmetic
+    // type. Refuse it; write `dynamic_array<float> a(kMemFoo)`.
+    template <typename L, typename = std::enable_if_t<std::is_same_v<L, MemLabelIdentifier> &&
+                                                      !std::is_same_v<T, MemLabelIdentifier> &&
+                                                      std::is_convertible_v<MemLabelIdentifier, T>>>
+    dynamic_array(std::initializer_list<L>) = delete;
+
     dynamic_array(const dynamic_array& other) : dynamic_array(other, other.m_Label) {}
 
     dynamic_array(const dynamic_array& other, MemLabelIdentifier label) : dynamic_array(label)

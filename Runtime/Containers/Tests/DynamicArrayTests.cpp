@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Containers/DerudString.h"
@@ -86,6 +87,28 @@ TEST(DynamicArray, CountValueConstructor)
     dynamic_array<int> a(4, 5, kMemFile);
     EXPECT_EQ((std::vector<int>{5, 5, 5, 5}), Contents(a));
     EXPECT_EQ(kMemFile, a.get_label());
+}
+
+// Braces around a lone label would make it the one element of an arithmetic array; the
+// compiler must refuse that spelling, while element lists and the label in parentheses stay.
+static_assert(!std::is_constructible_v<dynamic_array<float>, std::initializer_list<MemLabelIdentifier>>);
+static_assert(!std::is_constructible_v<dynamic_array<int>, std::initializer_list<MemLabelIdentifier>>);
+static_assert(std::is_constructible_v<dynamic_array<float>, MemLabelIdentifier>);
+static_assert(std::is_constructible_v<dynamic_array<std::string>, std::initializer_list<std::string>>);
+
+TEST(DynamicArray, ListAndLabelConstructors)
+{
+    dynamic_array<float> labelled(kMemFile);
+    EXPECT_TRUE(labelled.empty());
+    EXPECT_EQ(kMemFile, labelled.get_label());
+
+    dynamic_array<int> listed{1, 2, 3};
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Contents(listed));
+
+    struct Plain { int v; };
+    dynamic_array<Plain> braced{kMemFile};
+    EXPECT_TRUE(braced.empty());
+    EXPECT_EQ(kMemFile, braced.get_label());
 }
 
 TEST(DynamicArray, ReserveNeverShrinks)

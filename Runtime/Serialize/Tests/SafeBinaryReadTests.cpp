@@ -291,7 +291,7 @@ struct Everything
 {
     std::map<int, DerudStr> m_Map;
     std::set<int> m_Set;
-    dynamic_array<float> m_Floats{kMemTempAlloc};
+    dynamic_array<float> m_Floats = dynamic_array<float>(kMemTempAlloc);
     std::vector<Vector3f> m_Points;
     std::vector<uint8_t> m_Blob;
     StreamingInfo m_Stream;
