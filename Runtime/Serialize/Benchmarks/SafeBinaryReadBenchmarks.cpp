@@ -55,7 +55,7 @@ const int kRecordCount = 10000;
 struct StoredData
 {
     TypeTree tree{kMemTempAlloc};
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemTempAlloc);
 
     StoredData()
     {
