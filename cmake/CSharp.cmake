@@ -81,7 +81,8 @@ endfunction()
 
 # C# test suites run inside the engine by NUnit 2.6.
 #
-#   derud_nunit_tests(NAME <assembly name> SOURCES <.cs files>... [REFERENCES <names>...])
+#   derud_nunit_tests(NAME <assembly name> SOURCES <.cs files>... [REFERENCES <names>...]
+#                     [GOLDENS <folder>])
 #
 # Builds the test assembly (a TEST assembly of derud_csharp_assembly) against nunit.framework,
 # VuzerAroved and the test runner assembly (DerudTestRunner: DerudTesting.Engine for reaching
@@ -91,6 +92,8 @@ endfunction()
 # a suite that wrote no summary as failed. REFERENCES adds assemblies as derud_csharp_assembly
 # takes them; those of this function are also given to the host (--assembly), which registers
 # them with the engine. A suite may be declared in any folder, before or after the host.
+# GOLDENS is the folder of the suite's reference PNGs (default: Goldens beside the declaring
+# CMakeLists.txt), given to the host as --goldens.
 #
 # NUnit's assemblies are found where the installed package says (its pkg-config file lists them),
 # so a package update that moves its version folders changes nothing here.
@@ -119,7 +122,7 @@ set(DERUD_TEST_RUNNER_ASSEMBLY ${DERUD_TEST_ASSEMBLY_DIR}/DerudTestRunner.dll)
 set_property(GLOBAL PROPERTY DERUD_NUNIT_SUITES "")
 
 function(derud_nunit_tests)
-    cmake_parse_arguments(N "" "NAME" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    cmake_parse_arguments(N "" "NAME;GOLDENS" "SOURCES;REFERENCES;DEFINES" ${ARGN})
     if(NOT N_NAME OR NOT N_SOURCES)
         message(FATAL_ERROR "derud_nunit_tests needs NAME and SOURCES")
     endif()
@@ -136,9 +139,12 @@ function(derud_nunit_tests)
             list(APPEND assembly_flags --assembly ${ref_path})
         endif()
     endforeach()
+    if(NOT N_GOLDENS)
+        set(N_GOLDENS ${CMAKE_CURRENT_SOURCE_DIR}/Goldens)
+    endif()
     add_test(NAME ${N_NAME}
              COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
-                     ${assembly_flags} ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
+                     ${assembly_flags} --goldens ${N_GOLDENS} ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
              WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})

@@ -1,4 +1,4 @@
-// script-test-host [--summary <file>] [--assembly <file>]... [--bench] <test assembly>
+// script-test-host [--summary <file>] [--assembly <file>]... [--goldens <folder>] [--bench] <test assembly>
 //
 // Runs the NUnit tests of one C# assembly inside the engine: starts the managed runtime the way
 // the player does (engine assemblies from the Data/Managed folder of the build), builds the object
@@ -7,7 +7,8 @@
 // the engine knows), then calls DerudTesting.TestRunner.Run on the main thread. With --bench the
 // assembly holds benchmarks instead: DerudTesting.BenchRunner.Run measures and prints them.
 // Exit code 0 when every test passed (or the benchmarks ran), 1 when a test failed, 2 for a
-// usage error, 3 when the run itself could not happen.
+// usage error, 3 when the run itself could not happen. A suite that renders starts the graphics
+// device itself (Engine.StartGraphics); its reference images are named relative to --goldens.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Tools/ScriptTestHost/GraphicsHostCalls.h"
 #include "Tools/ScriptTestHost/ScriptTestHostCalls.h"
 
 namespace
@@ -37,7 +39,7 @@ enum
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: script-test-host [--summary <file>] [--assembly <file>]... [--bench] <test assembly>\n");
+    std::fprintf(stderr, "usage: script-test-host [--summary <file>] [--assembly <file>]... [--goldens <folder>] [--bench] <test assembly>\n");
     return 2;
 }
 
@@ -97,6 +99,8 @@ int main(int argc, char** argv)
             summary = argv[++i];
         else if (std::strcmp(argv[i], "--assembly") == 0 && i + 1 < argc)
             extraAssemblies.push_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--goldens") == 0 && i + 1 < argc)
+            script_test_host::SetGoldenFolder(argv[++i]);
         else if (argv[i][0] != '-' && testAssembly.empty())
             testAssembly = argv[i];
         else
@@ -131,6 +135,9 @@ int main(int argc, char** argv)
         ScopedObjectModel objectModel(options);
         status = RunTests(testAssembly, extraAssemblies, summary, bench);
     }
+    // After the object model: its teardown destroys textures and meshes, which free their GL
+    // objects through the device.
+    script_test_host::StopGraphics();
     CleanupScriptingRuntime();
     return status;
 }
