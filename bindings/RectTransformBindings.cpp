@@ -1,5 +1,7 @@
 #include "bindings/RectTransformBindings.h"
 
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
@@ -149,11 +151,25 @@ const RectTransformInternalCall kRectTransformInternalCalls[] = {
 
 #undef DERUD_RECT_TRANSFORM_ICALL
 
+// RectTransform.SendReapplyDrivenProperties with the transform's wrapper; nothing while no
+// script runtime is loaded. What a handler throws is logged against the transform.
+void SendReapplyDrivenPropertiesToScripts(UI::RectTransform& transform)
+{
+    CoreScriptingClasses* classes = GetCoreScriptingClassesPtr();
+    if (classes == nullptr || classes->rectTransformSendReapplyDrivenProperties.IsNull())
+        return;
+    ScriptingInvocation invocation(classes->rectTransformSendReapplyDrivenProperties);
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(&transform));
+    invocation.contextInstanceID = transform.GetInstanceID();
+    invocation.Invoke();
+}
+
 // Registered under the plain names; the runtime's lookup by full signature falls back to them.
 void RegisterRectTransformBindings()
 {
     for (const RectTransformInternalCall& call : kRectTransformInternalCalls)
         scripting_add_internal_call(call.name, call.function);
+    UI::RectTransform::SetReapplyDrivenPropertiesFunction(&SendReapplyDrivenPropertiesToScripts);
 }
 
 InternalCallRegistration sRectTransformBindingsRegistration(&RegisterRectTransformBindings);

@@ -1,10 +1,29 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+
+class Ray;
+namespace Derud
+{
+class GameObject;
+}
+
+// One hit of a single ray cast, as the physics module reports it.
+struct RaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    uint32_t faceID = 0;
+    float distance = 0.0f;
+    Vector2f uv;
+    int colliderInstanceID = 0;
+};
 
 // One ray of a batch, as its two end points.
 struct BatchedRaycast
@@ -20,6 +39,22 @@ class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
+
+    // The nearest hit along the ray (direction of unit length) within distance, on the layers
+    // of the mask; queryTriggerInteraction is the script QueryTriggerInteraction (0: the
+    // physics settings decide). The default finds nothing.
+    virtual bool Raycast(const Ray& ray, float distance, int layerMask, int queryTriggerInteraction, RaycastHit& hit)
+    {
+        (void)ray, (void)distance, (void)layerMask, (void)queryTriggerInteraction, (void)hit;
+        return false;
+    }
+    // The game object a hit belongs to (the collider's rigid body's, else the collider's own);
+    // null when the hit has no collider.
+    virtual Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit)
+    {
+        (void)hit;
+        return nullptr;
+    }
 
     // The box (minimum and maximum corner) enclosing both points of every ray. An empty batch
     // gives minimum (+inf, +inf, +inf) and maximum its negation.

@@ -164,6 +164,8 @@ public:
     void SetLayerCullDistances(const float distances[32]);
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool v) { m_LayerCullSpherical = v; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool v) { m_ClearStencilAfterLightingPass = v; }
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
 
@@ -289,6 +291,9 @@ public:
     // the caller's target, viewport and matrices unless kRenderFlagDontRestoreRenderState; the
     // caller's current camera stays current.
     void StandaloneRender(int flags, Shader* replacement, const std::string& tag);
+    // Camera.SetupCurrent: the camera becomes current and sets up its target, viewport and
+    // matrices for drawing outside a render (nothing more without a valid device).
+    void StandaloneSetup(ShaderPassContext& context);
     // Each eye the target eye names (only the left in mirror mode), between the VR device's
     // BeginEye and EndEye.
     void RenderStereo(int flags);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Core/CameraScriptEvents.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
@@ -175,6 +176,7 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     if (!IsValidToRender())
         return;
     SendCameraMessage(*this, kPreCull);
+    FireCameraOnPreCull(*this);
     const bool active = GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && GetEnabled();
     if (!active && (request.cullFlag & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Core/CameraScriptEvents.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -349,7 +350,10 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     GetRenderManager().SetCurrentCamera(this);
     GlobalCallbacks::Get().cameraRender.Invoke();
     if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+    {
         SendMessageToGameObject(*this, kPreRender);
+        FireCameraOnPreRender(*this);
+    }
 
     const CameraRenderingParams own = params != nullptr ? *params : ExtractCameraRenderingParams();
     UpdateDepthTextures(results, context);
@@ -382,7 +386,10 @@ void Camera::DoRender(CullResults& results, int flags)
         return;
     DoRenderLoop(*m_RenderLoop, results.renderPath, results, false);
     if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+    {
         SendMessageToGameObject(*this, kPostRender);
+        FireCameraOnPostRender(*this);
+    }
     GetGfxDevice().SetBackfaceMode(false);
 }
 

@@ -65,6 +65,14 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
         saved.Restore();
 }
 
+void Camera::StandaloneSetup(ShaderPassContext& context)
+{
+    GetRenderManager().SetCurrentCamera(this);
+    if (!IsGfxDevice() || !GetGfxDevice().IsValidState())
+        return;
+    SetupRender(context, kRenderFlagStandalone | kRenderFlagSetRenderTarget);
+}
+
 void Camera::RenderStereo(int flags)
 {
     IVRDevice* device = GetIVRDevice();

@@ -1,0 +1,167 @@
+// Native bodies of Runner/EngineCameras.cs: a headless screen for the camera suites, stand-ins
+// for the 3D and 2D ray-cast services the pointer tests need, and a cull on request. Main thread.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+
+namespace
+{
+// A target answers rays whose origin lies within half a unit of its x, on its layer.
+struct FakeTarget
+{
+    int gameObjectID;
+    float originX;
+};
+
+struct FakeCasts
+{
+    std::vector<FakeTarget> targets;
+    int count = 0;
+    int lastMask = 0;
+    float lastDistance = 0.0f;
+    int lastQueryTrigger = -1;
+    Ray lastRay;
+
+    int Find(const Ray& ray, float distance, int mask)
+    {
+        ++count;
+        lastMask = mask;
+        lastDistance = distance;
+        lastRay = ray;
+        for (const FakeTarget& target : targets)
+        {
+            Derud::GameObject* go = dynamic_pptr_cast<Derud::GameObject>(Object::IDToPointer(target.gameObjectID));
+            if (go == nullptr || std::fabs(ray.m_Origin.x - target.originX) > 0.5f)
+                continue;
+            if ((mask & (1 << go->GetLayer())) != 0)
+                return target.gameObjectID;
+        }
+        return 0;
+    }
+};
+
+FakeCasts gCasts[2];
+
+Derud::GameObject* GameObjectOf(int id)
+{
+    return dynamic_pptr_cast<Derud::GameObject>(Object::IDToPointer(id));
+}
+
+class FakeRaycast : public IRaycast
+{
+public:
+    bool Raycast(const Ray& ray, float distance, int layerMask, int queryTriggerInteraction, RaycastHit& hit) override
+    {
+        gCasts[0].lastQueryTrigger = queryTriggerInteraction;
+        hit.colliderInstanceID = gCasts[0].Find(ray, distance, layerMask);
+        return hit.colliderInstanceID != 0;
+    }
+    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) override { return GameObjectOf(hit.colliderInstanceID); }
+};
+
+class FakePhysics2D : public IPhysics2D
+{
+public:
+    bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) override
+    {
+        hit.colliderInstanceID = gCasts[1].Find(ray, distance, layerMask);
+        return hit.colliderInstanceID != 0;
+    }
+    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) override { return GameObjectOf(hit.colliderInstanceID); }
+};
+
+FakeRaycast gRaycast;
+FakePhysics2D gPhysics2D;
+
+FakeCasts* Casts(int dimension)
+{
+    return dimension == 2 ? &gCasts[1] : (dimension == 3 ? &gCasts[0] : nullptr);
+}
+
+void EnsureScreen()
+{
+    if (GetScreenManagerPtr() == nullptr)
+        InitScreenManager();
+}
+
+void InstallFakeRaycasts(unsigned char install)
+{
+    SetRaycastInterface(install ? &gRaycast : nullptr);
+    SetIPhysics2D(install ? &gPhysics2D : nullptr);
+    gCasts[0] = FakeCasts();
+    gCasts[1] = FakeCasts();
+}
+
+void AddRaycastTarget(int dimension, ReadOnlyScriptingObjectOfType<Derud::GameObject> gameObject, float originX)
+{
+    FakeCasts* casts = Casts(dimension);
+    Derud::GameObject* target = gameObject.GetPtr();
+    if (casts != nullptr && target != nullptr)
+        casts->targets.push_back({target->GetInstanceID(), originX});
+}
+
+int RaycastCount(int dimension)
+{
+    FakeCasts* casts = Casts(dimension);
+    return casts != nullptr ? casts->count : -1;
+}
+
+int LastRaycastMask(int dimension)
+{
+    FakeCasts* casts = Casts(dimension);
+    return casts != nullptr ? casts->lastMask : 0;
+}
+
+float LastRaycastDistance(int dimension)
+{
+    FakeCasts* casts = Casts(dimension);
+    return casts != nullptr ? casts->lastDistance : 0.0f;
+}
+
+float LastRaycastDirectionLength(int dimension)
+{
+    FakeCasts* casts = Casts(dimension);
+    return casts != nullptr ? Magnitude(casts->lastRay.m_Direction) : 0.0f;
+}
+
+int LastRaycastQueryTrigger()
+{
+    return gCasts[0].lastQueryTrigger;
+}
+
+// A cull on request (the camera's OnPreCull message and event run; no device needed).
+void CullCamera(ReadOnlyScriptingObjectOfType<Camera> camera)
+{
+    if (Camera* object = camera.GetPtr())
+    {
+        CullResults results;
+        object->StandaloneCull(nullptr, std::string(), results);
+    }
+}
+
+void RegisterCameraHostCalls()
+{
+    scripting_add_internal_call("DerudTesting.Engine::EnsureScreen", (const void*)&EnsureScreen);
+    scripting_add_internal_call("DerudTesting.Engine::InstallFakeRaycasts", (const void*)&InstallFakeRaycasts);
+    scripting_add_internal_call("DerudTesting.Engine::AddRaycastTarget", (const void*)&AddRaycastTarget);
+    scripting_add_internal_call("DerudTesting.Engine::RaycastCount", (const void*)&RaycastCount);
+    scripting_add_internal_call("DerudTesting.Engine::LastRaycastMask", (const void*)&LastRaycastMask);
+    scripting_add_internal_call("DerudTesting.Engine::LastRaycastDistance", (const void*)&LastRaycastDistance);
+    scripting_add_internal_call("DerudTesting.Engine::LastRaycastDirectionLength", (const void*)&LastRaycastDirectionLength);
+    scripting_add_internal_call("DerudTesting.Engine::LastRaycastQueryTrigger", (const void*)&LastRaycastQueryTrigger);
+    scripting_add_internal_call("DerudTesting.Engine::CullCamera", (const void*)&CullCamera);
+}
+
+InternalCallRegistration sCameraHostCalls(&RegisterCameraHostCalls);
+}

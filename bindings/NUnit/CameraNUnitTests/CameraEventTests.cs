@@ -1,0 +1,80 @@
+using System;
+using System.Collections.Generic;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace CameraNUnitTests
+{
+    // Camera.onPreCull, onPreRender and onPostRender as the engine raises them.
+    [TestFixture]
+    public class CameraEventTests : CameraFixture
+    {
+        readonly List<string> m_Calls = new List<string>();
+
+        [SetUp]
+        public void ClearCalls()
+        {
+            m_Calls.Clear();
+        }
+
+        Camera.CameraCallback Record(string name)
+        {
+            return c => m_Calls.Add(name + ":" + c.name);
+        }
+
+        [Test]
+        public void WithoutHandlersTheEngineCallsDoNothing()
+        {
+            Camera camera = MakeCamera("c");
+            Engine.BeginLogCapture();
+            Engine.CullCamera(camera);
+            Engine.EndLogCapture();
+            Assert.AreEqual(0, Engine.LogEntryCount());
+        }
+
+        [Test]
+        public void CombinedHandlersRunOncePerEventInCombinationOrder()
+        {
+            Camera camera = MakeCamera("c");
+            Camera.onPreCull += Record("first");
+            Camera.onPreCull += Record("second");
+            Engine.CullCamera(camera);
+            CollectionAssert.AreEqual(new[] { "first:c", "second:c" }, m_Calls);
+            Engine.CullCamera(camera);
+            Assert.AreEqual(4, m_Calls.Count);
+        }
+
+        [Test]
+        public void AHandlerChangingTheFieldTakesEffectAtTheNextEvent()
+        {
+            Camera camera = MakeCamera("c");
+            Camera.CameraCallback late = Record("late");
+            Camera.onPreCull += c => { m_Calls.Add("adder"); Camera.onPreCull += late; };
+            Engine.CullCamera(camera);
+            CollectionAssert.AreEqual(new[] { "adder" }, m_Calls);
+            m_Calls.Clear();
+            Camera.onPreCull -= late;
+            Camera.onPreCull = late;
+            Engine.CullCamera(camera);
+            CollectionAssert.AreEqual(new[] { "late:c" }, m_Calls);
+        }
+
+        [Test]
+        public void AThrowingHandlerStopsTheEventAndIsLoggedWhileCullingGoesOn()
+        {
+            Camera camera = MakeCamera("c");
+            Camera.onPreCull += Record("before");
+            Camera.onPreCull += c => { throw new InvalidOperationException("handler failed"); };
+            Camera.onPreCull += Record("after");
+            Engine.BeginLogCapture();
+            Engine.CullCamera(camera);
+            Engine.CullCamera(camera);
+            Engine.EndLogCapture();
+            CollectionAssert.AreEqual(new[] { "before:c", "before:c" }, m_Calls, "later handlers never run");
+            Assert.AreEqual(2, Engine.LogEntryCount(), "one logged exception per event");
+            StringAssert.Contains("handler failed", Engine.LogEntryMessage(0));
+            StringAssert.Contains("CameraEventTests", Engine.LogEntryStackTrace(0), "logged with its trace");
+        }
+    }
+}
