@@ -155,9 +155,18 @@ void GfxDeviceGLES::UpdateDefaultFramebuffer(GLuint framebuffer, int width, int 
 
 // ---- state ----
 
+DrawImmediate& GfxDeviceGLES::GetImmediate()
+{
+    if (!m_Immediate)
+        m_Immediate = std::make_unique<DrawImmediate>(*this);
+    return *m_Immediate;
+}
+
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
+    if (m_Immediate)
+        m_Immediate->Invalidate();
     m_TransformDirty = 7;
     m_StencilRef = -1;
     m_Backface = false;

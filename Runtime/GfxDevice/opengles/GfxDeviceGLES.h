@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
@@ -151,7 +153,19 @@ public:
     void ReloadResources() override {}
     DynamicVBO* CreateDynamicVBO() override;
 
+    // Immediate mode through the device's drawer (made on first use).
+    void ImmediateVertex(float x, float y, float z) override { GetImmediate().Vertex(x, y, z); }
+    void ImmediateNormal(float x, float y, float z) override { GetImmediate().Normal(x, y, z); }
+    void ImmediateColor(float r, float g, float b, float a) override { GetImmediate().Color(r, g, b, a); }
+    void ImmediateTexCoordAll(float x, float y, float z) override { GetImmediate().TexCoordAll(x, y, z); }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override { GetImmediate().TexCoord(unit, x, y, z); }
+    void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override { GetImmediate().Begin(type, channels); }
+    void ImmediateEnd() override { GetImmediate().End(); }
+
 private:
+    DrawImmediate& GetImmediate();
+    std::unique_ptr<DrawImmediate> m_Immediate;
+
     void ApplyRasterState(const DeviceRasterState* raster);
     void InvalidatePipelineStates();
     void CreateHeadlessFramebuffer();

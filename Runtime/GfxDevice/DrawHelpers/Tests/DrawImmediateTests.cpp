@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
+#include "Runtime/GfxDevice/DrawHelpers/MatrixStack.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+namespace
+{
+struct DrawnChunk
+{
+    GfxPrimitiveType topology;
+    std::vector<float> vertices;  // 22 floats per vertex
+};
+
+// The memory VBO keeps one chunk: each draw copies what it is about to draw.
+class CapturingVBO : public MemoryDynamicVBO
+{
+public:
+    std::vector<DrawnChunk> drawn;
+
+protected:
+    void DrawChunkInternal(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t available,
+                           VertexDeclaration* declaration, const DrawBuffersRange& range, uint32_t stride) override
+    {
+        DrawnChunk chunk;
+        chunk.topology = range.topology;
+        const float* floats = reinterpret_cast<const float*>(GetVertexMemory());
+        chunk.vertices.assign(floats, floats + GetReleasedVertices() * stride / sizeof(float));
+        drawn.push_back(chunk);
+        MemoryDynamicVBO::DrawChunkInternal(handle, channels, available, declaration, range, stride);
+    }
+};
+
+class CapturingDevice : public NullGfxDevice
+{
+public:
+    CapturingVBO* vbo = nullptr;
+
+protected:
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        vbo = new CapturingVBO();
+        return vbo;
+    }
+};
+
+class DrawImmediateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_Device.GetDynamicVBO();
+    }
+    void TearDown() override { SetGfxDevice(m_Previous); }
+
+    const std::vector<DrawnChunk>& Drawn() { return m_Device.vbo->drawn; }
+
+    CapturingDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+};
+
+constexpr int kFloatsPerVertex = DrawImmediate::kStride / sizeof(float);
+
+TEST_F(DrawImmediateTest, VerticesCarryTheCurrentAttributesInTheStreamLayout)
+{
+    DrawImmediate draw(m_Device);
+    draw.Begin(kPrimitiveQuads, nullptr);
+    draw.Color(0.25f, 0.5f, 0.75f, 1.0f);
+    draw.Normal(0, 0, -1);
+    draw.TexCoordAll(0.5f, 0.25f, 0.0f);
+    draw.TexCoord(2, 9, 8, 7);
+    draw.TexCoord(4, 5, 5, 5);  // no fifth unit: ignored
+    for (int i = 0; i < 4; ++i)
+        draw.Vertex(float(i), 10.0f + i, 0.5f);
+    draw.End();
+    ASSERT_EQ(1u, Drawn().size());
+    const std::vector<float>& v = Drawn()[0].vertices;
+    ASSERT_EQ(4u * kFloatsPerVertex, v.size());
+    const float expected[kFloatsPerVertex] = {3, 13, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 1, 0.5f, 0.25f, 0, 0.5f, 0.25f, 0, 9, 8, 7, 0.5f, 0.25f, 0};
+    for (int f = 0; f < kFloatsPerVertex; ++f)
+        EXPECT_EQ(expected[f], v[3 * kFloatsPerVertex + f]) << "float " << f;
+    EXPECT_EQ(kPrimitiveTriangles, Drawn()[0].topology) << "quads through the quad indices";
+}
+
+TEST_F(DrawImmediateTest, BeginResetsTheCurrentVertexToWhite)
+{
+    DrawImmediate draw(m_Device);
+    draw.Begin(kPrimitiveTriangles, nullptr);
+    draw.Color(1, 0, 0, 1);
+    draw.Vertex(0, 0, 0);
+    draw.End();
+    draw.Begin(kPrimitiveTriangles, nullptr);
+    for (int i = 0; i < 3; ++i)
+        draw.Vertex(1, 1, 1);
+    draw.End();
+    ASSERT_EQ(1u, Drawn().size()) << "a lone vertex makes no triangle: nothing drawn";
+    for (int f = 6; f < 10; ++f)
+        EXPECT_EQ(1.0f, Drawn()[0].vertices[f]);
+}
+
+TEST_F(DrawImmediateTest, ALongStripContinuesAcrossChunks)
+{
+    DrawImmediate draw(m_Device);
+    draw.Begin(kPrimitiveTriangleStrip, nullptr);
+    for (int i = 0; i < 1000; ++i)
+        draw.Vertex(float(i), 0, 0);
+    draw.End();
+    ASSERT_EQ(2u, Drawn().size());
+    ASSERT_EQ(768u * kFloatsPerVertex, Drawn()[0].vertices.size());
+    const std::vector<float>& second = Drawn()[1].vertices;
+    ASSERT_EQ((1000u - 768u + 2u) * kFloatsPerVertex, second.size());
+    EXPECT_EQ(766.0f, second[0]) << "the first chunk's last two vertices start the second";
+    EXPECT_EQ(767.0f, second[kFloatsPerVertex]);
+    EXPECT_EQ(768.0f, second[2 * kFloatsPerVertex]);
+    EXPECT_EQ(999.0f, second[second.size() - kFloatsPerVertex]);
+}
+
+TEST_F(DrawImmediateTest, ABeginInsideABatchIsIgnored)
+{
+    DrawImmediate draw(m_Device);
+    draw.Begin(kPrimitiveLines, nullptr);
+    draw.Vertex(0, 0, 0);
+    draw.Begin(kPrimitiveQuads, nullptr);
+    draw.Vertex(1, 0, 0);
+    draw.End();
+    ASSERT_EQ(1u, Drawn().size());
+    EXPECT_EQ(kPrimitiveLines, Drawn()[0].topology);
+    EXPECT_EQ(2u * kFloatsPerVertex, Drawn()[0].vertices.size());
+}
+
+TEST(MatrixStack, FifteenPushesFitAndPopsStopAtTheBottom)
+{
+    ScopedLogCapture log;
+    MatrixStack stack;
+    Matrix4x4f m = Matrix4x4f::identity;
+    for (int i = 0; i < 15; ++i)
+    {
+        m.m_Data[12] = float(i);
+        stack.Push(m);
+    }
+    EXPECT_EQ(0, log.Count("Matrix stack full depth reached"));
+    stack.Push(m);
+    EXPECT_EQ(1, log.Count("Matrix stack full depth reached"));
+    stack.Pop();
+    EXPECT_EQ(14.0f, stack.GetMatrix().m_Data[12]) << "a pop uncovers what the last push saved";
+    for (int i = 0; i < 14; ++i)
+        stack.Pop();
+    EXPECT_EQ(0.0f, stack.GetMatrix().m_Data[12]);
+    EXPECT_EQ(0, log.Count("Matrix stack empty"));
+    stack.Pop();
+    EXPECT_EQ(1, log.Count("Matrix stack empty"));
+    EXPECT_EQ(0.0f, stack.GetMatrix().m_Data[12]) << "the last saved matrix stays";
+    EXPECT_EQ(1, stack.GetDepth());
+}
+}
