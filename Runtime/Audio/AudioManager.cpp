@@ -5,11 +5,13 @@
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/PlatformFolders.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -404,6 +406,9 @@ void AudioManager::CloseFMOD()
     // Filters on game objects without a source or listener hold units of this engine too.
     for (AudioFilter* filter : FindAll<AudioFilter>())
         filter->Cleanup();
+    // Mixer graphs hang under the manager's groups; they are rebuilt on next use.
+    for (AudioMixerList::iterator it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
+        (*it)->CleanupMemory();
     ReleaseGroups();
     for (AudioClip* clip : FindAll<AudioClip>())
         clip->Cleanup();
@@ -616,6 +621,40 @@ void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
     zone->m_Node.RemoveFromList();
 }
 
+void AudioManager::AddAudioMixer(AudioMixer* mixer)
+{
+    if (!mixer->m_Node.IsInList())
+        m_Mixers.push_back(mixer->m_Node);
+}
+
+void AudioManager::RemoveAudioMixer(AudioMixer* mixer)
+{
+    mixer->m_Node.RemoveFromList();
+}
+
+void AudioManager::CleanupDependentMixers(AudioMixer* mixer)
+{
+    for (AudioMixerList::iterator it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
+    {
+        AudioMixer* dependent = it->GetData();
+        // A mixer already cleaned has nothing left to clean: this also ends the walk when
+        // loaded routing goes round in a loop.
+        if (dependent == mixer || (dependent->GetMixerConstant() == nullptr && dependent->GetMixerMemory() == nullptr))
+            continue;
+        AudioMixerGroup* output = dependent->m_OutputGroup.Resolve();
+        if (output != nullptr && output->GetAudioMixer() == mixer)
+            dependent->Cleanup();
+    }
+}
+
+void AudioManager::OnMixerChanged()
+{
+    for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
+        (*it)->ConfigureFMODGroups();
+    for (AudioMixerList::iterator it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
+        (*it)->SetupGroups();
+}
+
 AudioListener* AudioManager::GetAudioListener() const
 {
     AudioListenerList& listeners = const_cast<AudioListenerList&>(m_Listeners);
@@ -680,6 +719,13 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    const float deltaTime = GetTimeManagerPtr() != nullptr ? GetTimeManagerPtr()->GetDeltaTime() : 0.0f;
+    for (AudioMixerList::iterator it = m_Mixers.begin(); it != m_Mixers.end();)
+    {
+        AudioMixer* mixer = it->GetData();
+        ++it;
+        mixer->Update(deltaTime);
+    }
     ProcessScheduledSources();
     for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
         (*it)->Update();

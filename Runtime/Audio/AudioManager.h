@@ -19,6 +19,7 @@ class AudioClip;
 class AudioSource;
 class AudioListener;
 class AudioReverbZone;
+class AudioMixer;
 namespace Derud
 {
 class GameObject;
@@ -88,6 +89,13 @@ public:
     void AddAudioReverbZone(AudioReverbZone* zone);
     void RemoveAudioReverbZone(AudioReverbZone* zone);
     void ScheduleSource(AudioSource* source, double time);
+    // Mixers: awake mixers are listed and updated every frame (before scheduled sources start).
+    void AddAudioMixer(AudioMixer* mixer);
+    void RemoveAudioMixer(AudioMixer* mixer);
+    // Cleans every listed mixer whose output group belongs to `mixer`.
+    void CleanupDependentMixers(AudioMixer* mixer);
+    // Re-attaches every source to its output, then routes every mixer.
+    void OnMixerChanged();
     void UnScheduleSource(AudioSource* source);
 
     void Update();
@@ -157,10 +165,12 @@ public:
     typedef List<ListNode<AudioSource>> AudioSourceList;
     typedef List<ListNode<AudioListener>> AudioListenerList;
     typedef List<ListNode<AudioReverbZone>> AudioReverbZoneList;
+    typedef List<ListNode<AudioMixer>> AudioMixerList;
     AudioSourceList m_Sources;
     AudioListenerList m_Listeners;
     AudioSourceList m_ScheduledSources;
     AudioReverbZoneList m_ReverbZones;
+    AudioMixerList m_Mixers;
 
 protected:
     ~AudioManager() override;

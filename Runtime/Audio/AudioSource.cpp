@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioMixer.h"
 
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -172,6 +173,22 @@ void AudioSource::Play(double time)
     m_Paused = false;
     m_Channel->SetPositionPCM(m_SamplePosition);
     manager->ScheduleSource(this, time);
+    ResumeOutputMixer();
+}
+
+void AudioSource::ResumeOutputMixer()
+{
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup.Resolve())
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->ResumeProcessing();
+}
+
+void AudioSource::SetOutputAudioMixerGroup(const PPtr<AudioMixerGroup>& group)
+{
+    if (group == m_OutputAudioMixerGroup)
+        return;
+    m_OutputAudioMixerGroup = group;
+    ConfigureFMODGroups();
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -212,6 +229,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     manager->AddAudioSource(this);
     m_Paused = false;
     UpdatePauseState();
+    ResumeOutputMixer();
 }
 
 void AudioSource::Stop(bool stopOneShots)
@@ -410,9 +428,14 @@ void AudioSource::ConfigureFMODGroups()
     if (m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
     AudioManager& manager = GetAudioManager();
-    ChannelGroup* newParentGroup = m_BypassListenerEffects
-        ? (m_IgnoreListenerVolume ? manager.GetChannelGroup_NoFX_IgnoreVolume() : manager.GetChannelGroup_NoFX_UseVolume())
-        : (m_IgnoreListenerVolume ? manager.GetChannelGroup_FX_IgnoreVolume() : manager.GetChannelGroup_FX_UseVolume());
+    ChannelGroup* newParentGroup = nullptr;
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup.Resolve())
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            newParentGroup = mixer->GetFMODChannelGroup(group->m_GroupID);
+    if (newParentGroup == nullptr)
+        newParentGroup = m_BypassListenerEffects
+            ? (m_IgnoreListenerVolume ? manager.GetChannelGroup_NoFX_IgnoreVolume() : manager.GetChannelGroup_NoFX_UseVolume())
+            : (m_IgnoreListenerVolume ? manager.GetChannelGroup_FX_IgnoreVolume() : manager.GetChannelGroup_FX_UseVolume());
     if (newParentGroup == nullptr)
         return;
     ChannelGroup* parentGroup = nullptr;

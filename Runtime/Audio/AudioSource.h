@@ -6,6 +6,7 @@
 #include "External/SoundSystem/SoundSystem.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -117,6 +118,9 @@ public:
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     AudioClip* GetAudioClip() const { return m_AudioClip; }
     void SetAudioClip(AudioClip* clip);
+    // The mixer group the source plays into; null plays into the manager's groups.
+    const PPtr<AudioMixerGroup>& GetOutputAudioMixerGroup() const { return m_OutputAudioMixerGroup; }
+    void SetOutputAudioMixerGroup(const PPtr<AudioMixerGroup>& group);
 
     // Distance model.
     float EvaluateAttenuationCurve(float distance) const;
@@ -164,6 +168,10 @@ private:
     void Update3DPanParameters(SoundChannel& channel, float distance);
     void DoUpdate(int mode);
 
+    // Wakes the output group's mixer (and those downstream) when the source starts.
+    void ResumeOutputMixer();
+
+    PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
     PPtr<AudioClip> m_AudioClip;
     bool m_PlayOnAwake = true;
     float m_Volume = 1.0f;
@@ -206,6 +214,7 @@ void AudioSource::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_AudioClip, "m_audioClip");
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
         return;

@@ -1,0 +1,372 @@
+#include "Runtime/Audio/AudioEffectInternal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "Runtime/Audio/AudioManager.h"
+
+using namespace SoundSystem;
+
+namespace
+{
+constexpr Result kInvalidHandle = ERR_INVALID_HANDLE;   // "An invalid object handle was used."
+constexpr Result kPluginFailed = ERR_UNSUPPORTED;
+
+void LinkSelf(DerudAudioEffectState* state)
+{
+    state->bridge.prev = state->bridge.next = state;
+}
+
+void Unlink(DerudAudioEffectState* state)
+{
+    state->bridge.prev->bridge.next = state->bridge.next;
+    state->bridge.next->bridge.prev = state->bridge.prev;
+    LinkSelf(state);
+}
+
+// The master effect state's timing into a unit's state (create and every block).
+void CopyTiming(DerudAudioEffectState* state)
+{
+    const uint32_t master = g_AudioMasterDSPInternal.flags.load(std::memory_order_relaxed);
+    state->flags = (state->flags & ~3u) | (master & 3u);
+    state->currdsptick = g_AudioMasterDSPInternal.clock.load(std::memory_order_relaxed);
+    state->samplerate = uint32_t(g_AudioMasterDSPInternal.sampleRate.load(std::memory_order_relaxed));
+    state->dspbuffersize = uint32_t(g_AudioMasterDSPInternal.dspBufferLength);
+}
+
+Result StateOf(DSPState* dspState, DerudAudioEffectState** state)
+{
+    void* userData = nullptr;
+    if (dspState == nullptr || dspState->instance == nullptr)
+        return kInvalidHandle;
+    const Result result = dspState->instance->getUserData(&userData);
+    if (result != OK)
+        return result;
+    *state = static_cast<DerudAudioEffectState*>(userData);
+    return *state != nullptr ? OK : kInvalidHandle;
+}
+
+Result PluginResult(int result)
+{
+    return result == 0 ? OK : kPluginFailed;
+}
+
+const DerudAudioEffectDefinition& DefinitionOf(const DerudAudioEffectState* state)
+{
+    return state->bridge.description->definition;
+}
+
+Result DerudAudioEffect_InternalCreateCallback(DSPState* dspState)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    CopyTiming(state);
+    const DerudAudioEffectDefinition& definition = DefinitionOf(state);
+    if (definition.flags & kDerudAudioEffectFlags_IsSpatializer)
+    {
+        auto* data = static_cast<DerudAudioSpatializerData*>(std::calloc(1, sizeof(DerudAudioSpatializerData)));
+        for (int i = 0; i < 4; ++i)
+            data->listenermatrix[i * 5] = data->sourcematrix[i * 5] = 1.0f;
+        state->spatializerdata = data;
+    }
+    Result result = OK;
+    if (definition.create != nullptr)
+        result = PluginResult(definition.create(state));
+    dspState->plugindata = state;
+    return result;
+}
+
+Result DerudAudioEffect_InternalReleaseCallback(DSPState* dspState)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    dspState->instance->setUserData(nullptr);
+    const DerudAudioEffectDefinition& definition = DefinitionOf(state);
+    Result result = OK;
+    if (definition.release != nullptr)
+        result = PluginResult(definition.release(state));
+    std::free(state->spatializerdata);
+    Unlink(state);
+    state->bridge.description->Release();
+    std::free(state);
+    return result;
+}
+
+Result DerudAudioEffect_InternalResetCallback(DSPState* dspState)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    return DefinitionOf(state).reset != nullptr ? PluginResult(DefinitionOf(state).reset(state)) : OK;
+}
+
+Result DerudAudioEffect_InternalSetPositionCallback(DSPState* dspState, unsigned int position)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    return DefinitionOf(state).setposition != nullptr ? PluginResult(DefinitionOf(state).setposition(state, position)) : OK;
+}
+
+Result DerudAudioEffect_InternalSetFloatParameterCallback(DSPState* dspState, int index, float value)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    const DerudAudioEffectDefinition& definition = DefinitionOf(state);
+    return definition.setfloatparameter != nullptr ? PluginResult(definition.setfloatparameter(state, index, value)) : OK;
+}
+
+Result DerudAudioEffect_InternalGetFloatParameterCallback(DSPState* dspState, int index, float* value, char* valueText)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    const DerudAudioEffectDefinition& definition = DefinitionOf(state);
+    return definition.getfloatparameter != nullptr ? PluginResult(definition.getfloatparameter(state, index, value, valueText)) : OK;
+}
+
+// Mixer thread.
+Result DerudAudioEffect_InternalReadCallback(DSPState* dspState, float* in, float* out, unsigned int length, int inChannels,
+                                             int outChannels)
+{
+    DerudAudioEffectState* state = nullptr;
+    if (Result result = StateOf(dspState, &state); result != OK)
+        return result;
+    CopyTiming(state);
+    bool clearAfter = false;
+    if (state->sidechainbuffer != nullptr && (state->flags & kDerudAudioEffectStateFlags_IsSideChainTarget))
+    {
+        // Sends fill the buffer for the block about to be processed; a block that does not
+        // follow the previous one directly would read stale data, so it reads silence instead.
+        if (state->currdsptick - state->prevdsptick == length)
+            clearAfter = true;
+        else
+            std::memset(state->sidechainbuffer, 0, size_t(length) * size_t(inChannels) * sizeof(float));
+    }
+    Result result = OK;
+    if (DefinitionOf(state).process != nullptr)
+        result = PluginResult(DefinitionOf(state).process(state, in, out, length, inChannels, outChannels));
+    state->prevdsptick = state->currdsptick;
+    if (clearAfter)
+        std::memset(state->sidechainbuffer, 0, size_t(length) * size_t(inChannels) * sizeof(float));
+    return result;
+}
+
+struct Registry
+{
+    std::vector<std::unique_ptr<DerudAudioEffectDefinition>> published;   // what "plug-ins" offer
+    std::vector<AudioEffectInternalDefinition*> definitions;
+};
+
+Registry& GetRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+}  // namespace
+
+AudioEffectInternalDescription::AudioEffectInternalDescription(const DerudAudioEffectDefinition& source)
+{
+    definition = source;
+    std::memcpy(dsp.name, source.name, sizeof dsp.name);
+    dsp.name[sizeof dsp.name - 1] = 0;
+    dsp.create = DerudAudioEffect_InternalCreateCallback;
+    dsp.release = DerudAudioEffect_InternalReleaseCallback;
+    dsp.reset = DerudAudioEffect_InternalResetCallback;
+    dsp.read = DerudAudioEffect_InternalReadCallback;
+    dsp.setposition = DerudAudioEffect_InternalSetPositionCallback;
+    dsp.setparameter = DerudAudioEffect_InternalSetFloatParameterCallback;
+    dsp.getparameter = DerudAudioEffect_InternalGetFloatParameterCallback;
+    const uint32_t count = source.paramdefs != nullptr ? source.numparameters : 0;
+    m_Parameters.assign(source.paramdefs, source.paramdefs + count);
+    m_EngineParameters.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const DerudAudioEffectParameterDefinition& p = m_Parameters[i];
+        SoundSystem::DSPParameterDesc& e = m_EngineParameters[i];
+        e.min = p.min;
+        e.max = p.max;
+        e.defaultval = p.defaultval;
+        std::memcpy(e.name, p.name, sizeof e.name);
+        std::memcpy(e.label, p.unit, sizeof e.label);
+        e.name[sizeof e.name - 1] = e.label[sizeof e.label - 1] = 0;
+        char* text = strdup(p.description != nullptr ? p.description : "");
+        m_Descriptions.push_back(text);
+        e.description = text;
+    }
+    definition.numparameters = count;
+    definition.paramdefs = count > 0 ? m_Parameters.data() : nullptr;
+    dsp.numparameters = int(count);
+    dsp.paramdesc = count > 0 ? m_EngineParameters.data() : nullptr;
+}
+
+AudioEffectInternalDescription::~AudioEffectInternalDescription()
+{
+    for (char* text : m_Descriptions)
+        std::free(text);
+}
+
+void AudioEffectInternalDescription::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+AudioEffectInternalDefinition::AudioEffectInternalDefinition(const DerudAudioEffectDefinition* definition, bool keepInstances)
+{
+    DerudAudioEffectDefinition empty{};
+    m_Description = new AudioEffectInternalDescription(definition != nullptr ? *definition : empty);
+    if (keepInstances)
+    {
+        m_Instances = static_cast<DerudAudioEffectState*>(std::calloc(1, sizeof(DerudAudioEffectState)));
+        LinkSelf(m_Instances);
+    }
+}
+
+AudioEffectInternalDefinition::~AudioEffectInternalDefinition()
+{
+    if (m_Instances != nullptr)
+    {
+        // Releasing a unit runs its release callback, which unlinks and frees the state.
+        while (m_Instances->bridge.next != m_Instances)
+        {
+            DerudAudioEffectState* state = m_Instances->bridge.next;
+            SoundSystem::DSP* dsp = state->bridge.dsp;
+            if (dsp == nullptr || dsp->release() != OK)
+                Unlink(state);   // not ours to free any more: at least leave the list whole
+        }
+        std::free(m_Instances);
+    }
+    m_Description->Release();
+}
+
+int AudioEffectInternalDefinition::GetLiveInstanceCount() const
+{
+    int count = 0;
+    if (m_Instances != nullptr)
+        for (DerudAudioEffectState* s = m_Instances->bridge.next; s != m_Instances; s = s->bridge.next)
+            ++count;
+    return count;
+}
+
+SoundSystem::DSP* AudioEffectInternalDefinition::CreateDSP(SoundSystem::System* system, void* effectData, float* sideChainBuffer,
+                                                           DerudAudioSpatializerData** spatializerData)
+{
+    if (system == nullptr)
+        return nullptr;
+    if (m_BuiltinType != 0)
+    {
+        SoundSystem::DSP* dsp = nullptr;
+        return system->createDSPByType(SoundSystem::DSPType(m_BuiltinType), &dsp) == OK ? dsp : nullptr;
+    }
+    auto* state = static_cast<DerudAudioEffectState*>(std::calloc(1, sizeof(DerudAudioEffectState)));
+    state->structsize = uint32_t(offsetof(DerudAudioEffectState, bridge));
+    state->effectdata = effectData;
+    state->sidechainbuffer = sideChainBuffer;
+    state->internal = &g_AudioMasterDSPInternal;
+    state->hostapiversion = kDerudAudioEffectHostAPIVersion;
+    if (GetFlags() & kDerudAudioEffectFlags_IsSideChainTarget)
+        state->flags |= kDerudAudioEffectStateFlags_IsSideChainTarget;
+    m_Description->AddRef();
+    state->bridge.description = m_Description;
+    if (m_Instances != nullptr)
+    {
+        state->bridge.next = m_Instances;
+        state->bridge.prev = m_Instances->bridge.prev;
+        m_Instances->bridge.prev->bridge.next = state;
+        m_Instances->bridge.prev = state;
+    }
+    else
+        LinkSelf(state);
+
+    m_Description->dsp.userdata = state;
+    SoundSystem::DSP* dsp = nullptr;
+    const Result result = system->createDSP(&m_Description->dsp, &dsp);
+    m_Description->dsp.userdata = nullptr;
+    if (result == OK && dsp != nullptr)
+    {
+        state->bridge.dsp = dsp;
+        if (spatializerData != nullptr && state->spatializerdata != nullptr)
+            *spatializerData = state->spatializerdata;
+        return dsp;
+    }
+    // The engine did not keep the unit (its create failed): the state is still ours.
+    std::free(state->spatializerdata);
+    Unlink(state);
+    m_Description->Release();
+    std::free(state);
+    return nullptr;
+}
+
+AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count)
+{
+    Registry& registry = GetRegistry();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr && manager->IsAudioDisabled())
+    {
+        *count = 0;
+        return nullptr;
+    }
+    for (AudioEffectInternalDefinition* definition : registry.definitions)
+        definition->m_Present = definition->m_BuiltinType != 0;
+    for (const auto& published : registry.published)
+    {
+        AudioEffectInternalDefinition* found = nullptr;
+        for (AudioEffectInternalDefinition* definition : registry.definitions)
+            if (std::memcmp(definition->GetDefinition().name, published->name, sizeof published->name) == 0)
+                found = definition;
+        if (found != nullptr)
+            found->m_Present = true;
+        else
+            registry.definitions.push_back(new AudioEffectInternalDefinition(published.get(), true));
+    }
+    for (size_t i = 0; i < registry.definitions.size();)
+    {
+        if (registry.definitions[i]->m_Present)
+        {
+            ++i;
+            continue;
+        }
+        delete registry.definitions[i];
+        registry.definitions[i] = registry.definitions.back();
+        registry.definitions.pop_back();
+    }
+    *count = int(registry.definitions.size());
+    return registry.definitions.empty() ? nullptr : registry.definitions.data();
+}
+
+void RegisterAudioEffectDefinition(const DerudAudioEffectDefinition& definition)
+{
+    Registry& registry = GetRegistry();
+    for (const auto& published : registry.published)
+        if (std::memcmp(published->name, definition.name, sizeof definition.name) == 0)
+            return;
+    registry.published.push_back(std::make_unique<DerudAudioEffectDefinition>(definition));
+    registry.published.back()->name[sizeof definition.name - 1] = 0;
+}
+
+void UnregisterAudioEffectDefinition(const char* name)
+{
+    Registry& registry = GetRegistry();
+    auto& published = registry.published;
+    published.erase(std::remove_if(published.begin(), published.end(),
+                                   [&](const auto& d) { return std::strncmp(d->name, name, sizeof d->name) == 0; }),
+                    published.end());
+}
+
+AudioEffectInternalDefinition* FindAudioEffectDefinitionByName(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    int count = 0;
+    AudioEffectInternalDefinition** definitions = GetAudioEffectDefinitions(&count);
+    for (int i = 0; i < count; ++i)
+        if (std::strncmp(definitions[i]->GetName(), name, 32) == 0)
+            return definitions[i];
+    return nullptr;
+}
