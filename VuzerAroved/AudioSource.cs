@@ -105,6 +105,15 @@ namespace VuzerAroved
             set;
         }
 
+        // The mixer group the source plays into; null plays into the engine's own groups.
+        public extern VuzerAroved.Audio.AudioMixerGroup outputAudioMixerGroup
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern AudioClip clip
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

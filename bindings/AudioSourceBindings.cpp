@@ -70,6 +70,21 @@ ScriptingObject* GetClip(ScriptingAudioSourcePtr self)
     return source != nullptr ? Scripting::ScriptingWrapperFor(source->GetAudioClip()) : nullptr;
 }
 
+ScriptingObject* GetOutputAudioMixerGroup(ScriptingAudioSourcePtr self)
+{
+    AudioSource* source = self.GetReference();
+    return source != nullptr ? Scripting::ScriptingWrapperFor(source->GetOutputAudioMixerGroup().Resolve()) : nullptr;
+}
+
+// Null, or a group wrapper without engine object, plays into the manager's groups.
+void SetOutputAudioMixerGroup(ScriptingAudioSourcePtr self, ScriptingObject* group)
+{
+    AudioSource* source = self.GetReference();
+    if (source == nullptr)
+        return;
+    source->SetOutputAudioMixerGroup(ReadOnlyScriptingObjectOfType<AudioMixerGroup>(group).GetPtr());
+}
+
 void SetClip(ScriptingAudioSourcePtr self, ScriptingObject* clip)
 {
     AudioSource* source = self.GetReference();
@@ -305,6 +320,8 @@ const SourceInternalCall kSourceInternalCalls[] = {
     DERUD_SOURCE_ICALL("set_timeSamples", SetTimeSamples),
     DERUD_SOURCE_ICALL("get_clip", GetClip),
     DERUD_SOURCE_ICALL("set_clip", SetClip),
+    DERUD_SOURCE_ICALL("get_outputAudioMixerGroup", GetOutputAudioMixerGroup),
+    DERUD_SOURCE_ICALL("set_outputAudioMixerGroup", SetOutputAudioMixerGroup),
     DERUD_SOURCE_ICALL("Play", AudioSource_CUSTOM_Play),
     DERUD_SOURCE_ICALL("PlayDelayed", AudioSource_CUSTOM_PlayDelayed),
     DERUD_SOURCE_ICALL("PlayScheduled", AudioSource_CUSTOM_PlayScheduled),
