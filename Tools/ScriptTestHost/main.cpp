@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -126,6 +127,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "script-test-host: the managed runtime did not start\n");
         return 3;
     }
+    // The runtime statics the player makes at start-up (the shared shader pass context that
+    // camera renders draw with, among them), before the first engine object.
+    ExecuteInitializations();
     int status;
     {
         // Handlers are registered by message id: the ids come first, as at engine start-up.
@@ -138,6 +142,7 @@ int main(int argc, char** argv)
     // After the object model: its teardown destroys textures and meshes, which free their GL
     // objects through the device.
     script_test_host::StopGraphics();
+    ExecuteCleanup();
     CleanupScriptingRuntime();
     return status;
 }

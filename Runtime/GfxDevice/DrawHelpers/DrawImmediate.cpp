@@ -85,6 +85,8 @@ void DrawImmediate::Begin(GfxPrimitiveType topology, const ChannelAssigns* chann
 void DrawImmediate::BeginBuffer()
 {
     m_Count = 0;
+    // A fresh chunk each time: the VBO hands a handle still valid this frame its old chunk back.
+    m_Chunk = DynamicVBOChunkHandle();
     if (m_Device.GetDynamicVBO().GetChunk(kStride, kMaxVertices, 0, m_Topology, &m_Chunk))
         m_Write = static_cast<uint8_t*>(m_Chunk.vbPtr);
     else

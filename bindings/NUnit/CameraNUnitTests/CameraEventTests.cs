@@ -76,5 +76,32 @@ namespace CameraNUnitTests
             StringAssert.Contains("handler failed", Engine.LogEntryMessage(0));
             StringAssert.Contains("CameraEventTests", Engine.LogEntryStackTrace(0), "logged with its trace");
         }
+
+        [Test]
+        public void ARenderRaisesTheThreeEventsInOrderWithTheCamera()
+        {
+            Assert.IsTrue(Engine.StartGraphics(64, 64), "the headless OpenGL ES device");
+            Camera camera = MakeCamera("c");
+            Camera.onPreCull += Record("cull");
+            Camera.onPreRender += Record("render");
+            Camera.onPostRender += Record("post");
+            camera.Render();
+            CollectionAssert.AreEqual(new[] { "cull:c", "render:c", "post:c" }, m_Calls);
+        }
+
+        [Test]
+        public void AThrowingPreRenderHandlerIsLoggedAndTheRenderGoesOn()
+        {
+            Assert.IsTrue(Engine.StartGraphics(64, 64), "the headless OpenGL ES device");
+            Camera camera = MakeCamera("c");
+            Camera.onPreRender += c => { throw new InvalidOperationException("pre-render failed"); };
+            Camera.onPostRender += Record("post");
+            Engine.BeginLogCapture();
+            camera.Render();
+            Engine.EndLogCapture();
+            CollectionAssert.AreEqual(new[] { "post:c" }, m_Calls, "the render reached its end");
+            Assert.AreEqual(1, Engine.LogEntryCount());
+            StringAssert.Contains("pre-render failed", Engine.LogEntryMessage(0));
+        }
     }
 }

@@ -200,9 +200,13 @@ namespace CameraNUnitTests
         [Test]
         public void HdrReadsWhetherTheCameraReallyRendersHdr()
         {
-            // No device here: no HDR render texture format.
+            // llvmpipe renders into half-float textures, so the request is what decides.
+            Assert.IsTrue(Engine.StartGraphics(64, 64), "the headless OpenGL ES device");
             Camera camera = MakeCamera("c");
+            Assert.IsFalse(camera.hdr);
             camera.hdr = true;
+            Assert.IsTrue(camera.hdr);
+            camera.hdr = false;
             Assert.IsFalse(camera.hdr);
         }
 

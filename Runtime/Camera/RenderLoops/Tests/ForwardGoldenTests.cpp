@@ -15,6 +15,7 @@
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -300,4 +301,51 @@ TEST_F(ForwardGoldenTest, ARenderableAtQueue2000DrawsBeforeTheFirstObjectOfThatQ
     RenderFrame();
     GetRenderManager().RemoveCameraRenderable(&renderable);
     EXPECT_EQ(std::vector<int>{1}, renderable.drawnAfter) << "after the queue-1000 cube, before the queue-2000 one";
+}
+
+// The device's immediate mode after a material pass, as GL draws: quads, a strip and lines in
+// their vertex colours under a full-screen orthographic projection.
+TEST_F(ForwardGoldenTest, ImmediateQuadsStripAndLinesAfterSetPass)
+{
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.1f, 0.1f, 0.15f, 1), 1.0f, 0);
+    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, *m_Device);
+    Derud::Material* material = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 1, 1, 1));
+    const ChannelAssigns* channels = material->SetPassSlow(0, *g_SharedPassContext, 0);
+    ASSERT_NE(nullptr, channels);
+
+    m_Device->ImmediateBegin(kPrimitiveQuads, channels);
+    m_Device->ImmediateColor(1, 0, 0, 1);
+    m_Device->ImmediateVertex(0.1f, 0.1f, 0);
+    m_Device->ImmediateVertex(0.1f, 0.45f, 0);
+    m_Device->ImmediateVertex(0.45f, 0.45f, 0);
+    m_Device->ImmediateVertex(0.45f, 0.1f, 0);
+    m_Device->ImmediateColor(0, 1, 0, 1);
+    m_Device->ImmediateVertex(0.55f, 0.1f, 0);
+    m_Device->ImmediateVertex(0.55f, 0.45f, 0);
+    m_Device->ImmediateColor(0, 0, 1, 1);
+    m_Device->ImmediateVertex(0.9f, 0.45f, 0);
+    m_Device->ImmediateVertex(0.9f, 0.1f, 0);
+    m_Device->ImmediateEnd();
+
+    m_Device->ImmediateBegin(kPrimitiveTriangleStrip, channels);
+    for (int i = 0; i <= 8; ++i)
+    {
+        m_Device->ImmediateColor(i / 8.0f, 1, 1 - i / 8.0f, 1);
+        m_Device->ImmediateVertex(0.1f + 0.1f * i, (i & 1) ? 0.75f : 0.6f, 0);
+    }
+    m_Device->ImmediateEnd();
+
+    m_Device->ImmediateBegin(kPrimitiveLines, channels);
+    m_Device->ImmediateColor(1, 1, 1, 1);
+    m_Device->ImmediateVertex(0.05f, 0.9f, 0);
+    m_Device->ImmediateVertex(0.95f, 0.9f, 0);
+    m_Device->ImmediateEnd();
+    m_Device->EndFrame();
+
+    golden::Image image;
+    image.width = image.height = kSize;
+    image.rgba.resize((size_t)kSize * kSize * 4);
+    m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
+    EXPECT_EQ("", Compare(image, "immediate-quads-strip-lines"));
 }
