@@ -94,6 +94,9 @@ void AwakeFromLoadQueue::Add(Object& object, const TypeTree* /*oldType*/, bool /
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     LockObjectCreation();
+    // One rehash for the whole batch instead of one per doubling while it goes in.
+    if (InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMap())
+        map->resize(map->size() + GetItemCount());
     dynamic_array<Object*> refused(kMemTempAlloc);
     for (dynamic_array<Item>& queue : m_ItemArrays)
     {

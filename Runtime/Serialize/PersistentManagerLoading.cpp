@@ -395,16 +395,15 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     }
     else
     {
-        for (int i = 0; i < count; ++i)
-        {
-            SerializedObjectIdentifier identifier;
-            identifier.serializedFileIndex = index;
-            identifier.localIdentifierInFile = localIdentifiers[i];
-            instanceIDs[i] = m_Remapper.GetOrGenerateMemoryID(identifier);
-        }
+        m_Remapper.GetOrGenerateMemoryIDs(index, localIdentifiers, (size_t)count, instanceIDs);
         CheckInstanceIDsLoaded(instanceIDs, count);
     }
 
+    {
+        // Every object of the file passes through the queue: size it once.
+        IntegrationLock integration(*this);
+        m_ThreadedObjectActivationQueue.resize(m_ThreadedObjectActivationQueue.size() + (size_t)count);
+    }
     m_ActiveNameSpace = index;
     for (int i = 0; i < count; ++i)
     {

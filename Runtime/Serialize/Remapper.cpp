@@ -54,6 +54,55 @@ int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier
     return m_LastInstanceID;
 }
 
+void Remapper::GetOrGenerateMemoryIDs(int serializedFileIndex, const int64_t* localIdentifiers, size_t count,
+                                      int* outInstanceIDs)
+{
+    SerializedObjectIdentifier identifier;
+    identifier.serializedFileIndex = serializedFileIndex;
+    if (serializedFileIndex == -1 || m_PreallocatedFileIndex == serializedFileIndex)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            identifier.localIdentifierInFile = localIdentifiers[i];
+            outInstanceIDs[i] = GetOrGenerateMemoryID(identifier);
+        }
+        return;
+    }
+    // `next` is the first entry not below the previous identifier: where the next one of an
+    // ascending run is, or where it goes.
+    SerializedObjectToInstanceIDMap::iterator next = m_SerializedObjectToInstanceID.end();
+    for (size_t i = 0; i < count; ++i)
+    {
+        identifier.localIdentifierInFile = localIdentifiers[i];
+        // A few steps forward, else a search: entries of other loads may lie in between.
+        int steps = i > 0 && localIdentifiers[i - 1] < localIdentifiers[i] ? 4 : 0;
+        while (steps > 0 && next != m_SerializedObjectToInstanceID.end() && next->first < identifier)
+        {
+            ++next;
+            --steps;
+        }
+        if (steps == 0)
+            next = m_SerializedObjectToInstanceID.lower_bound(identifier);
+        if (next != m_SerializedObjectToInstanceID.end() && !(identifier < next->first))
+        {
+            outInstanceIDs[i] = next->second;
+            continue;
+        }
+        if (m_LastInstanceID > INT_MAX - 2)
+        {
+            ErrorString(Format("No instance id is left for object %lld of serialized file %d; it is treated as missing.",
+                               (long long)identifier.localIdentifierInFile, identifier.serializedFileIndex));
+            outInstanceIDs[i] = 0;
+            continue;
+        }
+        m_LastInstanceID += 2;
+        // Inserted just before `next`, which therefore stays the first entry above it.
+        m_SerializedObjectToInstanceID.emplace_hint(next, identifier, m_LastInstanceID);
+        m_InstanceIDToSerializedObject.emplace_hint(m_InstanceIDToSerializedObject.end(), m_LastInstanceID, identifier);
+        outInstanceIDs[i] = m_LastInstanceID;
+    }
+}
+
 bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out) const
 {
     if (m_PreallocatedFileIndex != -1 && instanceID >= m_PreallocatedFirst && instanceID <= m_PreallocatedLast)

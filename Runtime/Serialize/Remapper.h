@@ -86,6 +86,9 @@ public:
     // The id of a file object, made (last id + 2) when new. 0 for file index -1, and when no even
     // 32-bit id is left (reported once per call).
     int GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier);
+    // The same for `count` local identifiers of one file, into `outInstanceIDs`. Ascending
+    // identifiers (a file's object table) cost one step of the map each instead of a search.
+    void GetOrGenerateMemoryIDs(int serializedFileIndex, const int64_t* localIdentifiers, size_t count, int* outInstanceIDs);
     // False (and (-1, 0)) when the id belongs to no file object.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out) const;
 

@@ -26,6 +26,7 @@ class LoadSetup
 public:
     LoadSetup() : m_Model(PersistentManagerTestOptions())
     {
+        pmtest::NodeStats::recordAwake = false;
         char folder[] = "/tmp/pm-bench-XXXXXX";
         m_Ok = mkdtemp(folder) != nullptr;
         m_Folder = folder;
@@ -42,6 +43,7 @@ public:
     }
     ~LoadSetup()
     {
+        pmtest::NodeStats::recordAwake = true;
         CleanupPersistentManager();
         RemoveExternalPathRoot(m_Folder + "/");
         DeleteFileOrDirectory(m_Folder);

@@ -45,11 +45,15 @@ struct NodeStats
     // When set, reading a node dereferences its m_Next (what loading code must never do).
     static inline bool dereferenceWhileReading = false;
     static inline Object* dereferenceResult = nullptr;
+    // The awake records (journal, modes, what was loaded at awake) are what the tests check;
+    // benchmarks switch them off so they time the loading, not the record keeping.
+    static inline bool recordAwake = true;
     static void Reset()
     {
         reads = 0;
         dereferenceWhileReading = false;
         dereferenceResult = nullptr;
+        recordAwake = true;
     }
 };
 }
@@ -93,6 +97,8 @@ public:
     }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
+        if (!pmtest::NodeStats::recordAwake)
+            return;
         m_AwakeModes.push_back((int)mode);
         m_AwakeThread = std::this_thread::get_id();
         // Everything of the batch is registered before the first object wakes up.

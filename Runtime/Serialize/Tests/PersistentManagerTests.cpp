@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <set>
+#include <vector>
 
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
@@ -38,6 +39,45 @@ TEST(Remapper, IdsArePositiveEvenAndStablePerIdentifier)
     EXPECT_EQ(back, FileObject(1, 5));
     EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(8, back));
     EXPECT_EQ(back, FileObject(-1, 0));
+}
+
+// The batch form must hand out exactly the ids one call per identifier would, whatever the
+// order, with known identifiers of this and other files lying in between.
+TEST(Remapper, BatchIdsEqualOneCallPerIdentifier)
+{
+    const std::vector<std::vector<int64_t>> batches = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {10, 9, 8, 7, 1},
+        {3, 3, 2, 2, 40, 41, 42},
+        {-5, 0, 5, 100, 101, 6, 7, 200, 1000, 1001, 1002, 1003, 1004, 1005},
+        {}};
+    Remapper single;
+    Remapper batch;
+    for (Remapper* remapper : {&single, &batch})
+    {
+        // Known entries around and inside the batches' ranges, in files 0 and 2.
+        for (int64_t local : {4, 8, 41, 150, 1003})
+            remapper->GetOrGenerateMemoryID(FileObject(1, local));
+        remapper->GetOrGenerateMemoryID(FileObject(0, 7));
+        remapper->GetOrGenerateMemoryID(FileObject(2, 1));
+    }
+    for (const std::vector<int64_t>& locals : batches)
+    {
+        std::vector<int> expected;
+        for (int64_t local : locals)
+            expected.push_back(single.GetOrGenerateMemoryID(FileObject(1, local)));
+        std::vector<int> got(locals.size(), -1);
+        batch.GetOrGenerateMemoryIDs(1, locals.data(), locals.size(), got.data());
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_EQ(batch.GetEntryCount(), single.GetEntryCount());
+    EXPECT_EQ(batch.GetLastInstanceID(), single.GetLastInstanceID());
+    for (int id = 2; id <= single.GetLastInstanceID(); id += 2)
+    {
+        SerializedObjectIdentifier a, b;
+        EXPECT_EQ(single.InstanceIDToSerializedObjectIdentifier(id, a), batch.InstanceIDToSerializedObjectIdentifier(id, b));
+        EXPECT_EQ(a, b);
+    }
 }
 
 TEST(Remapper, RemovingAFileForgetsOnlyItsIds)
