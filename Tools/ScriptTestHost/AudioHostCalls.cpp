@@ -1,16 +1,18 @@
 // Native bodies of DerudTesting.Engine's audio services (Runner/EngineAudio.cs): an audio
 // manager on the engine's non-real-time output (each frame mixes a set number of samples, so the
 // DSP clock is exact), frames of it, the mixed output, and a WAV-file microphone behind a granted
-// or denied microphone authorization. Main thread.
+// or denied microphone authorization, and test mixers. Main thread.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "External/SoundSystem/SoundSystem.h"
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/Tests/MixerTestSupport.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace
 {
@@ -127,6 +130,18 @@ bool HasMicrophoneAuthorization()
     return GetUserAuthorizationManager().HasUserAuthorization(kUserAuthorizationMicrophone);
 }
 
+// A mixer built as the audio tests' MixerTestSupport builds it (Master, Music, SFX; "Loud" and
+// "Quiet"; "MusicVolume" exposed), its groups' GUIDs new for every call; the script wrapper.
+ScriptingObject* CreateTestMixer(ICallString name)
+{
+    static uint32_t nextGUID = 1000;
+    std::vector<DerudGUID> guids;
+    for (int g = 0; g < 3; ++g)
+        guids.push_back(DerudGUID(nextGUID++, 0x6d697865, 0, 0));
+    audio_test::TestMixer mixer = audio_test::MakeTestMixer(name.AsUTF8().c_str(), audio_test::MakeMixerConstant(0, guids));
+    return Scripting::ScriptingWrapperFor(mixer.mixer);
+}
+
 void RegisterAudioHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::StartAudio", (const void*)&StartAudio);
@@ -137,6 +152,7 @@ void RegisterAudioHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::FeedMicrophone", (const void*)&FeedMicrophone);
     scripting_add_internal_call("DerudTesting.Engine::SetMicrophoneAuthorization", (const void*)&SetMicrophoneAuthorization);
     scripting_add_internal_call("DerudTesting.Engine::HasMicrophoneAuthorization", (const void*)&HasMicrophoneAuthorization);
+    scripting_add_internal_call("DerudTesting.Engine::CreateTestMixer", (const void*)&CreateTestMixer);
 }
 
 InternalCallRegistration sAudioHostCallsRegistration(&RegisterAudioHostCalls);

@@ -35,5 +35,10 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool HasMicrophoneAuthorization();
+
+        // A mixer of three groups (Master, Music and SFX below it) and two snapshots, "Loud" and
+        // "Quiet" (Music at -6 dB), with "MusicVolume" exposed; the current audio manager runs it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VuzerAroved.Audio.AudioMixer CreateTestMixer(string name);
     }
 }
