@@ -12,11 +12,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "External/SoundSystem/SoundSystem.h"
+#include "Runtime/Audio/Benchmarks/AudioBenchmarkSupport.h"
 #include "Runtime/Audio/mixer/AudioMixerDSPs.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -44,27 +44,6 @@ std::vector<float> Noise(size_t count)
         f = float(x >> 8) / float(1 << 24) - 0.5f;
     }
     return v;
-}
-
-// A mono 16-bit PCM WAV of the samples (benchmarks link no test framework, so not the suites'
-// writer).
-std::vector<uint8_t> Pcm16Wav(const std::vector<float>& samples)
-{
-    std::vector<uint8_t> w;
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            w.push_back(uint8_t(v >> (8 * i)));
-    };
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    w.insert(w.end(), {'R', 'I', 'F', 'F'});
-    put(36 + dataBytes, 4);
-    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4), put(1, 2), put(1, 2), put(kRate, 4), put(kRate * 2, 4), put(2, 2), put(16, 2);
-    w.insert(w.end(), {'d', 'a', 't', 'a'});
-    put(dataBytes, 4);
-    for (float f : samples)
-        put(uint32_t(uint16_t(int16_t(std::lrint(f * 32767.0f)))), 2);
-    return w;
 }
 
 DerudAudioEffectState StateWith(void* effectData, float* sideChain = nullptr)
@@ -176,9 +155,8 @@ struct TenSecondSound
         std::vector<float> tone(kTenSeconds);
         for (unsigned i = 0; i < kTenSeconds; ++i)
             tone[i] = 0.5f * std::sin(float(i) * 0.05f);
-        const std::vector<uint8_t> wav = Pcm16Wav(tone);
-        std::ofstream("bench-ten-seconds.wav", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(tone, kRate);
+        audio_bench::WriteBytes("bench-ten-seconds.wav", wav);
         StreamedResource resource;
         resource.m_Source = "bench-ten-seconds.wav";
         resource.m_Size = wav.size();
