@@ -91,5 +91,16 @@ namespace QualityNUnitTests
         {
             Assert.AreEqual(ColorSpace.Gamma, QualitySettings.activeColorSpace);
         }
+
+        // (requested, stored): the device keeps -1 .. 10 frames in flight.
+        [TestCase(-5, -1)]
+        [TestCase(25, 10)]
+        [TestCase(3, 3)]
+        public void QueuedFramesAreClampedOnTheDevice(int requested, int stored)
+        {
+            Assert.IsTrue(Engine.StartGraphics(64, 64), "the headless OpenGL ES device");
+            QualitySettings.maxQueuedFrames = requested;
+            Assert.AreEqual(stored, QualitySettings.maxQueuedFrames);
+        }
     }
 }
