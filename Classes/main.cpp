@@ -347,30 +347,35 @@ int main(int argc, char** argv)
     std::printf("derud: contexts: %s\n", gl->GetName());
     SetGLContextBackend(gl.get());
 
-    RunController controller(output);
-    auto presented = [&controller] { return controller.presentedFrames(); };
-    std::unique_ptr<ScriptedInput> scripted;
-    if (!touchScriptPath.empty())
-        scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-    auto beforeRefresh = [&scripted] {
-        if (scripted)
-            scripted->BeforeRefresh();
-    };
     int status = 0;
-    if (window)
     {
-        WindowInput input(*window);
-        host::SdlUIBackend backend(*window, framesGiven ? frames : -1, presented);
-        backend.SetEventHook([&input](const SDL_Event& event) { input.Handle(event); });
-        backend.SetBeforeRefresh(beforeRefresh);
-        status = host::ApplicationMain(&controller, backend);
-    }
-    else
-    {
-        host::HeadlessUIBackend backend(frames, presented);
-        if (scripted)
+        // The controller goes while the context backend is still installed: it gives back the
+        // context it selected the API with.
+        RunController controller(output);
+        auto presented = [&controller] { return controller.presentedFrames(); };
+        std::unique_ptr<ScriptedInput> scripted;
+        if (!touchScriptPath.empty())
+            scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
+        auto beforeRefresh = [&scripted] {
+            if (scripted)
+                scripted->BeforeRefresh();
+        };
+        if (window)
+        {
+            WindowInput input(*window);
+            host::SdlUIBackend backend(*window, framesGiven ? frames : -1, presented);
+            backend.SetEventHook([&input](const SDL_Event& event) { input.Handle(event); });
             backend.SetBeforeRefresh(beforeRefresh);
-        status = host::ApplicationMain(&controller, backend);
+            status = host::ApplicationMain(&controller, backend);
+        }
+        else
+        {
+            host::HeadlessUIBackend backend(frames, presented);
+            if (scripted)
+                backend.SetBeforeRefresh(beforeRefresh);
+            status = host::ApplicationMain(&controller, backend);
+        }
+        host::Application::Shared().SetDelegate(nullptr);
     }
     SetGLContextBackend(nullptr);
     SetGlobalPreferencesStore(nullptr);

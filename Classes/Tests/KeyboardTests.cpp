@@ -17,6 +17,14 @@ protected:
         ShellTest::SetUp();
         Start(controller);
     }
+    void TearDown() override
+    {
+        // The fixture's controller outlives the fake backend ShellTest uninstalls: its context is
+        // given back while the backend is there.
+        if (controller.glesContext())
+            gl.DestroyContext(controller.glesContext());
+        ShellTest::TearDown();
+    }
     // Between two refreshes the main queue runs the deferred hides; then the refresh delivers the
     // UI events, which bring up a keyboard a script opened (the recording engine leaves that
     // delivery to the test).

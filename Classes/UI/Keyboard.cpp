@@ -1,6 +1,7 @@
 #include "Classes/UI/Keyboard.h"
 
 #include <any>
+#include <utility>
 
 #include "Classes/Derud/DerudDisplaySurface.h"
 #include "Classes/Derud/DeviceSettings.h"
@@ -14,7 +15,10 @@
 
 namespace
 {
-std::unique_ptr<KeyboardDelegate> _keyboard;
+// Never destroyed by exit: the delegate's destructor leaves the notification centre, the text
+// input and the touch policies, function-local statics that exit destroys before any namespace
+// static (a script quit ends the process with std::exit). Destroy ends it while they live.
+KeyboardDelegate* _keyboard = nullptr;
 bool _shouldHideInput = false;
 bool _shouldHideInputChanged = false;
 // No status bar is drawn on this machine.
@@ -132,21 +136,22 @@ void KeyboardDelegate::Initialize()
         HostReportAssertion("[KeyboardDelegate Initialize] called after creating keyboard", __FILE__, __LINE__);
         return;
     }
-    _keyboard.reset(new KeyboardDelegate());
+    _keyboard = new KeyboardDelegate();
 }
 
 KeyboardDelegate& KeyboardDelegate::Instance()
 {
     if (!_keyboard)
-        _keyboard.reset(new KeyboardDelegate());
+        _keyboard = new KeyboardDelegate();
     return *_keyboard;
 }
 
-KeyboardDelegate* KeyboardDelegate::InstanceIfExists() { return _keyboard.get(); }
+KeyboardDelegate* KeyboardDelegate::InstanceIfExists() { return _keyboard; }
 
 void KeyboardDelegate::Destroy()
 {
-    _keyboard.reset();
+    // Cleared before the destructor runs: its notifications must not find a half-gone delegate.
+    delete std::exchange(_keyboard, nullptr);
     _shouldHideInput = false;
     _shouldHideInputChanged = false;
 }
