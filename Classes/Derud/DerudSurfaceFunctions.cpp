@@ -1,10 +1,14 @@
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 
+#include "Classes/DerudAppController.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 namespace
 {
@@ -98,16 +102,15 @@ void DerudSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
         DerudBindFramebuffer(0, AsExternal(depth)->framebuffer);
 }
 
-void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+namespace
 {
-    if (!gGL || !source || !color)
-        return;
-    const ExternalSurfaceGLES* src = AsExternal(source);
+// A source no shader can sample (a renderbuffer): GL's own scaled copy.
+void CopyRenderbufferScaled(const ExternalSurfaceGLES* src, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
     DerudSetRenderTarget(color, depth);
     GLuint read = src->framebuffer;
     if (read == 0)
     {
-        // The source is a texture no framebuffer was registered for (the resolved target).
         const void* context = DerudGetCurrentContextEAGL();
         if (s_BlitReadFramebuffer == 0 || s_BlitReadContext != context)
         {
@@ -116,15 +119,59 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
         }
         read = s_BlitReadFramebuffer;
         gGL->BindFramebuffer(gl::kReadFramebuffer, read);
-        if (src->texture)
-            gGL->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src->texture, 0);
-        else
-            gGL->glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, src->renderbuffer);
+        gGL->glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, src->renderbuffer);
     }
     gGL->BindFramebuffer(gl::kReadFramebuffer, read);
     gGL->BindFramebuffer(gl::kDrawFramebuffer, AsExternal(color)->framebuffer);
-    // The scaled copy: linear filtering, as the blit texture samples.
-    gGL->glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gGL->glBlitFramebuffer(0, 0, src->width, src->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+LowerResBlitTexture* ScreenBlitTexture()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen ? dynamic_cast<LowerResBlitTexture*>(screen->GetBlitTexture()) : nullptr;
+}
+}
+
+void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    if (!gGL || !device || !source || !color)
+        return;
+    const ExternalSurfaceGLES* src = AsExternal(source);
+    if (src->texture == 0)
+    {
+        if (src->renderbuffer != 0)
+            CopyRenderbufferScaled(src, color, depth);
+        return;
+    }
+    // The engine id the frame is sampled under: the screen manager's blit texture; without an
+    // engine screen (the shell driven alone) one id of the shell's own.
+    TextureID id;
+    if (LowerResBlitTexture* blit = ScreenBlitTexture())
+    {
+        blit->UpdateFromNative(DerudSelectedRenderingAPI(), (intptr_t)src->texture, source->width, source->height);
+        id = blit->GetTextureID();
+    }
+    else
+    {
+        static const TextureID s_ShellBlitID = GfxDevice::CreateTextureID();
+        id = s_ShellBlitID;
+        device->RegisterNativeTexture(id, (intptr_t)src->texture, kTexDim2D);
+    }
+    // The pair becomes the device's target for the draw; the engine's own comes back after.
+    const GLuint engineFramebuffer = device->GetDefaultFramebuffer();
+    const RenderSurfaceGLES* engineColor = device->GetFramebuffer().GetDefaultColorSurface();
+    const int engineWidth = engineColor->width, engineHeight = engineColor->height;
+    DerudMakeDefaultFramebufferGLES(color, depth);
+    device->DisableScissor();
+    device->ClearCurrentFramebuffer(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    // One draw of the frame over the whole target, linear filtering as the texture is set up.
+    gles::BlitFramebuffer(device->GetFramebuffer().BlitQuad(), *device, id);
+    // The id points at the frame for this draw only: the record goes with it, so nothing of it
+    // outlives the device or the surface's texture.
+    device->UnregisterNativeTexture(id);
+    device->UpdateDefaultFramebuffer(engineFramebuffer, engineWidth, engineHeight);
 }
 
 void DerudDisableRenderBuffers(RenderSurfaceBase*, RenderSurfaceBase*)

@@ -1081,6 +1081,26 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     delete record;
 }
 
+void GfxDeviceGLES::RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim)
+{
+    GLESTexture* record = gles::FindOrCreateTexture(id);
+    record->name = static_cast<GLuint>(nativeTex);
+    record->dim = dim;
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID id)
+{
+    GLESTexture* record = gles::QueryTexture(id);
+    TextureIdMap::RemoveTexture(id);
+    delete record;
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID id)
+{
+    const GLESTexture* record = gles::QueryTexture(id);
+    return record ? static_cast<intptr_t>(record->name) : 0;
+}
+
 // ---- creation ----
 
 GfxDevice* CreateGLESGfxDevice(GfxDeviceRenderer renderer)

@@ -133,6 +133,11 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // A GL texture made by someone else, sampled under an engine id: the record is the device's,
+    // the GL texture stays its maker's (unregistering never deletes it).
+    void RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID id) override;
+    intptr_t GetNativeTexturePointer(TextureID id) override;
 
     GfxPresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
     void BeginFrame() override;

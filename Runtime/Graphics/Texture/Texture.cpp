@@ -4,7 +4,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -37,14 +39,21 @@ Texture::Texture(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObjec
 
 Texture::~Texture() = default;
 
+namespace
+{
+Object* MakeBlitTexture() { return LowerResBlitTexture::CreateFromCode(); }
+}
+
 void Texture::InitializeClass()
 {
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = new TextureIDMap();
+    SetBlitTextureFactory(&MakeBlitTexture);
 }
 
 void Texture::CleanupClass()
 {
+    SetBlitTextureFactory(nullptr);
     delete s_TextureIDMap;
     s_TextureIDMap = nullptr;
 }

@@ -836,3 +836,40 @@ TEST_F(GLESDrawTest, InverseAndTransposedInstanceMatricesMatchTheWorldAndViewOfT
     EXPECT_EQ(255, pixel[1]);
     device->SetViewMatrix(Matrix4x4f::identity);
 }
+
+TEST_F(GLESDrawTest, ANativeTextureIsSampledUnderItsIdAndStaysItsMakersWhenUnregistered)
+{
+    ApiGLES& api = device->GetApi();
+    GLuint native = 0;
+    api.glGenTextures(1, &native);
+    api.BindTexture(0, native, kTexDim2D);
+    const uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    auto drawnGreen = [&](TextureID id) {
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->GetFramebuffer().Prepare();
+        gles::BlitFramebuffer(device->GetFramebuffer().BlitQuad(), *device, id);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        return device->ReadbackImage(image, 32, 32, 1, 1, 0, 0) && pixel[0] == 0 && pixel[1] == 255;
+    };
+    const TextureID id = GfxDevice::CreateTextureID();
+    EXPECT_EQ(0, device->GetNativeTexturePointer(id));
+    device->RegisterNativeTexture(id, (intptr_t)native, kTexDim2D);
+    device->RegisterNativeTexture(id, (intptr_t)native, kTexDim2D);   // an update, not a second record
+    EXPECT_EQ((intptr_t)native, device->GetNativeTexturePointer(id));
+    EXPECT_TRUE(drawnGreen(id));
+
+    device->UnregisterNativeTexture(id);
+    EXPECT_EQ(0, device->GetNativeTexturePointer(id));
+    device->UnregisterNativeTexture(id);   // absent: nothing
+    // The GL texture outlived its entry: under a new id it still holds its texels.
+    const TextureID again = GfxDevice::CreateTextureID();
+    device->RegisterNativeTexture(again, (intptr_t)native, kTexDim2D);
+    EXPECT_TRUE(drawnGreen(again));
+    device->UnregisterNativeTexture(again);
+    api.DeleteTexture(native);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), api.glGetError());
+}
