@@ -11,6 +11,12 @@
 struct GradientDeprecated5
 {
     ColorRGBA32 keys[5];
+
+    static const char* GetTypeString() { return "Gradient"; }
+    static constexpr bool kMightContainPPtr = false;
+    // "m_Color[0]" .. "m_Color[4]"; defined with the trail renderer, which stores it.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // What Build3DLine needs. The geometry jobs fill the two output pointers, the matrices and

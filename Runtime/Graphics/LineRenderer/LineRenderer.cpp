@@ -1,16 +1,10 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Camera/Core/Camera.h"
-#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/Geometry/AABBUtility.h"
-#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -30,15 +24,10 @@ struct LineRendererGeometryJob
 
     static size_t SizeFor(int points) { return offsetof(LineRendererGeometryJob, points) + sizeof(Vector3f) * (size_t)points; }
 };
-
-bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
-{
-    return std::memcmp(&a, &b, sizeof(Matrix4x4f)) == 0;
-}
 } // namespace
 
 LineRenderer::LineRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Super(kRendererLine, label, mode), m_Positions(label), m_CachedWorldToCamera(Matrix4x4f::identity)
+    : Super(kRendererLine, label, mode), m_Positions(label)
 {
     m_Parameters.startColor = ColorRGBA32(0, 0, 0, 0);
     m_Parameters.endColor = ColorRGBA32(0, 0, 0, 0);
@@ -163,104 +152,55 @@ void LineRenderer::UpdateTransformInfo()
     }
 }
 
+GeometryJobData* LineRenderer::MakeGeometryJob(BaseRenderer& renderer, const Matrix4x4f& worldToCamera,
+                                               const Matrix4x4f& cameraToWorld, uint32_t& pointCount)
+{
+    LineRenderer& line = static_cast<LineRenderer&>(static_cast<Renderer&>(renderer));
+    const int n = (int)line.m_Positions.size();
+    if (n < 2)
+        return nullptr;
+    LineRendererGeometryJob* job = new (AllocateRibbonJob(LineRendererGeometryJob::SizeFor(n))) LineRendererGeometryJob();
+    job->worldSpace = line.m_UseWorldSpace;
+    job->pointCount = n;
+    std::memcpy(job->points, line.m_Positions.data(), sizeof(Vector3f) * (size_t)n);
+    if (!line.m_UseWorldSpace)
+        job->localToWorld = line.m_TransformInfo.worldMatrix;
+    job->parameters = MakeRibbonParameters(line.m_Parameters, worldToCamera, cameraToWorld);
+    pointCount = (uint32_t)n;
+    return &job->header;
+}
+
+RibbonGeometry& LineRenderer::GeometryOf(BaseRenderer& renderer)
+{
+    return static_cast<LineRenderer&>(static_cast<Renderer&>(renderer)).m_Geometry;
+}
+
 void LineRenderer::RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera)
 {
-    if (camera == nullptr || count <= 0)
+    if (camera == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    const Matrix4x4f worldToCamera = camera->GetWorldToCameraMatrix();
-    const Matrix4x4f cameraToWorld = camera->GetCameraToWorldMatrix();
-    GeometryJobInstruction instructions[kMaxRenderersPerBatch];
-    LineRenderer* built[kMaxRenderersPerBatch];
-    for (int first = 0; first < count; first += kMaxRenderersPerBatch)
-    {
-        const int end = std::min(count, first + kMaxRenderersPerBatch);
-        const UniqueSmallID fence = device.CreateGeometryJobFence();
-        uint32_t byteOffset = 0;
-        int jobs = 0;
-        for (int i = first; i < end; ++i)
-        {
-            LineRenderer& line = *static_cast<LineRenderer*>(static_cast<Renderer*>(renderers[i]));
-            if (vbo.IsHandleValid(line.m_ChunkHandle) && SameMatrix(line.m_CachedWorldToCamera, worldToCamera))
-                continue;
-            const int n = (int)line.m_Positions.size();
-            if (n < 2)
-                continue;
-            void* memory = malloc_internal(LineRendererGeometryJob::SizeFor(n), 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
-            LineRendererGeometryJob* job = new (memory) LineRendererGeometryJob();
-            job->worldSpace = line.m_UseWorldSpace;
-            job->pointCount = n;
-            std::memcpy(job->points, line.m_Positions.data(), sizeof(Vector3f) * (size_t)n);
-            if (!line.m_UseWorldSpace)
-                job->localToWorld = line.m_TransformInfo.worldMatrix;
-            job->parameters.startColor = line.m_Parameters.startColor;
-            job->parameters.endColor = line.m_Parameters.endColor;
-            job->parameters.startWidth = line.m_Parameters.startWidth;
-            job->parameters.endWidth = line.m_Parameters.endWidth;
-            job->parameters.useGradient = false;
-            job->parameters.worldToCamera = worldToCamera;
-            job->parameters.cameraToWorld = cameraToWorld;
-            GeometryJobInstruction& instruction = instructions[jobs];
-            instruction = GeometryJobInstruction();
-            instruction.fence = fence;
-            instruction.data = &job->header;
-            instruction.vertexStride = kVertexStride;
-            instruction.vertexCount = 2u * (uint32_t)n;
-            instruction.indexCount = 0;
-            line.m_VertexByteOffset = byteOffset;
-            byteOffset += 2u * kVertexStride * (uint32_t)n;
-            line.m_CachedWorldToCamera = worldToCamera;
-            built[jobs++] = &line;
-        }
-        if (jobs == 0)
-        {
-            device.PutGeometryJobFence(fence);
-            continue;
-        }
-        DynamicVBOChunkHandle handle;
-        device.ScheduleDynamicVBOGeometryJobsInternal(&LineRenderer::RenderGeometryJob, instructions, jobs, kPrimitiveTriangleStrip, &handle);
-        for (int j = 0; j < jobs; ++j)
-            built[j]->m_ChunkHandle = handle;
-        device.PutGeometryJobFence(fence);
-    }
+    const RibbonJobSource source = {&LineRenderer::MakeGeometryJob, &LineRenderer::GeometryOf, &LineRenderer::RenderGeometryJob};
+    ScheduleRibbonJobs(renderers, count, *camera, source);
 }
 
 void LineRenderer::RenderGeometryJob(void* data)
 {
     LineRendererGeometryJob* job = static_cast<LineRendererGeometryJob*>(data);
-    if (job->header.outputVertices != nullptr)
-    {
-        if (!job->worldSpace)
-            for (int i = 0; i < job->pointCount; ++i)
-                job->points[i] = job->localToWorld.MultiplyPoint3(job->points[i]);
-        MinMaxAABB discarded;
-        job->parameters.vertexOutput = job->header.outputVertices;
-        job->parameters.boundsOutput = &discarded;
-        Build3DLine(job->parameters, job->points, (int)(job->header.vertexAmount / 2));
-    }
+    if (job->header.outputVertices != nullptr && !job->worldSpace)
+        for (int i = 0; i < job->pointCount; ++i)
+            job->points[i] = job->localToWorld.MultiplyPoint3(job->points[i]);
+    WriteRibbon(job->header, job->parameters, job->points);
     job->~LineRendererGeometryJob();
-    free_alloc_internal(job, kMemTempJobAlloc);
+    FreeRibbonJob(job);
 }
 
 void LineRenderer::Render(int, const ChannelAssigns& channels)
 {
     if (m_Positions.size() < 2)
         return;
-    BaseRenderer* self = this;
-    RenderManager* manager = GetRenderManagerPtr();
-    if (manager != nullptr && manager->GetCurrentCameraPtr() != nullptr)
-        GlobalCallbacks::Get().rendererCullingOutputReady[kRendererLine].Invoke(&self, 1, manager->GetCurrentCameraPtr());
-    GfxDevice& device = GetGfxDevice();
-    device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
-    if (m_CustomProperties != nullptr)
-        device.SetShaderPropertiesShared(m_CustomProperties);
-    MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(kLineChannels);
-    DynamicVBO::DrawParams params;
-    params.stride = kVertexStride;
-    params.firstVertex = m_VertexByteOffset;
-    params.vertexCount = 2u * (uint32_t)m_Positions.size();
-    device.GetDynamicVBO().DrawChunk(m_ChunkHandle, channels, kLineChannels, format->GetVertexDeclaration(channels.GetSourceMap(), nullptr), &params);
+    EnsureRibbonForCurrentCamera(*this, kRendererLine);
+    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+    m_Geometry.Draw((uint32_t)m_Positions.size(), channels, m_CustomProperties);
 }
 
 IMPLEMENT_CLASS_HAS_INIT(LineRenderer)

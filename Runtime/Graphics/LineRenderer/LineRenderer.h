@@ -3,6 +3,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/LineBuilder.h"
+#include "Runtime/Graphics/LineRenderer/RibbonGeometry.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraitsColor.h"
@@ -22,10 +23,6 @@ class LineRenderer : public Renderer
     DECLARE_OBJECT_SERIALIZE()
 
 public:
-    static constexpr uint32_t kVertexStride = 24;
-    static constexpr uint32_t kLineChannels = 0x0D;   // position, colour, first texture coordinate
-    static constexpr int kMaxRenderersPerBatch = 128;
-
     LineRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
 
     static void InitializeClass();
@@ -55,19 +52,21 @@ public:
     static void RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera);
     static void RenderGeometryJob(void* jobData);
 
-    const DynamicVBOChunkHandle& GetChunkHandle() const { return m_ChunkHandle; }
-    uint32_t GetVertexByteOffset() const { return m_VertexByteOffset; }
+    const DynamicVBOChunkHandle& GetChunkHandle() const { return m_Geometry.chunk; }
+    uint32_t GetVertexByteOffset() const { return m_Geometry.vertexByteOffset; }
 
 protected:
     ~LineRenderer() override = default;
 
 private:
+    static GeometryJobData* MakeGeometryJob(BaseRenderer& renderer, const Matrix4x4f& worldToCamera,
+                                            const Matrix4x4f& cameraToWorld, uint32_t& pointCount);
+    static RibbonGeometry& GeometryOf(BaseRenderer& renderer);
+
     bool m_UseWorldSpace = true;
     LineParameters m_Parameters;
     dynamic_array<Vector3f> m_Positions;
-    DynamicVBOChunkHandle m_ChunkHandle;
-    uint32_t m_VertexByteOffset = 0;
-    Matrix4x4f m_CachedWorldToCamera;
+    RibbonGeometry m_Geometry;
 };
 
 // Widths first, then the two colours; the rest is filled per job and never stored.

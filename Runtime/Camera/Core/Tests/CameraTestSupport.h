@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
 
@@ -47,5 +48,27 @@ protected:
     }
 
     std::unique_ptr<ScopedObjectModel> m_Model;
+};
+
+// The same on the null device, with the game objects' message handlers built: renderer
+// components that need no pixels.
+class NullDeviceCameraTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        CameraTest::SetUp();
+        Derud::GameObject::InitializeMessageHandlers();
+    }
+    void TearDown() override
+    {
+        CameraTest::TearDown();
+        SetGfxDevice(m_Previous);
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
 };
 }

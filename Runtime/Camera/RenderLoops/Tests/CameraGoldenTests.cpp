@@ -7,78 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
-#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
-#include "Runtime/Camera/Core/RenderManager.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
-#include "Runtime/Graphics/ScreenManagerHeadless.h"
-#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
-constexpr int kSize = 128;
+using gles_scene_test::kSize;
 
-ScreenManager* MakeScreen()
-{
-    ScreenManagerHeadless::Display display;
-    display.width = kSize;
-    display.height = kSize;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
-class CameraGoldenTest : public ::testing::Test
+class CameraGoldenTest : public gles_scene_test::GLESSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        m_Backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        ASSERT_NE(nullptr, m_Backend) << "the EGL surfaceless platform (Mesa) is required";
-        SetGLContextBackend(m_Backend.get());
-        ASSERT_TRUE(DerudSetupGLContexts(m_Backend.get()));
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kSize, kSize);
-        {
-            ScopedLogCapture quiet;
-            m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        }
-        ASSERT_NE(nullptr, m_Device);
-        SetGfxDevice(m_Device.get());
-        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        InitRenderBufferManager();
-    }
-
-    void TearDown() override
-    {
-        CleanupRenderBufferManager();
-        m_Model.reset();
-        ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
-        SetGfxDevice(nullptr);
-        m_Device.reset();
-        DerudTeardownGLContexts();
-        SetGLContextBackend(nullptr);
-        m_Backend.reset();
-        GetGraphicsCaps().Reset();
-    }
+    bool WantsContentShaders() const override { return false; }
 
     static Camera& MakeCamera(const char* name, float depth, unsigned clearFlags, const ColorRGBAf& color,
                               const Rectf& rect = Rectf(0, 0, 1, 1))
@@ -92,31 +34,10 @@ protected:
         return camera;
     }
 
-    golden::Image Capture()
-    {
-        golden::Image image;
-        image.width = image.height = kSize;
-        image.rgba.resize((size_t)kSize * kSize * 4);
-        m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
-        return image;
-    }
-
     std::string Compare(const golden::Image& image, const char* name)
     {
-        return golden::Compare(image, std::string(DERUD_CAMERA_GOLDEN_DIR) + "/" + name + ".png");
+        return GLESSceneTest::Compare(image, DERUD_CAMERA_GOLDEN_DIR, name);
     }
-
-    void RenderFrame()
-    {
-        m_Device->BeginFrame();
-        GetRenderManager().RenderOffscreenCameras();
-        GetRenderManager().RenderCameras(0);
-        m_Device->EndFrame();
-    }
-
-    std::unique_ptr<GLContextBackend> m_Backend;
-    std::unique_ptr<GfxDeviceGLES> m_Device;
-    std::unique_ptr<ScopedObjectModel> m_Model;
 };
 }
 

@@ -3,64 +3,26 @@
 // "Hidden/Internal-Colored" transparent), compared with reference images beside the tests.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
-#include "Runtime/Camera/Core/RenderManager.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
-#include "Runtime/Graphics/ScreenManagerHeadless.h"
-#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
-#include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
-#include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
 {
-constexpr int kSize = 128;
-
-ScreenManager* MakeScreen()
-{
-    ScreenManagerHeadless::Display display;
-    display.width = kSize;
-    display.height = kSize;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
-DuvoraDod::FastPropertyName Name(const char* name)
-{
-    DuvoraDod::FastPropertyName id;
-    id.Init(name);
-    return id;
-}
+using gles_scene_test::Name;
 
 // A mesh drawn by a renderer of the render interface alone: the loops' view of a mesh renderer.
 class TestMeshRenderer : public BaseRenderer
@@ -128,67 +90,10 @@ Mesh* MakeQuad()
     return mesh;
 }
 
-class ForwardGoldenTest : public ::testing::Test
+class ForwardGoldenTest : public gles_scene_test::GLESSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps().Reset();
-        m_Backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        ASSERT_NE(nullptr, m_Backend) << "the EGL surfaceless platform (Mesa) is required";
-        SetGLContextBackend(m_Backend.get());
-        ASSERT_TRUE(DerudSetupGLContexts(m_Backend.get()));
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kSize, kSize);
-        {
-            ScopedLogCapture quiet;
-            m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        }
-        ASSERT_NE(nullptr, m_Device);
-        SetGfxDevice(m_Device.get());
-        ConfigureShaderParserForCurrentDevice();
-        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        InitRenderBufferManager();
-        ScopedLogCapture log;
-        std::string error;
-        ASSERT_TRUE(BuildContentShaders(DERUD_CONTENT_DIR, m_Built, error)) << error;
-        for (BuiltShader& built : m_Built)
-        {
-            ASSERT_TRUE(built.shader->PrepareParseOfBuildBlock());
-            m_ByName[built.declaredName] = built.shader;
-        }
-        for (BuiltShader& built : m_Built)
-            ParseShaderIfNeeded(built.shader);
-    }
-
-    void TearDown() override
-    {
-        RendererScene& scene = GetRendererScene();
-        while (scene.GetNodeCount() > 0)
-            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
-        m_Renderers.clear();
-        CleanupRenderBufferManager();
-        m_Model.reset();
-        ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
-        SetGfxDevice(nullptr);
-        m_Device.reset();
-        DerudTeardownGLContexts();
-        SetGLContextBackend(nullptr);
-        m_Backend.reset();
-        GetGraphicsCaps().Reset();
-        DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
-    }
-
-    Derud::Material* MakeMaterial(const char* shader, const ColorRGBAf& color)
-    {
-        Shader* found = m_ByName[shader];
-        EXPECT_NE(nullptr, found) << shader;
-        Derud::Material* material = Derud::Material::CreateMaterial(*found, 0);
-        material->SetColor(Name("_Color"), color);
-        return material;
-    }
+    void ReleaseRenderers() override { m_Renderers.clear(); }
 
     TestMeshRenderer& AddRenderer(Mesh* mesh, Derud::Material* material, const Vector3f& position, float scale = 1.0f)
     {
@@ -202,39 +107,11 @@ protected:
         return renderer;
     }
 
-    static Camera& MakeCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
-    {
-        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
-        go.QueryComponent<Transform>()->SetPosition(position);
-        Camera& camera = *go.QueryComponent<Camera>();
-        camera.SetClearFlags(kCameraClearSolidColor);
-        camera.SetBackgroundColor(background);
-        return camera;
-    }
-
-    golden::Image RenderFrame()
-    {
-        m_Device->BeginFrame();
-        GetRenderManager().RenderOffscreenCameras();
-        GetRenderManager().RenderCameras(0);
-        m_Device->EndFrame();
-        golden::Image image;
-        image.width = image.height = kSize;
-        image.rgba.resize((size_t)kSize * kSize * 4);
-        m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
-        return image;
-    }
-
     std::string Compare(const golden::Image& image, const char* name)
     {
-        return golden::Compare(image, std::string(DERUD_CAMERA_GOLDEN_DIR) + "/" + name + ".png");
+        return GLESSceneTest::Compare(image, DERUD_CAMERA_GOLDEN_DIR, name);
     }
 
-    std::unique_ptr<GLContextBackend> m_Backend;
-    std::unique_ptr<GfxDeviceGLES> m_Device;
-    std::unique_ptr<ScopedObjectModel> m_Model;
-    std::vector<BuiltShader> m_Built;
-    std::map<std::string, Shader*> m_ByName;
     std::vector<std::unique_ptr<TestMeshRenderer>> m_Renderers;
 };
 }
@@ -342,10 +219,5 @@ TEST_F(ForwardGoldenTest, ImmediateQuadsStripAndLinesAfterSetPass)
     m_Device->ImmediateVertex(0.95f, 0.9f, 0);
     m_Device->ImmediateEnd();
     m_Device->EndFrame();
-
-    golden::Image image;
-    image.width = image.height = kSize;
-    image.rgba.resize((size_t)kSize * kSize * 4);
-    m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
-    EXPECT_EQ("", Compare(image, "immediate-quads-strip-lines"));
+    EXPECT_EQ("", Compare(Capture(), "immediate-quads-strip-lines"));
 }

@@ -12,21 +12,13 @@
 
 namespace
 {
-class LineRendererTest : public camera_test::CameraTest
+class LineRendererTest : public camera_test::NullDeviceCameraTest
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(&m_Device);
-        CameraTest::SetUp();
-        Derud::GameObject::InitializeMessageHandlers();
-    }
     void TearDown() override
     {
         Renderer::UpdateAllRenderersInternal(true);
-        CameraTest::TearDown();
-        SetGfxDevice(m_Previous);
+        NullDeviceCameraTest::TearDown();
     }
     LineRenderer& MakeLine(const Vector3f& position = Vector3f(0, 0, 0))
     {
@@ -35,8 +27,6 @@ protected:
         return *go.QueryComponent<LineRenderer>();
     }
 
-    NullGfxDevice m_Device;
-    GfxDevice* m_Previous = nullptr;
 };
 
 TEST_F(LineRendererTest, ANewLineHasTwoWhitePointsAndIsVisible)

@@ -1,0 +1,161 @@
+#pragma once
+
+// The scene goldens' common ground: the OpenGL ES device on llvmpipe (EGL surfaceless, 128 x 128
+// back buffer), the object model, a headless screen of the same size, the render buffer manager,
+// and the content's shaders built as the data builder builds them. A frame renders every camera
+// of the render manager; the capture is compared with a reference PNG (tolerance 2 per channel).
+// Test modules that use it define DERUD_CONTENT_DIR.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace gles_scene_test
+{
+constexpr int kSize = 128;
+
+inline ScreenManager* MakeScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = kSize;
+    display.height = kSize;
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
+}
+
+inline ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+inline DuvoraDod::FastPropertyName Name(const char* name)
+{
+    DuvoraDod::FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
+class GLESSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Gles.Start(kHostGraphicsAPIGLES3, kSize, kSize);
+        if (HasFatalFailure())
+            return;
+        m_Device = m_Gles.device.get();
+        ConfigureShaderParserForCurrentDevice();
+        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        SetScreenManagerFactory(&MakeScreen);
+        InitScreenManager();
+        InitRenderBufferManager();
+        if (!WantsContentShaders())
+            return;
+        ScopedLogCapture log;
+        std::string error;
+        ASSERT_TRUE(BuildContentShaders(DERUD_CONTENT_DIR, m_Built, error)) << error;
+        for (BuiltShader& built : m_Built)
+        {
+            ASSERT_TRUE(built.shader->PrepareParseOfBuildBlock());
+            m_ByName[built.declaredName] = built.shader;
+        }
+        for (BuiltShader& built : m_Built)
+            ParseShaderIfNeeded(built.shader);
+    }
+
+    void TearDown() override
+    {
+        RendererScene& scene = GetRendererScene();
+        while (scene.GetNodeCount() > 0)
+            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        ReleaseRenderers();
+        CleanupRenderBufferManager();
+        m_Model.reset();
+        ReleaseScreenManager();
+        SetScreenManagerFactory(nullptr);
+        m_Device = nullptr;
+        m_Gles.Stop();
+        DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
+    }
+
+    // The cameras-only goldens skip building the content's shaders.
+    virtual bool WantsContentShaders() const { return true; }
+    // Renderers the test owns go here, out of the scene and before the object model.
+    virtual void ReleaseRenderers() {}
+
+    Derud::Material* MakeMaterial(const char* shader, const ColorRGBAf& color)
+    {
+        Shader* found = m_ByName[shader];
+        EXPECT_NE(nullptr, found) << shader;
+        Derud::Material* material = Derud::Material::CreateMaterial(*found, 0);
+        material->SetColor(Name("_Color"), color);
+        return material;
+    }
+
+    static Camera& MakeCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        Camera& camera = *go.QueryComponent<Camera>();
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(background);
+        return camera;
+    }
+
+    void RenderCameras()
+    {
+        m_Device->BeginFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras(0);
+        m_Device->EndFrame();
+    }
+
+    golden::Image Capture()
+    {
+        golden::Image image;
+        image.width = image.height = kSize;
+        image.rgba.resize((size_t)kSize * kSize * 4);
+        m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
+        return image;
+    }
+
+    golden::Image RenderFrame()
+    {
+        RenderCameras();
+        return Capture();
+    }
+
+    static std::string Compare(const golden::Image& image, const std::string& directory, const char* name)
+    {
+        return golden::Compare(image, directory + "/" + name + ".png");
+    }
+
+    HeadlessGLESDevice m_Gles;
+    GfxDeviceGLES* m_Device = nullptr;  // m_Gles's device while a test runs
+    std::unique_ptr<ScopedObjectModel> m_Model;
+    std::vector<BuiltShader> m_Built;
+    std::map<std::string, Shader*> m_ByName;
+};
+} // namespace gles_scene_test
