@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,5 +38,17 @@ inline std::vector<Input> Load(const std::string& folder)
     }
     std::sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.name < b.name; });
     return inputs;
+}
+
+// A damaged copy of a kept input for replay tests that widen the corpus: every third round cut
+// to a random length, then 1 to 4 bytes overwritten (more as the round grows).
+inline std::vector<uint8_t> Damaged(const std::vector<uint8_t>& input, std::mt19937& random, int round)
+{
+    std::vector<uint8_t> bytes = input;
+    if (round % 3 == 0)
+        bytes.resize(random() % (bytes.size() + 1));
+    for (int k = 0; k < 1 + round % 4 && !bytes.empty(); ++k)
+        bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    return bytes;
 }
 }
