@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
 #include <algorithm>
 
@@ -55,6 +56,7 @@ void Renderer::InitializeClass()
     gNextFrameUpdateRenderers = DERUD_NEW(RendererList, kMemRenderer)();
     Derud::GameObject::RegisterMessageHandler(CLASS_Renderer, kTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);
     Derud::GameObject::RegisterMessageHandler(CLASS_Renderer, kLayerChanged, &OnLayerChangedHandler, kMessageParameterNone);
+    InitializeRendererAnimationBindingInterface();
 }
 
 void Renderer::PostInitializeClass()
@@ -77,6 +79,7 @@ Transform* Renderer::GetIdentityTransform()
 
 void Renderer::CleanupClass()
 {
+    CleanupRendererAnimationBindingInterface();
     gIdentityTransform = PPtr<Transform>();
     DERUD_DELETE(gRenderersToUpdate, kMemRenderer);
     DERUD_DELETE(gNextFrameUpdateRenderers, kMemRenderer);

@@ -11,10 +11,15 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
 
 constexpr ClassIDType CLASS_TestRenderer = 321;
 
@@ -329,6 +334,179 @@ TEST_F(RendererTest, MovingTheTransformQueuesTheBoundsOnce)
     EXPECT_EQ(1, std::count(dirty.begin(), dirty.end(), renderer.GetSceneHandle()));
     GetRendererScene().RecalculateDirtyBounds();
     EXPECT_EQ(Vector3f(6, 0, 0), GetRendererScene().GetBounds(renderer.GetSceneHandle()).m_Center);
+}
+
+// ---- animation bindings ----
+
+class CountingEnlighten : public IEnlighten
+{
+public:
+    void FastUpdateEmissive(Renderer&, const ColorRGBAf& color) override
+    {
+        ++updates;
+        last = color;
+    }
+    int updates = 0;
+    ColorRGBAf last;
+};
+
+class RendererAnimationBindingTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
+        SetIAnimation(&m_Animation);
+        SetIEnlighten(&m_Enlighten);
+        InitializeRendererAnimationBindingInterface();
+    }
+    void TearDown() override
+    {
+        CleanupRendererAnimationBindingInterface();
+        SetIEnlighten(nullptr);
+        SetIAnimation(nullptr);
+        Shader::SetDefaultForTests(nullptr);
+        RendererTest::TearDown();
+    }
+    Derud::Material* MakeMaterial(const std::string& properties)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>();
+        shader->SetScript(TextAsset::ScriptString(materialtest::PlainShaderText("Test/Animated", properties).c_str()), false);
+        return Derud::Material::CreateMaterial(*shader, 0, false);
+    }
+    // Generates and binds a float curve on the renderer; false when the path is not handled.
+    bool Bind(const std::string& path, Renderer& renderer, animation_binding::BoundCurve& bound)
+    {
+        animation_binding::GenericBinding binding;
+        if (!GetRendererMaterialAnimationBinding()->GenerateBinding(path, false, binding))
+            return false;
+        return GetRendererMaterialAnimationBinding()->BindValue(renderer, binding, bound) == RendererMaterialAnimationBinding::kBindFloatValue;
+    }
+
+    IAnimation m_Animation;
+    CountingEnlighten m_Enlighten;
+};
+
+TEST_F(RendererAnimationBindingTest, PropertyPathsChooseNameKindAndComponent)
+{
+    struct Case
+    {
+        const char* path;
+        bool handled;
+        uint32_t kind;
+        int component;
+    };
+    const Case cases[] = {
+        {"material._Color.r", true, RendererMaterialAnimationBinding::kColorComponent, 0},
+        {"material._Color.a", true, RendererMaterialAnimationBinding::kColorComponent, 3},
+        {"material._Color.z", true, RendererMaterialAnimationBinding::kVectorComponent, 2},
+        {"material._Gloss", true, RendererMaterialAnimationBinding::kFloat, 0},
+        {"material.", true, RendererMaterialAnimationBinding::kFloat, 0},
+        {"material._Color.rg", false, 0, 0},
+        {"material._Color.q", false, 0, 0},
+        {"material._Color.", false, 0, 0},
+        {"materials._Color", false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        animation_binding::GenericBinding binding;
+        const bool handled = GetRendererMaterialAnimationBinding()->GenerateBinding(c.path, false, binding);
+        EXPECT_EQ(c.handled, handled) << c.path;
+        if (!handled)
+            continue;
+        EXPECT_EQ(c.kind, RendererMaterialAnimationBinding::KindOf(binding.attribute)) << c.path;
+        EXPECT_EQ(c.component, RendererMaterialAnimationBinding::ComponentOf(binding.attribute)) << c.path;
+        EXPECT_FALSE(GetRendererMaterialAnimationBinding()->GenerateBinding(c.path, true, binding)) << "object curves: " << c.path;
+    }
+}
+
+TEST_F(RendererAnimationBindingTest, AnAnimatedComponentLandsInTheRenderersSheetNotTheMaterial)
+{
+    Derud::Material* material = MakeMaterial("_Color (\"C\", Color) = (0.5, 0.5, 0.5, 1)");
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material, 0);
+    animation_binding::BoundCurve green;
+    ASSERT_TRUE(Bind("material._Color.g", renderer, green));
+    EXPECT_EQ(0.5f, GetRendererMaterialAnimationBinding()->GetFloatValue(green)) << "from the material first";
+    GetRendererMaterialAnimationBinding()->SetFloatValue(green, 0.25f);
+    const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+    ASSERT_NE(nullptr, sheet);
+    const int offset = sheet->FindPropertyOffset(materialtest::Name("_Color"), ShaderPropertySheet::kVector);
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(Vector4f(0, 0.25f, 0, 0), sheet->GetVector(offset));
+    EXPECT_EQ(0.25f, GetRendererMaterialAnimationBinding()->GetFloatValue(green));
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.5f, 0.5f, 1), material->GetColor(materialtest::Name("_Color")));
+}
+
+TEST_F(RendererAnimationBindingTest, AFloatIsReadFromTheFirstSlotThatHasIt)
+{
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(MakeMaterial("_Other (\"O\", Float) = 3"), 0);
+    renderer.SetMaterial(MakeMaterial("_Gloss (\"G\", Float) = 0.75"), 1);
+    animation_binding::BoundCurve gloss;
+    ASSERT_TRUE(Bind("material._Gloss", renderer, gloss));
+    EXPECT_EQ(0.75f, GetRendererMaterialAnimationBinding()->GetFloatValue(gloss));
+    animation_binding::BoundCurve missing;
+    ASSERT_TRUE(Bind("material._Missing", renderer, missing));
+    EXPECT_EQ(0.0f, GetRendererMaterialAnimationBinding()->GetFloatValue(missing));
+}
+
+TEST_F(RendererAnimationBindingTest, OnlyTheBlueOfAnEmissionColourWithARealtimeLightmapReachesGlobalIllumination)
+{
+    struct Case
+    {
+        const char* path;
+        int lightmap;
+        int updates;
+    };
+    const Case cases[] = {{"material._EmissionColor.b", 3, 1}, {"material._EmissionColor.b", -1, 0},
+                          {"material._EmissionColor.r", 3, 0}, {"material._EmissionColor.z", 65533, 1}};
+    for (const Case& c : cases)
+    {
+        TestRenderer& renderer = MakeRenderer();
+        renderer.SetLightmapIndexInt(c.lightmap, kDynamicLightmap);
+        animation_binding::BoundCurve bound;
+        ASSERT_TRUE(Bind(c.path, renderer, bound));
+        m_Enlighten.updates = 0;
+        GetRendererMaterialAnimationBinding()->SetFloatValue(bound, 0.5f);
+        EXPECT_EQ(c.updates, m_Enlighten.updates) << c.path << " " << c.lightmap;
+    }
+    EXPECT_EQ(0.5f, m_Enlighten.last.b);
+}
+
+TEST_F(RendererAnimationBindingTest, SlotCurvesChooseMaterialsOfExistingSlotsOnly)
+{
+    RendererAnimationBinding& binding = *GetRendererAnimationBinding();
+    animation_binding::GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[2]", false, generic)) << "float curves";
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[2", true, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-1]", true, generic));
+    ASSERT_TRUE(binding.GenerateBinding("m_Materials.Array.data[2]", true, generic));
+    EXPECT_EQ(2u, generic.attribute);
+    TestRenderer& renderer = MakeRenderer();
+    renderer.SetMaterialCount(2);
+    Derud::Material* material = MakeMaterial("");
+    animation_binding::BoundCurve slot2, slot1;
+    EXPECT_EQ(RendererAnimationBinding::kBindMaterialReference, binding.BindValue(renderer, generic, slot2));
+    binding.SetPPtrValue(slot2, material->GetInstanceID());
+    EXPECT_EQ(2, renderer.GetMaterialCount()) << "the slot list never grows";
+    EXPECT_EQ(0, binding.GetPPtrValue(slot2));
+    ASSERT_TRUE(binding.GenerateBinding("m_Materials.Array.data[1]", true, generic));
+    binding.BindValue(renderer, generic, slot1);
+    binding.SetPPtrValue(slot1, material->GetInstanceID());
+    EXPECT_EQ(material->GetInstanceID(), binding.GetPPtrValue(slot1));
+}
+
+TEST_F(RendererAnimationBindingTest, WithoutAnAnimationModuleNothingIsMade)
+{
+    CleanupRendererAnimationBindingInterface();
+    SetIAnimation(nullptr);
+    InitializeRendererAnimationBindingInterface();
+    EXPECT_EQ(nullptr, GetRendererAnimationBinding());
+    EXPECT_EQ(nullptr, GetRendererMaterialAnimationBinding());
 }
 } // namespace
 
