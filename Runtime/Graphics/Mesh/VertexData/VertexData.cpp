@@ -353,6 +353,22 @@ void FloatToComponent(float x, uint8_t* p, int format)
     }
 }
 
+// Float components into colour bytes, the conversion of every imported colour: the rule of
+// FloatToComponent without its per-component format switch.
+void CopyFloatToColor(const uint8_t* src, uint32_t srcStride, uint8_t* dst, uint32_t dstStride, uint32_t vertexCount, int components)
+{
+    for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
+    {
+        float f[4];
+        std::memcpy(f, src, sizeof(float) * (size_t)components);
+        for (int k = 0; k < components; ++k)
+        {
+            const float x = f[k] > 0.0f ? f[k] : 0.0f;  // NaN compares false: 0
+            dst[k] = x > 1.0f ? 255 : static_cast<uint8_t>(static_cast<int>(x * 255.0f + 0.5f));
+        }
+    }
+}
+
 // The pairs the copier converts; every other pair of different formats is refused.
 bool IsSupportedConversion(int from, int to)
 {
@@ -425,6 +441,11 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
         }
         const int srcSize = GetChannelFormatSize(sc.format), dstSize = GetChannelFormatSize(dc.format);
         const int common = std::min(sc.dimension, dc.dimension);
+        if (sc.format == kChannelFormatFloat && dc.format == kChannelFormatColor && common == dc.dimension)
+        {
+            CopyFloatToColor(src, ss.stride, dst, ds.stride, vertexCount, common);
+            continue;
+        }
         for (uint32_t v = 0; v < vertexCount; ++v, src += ss.stride, dst += ds.stride)
         {
             int k = 0;
