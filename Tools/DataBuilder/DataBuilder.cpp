@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -13,6 +14,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -27,6 +30,7 @@
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TextRendering/Font.h"
@@ -194,7 +198,8 @@ void AddCamera(const GameObjectDescription& description, Derud::GameObject& game
 
 // A unit cube of 24 vertices in the given colour, each face a shade of it so that edges show
 // unlit (the colour is in the vertices, so every cube has its own mesh).
-Mesh* MakeCubeMesh(const std::string& name, const float color[4], MadeObjects& made, SceneAssets& assets)
+// A unit cube whose vertex colours shade its faces in grey; the material gives it its colour.
+Mesh* MakeCubeMesh(const std::string& name, MadeObjects& made, SceneAssets& assets)
 {
     Mesh* mesh = CreateObjectFromCode<Mesh>();
     made.Add(*mesh);
@@ -216,8 +221,7 @@ Mesh* MakeCubeMesh(const std::string& name, const float color[4], MadeObjects& m
         for (const auto& c : corners)
         {
             positions.push_back((n + u * c[0] + v * c[1]) * 0.5f);
-            colors.push_back(ColorRGBA32((uint8_t)(shades[f] * color[0]), (uint8_t)(shades[f] * color[1]),
-                                         (uint8_t)(shades[f] * color[2]), (uint8_t)(255 * color[3])));
+            colors.push_back(ColorRGBA32(shades[f], shades[f], shades[f], 255));
         }
         for (uint16_t k : {0, 1, 2, 0, 2, 3})
             indices.push_back((uint16_t)(base + k));
@@ -230,22 +234,26 @@ Mesh* MakeCubeMesh(const std::string& name, const float color[4], MadeObjects& m
     return mesh;
 }
 
+const BuiltShader* FindBuiltShader(const std::vector<BuiltShader>* shaders, const std::string& name)
+{
+    if (shaders != nullptr)
+        for (const BuiltShader& built : *shaders)
+            if (built.declaredName == name)
+                return &built;
+    return nullptr;
+}
+
 void AddCube(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
 {
     const CubeDescription& c = description.cube;
     if (!c.present || assets.shaders == nullptr)
         return;
-    Shader* shader = nullptr;
-    for (const BuiltShader& built : *assets.shaders)
-    {
-        if (built.declaredName == c.shader)
-            shader = built.shader;
-    }
-    if (shader == nullptr)
+    const BuiltShader* built = FindBuiltShader(assets.shaders, c.shader);
+    if (built == nullptr)
         return;
+    Shader* shader = built->shader;
     gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(c.scale, c.scale, c.scale));
-    // The material takes its saved properties from the parsed shader.
-    ParseShaderIfNeeded(shader);
+    // The material takes its saved properties from the parsed shader (ParsedShadersScope).
     Derud::Material* material = Derud::Material::CreateMaterial(*shader, 0, false);
     made.Add(*material);
     material->SetName((description.name + " Material").c_str());
@@ -260,9 +268,36 @@ void AddCube(const GameObjectDescription& description, Derud::GameObject& gameOb
     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(gameObject, "MeshRenderer", &error));
     if (filter == nullptr || renderer == nullptr)
         return;
-    filter->SetSharedMesh(MakeCubeMesh(description.name, c.color, made, assets));
+    filter->SetSharedMesh(MakeCubeMesh(description.name, made, assets));
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+}
+
+// A world-space line renderer drawn in its vertex colours (a white material of the built
+// "Hidden/Internal-Colored", written into the scene's shared assets).
+void AddLine(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const LineDescription& l = description.line;
+    const BuiltShader* built = FindBuiltShader(assets.shaders, "Hidden/Internal-Colored");
+    if (!l.present || built == nullptr)
+        return;
+    Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
+    made.Add(*material);
+    material->SetName((description.name + " Line Material").c_str());
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    std::string error;
+    LineRenderer* line = static_cast<LineRenderer*>(AddComponent(gameObject, "LineRenderer", &error));
+    if (line == nullptr)
+        return;
+    line->SetUseWorldSpace(true);
+    line->SetVertexCount((int)l.points.size());
+    for (size_t i = 0; i < l.points.size(); ++i)
+        line->SetPosition((int)i, Vector3f(l.points[i][0], l.points[i][1], l.points[i][2]));
+    line->SetWidth(l.width[0], l.width[1]);
+    line->SetColors(ColorRGBAf(l.startColor[0], l.startColor[1], l.startColor[2], l.startColor[3]),
+                    ColorRGBAf(l.endColor[0], l.endColor[1], l.endColor[2], l.endColor[3]));
+    line->SetMaterialCount(1);
+    line->SetMaterial(PPtr<Derud::Material>(material), 0);
 }
 
 Object* ProduceManager(int classID, MadeObjects& made)
@@ -369,6 +404,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddAudioComponents(description, gameObject, made, assets);
     AddCamera(description, gameObject, made, assets);
     AddCube(description, gameObject, made, assets);
+    AddLine(description, gameObject, made, assets);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
@@ -503,6 +539,41 @@ Derud::Material* MakeSpritesDefaultMaterial(const std::vector<BuiltShader>& shad
 }
 } // namespace
 
+// The built shaders' runtime forms while the materials are made. A material takes its saved
+// properties from its parsed shader's defaults, and the build's check parse released its forms
+// (a released shader does not parse again by itself): without them a material set no saved
+// values and loaded with the shader's defaults, white. Parsed on the null device (the builder
+// has no other) and released while it is still installed, as the check does.
+class ParsedShadersScope
+{
+public:
+    explicit ParsedShadersScope(const std::vector<BuiltShader>& shaders) : m_Shaders(shaders)
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        if (m_Previous == nullptr)
+            SetGfxDevice(&m_NullDevice);
+        ScopedLogCapture quiet;  // the check parse reported already
+        for (const BuiltShader& built : m_Shaders)
+            built.shader->PrepareParseOfBuildBlock();
+        for (const BuiltShader& built : m_Shaders)
+            ParseShaderIfNeeded(built.shader);
+    }
+    ~ParsedShadersScope()
+    {
+        for (const BuiltShader& built : m_Shaders)
+            built.shader->MainThreadCleanup();
+        if (m_Previous == nullptr)
+            SetGfxDevice(nullptr);
+    }
+    ParsedShadersScope(const ParsedShadersScope&) = delete;
+    ParsedShadersScope& operator=(const ParsedShadersScope&) = delete;
+
+private:
+    const std::vector<BuiltShader>& m_Shaders;
+    NullGfxDevice m_NullDevice;
+    GfxDevice* m_Previous = nullptr;
+};
+
 bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
                      std::string& error)
 {
@@ -520,6 +591,7 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         return false;
     for (const BuiltShader& shader : shaders)
         made.Add(*shader.shader);
+    std::optional<ParsedShadersScope> parsed(std::in_place, shaders);
     std::vector<FileContents> files;
     files.push_back({kGlobalGameManagersPath, {}});
     if (!CollectGlobalManagers(description, options, shaders, made, files.back(), error))
@@ -564,6 +636,7 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         made.Add(*sprites);
         files.back().objects.push_back({sprites, BuiltinResourceManager::GetTableFileID(CLASS_Material, kSpritesDefaultMaterialName)});
     }
+    parsed.reset();
     if (!MakeBuiltinFont(made, files.back(), error))
         return false;
 

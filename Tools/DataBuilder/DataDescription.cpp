@@ -247,6 +247,37 @@ bool ParseCube(const rapidjson::Value& value, const std::string& where, CubeDesc
     return true;
 }
 
+bool ParseLine(const rapidjson::Value& value, const std::string& where, LineDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"line\" must be an object";
+        return false;
+    }
+    out.present = true;
+    if (value.HasMember("points"))
+    {
+        const rapidjson::Value& points = value["points"];
+        if (!points.IsArray() || points.Size() > LineDescription::kMaxPoints)
+        {
+            error = where + ": the line's \"points\" must be an array of at most " + std::to_string(LineDescription::kMaxPoints) +
+                    " points";
+            return false;
+        }
+        for (const rapidjson::Value& point : points.GetArray())
+        {
+            if (!point.IsArray() || point.Size() != 3 || !point[0].IsNumber() || !point[1].IsNumber() || !point[2].IsNumber())
+            {
+                error = where + ": every point of the line must be three numbers";
+                return false;
+            }
+            out.points.push_back({point[0].GetFloat(), point[1].GetFloat(), point[2].GetFloat()});
+        }
+    }
+    return ReadFloats(value, "width", 2, where, out.width, error) && ReadFloats(value, "startColor", 4, where, out.startColor, error) &&
+           ReadFloats(value, "endColor", 4, where, out.endColor, error);
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -284,6 +315,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("camera") && !ParseCamera(value["camera"], where, out.camera, error))
         return false;
     if (value.HasMember("cube") && !ParseCube(value["cube"], where, out.cube, error))
+        return false;
+    if (value.HasMember("line") && !ParseLine(value["line"], where, out.line, error))
         return false;
     if (value.HasMember("children"))
     {

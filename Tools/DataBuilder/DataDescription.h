@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
 //                                           "children": [...]}, ...]}
 //
-// A game object may carry "cube": {"shader": "Unlit/Color", "color": [r, g, b, a], "scale": 1}.
+// A game object may carry "cube": {"shader": "Unlit/Color", "color": [r, g, b, a], "scale": 1}
+// and a "line" (LineDescription below).
 // A game object may carry "camera": {"clearFlags": 2, "background": [r, g, b, a], "depth": 0,
 // "fieldOfView": 60, "near": 0.3, "far": 1000, "orthographic": false, "orthographicSize": 5,
 // "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720}}.
@@ -60,14 +62,28 @@ struct CameraDescription
     int targetHeight = 0;
 };
 
-// A cube drawn by a mesh renderer: a generated cube mesh in the colour (vertex colours) and a
-// material of the named built shader with "_Color" (both written into the scene's shared assets).
+// A cube drawn by a mesh renderer: a generated cube mesh shaded in grey (vertex colours) and a
+// material of the named built shader whose "_Color" is the colour (both written into the scene's
+// shared assets).
 struct CubeDescription
 {
     bool present = false;
     std::string shader = "Unlit/Color";
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float scale = 1.0f;
+};
+
+// A polyline drawn by a line renderer in world space, in its vertex colours through a material of
+// "Hidden/Internal-Colored": "line": {"points": [[x, y, z], ...], "width": [start, end],
+// "startColor": [r, g, b, a], "endColor": [r, g, b, a]}. At most kMaxPoints points.
+struct LineDescription
+{
+    static constexpr size_t kMaxPoints = 4096;
+    bool present = false;
+    std::vector<std::array<float, 3>> points;
+    float width[2] = {0.1f, 0.1f};
+    float startColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float endColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 struct GameObjectDescription
@@ -79,6 +95,7 @@ struct GameObjectDescription
     AudioSourceDescription audioSource;
     CameraDescription camera;
     CubeDescription cube;
+    LineDescription line;
 };
 
 struct SceneDescription

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Tools/Player/PlayerRunner.h"
@@ -102,6 +104,55 @@ void StartAndCheckSlots(const std::string& folder)
     std::_Exit(started && wrong == 0 && filled >= 9 ? 0 : 4);
 }
 
+void CollectCubeColors(const std::vector<GameObjectDescription>& objects, std::map<std::string, ColorRGBAf>& out)
+{
+    for (const GameObjectDescription& object : objects)
+    {
+        if (object.cube.present)
+            out[object.name + " Material"] = ColorRGBAf(object.cube.color[0], object.cube.color[1], object.cube.color[2], object.cube.color[3]);
+        CollectCubeColors(object.children, out);
+    }
+}
+
+// Starts the engine on the folder, reads every material of the first scene's shared assets and
+// compares each cube's stored "_Color" with its description; exits 0 when all match.
+void CheckCubeMaterialsAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    DataDescription description;
+    std::string error;
+    std::map<std::string, ColorRGBAf> expected;
+    if (LoadDataDescription(DERUD_CONTENT_DIR, description, error) && !description.scenes.empty())
+        CollectCubeColors(description.scenes[0].roots, expected);
+    int matched = 0, wrong = 0;
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        DuvoraDod::FastPropertyName color;
+        color.Init("_Color");
+        for (int64_t pathID = 1; pathID < 256; ++pathID)
+        {
+            const int id = GetPersistentManager().GetInstanceIDFromPathAndFileID("sharedassets0.assets", pathID);
+            Derud::Material* material = dynamic_pptr_cast<Derud::Material>(PPtr<Object>(id).Resolve());
+            if (material == nullptr || expected.count(material->GetName()) == 0)
+                continue;
+            const auto& colors = material->GetSavedProperties().m_Colors;
+            const auto stored = colors.find(color);
+            if (stored != colors.end() && stored->second == expected[material->GetName()])
+                ++matched;
+            else
+            {
+                std::fprintf(stderr, "%s: stored _Color %s\n", material->GetName(), stored != colors.end() ? "differs" : "missing");
+                ++wrong;
+            }
+        }
+    }
+    std::fprintf(stderr, "cube materials: %d of %d match, wrong: %d\n", matched, (int)expected.size(), wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(matched == (int)expected.size() && matched > 0 && wrong == 0 ? 0 : 5);
+}
+
 void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = false)
 {
     SetLogEntryHandler(&ConsoleToStandardError);
@@ -142,15 +193,24 @@ TEST_F(DataFolderDeathTest, EveryRegisteredGlobalSlotReadsBackWithItsClass)
     EXPECT_EXIT(StartAndCheckSlots(folder), ::testing::ExitedWithCode(0), "slots filled: [0-9]+, wrong: 0");
 }
 
+// The builder's materials store the colour their description gives (they used to store nothing
+// and load with the shader's white).
+TEST_F(DataFolderDeathTest, CubeMaterialsStoreTheirDescribedColours)
+{
+    const std::string folder = TestFolder("materials");
+    Build(folder);
+    EXPECT_EXIT(CheckCubeMaterialsAndExit(folder), ::testing::ExitedWithCode(0), "cube materials: 4 of 4 match, wrong: 0");
+}
+
 TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
 {
     const std::string folder = TestFolder("run");
     Build(folder);
-    // Content/Scenes/Start.json holds ten game objects; 120 frames at 60 per second are two
+    // Content/Scenes/Start.json holds eleven game objects; 120 frames at 60 per second are two
     // seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
-                "scene 'Assets/Scenes/Start.derud' from level0: 10 game objects, 10 transforms.*"
-                "report: managers [0-9]+, game objects 10, transforms 10, frames 120, fixed steps (99|100|101)");
+                "scene 'Assets/Scenes/Start.derud' from level0: 11 game objects, 11 transforms.*"
+                "report: managers [0-9]+, game objects 11, transforms 11, frames 120, fixed steps (99|100|101)");
 }
 
 // Presenting a frame clears the frame statistics: the fixed steps still count.
@@ -159,7 +219,7 @@ TEST_F(DataFolderDeathTest, APlayerThatPresentsItsFramesCountsTheSameFixedSteps)
     const std::string folder = TestFolder("run-rendering");
     Build(folder);
     EXPECT_EXIT(RunAndExit(folder, 120, true), ::testing::ExitedWithCode(0),
-                "report: managers [0-9]+, game objects 10, transforms 10, frames 120, fixed steps (99|100|101)");
+                "report: managers [0-9]+, game objects 11, transforms 11, frames 120, fixed steps (99|100|101)");
 }
 
 TEST_F(DataFolderDeathTest, MissingGlobalGameManagersStopsThePlayer)
@@ -224,7 +284,7 @@ TEST_F(DataFolderDeathTest, PlayerRepairsLoadedHierarchiesAndRunsItsFrames)
         Build(folder, options);
         EXPECT_EXIT(RunAndExit(folder, 10), ::testing::ExitedWithCode(0),
                     "CheckConsistency: Transform child has another parent.*"
-                    "report: managers [0-9]+, game objects 10, transforms 10, frames 10, fixed steps [0-9]+")
+                    "report: managers [0-9]+, game objects 11, transforms 11, frames 10, fixed steps [0-9]+")
             << c.folder;
     }
 }
@@ -270,8 +330,8 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
         std::ofstream(folder + "/globalgamemanagers", std::ios::binary).write(patched.data(), (std::streamsize)patched.size());
         EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
                     std::string("TimeManager: stored Fixed Timestep ") + c.shown +
-                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 10, "
-                        "transforms 10, frames 2, fixed steps [0-9]+")
+                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 11, "
+                        "transforms 11, frames 2, fixed steps [0-9]+")
             << c.folder;
     }
 }
