@@ -59,6 +59,8 @@ struct Scene
 void BM_SetPassFastPerDraw(benchmark::State& state)
 {
     Scene scene;
+    if (!scene.shader->IsSupported())
+        state.SkipWithError("the benchmark's shader fell back to the default shader");
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.material->SetPassFast(scene.pass, scene.context, scene.shader, 0));
     state.SetItemsProcessed(state.iterations());
@@ -68,6 +70,8 @@ BENCHMARK(BM_SetPassFastPerDraw);
 void BM_Anchor_ApplyPassOfTheSameSheet(benchmark::State& state)
 {
     Scene scene;
+    if (!scene.shader->IsSupported())
+        state.SkipWithError("the benchmark's shader fell back to the default shader");
     scene.material->SetPassFast(scene.pass, scene.context, scene.shader, 0);  // build once
     const Derud::SharedMaterialData& data = scene.material->GetSharedMaterialData();
     for (auto _ : state)
