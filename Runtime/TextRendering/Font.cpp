@@ -8,6 +8,10 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/TextRendering/FontAtlas.h"
 #include "Runtime/TextRendering/FontFaces.h"
@@ -20,8 +24,20 @@ IMPLEMENT_OBJECT_SERIALIZE(TextRenderingPrivate::Font)
 
 PPtr<Texture> TextRendering::Font::GetTexture() const
 {
-    const PPtr<Texture> texture = static_cast<const TextRenderingPrivate::Font*>(this)->GetTexturePPtr();
-    return texture.IsValid() ? texture : PPtr<Texture>();
+    const auto& font = *static_cast<const TextRenderingPrivate::Font*>(this);
+    const PPtr<Texture> texture = font.GetTexturePPtr();
+    if (texture.IsValid())
+        return texture;
+    if (font.GetDefaultMaterial().IsValid())
+    {
+        if (Derud::Material* material = font.GetDefaultMaterial())
+        {
+            DuvoraDod::FastPropertyName mainTex;
+            mainTex.Init("_MainTex");
+            return PPtr<Texture>(material->GetTexture(mainTex));
+        }
+    }
+    return PPtr<Texture>();
 }
 
 namespace TextRenderingPrivate
@@ -465,23 +481,36 @@ Font* Font::CreateDynamicFont(const std::vector<std::string>& names, int size)
 {
     Font* font = static_cast<Font*>(Font::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
     Texture2D* texture = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
-    if (font == nullptr || texture == nullptr)
+    auto* material = static_cast<Derud::Material*>(Derud::Material::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+    if (font == nullptr || texture == nullptr || material == nullptr)
         return font;
     Object::AllocateAndAssignInstanceID(font);
     Object::AllocateAndAssignInstanceID(texture);
+    Object::AllocateAndAssignInstanceID(material);
     font->SmartReset();
     texture->SmartReset();
+    material->SmartReset();
     if (!names.empty())
     {
         font->SetName(names.front().c_str());
         texture->SetName(names.front().c_str());
+        material->SetName(names.front().c_str());
     }
     font->m_ConvertCase = kDynamicFontMarker;
     font->SetFontNames(names);
     font->m_Texture = texture;
     font->m_FontSize = std::clamp(size, 0, kMaxFontSize);
+    font->m_DefaultMaterial = material;
     font->SetupDynamicFont();
     font->ResetCachedTexture();
+    if (Shader* shader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(CLASS_Shader, "Font.shader")))
+        material->SetShader(shader);
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    // Stored even when no shader declares the property (no built-in shaders loaded): the font
+    // finds its texture through its material either way.
+    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = texture;
+    material->SetTexture(mainTex, texture);
     return font;
 }
 }

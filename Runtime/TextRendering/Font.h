@@ -14,8 +14,12 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/TextRendering/FontReference.h"
 #include "Runtime/TextRendering/TextFormat.h"
+
+namespace Derud
+{
+class Material;
+}
 
 namespace TextRendering
 {
@@ -27,7 +31,7 @@ public:
     Font(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
     // The glyph texture: m_Texture when it names an existing or loadable object, otherwise the
-    // default material's "_MainTex" once materials carry textures, otherwise null.
+    // default material's "_MainTex", otherwise null.
     PPtr<Texture> GetTexture() const;
 
 protected:
@@ -144,9 +148,8 @@ public:
     void AddRectToCache(CharacterInfo& info);
     void SetCharacterInfos(const std::vector<CharacterInfo>& infos);
     void SetFontNames(const std::vector<std::string>& names);
-    // A dynamic font from system font names (the script API's Font(names, size)). The texture
-    // and the material follow once materials exist in this build: until then the font has its
-    // texture and no material.
+    // A dynamic font from system font names (the script API's Font(names, size)), with its atlas
+    // texture and a material over the built-in "Font.shader" drawing it.
     static Font* CreateDynamicFont(const std::vector<std::string>& names, int size);
 
     // ---- the dynamic atlas (FontAtlas.cpp) ----
@@ -210,8 +213,8 @@ public:
     void SetFontData(const void* data, size_t size);
     PPtr<Texture> GetTexturePPtr() const { return m_Texture; }
     void SetTexture(PPtr<Texture> texture) { m_Texture = texture; }
-    FontMaterialReference GetDefaultMaterialReference() const { return m_DefaultMaterial; }
-    void SetDefaultMaterialReference(FontMaterialReference material) { m_DefaultMaterial = material; }
+    PPtr<Derud::Material> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<Derud::Material> material) { m_DefaultMaterial = material; }
     DynamicFontData* GetDynamicData() const { return m_DynamicData; }
     unsigned GetAtlasWidth() const { return m_AtlasWidth; }
     unsigned GetAtlasHeight() const { return m_AtlasHeight; }
@@ -239,7 +242,7 @@ private:
 
     float m_LineSpacing = 0.1f;
     int m_FontSize = 0;
-    FontMaterialReference m_DefaultMaterial;
+    PPtr<Derud::Material> m_DefaultMaterial;
     PPtr<Texture> m_Texture;
     KerningValues m_KerningValues;
     float m_Tracking = 1.0f;

@@ -12,6 +12,7 @@
 // NextPowerOfTwo gives 1 for 0 where the block rule names 0: the block size is at least 1 either way.
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -70,6 +71,7 @@ void ReleaseGlyphScratch()
 void ApplyToMeshes()
 {
     TextMeshGenerator::Flush();
+    ApplyToAllTextMeshes();
 }
 
 void Font::InvokeFontTextureRebuiltCallback()
@@ -91,9 +93,11 @@ bool Font::IsRectFree(const IntRect& r) const
     const int block = (int)m_PackBlockSize;
     if (r.x < 0 || r.y < 0 || r.x + r.width > block || r.y + r.height > block)
         return false;
-    for (const IntRect& q : m_PackedRects)
+    // Newest first: a candidate corner lies on the frontier of the rectangles placed last, so an
+    // overlap is found after a few comparisons instead of after the whole block's list.
+    for (auto q = m_PackedRects.rbegin(); q != m_PackedRects.rend(); ++q)
     {
-        if (r.x < q.x + q.width && r.y < q.y + q.height && q.x < r.x + r.width && q.y < r.y + r.height)
+        if (r.x < q->x + q->width && r.y < q->y + q->height && q->x < r.x + r.width && q->y < r.y + r.height)
             return false;
     }
     return true;

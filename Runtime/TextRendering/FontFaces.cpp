@@ -27,6 +27,9 @@ FT_Bitmap g_bitmap8bpp;
 bool g_bitmap8bppInit = false;
 typedef std::map<FontRef, OSFont> OSFontMapType;
 OSFontMapType* gOSFontMap = nullptr;
+// Whether the whole system list went into gOSFontMap. Kept apart from the map's existence: a
+// lookup of one family makes the map too, and the list must not then stop at what was looked up.
+bool gOSFontsListed = false;
 // The copy of the memory record FreeType's library holds, freed with the library.
 FT_Memory g_ftMemoryRecord = nullptr;
 std::set<std::string>* gParsedFonts = nullptr;
@@ -162,6 +165,7 @@ void Font::CleanupClass()
     if (gOSFontMap != nullptr)
         DERUD_DELETE(gOSFontMap, kMemFont);
     gOSFontMap = nullptr;
+    gOSFontsListed = false;
     if (gParsedFonts != nullptr)
         DERUD_DELETE(gParsedFonts, kMemFont);
     gParsedFonts = nullptr;
@@ -446,7 +450,7 @@ void Font::SetupDynamicFont()
 
 void Font::GetOSFontNames(std::vector<std::string>& names)
 {
-    if (gOSFontMap == nullptr)
+    if (!gOSFontsListed)
     {
         OSFontMap();
         for (const FontDescription& d : PlatformGetAllFontDescriptions())
@@ -454,9 +458,13 @@ void Font::GetOSFontNames(std::vector<std::string>& names)
             if (!d.familyName.empty())
                 AddFontToOSFontCache(FontRef{d.familyName, StyleOfDescription(d)}, OSFont{d.path, -1});
         }
+        gOSFontsListed = true;
     }
     for (const auto& [ref, font] : *gOSFontMap)
     {
+        // A family remembered as missing is no installed font.
+        if (font.path.empty())
+            continue;
         switch (ref.style)
         {
         case 0: names.push_back(ref.family); break;

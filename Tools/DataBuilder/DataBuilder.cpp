@@ -33,6 +33,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
@@ -338,7 +339,7 @@ void ConfigureManager(Object& manager, const DataDescription& description)
 const char* const kBuiltinFontSource = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr int kBuiltinFontSize = 16;
 
-bool MakeBuiltinFont(MadeObjects& made, FileContents& file, std::string& error)
+bool MakeBuiltinFont(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file, std::string& error)
 {
     std::ifstream in(kBuiltinFontSource, std::ios::binary);
     const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -363,6 +364,20 @@ bool MakeBuiltinFont(MadeObjects& made, FileContents& file, std::string& error)
     font->SetFontData(data.data(), data.size());
     font->SetFontSize(kBuiltinFontSize);
     font->SetTexture(texture);
+    // Its material draws with the built-in "Font.shader" over the atlas.
+    for (const BuiltShader& shader : shaders)
+    {
+        if (shader.resourceName != "Font.shader")
+            continue;
+        Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
+        made.Add(*material);
+        material->SetName("Arial.ttf");
+        DuvoraDod::FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->SetTexture(mainTex, texture);
+        font->SetDefaultMaterial(material);
+        file.objects.push_back({material, BuiltinResourceManager::GetTableFileID(CLASS_Material, "Arial.ttf")});
+    }
     file.objects.push_back({font, BuiltinResourceManager::GetTableFileID(CLASS_Font, "Arial.ttf")});
     file.objects.push_back({texture, BuiltinResourceManager::GetTableFileID(CLASS_Texture2D, "Arial.ttf")});
     return true;
@@ -636,9 +651,11 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         made.Add(*sprites);
         files.back().objects.push_back({sprites, BuiltinResourceManager::GetTableFileID(CLASS_Material, kSpritesDefaultMaterialName)});
     }
-    parsed.reset();
-    if (!MakeBuiltinFont(made, files.back(), error))
+    // Inside the parse scope: the font's material takes its saved properties (_MainTex) from
+    // its parsed shader, as the sprites material does.
+    if (!MakeBuiltinFont(shaders, made, files.back(), error))
         return false;
+    parsed.reset();
 
     ChildListFault fault;
     if (!description.scenes.empty() &&

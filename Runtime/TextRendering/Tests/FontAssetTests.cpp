@@ -1,6 +1,8 @@
 #include "Runtime/TextRendering/Tests/TextTestSupport.h"
 
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 
@@ -407,5 +409,33 @@ TEST_F(FontAssetTest, AFontWithoutNamesIsReportedAndUsesArial)
     EXPECT_EQ(1, log.Count(kFontNoNamesMessage));
     ASSERT_FALSE(font->GetFontNames().empty());
     EXPECT_EQ("Arial", font->GetFontNames().back());
+}
+}
+
+namespace
+{
+TEST_F(FontAssetTest, ADynamicFontFromNamesHasItsTextureAndAMaterialOverIt)
+{
+    Font* font = Font::CreateDynamicFont({"Liberation Sans", "Arial"}, 900);
+    ASSERT_NE(nullptr, font);
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(std::string("Liberation Sans"), font->GetName());
+    EXPECT_EQ(500, font->GetFontSize());
+    Texture2D* texture = AtlasOf(*font);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(256, texture->GetDataWidth());
+    Derud::Material* material = font->GetDefaultMaterial();
+    ASSERT_NE(nullptr, material);
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    EXPECT_EQ(texture, material->GetTexture(mainTex));
+    const UTF16String a("a");
+    EXPECT_TRUE(font->CacheFontForText(a.GetData(), 1, 0, 1.0f, 0, {}));
+    EXPECT_TRUE(font->HasCharacterInTexture('a', 0, 0));
+    // Without a texture of its own the font's texture is its material's.
+    font->SetTexture(PPtr<Texture>());
+    EXPECT_EQ(texture->GetInstanceID(), font->GetTexture().GetInstanceID());
+    font->SetDefaultMaterial(PPtr<Derud::Material>());
+    EXPECT_EQ(0, font->GetTexture().GetInstanceID());
 }
 }

@@ -80,6 +80,22 @@ TEST_F(FontFacesTest, SystemFontNamesListEveryFaceWithItsStyleWords)
     EXPECT_EQ(expected, names);
 }
 
+TEST_F(FontFacesTest, SystemFontNamesAreCompleteAfterLookupsOfOneFamily)
+{
+    // A lookup (here of a family that is missing, then the fallbacks) makes the font map before
+    // any listing: the list still holds every system face, and not the family remembered as
+    // missing. (A family found through a fontconfig alias, "Arial", is listed as the map has it.)
+    Font* missing = MakeDynamicFont("", 16, {"Heiti TC"});
+    ASSERT_NE(nullptr, missing);
+    FaceOf(*missing, 0, 'B');
+    std::vector<std::string> names;
+    Font::GetOSFontNames(names);
+    for (const char* face : {"DejaVu Sans", "Liberation Sans", "Liberation Sans Bold", "Liberation Sans Bold Italic",
+                             "Liberation Sans Italic"})
+        EXPECT_EQ(1, std::count(names.begin(), names.end(), face)) << face;
+    EXPECT_EQ(0, std::count(names.begin(), names.end(), "Heiti TC"));
+}
+
 TEST_F(FontFacesTest, SyntheticStylesOnlyWhereTheFaceLacksThem)
 {
     // DejaVu Sans has only its regular face here: bold and italic are made by the transform.
