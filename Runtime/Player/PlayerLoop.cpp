@@ -17,6 +17,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/MessageLoop.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -358,9 +359,10 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
         CallPlayerLoopSlot(slots.PhysicsRefreshWhenPaused);
     GetPlayerPlatform().DeliverPlatformEvents();                             // 20
     GetMessageLoop().ExecuteQueuedJobs();                            // 21
-    // Coroutine records released by the runtime's finaliser thread are freed here, on the
-    // main thread that owns them.
+    // Coroutine records and other native objects released by the runtime's finaliser thread
+    // are freed here, on the main thread that owns them (and where GL is current).
     Coroutine::DrainPendingScriptReleases();
+    Scripting::DrainMainThreadReleases();
     CallPlayerLoopSlot(slots.DirectorAdvanceTime);                   // 22
 
     RunFixedSteps(*time, *calls, playing);                           // 23, 24
