@@ -63,6 +63,7 @@ public:
     bool GetMipMap() const { return m_MipMap; }
     bool GetGenerateMips() const { return m_GenerateMips; }
     bool GetSRGBReadWrite() const { return m_SRGB; }
+    bool GetEnableRandomWrite() const { return m_EnableRandomWrite; }
     bool GetCreatedFromScript() const { return m_CreatedFromScript; }
     bool GetDepthResolveTarget() const { return m_DepthResolveTarget; }
     bool GetInvertProjection() const { return m_InvertProjection; }

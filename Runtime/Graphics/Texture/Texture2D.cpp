@@ -20,11 +20,13 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 
 const char* const kTextureRecordRefusedMessage = "Texture '%s' was not loaded: %s";
 
-namespace
-{
-const char* const kNotReadableMessage =
+const char* const kTextureNotReadableMessage =
     "Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable "
     "in the Texture Import Settings.";
+
+namespace
+{
+const char* const kNotReadableMessage = kTextureNotReadableMessage;
 
 // The device textures live on; null in processes without graphics (the object then only keeps
 // its CPU data).

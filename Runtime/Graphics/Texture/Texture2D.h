@@ -165,5 +165,8 @@ void ExtractTextureLevel(const ImageReference& src, ImageReference& dst, ImageRe
 
 // Messages of the record checks (the object's name is logged with them).
 extern const char* const kTextureRecordRefusedMessage;
+// What pixel access of a texture without CPU pixels reports (the texture's name for %s); the
+// script bindings raise it.
+extern const char* const kTextureNotReadableMessage;
 
 #include "Runtime/Graphics/Texture/Texture2DTransfer.h"

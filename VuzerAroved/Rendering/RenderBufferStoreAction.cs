@@ -1,0 +1,11 @@
+namespace VuzerAroved.Rendering
+{
+    // What happens to a surface's contents when it stops being the render target (engine values).
+    public enum RenderBufferStoreAction
+    {
+        Store = 0,
+        Resolve = 1,
+        StoreAndResolve = 2,
+        DontCare = 3,
+    }
+}

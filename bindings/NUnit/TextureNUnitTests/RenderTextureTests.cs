@@ -1,0 +1,193 @@
+using System;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using VuzerAroved.Rendering;
+using NAssert = NUnit.Framework.Assert;
+
+namespace DerudTests.TextureApi
+{
+    [TestFixture]
+    public class RenderTextureTests : TextureFixture
+    {
+        // Bits in, bits out: below 1 none, up to 16 the 16-bit buffer, more the 24-bit one.
+        [TestCase(8, 16)]
+        [TestCase(16, 16)]
+        [TestCase(17, 24)]
+        [TestCase(32, 24)]
+        [TestCase(0, 0)]
+        [TestCase(-5, 0)]
+        public void DepthMapsToTheEnginesBuffers(int asked, int read)
+        {
+            RenderTexture texture = new RenderTexture(64, 64, 24);
+            texture.depth = asked;
+            NAssert.AreEqual(read, texture.depth);
+        }
+
+        [Test]
+        public void ThreeArgumentConstructorTakesTheDefaults()
+        {
+            RenderTexture texture = new RenderTexture(256, 128, 24);
+            NAssert.AreEqual(256, texture.width);
+            NAssert.AreEqual(128, texture.height);
+            NAssert.AreEqual(24, texture.depth);
+            // The engine stores Default as the device's default colour format.
+            NAssert.AreEqual(RenderTextureFormat.ARGB32, texture.format);
+            NAssert.IsFalse(texture.IsCreated());
+        }
+
+        // The host's project renders in gamma space, where the engine keeps no render texture
+        // sRGB whatever is asked (Default, Linear and sRGB alike).
+        [TestCase(RenderTextureReadWrite.Default, false)]
+        [TestCase(RenderTextureReadWrite.Linear, false)]
+        [TestCase(RenderTextureReadWrite.sRGB, false)]
+        public void ReadWriteChoosesTheSRGBFlag(RenderTextureReadWrite readWrite, bool sRGB)
+        {
+            NAssert.AreEqual(sRGB, new RenderTexture(16, 16, 0, RenderTextureFormat.ARGB32, readWrite).sRGB);
+        }
+
+        [Test]
+        public void PowerOfTwoIsReadOnly()
+        {
+            RenderTexture texture = new RenderTexture(512, 384, 0);
+            NAssert.IsFalse(texture.isPowerOfTwo);
+            texture.isPowerOfTwo = true;
+            NAssert.IsFalse(texture.isPowerOfTwo);
+            NAssert.IsTrue(new RenderTexture(512, 256, 0).isPowerOfTwo);
+        }
+
+        [Test]
+        public void DimensionFlagsSwitchBetween2DCubeAndVolume()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            texture.isVolume = true;
+            NAssert.IsTrue(texture.isVolume);
+            texture.isCubemap = false;
+            NAssert.IsFalse(texture.isVolume);
+            NAssert.IsFalse(texture.isCubemap);
+            texture.isCubemap = true;
+            NAssert.IsTrue(texture.isCubemap);
+        }
+
+        [Test]
+        public void TemporaryTexturesComeFromThePoolAndGoBack()
+        {
+            RenderTexture temp = RenderTexture.GetTemporary(64, 32);
+            NAssert.AreEqual(64, temp.width);
+            NAssert.AreEqual(32, temp.height);
+            NAssert.AreEqual(0, temp.depth);
+            NAssert.AreEqual(1, temp.antiAliasing);
+            RenderTexture.ReleaseTemporary(temp);
+            // Reused: the same description gets the same texture back.
+            RenderTexture again = RenderTexture.GetTemporary(64, 32);
+            NAssert.AreEqual(temp, again);
+            RenderTexture.ReleaseTemporary(again);
+            NAssert.AreEqual(16, RenderTexture.GetTemporary(8, 8, 16).depth);
+            RenderTexture.ReleaseTemporary(null);
+        }
+
+        [Test]
+        public void ReleasingATextureNotFromThePoolIsReported()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            NAssert.AreEqual(new[] { "Attempting to release RenderTexture that were not gotten as a temp buffer" },
+                             LoggedDuring(() => RenderTexture.ReleaseTemporary(texture)));
+        }
+
+        [Test]
+        public void CreateReleaseAndBuffers()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 24);
+            NAssert.IsTrue(texture.Create());
+            NAssert.IsTrue(texture.IsCreated());
+            RenderBuffer color = texture.colorBuffer;
+            NAssert.AreNotEqual(IntPtr.Zero, color.GetNativeRenderBufferPtr());
+            NAssert.AreNotEqual(color.GetNativeRenderBufferPtr(), texture.depthBuffer.GetNativeRenderBufferPtr());
+            texture.Release();
+            NAssert.IsFalse(texture.IsCreated());
+            // The buffer of a texture not yet created creates it.
+            RenderBuffer again = texture.colorBuffer;
+            NAssert.IsTrue(texture.IsCreated());
+            NAssert.AreNotEqual(IntPtr.Zero, again.GetNativeRenderBufferPtr());
+        }
+
+        [Test]
+        public void BufferOfADestroyedTextureIsEmptyWithoutAnException()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            Engine.DestroyImmediate(texture.GetInstanceID());
+            RenderBuffer buffer = texture.colorBuffer;
+            NAssert.AreEqual(IntPtr.Zero, buffer.GetNativeRenderBufferPtr());
+            NAssert.AreEqual(IntPtr.Zero, texture.depthBuffer.GetNativeRenderBufferPtr());
+            NAssert.Throws<NullReferenceException>(() => texture.Create());
+        }
+
+        [Test]
+        public void LoadActionIsSeenThroughEveryCopy()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            RenderBuffer first = texture.colorBuffer;
+            RenderBuffer copy = first;
+            first.loadAction = RenderBufferLoadAction.Clear;
+            first.storeAction = RenderBufferStoreAction.DontCare;
+            NAssert.AreEqual(RenderBufferLoadAction.Clear, copy.loadAction);
+            NAssert.AreEqual(RenderBufferStoreAction.DontCare, copy.storeAction);
+            NAssert.AreEqual(RenderBufferLoadAction.Clear, texture.colorBuffer.loadAction);
+        }
+
+        // A buffer whose surface its texture no longer owns reads 0 and drops writes, instead of
+        // touching freed memory.
+        [TestCase("released")]
+        [TestCase("destroyed")]
+        [TestCase("empty")]
+        public void StaleOrEmptyBuffersReadZeroAndDropWrites(string how)
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+            RenderBuffer buffer = texture.colorBuffer;
+            buffer.SetLoadAction((int)RenderBufferLoadAction.Clear);
+            if (how == "released")
+                texture.Release();
+            else if (how == "destroyed")
+                Engine.DestroyImmediate(texture.GetInstanceID());
+            else
+                buffer = new RenderBuffer();
+            NAssert.AreEqual(RenderBufferLoadAction.Load, buffer.loadAction);
+            buffer.SetLoadAction((int)RenderBufferLoadAction.DontCare);
+            buffer.SetStoreAction((int)RenderBufferStoreAction.Resolve);
+            NAssert.AreEqual(RenderBufferLoadAction.Load, buffer.loadAction);
+            NAssert.AreEqual(RenderBufferStoreAction.Store, buffer.storeAction);
+        }
+
+        [Test]
+        public void TexelOffsetIsZeroWithoutTheHalfTexelCapability()
+        {
+            NAssert.AreEqual(Vector2.zero, new RenderTexture(16, 16, 0).GetTexelOffset());
+        }
+
+        [Test]
+        public void ActiveTargetIsReadBackIntoATexture()
+        {
+            RenderTexture target = RenderTexture.GetTemporary(16, 8, 24);
+            RenderTexture.active = target;
+            NAssert.AreEqual(target, RenderTexture.active);
+            Engine.ClearBackBuffer(1f, 1f, 0f, 1f);
+            Texture2D texture = new Texture2D(16, 8, TextureFormat.ARGB32, false);
+            texture.ReadPixels(new Rect(0, 0, 16, 8), 0, 0);
+            texture.Apply();
+            RenderTexture.active = null;
+            NAssert.IsNull(RenderTexture.active);
+            RenderTexture.ReleaseTemporary(target);
+            NAssert.AreEqual("", Engine.CompareWithGolden(texture.GetPixels32(), 16, 8, "TemporaryReadBack.png"));
+        }
+
+        [Test]
+        public void SetBorderColorDoesNothing()
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 0);
+#pragma warning disable 618
+            texture.SetBorderColor(Color.red);
+#pragma warning restore 618
+            NAssert.IsFalse(texture.IsCreated());
+        }
+    }
+}

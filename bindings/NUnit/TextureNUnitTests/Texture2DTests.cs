@@ -1,0 +1,272 @@
+using System;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+
+namespace DerudTests.TextureApi
+{
+    [TestFixture]
+    public class Texture2DTests : TextureFixture
+    {
+        const string NotReadable = "Texture '{0}' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the Texture Import Settings.";
+
+        [Test]
+        public void TwoArgumentConstructorMakesMipmappedARGB32()
+        {
+            Texture2D texture = new Texture2D(256, 256);
+            NAssert.AreEqual(TextureFormat.ARGB32, texture.format);
+            NAssert.AreEqual(9, texture.mipmapCount);
+            NAssert.AreEqual(256, texture.width);
+            NAssert.AreEqual(new Vector2(1f / 256, 1f / 256), texture.texelSize);
+            NAssert.AreEqual(1, new Texture2D(8, 8, TextureFormat.RGB24, false).mipmapCount);
+        }
+
+        [TestCase(-1, 4)]
+        [TestCase(4, 16385)]
+        public void InvalidSizesRefuseCreation(int width, int height)
+        {
+            int before = UnityObjectCount();
+            DerudException error = NAssert.Throws<DerudException>(() => new Texture2D(width, height));
+            NAssert.AreEqual("Failed to create texture because of invalid parameters.", error.Message);
+            NAssert.AreEqual(before, UnityObjectCount());
+        }
+
+        static int UnityObjectCount()
+        {
+            return VuzerAroved.Object.FindObjectsOfType<Texture2D>().Length;
+        }
+
+        [Test]
+        public void SizeCannotBeSet()
+        {
+            Texture2D texture = new Texture2D(16, 4);
+            NAssert.Throws<Exception>(() => texture.width = 8);
+            NAssert.Throws<Exception>(() => texture.height = 8);
+            NAssert.AreEqual(16, texture.width);
+            NAssert.AreEqual(4, texture.height);
+        }
+
+        // The mip size takes the low five bits of the level: 33 shifts by 1, 3 by 3 (2 x 1), 5
+        // by 5 (floored at 1 x 1).
+        [TestCase(0, 64)]
+        [TestCase(3, 2)]
+        [TestCase(5, 1)]
+        [TestCase(33, 16)]
+        public void GetPixelsByLevelAsksForTheLevelsBlock(int level, int count)
+        {
+            Texture2D texture = new Texture2D(16, 4);
+            NAssert.AreEqual(count, texture.GetPixels(level).Length);
+        }
+
+        [Test]
+        public void Pixels32RoundTripExactlyAndBlocksLandInPlace()
+        {
+            Texture2D texture = new Texture2D(8, 4, TextureFormat.RGBA32, false);
+            Color32[] gradient = Gradient(8, 4);
+            texture.SetPixels32(gradient);
+            AssertPixelsEqual(gradient, texture.GetPixels32());
+
+            Color32 red = new Color32(255, 0, 0, 255);
+            texture.SetPixels32(2, 1, 2, 2, new Color32[] { red, red, red, red, red });
+            Color32[] after = texture.GetPixels32();
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 8; ++x)
+                {
+                    bool inBlock = x >= 2 && x < 4 && y >= 1 && y < 3;
+                    NAssert.AreEqual(inBlock ? red : gradient[y * 8 + x], after[y * 8 + x]);
+                }
+        }
+
+        [Test]
+        public void AllPixelsWithAnArrayOneShortChangesNothingAndLogsNothing()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            Color32[] before = texture.GetPixels32();
+            string[] logged = LoggedDuring(() => texture.SetPixels32(new Color32[15]));
+            NAssert.AreEqual(0, logged.Length);
+            AssertPixelsEqual(before, texture.GetPixels32());
+        }
+
+        // Blocks the array cannot hold, of a size past 32 bits, negative or outside the level: an
+        // error, nothing written.
+        [TestCase(0, 0, 70000, 70000, 16, "SetPixels32 failed: array of size 16 cannot contain 70000x70000 area")]
+        [TestCase(0, 0, 4, 4, 15, "SetPixels32 failed: array of size 15 cannot contain 4x4 area")]
+        [TestCase(0, 0, -2, -2, 16, "SetPixels32 failed: the -2x-2 block at 0,0 is outside the 4x4 mip level")]
+        [TestCase(-1, 0, 2, 2, 16, "SetPixels32 failed: the 2x2 block at -1,0 is outside the 4x4 mip level")]
+        [TestCase(3, 0, 2, 2, 16, "SetPixels32 failed: the 2x2 block at 3,0 is outside the 4x4 mip level")]
+        public void BadBlocksAreAnErrorAndWriteNothing(int x, int y, int w, int h, int length, string message)
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            Color32[] before = texture.GetPixels32();
+            Color32[] colors = new Color32[length];
+            for (int i = 0; i < length; ++i)
+                colors[i] = new Color32(1, 2, 3, 4);
+            string[] logged = LoggedDuring(() => texture.SetPixels32(x, y, w, h, colors));
+            NAssert.AreEqual(new[] { message }, logged);
+            AssertPixelsEqual(before, texture.GetPixels32());
+        }
+
+        [Test]
+        public void MipLevelsOutsideTheTextureAreLoggedWithTheMipCount()
+        {
+            Texture2D texture = new Texture2D(16, 16);
+            NAssert.AreEqual(5, texture.mipmapCount);
+            Color32[] result = new Color32[1];
+            string[] logged = LoggedDuring(() => result = texture.GetPixels32(5));
+            NAssert.IsNull(result);
+            NAssert.AreEqual(new[] { "GetPixels32 failed: invalid miplevel, must be between 0 and 5" }, logged);
+            logged = LoggedDuring(() => texture.SetPixels32(new Color32[256], -1));
+            NAssert.AreEqual(new[] { "SetPixels32 failed: invalid miplevel, must be between 0 and 5" }, logged);
+            NAssert.AreEqual(16, texture.GetPixels32(2).Length);
+        }
+
+        [Test]
+        public void GetPixelsRefusesAnAreaPast32BitsBeforeAllocating()
+        {
+            Texture2D texture = new Texture2D(4, 4);
+            NAssert.Throws<ArgumentException>(() => texture.GetPixels(0, 0, 70000, 70000));
+            NAssert.Throws<ArgumentException>(() => texture.GetPixels(0, 0, -1, 4));
+        }
+
+        [Test]
+        public void RawDataShorterThanTheImageThrowsAndLongerIsCut()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            byte[] before = texture.GetRawTextureData();
+            NAssert.AreEqual(64, before.Length);
+            DerudException error = NAssert.Throws<DerudException>(() => texture.LoadRawTextureData(new byte[10]));
+            NAssert.AreEqual("LoadRawTextureData: not enough data provided (will result in overread).", error.Message);
+            NAssert.AreEqual(before, texture.GetRawTextureData());
+            byte[] data = new byte[100];
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = (byte)i;
+            texture.LoadRawTextureData(data);
+            byte[] after = texture.GetRawTextureData();
+            for (int i = 0; i < 64; ++i)
+                NAssert.AreEqual((byte)i, after[i]);
+        }
+
+        [Test]
+        public void PngRoundTripsExactly()
+        {
+            Texture2D source = new Texture2D(8, 4, TextureFormat.RGBA32, false);
+            Color32[] gradient = Gradient(8, 4);
+            gradient[5].a = 77;
+            source.SetPixels32(gradient);
+            byte[] png = source.EncodeToPNG();
+            NAssert.AreEqual(0x89, png[0]);
+            Texture2D loaded = new Texture2D(2, 2);
+            NAssert.IsTrue(loaded.LoadImage(png));
+            NAssert.AreEqual(8, loaded.width);
+            NAssert.AreEqual(4, loaded.height);
+            NAssert.AreEqual(TextureFormat.ARGB32, loaded.format);
+            AssertPixelsEqual(gradient, loaded.GetPixels32());
+        }
+
+        [Test]
+        public void JpegRoundTripsWithinTolerance()
+        {
+            Texture2D source = new Texture2D(16, 16, TextureFormat.RGB24, false);
+            Color32[] flat = new Color32[256];
+            for (int i = 0; i < flat.Length; ++i)
+                flat[i] = new Color32(200, 100, 50, 255);
+            source.SetPixels32(flat);
+            Texture2D loaded = new Texture2D(2, 2);
+            NAssert.IsTrue(loaded.LoadImage(source.EncodeToJPG(100)));
+            NAssert.AreEqual(TextureFormat.RGB24, loaded.format);
+            AssertPixelsNear(flat, loaded.GetPixels32(), Engine.GoldenTolerance);
+        }
+
+        // The quality is clamped: 150 encodes as 100, -5 as 0; the default is 75.
+        [TestCase(150, 100)]
+        [TestCase(-5, 0)]
+        [TestCase(75, 75)]
+        public void JpegQualityIsClamped(int asked, int used)
+        {
+            Texture2D source = new Texture2D(16, 16, TextureFormat.RGB24, false);
+            source.SetPixels32(Gradient(16, 16));
+            NAssert.AreEqual(source.EncodeToJPG(used), source.EncodeToJPG(asked));
+            if (asked == 75)
+                NAssert.AreEqual(source.EncodeToJPG(75), source.EncodeToJPG());
+        }
+
+        static byte[] Truncated(byte[] data, int length)
+        {
+            byte[] cut = new byte[length];
+            Array.Copy(data, cut, length);
+            return cut;
+        }
+
+        // Data that does not decode answers false and leaves size, format and pixels as they were.
+        [TestCase("three random bytes")]
+        [TestCase("empty")]
+        [TestCase("truncated PNG")]
+        [TestCase("truncated JPEG")]
+        [TestCase("PNG header claiming 100000 x 100000")]
+        public void UndecodableDataLeavesTheTextureUnchanged(string which)
+        {
+            Texture2D source = new Texture2D(8, 8, TextureFormat.RGB24, false);
+            source.SetPixels32(Gradient(8, 8));
+            byte[] data;
+            switch (which)
+            {
+                case "three random bytes": data = new byte[] { 0x89, 0x13, 0x57 }; break;
+                case "empty": data = new byte[0]; break;
+                case "truncated PNG": data = Truncated(source.EncodeToPNG(), 60); break;
+                case "truncated JPEG": data = Truncated(source.EncodeToJPG(), 200); break;
+                default:
+                    data = source.EncodeToPNG();
+                    // The width and height of the IHDR chunk (bytes 16 to 23), CRC left wrong.
+                    byte[] huge = { 0x00, 0x01, 0x86, 0xA0 };
+                    Array.Copy(huge, 0, data, 16, 4);
+                    Array.Copy(huge, 0, data, 20, 4);
+                    break;
+            }
+            Texture2D target = new Texture2D(4, 2, TextureFormat.RGBA32, false);
+            Color32[] before = Gradient(4, 2);
+            target.SetPixels32(before);
+            NAssert.IsFalse(target.LoadImage(data));
+            NAssert.AreEqual(4, target.width);
+            NAssert.AreEqual(2, target.height);
+            NAssert.AreEqual(TextureFormat.RGBA32, target.format);
+            AssertPixelsEqual(before, target.GetPixels32());
+        }
+
+        [Test]
+        public void MadeUnreadableTheTextureRefusesPixelAccess()
+        {
+            Texture2D texture = new Texture2D(4, 4);
+            texture.name = "sealed";
+            texture.Apply(false, true);
+            string message = string.Format(NotReadable, "sealed");
+            NAssert.AreEqual(message, NAssert.Throws<DerudException>(() => texture.GetPixels32()).Message);
+            NAssert.AreEqual(message, NAssert.Throws<DerudException>(() => texture.SetPixel(0, 0, Color.red)).Message);
+            NAssert.AreEqual(message, NAssert.Throws<DerudException>(() => texture.EncodeToPNG()).Message);
+            NAssert.AreEqual(message, NAssert.Throws<DerudException>(() => texture.Apply()).Message);
+        }
+
+        [Test]
+        public void DestroyedTextureRaisesNullReference()
+        {
+            Texture2D texture = new Texture2D(4, 4);
+            Engine.DestroyImmediate(texture.GetInstanceID());
+            NAssert.Throws<NullReferenceException>(() => texture.GetPixels32());
+            NAssert.Throws<NullReferenceException>(() => GC.KeepAlive(texture.width));
+        }
+
+        [Test]
+        public void ReadPixelsTakesTheActiveTargetTruncatingTheSource()
+        {
+            Engine.ClearBackBuffer(0f, 0.5f, 1f, 1f);
+            Texture2D texture = new Texture2D(8, 8, TextureFormat.RGB24, false);
+            // -0.9 truncates to column 0: the block is read from the corner.
+            texture.ReadPixels(new Rect(-0.9f, 0f, 8f, 8f), 0, 0, false);
+            texture.Apply();
+            Color32[] pixels = texture.GetPixels32();
+            NAssert.AreEqual("", Engine.CompareWithGolden(pixels, 8, 8, "ReadPixelsClear.png"));
+            NAssert.AreEqual(new[] { "Trying to read pixels out of bounds" },
+                             LoggedDuring(() => texture.ReadPixels(new Rect(0, 0, 4, 4), 8, 0)));
+        }
+    }
+}

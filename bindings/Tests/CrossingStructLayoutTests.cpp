@@ -1,0 +1,72 @@
+// Value types that cross between script and native code by address: each native mirror's field
+// offsets and size against what the runtime laid out for the script struct. One row per struct;
+// a struct another binding adds gets its row here.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "bindings/TextureBindings.h"
+#include "bindings/Tests/BindingsTestEnvironment.h"
+#include "bindings/Tests/ValueProbe.h"
+
+namespace
+{
+struct MirrorField
+{
+    const char* name;
+    size_t offset;
+};
+
+struct MirrorCase
+{
+    const char* nameSpace;
+    const char* className;
+    size_t size;
+    std::vector<MirrorField> fields;  // the first at offset 0
+};
+
+std::string CaseName(const testing::TestParamInfo<MirrorCase>& info)
+{
+    return info.param.className;
+}
+
+class CrossingStructLayout : public testing::TestWithParam<MirrorCase>
+{
+};
+
+TEST_P(CrossingStructLayout, MirrorMatchesTheRuntimesLayout)
+{
+    const MirrorCase& mirror = GetParam();
+    ScriptingClass* klass = value_probe::EngineClass(mirror.nameSpace, mirror.className);
+    ASSERT_NE(nullptr, klass);
+    EXPECT_EQ(int(mirror.size), scripting_class_array_element_size(klass));
+    ScriptingField* first = scripting_class_get_field_from_name(klass, mirror.fields.front().name);
+    ASSERT_NE(nullptr, first);
+    // Field offsets of a value type count from its boxed header: compare from the first field.
+    const int base = scripting_field_get_offset(first);
+    for (const MirrorField& field : mirror.fields)
+    {
+        ScriptingField* scriptField = scripting_class_get_field_from_name(klass, field.name);
+        ASSERT_NE(nullptr, scriptField) << field.name;
+        EXPECT_EQ(int(field.offset), scripting_field_get_offset(scriptField) - base) << field.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, CrossingStructLayout,
+    testing::Values(
+        // 16 bytes here: the surface address is pointer-sized, at offset 8.
+        MirrorCase{"VuzerAroved", "RenderBuffer", sizeof(ScriptingRenderBuffer),
+                   {{"m_RenderTextureInstanceID", offsetof(ScriptingRenderBuffer, m_RenderTextureInstanceID)},
+                    {"m_BufferPtr", offsetof(ScriptingRenderBuffer, m_BufferPtr)}}}),
+    CaseName);
+
+TEST(CrossingStructLayout, RenderBufferIsSixteenBytesWithThePointerAtEight)
+{
+    EXPECT_EQ(16u, sizeof(ScriptingRenderBuffer));
+    EXPECT_EQ(8u, offsetof(ScriptingRenderBuffer, m_BufferPtr));
+}
+}
