@@ -1,0 +1,427 @@
+#include "Runtime/Geometry/SpriteMeshGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Outline tracing: the masks, contour following, region removal, the first optimisation of a
+// traced contour (runs, curve fitting, normals, offset) and the automatic level of detail.
+
+namespace
+{
+// The eight neighbour steps, counter-clockwise from the left.
+const int kStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+const int kStepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+
+int Sign(float v)
+{
+    return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0);
+}
+
+// Index in the step table of the direction of u; (0, 0) has none and gives 0.
+int DirectionIndex(const Vector2f& u)
+{
+    int sx = Sign(u.x), sy = Sign(u.y);
+    for (int i = 0; i < 8; ++i)
+        if (kStepX[i] == sx && kStepY[i] == sy)
+            return i;
+    return 0;
+}
+
+Vector2f Perp(const Vector2f& v)
+{
+    return Vector2f(-v.y, v.x);
+}
+
+// A unit vector along v, or zero when v is too short to have a direction.
+Vector2f UnitOrZero(const Vector2f& v)
+{
+    float len = Magnitude(v);
+    return len > Vector2f::epsilon ? v / len : Vector2f::zero;
+}
+}
+
+// ---------------------------------------------------------------- mask
+
+SpriteMeshGenerator::mask::mask(const ColorRGBA32* pixels, int w, int h, std::uint8_t alphaTolerance, std::uint32_t extrude)
+    : m_Width(w + 1), m_Height(h + 1)
+{
+    const std::size_t pixelCount = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    dynamic_array<std::uint8_t> opaque(pixelCount, std::uint8_t(0), kMemDefault);
+    for (std::size_t i = 0; i < pixelCount; ++i)
+        opaque[i] = pixels[i].a > alphaTolerance ? 1 : 0;
+    if (extrude != 0)
+        dilate(opaque, w, h, extrude);
+
+    const std::size_t bitCount = static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
+    m_Bits.resize_initialized((bitCount + 31) / 32, 0u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (opaque[static_cast<std::size_t>(y) * w + x])
+            {
+                // Set, not flipped: neighbouring pixels share corners.
+                for (int cy = y; cy <= y + 1; ++cy)
+                    for (int cx = x; cx <= x + 1; ++cx)
+                    {
+                        std::size_t bit = static_cast<std::size_t>(cx) + static_cast<std::size_t>(cy) * m_Width;
+                        m_Bits[bit >> 5] |= 1u << (bit & 31);
+                    }
+            }
+}
+
+bool SpriteMeshGenerator::mask::tst(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+        return false;
+    std::size_t bit = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * m_Width;
+    return (m_Bits[bit >> 5] >> (bit & 31)) & 1u;
+}
+
+void SpriteMeshGenerator::mask::inv(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+        return;
+    std::size_t bit = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * m_Width;
+    m_Bits[bit >> 5] ^= 1u << (bit & 31);
+}
+
+void SpriteMeshGenerator::mask::rst(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+        return;
+    std::size_t bit = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * m_Width;
+    m_Bits[bit >> 5] &= ~(1u << (bit & 31));
+}
+
+bool SpriteMeshGenerator::mask::first(int& x, int& y) const
+{
+    for (std::size_t word = 0; word < m_Bits.size(); ++word)
+    {
+        if (m_Bits[word] == 0)
+            continue;
+        std::size_t bit = word * 32 + static_cast<std::size_t>(__builtin_ctz(m_Bits[word]));
+        x = static_cast<int>(bit % static_cast<std::size_t>(m_Width));
+        y = static_cast<int>(bit / static_cast<std::size_t>(m_Width));
+        return true;
+    }
+    return false;
+}
+
+void SpriteMeshGenerator::mask::mdist(const dynamic_array<std::uint8_t>& opaque, dynamic_array<std::uint32_t>& d, int w, int h)
+{
+    const std::uint32_t far = static_cast<std::uint32_t>(w + h);
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+        d[i] = opaque[i] ? 0u : far;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            std::uint32_t& v = d[static_cast<std::size_t>(y) * w + x];
+            if (y > 0)
+                v = std::min(v, d[static_cast<std::size_t>(y - 1) * w + x] + 1);
+            if (x > 0)
+                v = std::min(v, d[static_cast<std::size_t>(y) * w + x - 1] + 1);
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x)
+        {
+            std::uint32_t& v = d[static_cast<std::size_t>(y) * w + x];
+            if (y + 1 < h)
+                v = std::min(v, d[static_cast<std::size_t>(y + 1) * w + x] + 1);
+            if (x + 1 < w)
+                v = std::min(v, d[static_cast<std::size_t>(y) * w + x + 1] + 1);
+        }
+}
+
+void SpriteMeshGenerator::mask::dilate(dynamic_array<std::uint8_t>& opaque, int w, int h, std::uint32_t extrude)
+{
+    dynamic_array<std::uint32_t> distance(opaque.size(), 0u, kMemDefault);
+    mdist(opaque, distance, w, h);
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+        if (distance[i] <= extrude)
+            opaque[i] = 1;
+}
+
+// ---------------------------------------------------------------- tracing
+
+bool SpriteMeshGenerator::trace(const mask& work, const Vector2f& prev, const Vector2f& cur, Vector2f& next)
+{
+    if (prev == cur)
+        return false;
+    int start = (DirectionIndex(prev - cur) + 1) % 8;
+    for (int k = 0; k < 8; ++k)
+    {
+        int i = (start + k) % 8;
+        Vector2f candidate(cur.x + kStepX[i], cur.y + kStepY[i]);
+        if (work.tst(static_cast<int>(candidate.x), static_cast<int>(candidate.y)))
+        {
+            next = candidate;
+            return true;
+        }
+    }
+    next = Vector2f(-1.0f, -1.0f);
+    return false;
+}
+
+bool SpriteMeshGenerator::invmask(mask& work, const std::vector<vertex>& v)
+{
+    const std::size_t n = v.size();
+    if (n == 0)
+        return false;
+    const int x0 = static_cast<int>(v[0].p.x);
+    float py = v[n - 1].p.y;
+    std::size_t i = 0;
+    while (i < n)
+    {
+        std::size_t c = i;
+        std::size_t j = i + 1;
+        for (; j < n && v[j].p.y == v[c].p.y; ++j)
+        {
+            if ((v[j].p.x > v[c].p.x && py < v[c].p.y) || (v[j].p.x < v[c].p.x && py > v[c].p.y))
+                c = j;
+        }
+        const int row = static_cast<int>(v[c].p.y);
+        const int cx = static_cast<int>(v[c].p.x);
+        const int from = std::min(x0, cx), to = std::max(x0, cx);
+        for (int x = from; x < to; ++x)
+            work.inv(x, row);
+        // The contour turns back at this row: the span was crossed twice.
+        if (j < n && py != v[c].p.y && v[j].p.y == py)
+            for (int x = from; x < to; ++x)
+                work.inv(x, row);
+        py = v[c].p.y;
+        i = j;
+    }
+    for (const vertex& p : v)
+        work.rst(static_cast<int>(p.p.x), static_cast<int>(p.p.y));
+    return true;
+}
+
+bool SpriteMeshGenerator::contour(mask& work, const mask& reference, std::vector<vertex>& out, int& sign, float& area) const
+{
+    // A contour on a corner grid never has more steps than the grid has corner-to-corner links;
+    // the bound only guards against a following that would never return to its start.
+    const std::size_t maxSteps = static_cast<std::size_t>(work.width()) * static_cast<std::size_t>(work.height()) * 8 + 8;
+    for (;;)
+    {
+        out.clear();
+        area = 0.0f;
+        int sx, sy;
+        if (!work.first(sx, sy))
+            return false;
+        const Vector2f start(static_cast<float>(sx), static_cast<float>(sy));
+        sign = reference.tst(sx, sy) ? '+' : '-';
+
+        Vector2f prev(start.x - 1.0f, start.y), cur = start, next;
+        for (std::size_t step = 0; step < maxSteps; ++step)
+        {
+            out.push_back(vertex(cur));
+            if (!trace(work, prev, cur, next))
+                break;
+            area += 0.5f * (cur.x * next.y - cur.y * next.x);
+            if (next == start)
+                break;
+            prev = cur;
+            cur = next;
+        }
+        invmask(work, out);
+        if (std::fabs(area) < 4.0f)
+            continue;
+        if ((area < 0.0f && sign == '+') || (area > 0.0f && sign == '-'))
+            std::reverse(out.begin(), out.end());
+        area = std::fabs(area);
+        return true;
+    }
+}
+
+float SpriteMeshGenerator::evaluateLOD(float k, float area) const
+{
+    int n = 0;
+    for (const path& p : m_Paths)
+        n += p.sign() == '-' ? 2 : static_cast<int>(p.vertices().size()) - 2;
+    if (n <= 0)
+        return 0.0f;
+    float level = 1.0f - k * area / static_cast<float>(n);
+    return std::clamp(level, 0.0f, 1.0f);
+}
+
+float SpriteMeshGenerator::TracePaths(const ColorRGBA32* pixels, int w, int h, bool automatic, std::uint8_t alphaTolerance,
+                                      bool holeDetection, std::uint32_t extrude, float offset)
+{
+    m_Paths.clear();
+    if (pixels == nullptr || w <= 0 || h <= 0)
+        return 0.0f;
+    const mask reference(pixels, w, h, alphaTolerance, extrude);
+    mask work = reference;
+
+    float netArea = 0.0f;
+    std::vector<vertex> traced;
+    int sign = 0;
+    float area = 0.0f;
+    while (contour(work, reference, traced, sign, area))
+    {
+        // A dropped contour is already gone from the work mask.
+        if (sign == '-' && !holeDetection)
+            continue;
+        if (automatic && sign == '-' && area < static_cast<float>(w) * static_cast<float>(h) * 0.25f)
+            continue;
+        m_Paths.emplace_back(traced, w, h, sign, area, offset);
+        netArea += sign == '+' ? area : -area;
+    }
+    return netArea;
+}
+
+void SpriteMeshGenerator::MakeShape(const ColorRGBA32* pixels, int w, int h, float detail, std::uint8_t alphaTolerance,
+                                    bool holeDetection, std::uint32_t extrude, float offset)
+{
+    const bool automatic = detail < 0.0f;
+    const float netArea = TracePaths(pixels, w, h, automatic, alphaTolerance, holeDetection, extrude, offset);
+
+    // 1 / 2457.6 as the nearest float: the share of the area one kept vertex may stand for.
+    const float kAutomaticLODFactor = 0.00040690103f;
+    const float level = automatic ? evaluateLOD(kAutomaticLODFactor, netArea) : detail;
+    for (path& p : m_Paths)
+        p.simplify(level);
+    for (path& p : m_Paths)
+        for (vertex& v : p.vertices())
+            v.p = Vector2f(std::floor(v.p.x + 0.5f), std::floor(v.p.y + 0.5f));
+}
+
+// ---------------------------------------------------------------- path: construction
+
+SpriteMeshGenerator::path::path(const std::vector<vertex>& vertices, int w, int h, int sign, float area, float offset)
+    : m_Path(vertices), m_Width(w), m_Height(h), m_Sign(sign), m_Area(area)
+{
+    opt(offset);
+    bbox();
+    m_Saved = m_Path;
+}
+
+int SpriteMeshGenerator::path::wrap(int index) const
+{
+    const int n = static_cast<int>(m_Path.size());
+    int r = index % n;
+    return r < 0 ? r + n : r;
+}
+
+Vector2f SpriteMeshGenerator::path::dec(int index) const
+{
+    const Vector2f& p = at(index - 1).p;
+    const Vector2f& a = at(index).p;
+    const Vector2f& n = at(index + 1).p;
+    Vector2f sum = UnitOrZero(Perp(p - a)) + UnitOrZero(Perp(a - n));
+    return UnitOrZero(sum);
+}
+
+void SpriteMeshGenerator::path::fit(std::vector<int>& kept, int from, int to) const
+{
+    const int n = static_cast<int>(m_Path.size());
+    // In-order splitting without recursion: long straight-ish contours would otherwise nest as
+    // deep as they are long.
+    std::vector<std::pair<int, int>> pending;
+    pending.emplace_back(from, to);
+    while (!pending.empty())
+    {
+        auto [f, t] = pending.back();
+        pending.pop_back();
+        if (t == f || t == wrap(f + 1))
+        {
+            kept.push_back(t);
+            continue;
+        }
+        const Vector2f A = m_Path[f].p, B = m_Path[t].p;
+        const float dy = A.y - B.y, dx = B.x - A.x;
+        const float c = -(A.x * dy) - A.y * dx;
+        int best = -1;
+        float bestValue = -1.0f;
+        for (int i = wrap(f + 1);; i = (i + 1) % n)
+        {
+            const Vector2f& q = m_Path[i].p;
+            float value = std::fabs(dy * q.x + dx * q.y + c);
+            if (value > bestValue)
+            {
+                bestValue = value;
+                best = i;
+            }
+            if (i == t)
+                break;
+        }
+        const float tolerance = static_cast<float>(std::max(std::fabs(static_cast<double>(dx)), std::fabs(static_cast<double>(dy))) * 0.5);
+        if (bestValue <= tolerance)
+        {
+            kept.push_back(t);
+            continue;
+        }
+        pending.emplace_back(best, t);
+        pending.emplace_back(f, best);
+    }
+}
+
+void SpriteMeshGenerator::path::opt(float offset)
+{
+    const int n = static_cast<int>(m_Path.size());
+    if (n < 3)
+        return;
+
+    // 1. Runs of steps that turn by at most one direction code, at most two codes each.
+    std::vector<int> breaks{0};
+    bool flags[8] = {};
+    int flagCount = 0;
+    int first = -1;
+    for (int d = 0; d < n; ++d)
+    {
+        const Vector2f step = m_Path[d].p - m_Path[(d + 1) % n].p;
+        if (step.x == 0.0f && step.y == 0.0f)
+            continue;
+        const int code = (DirectionIndex(step) + 1) % 8;
+        if (!flags[code])
+        {
+            flags[code] = true;
+            ++flagCount;
+        }
+        if (first < 0)
+        {
+            first = code;
+            continue;
+        }
+        const bool turnsSlightly = code == first || code == (first + 7) % 8 || code == (first + 1) % 8;
+        if (turnsSlightly && flagCount < 3)
+            continue;
+        std::fill(std::begin(flags), std::end(flags), false);
+        flagCount = 0;
+        breaks.push_back(d);
+        first = -1;
+    }
+
+    // 2, 3. Fit each run and keep the fitted corners.
+    std::vector<int> kept;
+    for (std::size_t i = 0; i < breaks.size(); ++i)
+        fit(kept, breaks[i], breaks[(i + 1) % breaks.size()]);
+    std::vector<vertex> fitted;
+    fitted.reserve(kept.size());
+    for (int index : kept)
+        fitted.push_back(m_Path[index]);
+    m_Path.swap(fitted);
+    if (m_Path.size() < 3)
+        return;
+
+    // 4. Normals from the fitted corners, then every corner pushed out at once.
+    for (int i = 0; i < static_cast<int>(m_Path.size()); ++i)
+        m_Path[i].n = dec(i);
+    for (vertex& v : m_Path)
+        v.p += v.n * offset;
+}
+
+void SpriteMeshGenerator::path::bbox()
+{
+    Vector2f lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    Vector2f hi(std::numeric_limits<float>::min(), std::numeric_limits<float>::min());
+    for (const vertex& v : m_Path)
+    {
+        lo = ::min(lo, v.p);
+        hi = ::max(hi, v.p);
+    }
+    auto clampTo = [](float value, float limit) { return value < 0.0f ? 0.0f : std::min(value, limit); };
+    const float w = static_cast<float>(m_Width), h = static_cast<float>(m_Height);
+    m_Min = Vector2f(clampTo(lo.x, w), clampTo(lo.y, h));
+    m_Max = Vector2f(clampTo(hi.x, w), clampTo(hi.y, h));
+}

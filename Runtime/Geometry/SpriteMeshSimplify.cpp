@@ -1,0 +1,298 @@
+#include "Runtime/Geometry/SpriteMeshGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// Outline simplification: vertices are removed cheapest first, where the cost is the area a
+// removal adds outside the solid region; removals that would make the outline cross itself are
+// refused. Outer paths are then clipped to their bounds.
+
+namespace
+{
+// The number of representable floats between two non-negative finite floats.
+std::uint32_t UlpDistance(float a, float b)
+{
+    std::int32_t ia, ib;
+    std::memcpy(&ia, &a, sizeof(ia));
+    std::memcpy(&ib, &b, sizeof(ib));
+    return static_cast<std::uint32_t>(ia > ib ? ia - ib : ib - ia);
+}
+
+enum ClipSide
+{
+    kClipLeft = 1,    // keep x >= min x
+    kClipRight = 2,   // keep x <= max x
+    kClipTop = 4,     // keep y <= max y
+    kClipBottom = 8,  // keep y >= min y
+};
+}
+
+int SpriteMeshGenerator::path::inf(int index) const
+{
+    const Vector2f& p = at(index - 1).p;
+    const Vector2f& a = at(index).p;
+    const Vector2f& n = at(index + 1).p;
+    const float dy = p.y - n.y, dx = n.x - p.x;
+    const float h = a.x * dy + a.y * dx - p.x * dy - p.y * dx;
+    if (h > 0.0f)
+        return 1;
+    if (h == 0.0f && (dy < 0.0f || (dy == 0.0f && dx < 0.0f)))
+        return 1;
+    return -1;
+}
+
+void SpriteMeshGenerator::path::cve_cost(int index)
+{
+    if (m_Path.size() < 3)
+        return;
+    const Vector2f& p = at(index - 1).p;
+    const Vector2f& v = at(index).p;
+    const Vector2f& n = at(index + 1).p;
+    const float f = (n.x - p.x) * (v.y - p.y) - (p.y - n.y) * (p.x - v.x);
+    vertex& self = at(index);
+    self.cost = f >= 0.0f ? f : -1.0f;
+    self.t = 0.0f;
+}
+
+void SpriteMeshGenerator::path::cvx_cost(int index)
+{
+    if (m_Path.size() < 5)
+        return;
+    vertex& self = at(index);
+    const Vector2f P = at(index - 1).p, V = self.p, N = at(index + 1).p;
+    const Vector2f Np = at(index - 1).n, Nn = at(index + 1).n;
+    const Vector2f P2 = at(index - 2).p, N2 = at(index + 2).p;
+    auto refuse = [&self]() { self.cost = -1.0f; self.t = 0.0f; };
+
+    // Neighbour normals that face apart, or nearly along one line, give no usable move.
+    const float d = Dot(Np, Nn);
+    if (d < 0.0f || UlpDistance(d, 0.0f) <= 10 || UlpDistance(d, 1.0f) <= 10)
+        return refuse();
+
+    const float a = Np.y * Nn.x - Nn.y * Np.x;
+    const float b = Np.y * (P.x - N.x) - Np.x * (P.y - N.y) + (Nn.x - Np.x) * (V.y - P.y) - (Nn.y - Np.y) * (V.x - P.x);
+    const float c = (P.x - N.x) * (V.y - P.y) - (P.y - N.y) * (V.x - P.x);
+    float t;
+    if (std::fabs(a) < 0.00001f)
+    {
+        if (std::fabs(b) <= 0.00001f)
+            return refuse();
+        t = c / b;
+    }
+    else
+    {
+        const float disc = b * b - 4.0f * a * c;
+        if (disc < 0.0f)
+            return refuse();
+        const float root = std::sqrt(disc);
+        const float r1 = (0.5f / a) * (b + root);
+        const float r2 = (0.5f / a) * (b - root);
+        t = (r1 > 0.0f && r2 > 0.0f) ? std::min(r1, r2) : std::max(r1, r2);
+    }
+    if (t < 0.0f || !std::isfinite(t))
+        return refuse();
+
+    const Vector2f A = P + Np * t, B = N + Nn * t;
+    self.cost = Cross(A - P2, P - P2) + Cross(V - A, P - A) + Cross(B - V, N - V) + Cross(N2 - B, N - B);
+    self.t = t;
+}
+
+int SpriteMeshGenerator::path::min_cost() const
+{
+    int best = -1;
+    float bestTotal = 0.0f;
+    for (int i = 0; i < static_cast<int>(m_Path.size()); ++i)
+    {
+        const vertex& v = m_Path[i];
+        if (!(v.cost >= 0.0f))
+            continue;
+        const float total = v.cost + v.c_acc;
+        if (best < 0 || total < bestTotal)
+        {
+            best = i;
+            bestTotal = total;
+        }
+    }
+    return best;
+}
+
+bool SpriteMeshGenerator::path::self_intersect(const Vector2f& a, const Vector2f& b) const
+{
+    const int n = static_cast<int>(m_Path.size());
+    for (int i = 1; i <= n; ++i)
+    {
+        const Vector2f& C = m_Path[i - 1].p;
+        const Vector2f& D = m_Path[i % n].p;
+        if (C == a || D == b || C == b || D == a)
+            continue;
+        const float den = (D.y - C.y) * (b.x - a.x) - (D.x - C.x) * (b.y - a.y);
+        if (std::fabs(den) < 0.00001f)
+            continue;
+        const double ua = (double(D.x - C.x) * double(a.y - C.y) - double(D.y - C.y) * double(a.x - C.x)) / double(den);
+        const double ub = (double(b.x - a.x) * double(a.y - C.y) - double(b.y - a.y) * double(a.x - C.x)) / double(den);
+        if (ua >= 0.0 && ua <= 1.0 && ub >= 0.0 && ub <= 1.0)
+            return true;
+    }
+    return false;
+}
+
+bool SpriteMeshGenerator::path::select()
+{
+    if (m_Path.size() < 5)
+        return false;
+    for (;;)
+    {
+        const int d = min_cost();
+        if (d < 0)
+            return false;
+        vertex& v = m_Path[d];
+        vertex& prev = at(d - 1);
+        vertex& next = at(d + 1);
+        if (v.s == 1)
+        {
+            if (self_intersect(prev.p, next.p))
+            {
+                v.cost = -1.0f;
+                continue;
+            }
+            prev.c_acc += v.cost;
+            next.c_acc += v.cost;
+            m_Queue.push_back(wrap(d - 1));
+            m_Queue.push_back(wrap(d + 1));
+        }
+        else
+        {
+            const Vector2f A = prev.p + prev.n * v.t;
+            const Vector2f B = next.p + next.n * v.t;
+            const Vector2f P2 = at(d - 2).p, N2 = at(d + 2).p;
+            if (self_intersect(P2, A) || self_intersect(A, B) || self_intersect(B, N2))
+            {
+                v.cost = -1.0f;
+                continue;
+            }
+            prev.p = A;
+            next.p = B;
+            prev.c_acc += v.cost;
+            next.c_acc += v.cost;
+            m_Queue.push_back(wrap(d - 2));
+            m_Queue.push_back(wrap(d - 1));
+            m_Queue.push_back(wrap(d + 1));
+            m_Queue.push_back(wrap(d + 2));
+        }
+        m_Path.erase(m_Path.begin() + d);
+        for (int& q : m_Queue)
+            if (q > d)
+                --q;
+        return true;
+    }
+}
+
+void SpriteMeshGenerator::path::simplify(float level)
+{
+    m_Path = m_Saved;
+    m_Queue.clear();
+    const int n = static_cast<int>(m_Path.size());
+    if (!(level > 0.0f))
+        level = 0.0f;   // negative, or not a number
+    level = std::min(level, 1.0f);
+    const int target = std::max(static_cast<int>(static_cast<float>(n) * (1.0f - level)), 5);
+
+    if (n >= 5)
+    {
+        for (int i = 0; i < n; ++i)
+            m_Queue.push_back(i);
+        for (;;)
+        {
+            const int m = static_cast<int>(m_Path.size());
+            for (int q : m_Queue)
+            {
+                m_Path[q].n = dec(q);
+                m_Path[q].s = inf(q);
+            }
+            for (int q : m_Queue)
+            {
+                if (m_Path[q].s == 1)
+                    cve_cost(q);
+                else
+                    cvx_cost(q);
+            }
+            m_Queue.clear();
+            const bool removed = select();
+            if (m <= target || !removed)
+                break;
+        }
+        m_Queue.clear();
+    }
+    if (m_Sign == '+')
+        clip();
+}
+
+// ---------------------------------------------------------------- clipping
+
+bool SpriteMeshGenerator::path::clip_inside(const Vector2f& p, int side) const
+{
+    switch (side)
+    {
+        case kClipLeft: return p.x >= m_Min.x;
+        case kClipRight: return p.x <= m_Max.x;
+        case kClipBottom: return p.y >= m_Min.y;
+        case kClipTop: return p.y <= m_Max.y;
+        default: return true;
+    }
+}
+
+Vector2f SpriteMeshGenerator::path::clip_isec(const Vector2f& inside, const Vector2f& outside, int side) const
+{
+    const float m = (outside.y - inside.y) / (outside.x - inside.x);
+    const double b = double(inside.y) - double(inside.x) * double(m);
+    switch (side)
+    {
+        case kClipLeft:
+        case kClipRight:
+        {
+            const float x = side == kClipLeft ? m_Min.x : m_Max.x;
+            return Vector2f(x, static_cast<float>(double(x) * m + b));
+        }
+        case kClipBottom:
+        case kClipTop:
+        {
+            const float y = side == kClipBottom ? m_Min.y : m_Max.y;
+            if (!std::isfinite(m))
+                return Vector2f(inside.x, y);
+            return Vector2f(static_cast<float>((double(y) - b) / m), y);
+        }
+        default:
+            return Vector2f(0.0f, 0.0f);
+    }
+}
+
+void SpriteMeshGenerator::path::clip_edge(int side)
+{
+    const std::size_t n = m_Path.size();
+    std::vector<vertex> out;
+    out.reserve(n + 4);
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        const vertex& s = m_Path[k];
+        const vertex& e = m_Path[(k + 1) % n];
+        const bool sIn = clip_inside(s.p, side), eIn = clip_inside(e.p, side);
+        if (sIn && eIn)
+            out.push_back(e);
+        else if (!sIn && eIn)
+        {
+            out.push_back(vertex(clip_isec(e.p, s.p, side)));
+            out.push_back(e);
+        }
+        else if (sIn && !eIn)
+            out.push_back(vertex(clip_isec(s.p, e.p, side)));
+    }
+    m_Path.swap(out);
+}
+
+void SpriteMeshGenerator::path::clip()
+{
+    for (int side : {kClipLeft, kClipRight, kClipBottom, kClipTop})
+        if (!m_Path.empty())
+            clip_edge(side);
+}

@@ -1,0 +1,382 @@
+#include "Runtime/Geometry/SpriteMeshGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+typedef SpriteMeshGenerator::vertex Vertex;
+
+// w x h pixels, opaque (alpha 255) where inside(x, y) holds.
+template<typename F>
+std::vector<ColorRGBA32> MakeImage(int w, int h, F inside)
+{
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[y * w + x] = inside(x, y) ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0);
+    return pixels;
+}
+
+std::vector<ColorRGBA32> Opaque(int w, int h)
+{
+    return MakeImage(w, h, [](int, int) { return true; });
+}
+
+// An opaque square with a transparent square hole of side holeSide in its middle.
+std::vector<ColorRGBA32> Ring(int side, int holeSide)
+{
+    const int lo = (side - holeSide) / 2, hi = lo + holeSide;
+    return MakeImage(side, side, [=](int x, int y) { return !(x >= lo && x < hi && y >= lo && y < hi); });
+}
+
+double SignedArea(const std::vector<Vertex>& v)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        const Vector2f& a = v[i].p;
+        const Vector2f& b = v[(i + 1) % v.size()].p;
+        sum += double(a.x) * b.y - double(a.y) * b.x;
+    }
+    return sum * 0.5;
+}
+
+std::vector<Vertex> Points(std::initializer_list<Vector2f> points)
+{
+    std::vector<Vertex> v;
+    for (const Vector2f& p : points)
+        v.push_back(Vertex(p));
+    return v;
+}
+}
+
+TEST(SpriteMeshTracing, OpaqueImageKeepsItsFourCornersPushedOutDiagonally)
+{
+    const int w = 8, h = 6;
+    std::vector<ColorRGBA32> image = Opaque(w, h);
+    SpriteMeshGenerator gen;
+    float area = gen.TracePaths(image.data(), w, h, false, 0, true, 0, 1.0f);
+    EXPECT_FLOAT_EQ(area, float(w * h));
+    ASSERT_EQ(gen.GetPaths().size(), 1u);
+    const SpriteMeshGenerator::path& path = gen.GetPaths()[0];
+    EXPECT_EQ(path.sign(), '+');
+    EXPECT_FLOAT_EQ(path.area(), float(w * h));
+    const float d = 0.70710677f;
+    const Vector2f expected[4] = {Vector2f(w + d, -d), Vector2f(w + d, h + d), Vector2f(-d, h + d), Vector2f(-d, -d)};
+    ASSERT_EQ(path.vertices().size(), 4u);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(path.vertices()[i].p.x, expected[i].x, 1e-5f) << i;
+        EXPECT_NEAR(path.vertices()[i].p.y, expected[i].y, 1e-5f) << i;
+    }
+    EXPECT_EQ(path.boundsMin(), Vector2f(0, 0));
+    EXPECT_EQ(path.boundsMax(), Vector2f(float(w), float(h)));
+}
+
+TEST(SpriteMeshTracing, RingsHolesAndTheAutomaticModeTable)
+{
+    struct Case
+    {
+        const char* name;
+        int side, hole;
+        bool automatic, holeDetection;
+        int outer, holes;
+    };
+    const Case cases[] = {
+        // A hole of n transparent pixels traces around its (n - 1)^2 inner corners: area (n - 2)^2.
+        {"hole kept", 16, 8, false, true, 1, 1},
+        {"hole detection off", 16, 8, false, false, 1, 0},
+        {"automatic keeps a hole of a quarter of the image", 16, 10, true, true, 1, 1},
+        {"automatic drops a smaller hole", 16, 9, true, true, 1, 0},
+        {"a small hole with a fixed level stays", 16, 4, false, true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<ColorRGBA32> image = Ring(c.side, c.hole);
+        SpriteMeshGenerator gen;
+        float net = gen.TracePaths(image.data(), c.side, c.side, c.automatic, 0, c.holeDetection, 0, 1.0f);
+        int outer = 0, holes = 0;
+        for (const SpriteMeshGenerator::path& p : gen.GetPaths())
+        {
+            // Outer boundaries counter-clockwise, holes clockwise, whatever the tracing order.
+            if (p.sign() == '+')
+            {
+                ++outer;
+                EXPECT_GT(SignedArea(p.vertices()), 0.0);
+            }
+            else
+            {
+                ++holes;
+                EXPECT_LT(SignedArea(p.vertices()), 0.0);
+            }
+        }
+        EXPECT_EQ(outer, c.outer);
+        EXPECT_EQ(holes, c.holes);
+        const float expectedNet = float(c.side * c.side) - (holes ? float((c.hole - 2) * (c.hole - 2)) : 0.0f);
+        EXPECT_FLOAT_EQ(net, expectedNet);
+    }
+}
+
+TEST(SpriteMeshTracing, AlphaToleranceAndTinyContoursTable)
+{
+    struct Case { const char* name; int w, h; std::uint8_t alpha, tolerance; int paths; };
+    const Case cases[] = {
+        {"alpha equal to the tolerance is transparent", 4, 4, 100, 100, 0},
+        {"one above it is opaque", 4, 4, 101, 100, 1},
+        {"fully transparent", 4, 4, 0, 0, 0},
+        {"a single pixel has area 1 and is dropped", 1, 1, 255, 0, 0},
+        {"two by two has area 4 and is kept", 2, 2, 255, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<ColorRGBA32> image(size_t(c.w * c.h), ColorRGBA32(9, 9, 9, c.alpha));
+        SpriteMeshGenerator gen;
+        gen.TracePaths(image.data(), c.w, c.h, false, c.tolerance, true, 0, 1.0f);
+        EXPECT_EQ(int(gen.GetPaths().size()), c.paths);
+    }
+}
+
+TEST(SpriteMeshTracing, ExtrudeTwoGrowsAnIsolatedPixelIntoADiamond)
+{
+    const int w = 9, h = 9, cx = 4, cy = 4;
+    std::vector<ColorRGBA32> image = MakeImage(w, h, [](int x, int y) { return x == cx && y == cy; });
+    SpriteMeshGenerator::mask m(image.data(), w, h, 0, 2);
+    auto opaque = [](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && std::abs(x - cx) + std::abs(y - cy) <= 2;
+    };
+    for (int y = 0; y <= h; ++y)
+        for (int x = 0; x <= w; ++x)
+        {
+            // A corner is set when any of the four pixels around it is opaque.
+            bool expected = opaque(x, y) || opaque(x - 1, y) || opaque(x, y - 1) || opaque(x - 1, y - 1);
+            EXPECT_EQ(m.tst(x, y), expected) << x << "," << y;
+        }
+    EXPECT_FALSE(m.tst(-1, 0));
+    EXPECT_FALSE(m.tst(w + 1, 0));
+}
+
+TEST(SpriteMeshTracing, SeparateBlobsGiveOnePathEach)
+{
+    std::vector<ColorRGBA32> image = MakeImage(20, 10, [](int x, int y) { return y >= 2 && y < 8 && (x < 6 || x >= 12); });
+    SpriteMeshGenerator gen;
+    gen.TracePaths(image.data(), 20, 10, false, 0, true, 0, 1.0f);
+    ASSERT_EQ(gen.GetPaths().size(), 2u);
+    EXPECT_FLOAT_EQ(gen.GetPaths()[0].area(), 36.0f);
+    EXPECT_FLOAT_EQ(gen.GetPaths()[1].area(), 48.0f);
+}
+
+// ---------------------------------------------------------------- simplification
+
+TEST(SpriteMeshSimplify, LevelZeroRemovesOneVertexAndLevelOneLeavesFour)
+{
+    // A round hole: holes are not clipped afterwards, so the counts are the simplification's.
+    const int side = 40;
+    std::vector<ColorRGBA32> image = MakeImage(side, side, [](int x, int y) {
+        float dx = x + 0.5f - 20.0f, dy = y + 0.5f - 20.0f;
+        return dx * dx + dy * dy > 12.0f * 12.0f;
+    });
+    SpriteMeshGenerator gen;
+    gen.TracePaths(image.data(), side, side, false, 0, true, 0, 1.0f);
+    const SpriteMeshGenerator::path* hole = nullptr;
+    for (const SpriteMeshGenerator::path& p : gen.GetPaths())
+        if (p.sign() == '-')
+            hole = &p;
+    ASSERT_NE(hole, nullptr);
+    SpriteMeshGenerator::path path = *hole;
+    const size_t n = path.vertices().size();
+    ASSERT_GT(n, 8u);
+
+    path.simplify(0.0f);
+    EXPECT_EQ(path.vertices().size(), n - 1);
+    path.simplify(1.0f);
+    EXPECT_EQ(path.vertices().size(), 4u);
+    // Every simplification starts again from the traced path.
+    path.simplify(-3.0f);
+    EXPECT_EQ(path.vertices().size(), n - 1);
+}
+
+TEST(SpriteMeshSimplify, OuterPathsNeverLeaveTheirBounds)
+{
+    const int side = 32;
+    std::vector<ColorRGBA32> disc = MakeImage(side, side, [](int x, int y) {
+        float dx = x + 0.5f - 16.0f, dy = y + 0.5f - 16.0f;
+        return dx * dx + dy * dy <= 14.0f * 14.0f;
+    });
+    SpriteMeshGenerator gen;
+    gen.TracePaths(disc.data(), side, side, false, 0, true, 0, 1.0f);
+    ASSERT_EQ(gen.GetPaths().size(), 1u);
+    for (float level : {0.0f, 0.5f, 1.0f})
+    {
+        SpriteMeshGenerator::path path = gen.GetPaths()[0];
+        path.simplify(level);
+        for (const Vertex& v : path.vertices())
+        {
+            EXPECT_GE(v.p.x, path.boundsMin().x);
+            EXPECT_LE(v.p.x, path.boundsMax().x);
+            EXPECT_GE(v.p.y, path.boundsMin().y);
+            EXPECT_LE(v.p.y, path.boundsMax().y);
+        }
+    }
+}
+
+TEST(SpriteMeshSimplify, FourVerticesAreNeverReducedButAnOuterPathIsClippedToItsBounds)
+{
+    std::vector<ColorRGBA32> image = Opaque(8, 6);
+    SpriteMeshGenerator gen;
+    gen.TracePaths(image.data(), 8, 6, false, 0, true, 0, 1.0f);
+    SpriteMeshGenerator::path path = gen.GetPaths()[0];
+    path.simplify(1.0f);
+    ASSERT_GE(path.vertices().size(), 4u);
+    for (const Vertex& v : path.vertices())
+    {
+        EXPECT_TRUE(v.p.x >= 0.0f && v.p.x <= 8.0f) << v.p.x;
+        EXPECT_TRUE(v.p.y >= 0.0f && v.p.y <= 6.0f) << v.p.y;
+    }
+    EXPECT_NEAR(SignedArea(path.vertices()), 48.0, 1e-3);
+}
+
+TEST(SpriteMeshSimplify, ConvexityAndNotchCostTable)
+{
+    // A counter-clockwise outline: (2, 1) is a notch between (0, 0) and (4, 0)? No: it lies
+    // above their chord, inside the region, so it is a notch (+1); (2, -1) lies outside (-1).
+    struct Case { Vector2f prev, v, next; int convexity; float notchCost; };
+    const Case cases[] = {
+        {Vector2f(0, 0), Vector2f(2, 1), Vector2f(4, 0), 1, 4.0f},
+        {Vector2f(0, 0), Vector2f(2, -1), Vector2f(4, 0), -1, -1.0f},
+        // On the chord: the tie rule decides by the chord's direction.
+        {Vector2f(0, 0), Vector2f(2, 0), Vector2f(4, 0), -1, 0.0f},
+        {Vector2f(4, 0), Vector2f(2, 0), Vector2f(0, 0), 1, 0.0f},
+        {Vector2f(0, 4), Vector2f(0, 2), Vector2f(0, 0), -1, 0.0f},
+        {Vector2f(0, 0), Vector2f(0, 2), Vector2f(0, 4), 1, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Vertex> v = Points({c.prev, c.v, c.next});
+        SpriteMeshGenerator::path path(v, 8, 8, '+', 0.0f, 0.0f);
+        // Construction may refit a three-point list; put the points back as given.
+        path.vertices() = v;
+        EXPECT_EQ(path.inf(1), c.convexity) << c.v.x << "," << c.v.y;
+        path.cve_cost(1);
+        EXPECT_FLOAT_EQ(path.vertices()[1].cost, c.notchCost);
+    }
+}
+
+TEST(SpriteMeshSimplify, CheapestFirstTiesToTheLowerIndexAndNeighboursPayTheCost)
+{
+    std::vector<Vertex> v = Points({Vector2f(0, 0), Vector2f(4, 0), Vector2f(8, 0), Vector2f(8, 8), Vector2f(4, 8),
+                                    Vector2f(0, 8)});
+    SpriteMeshGenerator::path path(v, 8, 8, '+', 64.0f, 0.0f);
+    path.vertices() = v;
+    for (Vertex& x : path.vertices())
+    {
+        x.s = 1;
+        x.cost = -1.0f;
+    }
+    path.vertices()[1].cost = 2.0f;
+    path.vertices()[4].cost = 2.0f;
+    EXPECT_EQ(path.min_cost(), 1);
+    path.vertices()[1].c_acc = 0.5f;
+    EXPECT_EQ(path.min_cost(), 4);
+
+    ASSERT_TRUE(path.select());
+    ASSERT_EQ(path.vertices().size(), 5u);
+    EXPECT_EQ(path.vertices()[3].p, Vector2f(8, 8));   // the neighbour before the removed one
+    EXPECT_FLOAT_EQ(path.vertices()[3].c_acc, 2.0f);
+    EXPECT_FLOAT_EQ(path.vertices()[4].c_acc, 2.0f);   // and the one after
+    EXPECT_EQ(path.vertices()[4].p, Vector2f(0, 8));
+}
+
+TEST(SpriteMeshSimplify, ARemovalThatWouldCrossTheOutlineIsRefused)
+{
+    // Removing vertex 1 would join (0, 0) to (6, 0) straight through the spike at (3, 1)..(3, -2)?
+    // The spike (vertices 4..6) pokes down across the chord from vertex 0 to vertex 2.
+    std::vector<Vertex> v = Points({Vector2f(0, 0), Vector2f(3, -3), Vector2f(6, 0), Vector2f(6, 6),
+                                    Vector2f(3.5f, 6), Vector2f(3, -1), Vector2f(2.5f, 6), Vector2f(0, 6)});
+    SpriteMeshGenerator::path path(v, 8, 8, '+', 0.0f, 0.0f);
+    path.vertices() = v;
+    for (Vertex& x : path.vertices())
+    {
+        x.s = 1;
+        x.cost = -1.0f;
+    }
+    ASSERT_TRUE(path.self_intersect(Vector2f(0, 0), Vector2f(6, 0)));
+    path.vertices()[1].cost = 1.0f;   // cheapest, but its chord crosses the spike
+    path.vertices()[3].cost = 5.0f;
+    ASSERT_TRUE(path.select());
+    EXPECT_EQ(path.vertices().size(), 7u);
+    EXPECT_EQ(path.vertices()[1].p, Vector2f(3, -3));    // kept
+    EXPECT_FLOAT_EQ(path.vertices()[1].cost, -1.0f);     // and marked as not removable
+    EXPECT_EQ(path.vertices()[3].p, Vector2f(3.5f, 6));  // (6, 6) went instead
+    // Nothing removable is left: the refusal ends the search.
+    path.vertices()[3].cost = -1.0f;
+    EXPECT_FALSE(path.select());
+}
+
+// ---------------------------------------------------------------- read-back
+
+TEST(SpriteMeshDecompose, OpaqueSquareGivesTwoCounterClockwiseTrianglesOverFourPoints)
+{
+    std::vector<ColorRGBA32> image = Opaque(64, 64);
+    SpriteMeshGenerator gen;
+    gen.MakeShape(image.data(), 64, 64, -1.0f, 0, true, 1, 1.0f);
+    dynamic_array<Vector2f> points;
+    dynamic_array<std::uint16_t> indices;
+    gen.Decompose(&points, &indices, true);
+    ASSERT_EQ(points.size(), 4u);
+    ASSERT_EQ(indices.size(), 6u);
+    for (const Vector2f& p : points)
+    {
+        EXPECT_TRUE(p.x == 0.0f || p.x == 64.0f) << p.x;
+        EXPECT_TRUE(p.y == 0.0f || p.y == 64.0f) << p.y;
+    }
+    for (size_t t = 0; t < 2; ++t)
+    {
+        const Vector2f a = points[indices[t * 3]], b = points[indices[t * 3 + 1]], c = points[indices[t * 3 + 2]];
+        EXPECT_GT(Cross(b - a, c - a), 0.0f);
+    }
+    Rectf bounds;
+    ASSERT_TRUE(gen.FindBounds(bounds));
+    EXPECT_EQ(bounds, Rectf(0, 0, 64, 64));
+}
+
+TEST(SpriteMeshDecompose, NoPathLeavesTheOutputsAsTheyWere)
+{
+    SpriteMeshGenerator gen;
+    std::vector<ColorRGBA32> image(16, ColorRGBA32(0, 0, 0, 0));
+    gen.MakeShape(image.data(), 4, 4, -1.0f, 0, true, 1, 1.0f);
+    dynamic_array<Vector2f> points(3, Vector2f(1, 2));
+    dynamic_array<std::uint16_t> indices(3, std::uint16_t(7));
+    gen.Decompose(&points, &indices, true);
+    EXPECT_EQ(points.size(), 3u);
+    EXPECT_EQ(indices.size(), 3u);
+    Rectf bounds;
+    EXPECT_FALSE(gen.FindBounds(bounds));
+}
+
+TEST(SpriteMeshDecompose, StraightPointsAreRemovedWrappingAroundTheEnds)
+{
+    struct Case { const char* name; std::vector<Vertex> in; size_t kept; };
+    const Case cases[] = {
+        {"midpoints of a square", Points({Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2),
+                                          Vector2f(0, 1)}), 4},
+        {"first point on the closing edge", Points({Vector2f(1, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2),
+                                                    Vector2f(0, 0)}), 4},
+        {"within 0.0001 counts as straight", Points({Vector2f(0, 0), Vector2f(1, 0.00009f), Vector2f(2, 0),
+                                                     Vector2f(2, 2)}), 3},
+        {"a real corner stays", Points({Vector2f(0, 0), Vector2f(1, 0.01f), Vector2f(2, 0), Vector2f(2, 2)}), 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Vertex> v = c.in;
+        SpriteMeshGenerator::ProcessVertices(v);
+        EXPECT_EQ(v.size(), c.kept);
+    }
+    // The projection beyond a segment's end measures to that end.
+    EXPECT_FALSE(SpriteMeshGenerator::IsStraightLine(Vector2f(3, 0), Vector2f(0, 0), Vector2f(2, 0)));
+}
