@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -57,4 +58,26 @@ template<>
 struct SerializeTraits<Quaternionf>
     : serialize_detail::FloatVectorSerializeTraits<Quaternionf, &serialize_detail::QuaternionfTypeName, 4>
 {
+};
+
+// "Rectf", version 2: "x", "y", "width", "height". Packed floats, like the vectors.
+template<>
+struct SerializeTraits<RectT<float>>
+{
+    typedef RectT<float> value_type;
+    static const char* GetTypeString() { return "Rectf"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool MightContainPPtr() { return false; }
+    static constexpr bool AllowTransferOptimization() { return sizeof(RectT<float>) == 16; }
+    static constexpr size_t GetMinimumByteSize() { return 16; }
+
+    template<class TransferFunction>
+    static void Transfer(RectT<float>& rect, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(rect.x, "x");
+        transfer.Transfer(rect.y, "y");
+        transfer.Transfer(rect.width, "width");
+        transfer.Transfer(rect.height, "height");
+    }
 };
