@@ -19,6 +19,8 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -301,6 +303,66 @@ void AddLine(const GameObjectDescription& description, Derud::GameObject& gameOb
     line->SetMaterial(PPtr<Derud::Material>(material), 0);
 }
 
+// A white disc with a soft one-pixel rim on transparency: tight sprites trace it to a polygon.
+Texture2D* MakeDiscTexture(const std::string& name, int size, MadeObjects& made, SceneAssets& assets)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    made.Add(*texture);
+    texture->SetName((name + " Disc").c_str());
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0))
+        return nullptr;
+    std::vector<ColorRGBA32> pixels((size_t)size * size);
+    const float radius = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = x + 0.5f - radius, dy = y + 0.5f - radius;
+            const float edge = radius - std::sqrt(dx * dx + dy * dy);
+            const uint8_t alpha = edge >= 1.0f ? 255 : edge <= 0.0f ? 0 : (uint8_t)(edge * 255.0f);
+            pixels[(size_t)y * size + x] = ColorRGBA32(255, 255, 255, alpha);
+        }
+    texture->SetPixels32(0, pixels.data(), size * size);
+    texture->Apply(false, false);
+    assets.file->objects.push_back({texture, (int64_t)assets.file->objects.size() + 1});
+    return texture;
+}
+
+void AddSprite(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const SpriteDescription& d = description.sprite;
+    if (!d.present || assets.shaders == nullptr)
+        return;
+    Shader* shader = nullptr;
+    for (const BuiltShader& built : *assets.shaders)
+    {
+        if (built.declaredName == "Sprites/Default")
+            shader = built.shader;
+    }
+    Texture2D* texture = MakeDiscTexture(description.name, d.size, made, assets);
+    if (shader == nullptr || texture == nullptr)
+        return;
+    // Initialize runs here, so the player loads the traced geometry instead of tracing it.
+    Sprite* sprite = CreateObjectFromCode<Sprite>();
+    made.Add(*sprite);
+    sprite->SetName((description.name + " Sprite").c_str());
+    sprite->Initialize(texture, Rectf(0, 0, (float)d.size, (float)d.size), Vector2f(0.5f, 0.5f), d.pixelsPerUnit, 0,
+                       d.tight ? kSpriteMeshTypeTight : kSpriteMeshTypeFullRect, Vector4f());
+    assets.file->objects.push_back({sprite, (int64_t)assets.file->objects.size() + 1});
+    ParseShaderIfNeeded(shader);
+    Derud::Material* material = Derud::Material::CreateMaterial(*shader, 0, false);
+    made.Add(*material);
+    material->SetName((description.name + " Sprite Material").c_str());
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    std::string error;
+    SpriteRenderer* renderer = static_cast<SpriteRenderer*>(AddComponent(gameObject, "SpriteRenderer", &error));
+    if (renderer == nullptr)
+        return;
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+    renderer->SetSprite(sprite);
+    renderer->SetColor(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
+}
+
 Object* ProduceManager(int classID, MadeObjects& made)
 {
     Object* object = Object::Produce(classID);
@@ -419,6 +481,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddAudioComponents(description, gameObject, made, assets);
     AddCamera(description, gameObject, made, assets);
     AddCube(description, gameObject, made, assets);
+    AddSprite(description, gameObject, made, assets);
     AddLine(description, gameObject, made, assets);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)

@@ -278,6 +278,24 @@ bool ParseLine(const rapidjson::Value& value, const std::string& where, LineDesc
            ReadFloats(value, "endColor", 4, where, out.endColor, error);
 }
 
+bool ParseSprite(const rapidjson::Value& value, const std::string& where, SpriteDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"sprite\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double size = out.size, pixelsPerUnit = out.pixelsPerUnit;
+    if (!ReadNumber(value, "size", 4, 1024, where, size, error) ||
+        !ReadNumber(value, "pixelsPerUnit", 0.01, 10000, where, pixelsPerUnit, error) ||
+        !ReadBool(value, "tight", where, out.tight, error) || !ReadFloats(value, "color", 4, where, out.color, error))
+        return false;
+    out.size = int(size);
+    out.pixelsPerUnit = float(pixelsPerUnit);
+    return true;
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -315,6 +333,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("camera") && !ParseCamera(value["camera"], where, out.camera, error))
         return false;
     if (value.HasMember("cube") && !ParseCube(value["cube"], where, out.cube, error))
+        return false;
+    if (value.HasMember("sprite") && !ParseSprite(value["sprite"], where, out.sprite, error))
         return false;
     if (value.HasMember("line") && !ParseLine(value["line"], where, out.line, error))
         return false;

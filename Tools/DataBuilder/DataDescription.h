@@ -12,7 +12,8 @@
 //                                           "children": [...]}, ...]}
 //
 // A game object may carry "cube": {"shader": "Unlit/Color", "color": [r, g, b, a], "scale": 1}
-// and a "line" (LineDescription below).
+// and a "line" (LineDescription below), and "sprite": {"size": 64, "pixelsPerUnit": 64, "tight": true,
+// "color": [r, g, b, a]} (SpriteDescription below).
 // A game object may carry "camera": {"clearFlags": 2, "background": [r, g, b, a], "depth": 0,
 // "fieldOfView": 60, "near": 0.3, "far": 1000, "orthographic": false, "orthographicSize": 5,
 // "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720}}.
@@ -86,6 +87,17 @@ struct LineDescription
     float endColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// A sprite drawn by a sprite renderer: a generated size x size disc texture, a sprite over all of
+// it (tight or the full rectangle) and a material of "Sprites/Default", tinted by the colour.
+struct SpriteDescription
+{
+    bool present = false;
+    int size = 64;
+    float pixelsPerUnit = 64.0f;
+    bool tight = true;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
 struct GameObjectDescription
 {
     std::string name;
@@ -96,6 +108,7 @@ struct GameObjectDescription
     CameraDescription camera;
     CubeDescription cube;
     LineDescription line;
+    SpriteDescription sprite;
 };
 
 struct SceneDescription

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 
@@ -60,8 +61,29 @@ void BatchRenderer::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& world
 
 void BatchRenderer::Flush()
 {
-    // The renderers of this system draw a batch one instance after the other (every instance
-    // with its own matrix); the pass set-up is shared, which is what the batch saves.
+    // Sprite renderers draw a whole batch at once (one dynamic-buffer chunk written by jobs);
+    // the others draw one instance after the other, each with its own matrix, sharing the pass
+    // set-up, which is what the batch saves. A batch holds one renderer kind.
+    bool whole = m_Instances.size() > 1 && m_Instances[0].renderer->GetRendererType() == kRendererSprite;
+    // A batch carries no subset: one that names another sub-mesh is drawn (or refused) singly.
+    for (const BatchInstanceData& instance : m_Instances)
+        whole = whole && instance.subsetIndex == 0;
+    if (whole)
+    {
+        dynamic_array<RenderMultipleEntry> entries(kMemTempAlloc);
+        entries.resize_uninitialized(m_Instances.size());
+        for (size_t i = 0; i < m_Instances.size(); ++i)
+        {
+            entries[i].worldMatrix = m_Instances[i].worldMatrix;
+            entries[i].renderer = m_Instances[i].renderer;
+        }
+        RenderMultipleMeshData data;
+        data.entries = entries.data();
+        data.count = (int)entries.size();
+        m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
+        m_Instances.resize_uninitialized(0);
+        return;
+    }
     for (const BatchInstanceData& instance : m_Instances)
         DrawOne(instance, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);

@@ -1,0 +1,427 @@
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
+#include "Runtime/Graphics/Mesh/VertexTransforms.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/Word.h"
+
+const char* const kSpriteRendererMoreThanOneMaterial =
+    "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.";
+
+namespace
+{
+const uint32_t kSpriteBaseChannels = 0x0D;   // position, colour, first texture coordinate
+const uint32_t kNormalChannel = 0x02;
+const uint32_t kTangentChannel = 0x80;
+
+// The default material and the property ids, made once per class lifetime (main thread).
+PPtr<Derud::Material> s_DefaultSpriteMaterial;
+DuvoraDod::FastPropertyName s_MainTex, s_AlphaTex, s_MainTexTexelSize;
+
+void FindDefaultSpriteMaterial()
+{
+    s_DefaultSpriteMaterial = static_cast<Derud::Material*>(GetBuiltinResourceManager().GetResource(CLASS_Material, "Sprites-Default.mat"));
+}
+
+// One job of RenderMultiple: up to 64 sprites. Allocated under kMemTempJobAlloc, 16-aligned,
+// freed by the job; every geometry reference is released by the job too.
+struct SpriteRendererGeometryJob
+{
+    GeometryJobData header;   // filled by the device when it schedules the job
+    SharedSpriteRenderData* geometry[SpriteRenderer::kSpritesPerJob];
+    ColorRGBAf colors[SpriteRenderer::kSpritesPerJob];
+    uint32_t channelMasks[SpriteRenderer::kSpritesPerJob];
+    Matrix4x4f matrices[SpriteRenderer::kSpritesPerJob];
+    uint32_t firstVertex;
+    int count;
+    bool linearColorSpace;
+};
+
+SpriteRendererGeometryJob* NewGeometryJob(uint32_t firstVertex, bool linear)
+{
+    void* memory = malloc_internal(sizeof(SpriteRendererGeometryJob), 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+    SpriteRendererGeometryJob* job = new (memory) SpriteRendererGeometryJob();
+    job->firstVertex = firstVertex;
+    job->count = 0;
+    job->linearColorSpace = linear;
+    return job;
+}
+
+void FreeGeometryJob(SpriteRendererGeometryJob* job)
+{
+    for (int i = 0; i < job->count; ++i)
+        job->geometry[i]->Release();
+    job->~SpriteRendererGeometryJob();
+    free_alloc_internal(job, kMemTempJobAlloc);
+}
+
+bool IsLinearColorSpace()
+{
+    return GetActiveColorSpace() == kLinearColorSpace;
+}
+}
+
+uint32_t CalculateSpriteChannelMask(const ChannelAssigns& channels)
+{
+    uint32_t mask = kSpriteBaseChannels;
+    const uint32_t wanted = channels.GetSourceMap();
+    if (wanted & kTangentChannel)
+        mask |= kTangentChannel | kNormalChannel;
+    else if (wanted & kNormalChannel)
+        mask |= kNormalChannel;
+    return mask;
+}
+
+uint32_t CalculateSpriteVertexSize(uint32_t mask)
+{
+    if (mask & kTangentChannel)
+        return kSpriteVertexSizeXYZNT;
+    if (mask & kNormalChannel)
+        return kSpriteVertexSizeXYZN;
+    return kSpriteVertexSizeXYZ;
+}
+
+ColorRGBA32 SpriteVertexColor(const ColorRGBAf& color, bool linear)
+{
+    return ColorRGBA32(linear ? GammaToLinearSpace(color) : color);
+}
+
+void TransformSprite(void* vertexOut, std::uint16_t* indexOut, const SharedSpriteRenderData& geometry,
+                     const Matrix4x4f& matrix, ColorRGBA32 color, uint32_t channelMask, uint32_t firstVertex)
+{
+    uint32_t packed;
+    std::memcpy(&packed, &color, sizeof(packed));
+    TransformSpriteVerticesNEON(vertexOut, matrix, static_cast<int>(geometry.vertices.size() * sizeof(SpriteVertex)),
+                                geometry.vertices.data(), packed, (channelMask & kNormalChannel) != 0,
+                                (channelMask & kTangentChannel) != 0);
+    for (size_t i = 0; i < geometry.indices.size(); ++i)
+        indexOut[i] = static_cast<std::uint16_t>(geometry.indices[i] + firstVertex);
+}
+
+// ---------------------------------------------------------------- the component
+
+SpriteRenderer::SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Super(kRendererSprite, label, mode)
+{
+    m_CastShadows = 0;
+    m_ReceiveShadows = false;
+    m_ReflectionProbeUsage = 0;
+    m_LightProbeUsage = 0;
+}
+
+void SpriteRenderer::InitializeClass()
+{
+    s_MainTex.Init("_MainTex");
+    s_AlphaTex.Init("_AlphaTex");
+    s_MainTexTexelSize.Init("_MainTex_TexelSize");
+    GlobalCallbacks::Get().initializedEngineGraphics.Register(&FindDefaultSpriteMaterial);
+}
+
+void SpriteRenderer::CleanupClass()
+{
+    GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&FindDefaultSpriteMaterial);
+    s_DefaultSpriteMaterial = PPtr<Derud::Material>();
+}
+
+void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    BoundsChanged();
+    SetupProperties();
+}
+
+void SpriteRenderer::SmartReset()
+{
+    Super::SmartReset();
+    // Looked up once, when engine graphics start; an empty slot when it is not loaded.
+    SetMaterialCount(1);
+    SetMaterial(s_DefaultSpriteMaterial, 0);
+}
+
+void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
+{
+    if (sprite == m_Sprite)
+        return;
+    m_Sprite = sprite;
+    BoundsChanged();
+    SetupProperties();
+}
+
+SharedSpriteRenderData* SpriteRenderer::GetGeometry() const
+{
+    const Sprite* sprite = m_Sprite;
+    if (sprite == nullptr)
+        return nullptr;
+    const SharedSpriteRenderData* shared = sprite->GetRenderData().GetSharedData();
+    if (shared->vertices.empty() || shared->indices.empty())
+        return nullptr;
+    return sprite->GetRenderData().AcquireSharedData();
+}
+
+void SpriteRenderer::SetupProperties(ShaderPropertySheet& sheet, const SpriteRenderData& rd)
+{
+    sheet.ReservePropertyCount(3);
+    const Texture2D* texture = rd.texture;
+    if (texture != nullptr)
+    {
+        sheet.SetTextureWithNoAuxiliaryProperties(s_MainTex, texture->GetUnscaledTextureID(), kTexDim2D);
+        sheet.SetVector(s_MainTexTexelSize,
+                        Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), static_cast<float>(texture->GetDataWidth()),
+                                 static_cast<float>(texture->GetDataHeight())),
+                        false);
+    }
+    else
+    {
+        sheet.SetTextureWithNoAuxiliaryProperties(s_MainTex, TextureID(), kTexDim2D);
+        sheet.SetVector(s_MainTexTexelSize, Vector4f(0, 0, 0, 0), false);
+    }
+    if (rd.alphaTexture.GetInstanceID() != 0)
+    {
+        const Texture2D* alpha = rd.alphaTexture;
+        sheet.SetTextureWithNoAuxiliaryProperties(s_AlphaTex, alpha != nullptr ? alpha->GetUnscaledTextureID() : TextureID(),
+                                                  kTexDim2D);
+    }
+}
+
+void SpriteRenderer::SetupProperties()
+{
+    const Sprite* sprite = m_Sprite;
+    if (sprite == nullptr)
+        return;
+    ++m_PropertySetupCount;
+    ShaderPropertySheet& sheet = GetCustomPropertiesRememberToUpdateHash();
+    SetupProperties(sheet, sprite->GetRenderData());
+    sheet.ComputeHash();
+    const bool externalAlpha = sprite->GetRenderData().alphaTexture.Resolve() != nullptr;
+    for (int i = 0; i < GetMaterialCount(); ++i)
+    {
+        Derud::Material* material = GetMaterial(i);
+        if (material == nullptr)
+            continue;
+        if (externalAlpha)
+            material->EnableKeyword("ETC1_EXTERNAL_ALPHA");
+        else
+            material->DisableKeyword("ETC1_EXTERNAL_ALPHA");
+    }
+}
+
+void SpriteRenderer::UpdateLocalAABB()
+{
+    const Sprite* sprite = m_Sprite;
+    m_TransformInfo.localAABB = sprite != nullptr ? sprite->GetBounds(Vector2f::zero, m_FlipX, m_FlipY) : AABB::zero;
+}
+
+void SpriteRenderer::UpdateTransformInfo()
+{
+    if (m_TransformDirty)
+    {
+        const int type = GetTransform().CalculateTransformMatrix(m_TransformInfo.worldMatrix);
+        // Flips and sprite scales make every sprite a non-uniformly scaled draw.
+        m_TransformInfo.transformType = (type & ~7) | kTransformTypeNonUniformScale;
+    }
+    if (m_BoundsDirty)
+        UpdateLocalAABB();
+    TransformAABBSlow(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+}
+
+void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    if (subsetIndex >= 1)
+    {
+        WarningStringObject(Format(kSpriteRendererMoreThanOneMaterial, GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : ""),
+                            GetInstanceID());
+        return;
+    }
+    SharedSpriteRenderData* geometry = GetGeometry();
+    if (geometry == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t mask = CalculateSpriteChannelMask(channels);
+    const uint32_t stride = CalculateSpriteVertexSize(mask);
+    const uint32_t vertexCount = static_cast<uint32_t>(geometry->vertices.size());
+    const uint32_t indexCount = static_cast<uint32_t>(geometry->indices.size());
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (vbo.GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, &chunk))
+    {
+        Matrix4x4f flip = Matrix4x4f::identity;
+        if (m_FlipX)
+            flip.Get(0, 0) = -1.0f;
+        if (m_FlipY)
+            flip.Get(1, 1) = -1.0f;
+        TransformSprite(chunk.vbPtr, static_cast<std::uint16_t*>(chunk.ibPtr), *geometry, flip,
+                        SpriteVertexColor(m_Color, IsLinearColorSpace()), mask, 0);
+        vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+        if (m_CustomProperties != nullptr)
+            device.SetShaderPropertiesShared(m_CustomProperties);
+        MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(mask);
+        vbo.DrawChunk(chunk, channels, mask, format->GetVertexDeclaration(channels.GetSourceMap(), nullptr));
+    }
+    geometry->Release();
+}
+
+void SpriteRenderer::RenderGeometryJob(void* data)
+{
+    SpriteRendererGeometryJob* job = static_cast<SpriteRendererGeometryJob*>(data);
+    uint8_t* vertices = static_cast<uint8_t*>(job->header.outputVertices);
+    std::uint16_t* indices = job->header.outputIndices;
+    if (vertices != nullptr && indices != nullptr && job->count > 0)
+    {
+        uint32_t firstVertex = job->firstVertex;
+        for (int i = 0; i < job->count; ++i)
+        {
+            const SharedSpriteRenderData& geometry = *job->geometry[i];
+            const uint32_t stride = CalculateSpriteVertexSize(job->channelMasks[i]);
+            TransformSprite(vertices, indices, geometry, job->matrices[i],
+                            SpriteVertexColor(job->colors[i], job->linearColorSpace), job->channelMasks[i], firstVertex);
+            vertices += geometry.vertices.size() * stride;
+            indices += geometry.indices.size();
+            firstVertex += static_cast<uint32_t>(geometry.vertices.size());
+        }
+    }
+    FreeGeometryJob(job);
+}
+
+void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+    const uint32_t mask = CalculateSpriteChannelMask(channels);
+    const uint32_t stride = CalculateSpriteVertexSize(mask);
+    VertexDeclaration* declaration = GetMeshVertexFormatManager().GetDefault(mask)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
+    const bool linear = IsLinearColorSpace();
+
+    dynamic_array<GeometryJobInstruction> instructions(kMemTempAlloc);
+    instructions.reserve(kJobsPerBatch);
+    int next = 0;
+    while (next < data.count)
+    {
+        const UniqueSmallID fence = device.CreateGeometryJobFence();
+        instructions.resize_uninitialized(0);
+        SpriteRendererGeometryJob* job = nullptr;
+        uint32_t jobVertices = 0, jobIndices = 0;
+        uint32_t batchVertices = 0, batchIndices = 0;
+        SpriteRenderer* firstRenderer = nullptr;
+        struct Alone { SpriteRenderer* renderer; SharedSpriteRenderData* geometry; Matrix4x4f matrix; };
+        std::vector<Alone> alone;
+
+        auto closeJob = [&]() {
+            GeometryJobInstruction instruction;
+            instruction.fence = fence;
+            instruction.data = &job->header;
+            instruction.vertexStride = stride;
+            instruction.vertexCount = jobVertices;
+            instruction.indexCount = jobIndices;
+            instructions.push_back(instruction);
+            job = nullptr;
+            jobVertices = jobIndices = 0;
+        };
+
+        for (; next < data.count; ++next)
+        {
+            const RenderMultipleEntry& entry = data.entries[next];
+            SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(static_cast<Renderer*>(entry.renderer));
+            SharedSpriteRenderData* geometry = renderer.GetGeometry();
+            if (geometry == nullptr)
+                continue;
+            const uint32_t vertexCount = static_cast<uint32_t>(geometry->vertices.size());
+            const uint32_t indexCount = static_cast<uint32_t>(geometry->indices.size());
+            // No batch can take a sprite this large: it is drawn on its own after this batch,
+            // instead of ending one empty batch after another.
+            if (vertexCount >= kMaxBatchVertices)
+            {
+                alone.push_back(Alone{&renderer, geometry, entry.worldMatrix});
+                continue;
+            }
+            if (batchVertices + vertexCount >= kMaxBatchVertices)
+            {
+                geometry->Release();
+                break;
+            }
+            if (firstRenderer == nullptr)
+                firstRenderer = &renderer;
+            if (job == nullptr)
+                job = NewGeometryJob(batchVertices, linear);
+            const int slot = job->count++;
+            job->geometry[slot] = geometry;
+            job->colors[slot] = renderer.m_Color;
+            job->channelMasks[slot] = mask;
+            Matrix4x4f matrix = entry.worldMatrix;
+            if (renderer.m_FlipX || renderer.m_FlipY)
+                matrix.Scale(Vector3f(renderer.m_FlipX ? -1.0f : 1.0f, renderer.m_FlipY ? -1.0f : 1.0f, 1.0f));
+            job->matrices[slot] = matrix;
+            jobVertices += vertexCount;
+            jobIndices += indexCount;
+            batchVertices += vertexCount;
+            batchIndices += indexCount;
+            if (job->count == kSpritesPerJob)
+                closeJob();
+            if (static_cast<int>(instructions.size()) == kJobsPerBatch - 1 && job != nullptr && job->count == 1)
+            {
+                // The sprite that opened the 128th job ends the batch.
+                ++next;
+                break;
+            }
+        }
+        if (job != nullptr)
+            closeJob();
+        if (!instructions.empty())
+        {
+            DynamicVBOChunkHandle chunk;
+            device.ScheduleDynamicVBOGeometryJobsInternal(&SpriteRenderer::RenderGeometryJob, instructions.data(),
+                                                          static_cast<int>(instructions.size()), kPrimitiveTriangles, &chunk);
+            device.PutGeometryJobFence(fence);
+            if (firstRenderer != nullptr && firstRenderer->m_CustomProperties != nullptr)
+                device.SetShaderPropertiesShared(firstRenderer->m_CustomProperties);
+            DynamicVBO::DrawParams params;
+            params.stride = stride;
+            params.firstVertex = 0;
+            params.vertexCount = batchVertices;
+            params.firstIndex = 0;
+            params.indexCount = batchIndices;
+            device.GetDynamicVBO().DrawChunk(chunk, channels, mask, declaration, &params);
+        }
+        else
+            device.PutGeometryJobFence(fence);
+        for (const Alone& a : alone)
+        {
+            a.geometry->Release();
+            device.SetWorldMatrixAndType(a.matrix, kTransformTypeNonUniformScale);
+            a.renderer->Render(0, channels);
+            device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+        }
+    }
+}
+
+template<class TransferFunction>
+void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Sprite, "m_Sprite");
+    transfer.Transfer(m_Color, "m_Color");
+    transfer.Align();
+    transfer.Transfer(m_FlipX, "m_FlipX");
+    transfer.Transfer(m_FlipY, "m_FlipY");
+}
+
+IMPLEMENT_CLASS_HAS_INIT(SpriteRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Tests/SpriteTestSupport.h"
+#include "Runtime/Serialize/ObjectCopy.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+namespace
+{
+// Counts the batches the sprite renderer schedules and the jobs and vertices of each.
+class BatchCountingDevice : public RecordingGfxDevice
+{
+public:
+    struct Batch
+    {
+        int jobs = 0;
+        uint32_t vertices = 0;
+        std::vector<uint32_t> jobVertices;
+    };
+    void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count,
+                                                GfxPrimitiveType topology, DynamicVBOChunkHandle* outHandle) override
+    {
+        Batch batch;
+        batch.jobs = count;
+        for (int i = 0; i < count; ++i)
+        {
+            batch.vertices += instructions[i].vertexCount;
+            batch.jobVertices.push_back(instructions[i].vertexCount);
+        }
+        batches.push_back(batch);
+        RecordingGfxDevice::ScheduleDynamicVBOGeometryJobsInternal(function, instructions, count, topology, outHandle);
+    }
+    std::vector<Batch> batches;
+};
+
+class SpriteRendererTest : public ::testing::Test
+{
+protected:
+    static ScopedObjectModel::Options ModelOptions()
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        return options;
+    }
+    struct CurrentDevice
+    {
+        explicit CurrentDevice(GfxDevice& d) { SetGfxDevice(&d); }
+        ~CurrentDevice() { SetGfxDevice(nullptr); }
+    };
+
+    SpriteRendererTest() : model(ModelOptions())
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.Reset();
+        caps.maxTextureSize = 4096;
+        caps.npot = caps.npotRT = 2;
+        Derud::GameObject::InitializeMessageHandlers();
+    }
+    ~SpriteRendererTest() override
+    {
+        Renderer::UpdateAllRenderersInternal(true);
+        GetGraphicsCaps().Reset();
+    }
+
+    Texture2D& MakeTexture(int w, int h)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(texture->InitTexture(w, h, kTexFormatRGBA32, 0, 1, -1, 0));
+        return *texture;
+    }
+    Sprite& MakeSprite(Texture2D& texture, const Rectf& rect, const Vector2f& pivot = Vector2f(0.5f, 0.5f))
+    {
+        Sprite* sprite = CreateObjectFromCode<Sprite>(kDefaultAwakeFromLoad);
+        sprite->Initialize(&texture, rect, pivot, 100.0f, 0, kSpriteMeshTypeFullRect, Vector4f());
+        sprite->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return *sprite;
+    }
+    // A sprite of n quads (4 n vertices) over one texture.
+    Sprite& MakeQuadsSprite(Texture2D& texture, int quads)
+    {
+        Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 64, 64));
+        std::vector<Vector2f> v;
+        std::vector<std::uint16_t> idx;
+        for (int q = 0; q < quads; ++q)
+        {
+            const std::uint16_t b = static_cast<std::uint16_t>(v.size());
+            v.insert(v.end(), {Vector2f(0, 0), Vector2f(10, 0), Vector2f(0, 10), Vector2f(10, 10)});
+            idx.insert(idx.end(), {b, std::uint16_t(b + 1), std::uint16_t(b + 2), std::uint16_t(b + 2), std::uint16_t(b + 1),
+                                   std::uint16_t(b + 3)});
+        }
+        sprite.GetWritableRenderData().SetMeshTypeBit(true);
+        EXPECT_TRUE(sprite.OverrideGeometry(v.data(), v.size(), idx.data(), idx.size()));
+        return sprite;
+    }
+    SpriteRenderer& MakeRenderer(Sprite* sprite, const char* name = "Sprite")
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "SpriteRenderer", nullptr);
+        SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+        if (sprite != nullptr)
+            renderer.SetSprite(sprite);
+        return renderer;
+    }
+    static ChannelAssigns PositionColorUV()
+    {
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);  // NOLINT
+        return channels;
+    }
+    void DrawBatch(std::vector<SpriteRenderer*> renderers)
+    {
+        std::vector<RenderMultipleEntry> entries(renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            renderers[i]->UpdateTransformInfo();
+            entries[i].worldMatrix = renderers[i]->GetWorldMatrix();
+            entries[i].renderer = renderers[i];
+        }
+        RenderMultipleMeshData data;
+        data.entries = entries.data();
+        data.count = static_cast<int>(entries.size());
+        renderers[0]->RenderMultiple(data, PositionColorUV());
+        device.EndGeometryJobFrame();
+    }
+
+    BatchCountingDevice device;
+    CurrentDevice current{device};
+    ScopedObjectModel model;
+};
+}
+
+TEST_F(SpriteRendererTest, VertexColourIsConvertedToLinearBeforeBytes)
+{
+    struct Case { ColorRGBAf color; bool linear; ColorRGBA32 bytes; };
+    const Case cases[] = {
+        {ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), true, ColorRGBA32(55, 55, 55, 128)},
+        {ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), false, ColorRGBA32(128, 128, 128, 128)},
+        {ColorRGBAf(1, 0, 2, 1), true, ColorRGBA32(255, 0, 255, 255)},
+        {ColorRGBAf(-1, 0.04045f, 1, 0), false, ColorRGBA32(0, 10, 255, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        const ColorRGBA32 got = SpriteVertexColor(c.color, c.linear);
+        EXPECT_EQ(got, c.bytes) << int(got.r) << " " << int(got.g) << " " << int(got.b) << " " << int(got.a);
+    }
+}
+
+TEST_F(SpriteRendererTest, BoundsFollowTheSpriteAndTheFlips)
+{
+    Texture2D& texture = MakeTexture(256, 256);
+    SpriteRenderer& none = MakeRenderer(nullptr);
+    AABB empty;
+    none.GetLocalAABB(empty);
+    EXPECT_EQ(empty.GetExtent(), Vector3f(0, 0, 0));
+
+    struct Case { Vector2f pivot; bool flipX; float minX, maxX; };
+    const Case cases[] = {
+        {Vector2f(0.5f, 0.5f), false, -1, 1},
+        {Vector2f(0.5f, 0.5f), true, -1, 1},
+        {Vector2f(0, 0.5f), false, 0, 2},
+        {Vector2f(0, 0.5f), true, -2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteRenderer& renderer = MakeRenderer(&MakeSprite(texture, Rectf(0, 0, 200, 100), c.pivot));
+        renderer.SetFlipX(c.flipX);
+        renderer.BoundsChanged();
+        AABB box;
+        renderer.GetLocalAABB(box);
+        EXPECT_FLOAT_EQ(box.GetCenter().x - box.GetExtent().x, c.minX);
+        EXPECT_FLOAT_EQ(box.GetCenter().x + box.GetExtent().x, c.maxX);
+    }
+}
+
+TEST_F(SpriteRendererTest, MaterialSlotOneWarnsAndDrawsNothing)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    SpriteRenderer& renderer = MakeRenderer(&MakeSprite(texture, Rectf(0, 0, 64, 64)), "Hero");
+    ScopedLogCapture log;
+    renderer.Render(1, PositionColorUV());
+    EXPECT_EQ(log.Count("Hero has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the "
+                        "SpriteRenderer's material list."),
+              1);
+}
+
+TEST_F(SpriteRendererTest, SettingTheSameSpriteAgainRecomputesNothing)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 64, 64));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    const int setups = renderer.GetPropertySetupCount();
+    EXPECT_GE(setups, 1);
+    renderer.SetSprite(&sprite);
+    EXPECT_EQ(renderer.GetPropertySetupCount(), setups);
+    renderer.SetSprite(PPtr<Sprite>());
+    EXPECT_EQ(renderer.GetSprite().GetInstanceID(), 0);
+    EXPECT_EQ(renderer.GetGeometry(), nullptr);
+}
+
+TEST_F(SpriteRendererTest, BatchesSplitIntoJobsOf64AndEndAtTheirLimits)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    struct Case { const char* name; int sprites; int quadsPerSprite; std::vector<int> jobsPerBatch; };
+    const Case cases[] = {
+        {"65 sprites: two jobs in one batch", 65, 1, {2}},
+        {"8129 sprites: one batch of 128 jobs", 8129, 1, {128}},
+        {"8130 sprites: the 8130th opens a second batch", 8130, 1, {128, 1}},
+        {"8-vertex sprites: the batch ends before the 4096th", 4096, 2, {64, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sprite& sprite = MakeQuadsSprite(texture, c.quadsPerSprite);
+        std::vector<SpriteRenderer*> renderers;
+        for (int i = 0; i < c.sprites; ++i)
+            renderers.push_back(&MakeRenderer(&sprite));
+        device.batches.clear();
+        DrawBatch(renderers);
+        ASSERT_EQ(device.batches.size(), c.jobsPerBatch.size());
+        uint32_t total = 0;
+        for (size_t b = 0; b < c.jobsPerBatch.size(); ++b)
+        {
+            EXPECT_EQ(device.batches[b].jobs, c.jobsPerBatch[b]) << "batch " << b;
+            EXPECT_LT(device.batches[b].vertices, SpriteRenderer::kMaxBatchVertices);
+            total += device.batches[b].vertices;
+        }
+        EXPECT_EQ(total, uint32_t(c.sprites) * 4u * uint32_t(c.quadsPerSprite));
+        for (SpriteRenderer* r : renderers)
+            DestroyObjectHighLevel(&r->GetGameObject());
+    }
+}
+
+TEST_F(SpriteRendererTest, ASpriteTooLargeForAnyBatchIsDrawnAloneAndTheBatchFinishes)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& huge = MakeQuadsSprite(texture, 8192);   // 32768 vertices
+    Sprite& small = MakeQuadsSprite(texture, 1);
+    std::vector<SpriteRenderer*> renderers = {&MakeRenderer(&small), &MakeRenderer(&huge), &MakeRenderer(&small)};
+    DrawBatch(renderers);
+    ASSERT_EQ(device.batches.size(), 1u);
+    EXPECT_EQ(device.batches[0].vertices, 8u);
+}
+
+TEST_F(SpriteRendererTest, EmptyRenderersArePassedOverInABatch)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& sprite = MakeQuadsSprite(texture, 1);
+    std::vector<SpriteRenderer*> renderers = {&MakeRenderer(nullptr), &MakeRenderer(&sprite), &MakeRenderer(nullptr)};
+    DrawBatch(renderers);
+    ASSERT_EQ(device.batches.size(), 1u);
+    EXPECT_EQ(device.batches[0].jobs, 1);
+    EXPECT_EQ(device.batches[0].vertices, 4u);
+}
+
+TEST_F(SpriteRendererTest, BatchedAndSingleVerticesAgreeByteForByte)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 64, 32), Vector2f(0.25f, 0.5f));
+    SharedSpriteRenderData* geometry = sprite.GetRenderData().AcquireSharedData();
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(2, 2, 2));
+    for (bool flipX : {false, true})
+    {
+        // Single: the flip matrix under the device's world matrix; batched: the world matrix
+        // with its first column negated. Both are applied to the same points here.
+        Matrix4x4f flip = Matrix4x4f::identity;
+        if (flipX)
+            flip.Get(0, 0) = -1.0f;
+        Matrix4x4f batched = world;
+        if (flipX)
+            batched.Scale(Vector3f(-1, 1, 1));
+        std::vector<uint8_t> a(4 * 24), b(4 * 24);
+        std::vector<std::uint16_t> ia(6), ib(6);
+        TransformSprite(a.data(), ia.data(), *geometry, flip, ColorRGBA32(1, 2, 3, 4), 0x0D, 0);
+        TransformSprite(b.data(), ib.data(), *geometry, Matrix4x4f::identity, ColorRGBA32(1, 2, 3, 4), 0x0D, 7);
+        EXPECT_EQ(ia[0] + 7, ib[0]);
+        for (int v = 0; v < 4; ++v)
+        {
+            Vector3f pa, pb;
+            std::memcpy(&pa, a.data() + v * 24, 12);
+            std::memcpy(&pb, b.data() + v * 24, 12);
+            EXPECT_EQ(world.MultiplyPoint3(pa), batched.MultiplyPoint3(pb));
+            EXPECT_EQ(0, std::memcmp(a.data() + v * 24 + 12, b.data() + v * 24 + 12, 12));   // colour and uv
+        }
+    }
+    geometry->Release();
+}
+
+TEST_F(SpriteRendererTest, StoredFormRoundTrips)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 64, 64));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    renderer.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    renderer.SetFlipY(true);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToVector(renderer, &bytes);
+    SpriteRenderer& read = MakeRenderer(nullptr, "Read");
+    ReadObjectFromVector(&read, bytes);
+    EXPECT_EQ(read.GetSprite(), renderer.GetSprite());
+    EXPECT_EQ(read.GetColor(), renderer.GetColor());
+    EXPECT_TRUE(read.GetFlipY());
+    EXPECT_FALSE(read.GetFlipX());
+}
