@@ -72,16 +72,6 @@ void CachedReader::Skip(size_t size)
     MoveTo(position + size);
 }
 
-void CachedReader::Align4Read()
-{
-    const size_t offset = (size_t)(m_CachePosition - m_CacheStart);
-    const size_t aligned = (offset + 3) & ~(size_t)3;
-    if (aligned <= (size_t)(m_CacheEnd - m_CacheStart))
-        m_CachePosition = m_CacheStart + aligned;
-    else
-        Skip(aligned - offset);
-}
-
 size_t CachedReader::GetBytesLeft() const
 {
     if (m_OutOfBoundsRead || m_Cacher == nullptr)

@@ -78,8 +78,17 @@ public:
     }
 
     void Skip(size_t size);
-    // To the next multiple of 4.
-    void Align4Read();
+    // To the next multiple of 4. Inline: the streamed reader aligns after every byte field and
+    // array, and the step almost never leaves the block.
+    void Align4Read()
+    {
+        const size_t offset = (size_t)(m_CachePosition - m_CacheStart);
+        const size_t aligned = (offset + 3) & ~(size_t)3;
+        if (aligned <= (size_t)(m_CacheEnd - m_CacheStart))
+            m_CachePosition = m_CacheStart + aligned;
+        else
+            Skip(aligned - offset);
+    }
 
     // The bounds check for a read of `size` bytes at `position`: true (after reporting the first
     // time) when it leaves the source or the range; always true once the error flag is set.
