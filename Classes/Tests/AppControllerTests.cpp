@@ -112,6 +112,8 @@ TEST_F(ShellTest, TheControllerDestroysTheContextItSelectedTheAPIWith)
 
 TEST_F(ShellTest, ScriptQuitWithoutHandlerExitsWithStatusZeroAfterCleanUp)
 {
+    // Forked alone, a child can inherit a lock another thread held at the fork and hang.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             DerudAppController controller;
@@ -326,6 +328,8 @@ TEST_F(ShellTest, VersionFlagsComeFromTheHostFeatureLevel)
 TEST(ShellProcessEntry, StandardOutputToAFileInstallsNoSystemLogHandler)
 {
     // In a child: standard output goes to a file, which keeps its position.
+    // Forked alone, a child can inherit a lock another thread held at the fork and hang.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             RecordingDerudEngine engine;

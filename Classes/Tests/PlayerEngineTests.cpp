@@ -15,6 +15,8 @@ TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
         GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
         GetPlayerDerudEngine().DerudInitApplicationNoGraphics("/nonexistent-bundle");
     };
+    // Forked alone, a child can inherit a lock another thread held at the fork and hang.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "   engine intialization failed\n");
 }
 
