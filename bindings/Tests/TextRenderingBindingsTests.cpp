@@ -138,16 +138,10 @@ TEST_F(ScriptText, FinalisedGeneratorsAreReleasedOnTheMainThread)
 {
     Scripting::DrainMainThreadReleases();
     EXPECT_EQ("made", Text("Abandon", nullptr, {8}));
-    scripting_gc_collect(0);
-    // The finaliser thread queued the releases; wait for them, then apply them here.
-    size_t queued = 0;
-    for (int attempt = 0; attempt < 200 && queued < 8; ++attempt)
-    {
-        scripting_gc_collect(0);
-        queued = Scripting::GetQueuedMainThreadReleaseCount();
-        if (queued < 8)
-            std::this_thread::yield();
-    }
+    // The finaliser thread queues the releases; the collection returns once it has run them
+    // (a conservative scan may keep some generators alive, so not all eight need be there).
+    EXPECT_EQ("collected", Text("Collect"));
+    const size_t queued = Scripting::GetQueuedMainThreadReleaseCount();
     EXPECT_GE(queued, 1u) << "no finaliser release reached the queue";
     Scripting::DrainMainThreadReleases();
     EXPECT_EQ(0u, Scripting::GetQueuedMainThreadReleaseCount());

@@ -280,6 +280,13 @@ namespace DerudTests
                         new TextGenerator();
                     return "made";
                 }
+                // Collects and returns once every finaliser that became due has run.
+                case "Collect":
+                {
+                    GC.Collect();
+                    GC.WaitForPendingFinalizers();
+                    return "collected";
+                }
                 // The glyph record of a device font before and after requesting it:
                 // "before|index size style advance height-negative".
                 case "GetCharacterInfo":
