@@ -1,4 +1,5 @@
 #include "Host/GLContext/GLContext.h"
+#include "Host/GLContext/EGLContextRecord.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -28,12 +29,6 @@ constexpr unsigned kColorBufferBit = 0x4000;
 constexpr unsigned kLinear = 0x2601;
 }
 
-struct HostGLContext
-{
-    EGLContext context = EGL_NO_CONTEXT;
-    int version = 0;
-};
-
 void SetHostPresentSource(unsigned framebuffer, int width, int height)
 {
     s_SourceFramebuffer = framebuffer;
@@ -62,16 +57,7 @@ public:
 
     HostGLContext* CreateContext(int esMajorVersion, HostGLContext* share) override
     {
-        if (esMajorVersion != 2 && esMajorVersion != 3)
-            return nullptr;
-        const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, esMajorVersion, EGL_NONE};
-        EGLContext ctx = eglCreateContext(m_Display, m_Config, share ? share->context : EGL_NO_CONTEXT, attribs);
-        if (ctx == EGL_NO_CONTEXT)
-            return nullptr;
-        HostGLContext* c = new HostGLContext();
-        c->context = ctx;
-        c->version = esMajorVersion;
-        return c;
+        return CreateEGLContextRecord(m_Display, m_Config, esMajorVersion, share);
     }
 
     void DestroyContext(HostGLContext* context) override
@@ -80,8 +66,7 @@ public:
             return;
         if (m_Current == context)
             MakeCurrent(nullptr);
-        eglDestroyContext(m_Display, context->context);
-        delete context;
+        DestroyEGLContextRecord(m_Display, context);
     }
 
     bool MakeCurrent(HostGLContext* context) override
