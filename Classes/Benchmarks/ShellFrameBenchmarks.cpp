@@ -117,13 +117,21 @@ void BM_Anchor_RawBlitFramebuffer_667x375_to_1334x750(benchmark::State& state)
     shell.Recreate(667, 375);
     DerudDisplaySurfaceGLES* s = shell.Main();
     EAGLContextSetCurrentAutoRestore autorestore(s);
+    // Bound around the state cache: the shell's device may run at the ES 2 level, where the cache
+    // knows one framebuffer target only and read and draw would both land on the system one.
+    while (gGL->glGetError() != GL_NO_ERROR)
+    {
+    }
     for (auto _ : state)
     {
-        gGL->BindFramebuffer(gl::kReadFramebuffer, s->targetFramebuffer);
-        gGL->BindFramebuffer(gl::kDrawFramebuffer, s->systemFramebuffer);
+        gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, s->targetFramebuffer);
+        gGL->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->systemFramebuffer);
         gGL->glBlitFramebuffer(0, 0, 667, 375, 0, 0, 1334, 750, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         gGL->glFinish();
     }
+    // A refused blit costs nothing and would make the anchor meaningless.
+    if (const GLenum error = gGL->glGetError(); error != GL_NO_ERROR)
+        state.SkipWithError("glBlitFramebuffer was refused");
     shell.engine.device->InvalidateState();
 }
 BENCHMARK(BM_Anchor_RawBlitFramebuffer_667x375_to_1334x750)->Unit(benchmark::kMicrosecond);

@@ -135,8 +135,6 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
 {
     RegisterGLESGfxDevice();
     SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
-    host::Screen* main = nullptr;
-    (void)main;
     s_Device = InitializeGfxDevice(0);
     if (!s_Device)
         Fail(kGfxDeviceInitFailedMessage);

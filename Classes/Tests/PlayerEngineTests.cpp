@@ -18,6 +18,16 @@ TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
     // Forked alone, a child can inherit a lock another thread held at the fork and hang.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "   engine intialization failed\n");
+
+    // No graphics API selected: no device can be made.
+    auto noDevice = [] {
+        dup2(2, 1);
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
+        GetPlayerDerudEngine().DerudInitApplicationGraphics();
+    };
+    EXPECT_EXIT(noDevice(), ::testing::ExitedWithCode(1), "   gfx device intialization failed\n");
 }
 
 TEST(ShellPlayerEngine, ResolutionRequestsArePrinted)
