@@ -873,3 +873,37 @@ TEST_F(GLESDrawTest, ANativeTextureIsSampledUnderItsIdAndStaysItsMakersWhenUnreg
     api.DeleteTexture(native);
     EXPECT_EQ(GLenum(GL_NO_ERROR), api.glGetError());
 }
+namespace
+{
+// Back from a texture target to the back buffer, by a hand-made setup or the filled one: the clear
+// reaches the headless back buffer, not a framebuffer made anew around its placeholder surfaces.
+TEST_F(GLESDrawTest, ClearsAfterSwitchingBackToTheBackBufferReachIt)
+{
+    const TextureID id = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle texture = device->CreateRenderColorSurface(id, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    for (const bool filled : {false, true})
+    {
+        GfxRenderTargetSetup toTexture;
+        gles::FillRenderTargetSetup(toTexture, texture.object, nullptr);
+        device->SetRenderTargets(toTexture);
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        GfxRenderTargetSetup back;
+        if (filled)
+            gles::FillRenderTargetSetup(back, device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+        else
+        {
+            back.color[0] = device->GetBackBufferColorSurface();
+            back.depth = device->GetBackBufferDepthSurface();
+            back.colorCount = 1;
+        }
+        device->SetRenderTargets(back);
+        device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        uint8_t px[4] = {};
+        ImageReference pixel(1, 1, 4, kTexFormatRGBA32, px);
+        ASSERT_TRUE(device->ReadbackImage(pixel, 4, 4, 1, 1, 0, 0));
+        EXPECT_EQ(255, px[0]) << filled;
+        EXPECT_EQ(0, px[2]) << filled;
+    }
+    device->DestroyRenderSurface(texture);
+}
+}
