@@ -37,6 +37,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
@@ -363,6 +364,26 @@ void AddSprite(const GameObjectDescription& description, Derud::GameObject& game
     renderer->SetColor(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
 }
 
+// The text mesh names no font: the player lays it out in its built-in "Arial.ttf", and the mesh
+// renderer's empty slot takes that font's material when the text mesh wakes.
+void AddText(const GameObjectDescription& description, Derud::GameObject& gameObject)
+{
+    const TextDescription& d = description.text;
+    if (!d.present)
+        return;
+    std::string error;
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(gameObject, "MeshRenderer", &error));
+    auto* text = static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(gameObject, "TextMesh", &error));
+    if (renderer == nullptr || text == nullptr)
+        return;
+    renderer->SetMaterialCount(1);
+    text->SetText(d.text);
+    text->SetCharacterSize(d.characterSize);
+    text->SetFontSize(d.fontSize);
+    text->SetAnchor(d.anchor);
+    text->SetColor(ColorRGBA32(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3])));
+}
+
 Object* ProduceManager(int classID, MadeObjects& made)
 {
     Object* object = Object::Produce(classID);
@@ -483,6 +504,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddCube(description, gameObject, made, assets);
     AddSprite(description, gameObject, made, assets);
     AddLine(description, gameObject, made, assets);
+    AddText(description, gameObject);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});

@@ -296,6 +296,36 @@ bool ParseSprite(const rapidjson::Value& value, const std::string& where, Sprite
     return true;
 }
 
+bool ParseText(const rapidjson::Value& value, const std::string& where, TextDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"text\" must be an object";
+        return false;
+    }
+    out.present = true;
+    if (value.HasMember("text"))
+    {
+        const rapidjson::Value& text = value["text"];
+        if (!text.IsString() || text.GetStringLength() > TextDescription::kMaxLength)
+        {
+            error = where + ": the text's \"text\" must be a string of at most " + std::to_string(TextDescription::kMaxLength) +
+                    " bytes";
+            return false;
+        }
+        out.text.assign(text.GetString(), text.GetStringLength());
+    }
+    double characterSize = out.characterSize, fontSize = out.fontSize, anchor = out.anchor;
+    if (!ReadNumber(value, "characterSize", 0.0001, 1000, where, characterSize, error) ||
+        !ReadNumber(value, "fontSize", 0, 500, where, fontSize, error) || !ReadNumber(value, "anchor", 0, 8, where, anchor, error) ||
+        !ReadFloats(value, "color", 4, where, out.color, error))
+        return false;
+    out.characterSize = float(characterSize);
+    out.fontSize = int(fontSize);
+    out.anchor = int(anchor);
+    return true;
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -337,6 +367,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("sprite") && !ParseSprite(value["sprite"], where, out.sprite, error))
         return false;
     if (value.HasMember("line") && !ParseLine(value["line"], where, out.line, error))
+        return false;
+    if (value.HasMember("text") && !ParseText(value["text"], where, out.text, error))
         return false;
     if (value.HasMember("children"))
     {

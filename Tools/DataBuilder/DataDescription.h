@@ -98,6 +98,20 @@ struct SpriteDescription
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// A text in the scene: a text mesh in the built-in font drawn by a mesh renderer with the font's
+// material. "text": {"text": "...", "characterSize": s, "fontSize": px, "anchor": 0..8,
+// "color": [r, g, b, a]}. At most kMaxLength bytes of text.
+struct TextDescription
+{
+    static constexpr size_t kMaxLength = 4096;
+    bool present = false;
+    std::string text;
+    float characterSize = 1.0f;
+    int fontSize = 0;  // 0: the font's own size
+    int anchor = 0;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
 struct GameObjectDescription
 {
     std::string name;
@@ -109,6 +123,7 @@ struct GameObjectDescription
     CubeDescription cube;
     LineDescription line;
     SpriteDescription sprite;
+    TextDescription text;
 };
 
 struct SceneDescription

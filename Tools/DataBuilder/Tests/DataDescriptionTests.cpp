@@ -147,3 +147,46 @@ TEST(DataDescriptionTest, BadAudioDescriptionsAreRefusedWithTheObjectAndTheField
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
     }
 }
+
+namespace
+{
+TEST(DataDescriptionTest, TextsAreReadAndBadOnesRefusedWithTheObjectAndTheField)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [{"name": "Title",
+        "text": {"text": "My Movie", "characterSize": 0.1, "fontSize": 48, "anchor": 4, "color": [1, 0.5, 0, 1]}}, {"name": "Plain"}]})",
+                                      "t.json", scene, error))
+        << error;
+    const TextDescription& text = scene.roots[0].text;
+    ASSERT_TRUE(text.present);
+    EXPECT_EQ(text.text, "My Movie");
+    EXPECT_FLOAT_EQ(text.characterSize, 0.1f);
+    EXPECT_EQ(text.fontSize, 48);
+    EXPECT_EQ(text.anchor, 4);
+    EXPECT_FLOAT_EQ(text.color[1], 0.5f);
+    EXPECT_FALSE(scene.roots[1].text.present);
+
+    const std::string tooLong(TextDescription::kMaxLength + 1, 'a');
+    const std::string longJson = R"({"path": "p", "gameObjects": [{"name": "A", "text": {"text": ")" + tooLong + R"("}}]})";
+    const struct
+    {
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "text": "hello"}]})", "t.json: 'A': \"text\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "text": {"text": 5}}]})", "t.json: 'A': the text's \"text\" must be a string"},
+        {longJson, "t.json: 'A': the text's \"text\" must be a string of at most 4096 bytes"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "text": {"anchor": 9}}]})", "t.json: 'A': \"anchor\" must be a number from 0"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "text": {"fontSize": -1}}]})", "t.json: 'A': \"fontSize\" must be a number from 0"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "text": {"characterSize": 0}}]})", "t.json: 'A': \"characterSize\" must be a number from"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "text": {"color": [1, 1]}}]})", "t.json: 'A': \"color\""},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "t.json", bad, error)) << c.json.substr(0, 80);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json.substr(0, 80) << " gave: " << error;
+    }
+}
+}
