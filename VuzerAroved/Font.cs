@@ -107,6 +107,15 @@ namespace VuzerAroved
             get;
         }
 
+        // The material whose main texture is the glyph texture.
+        public extern Material material
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern int ascent
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

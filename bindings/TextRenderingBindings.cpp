@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/UTF16String.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -270,6 +271,19 @@ bool Font_Get_Custom_PropDynamic(ICallFont self)
 {
     Font* font = self.GetReference();
     return font != nullptr && font->IsDynamic();
+}
+
+ScriptingObject* Font_Get_Custom_PropMaterial(ICallFont self)
+{
+    Font* font = self.GetReference();
+    return font != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Derud::Material*>(font->GetDefaultMaterial())) : nullptr;
+}
+
+// A null or destroyed material leaves the font without one.
+void Font_Set_Custom_PropMaterial(ICallFont self, ReadOnlyScriptingObjectOfType<Derud::Material> material)
+{
+    if (Font* font = self.GetReference())
+        font->SetDefaultMaterial(material.GetPtr());
 }
 
 int Font_Get_Custom_PropAscent(ICallFont self)
@@ -558,6 +572,8 @@ const Entry kEntries[] = {
     DERUD_TEXT_ICALL("Font", "RequestCharactersInTexture", Font_CUSTOM_RequestCharactersInTexture),
     DERUD_TEXT_ICALL("Font", "GetCharacterInfo", Font_CUSTOM_GetCharacterInfo),
     DERUD_TEXT_ICALL("Font", "get_dynamic", Font_Get_Custom_PropDynamic),
+    DERUD_TEXT_ICALL("Font", "get_material", Font_Get_Custom_PropMaterial),
+    DERUD_TEXT_ICALL("Font", "set_material", Font_Set_Custom_PropMaterial),
     DERUD_TEXT_ICALL("Font", "get_ascent", Font_Get_Custom_PropAscent),
     DERUD_TEXT_ICALL("Font", "get_lineHeight", Font_Get_Custom_PropLineHeight),
     DERUD_TEXT_ICALL("Font", "get_fontSize", Font_Get_Custom_PropFontSize),

@@ -602,18 +602,18 @@ void Material::SetShaderKeywordNames(const std::vector<std::string>& names)
 
 // --- tags ------------------------------------------------------------------------------------------
 
-int Material::GetTag(int tag, bool searchFallbacks) const
+int Material::GetTag(int tag, bool activeSubShaderOnly) const
 {
     auto found = m_OverrideTags.find(tag);
     if (found != m_OverrideTags.end() && found->second >= 0)
         return found->second;
     IntShader* parsed = ParsedShader(m_Shader.Resolve());
-    return parsed != nullptr ? parsed->GetTag(tag, searchFallbacks) : -1;
+    return parsed != nullptr ? parsed->GetTag(tag, activeSubShaderOnly) : -1;
 }
 
-std::string Material::GetTag(const std::string& tag, bool searchFallbacks, const std::string& defaultValue) const
+std::string Material::GetTag(const std::string& tag, bool activeSubShaderOnly, const std::string& defaultValue) const
 {
-    const int value = GetTag(shadertag::GetShaderTagID(tag), searchFallbacks);
+    const int value = GetTag(shadertag::GetShaderTagID(tag), activeSubShaderOnly);
     return value < 0 ? defaultValue : std::string(shadertag::GetShaderTagName(value));
 }
 

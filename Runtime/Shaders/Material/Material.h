@@ -148,8 +148,10 @@ public:
     const DerudStr& GetShaderKeywordsString() const { return m_ShaderKeywords; }
 
     // --- tags ----------------------------------------------------------------------------------
-    int GetTag(int tag, bool searchFallbacks) const;
-    std::string GetTag(const std::string& tag, bool searchFallbacks, const std::string& defaultValue) const;
+    // An override first, then the shader's subshaders: only the active one when
+    // activeSubShaderOnly, else every one in order.
+    int GetTag(int tag, bool activeSubShaderOnly) const;
+    std::string GetTag(const std::string& tag, bool activeSubShaderOnly, const std::string& defaultValue) const;
     int GetOverrideTag(int tag) const;
     void SetOverrideTag(const std::string& tag, const std::string& value);
     void SetOverrideTag(int tag, int value);

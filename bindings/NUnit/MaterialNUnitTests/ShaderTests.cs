@@ -1,0 +1,85 @@
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+
+namespace DerudTests.MaterialApi
+{
+    [TestFixture]
+    public class ShaderTests : MaterialFixture
+    {
+        [Test]
+        public void GlobalKeywordsByName()
+        {
+            NAssert.IsFalse(Shader.IsKeywordEnabled("GLOBAL_TEST_KW"));
+            Shader.EnableKeyword("GLOBAL_TEST_KW");
+            NAssert.IsTrue(Shader.IsKeywordEnabled("GLOBAL_TEST_KW"));
+            Shader.DisableKeyword("GLOBAL_TEST_KW");
+            NAssert.IsFalse(Shader.IsKeywordEnabled("GLOBAL_TEST_KW"));
+        }
+
+        [Test]
+        public void LevelsOfDetail()
+        {
+            int before = Shader.globalMaximumLOD;
+            Shader.globalMaximumLOD = 300;
+            NAssert.AreEqual(300, Shader.globalMaximumLOD);
+            Shader.globalMaximumLOD = before;
+            Shader shader = Lit().shader;
+            shader.maximumLOD = 200;
+            NAssert.AreEqual(200, shader.maximumLOD);
+            NAssert.AreEqual(2001, shader.renderQueue);
+        }
+
+        [Test]
+        public void FindWithoutTheShaderAnswersNull()
+        {
+            NAssert.IsNull(Shader.Find("No/Such/Shader"));
+            NAssert.IsNull(Shader.FindBuiltin("No/Such/Shader"));
+        }
+
+        [Test]
+        public void GlobalVectorsAndColoursShareOneStoreAndIntegersAreFloats()
+        {
+            int vectorID = Shader.PropertyToID("_GlobalV"), colourID = Shader.PropertyToID("_GlobalC");
+            Shader.SetGlobalVector("_GlobalV", new Vector4(1, 2, 3, 4));
+            Shader.SetGlobalColor(colourID, new Color(1, 2, 3, 4));
+            Vector4 fromVector, fromColour;
+            NAssert.IsTrue(Engine.GlobalShaderVector(vectorID, out fromVector));
+            NAssert.IsTrue(Engine.GlobalShaderVector(colourID, out fromColour));
+            NAssert.AreEqual(new Vector4(1, 2, 3, 4), fromVector);
+            NAssert.AreEqual(fromVector, fromColour);
+            Shader.SetGlobalInt("_GlobalI", 3);
+            NAssert.AreEqual(3.0f, Engine.GlobalShaderFloat(Shader.PropertyToID("_GlobalI")));
+            Shader.SetGlobalFloat(Shader.PropertyToID("_GlobalF"), 0.5f);
+            NAssert.AreEqual(0.5f, Engine.GlobalShaderFloat(Shader.PropertyToID("_GlobalF")));
+        }
+
+        [Test]
+        public void GlobalSettersTakeEveryKindWithoutAMessage()
+        {
+            string[] logged = LoggedDuring(() =>
+            {
+                Shader.SetGlobalMatrix("_GlobalM", Matrix4x4.identity);
+                Shader.SetGlobalTexture("_GlobalT", new Texture2D(2, 2));
+                Shader.SetGlobalTexture("_GlobalT", null);
+                Shader.WarmupAllShaders();
+            });
+            NAssert.AreEqual(0, logged.Length);
+        }
+
+#pragma warning disable 618
+        // The two fixed-function leftovers store nothing.
+        [Test]
+        public void ObsoleteGlobalsChangeNothing()
+        {
+            int id = Shader.PropertyToID("_TexGenTarget");
+            Shader.SetGlobalTexGenMode("_TexGenTarget", TexGenMode.SphereMap);
+            Shader.SetGlobalTextureMatrixName("_TexGenTarget", "_Matrix");
+            Vector4 unused;
+            NAssert.IsFalse(Engine.GlobalShaderVector(id, out unused));
+            NAssert.IsNaN(Engine.GlobalShaderFloat(id));
+        }
+#pragma warning restore 618
+    }
+}
