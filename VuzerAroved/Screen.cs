@@ -28,5 +28,8 @@ namespace VuzerAroved
         static extern void INTERNAL_get_currentResolution(out Resolution value);
 
         public static extern Resolution[] resolutions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // The screen manager's orientation; Unknown before the platform made its screen manager.
+        public static extern ScreenOrientation orientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 }

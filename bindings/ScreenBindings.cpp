@@ -1,10 +1,11 @@
 // Native bodies of the script class Screen over the player's screen seam (Runtime/Player/
 // PlayerScreen.h), which the shell fills with its screen manager. Main thread only.
 //
-// Only the screen's extent and modes are answered here; the members that steer the screen
-// manager (full screen, orientation, autorotation, sleep timeout, SetResolution) come with the
-// shell's screen manager.
+// Only the screen's extent, modes and orientation are answered here; the members that steer the
+// screen manager (full screen, orientation requests, autorotation, sleep timeout, SetResolution)
+// come with the shell's screen manager.
 
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -57,6 +58,12 @@ ScriptingArray* Screen_Get_Custom_PropResolutions()
     return array;
 }
 
+int Screen_Get_Custom_PropOrientation()
+{
+    ScreenManager* manager = GetScreenManagerPtr();
+    return manager != nullptr ? (int)manager->GetScreenOrientation() : (int)kScreenOrientationUnknown;
+}
+
 void RegisterScreenBindings()
 {
     scripting_add_internal_call("VuzerAroved.Screen::get_width", (const void*)&Screen_Get_Custom_PropWidth);
@@ -65,6 +72,7 @@ void RegisterScreenBindings()
     scripting_add_internal_call("VuzerAroved.Screen::INTERNAL_get_currentResolution",
                                 (const void*)&Screen_CUSTOM_INTERNAL_get_currentResolution);
     scripting_add_internal_call("VuzerAroved.Screen::get_resolutions", (const void*)&Screen_Get_Custom_PropResolutions);
+    scripting_add_internal_call("VuzerAroved.Screen::get_orientation", (const void*)&Screen_Get_Custom_PropOrientation);
 }
 
 InternalCallRegistration sScreenBindingsRegistration(&RegisterScreenBindings);

@@ -12,6 +12,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 
@@ -95,6 +97,25 @@ void EnsureScreen()
         InitScreenManager();
 }
 
+// The extent script code reads through Screen, as the shell's screen seam would report it.
+class SizedPlayerScreen : public PlayerScreen
+{
+public:
+    int GetScreenWidth() override { return width; }
+    int GetScreenHeight() override { return height; }
+    int width = 0;
+    int height = 0;
+};
+
+SizedPlayerScreen gSizedScreen;
+
+void SetScreenSize(int width, int height)
+{
+    gSizedScreen.width = width;
+    gSizedScreen.height = height;
+    SetPlayerScreen(&gSizedScreen);
+}
+
 void InstallFakeRaycasts(unsigned char install)
 {
     SetRaycastInterface(install ? &gRaycast : nullptr);
@@ -153,6 +174,7 @@ void CullCamera(ReadOnlyScriptingObjectOfType<Camera> camera)
 void RegisterCameraHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::EnsureScreen", (const void*)&EnsureScreen);
+    scripting_add_internal_call("DerudTesting.Engine::SetScreenSize", (const void*)&SetScreenSize);
     scripting_add_internal_call("DerudTesting.Engine::InstallFakeRaycasts", (const void*)&InstallFakeRaycasts);
     scripting_add_internal_call("DerudTesting.Engine::AddRaycastTarget", (const void*)&AddRaycastTarget);
     scripting_add_internal_call("DerudTesting.Engine::RaycastCount", (const void*)&RaycastCount);

@@ -11,6 +11,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void EnsureScreen();
 
+        // The screen extent script code reads through Screen.width and Screen.height (the
+        // screen seam the shell would fill); the first call installs it for the rest of the run.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenSize(int width, int height);
+
         // Installs (true) or removes both stand-ins; either way targets and records are cleared.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void InstallFakeRaycasts(bool install);
