@@ -1,0 +1,279 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Text;
+using TolvarEngine.Serialization;
+using TolvarTools;
+
+namespace TolvarEngine
+{
+    // The device back end: a file is the encryption of one record container, a dictionary from
+    // record id to record bytes (Int32 version, then the body the owner wrote). Every operation
+    // opens, reads or writes, and closes its file; nothing is kept between calls. Main thread.
+    public class ReadWriteData : ISaveLoadMethods
+    {
+        Stream m_Stream;
+        readonly DefaultLogWrapper m_Log;
+
+        public ReadWriteData()
+        {
+            m_Log = Debug.GetInternalLogger(Debug.GenerateLoggerName(typeof(ReadWriteData), string.Empty));
+        }
+
+        public ESaveResult SaveToFile(string path, List<RegistrationInfo> list)
+        {
+            string folder = System.IO.Path.GetDirectoryName(path);
+            try
+            {
+                if (!string.IsNullOrEmpty(folder) && !System.IO.Directory.Exists(folder))
+                    System.IO.Directory.CreateDirectory(folder);
+            }
+            catch (Exception e)
+            {
+                m_Log.Warn(ProfileTexts.FolderNotCreated + folder, e);
+                return ESaveResult.FolderNotCreated;
+            }
+            string name = System.IO.Path.GetFileNameWithoutExtension(path);
+            Dictionary<string, byte[]> container = new Dictionary<string, byte[]>();
+            bool cloud = false;
+            foreach (RegistrationInfo registration in list)
+            {
+                if (registration.saveMethod == null)
+                {
+                    m_Log.ErrorFormat(ProfileTexts.NoSaveMethod, name, registration.id);
+                    return ESaveResult.MissingSaveMethod;
+                }
+                cloud |= registration.allowCloudBackup;
+                container.Add(registration.id, BuildRecord(registration));
+            }
+            return SaveFileCheck(path, container, cloud);
+        }
+
+        static byte[] BuildRecord(RegistrationInfo registration)
+        {
+            using (MemoryStream buffer = new MemoryStream())
+            {
+                BinaryWriter writer = new BinaryWriter(buffer);
+                writer.Write(registration.version);
+                registration.saveMethod(writer);
+                writer.Flush();
+                return buffer.ToArray();
+            }
+        }
+
+        public ESaveResult SavePartialToFile(string path, string id, List<RegistrationInfo> list)
+        {
+            string folder = System.IO.Path.GetDirectoryName(path);
+            if (string.IsNullOrEmpty(folder) || !System.IO.Directory.Exists(folder) || !System.IO.File.Exists(path))
+                return SaveToFile(path, list);
+            Dictionary<string, byte[]> container;
+            try
+            {
+                container = ReadContainer(path);
+            }
+            catch (Exception e)
+            {
+                m_Log.ErrorFormat(ProfileTexts.ReadFailed, path, e.Message);
+                return ESaveResult.ReadFailed;
+            }
+            RegistrationInfo registration = list.Find(r => r.id == id);
+            if (registration == null)
+                return SaveFileCheck(path, container, false);
+            if (registration.saveMethod == null)
+            {
+                m_Log.ErrorFormat(ProfileTexts.NoSaveMethod, System.IO.Path.GetFileNameWithoutExtension(path), id);
+                return ESaveResult.MissingSaveMethod;
+            }
+            container[id] = BuildRecord(registration);
+            return SaveFileCheck(path, container, registration.allowCloudBackup);
+        }
+
+        // Refreshes a backup that exists already (this back end never makes the first one),
+        // writes the file and sets its cloud-backup exclusion.
+        public ESaveResult SaveFileCheck(string path, Dictionary<string, byte[]> container, bool allowCloudBackup)
+        {
+            string backup = BackupPath(path);
+            if (System.IO.File.Exists(backup) && System.IO.File.Exists(path))
+            {
+                System.IO.File.Delete(backup);
+                System.IO.File.Copy(path, backup);
+            }
+            ESaveResult result = WriteFile(path, container);
+            if (allowCloudBackup)
+                CurrentDevice.ResetNoCloudBackupFlag(path);
+            else
+                CurrentDevice.SetNoCloudBackupFlag(path);
+            return result;
+        }
+
+        public static string BackupPath(string path)
+        {
+            return string.Format(ProfileTexts.BackupFormat, System.IO.Path.GetDirectoryName(path), System.IO.Path.GetFileNameWithoutExtension(path),
+                                 ProfileTexts.BackupMarker, ProfileManager.FileSuffix);
+        }
+
+        // The ids in UTF-8 plus the record bytes; counts, prefixes and the cipher's growth are
+        // left out.
+        public static int GetSizeRequired(Dictionary<string, byte[]> container)
+        {
+            int size = 0;
+            foreach (KeyValuePair<string, byte[]> entry in container)
+                size += Encoding.UTF8.GetByteCount(entry.Key) + entry.Value.Length;
+            return size;
+        }
+
+        public ESaveResult WriteFile(string path, Dictionary<string, byte[]> container)
+        {
+            if (!CurrentDevice.HasStorageFreeSpace(GetSizeRequired(container)))
+                return ESaveResult.NotEnoughSpace;
+            try
+            {
+                using (MemoryStream plain = new MemoryStream())
+                {
+                    BinaryWriter writer = new BinaryWriter(plain);
+                    VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Write(writer, container);
+                    writer.Flush();
+                    plain.Position = 0;
+                    using (m_Stream = System.IO.File.Create(path))
+                        EncryptData.Encrypt(plain, m_Stream);
+                }
+            }
+            catch (Exception e)
+            {
+                m_Log.ErrorFormat(ProfileTexts.WriteFailed, path, e.Message);
+                return ESaveResult.WriteFailed;
+            }
+            finally
+            {
+                m_Stream = null;
+            }
+            return ESaveResult.Ok;
+        }
+
+        Dictionary<string, byte[]> ReadContainer(string path)
+        {
+            using (m_Stream = System.IO.File.OpenRead(path))
+                return ParseContainer(m_Stream);
+        }
+
+        static Dictionary<string, byte[]> ParseContainer(Stream file)
+        {
+            using (MemoryStream plain = new MemoryStream())
+            {
+                EncryptData.Decrypt(file, plain);
+                plain.Position = 0;
+                Dictionary<string, byte[]> container;
+                VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Read(new BinaryReader(plain), out container);
+                return container;
+            }
+        }
+
+        public ELoadResult LoadFromFile(string path, List<RegistrationInfo> list)
+        {
+            string name = System.IO.Path.GetFileNameWithoutExtension(path);
+            Stream file;
+            try
+            {
+                file = System.IO.File.OpenRead(path);
+            }
+            catch (Exception e)
+            {
+                foreach (RegistrationInfo registration in list)
+                {
+                    if (registration.resetMethod != null)
+                        registration.resetMethod();
+                    else
+                        m_Log.ErrorFormat(ProfileTexts.NoResetMethod, name, registration.id, e.Message);
+                }
+                return ELoadResult.FileNotOpened;
+            }
+            using (m_Stream = file)
+            {
+                try
+                {
+                    Dictionary<string, byte[]> container = ParseContainer(file);
+                    foreach (RegistrationInfo registration in list)
+                        LoadRecord(name, registration, container);
+                }
+                catch (Exception e)
+                {
+                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, name, e.Message);
+                    return ELoadResult.ReadFailed;
+                }
+            }
+            m_Stream = null;
+            return ELoadResult.Ok;
+        }
+
+        void LoadRecord(string name, RegistrationInfo registration, Dictionary<string, byte[]> container)
+        {
+            byte[] record;
+            if (!container.TryGetValue(registration.id, out record))
+            {
+                if (registration.resetMethod != null)
+                    registration.resetMethod();
+                else
+                    m_Log.ErrorFormat(ProfileTexts.NoResetMethod, name, registration.id, ProfileTexts.RecordMissing);
+                return;
+            }
+            if (registration.loadMethod == null)
+            {
+                m_Log.ErrorFormat(ProfileTexts.NoLoadMethod, name, registration.id);
+                return;
+            }
+            BinaryReader reader = new BinaryReader(new MemoryStream(record));
+            int version = reader.ReadInt32();
+            registration.loadMethod(reader, version);
+        }
+
+        // Only the open failure has a settled result; a missing registration or entry loads
+        // nothing and a damaged file reads as failed.
+        public ELoadResult LoadPartialFromFile(string path, string id, List<RegistrationInfo> list)
+        {
+            Stream file;
+            try
+            {
+                file = System.IO.File.OpenRead(path);
+            }
+            catch (Exception)
+            {
+                return ELoadResult.FileNotOpened;
+            }
+            using (m_Stream = file)
+            {
+                try
+                {
+                    Dictionary<string, byte[]> container = ParseContainer(file);
+                    RegistrationInfo registration = list.Find(r => r.id == id);
+                    byte[] record;
+                    if (registration != null && registration.loadMethod != null && container.TryGetValue(id, out record))
+                    {
+                        BinaryReader reader = new BinaryReader(new MemoryStream(record));
+                        int version = reader.ReadInt32();
+                        registration.loadMethod(reader, version);
+                    }
+                }
+                catch (Exception e)
+                {
+                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, System.IO.Path.GetFileNameWithoutExtension(path), e.Message);
+                    return ELoadResult.ReadFailed;
+                }
+            }
+            m_Stream = null;
+            return ELoadResult.Ok;
+        }
+
+        public EFileExistsResult FileExists(string path, List<RegistrationInfo> list)
+        {
+            return System.IO.File.Exists(path) ? EFileExistsResult.Exists : EFileExistsResult.FileNotFound;
+        }
+
+        public EDeleteResult DeleteFile(string path, List<RegistrationInfo> list)
+        {
+            if (!System.IO.File.Exists(path))
+                return EDeleteResult.FileNotFound;
+            System.IO.File.Delete(path);
+            return EDeleteResult.Ok;
+        }
+    }
+}

@@ -1,0 +1,293 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Linq;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using TolvarEngine.Serialization;
+using TolvarTools;
+using VuzerAroved;
+
+namespace TolvarEngineProfileManagerTests
+{
+    // The device services the back end asks for, with what they were asked.
+    [Implementation]
+    public class TestStorage : IStorageCheck
+    {
+        public static long Free = long.MaxValue;
+        public static int LastAsked = -1;
+        public long GetFreeSpace() { return Free; }
+        public bool HasFreeSpace(int bytes) { LastAsked = bytes; return Free > bytes; }
+    }
+
+    [Implementation]
+    public class TestCloudBackup : ICloudBackup
+    {
+        public static readonly Dictionary<string, bool> Excluded = new Dictionary<string, bool>();
+        public void ResetNoBackupFlag(string path) { Excluded[path] = false; }
+        public void SetNoBackupFlag(string path) { Excluded[path] = true; }
+    }
+
+    // One record owner: a text and a number, version 2.
+    public class Owner
+    {
+        public string Text = "";
+        public int Number;
+        public int Resets;
+        public int LoadedVersion = -1;
+
+        public RegistrationInfo Registration(string id, int version = 2)
+        {
+            return new RegistrationInfo("/", "file", id, Load, Save, Reset, version, false, false);
+        }
+
+        public void Save(BinaryWriter writer) { VadaSerializer<string>.Write(writer, Text); VadaSerializer<int>.Write(writer, Number); }
+        public void Load(BinaryReader reader, int version) { LoadedVersion = version; VadaSerializer<string>.Read(reader, out Text); VadaSerializer<int>.Read(reader, out Number); }
+        public void Reset() { Resets++; Text = "reset"; Number = 0; }
+    }
+
+    [TestFixture]
+    public class SaveFileTests
+    {
+        string folder;
+        ReadWriteData backEnd;
+
+        [SetUp]
+        public void MakeFolder()
+        {
+            folder = Path.Combine(Path.GetTempPath(), "derud-saves-" + Guid.NewGuid().ToString("N"));
+            backEnd = new ReadWriteData();
+            TestStorage.Free = long.MaxValue;
+            TestCloudBackup.Excluded.Clear();
+        }
+
+        [TearDown]
+        public void RemoveFolder()
+        {
+            if (System.IO.Directory.Exists(folder))
+                System.IO.Directory.Delete(folder, true);
+        }
+
+        string FilePath(string name) { return Path.Combine(folder, name + ".sav"); }
+
+        static Dictionary<string, byte[]> Container(string path)
+        {
+            using (FileStream file = System.IO.File.OpenRead(path))
+            using (MemoryStream plain = new MemoryStream())
+            {
+                EncryptData.Decrypt(file, plain);
+                plain.Position = 0;
+                Dictionary<string, byte[]> container;
+                VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Read(new BinaryReader(plain), out container);
+                return container;
+            }
+        }
+
+        [Test]
+        public void RecordsRoundTripThroughAnEncryptedContainer()
+        {
+            Owner a = new Owner { Text = "alpha", Number = 7 }, b = new Owner { Text = "beta", Number = -3 };
+            string path = FilePath("pair");
+            List<RegistrationInfo> list = new List<RegistrationInfo> { a.Registration("a"), b.Registration("b", 5) };
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(path, list));
+            Dictionary<string, byte[]> container = Container(path);
+            Assert.AreEqual(new[] { "a", "b" }, container.Keys.ToArray());
+            Assert.AreEqual(new byte[] { 5, 0, 0, 0 }, container["b"].Take(4).ToArray(), "each record starts with its version");
+            Assert.IsTrue(TestCloudBackup.Excluded[path], "no registration allows cloud backup");
+
+            Owner a2 = new Owner(), b2 = new Owner();
+            Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(path, new List<RegistrationInfo> { a2.Registration("a"), b2.Registration("b") }));
+            Assert.AreEqual("alpha", a2.Text);
+            Assert.AreEqual(-3, b2.Number);
+            Assert.AreEqual(5, b2.LoadedVersion, "the stored version reaches the owner");
+            Assert.AreEqual(0, a2.Resets + b2.Resets);
+        }
+
+        [Test]
+        public void AFirstLoadResetsEveryRegistrationOnce()
+        {
+            Owner a = new Owner(), b = new Owner();
+            Assert.AreEqual(ELoadResult.FileNotOpened, backEnd.LoadFromFile(FilePath("none"), new List<RegistrationInfo> { a.Registration("a"), b.Registration("b") }));
+            Assert.AreEqual(1, a.Resets);
+            Assert.AreEqual(1, b.Resets);
+            Assert.IsFalse(System.IO.Directory.Exists(folder), "nothing is written by a load");
+        }
+
+        [Test]
+        public void AnIdMissingFromTheFileIsResetAndTheOthersLoad()
+        {
+            string path = FilePath("one");
+            backEnd.SaveToFile(path, new List<RegistrationInfo> { new Owner { Text = "kept" }.Registration("a") });
+            Owner a = new Owner(), late = new Owner();
+            Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(path, new List<RegistrationInfo> { a.Registration("a"), late.Registration("late") }));
+            Assert.AreEqual("kept", a.Text);
+            Assert.AreEqual(1, late.Resets);
+        }
+
+        // Damaged files: each fails with ReadFailed, loads nothing and resets nothing.
+        [TestCase("truncated", TestName = "ATruncatedFileReadsAsFailed")]
+        [TestCase("flipped", TestName = "AFileWithAChangedByteReadsAsFailed")]
+        [TestCase("empty", TestName = "AnEmptyFileReadsAsFailed")]
+        [TestCase("plain", TestName = "AnUnencryptedFileReadsAsFailed")]
+        public void DamagedFiles(string damage)
+        {
+            string path = FilePath("damaged");
+            backEnd.SaveToFile(path, new List<RegistrationInfo> { new Owner { Text = new string('x', 40), Number = 1 }.Registration("a") });
+            byte[] bytes = System.IO.File.ReadAllBytes(path);
+            switch (damage)
+            {
+                case "truncated": bytes = bytes.Take(bytes.Length - 5).ToArray(); break;
+                case "flipped": bytes[bytes.Length - 1] ^= 0x5a; bytes[3] ^= 0x11; break;
+                case "empty": bytes = new byte[0]; break;
+                default: bytes = new byte[] { 1, 0, 0, 0, 1, 97, 0, 0, 0, 0 }; break;
+            }
+            System.IO.File.WriteAllBytes(path, bytes);
+            Owner owner = new Owner { Text = "before" };
+            ELoadResult result = ELoadResult.Ok;
+            Engine.BeginLogCapture();
+            try { result = backEnd.LoadFromFile(path, new List<RegistrationInfo> { owner.Registration("a") }); }
+            finally { Engine.EndLogCapture(); }
+            Assert.AreEqual(ELoadResult.ReadFailed, result);
+            Assert.AreEqual("before", owner.Text);
+            Assert.AreEqual(0, owner.Resets);
+        }
+
+        [Test]
+        public void TheFreeSpaceEstimateCountsIdsAndRecordBytesOnly()
+        {
+            Dictionary<string, byte[]> container = new Dictionary<string, byte[]> { { "abc", new byte[14] }, { "defg", new byte[24] } };
+            Assert.AreEqual(45, ReadWriteData.GetSizeRequired(container));
+            TestStorage.Free = 45;
+            string path = FilePath("full");
+            Assert.AreEqual(ESaveResult.NotEnoughSpace, backEnd.WriteFile(path, container));
+            Assert.AreEqual(45, TestStorage.LastAsked);
+            Assert.IsFalse(System.IO.File.Exists(path));
+        }
+
+        [Test]
+        public void AMissingSaveMethodWritesNothing()
+        {
+            RegistrationInfo broken = new Owner().Registration("a");
+            broken.saveMethod = null;
+            string path = FilePath("broken");
+            Engine.BeginLogCapture();
+            try { Assert.AreEqual(ESaveResult.MissingSaveMethod, backEnd.SaveToFile(path, new List<RegistrationInfo> { broken })); }
+            finally { Engine.EndLogCapture(); }
+            Assert.IsFalse(System.IO.File.Exists(path));
+        }
+
+        [Test]
+        public void AnExistingBackupHoldsThePreviousSaveAndNoneIsMadeFirst()
+        {
+            string path = FilePath("backed");
+            Owner owner = new Owner { Text = "first" };
+            List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
+            backEnd.SaveToFile(path, list);
+            string backup = ReadWriteData.BackupPath(path);
+            Assert.IsFalse(System.IO.File.Exists(backup));
+            byte[] first = System.IO.File.ReadAllBytes(path);
+            System.IO.File.WriteAllBytes(backup, new byte[1]);
+            owner.Text = "second";
+            backEnd.SaveToFile(path, list);
+            Assert.AreEqual(first, System.IO.File.ReadAllBytes(backup));
+        }
+
+        [Test]
+        public void APartialSaveRewritesOneRecordAndOnAMissingFileSavesAll()
+        {
+            Owner a = new Owner { Text = "a1" }, b = new Owner { Text = "b1" };
+            List<RegistrationInfo> list = new List<RegistrationInfo> { a.Registration("a"), b.Registration("b") };
+            string path = FilePath("partial");
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SavePartialToFile(path, "a", list));
+            Assert.AreEqual(2, Container(path).Count, "a missing file gets the whole list");
+            a.Text = "a2";
+            b.Text = "b2";
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SavePartialToFile(path, "b", list));
+            Owner a3 = new Owner(), b3 = new Owner();
+            backEnd.LoadFromFile(path, new List<RegistrationInfo> { a3.Registration("a"), b3.Registration("b") });
+            Assert.AreEqual("a1", a3.Text);
+            Assert.AreEqual("b2", b3.Text);
+        }
+    }
+
+    // The single-record save method over a profile manager whose folder is the test's.
+    [TestFixture]
+    public class QuickSaveTests
+    {
+        GameObject host;
+        ProfileManager profiles;
+        string folder;
+
+        [SetUp]
+        public void StartProfiles()
+        {
+            folder = Path.Combine(Path.GetTempPath(), "derud-quick-" + Guid.NewGuid().ToString("N"));
+            host = Engine.CreateGameObject("profiles");
+            profiles = (ProfileManager)Engine.AddScriptComponent(host, typeof(ProfileManager));
+            profiles.SetFolders(folder);
+        }
+
+        [TearDown]
+        public void StopProfiles()
+        {
+            Engine.DestroyImmediate(host.GetInstanceID());
+            if (System.IO.Directory.Exists(folder))
+                System.IO.Directory.Delete(folder, true);
+        }
+
+        [Test]
+        public void ARegisteredFileSavesLoadsAndResolvesUnderTheDataFolder()
+        {
+            Owner owner = new Owner { Text = "quick", Number = 3 };
+            ProfileManager.InstanceQuick.Register("settings", owner.Load, owner.Save, owner.Reset, 2, false, true);
+            try
+            {
+                Assert.AreEqual(ELoadResult.FileNotOpened, ProfileManager.InstanceQuick.LoadDataFromFile("settings", false));
+                Assert.AreEqual(1, owner.Resets);
+                owner.Text = "quick";
+                Assert.AreEqual(ESaveResult.Ok, ProfileManager.InstanceQuick.SaveDataToFile("settings", false));
+                string path = ProfileManager.InstanceQuick.PathOf("settings", false);
+                Assert.AreEqual(folder + "/settings" + ProfileTexts.QuickSuffix + ProfileTexts.DefaultFileSuffix, path);
+                Assert.IsTrue(System.IO.File.Exists(path));
+                Assert.IsFalse(TestCloudBackup.Excluded[path], "the registration allows cloud backup");
+                Assert.AreEqual(EFileExistsResult.Exists, ProfileManager.InstanceQuick.FileExists("settings", false));
+                owner.Text = "";
+                Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile("settings", false));
+                Assert.AreEqual("quick", owner.Text);
+                Assert.AreEqual(EDeleteResult.Ok, ProfileManager.InstanceQuick.DeleteFile("settings", false));
+                Assert.AreEqual(EDeleteResult.FileNotFound, ProfileManager.InstanceQuick.DeleteFile("settings", false));
+            }
+            finally
+            {
+                ProfileManager.InstanceQuick.Unregister("settings", false);
+            }
+        }
+
+        [Test]
+        public void AnUnregisteredFileIsReportedWithItsResultCodes()
+        {
+            Engine.BeginLogCapture();
+            try
+            {
+                Assert.AreEqual(ELoadResult.NotRegistered, ProfileManager.InstanceQuick.LoadDataFromFile("nobody", false));
+                Assert.AreEqual(ESaveResult.NotRegistered, ProfileManager.InstanceQuick.SaveDataToFile("nobody", false));
+                Assert.AreEqual(EDeleteResult.NotRegistered, ProfileManager.InstanceQuick.DeleteFile("nobody", false));
+                Assert.AreEqual(EFileExistsResult.NotRegistered, ProfileManager.InstanceQuick.FileExists("nobody", false));
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+            }
+            Assert.IsFalse(System.IO.Directory.Exists(folder));
+        }
+
+        [Test]
+        public void AFolderWithBackslashesResolvesLikeOneWithSlashes()
+        {
+            Assert.AreEqual(SaveMethodGlobal.GetGlobalPath("a/b/", "f"), SaveMethodGlobal.GetGlobalPath("a\\b\\", "f"));
+            Assert.AreEqual("a/b/", SaveMethodGlobal.GetPath("a\\b"));
+            Assert.AreEqual("/", SaveMethodGlobal.GetPath("/"));
+        }
+    }
+}

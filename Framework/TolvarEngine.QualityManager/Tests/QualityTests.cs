@@ -1,0 +1,417 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.IO;
+using System.Linq;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using TolvarEngine.Serialization;
+using TolvarTools;
+using VuzerAroved;
+
+namespace TolvarEngineQualityManagerTests
+{
+    [Implementation]
+    public class TestStorage : IStorageCheck
+    {
+        public long GetFreeSpace() { return long.MaxValue; }
+        public bool HasFreeSpace(int bytes) { return true; }
+    }
+
+    [Implementation]
+    public class TestCloudBackup : ICloudBackup
+    {
+        public void ResetNoBackupFlag(string path) { }
+        public void SetNoBackupFlag(string path) { }
+    }
+
+    // The game's tester: records which level each measurement ran at and reports one value.
+    public class TestTester : RezuZarozuzer, IQualityTester
+    {
+        public static readonly List<int> Measured = new List<int>();
+        public static int Steps;
+
+        public IEnumerator RunStep(Action<float> report)
+        {
+            Steps++;
+            yield return null;
+            report(42f);
+        }
+
+        public void BeginMeasure() { Measured.Add(QualityManager.Instance.CurrentQuality); }
+        public void EndMeasure() { }
+    }
+
+    public class PrefabLoader : RezuZarozuzer, IDataLoader
+    {
+        public readonly Dictionary<string, VuzerAroved.Object> Assets = new Dictionary<string, VuzerAroved.Object>();
+        public RezuZarozuzer GetInstance() { return this; }
+        public IEnumerator LoadResources(RData rdata)
+        {
+            yield return null;
+            VuzerAroved.Object asset;
+            if (Assets.TryGetValue(rdata.GUID, out asset))
+                yield return asset;
+        }
+        public IEnumerator LoadLevel(RData rdata) { yield return null; }
+        public VuzerAroved.Object GetResources(RData rdata) { VuzerAroved.Object asset; return Assets.TryGetValue(rdata.GUID, out asset) ? asset : null; }
+        public bool IsAvailable(RData rdata, out string message) { message = null; return true; }
+    }
+
+    // Five levels named after the engine's first five; the save folder is the test's own. Frames
+    // are driven by the test: each step is 2 s of game time and 2 s of real time in which the
+    // engine counts twice the current level's frame rate (from FramesByLevel), so each level's
+    // measured rate is chosen here and never depends on the machine.
+    [TestFixture]
+    public class QualityTests
+    {
+        readonly List<GameObject> made = new List<GameObject>();
+        readonly List<string> events = new List<string>();
+        string folder;
+        ProfileManager profiles;
+        PrefabLoader loader;
+        QualityManager manager;
+        int[] FramesByLevel;
+        Action begin;
+        Action<int, TolvarEngine.QualitySettings> end, change;
+
+        GameObject Make(string name)
+        {
+            GameObject gameObject = Engine.CreateGameObject(name);
+            made.Add(gameObject);
+            return gameObject;
+        }
+
+        static RData Reference(string name)
+        {
+            RData data = new RData("Testers", name, typeof(GameObject));
+            data.RDataGUID = name;
+            return data;
+        }
+
+        string SavePath { get { return ProfileManager.InstanceQuick.PathOf(QualityTexts.SaveIdentifier, false); } }
+
+        [SetUp]
+        public void Prepare()
+        {
+            Engine.EnsureScriptAsset(typeof(TestTester));
+            Engine.EnsureApplicationManagers();
+            Engine.ResetQualitySettings();
+            folder = Path.Combine(Path.GetTempPath(), "derud-quality-" + Guid.NewGuid().ToString("N"));
+            profiles = (ProfileManager)Engine.AddScriptComponent(Make("profiles"), typeof(ProfileManager));
+            profiles.SetFolders(folder);
+            loader = (PrefabLoader)Engine.AddScriptComponent(Make("loader"), typeof(PrefabLoader));
+            Data.RegisterDataLoader(loader);
+            GameObject tester = Make("tester prefab");
+            Engine.AddScriptComponent(tester, typeof(TestTester));
+            loader.Assets["tester"] = tester;
+            loader.Assets["no tester"] = Make("plain prefab");
+            TestTester.Measured.Clear();
+            TestTester.Steps = 0;
+            events.Clear();
+            begin = () => events.Add("begin");
+            end = (i, l) => events.Add("end " + i);
+            change = (i, l) => events.Add("change " + i);
+            QualityManager.OnQualityTestBegin += begin;
+            QualityManager.OnQualityTestEnd += end;
+            QualityManager.OnQualityChange += change;
+            FramesByLevel = new[] { 120, 120, 120, 120, 120 };
+        }
+
+        [TearDown]
+        public void Clean()
+        {
+            QualityManager.OnQualityTestBegin -= begin;
+            QualityManager.OnQualityTestEnd -= end;
+            QualityManager.OnQualityChange -= change;
+            Data.UnRegisterDataLoader(loader);
+            foreach (GameObject gameObject in made)
+            {
+                if (gameObject != null)
+                    Engine.DestroyImmediate(gameObject.GetInstanceID());
+            }
+            made.Clear();
+            Engine.ClearDelayedCalls();
+            if (System.IO.Directory.Exists(folder))
+                System.IO.Directory.Delete(folder, true);
+        }
+
+        // The manager with its levels, started (its record registered and loaded).
+        QualityManager StartManager(string tester = "tester")
+        {
+            GameObject host = Make("quality");
+            manager = (QualityManager)Engine.AddScriptComponent(host, typeof(QualityManager));
+            string[] engineNames = VuzerAroved.QualitySettings.names;
+            for (int i = 0; i < 5; i++)
+            {
+                TolvarEngine.QualitySettings level = ScriptableObject.CreateInstance<TolvarEngine.QualitySettings>();
+                level.engineQualityName = engineNames[i];
+                level.meshQualityName = "mesh" + i;
+                manager.qualityLevels.Add(level);
+            }
+            manager.calibrationTesterRData = Reference(tester);
+            Step(1);
+            return manager;
+        }
+
+        void Step(int count)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                int frames = FramesByLevel[Math.Max(0, manager.CurrentQuality)];
+                Engine.StepTimeFrames(frames, 2.0 / frames);
+                Engine.RunScriptFrames(1, 2.0f);
+            }
+        }
+
+        void RunUntilEnd()
+        {
+            for (int i = 0; i < 60 && !events.Any(e => e.StartsWith("end")); i++)
+                Step(1);
+            Assert.IsTrue(events.Any(e => e.StartsWith("end")), "the calibration ended: " + string.Join(", ", events.ToArray()));
+        }
+
+        static string[] Logged(LogType type, Action body)
+        {
+            Engine.BeginLogCapture();
+            try { body(); }
+            finally { Engine.EndLogCapture(); }
+            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
+        }
+
+        // The record's bytes in the save file: Int32 version, then calibrated (one byte) and the index.
+        byte[] SavedRecord()
+        {
+            using (FileStream file = System.IO.File.OpenRead(SavePath))
+            using (MemoryStream plain = new MemoryStream())
+            {
+                EncryptData.Decrypt(file, plain);
+                plain.Position = 0;
+                Dictionary<string, byte[]> container;
+                VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Read(new BinaryReader(plain), out container);
+                return container.Values.Single();
+            }
+        }
+
+        // Frames counted per 2 s at each level, then the levels measured, the level chosen and
+        // whether the cheapest level's miss was reported.
+        [TestCase(new[] { 120, 120, 120, 120, 100 }, new[] { 2, 3, 4 }, 3, false, TestName = "TheRichestLevelReachingTheTargetWins")]
+        [TestCase(new[] { 120, 100, 100, 100, 100 }, new[] { 2, 1, 0 }, 0, false, TestName = "OnlyTheCheapestLevelReachesTheTarget")]
+        [TestCase(new[] { 100, 100, 100, 100, 100 }, new[] { 2, 1, 0 }, 0, true, TestName = "NoLevelReachesTheTargetAndTheCheapestIsReported")]
+        [TestCase(new[] { 120, 120, 100, 100, 100 }, new[] { 2, 1 }, 1, false, TestName = "TheSearchStopsAtALevelAlreadyTested")]
+        [TestCase(new[] { 119, 119, 119, 119, 119 }, new[] { 2, 3, 4 }, 4, false, TestName = "AMeasured59Point5RoundsTo60AndPasses")]
+        [TestCase(new[] { 117, 117, 117, 117, 117 }, new[] { 2, 1, 0 }, 0, true, TestName = "AMeasured58Point5RoundsTo58AndFails")]
+        public void TheHalvingSearch(int[] framesByLevel, int[] measured, int chosen, bool warned)
+        {
+            FramesByLevel = framesByLevel;
+            StartManager();
+            events.Clear();
+            string[] warnings = Logged(LogType.Warning, () =>
+            {
+                manager.StartQualityCalibration(true);
+                RunUntilEnd();
+            });
+            Assert.AreEqual(measured, TestTester.Measured.ToArray());
+            Assert.AreEqual(chosen, manager.CurrentQuality);
+            Assert.AreEqual("end " + chosen, events.Last());
+            Assert.AreEqual("begin", events.First());
+            Assert.AreEqual(warned, warnings.Contains(QualityTexts.CheapestTooSlow), string.Join("\n", warnings));
+            Assert.AreEqual(1, TestTester.Steps);
+            Assert.IsTrue(manager.Calibrated);
+            Assert.AreEqual(0, manager.TestObjectCount);
+            Assert.AreEqual(new byte[] { 1, 0, 0, 0, 1, (byte)chosen, 0, 0, 0 }, SavedRecord());
+            Assert.AreEqual(manager.qualityLevels[chosen].GetDerudQualitySettings(), VuzerAroved.QualitySettings.GetQualityLevel());
+        }
+
+        [Test]
+        public void TheFirstStartTakesTheRichestLevelUncalibrated()
+        {
+            StartManager();
+            Assert.AreEqual(new[] { "change 4" }, events.ToArray());
+            Assert.AreEqual(4, manager.CurrentQuality);
+            Assert.IsFalse(manager.Calibrated);
+            Assert.AreEqual(new byte[] { 1, 0, 0, 0, 0, 4, 0, 0, 0 }, SavedRecord(), "version 1, not calibrated, level 4");
+        }
+
+        void WriteRecord(bool calibrated, int index)
+        {
+            ReadWriteData backEnd = new ReadWriteData();
+            RegistrationInfo record = new RegistrationInfo("/", "x", ProfileTexts.QuickRecordId, null, w => { VadaSerializer<bool>.Write(w, calibrated); VadaSerializer<int>.Write(w, index); }, null, 1, false, false);
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(SavePath, new List<RegistrationInfo> { record }));
+        }
+
+        [TestCase(7, 4, TestName = "ASavedIndexPastTheLevelsLoadsAsTheLast")]
+        [TestCase(-3, 0, TestName = "ANegativeSavedIndexLoadsAsTheFirst")]
+        [TestCase(2, 2, TestName = "ASavedIndexLoadsAsItIs")]
+        public void SavedIndicesAreClamped(int saved, int loaded)
+        {
+            WriteRecord(true, saved);
+            StartManager();
+            Assert.AreEqual(loaded, manager.CurrentQuality);
+            Assert.IsTrue(manager.Calibrated);
+            Assert.AreEqual(0, events.Count, "loading neither switches nor announces");
+        }
+
+        [Test]
+        public void ADamagedRecordLeavesTheManagerUncalibratedAtItsStartLevel()
+        {
+            System.IO.Directory.CreateDirectory(Path.GetDirectoryName(SavePath));
+            System.IO.File.WriteAllBytes(SavePath, new byte[] { 9, 9, 9 });
+            Logged(LogType.Error, () => StartManager());
+            Assert.AreEqual(0, manager.CurrentQuality);
+            Assert.IsFalse(manager.Calibrated);
+            Assert.AreEqual(ELoadResult.ReadFailed, ProfileManager.InstanceQuick.LoadDataFromFile(QualityTexts.SaveIdentifier, false));
+        }
+
+        [Test]
+        public void ForcingTheCurrentLevelSwitchesNothingButSavesItCalibrated()
+        {
+            StartManager();
+            events.Clear();
+            VuzerAroved.QualitySettings.SetQualityLevel(1);
+            manager.ForceQuality(4);
+            Assert.AreEqual(0, events.Count);
+            Assert.AreEqual(1, VuzerAroved.QualitySettings.GetQualityLevel(), "no engine switch");
+            Assert.AreEqual(new byte[] { 1, 0, 0, 0, 1, 4, 0, 0, 0 }, SavedRecord());
+            manager.ForceQuality(5);
+            manager.ForceQuality(-1);
+            Assert.AreEqual(4, manager.CurrentQuality, "indices outside the levels are ignored");
+            manager.ForceQuality(2);
+            Assert.AreEqual(new[] { "change 2" }, events.ToArray());
+            Assert.AreEqual(manager.qualityLevels[2].GetDerudQualitySettings(), VuzerAroved.QualitySettings.GetQualityLevel());
+        }
+
+        [Test]
+        public void ACalibratedRecordSkipsTheMeasurement()
+        {
+            WriteRecord(true, 1);
+            StartManager();
+            manager.StartQualityCalibration();
+            Step(3);
+            Assert.AreEqual(new[] { "begin", "end 1" }, events.ToArray());
+            Assert.AreEqual(0, TestTester.Measured.Count);
+        }
+
+        [TestCase("missing", TestName = "ACalibrationWithoutATesterPrefabEndsUncalibrated")]
+        [TestCase("no tester", TestName = "ACalibrationWhosePrefabCarriesNoTesterEndsUncalibrated")]
+        public void CalibrationsWithoutATester(string tester)
+        {
+            StartManager(tester);
+            events.Clear();
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                manager.StartQualityCalibration(true);
+                RunUntilEnd();
+            });
+            Assert.AreEqual(new[] { "begin", "end 4" }, events.ToArray());
+            Assert.IsFalse(manager.Calibrated);
+            Assert.AreEqual(0, manager.TestObjectCount, "the prefab's instance is destroyed");
+            Assert.AreEqual(1, errors.Count(e => e.Contains(tester)), string.Join("\n", errors));
+        }
+
+        [Test]
+        public void StoppingACalibrationLeavesTheRichestLevelCalibrated()
+        {
+            FramesByLevel = new[] { 100, 100, 100, 100, 100 };
+            StartManager();
+            manager.StartQualityCalibration(true);
+            for (int i = 0; i < 10 && manager.CurrentQuality != 2; i++)
+                Step(1);
+            Assert.AreEqual(2, manager.CurrentQuality, "measuring the middle level");
+            manager.StopQualityCalibration();
+            Step(4);
+            Assert.AreEqual(4, manager.CurrentQuality);
+            Assert.IsTrue(manager.Calibrated);
+            Assert.AreEqual(new byte[] { 1, 0, 0, 0, 1, 4, 0, 0, 0 }, SavedRecord());
+        }
+
+        [Test]
+        public void MeshNamesFollowTheWalkFromTheStartLevelWithoutRepeats()
+        {
+            StartManager();
+            manager.qualityLevels[1].meshQualityName = "a";
+            manager.qualityLevels[2].meshQualityName = "b";
+            manager.qualityLevels[3].meshQualityName = "b";
+            manager.startQuality = 1;
+            manager.ForceQuality_Internal(3);
+            Assert.AreEqual(new[] { "a", "b" }, manager.GetMeshesQuality());
+            manager.startQuality = 3;
+            manager.ForceQuality_Internal(1);
+            Assert.AreEqual(new[] { "b", "a" }, manager.GetMeshesQuality());
+            manager.qualityLevels.Clear();
+            string[] names = null;
+            string[] warnings = Logged(LogType.Warning, () => names = manager.GetMeshesQuality());
+            Assert.AreEqual(new[] { QualityTexts.DefaultMeshName }, names);
+            Assert.AreEqual(1, warnings.Length);
+        }
+
+        [Test]
+        public void TheEngineLevelIsLookedUpOnceByName()
+        {
+            TolvarEngine.QualitySettings level = ScriptableObject.CreateInstance<TolvarEngine.QualitySettings>();
+            level.engineQualityName = VuzerAroved.QualitySettings.names[2];
+            Assert.AreEqual(2, level.GetDerudQualitySettings());
+            level.engineQualityName = "renamed";
+            Assert.AreEqual(2, level.GetDerudQualitySettings(), "the cached index");
+            TolvarEngine.QualitySettings unknown = ScriptableObject.CreateInstance<TolvarEngine.QualitySettings>();
+            unknown.engineQualityName = "no such level";
+            Assert.AreEqual(-1, unknown.GetDerudQualitySettings());
+            Assert.AreEqual(-1, unknown.engineQualityIndex, "a miss is not cached");
+        }
+
+        [Test]
+        public void ASecondManagerDestroysItself()
+        {
+            StartManager();
+            GameObject second = Make("second quality");
+            string[] warnings = Logged(LogType.Warning, () => Engine.AddScriptComponent(second, typeof(QualityManager)));
+            Assert.IsTrue(second == null, "destroyed at once");
+            Assert.AreSame(manager, QualityManager.Instance);
+            Assert.AreEqual(1, warnings.Count(w => w.Contains("QualityManager")));
+        }
+
+        [Test]
+        public void AMeshVariantIsShownInItsOwnPlacementAndKeptWhenReloadedUnderTheSameName()
+        {
+            StartManager();
+            GameObject prefab = Make("crate");
+            prefab.transform.position = new Vector3(1, 2, 3);
+            loader.Assets["crate"] = prefab;
+            GameObject holder = Make("holder");
+            holder.transform.position = new Vector3(10, 0, 0);
+            holder.SetActive(false);
+            MeshQuality mesh = (MeshQuality)Engine.AddScriptComponent(holder, typeof(MeshQuality));
+            mesh.meshRData = Reference("crate");
+            holder.SetActive(true);
+            for (int i = 0; i < 5 && mesh.MeshInstance == null; i++)
+                Step(1);
+            Transform shown = mesh.MeshInstance;
+            Assert.IsNotNull(shown);
+            Assert.AreEqual("crate", shown.name);
+            Assert.AreEqual(holder.transform, shown.parent);
+            Assert.AreEqual(new Vector3(1, 2, 3), shown.localPosition, "the prefab's placement becomes its placement under the holder");
+            manager.ForceQuality(1);
+            Step(3);
+            Assert.AreSame(shown, mesh.MeshInstance, "the same name is left as it is");
+            Assert.AreEqual(1, holder.transform.childCount);
+        }
+
+        [Test]
+        public void AMeshReferenceThatLoadsNothingIsReported()
+        {
+            StartManager();
+            GameObject holder = Make("empty holder");
+            holder.SetActive(false);
+            MeshQuality mesh = (MeshQuality)Engine.AddScriptComponent(holder, typeof(MeshQuality));
+            mesh.meshRData = Reference("no such mesh");
+            string[] warnings = Logged(LogType.Warning, () =>
+            {
+                holder.SetActive(true);
+                Step(3);
+            });
+            Assert.IsNull(mesh.MeshInstance);
+            Assert.AreEqual(1, warnings.Count(w => w.StartsWith(QualityTexts.MeshMissingPrefix)), string.Join("\n", warnings));
+        }
+    }
+}
