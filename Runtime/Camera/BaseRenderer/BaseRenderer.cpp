@@ -1,6 +1,8 @@
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -122,4 +124,15 @@ int BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer& ren
     if (node.customProperties != nullptr)
         node.customProperties->AddRef();
     return index;
+}
+
+void BaseRenderer::RenderInstancesOneByOne(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int i = 0; i < data.count; ++i)
+    {
+        const RenderMultipleEntry& entry = data.entries[i];
+        device.SetWorldMatrixAndType(entry.worldMatrix, (TransformType)entry.transformType);
+        entry.renderer->Render(entry.subsetIndex, channels);
+    }
 }

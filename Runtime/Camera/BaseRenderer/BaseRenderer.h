@@ -50,6 +50,10 @@ public:
     static constexpr uint32_t kDefaultSortingKey = 0x80008000u;
 
     explicit BaseRenderer(RendererType type);
+
+    // Draws each instance of a batch on its own: its matrix and transform type, then its
+    // renderer's Render with its sub-mesh. For renderers that cannot combine a batch.
+    static void RenderInstancesOneByOne(const RenderMultipleMeshData& data, const ChannelAssigns& channels);
     virtual ~BaseRenderer();
     BaseRenderer(const BaseRenderer&) = delete;
     BaseRenderer& operator=(const BaseRenderer&) = delete;
@@ -59,7 +63,12 @@ public:
     // The index of the node added to `queue`, or -1 when the renderer adds none.
     virtual int AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag);
     virtual bool AllowsBatching() const { return false; }
-    virtual void RenderMultiple(const RenderMultipleMeshData&, const ChannelAssigns&) {}
+    // Draws a batch of renderers of this one's type (the batch renderer's instances). Here one
+    // by one, so a renderer that allows batching without a combined draw of its own loses none.
+    virtual void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+    {
+        RenderInstancesOneByOne(data, channels);
+    }
     virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
     virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
     virtual int GetLayer() const = 0;

@@ -61,30 +61,28 @@ void BatchRenderer::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& world
 
 void BatchRenderer::Flush()
 {
-    // Sprite renderers draw a whole batch at once (one dynamic-buffer chunk written by jobs);
-    // the others draw one instance after the other, each with its own matrix, sharing the pass
-    // set-up, which is what the batch saves. A batch holds one renderer kind.
-    bool whole = m_Instances.size() > 1 && m_Instances[0].renderer->GetRendererType() == kRendererSprite;
-    // A batch carries no subset: one that names another sub-mesh is drawn (or refused) singly.
-    for (const BatchInstanceData& instance : m_Instances)
-        whole = whole && instance.subsetIndex == 0;
-    if (whole)
+    if (m_Instances.empty())
+        return;
+    if (m_Instances.size() == 1)
     {
-        dynamic_array<RenderMultipleEntry> entries(kMemTempAlloc);
-        entries.resize_uninitialized(m_Instances.size());
-        for (size_t i = 0; i < m_Instances.size(); ++i)
-        {
-            entries[i].worldMatrix = m_Instances[i].worldMatrix;
-            entries[i].renderer = m_Instances[i].renderer;
-        }
-        RenderMultipleMeshData data;
-        data.entries = entries.data();
-        data.count = (int)entries.size();
-        m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
+        DrawOne(m_Instances[0], *m_CurrentChannels);
         m_Instances.resize_uninitialized(0);
         return;
     }
-    for (const BatchInstanceData& instance : m_Instances)
-        DrawOne(instance, *m_CurrentChannels);
+    // Every instance of a batch has the first one's renderer type, so its renderer draws them all.
+    dynamic_array<RenderMultipleEntry> entries(kMemTempAlloc);
+    entries.resize_uninitialized(m_Instances.size());
+    for (size_t i = 0; i < m_Instances.size(); ++i)
+    {
+        entries[i].worldMatrix = m_Instances[i].worldMatrix;
+        entries[i].renderer = m_Instances[i].renderer;
+        entries[i].subsetIndex = m_Instances[i].subsetIndex;
+        entries[i].transformType = m_Instances[i].transformType;
+    }
+    RenderMultipleMeshData data;
+    data.entries = entries.data();
+    data.count = (int)entries.size();
+    data.batching = m_AllowDynamicBatching;
+    m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);
 }

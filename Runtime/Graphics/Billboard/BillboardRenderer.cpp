@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
@@ -121,6 +122,43 @@ void BillboardRenderer::RenderInstance(const ChannelAssigns& channels)
 {
     BillboardBatchManager::Get().DrawSingleBillboard(channels, m_CachedBillboard->GetSharedData(), 1.0f, 1.0f, m_Rotation, m_ExtraValue,
                                                      GetInstanceID());
+}
+
+// Batched: one expansion of every billboard at its position (the matrix holds no rotation, and
+// its scale reaches the expansion as the width and height scales). Otherwise each one is drawn
+// under its own matrix.
+void BillboardRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    if (data.count <= 0)
+        return;
+    auto of = [&](int i) -> BillboardRenderer& {
+        return *static_cast<BillboardRenderer*>(static_cast<Renderer*>(data.entries[i].renderer));
+    };
+    GfxDevice& device = GetGfxDevice();
+    if (of(0).m_CustomProperties != nullptr)
+        device.SetShaderPropertiesShared(of(0).m_CustomProperties);
+    BillboardBatchManager& batches = BillboardBatchManager::Get();
+    if (data.batching)
+    {
+        batches.BeginBatch((size_t)data.count);
+        for (int i = 0; i < data.count; ++i)
+        {
+            const BillboardRenderer& renderer = of(i);
+            if (renderer.m_CachedBillboard != nullptr)
+                batches.AddBatchInstance(renderer.m_CachedBillboard->GetSharedData(), data.entries[i].worldMatrix.GetPosition(),
+                                         renderer.m_WidthScale, renderer.m_HeightScale, renderer.m_Rotation, renderer.m_ExtraValue);
+        }
+        batches.EndBatchAndSubmit(channels);
+        return;
+    }
+    for (int i = 0; i < data.count; ++i)
+    {
+        BillboardRenderer& renderer = of(i);
+        if (renderer.m_CachedBillboard == nullptr)
+            continue;
+        device.SetWorldMatrixAndType(data.entries[i].worldMatrix, (TransformType)data.entries[i].transformType);
+        renderer.RenderInstance(channels);
+    }
 }
 
 IMPLEMENT_CLASS_INIT_ONLY(BillboardRenderer)

@@ -32,6 +32,7 @@ public:
     PPtr<Derud::Material> GetMaterial(int) const override { return m_CachedMaterial; }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     bool AllowsBatching() const override { return m_CachedBillboard != nullptr; }
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
 
     PPtr<BillboardAsset> GetBillboard() const { return m_Billboard; }
     void SetBillboard(PPtr<BillboardAsset> billboard);

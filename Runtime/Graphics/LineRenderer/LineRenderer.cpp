@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -201,6 +202,18 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
     EnsureRibbonForCurrentCamera(*this, kRendererLine);
     GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
     m_Geometry.Draw((uint32_t)m_Positions.size(), channels, m_CustomProperties);
+}
+
+// The culling output already made every line's geometry for this camera: only the draws are left.
+void LineRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+    for (int i = 0; i < data.count; ++i)
+    {
+        const LineRenderer& line = *static_cast<const LineRenderer*>(static_cast<const Renderer*>(data.entries[i].renderer));
+        if (line.m_Positions.size() >= 2)
+            line.m_Geometry.Draw((uint32_t)line.m_Positions.size(), channels, line.m_CustomProperties);
+    }
 }
 
 IMPLEMENT_CLASS_HAS_INIT(LineRenderer)

@@ -33,6 +33,7 @@ public:
     void UpdateTransformInfo() override;
     void UpdateRenderer() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     bool AllowsBatching() const override { return true; }
 
     // A negative count is reported and taken as 0; points added are zero.

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Input/TimeManager.h"
@@ -212,6 +213,18 @@ void TrailRenderer::Render(int, const ChannelAssigns& channels)
     GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
     EnsureRibbonForCurrentCamera(*this, kRendererTrail);
     m_Geometry.Draw(m_PointCount, channels, m_CustomProperties);
+}
+
+// The culling output already made every trail's geometry for this camera: only the draws are left.
+void TrailRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+    for (int i = 0; i < data.count; ++i)
+    {
+        const TrailRenderer& trail = *static_cast<const TrailRenderer*>(static_cast<const Renderer*>(data.entries[i].renderer));
+        if (trail.m_PointCount >= 2)
+            trail.m_Geometry.Draw(trail.m_PointCount, channels, trail.m_CustomProperties);
+    }
 }
 
 IMPLEMENT_CLASS_HAS_INIT(TrailRenderer)

@@ -43,6 +43,7 @@ public:
     void UpdateTransformInfo() override;
     void UpdateRenderer() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     bool AllowsBatching() const override { return true; }
 
     float GetTime() const { return m_Time; }

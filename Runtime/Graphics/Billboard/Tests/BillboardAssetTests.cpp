@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
@@ -108,6 +112,48 @@ TEST_F(BillboardTest, DeletingTheAssetStopsItsRenderers)
     EXPECT_EQ(assetID, renderer.GetBillboard().GetInstanceID()) << "the reference stays as it was";
     ChannelAssigns channels;
     renderer.Render(0, channels);  // draws nothing, reads nothing freed
+}
+
+// The render loop's batch of ten billboard renderers: batched, one chunk holds every billboard at
+// its own position; unbatched, each is drawn on its own (ten draws); a renderer whose asset is
+// gone is left out of both.
+TEST_F(BillboardTest, ABatchOfRenderersDrawsEachAtItsPositionOnceBatchedOrOneByOne)
+{
+    BillboardAsset& asset = MakeAsset();
+    std::vector<RenderMultipleEntry> entries;
+    for (int i = 0; i < 10; ++i)
+    {
+        BillboardRenderer& renderer = MakeRenderer(&asset);
+        TransformOf(renderer).SetPosition(Vector3f((float)i, 0, 0));
+        renderer.UpdateTransformInfo();
+        entries.push_back({renderer.GetWorldMatrix(), &renderer, 0, 0});
+    }
+    BillboardAsset& gone = MakeAsset();
+    BillboardRenderer& orphan = MakeRenderer(&gone);
+    DestroySingleObject(&gone);
+    entries.push_back({orphan.GetWorldMatrix(), &orphan, 0, 0});
+
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(m_Device.GetDynamicVBO());
+    ChannelAssigns channels;
+    RenderMultipleMeshData data;
+    data.entries = entries.data();
+    data.count = (int)entries.size();
+    const int drawsBefore = vbo.GetDrawCount();
+    static_cast<BillboardRenderer*>(static_cast<Renderer*>(entries[0].renderer))->RenderMultiple(data, channels);
+    EXPECT_EQ(1, vbo.GetDrawCount() - drawsBefore);
+    ASSERT_EQ(40u, vbo.GetReleasedVertices() * vbo.GetLastStride() / 36);
+    EXPECT_EQ(60u, vbo.GetReleasedIndices());
+    for (int i = 0; i < 10; ++i)
+    {
+        float x;
+        std::memcpy(&x, vbo.GetVertexMemory() + 36 * 4 * i, sizeof(x));
+        EXPECT_EQ((float)i, x) << i;
+    }
+
+    data.batching = false;
+    const int drawsBatched = vbo.GetDrawCount();
+    static_cast<BillboardRenderer*>(static_cast<Renderer*>(entries[0].renderer))->RenderMultiple(data, channels);
+    EXPECT_EQ(10, vbo.GetDrawCount() - drawsBatched);
 }
 
 TEST_F(BillboardTest, ABillboardRendererNeitherCastsNorReceivesShadows)

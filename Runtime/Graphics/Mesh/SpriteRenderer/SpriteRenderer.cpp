@@ -303,6 +303,16 @@ void SpriteRenderer::RenderGeometryJob(void* data)
 
 void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
+    // A sprite has one sub-mesh: a batch naming another, or a build without batching, draws (or
+    // refuses) each one on its own.
+    bool combine = data.batching;
+    for (int i = 0; i < data.count; ++i)
+        combine = combine && data.entries[i].subsetIndex == 0;
+    if (!combine)
+    {
+        RenderInstancesOneByOne(data, channels);
+        return;
+    }
     GfxDevice& device = GetGfxDevice();
     device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
     const uint32_t mask = CalculateSpriteChannelMask(channels);
