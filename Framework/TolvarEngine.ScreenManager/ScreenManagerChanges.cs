@@ -232,7 +232,9 @@ namespace TolvarEngine
             }
 
             running.Clear();
-            if (useTransition)
+            // A missing transition was never shown; looking it up would find the screens
+            // registered without data (AddCamera) on the transition layer instead.
+            if (useTransition && (object)transition != null)
                 running.Add(HideScreen(transition, m_TransitionLayer));
             if (record.m_Screen == null)
             {

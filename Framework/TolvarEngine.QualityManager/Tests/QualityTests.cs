@@ -31,10 +31,13 @@ namespace TolvarEngineQualityManagerTests
     {
         public static readonly List<int> Measured = new List<int>();
         public static int Steps;
+        public static Action OnStep;
 
         public IEnumerator RunStep(Action<float> report)
         {
             Steps++;
+            if (OnStep != null)
+                OnStep();
             yield return null;
             report(42f);
         }
@@ -109,6 +112,7 @@ namespace TolvarEngineQualityManagerTests
             loader.Assets["no tester"] = Make("plain prefab");
             TestTester.Measured.Clear();
             TestTester.Steps = 0;
+            TestTester.OnStep = null;
             events.Clear();
             begin = () => events.Add("begin");
             end = (i, l) => events.Add("end " + i);
@@ -412,6 +416,23 @@ namespace TolvarEngineQualityManagerTests
             });
             Assert.IsNull(mesh.MeshInstance);
             Assert.AreEqual(1, warnings.Count(w => w.StartsWith(QualityTexts.MeshMissingPrefix)), string.Join("\n", warnings));
+        }
+
+        // Each load step of the tester costs the current level 20 frames per 2 s (10 fps).
+        [Test]
+        public void SaturationAddsLoadUntilTheRateIsAtOrBelowTheTarget()
+        {
+            StartManager();
+            GameObject tester = Make("saturation tester");
+            TestTester given = (TestTester)Engine.AddScriptComponent(tester, typeof(TestTester));
+            TestTester.OnStep = () => FramesByLevel[manager.CurrentQuality] -= 20;
+            manager.SaturateFPS(45f, given);
+            for (int i = 0; i < 20 && FramesByLevel[4] > 80; i++)
+                Step(1);
+            Step(4);
+            Assert.AreEqual(2, TestTester.Steps, "60 fps and 50 fps are above 45; 40 fps ends it");
+            Assert.AreEqual(80, FramesByLevel[4]);
+            Assert.AreEqual(0, manager.TestObjectCount, "a given tester needs no prefab");
         }
     }
 }

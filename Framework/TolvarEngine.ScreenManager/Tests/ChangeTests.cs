@@ -256,5 +256,24 @@ namespace TolvarEngineScreenManagerTests
             Assert.IsTrue(record.m_InputEnabled);
             Assert.IsTrue(record.m_Screen.m_Cameras[0].enabled);
         }
+
+        [Test]
+        public void AChangeWithoutATransitionToShowLeavesTheTransitionLayerAlone()
+        {
+            GameObject overlay = Make("overlay");
+            TestScreen overlayScreen = Add<TestScreen>(overlay);
+            manager.AddCamera(overlayScreen, TransitionLayer);
+            manager.m_UseTransition = true;
+            manager.m_DefaultTransition = null;
+            RData a = Prefab("A");
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                manager.ChangeScreen(a);
+                Idle();
+            });
+            Assert.AreEqual(new[] { "A" }, Screens(Main));
+            Assert.IsTrue(manager.ContainsScreen(overlayScreen), "a screen registered without data is no transition screen");
+            Assert.AreEqual(1, errors.Count(e => e.Contains(ScreenManagerTexts.EmptyScreenDataPrefix)), string.Join("\n", errors));
+        }
     }
 }
