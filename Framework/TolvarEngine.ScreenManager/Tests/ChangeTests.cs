@@ -275,5 +275,16 @@ namespace TolvarEngineScreenManagerTests
             Assert.IsTrue(manager.ContainsScreen(overlayScreen), "a screen registered without data is no transition screen");
             Assert.AreEqual(1, errors.Count(e => e.Contains(ScreenManagerTexts.EmptyScreenDataPrefix)), string.Join("\n", errors));
         }
+
+        [Test]
+        public void HideAndShowOfAScreenNotShownStillShowsTheNewOne()
+        {
+            RData next = Prefab("lonely popup", layer: Popup);
+            manager.HideAndShowScreen(Reference("never shown"), next);
+            Assert.AreEqual(0, events.Count);
+            FramesUntil(() => events.Contains("in lonely popup"), 6);
+            Assert.AreEqual(new[] { "loaded lonely popup", "in lonely popup" }, events.ToArray());
+            Assert.AreEqual(new[] { "lonely popup" }, Screens(Popup));
+        }
     }
 }

@@ -127,6 +127,34 @@ namespace TolvarEngineScreenManagerTests
             Assert.AreEqual("begin L1>B", EventsWithout("request")[0], Events());
             Assert.AreEqual(new[] { "A", "level L1" }, History());
         }
+
+        [Test]
+        public void ALevelChangeWithATransitionCoversTheLoad()
+        {
+            Change(Prefab("A", 1, outro: 0.2f));
+            RData t = Prefab("T", 1, intro: 0.1f, outro: 0.1f);
+            loader.OnLevelLoaded = level => events.Add("scene " + level);
+            events.Clear();
+            manager.ChangeLevelWithTransition("L1", t);
+            Idle();
+            Assert.AreEqual(new[] { "level L1", "out A", "loaded T", "in T", "destroyed A", "scene L1", "out T", "destroyed T", "level done L1" }, events.ToArray());
+        }
+
+        [Test]
+        public void ALevelChangeWithAMissingTransitionPassesOverIt()
+        {
+            Change(Prefab("A"));
+            events.Clear();
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                manager.ChangeLevelWithTransition("L1", null);
+                Idle();
+            });
+            Assert.AreEqual(new[] { "level L1", "out A", "destroyed A", "level done L1" }, events.ToArray());
+            Assert.AreEqual(0, errors.Length, string.Join("\n", errors));
+            Assert.Throws<NullReferenceException>(() => manager.ChangeLevel((string)null));
+            Assert.Throws<NullReferenceException>(() => manager.ChangeLevel((RData)null));
+        }
     }
 
     // Loading screens between two places.
