@@ -12,6 +12,12 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/LogAssert.h"
 
+const char* GetTextureDimensionName(TextureDimension dim)
+{
+    static const char* const kNames[kTexDimCount] = {"NONE", "1D", "2D", "3D", "cubemap", "any"};
+    return dim >= 0 && dim < kTexDimCount ? kNames[dim] : "unknown";
+}
+
 const char* const kUnknownImmediateShapeMessage = "Unknown ImmediateShape";
 const char* const kSetShadersMainThreadOnThreadableMessage =
     "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead";

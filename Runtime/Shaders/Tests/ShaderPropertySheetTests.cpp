@@ -327,3 +327,51 @@ TEST(ShaderPassContext, SharedContextAndCopy)
     EXPECT_FALSE(other.stencilStateAllowed);
 }
 } // namespace
+
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+namespace
+{
+// The names come from a table in the device layer: a missing table once made this report end the
+// process at the first mismatch.
+TEST(TexEnvTest, AnotherDimensionThanDeclaredIsReportedByNameAndStands)
+{
+    FastPropertyName name;
+    name.Init("_MainTex");
+    const struct
+    {
+        TextureDimension declared, given;
+        const char* error;  // null: no report
+    } cases[] = {
+        {kTexDim2D, kTexDimCUBE, "Error assigning cubemap texture to 2D texture property '_MainTex': Dimensions must match"},
+        {kTexDimCUBE, kTexDim3D, "Error assigning 3D texture to cubemap texture property '_MainTex': Dimensions must match"},
+        {kTexDim2D, kTexDimNone, "Error assigning NONE texture to 2D texture property '_MainTex': Dimensions must match"},
+        {kTexDimAny, kTexDimCUBE, nullptr},
+        {kTexDim2D, kTexDim2D, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        TexEnv env = MakeEmptyTexEnv();
+        env.expectedDim = c.declared;
+        ScopedLogCapture capture;
+        SetTextureInfo(env, TextureID(7), c.given, name);
+        EXPECT_EQ(7, env.textureID.m_ID);
+        EXPECT_EQ(c.given, env.texDim) << "the assignment stands";
+        const std::vector<std::string> lines = capture.GetLines();
+        if (c.error == nullptr)
+            EXPECT_TRUE(lines.empty()) << c.declared << " " << c.given;
+        else
+        {
+            ASSERT_EQ(1u, lines.size()) << c.error;
+            EXPECT_NE(std::string::npos, lines[0].find(c.error)) << lines[0];
+        }
+    }
+    // No texture and no dimension: nothing to report.
+    TexEnv empty = MakeEmptyTexEnv();
+    empty.expectedDim = kTexDim2D;
+    ScopedLogCapture capture;
+    SetTextureInfo(empty, TextureID(), kTexDimNone, name);
+    EXPECT_TRUE(capture.GetLines().empty());
+}
+}
