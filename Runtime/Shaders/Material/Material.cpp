@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderState.h"
@@ -88,14 +89,32 @@ Material::~Material()
     ThreadedCleanup();
 }
 
+namespace
+{
+// Materials are swept often and hold few references: a direct visit instead of a whole transfer.
+void MarkMaterial(Object& object, bool, GarbageCollectorThreadState& thread)
+{
+    static_cast<const Material&>(object).MarkDependencies(thread);
+}
+}
+
 void Material::InitializeClass()
 {
     if (s_AllCachedMaterials == nullptr)
         s_AllCachedMaterials = DERUD_NEW(List<ListNode<Material>>, kMemMaterial)();
+    SetGarbageCollectorMarkFunction(CLASS_Material, &MarkMaterial);
+}
+
+void Material::MarkDependencies(GarbageCollectorThreadState& thread) const
+{
+    MarkInstanceIDAsRoot(m_Shader.GetInstanceID(), thread);
+    for (const auto& entry : m_SavedProperties.m_TexEnvs)
+        MarkInstanceIDAsRoot(entry.second.m_Texture.GetInstanceID(), thread);
 }
 
 void Material::CleanupClass()
 {
+    SetGarbageCollectorMarkFunction(CLASS_Material, nullptr);
     ForgetDefaultMaterials();
     if (s_AllCachedMaterials != nullptr)
     {

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 struct ShaderPassContext;
+struct GarbageCollectorThreadState;
 struct ChannelAssigns;
 namespace DuvoraDod
 {
@@ -108,6 +109,9 @@ public:
     void ClearProperties();
     void ResetWithShader(Shader* shader);
     void AddDefaultShaderPropertiesToSavedProperties();
+    // The unused-asset sweep's visit: the shader and every saved texture stay while the
+    // material does. Main thread, during the sweep.
+    void MarkDependencies(GarbageCollectorThreadState& thread) const;
     bool HasProperty(DuvoraDod::FastPropertyName name);
     void SetFloat(DuvoraDod::FastPropertyName name, float value);
     float GetFloat(DuvoraDod::FastPropertyName name);

@@ -4,7 +4,9 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/WorldPlaying.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -326,3 +328,28 @@ TEST_F(MaterialTest, ResettingCachedPassesOfNoMaterialDoesNothing)
     EXPECT_FALSE(material->GetSharedMaterialData().displayListDirty);
 }
 } // namespace
+
+namespace
+{
+// The unused-asset sweep keeps a kept material's shader and saved textures, and frees an unused
+// material with the texture only it held.
+TEST_F(MaterialTest, TheSweepKeepsWhatAKeptMaterialNamesAndFreesWhatOnlyAnUnusedOneNames)
+{
+    Shader* shader = MakeShader(LitShaderText());
+    Derud::Material* kept = MakeMaterial(*shader);
+    kept->SetHideFlags(32);
+    Texture2D* keptTexture = CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(keptTexture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    kept->SetTexture(Name("_MainTex"), keptTexture);
+    Derud::Material* unused = MakeMaterial(*shader);
+    Texture2D* unusedTexture = CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(unusedTexture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    unused->SetTexture(Name("_MainTex"), unusedTexture);
+    const int ids[] = {shader->GetInstanceID(), keptTexture->GetInstanceID(), unused->GetInstanceID(), unusedTexture->GetInstanceID()};
+    GarbageCollectSharedAssets(true);
+    EXPECT_NE(nullptr, Object::IDToPointer(ids[0])) << "the kept material's shader";
+    EXPECT_NE(nullptr, Object::IDToPointer(ids[1])) << "the kept material's texture";
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[2])) << "the unused material";
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[3])) << "the texture only the unused material held";
+}
+}
