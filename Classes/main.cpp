@@ -1,5 +1,6 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
-//       [-output-folder DIR] [-touch-script PATH] [-headless | -windowed] [engine options...]
+//       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-headless | -windowed]
+//       [engine options...]
 //
 // The process entry of the shell. The bundle is the folder holding "Data" (default: the build
 // folder). The Host backends are chosen once: an SDL2 window with EGL on it when there is a
@@ -10,6 +11,9 @@
 // files.
 // A touch script (Host/Touch/TouchScript.h) plays its fingers, keys and text into the game view
 // frame by frame; the run logs the touch count and the mouse position whenever they change.
+// The cameras are listed at start: headless the "File Camera" alone (the images of the camera
+// folder in name order, else its generated scene), windowed the V4L2 devices before it; the
+// file camera makes one frame per display refresh.
 #include <EGL/egl.h>
 #include <SDL.h>
 
@@ -26,6 +30,8 @@
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Host/Camera/FileCamera.h"
+#include "Host/Camera/V4L2Camera.h"
 #include "Host/GLContext/GLContext.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
@@ -221,6 +227,7 @@ int main(int argc, char** argv)
     bool framesGiven = false;
     enum { kAutomatic, kHeadless, kWindowed } mode = kAutomatic;
     std::string touchScriptPath;
+    std::string cameraFolder;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     for (int i = 1; i < argc; ++i)
     {
@@ -271,6 +278,15 @@ int main(int argc, char** argv)
                 return 1;
             }
             touchScriptPath = argv[++i];
+        }
+        else if (std::strcmp(a, "-camera-folder") == 0)
+        {
+            if (!hasValue)
+            {
+                std::fprintf(stderr, "derud: -camera-folder needs a path\n");
+                return 1;
+            }
+            cameraFolder = argv[++i];
         }
         // Anything else is the engine's (its command line keeps every argument).
     }
@@ -325,6 +341,14 @@ int main(int argc, char** argv)
             std::printf("derud: no window (%s): running headless\n", why.c_str());
         }
     }
+    // The cameras, chosen with the window: the machine's devices only where a person can look.
+    host::FileCameraBackend fileCamera(cameraFolder);
+    host::V4L2CameraBackend deviceCameras;
+    host::CameraBackendList windowCameras({&deviceCameras, &fileCamera});
+    host::SetCameraBackend(window ? static_cast<host::CameraBackend*>(&windowCameras) : &fileCamera);
+    for (int i = 0, count = host::GetCameraBackend().DeviceCount(); i < count; ++i)
+        std::printf("run: camera %d: \"%s\"\n", i, host::GetCameraBackend().DeviceInfo(i).name.c_str());
+
     std::unique_ptr<GLContextBackend> gl;
     if (window)
     {
@@ -357,6 +381,7 @@ int main(int argc, char** argv)
         if (!touchScriptPath.empty())
             scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
         auto beforeRefresh = [&scripted] {
+            host::GetCameraBackend().Tick();
             if (scripted)
                 scripted->BeforeRefresh();
         };
@@ -371,13 +396,13 @@ int main(int argc, char** argv)
         else
         {
             host::HeadlessUIBackend backend(frames, presented);
-            if (scripted)
-                backend.SetBeforeRefresh(beforeRefresh);
+            backend.SetBeforeRefresh(beforeRefresh);
             status = host::ApplicationMain(&controller, backend);
         }
         host::Application::Shared().SetDelegate(nullptr);
     }
     SetGLContextBackend(nullptr);
     SetGlobalPreferencesStore(nullptr);
+    host::SetCameraBackend(nullptr);
     return status;
 }

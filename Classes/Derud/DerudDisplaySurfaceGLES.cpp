@@ -14,13 +14,6 @@ bool _supportsDiscard = false;
 bool _supportsMSAA = false;
 bool _supportsPackedStencil = false;
 
-#define GLES_CHK(call)                    \
-    do                                    \
-    {                                     \
-        call;                             \
-        CheckGLESError(__FILE__, __LINE__); \
-    } while (0)
-
 namespace
 {
 const GLenum kColorFormatRGBA8 = 0x8058;

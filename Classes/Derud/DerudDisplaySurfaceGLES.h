@@ -19,6 +19,12 @@ extern bool _supportsPackedStencil;
 
 void InitRenderingGLES();
 void CheckGLESError(const char* file, int line);
+#define GLES_CHK(call)                      \
+    do                                      \
+    {                                       \
+        call;                               \
+        CheckGLESError(__FILE__, __LINE__); \
+    } while (0)
 
 // The layer's storage: a renderbuffer of the layer's pixel size for the bound renderbuffer
 // (there is no drawable to share with a window system headless: the blit at present copies it to

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Video/AVCaptureAuthorization.h"
 
 namespace
 {
@@ -30,8 +31,8 @@ void DefaultSendPause(bool paused)
     data.SetBool(paused);
     SendMessageToEveryone(kPlayerPause, data);
 }
-// The capture-permission completion belongs to its own service.
-void DefaultFireAVCaptureAuth() {}
+// The pending capture-permission request completes (Runtime/Video/AVCaptureAuthorization.h).
+void DefaultFireAVCaptureAuth() { FireAVCaptureAuth(); }
 // The keyboard a script opened comes up at this refresh.
 void DefaultShowKeyboard() { DerudKeyboard_Show(); }
 

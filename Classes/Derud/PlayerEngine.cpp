@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
@@ -148,6 +149,7 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     DerudSetAccelerometerFrequency(Player() ? Player()->accelerometerFrequency : 0);
     DerudCoreMotionStart();
     iphone::SetRenderingViewProvider(&DerudGetGLView);
+    InstallCameraCaptureShell();
     InputInit();
 }
 

@@ -143,4 +143,28 @@ private:
     struct State;
     std::shared_ptr<State> m_State;
 };
+
+// A session without a thread of its own: its owner hands it frames on the main thread, which
+// reach the handler through the mailbox while it runs.
+class QueuedFrameSession : public CameraSession
+{
+public:
+    bool StartRunning(FrameHandler handler) override
+    {
+        m_Mailbox.Open(std::move(handler));
+        m_Running = true;
+        return true;
+    }
+    void StopRunning() override
+    {
+        m_Running = false;
+        m_Mailbox.Close();
+    }
+    bool IsRunning() const override { return m_Running; }
+    void Deliver(CameraFramePtr frame) { m_Mailbox.Post(std::move(frame)); }
+
+private:
+    LatestFrameMailbox m_Mailbox;
+    bool m_Running = false;
+};
 }

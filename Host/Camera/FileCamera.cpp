@@ -109,7 +109,7 @@ std::vector<CameraFramePtr> LoadCameraFolder(const std::string& folder)
     return frames;
 }
 
-class FileCameraBackend::Session : public CameraSession
+class FileCameraBackend::Session : public QueuedFrameSession
 {
 public:
     explicit Session(FileCameraBackend& owner) : m_Owner(&owner) { owner.m_Sessions.push_back(this); }
@@ -133,34 +133,24 @@ public:
     void SetActiveFrameDurations(FrameDuration minDuration, FrameDuration) override { m_MinDuration = minDuration; }
     bool StartRunning(FrameHandler handler) override
     {
-        if (m_Running)
-            return true;
         if (!m_Loaded && m_Owner)
         {
             m_Images = LoadCameraFolder(m_Owner->m_Folder);
             m_Loaded = true;
         }
-        m_Mailbox.Open(std::move(handler));
-        m_Running = true;
-        return true;
+        return QueuedFrameSession::StartRunning(std::move(handler));
     }
-    void StopRunning() override
-    {
-        m_Running = false;
-        m_Mailbox.Close();
-    }
-    bool IsRunning() const override { return m_Running; }
 
     void Tick()
     {
-        if (!m_Running)
+        if (!IsRunning())
             return;
         const uint64_t sequence = m_Next++;
         if (!m_Images.empty())
         {
             auto frame = std::make_shared<CameraFrame>(*m_Images[sequence % m_Images.size()]);
             frame->sequence = sequence;
-            m_Mailbox.Post(std::move(frame));
+            Deliver(std::move(frame));
             return;
         }
         auto frame = std::make_shared<CameraFrame>();
@@ -169,17 +159,15 @@ public:
         frame->bytesPerRow = size_t(m_Width) * 4;
         frame->sequence = sequence;
         DrawFileCameraScene(uint32_t(sequence), m_Width, m_Height, frame->bgra);
-        m_Mailbox.Post(std::move(frame));
+        Deliver(std::move(frame));
     }
 
     void Orphan() { m_Owner = nullptr; }
 
 private:
     FileCameraBackend* m_Owner;
-    LatestFrameMailbox m_Mailbox;
     std::vector<CameraFramePtr> m_Images;
     bool m_Loaded = false;
-    bool m_Running = false;
     int m_Width = kDefaultWidth;
     int m_Height = kDefaultHeight;
     FrameDuration m_MinDuration;

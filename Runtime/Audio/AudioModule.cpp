@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Player/ModuleManager.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 #include <string>
 
@@ -35,6 +36,12 @@ void AudioModule::Update()
     if (SoundManager* sounds = manager->GetSoundManager())
         sounds->Update();
 }
+
+void AudioModule::StopVideoTextures() { BaseVideoTexture::StopVideoTextures(); }
+void AudioModule::UpdateVideoTextures() { BaseVideoTexture::UpdateVideoTextures(); }
+void AudioModule::PauseVideoTextures() { BaseVideoTexture::PauseVideoTextures(); }
+void AudioModule::SuspendVideoTextures() { BaseVideoTexture::SuspendVideoTextures(); }
+void AudioModule::ResumeVideoTextures() { BaseVideoTexture::ResumeVideoTextures(); }
 
 AudioClip* AudioModule::CreateAudioClipFromWWW(WWW&, bool, bool, int)
 {

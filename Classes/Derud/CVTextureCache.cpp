@@ -1,0 +1,172 @@
+#include "Classes/Derud/CVTextureCache.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DerudInterface.h"
+#include "Classes/DerudAppController.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+
+namespace
+{
+// Frames reach GL by one upload of their BGRA rows per frame: Mesa has no import of CPU pixel
+// buffers as textures, and GL_EXT_texture_format_BGRA8888 takes the camera's byte order as it
+// is (with GL_BGRA_EXT as the internal format too, which that extension requires in place of
+// the platform cache's GL_RGBA).
+const bool kFramesUploadedAsBGRA = true;
+
+struct TextureCache;
+
+struct CacheTexture
+{
+    TextureCache* cache;
+    GLuint name;
+    unsigned width, height;
+};
+
+// Counted: the creator's reference plus one per texture not given back yet, so a texture
+// released after its cache still finds it.
+struct TextureCache
+{
+    int references = 1;
+    std::vector<CacheTexture*> free;       // reusable now
+    std::vector<CacheTexture*> released;   // reusable after the next flush
+};
+
+void DeleteTextures(std::vector<CacheTexture*>& textures)
+{
+    for (CacheTexture* texture : textures)
+    {
+        // Through the device's entry table, which forgets the name wherever it is bound.
+        if (gGL && texture->name)
+            GLES_CHK(gGL->DeleteTexture(texture->name));
+        delete texture;
+    }
+    textures.clear();
+}
+
+void Unreference(TextureCache* cache)
+{
+    if (--cache->references > 0)
+        return;
+    DeleteTextures(cache->free);
+    DeleteTextures(cache->released);
+    delete cache;
+}
+
+void RequireAPI(bool metal, const char* condition)
+{
+    if ((DerudSelectedRenderingAPI() == apiMetal) != metal)
+    {
+        std::fprintf(stderr, "Assertion failed: %s\n", condition);
+        std::abort();
+    }
+}
+}
+
+void* CreateCVTextureCache()
+{
+    if (DerudSelectedRenderingAPI() == apiMetal || !gGL)
+    {
+        // Metal frames would need the Metal layer's textures, which the player never selects.
+        std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", -6661);
+        return nullptr;
+    }
+    return new TextureCache();
+}
+
+void ReleaseCVTextureCache(void* cache)
+{
+    if (cache)
+        Unreference(static_cast<TextureCache*>(cache));
+}
+
+void FlushCVTextureCache(void* cache)
+{
+    if (!cache)
+        return;
+    TextureCache* c = static_cast<TextureCache*>(cache);
+    c->free.insert(c->free.end(), c->released.begin(), c->released.end());
+    c->released.clear();
+}
+
+void* CreateTextureFromCVTextureCache(void* cache, const host::CameraFramePtr& image, unsigned width, unsigned height)
+{
+    static_assert(kFramesUploadedAsBGRA, "the cache's only upload path");
+    TextureCache* c = static_cast<TextureCache*>(cache);
+    const bool fits = image && width > 0 && height > 0 && unsigned(image->width) >= width &&
+                      unsigned(image->height) >= height && image->bytesPerRow % 4 == 0 &&
+                      image->bgra.size() >= image->bytesPerRow * height;
+    if (!c || !fits || !gGL)
+    {
+        std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", -6661);
+        return nullptr;
+    }
+    CacheTexture* texture = nullptr;
+    for (auto it = c->free.begin(); it != c->free.end(); ++it)
+        if ((*it)->width == width && (*it)->height == height)
+        {
+            texture = *it;
+            c->free.erase(it);
+            break;
+        }
+    const bool reused = texture != nullptr;
+    if (!texture)
+    {
+        texture = new CacheTexture{c, 0, width, height};
+        GLES_CHK(gGL->glGenTextures(1, &texture->name));
+    }
+    // Bound through the device's binding shadow, so its next draws bind what they need.
+    GLES_CHK(gGL->BindTexture(texture->name, kTexDim2D));
+    const bool padded = image->bytesPerRow != size_t(width) * 4;
+    if (padded)
+        GLES_CHK(gGL->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(image->bytesPerRow / 4)));
+    if (reused)
+        GLES_CHK(gGL->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width), GLsizei(height), GL_BGRA_EXT,
+                                      GL_UNSIGNED_BYTE, image->bgra.data()));
+    else
+        GLES_CHK(gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, GLsizei(width), GLsizei(height), 0, GL_BGRA_EXT,
+                                   GL_UNSIGNED_BYTE, image->bgra.data()));
+    if (padded)
+        GLES_CHK(gGL->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
+    ++c->references;
+    return texture;
+}
+
+void ReleaseCVTextureCacheTexture(void* texture)
+{
+    if (!texture)
+        return;
+    CacheTexture* t = static_cast<CacheTexture*>(texture);
+    TextureCache* cache = t->cache;
+    cache->released.push_back(t);
+    Unreference(cache);
+}
+
+unsigned GetGLTextureFromCVTextureCache(void* texture)
+{
+    RequireAPI(false, "DerudSelectedRenderingAPI() != apiMetal");
+    return texture ? static_cast<CacheTexture*>(texture)->name : 0;
+}
+
+void* GetMetalTextureFromCVTextureCache(void* texture)
+{
+    RequireAPI(true, "DerudSelectedRenderingAPI() == apiMetal");
+    (void)texture;
+    return nullptr;
+}
+
+void* GetTextureFromCVTextureCache(void* texture)
+{
+    if (DerudSelectedRenderingAPI() == apiMetal)
+        return GetMetalTextureFromCVTextureCache(texture);
+    return reinterpret_cast<void*>(uintptr_t(GetGLTextureFromCVTextureCache(texture)));
+}
+
+bool IsCVTextureFlipped(void* texture)
+{
+    // Frames are uploaded top row first, while GL's first row is the bottom one.
+    return texture != nullptr;
+}

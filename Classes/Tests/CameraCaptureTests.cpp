@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Classes/Derud/CVTextureCache.h"
+#include "Classes/Derud/CameraCapture.h"
+#include "Host/Assert/HostAssert.h"
+#include "Host/Camera/CapturePermissions.h"
+#include "Host/Camera/FileCamera.h"
+#include "Host/RunLoop/RunLoop.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Video/CameraCaptureServices.h"
+#include "Runtime/Video/WebCamTexture.h"
+
+namespace
+{
+// Cameras whose sizes and rate ranges a test sets; a session records what the shell asked of it
+// and delivers the frames the test hands it through the main queue.
+class ScriptedCameras : public host::CameraBackend
+{
+public:
+    struct Device
+    {
+        std::string name = "Scripted";
+        std::vector<std::pair<int, int>> sizes = {{352, 288}, {640, 480}, {1280, 720}, {1920, 1080}};
+        std::vector<host::FrameRateRange> ranges = {host::MakeFrameRateRange({1, 2}, {1, 30}),
+                                                    host::MakeFrameRateRange({1, 30}, {1, 60})};
+    };
+    class Session : public host::QueuedFrameSession
+    {
+    public:
+        Session(ScriptedCameras& owner, const Device& device) : m_Owner(owner), m_Device(device) { owner.session = this; }
+        ~Session() override
+        {
+            if (m_Owner.session == this)
+                m_Owner.session = nullptr;
+        }
+        bool CanSetPreset(int w, int h) override
+        {
+            for (auto [sw, sh] : m_Device.sizes)
+                if (sw == w && sh == h)
+                    return true;
+            return false;
+        }
+        void SetPreset(int w, int h) override { preset = {w, h}; }
+        std::vector<host::FrameRateRange> SupportedFrameRateRanges() override { return m_Device.ranges; }
+        void SetActiveFrameDurations(host::FrameDuration min, host::FrameDuration max) override
+        {
+            minDuration = min;
+            maxDuration = max;
+        }
+        bool StartRunning(FrameHandler handler) override
+        {
+            ++starts;
+            return QueuedFrameSession::StartRunning(std::move(handler));
+        }
+
+        std::pair<int, int> preset{-1, -1};
+        host::FrameDuration minDuration, maxDuration;
+        int starts = 0;
+
+    private:
+        ScriptedCameras& m_Owner;
+        Device m_Device;
+    };
+
+    std::vector<Device> devices = {Device()};
+    Session* session = nullptr;
+    bool deny = false;
+
+    int DeviceCount() override { return int(devices.size()); }
+    host::CameraDeviceInfo DeviceInfo(int index) override { return {devices[size_t(index)].name, false}; }
+    std::unique_ptr<host::CameraSession> Open(int index, host::CameraOpenResult& result) override
+    {
+        result = deny ? host::CameraOpenResult::kAccessDenied : host::CameraOpenResult::kOpened;
+        return deny ? nullptr : std::make_unique<Session>(*this, devices[size_t(index)]);
+    }
+};
+
+// A 4 x 2 frame with 32-byte rows of which 16 are pixels: row r, pixel p, channel c holds
+// 100 r + 10 p + c; the padding holds 0xEE.
+host::CameraFramePtr PaddedFrame()
+{
+    auto frame = std::make_shared<host::CameraFrame>();
+    frame->width = 4;
+    frame->height = 2;
+    frame->bytesPerRow = 32;
+    frame->bgra.assign(64, 0xEE);
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 4; ++p)
+            for (int c = 0; c < 4; ++c)
+                frame->bgra[size_t(r * 32 + p * 4 + c)] = uint8_t(100 * r + 10 * p + c);
+    return frame;
+}
+
+std::vector<std::string> s_Assertions;
+void RecordAssertion(const char* message, const char*, int) { s_Assertions.push_back(message); }
+
+class CameraCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host::RunLoop::Main().Reset();
+        host::SetCameraBackend(&cameras);
+        host::SetCapturePermissions(&permissions);
+        permissions.Decide(host::kCaptureMediaVideo, host::CapturePermission::kGranted);
+        s_Assertions.clear();
+        m_PreviousHandler = SetHostAssertionHandler(&RecordAssertion);
+        InstallCameraCaptureShell();
+    }
+    void TearDown() override
+    {
+        SetCameraCaptureServices(nullptr);
+        SetHostAssertionHandler(m_PreviousHandler);
+        host::SetCapturePermissions(nullptr);
+        host::SetCameraBackend(nullptr);
+        host::RunLoop::Main().Reset();
+    }
+
+    // Opens camera 0 for the request; the controller, or null.
+    CameraCaptureController* Open(int width, int height = 720, int fps = 0, void* user = nullptr)
+    {
+        return static_cast<CameraCaptureController*>(DerudInitCameraCapture(0, width, height, fps, user));
+    }
+
+    ScriptedCameras cameras;
+    host::TestCapturePermissions permissions;
+    ScopedLogCapture log;
+    HostAssertionHandler m_PreviousHandler = nullptr;
+};
+
+TEST_F(CameraCaptureTest, PresetsAreChosenByWidthAloneWithTiesKeepingTheSmaller)
+{
+    const std::vector<std::pair<int, int>> all = {{352, 288}, {640, 480}, {1280, 720}, {1920, 1080}};
+    const std::vector<std::pair<int, int>> no720 = {{352, 288}, {640, 480}, {1920, 1080}};
+    const struct
+    {
+        int width, height;
+        std::vector<std::pair<int, int>> sizes;
+        std::pair<int, int> chosen;
+    } cases[] = {{1280, 720, all, {1280, 720}},  {1280, 720, no720, {640, 480}}, {1600, 720, all, {1280, 720}},
+                 {0, 0, all, {352, 288}},        {1280, 1, all, {1280, 720}},    {1280, 5000, all, {1280, 720}},
+                 {5000, 720, all, {1920, 1080}}, {-300, 720, all, {352, 288}}};
+    for (const auto& c : cases)
+    {
+        cameras.devices[0].sizes = c.sizes;
+        void* capture = Open(c.width, c.height);
+        ASSERT_NE(nullptr, capture);
+        EXPECT_EQ(c.chosen, cameras.session->preset) << c.width << " x " << c.height;
+        DerudStopCameraCapture(capture);
+    }
+    EXPECT_TRUE(s_Assertions.empty());
+
+    cameras.devices[0].sizes.clear();
+    void* capture = Open(1280);
+    EXPECT_EQ((std::pair<int, int>{0, 0}), cameras.session->preset) << "the high preset";
+    EXPECT_EQ((std::vector<std::string>{"Cannot pick capture preset"}), s_Assertions);
+    DerudStopCameraCapture(capture);
+}
+
+TEST_F(CameraCaptureTest, FrameRateRangesContainingTheRequestWinAndTheFirstOfEquals)
+{
+    const struct
+    {
+        int fps;
+        std::vector<host::FrameRateRange> ranges;
+        int chosen;
+    } cases[] = {
+        {30, {host::MakeFrameRateRange({1, 2}, {1, 30}), host::MakeFrameRateRange({1, 30}, {1, 60})}, 0},
+        {120, {host::MakeFrameRateRange({1, 2}, {1, 30}), host::MakeFrameRateRange({1, 30}, {1, 60}), host::MakeFrameRateRange({1, 15}, {1, 60})}, 1},
+        {0, {host::MakeFrameRateRange({1, 15}, {1, 30}), host::MakeFrameRateRange({1, 2}, {1, 30})}, 1},
+        {45, {host::MakeFrameRateRange({1, 2}, {1, 30}), host::MakeFrameRateRange({1, 30}, {1, 60})}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        cameras.devices[0].ranges = c.ranges;
+        void* capture = Open(1280, 720, c.fps);
+        ASSERT_NE(nullptr, capture);
+        const host::FrameRateRange& expected = c.ranges[size_t(c.chosen)];
+        EXPECT_EQ(expected.minFrameDuration.timescale, cameras.session->minDuration.timescale) << c.fps;
+        EXPECT_EQ(expected.maxFrameDuration.timescale, cameras.session->maxDuration.timescale) << c.fps;
+        DerudStopCameraCapture(capture);
+    }
+    // Without ranges the rate itself is asked for.
+    cameras.devices[0].ranges.clear();
+    void* capture = Open(1280, 720, 24);
+    EXPECT_EQ(24, cameras.session->minDuration.timescale);
+    DerudStopCameraCapture(capture);
+}
+
+TEST_F(CameraCaptureTest, ExtentsAreZeroBeforeTheFirstFrameThenTheFramesSize)
+{
+    WebCamCaptureState state;
+    CameraCaptureController* capture = Open(1280, 720, 0, &state);
+    ASSERT_NE(nullptr, capture);
+    int w = -1, h = -1;
+    DerudCameraCaptureExtents(capture, &w, &h);
+    EXPECT_EQ(0, w);
+    EXPECT_EQ(0, h);
+    DerudStartCameraCapture(capture);
+    cameras.session->Deliver(PaddedFrame());
+    EXPECT_FALSE(state.newFrame) << "frames come through the main queue";
+    host::RunLoop::Main().RunOnce();
+    DerudCameraCaptureExtents(capture, &w, &h);
+    EXPECT_EQ(4, w);
+    EXPECT_EQ(2, h);
+    EXPECT_TRUE(state.newFrame) << "the frame was announced (without GL, with no texture)";
+    EXPECT_EQ(0, state.nativeTexture);
+    int w0 = -1, h0 = -1;
+    DerudCameraCaptureExtents(nullptr, &w0, &h0);
+    EXPECT_EQ(0, w0);
+    DerudStopCameraCapture(capture);
+}
+
+TEST_F(CameraCaptureTest, ReadToMemoryWritesTheBottomRowFirstWithoutRowPadding)
+{
+    WebCamCaptureState state;
+    CameraCaptureController* capture = Open(1280, 720, 0, &state);
+    DerudStartCameraCapture(capture);
+    uint8_t out[40];
+    std::memset(out, 0x55, sizeof(out));
+    DerudCameraCaptureReadToMemory(capture, out, 4, 2);
+    EXPECT_EQ(1, log.Count("nothing copied")) << "before the first frame";
+    EXPECT_EQ(0x55, out[0]);
+
+    cameras.session->Deliver(PaddedFrame());
+    host::RunLoop::Main().RunOnce();
+    DerudCameraCaptureReadToMemory(capture, out, 8, 1);
+    DerudCameraCaptureReadToMemory(capture, out, 4, 3);
+    EXPECT_EQ(3, log.Count("nothing copied")) << "sizes other than the frame's";
+    EXPECT_EQ(0x55, out[0]);
+
+    DerudCameraCaptureReadToMemory(capture, out, 4, 2);
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 4; ++c)
+        {
+            EXPECT_EQ(100 + 10 * p + c, out[p * 4 + c]) << "destination row 0 is the bottom row";
+            EXPECT_EQ(10 * p + c, out[16 + p * 4 + c]);
+        }
+    EXPECT_EQ(0x55, out[32]) << "exactly 32 bytes written";
+    DerudStopCameraCapture(capture);
+}
+
+TEST_F(CameraCaptureTest, PausingKeepsTheSessionAndSizeStoppingReleasesThem)
+{
+    WebCamCaptureState state;
+    CameraCaptureController* capture = Open(1280, 720, 0, &state);
+    DerudStartCameraCapture(capture);
+    cameras.session->Deliver(PaddedFrame());
+    host::RunLoop::Main().RunOnce();
+    ScriptedCameras::Session* session = cameras.session;
+    DerudPauseCameraCapture(capture);
+    EXPECT_FALSE(session->IsRunning());
+    EXPECT_EQ(session, cameras.session);
+    int w = 0, h = 0;
+    DerudCameraCaptureExtents(capture, &w, &h);
+    EXPECT_EQ(4, w);
+    DerudStartCameraCapture(capture);
+    EXPECT_EQ(2, session->starts);
+    EXPECT_EQ(session, cameras.session) << "the same session runs again";
+    DerudStopCameraCapture(capture);
+    EXPECT_EQ(nullptr, cameras.session) << "stopping releases the session";
+}
+
+TEST_F(CameraCaptureTest, RefusedOrDeniedCamerasDoNotOpen)
+{
+    permissions.Decide(host::kCaptureMediaVideo, host::CapturePermission::kRefused);
+    EXPECT_EQ(nullptr, Open(1280));
+    EXPECT_EQ(nullptr, cameras.session) << "nothing is built once refused";
+    permissions.Decide(host::kCaptureMediaVideo, host::CapturePermission::kNotDetermined);
+    void* undetermined = Open(1280);
+    EXPECT_NE(nullptr, undetermined) << "an undetermined answer does not stop the build";
+    DerudStopCameraCapture(undetermined);
+    permissions.Decide(host::kCaptureMediaVideo, host::CapturePermission::kGranted);
+    cameras.deny = true;
+    EXPECT_EQ(nullptr, Open(1280));
+}
+
+TEST_F(CameraCaptureTest, RotationFollowsTheOrientationTable)
+{
+    // Without a view the orientation is 0: a failed check in the log, and 270.
+    EXPECT_EQ(270, DerudCameraCaptureVideoRotationDeg(nullptr));
+    EXPECT_EQ(1, log.Count("bad orientation returned from DerudCurrentOrientation()"));
+    EXPECT_TRUE(s_Assertions.empty()) << "the process goes on";
+    EXPECT_EQ(0, DerudCameraCaptureVerticallyMirrored(nullptr));
+}
+
+TEST_F(CameraCaptureTest, CamerasAreListedInBackendOrderWithTheirFacing)
+{
+    cameras.devices = {ScriptedCameras::Device(), ScriptedCameras::Device()};
+    cameras.devices[1].name = "Second";
+    std::vector<std::string> names;
+    DerudEnumVideoCaptureDevices(&names, [](void* user, const char* name, int front) {
+        static_cast<std::vector<std::string>*>(user)->push_back(std::string(name) + ":" + std::to_string(front));
+    });
+    EXPECT_EQ((std::vector<std::string>{"Scripted:0", "Second:0"}), names);
+}
+
+TEST_F(CameraCaptureTest, PermissionsOfUnknownTypesAreRefusedAndRequestsReportBack)
+{
+    EXPECT_EQ(2, DerudGetAVCapturePermission(0));
+    EXPECT_EQ(2, DerudGetAVCapturePermission(3));
+    EXPECT_EQ(1, DerudGetAVCapturePermission(1));
+    EXPECT_EQ(0, DerudGetAVCapturePermission(2));
+    DerudRequestAVCapturePermission(5);
+    EXPECT_EQ(0, permissions.RequestCount(2) + permissions.RequestCount(1));
+}
+
+// The texture cache over the recording GL table: one upload per frame, GL's BGRA format, a
+// texture given back reused (by a sub-image upload) only after the flush.
+class TextureCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        recording.Install(api);
+        m_Previous = gGL;
+        gGL = &api;
+    }
+    void TearDown() override { gGL = m_Previous; }
+
+    RecordingGL recording;
+    ApiGLES api;
+    ApiGLES* m_Previous = nullptr;
+};
+
+TEST_F(TextureCacheTest, OneUploadPerFrameReusingGivenBackTexturesAfterTheFlush)
+{
+    void* cache = CreateCVTextureCache();
+    ASSERT_NE(nullptr, cache);
+    const host::CameraFramePtr frame = PaddedFrame();
+    void* first = CreateTextureFromCVTextureCache(cache, frame, 4, 2);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1u, recording.Count("glTexImage2D"));
+    const std::string upload = recording.CallsNamed("glTexImage2D")[0].args;
+    EXPECT_NE(std::string::npos, upload.find(std::to_string(GL_BGRA_EXT))) << upload;
+    // The padded rows are read with their row length in pixels, which is reset after.
+    const std::vector<RecordingGL::Call> stores = recording.CallsNamed("glPixelStorei");
+    ASSERT_EQ(2u, stores.size());
+    EXPECT_EQ(std::to_string(GL_UNPACK_ROW_LENGTH) + " 8", stores[0].args);
+    EXPECT_TRUE(IsCVTextureFlipped(first)) << "rows are uploaded top first";
+    const unsigned name = GetGLTextureFromCVTextureCache(first);
+    EXPECT_NE(0u, name);
+
+    ReleaseCVTextureCacheTexture(first);
+    void* second = CreateTextureFromCVTextureCache(cache, frame, 4, 2);
+    EXPECT_NE(name, GetGLTextureFromCVTextureCache(second)) << "not reused before the flush";
+    ReleaseCVTextureCacheTexture(second);
+    FlushCVTextureCache(cache);
+    void* third = CreateTextureFromCVTextureCache(cache, frame, 4, 2);
+    EXPECT_EQ(1u, recording.Count("glTexSubImage2D"));
+    EXPECT_EQ(2u, recording.Count("glTexImage2D"));
+    void* other = CreateTextureFromCVTextureCache(cache, frame, 2, 2);
+    EXPECT_EQ(3u, recording.Count("glTexImage2D")) << "another size makes a texture of its own";
+
+    // The cache goes first; its textures given back later delete their names then.
+    ReleaseCVTextureCache(cache);
+    EXPECT_EQ(0u, recording.Count("glDeleteTextures"));
+    ReleaseCVTextureCacheTexture(third);
+    ReleaseCVTextureCacheTexture(other);
+    EXPECT_EQ(3u, recording.Count("glDeleteTextures"));
+}
+
+TEST_F(TextureCacheTest, FramesThatDoNotCoverTheSizeMakeNoTexture)
+{
+    ScopedLogCapture log;
+    void* cache = CreateCVTextureCache();
+    EXPECT_EQ(nullptr, CreateTextureFromCVTextureCache(cache, nullptr, 4, 2));
+    EXPECT_EQ(nullptr, CreateTextureFromCVTextureCache(cache, PaddedFrame(), 5, 2));
+    EXPECT_EQ(nullptr, CreateTextureFromCVTextureCache(cache, PaddedFrame(), 4, 0));
+    EXPECT_EQ(nullptr, CreateTextureFromCVTextureCache(nullptr, PaddedFrame(), 4, 2));
+    EXPECT_EQ(0u, recording.Count("glTexImage2D"));
+    EXPECT_FALSE(IsCVTextureFlipped(nullptr));
+    ReleaseCVTextureCache(cache);
+}
+
+TEST_F(TextureCacheTest, SampledFramesAreAnnouncedWithTheirTexture)
+{
+    host::RunLoop::Main().Reset();
+    ScriptedCameras cameras;
+    host::SetCameraBackend(&cameras);
+    WebCamCaptureState state;
+    void* capture = DerudInitCameraCapture(0, 1280, 720, 0, &state);
+    ASSERT_NE(nullptr, capture);
+    DerudStartCameraCapture(capture);
+    cameras.session->Deliver(PaddedFrame());
+    host::RunLoop::Main().RunOnce();
+    EXPECT_NE(0, state.nativeTexture);
+    EXPECT_EQ(1, DerudCameraCaptureVerticallyMirrored(capture));
+    cameras.session->Deliver(PaddedFrame());
+    host::RunLoop::Main().RunOnce();
+    EXPECT_EQ(1u, recording.Count("glTexSubImage2D")) << "the second frame reuses the first one's texture";
+    DerudStopCameraCapture(capture);
+    host::SetCameraBackend(nullptr);
+    host::RunLoop::Main().Reset();
+}
+}
