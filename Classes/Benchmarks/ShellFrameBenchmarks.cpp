@@ -6,60 +6,16 @@
 
 #include <memory>
 
+#include "Classes/Benchmarks/BenchmarkShell.h"
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
-#include "Classes/Tests/DeviceEngine.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
 namespace
 {
-// The shell started once for the whole run (the start-up is not what is measured).
-struct Shell
-{
-    DeviceEngine engine;
-    std::unique_ptr<GLContextBackend> backend;
-    DerudAppController controller;
-    bool ok = false;
-
-    Shell()
-    {
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
-            return;
-        SetGLContextBackend(backend.get());
-        SetDerudEngine(&engine);
-        engine.recording = false;
-        engine.viewWidth = 1334;
-        engine.viewHeight = 750;
-        DerudSetMainBundlePath("/nonexistent-bundle");
-        host::Application& app = host::Application::Shared();
-        app.SetDelegate(&controller);
-        app.FinishLaunching();
-        app.BecomeActive();
-        host::RunLoop::Main().RunOnce();
-        ok = engine.device && gGL && Main();
-    }
-    DerudDisplaySurfaceGLES* Main() const
-    {
-        DisplayConnection* c = DisplayManager::Instance().mainDisplay();
-        return c ? c->surfaceGLES() : nullptr;
-    }
-    void Recreate(int w, int h)
-    {
-        EAGLContextSetCurrentAutoRestore autorestore(Main());
-        DisplayManager::Instance().mainDisplay()->recreateSurface(RenderingSurfaceParams{0, w, h, 0, 0, 0});
-    }
-};
-
-Shell& GetShell()
-{
-    static Shell s_Shell;
-    return s_Shell;
-}
-
 void BM_ShellFrameEmptyScene_1334x750(benchmark::State& state)
 {
-    Shell& shell = GetShell();
+    BenchmarkShell& shell = GetBenchmarkShell();
     if (!shell.ok)
         return state.SkipWithError("no EGL surfaceless context");
     shell.Recreate(-1, -1);
@@ -74,7 +30,7 @@ BENCHMARK(BM_ShellFrameEmptyScene_1334x750)->Unit(benchmark::kMicrosecond);
 
 void BM_Anchor_BareClearFlushFinish_1334x750(benchmark::State& state)
 {
-    Shell& shell = GetShell();
+    BenchmarkShell& shell = GetBenchmarkShell();
     if (!shell.ok)
         return state.SkipWithError("no EGL surfaceless context");
     shell.Recreate(-1, -1);
@@ -95,7 +51,7 @@ BENCHMARK(BM_Anchor_BareClearFlushFinish_1334x750)->Unit(benchmark::kMicrosecond
 
 void BM_ShellHalfResolutionBlit(benchmark::State& state)
 {
-    Shell& shell = GetShell();
+    BenchmarkShell& shell = GetBenchmarkShell();
     if (!shell.ok)
         return state.SkipWithError("no EGL surfaceless context");
     shell.Recreate(667, 375);
@@ -111,7 +67,7 @@ BENCHMARK(BM_ShellHalfResolutionBlit)->Unit(benchmark::kMicrosecond);
 
 void BM_Anchor_RawBlitFramebuffer_667x375_to_1334x750(benchmark::State& state)
 {
-    Shell& shell = GetShell();
+    BenchmarkShell& shell = GetBenchmarkShell();
     if (!shell.ok)
         return state.SkipWithError("no EGL surfaceless context");
     shell.Recreate(667, 375);

@@ -9,6 +9,7 @@
 
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "bindings/TextureBindings.h"
+#include "bindings/WebCamTextureBindings.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
 #include "bindings/Tests/ValueProbe.h"
 
@@ -61,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 16 bytes here: the surface address is pointer-sized, at offset 8.
         MirrorCase{"VuzerAroved", "RenderBuffer", sizeof(ScriptingRenderBuffer),
                    {{"m_RenderTextureInstanceID", offsetof(ScriptingRenderBuffer, m_RenderTextureInstanceID)},
-                    {"m_BufferPtr", offsetof(ScriptingRenderBuffer, m_BufferPtr)}}}),
+                    {"m_BufferPtr", offsetof(ScriptingRenderBuffer, m_BufferPtr)}}},
+        // 16 bytes here: the name reference is pointer-sized, the flags follow at offset 8.
+        MirrorCase{"VuzerAroved", "WebCamDevice", sizeof(MonoWebCamDevice),
+                   {{"m_Name", offsetof(MonoWebCamDevice, m_Name)}, {"m_Flags", offsetof(MonoWebCamDevice, m_Flags)}}}),
     CaseName);
 
 TEST(CrossingStructLayout, RenderBufferIsSixteenBytesWithThePointerAtEight)
