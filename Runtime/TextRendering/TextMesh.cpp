@@ -80,9 +80,11 @@ void TextMesh::Reset()
 
 void TextMesh::MainThreadCleanup()
 {
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
-    m_Mesh = nullptr;
+    // A clean-up of every object (an object model or the player ending) may have destroyed the
+    // private mesh already: only one that still exists is destroyed here.
+    if (Object* mesh = Object::IDToPointer(m_MeshInstanceID))
+        DestroySingleObject(mesh);
+    m_MeshInstanceID = 0;
     Super::MainThreadCleanup();
 }
 
@@ -105,15 +107,15 @@ Font* TextMesh::GetFont() const
 
 Mesh* TextMesh::GetMesh()
 {
-    if (m_Mesh == nullptr)
-    {
-        m_Mesh = static_cast<Mesh*>(Mesh::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
-        Object::AllocateAndAssignInstanceID(m_Mesh);
-        m_Mesh->Reset();
-        m_Mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        m_Mesh->SetHideFlags(61);
-    }
-    return m_Mesh;
+    if (Mesh* mesh = static_cast<Mesh*>(Object::IDToPointer(m_MeshInstanceID)))
+        return mesh;
+    Mesh* mesh = static_cast<Mesh*>(Mesh::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+    Object::AllocateAndAssignInstanceID(mesh);
+    mesh->Reset();
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    mesh->SetHideFlags(61);
+    m_MeshInstanceID = mesh->GetInstanceID();
+    return mesh;
 }
 
 void TextMesh::SetupMeshRenderer()

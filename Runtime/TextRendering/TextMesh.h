@@ -58,7 +58,7 @@ public:
     ColorRGBA32 GetColor() const { return m_Color; }
     void SetColor(ColorRGBA32 color);
 
-    // The private mesh, made on first call.
+    // The private mesh, made on first call (and again if something destroyed it).
     Mesh* GetMesh();
     // Connects the private mesh (and the font's material, into an empty first slot) to the game
     // object's MeshRenderer.
@@ -84,7 +84,7 @@ private:
     int m_FontStyle = 0;
     ColorRGBA32 m_Color = ColorRGBA32(255, 255, 255, 255);
     bool m_RichText = true;
-    Mesh* m_Mesh = nullptr;
+    int m_MeshInstanceID = 0;  // held by id: a clean-up of every object may destroy it first
     int m_ApplyCount = 0;
 };
 

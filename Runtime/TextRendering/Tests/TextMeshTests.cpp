@@ -70,6 +70,27 @@ TEST_F(TextMeshTest, ANewComponentHasItsDefaults)
     EXPECT_EQ(0, text->GetAlignment());
 }
 
+// A clean-up of every object may destroy the private mesh before its text mesh: the text mesh
+// then neither frees it twice nor draws through it, and makes a new one when asked.
+TEST_F(TextMeshTest, APrivateMeshDestroyedFirstIsNeitherFreedAgainNorUsed)
+{
+    Derud::GameObject* go = nullptr;
+    TextMesh& text = MakeTextMesh(go);
+    text.SetText("Hi");
+    Mesh* first = text.GetMesh();
+    const int firstID = first->GetInstanceID();
+    DestroySingleObject(first);
+    Mesh* second = text.GetMesh();
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(firstID, second->GetInstanceID());
+    const int secondID = second->GetInstanceID();
+    DestroySingleObject(second);
+    ScopedLogCapture capture;
+    DestroyObjectHighLevel(go);
+    EXPECT_TRUE(capture.GetLines().empty()) << capture.GetLines()[0];
+    EXPECT_EQ(nullptr, Object::IDToPointer(secondID));
+}
+
 TEST_F(TextMeshTest, SettersRegenerateOnlyOnChange)
 {
     Derud::GameObject* go = nullptr;
