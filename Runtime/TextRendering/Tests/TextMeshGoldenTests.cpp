@@ -94,5 +94,31 @@ TEST_F(TextMeshGoldenTest, ACentredTextMesh)
     text.SetColor(ColorRGBA32(255, 220, 60, 255));
     Renderer::UpdateAllRenderersInternal(true);
     EXPECT_EQ("", Compare(RenderFrame(), "text-mesh-centred"));
+
+    // Glyphs enough to grow the atlas rebuild it and move the label's glyphs: the label is
+    // reapplied to their new places and looks the same.
+    Font& font = *text.GetFont();
+    const unsigned widthBefore = font.GetAtlasWidth(), heightBefore = font.GetAtlasHeight();
+    std::vector<uint16_t> many;
+    for (uint16_t c = 0x21; c < 0x7F; ++c)
+        many.push_back(c);
+    for (uint16_t c = 0xA1; c <= 0xFF; ++c)
+        many.push_back(c);
+    ASSERT_TRUE(font.CacheFontForText(many.data(), (int)many.size(), 64, 1.0f, 0, {}));
+    EXPECT_GT(font.GetAtlasWidth() * font.GetAtlasHeight(), widthBefore * heightBefore) << "the atlas grew";
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_EQ("", Compare(RenderFrame(), "text-mesh-centred")) << "after the atlas rebuild";
+}
+
+// Rich text: a red word and a larger white one on one line, left-aligned from the middle left.
+TEST_F(TextMeshGoldenTest, RichTextColoursAndSizes)
+{
+    MakeCamera("Main", Vector3f(0, 0, -10), ColorRGBAf(0.1f, 0.1f, 0.3f, 1));
+    TextMesh& text = MakeText(MakeFont(), "<color=#ff4040ff>Red</color> <size=48>Big</size>", Vector3f(-5, 0, 0));
+    text.SetAnchor(3);
+    text.SetCharacterSize(0.5f);
+    text.SetFontSize(24);
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_EQ("", Compare(RenderFrame(), "text-mesh-rich"));
 }
 }
