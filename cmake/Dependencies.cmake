@@ -18,6 +18,8 @@ target_compile_options(lzma_sdk PRIVATE -w)
 add_library(derud::lzma ALIAS lzma_sdk)
 
 find_package(ZLIB REQUIRED)
+# liblzma: an LZMA encoder independent of the SDK's, for archive test fixtures only.
+find_package(LibLZMA REQUIRED)
 
 # The managed-code runtime the engine embeds (packages mono-devel, libmono-2.0-dev). Only
 # Runtime/Scripting links it; every other module reaches script code through that layer.

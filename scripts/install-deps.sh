@@ -13,6 +13,8 @@ packages=(
   libsparsehash-dev libimath-dev
   # file system and compression
   liblz4-dev lzma-dev zlib1g-dev
+  # archive fixtures: an LZMA encoder independent of ours
+  liblzma-dev xz-utils
   # script runtime
   mono-devel libmono-2.0-dev libnunit-cil-dev
   # data builder (JSON descriptions)
