@@ -26,6 +26,7 @@
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 const char* const kPlayerDataBundleFilename = "data.zoriv3o";
@@ -212,6 +213,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
 
+    InstallArchiveFileSystemFactory();
     if (FileSystem* fileSystem = GetFileSystem())
         fileSystem->MountDataFolderFileSystem(dataFolder, AppendPathName(dataFolder, kPlayerDataBundleFilename));
 

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/DataArchive.h"
 
 #include <cmath>
 #include <cstdint>
@@ -761,7 +762,22 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
             written = false;
     }
     fault.Undo();
-    return written;
+    if (!written)
+        return false;
+
+    // The archive holds every file written above; an archive of an earlier build would hide them.
+    RemovePlayerDataArchive(outputFolder);
+    if (!description.dataArchive)
+        return true;
+    std::vector<std::string> members;
+    for (const FileContents& file : files)
+        members.push_back(file.diskName.empty() ? file.name : file.diskName);
+    for (const SceneAssets& assets : sceneAssets)
+    {
+        if (!assets.resource.empty())
+            members.push_back(assets.resourceName);
+    }
+    return WritePlayerDataArchive(outputFolder, members, error);
 }
 
 BuilderEngineScope::BuilderEngineScope()

@@ -441,6 +441,15 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         out.fixedDeltaTime = document["fixedDeltaTime"].GetFloat();
     }
+    if (document.HasMember("dataArchive"))
+    {
+        if (!document["dataArchive"].IsBool())
+        {
+            error = buildPath + ": \"dataArchive\" must be true or false";
+            return false;
+        }
+        out.dataArchive = document["dataArchive"].GetBool();
+    }
     if (document.HasMember("graphicsAPIs"))
     {
         const rapidjson::Value& apis = document["graphicsAPIs"];

@@ -6,7 +6,7 @@
 
 // What the data builder makes, read from the JSON descriptions in the content folder:
 //
-//   build.json            {"fixedDeltaTime": 0.02, "scenes": ["Scenes/Start.json", ...]}
+//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "scenes": ["Scenes/Start.json", ...]}
 //   Scenes/<name>.json    {"path": "Assets/Scenes/Start.derud",
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
 //                                           "children": [...]}, ...]}
@@ -140,6 +140,8 @@ struct DataDescription
     // The build settings' "m_GraphicsAPIs" in preference order ("graphicsAPIs"): OpenGL ES 3 (11)
     // then OpenGL ES 2 (8) unless the description says otherwise.
     std::vector<int> graphicsAPIs = {11, 8};
+    // "dataArchive": pack the folder's files into the player data archive "data.zoriv3o" too.
+    bool dataArchive = false;
     std::vector<SceneDescription> scenes;
 };
 

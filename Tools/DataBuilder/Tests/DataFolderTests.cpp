@@ -325,6 +325,8 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
         const std::string folder = TestFolder(c.folder);
         std::filesystem::remove_all(folder);
         std::filesystem::copy(built, folder, std::filesystem::copy_options::recursive);
+        // The patched loose file must be what the player reads: no archive over it.
+        std::filesystem::remove(folder + "/data.zoriv3o");
         std::vector<char> patched = bytes;
         std::memcpy(&patched[found[0]], &c.stored, sizeof(float));
         std::ofstream(folder + "/globalgamemanagers", std::ios::binary).write(patched.data(), (std::streamsize)patched.size());
@@ -334,4 +336,28 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
                         "transforms 12, frames 2, fixed steps [0-9]+")
             << c.folder;
     }
+}
+
+// With "dataArchive" in build.json the folder also holds "data.zoriv3o", which the player lays
+// over the loose files: with the loose copies gone it runs the same from the archive alone.
+TEST_F(DataFolderDeathTest, PlayerRunsFromTheDataArchiveAlone)
+{
+    const std::string folder = TestFolder("archive-only") + "/Data";
+    Build(folder);
+    ASSERT_TRUE(std::filesystem::exists(folder + "/data.zoriv3o"));
+    int removed = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = item.path().filename().string();
+        if (name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "derud default resources" ||
+            name.rfind("level", 0) == 0 || name.rfind("sharedassets", 0) == 0)
+        {
+            std::filesystem::remove(item.path());
+            ++removed;
+        }
+    }
+    EXPECT_GE(removed, 5);
+    EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
+                "scene 'Assets/Scenes/Start.derud' from level0: [0-9]+ game objects.*"
+                "report: managers [0-9]+, game objects [1-9][0-9]*, transforms [1-9][0-9]*, frames 120, fixed steps (99|100|101)");
 }
