@@ -250,7 +250,9 @@ int ArchiveStorageReader::CheckLayout()
     }
     // Sums of at most 2^32 u32 values: no overflow in 64 bits. The blocks must lie inside the
     // file (the skipped LZMA length field lies there too).
-    const uint64_t fileSize = m_Accessor.Size();
+    uint64_t fileSize = m_Accessor.Size();
+    if (m_SourceStillArriving)
+        fileSize = m_Header.signature == kSignature && m_Header.size != 0 ? m_Header.size : UINT64_MAX;
     const uint64_t stored = m_CompressedBlockOffsets[count] + (m_SkipLzmaLengthField ? kLzmaLengthFieldSize : 0);
     if (m_DataOffset > fileSize || stored > fileSize - m_DataOffset)
         return 1;

@@ -76,6 +76,9 @@ public:
     bool Read(uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead);
 
     bool HasStreamBlocks() const;
+    // Before Initialize: the file is a stream still arriving (a download), so blocks are checked
+    // against the size the header states instead of the bytes there so far.
+    void SetSourceStillArriving(bool arriving) { m_SourceStillArriving = arriving; }
     // The data stream's size: the last entry of the offset table (0 before Initialize).
     uint64_t GetDataStreamSize() const;
 
@@ -140,6 +143,7 @@ private:
     bool m_StorageOpen;
     Mutex m_StorageMutex;
     bool m_SkipLzmaLengthField;
+    bool m_SourceStillArriving = false;
 
     dynamic_array<CachedBlock*> m_CachedBlocks = dynamic_array<CachedBlock*>(kMemFile);
     Mutex m_CacheMutex;

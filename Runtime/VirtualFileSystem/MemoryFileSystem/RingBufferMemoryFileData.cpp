@@ -36,11 +36,12 @@ bool RingBufferMemoryFileData::Lock(void** contents)
 uint8_t* RingBufferMemoryFileData::GetWritePtr(uint64_t offset, uint64_t* count)
 {
     m_Mutex.Lock();
-    if (!m_NonBlocking && m_Filled > kMaxBlocksAhead * m_BlockSize)
+    // Checked again after every wake-up: the semaphore counts releases the producer did not wait
+    // for, and one of those must not let it run further ahead than the limit.
+    while (!m_NonBlocking && !m_Ended && m_Filled > kMaxBlocksAhead * m_BlockSize)
     {
         m_Mutex.Unlock();
-        if (!m_NonBlocking)
-            m_WriterWait.WaitForSignal();
+        m_WriterWait.WaitForSignal();
         m_Mutex.Lock();
     }
     if (offset < m_StartOffset)
