@@ -6,13 +6,6 @@
 
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <string>
-#include <vector>
-#endif
 
 namespace
 {
@@ -99,29 +92,6 @@ private:
     FlushFunc m_Flush = nullptr;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa unloads its driver at eglTerminate, but the driver keeps some blocks (caches of its own)
-// referenced only from its static data and never frees them. Once it is unmapped, LeakSanitizer
-// finds those blocks unreachable at process exit and reports them, under no module name (the
-// module is gone), so that they could not even be suppressed by library. Address builds keep
-// every loaded "*_dri.so" mapped until the process ends: the blocks stay reachable, as they are
-// in a process whose display was never terminated.
-void KeepDriverModulesLoaded()
-{
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) -> int {
-            const size_t n = std::strlen(info->dlpi_name);
-            if (n > 7 && std::strcmp(info->dlpi_name + n - 7, "_dri.so") == 0)
-                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
-            return 0;
-        },
-        &drivers);
-    // Outside the walk: it holds the loader's lock. The handles are never closed.
-    for (const std::string& driver : drivers)
-        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#endif
 
 bool HasExtension(const char* list, const char* name)
 {

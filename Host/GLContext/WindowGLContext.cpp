@@ -145,6 +145,10 @@ GLContextBackend* CreateWindowGLContextBackend(void* x11Display, unsigned long x
         why = "no OpenGL ES 3 window config";
     else if ((surface = eglCreateWindowSurface(display, config, (EGLNativeWindowType)x11Window, nullptr)) == EGL_NO_SURFACE)
         why = "no window surface";
+#if defined(__SANITIZE_ADDRESS__)
+    if (display != EGL_NO_DISPLAY)
+        KeepDriverModulesLoaded();
+#endif
     if (why)
     {
         if (display != EGL_NO_DISPLAY)

@@ -1,3 +1,4 @@
+#include "External/SoundSystem/Fuzz/SoundFuzzEntries.h"
 #include "External/SoundSystem/Tests/OggFixture.h"
 #include "External/SoundSystem/Tests/SoundTestSupport.h"
 
@@ -55,43 +56,13 @@ TEST_F(Corruption, DamagedWavHeadersGive25Or19)
     EXPECT_EQ(ERR_FORMAT, system->createSound(reinterpret_cast<const char*>(good.data()), MODE_OPENMEMORY, &ex, &s));
 }
 
-// What must hold on any input: the open answers OK or a file error, and an opened sound has a
-// sane shape and plays to its end without reading outside its data.
-static void CheckOpen(NrtSystem& t, System* system, const std::vector<uint8_t>& file, Mode mode, SoundType suggested, int seed)
+// What must hold on any input is the fuzz harness's property (SoundFuzzEntries.h): the open
+// answers OK or a file error, and an opened sound has a sane shape and plays to its end without
+// reading outside its data.
+static void CheckOpen(System* system, const std::vector<uint8_t>& file, Mode mode, SoundType suggested, int seed)
 {
-    CreateSoundExInfo ex{};
-    ex.cbsize = sizeof ex;
-    ex.length = unsigned(file.size());
-    ex.suggestedsoundtype = suggested;
-    Sound* s = nullptr;
-    Result r = system->createSound(reinterpret_cast<const char*>(file.data()), mode | MODE_OPENMEMORY, &ex, &s);
-    ASSERT_TRUE(r == OK || r == ERR_FORMAT || r == ERR_FILE_BAD || r == ERR_FILE_EOF || r == ERR_MEMORY) << "seed " << seed << " result " << r;
-    if (r != OK) {
-        EXPECT_EQ(nullptr, s);
-        return;
-    }
-    int subs = 0;
-    s->getNumSubSounds(&subs);
-    std::vector<Sound*> play = {s};
-    for (int i = 0; i < subs; ++i) {
-        Sound* sub = nullptr;
-        ASSERT_EQ(OK, s->getSubSound(i, &sub));
-        play.push_back(sub);
-    }
-    for (Sound* p : play) {
-        int channels = 0;
-        p->getFormat(nullptr, nullptr, &channels, nullptr);
-        ASSERT_GE(channels, subs && p == s ? 0 : 1);
-        ASSERT_LE(channels, 8);
-        Channel c;
-        if (system->playSound(CHANNEL_FREE, p, false, &c) == OK) {
-            for (int i = 0; i < 4; ++i)
-                system->update();
-            c.stop();
-        }
-    }
-    (void)t;
-    s->release();
+    const char* failure = soundfuzz::OpenAndPlay(*system, file.data(), file.size(), mode, suggested);
+    ASSERT_EQ(nullptr, failure) << "seed " << seed << ": " << failure;
 }
 
 TEST_F(Corruption, RandomDamageToWavOggAndBanksNeverCrashes)
@@ -101,19 +72,7 @@ TEST_F(Corruption, RandomDamageToWavOggAndBanksNeverCrashes)
     system->testCaptureOutput(false);
     auto wav = MakeWav(Tone(500, kRate, 3000, 2, 0.5f), 2, kRate, 16);
     auto ogg = EncodeOgg(Tone(500, kRate, 6000, 1, 0.5f), 1, kRate);
-    std::vector<uint8_t> bank = {'S', 'S', 'B', 'K'};
-    Put32(bank, 1);
-    Put32(bank, 2);
-    uint32_t off = 12 + 88;
-    for (auto* m : {&wav, &ogg}) {
-        Put32(bank, m == &wav ? 20 : 14);
-        Put32(bank, off);
-        Put32(bank, uint32_t(m->size()));
-        bank.insert(bank.end(), 32, 0);
-        off += uint32_t(m->size());
-    }
-    bank.insert(bank.end(), wav.begin(), wav.end());
-    bank.insert(bank.end(), ogg.begin(), ogg.end());
+    auto bank = MakeBank({{SOUND_TYPE_WAV, &wav}, {SOUND_TYPE_OGGVORBIS, &ogg}});
     struct Input { const std::vector<uint8_t>* file; SoundType type; } inputs[] = {{&wav, SOUND_TYPE_UNKNOWN}, {&ogg, SOUND_TYPE_OGGVORBIS}, {&bank, SOUND_TYPE_BANK}};
     std::mt19937 rng(2024);
     for (int seed = 0; seed < 300; ++seed) {
@@ -135,7 +94,7 @@ TEST_F(Corruption, RandomDamageToWavOggAndBanksNeverCrashes)
                 f[at + size_t(i)] = uint8_t(v >> (8 * i));
         }
         Mode mode = seed % 2 ? MODE_CREATESTREAM : MODE_CREATESAMPLE;
-        CheckOpen(*this, system, f, mode, in.type, seed);
+        CheckOpen(system, f, mode, in.type, seed);
         if (HasFatalFailure())
             return;
     }

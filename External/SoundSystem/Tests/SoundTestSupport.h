@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SoundSystemTests {
@@ -95,6 +96,26 @@ inline double Rms(const std::vector<float>& out, int channels, int channel, size
     for (size_t f = from; f < to; ++f)
         s += double(out[f * size_t(channels) + size_t(channel)]) * out[f * size_t(channels) + size_t(channel)];
     return std::sqrt(s / double(to - from));
+}
+
+// A bank ("SSBK", version 1) of whole files, stored one after the other in the order given, each
+// listed with its type, offset and size (and a blank 32-byte name).
+inline std::vector<uint8_t> MakeBank(const std::vector<std::pair<SoundType, const std::vector<uint8_t>*>>& members)
+{
+    std::vector<uint8_t> bank = {'S', 'S', 'B', 'K'};
+    Put32(bank, 1);
+    Put32(bank, uint32_t(members.size()));
+    uint32_t offset = 12 + 44 * uint32_t(members.size());
+    for (const auto& [type, file] : members) {
+        Put32(bank, uint32_t(type));
+        Put32(bank, offset);
+        Put32(bank, uint32_t(file->size()));
+        bank.insert(bank.end(), 32, 0);
+        offset += uint32_t(file->size());
+    }
+    for (const auto& member : members)
+        bank.insert(bank.end(), member.second->begin(), member.second->end());
+    return bank;
 }
 
 // A system on the non-real-time output: 48 kHz stereo, 256-frame blocks; each update mixes

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <zlib.h>
@@ -7,6 +10,10 @@
 #include "Runtime/Audio/Tests/MixerTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Audio/Fuzz/MixerFuzzEntries.h"
+#include "External/SoundSystem/Tests/SoundTestSupport.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 
 using namespace audio_test;
 using sertest::ByteBuilder;
@@ -294,4 +301,95 @@ TEST(MixerConstantTest, EffectNamesAreBoundedByTheNameList)
     c.pluginEffectNameBuffer.pop_back();   // "Beta" loses its terminator
     EXPECT_EQ(nullptr, GetEffectName(c, 1001)) << "a name without its NUL would be read past the list";
     EXPECT_STREQ("Alpha", GetEffectName(c, 1000));
+}
+
+// ---- the fuzz harness's corpus ----
+
+namespace
+{
+// The harness's system: the non-real-time output, 256 frames an update.
+class MixerConstantFuzzCorpusTest : public SoundSystemTests::NrtSystem
+{
+protected:
+    static std::vector<fuzzcorpus::Input> Corpus() { return fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/MixerConstantFuzzer"); }
+};
+}  // namespace
+
+TEST_F(MixerConstantFuzzCorpusTest, KeptInputsKeepTheirProperties)
+{
+    const std::vector<fuzzcorpus::Input> inputs = Corpus();
+    ASSERT_FALSE(inputs.empty());
+    ScopedLogCapture quiet;
+    for (const fuzzcorpus::Input& input : inputs)
+    {
+        const char* failure = mixerfuzz::FuzzMixerConstant(*system, input.bytes.data(), input.bytes.size());
+        EXPECT_EQ(failure, nullptr) << input.name << ": " << failure;
+    }
+}
+
+// The seeds pass the check, so the harness starts inside the runtime, not at the check's refusals.
+TEST_F(MixerConstantFuzzCorpusTest, EverySeedPassesTheCheck)
+{
+    int seeds = 0;
+    for (const fuzzcorpus::Input& input : Corpus())
+    {
+        if (input.name.rfind("seed-", 0) != 0)
+            continue;
+        ++seeds;
+        AudioMixerConstant read;
+        const Bytes bytes(input.bytes.begin(), input.bytes.end());
+        if (input.name.find("big-endian") != std::string::npos)
+            sertest::ReadFromBytes<true>(bytes, read);
+        else
+            sertest::ReadFromBytes<false>(bytes, read);
+        EXPECT_EQ("", CheckAudioMixerConstant(read)) << input.name;
+    }
+    EXPECT_EQ(4, seeds);
+}
+
+TEST_F(MixerConstantFuzzCorpusTest, CorruptedSeedsKeepTheirProperties)
+{
+    std::mt19937 random(1611);
+    ScopedLogCapture quiet;
+    for (const fuzzcorpus::Input& input : Corpus())
+    {
+        for (int round = 0; round < 40; ++round)
+        {
+            const std::vector<uint8_t> bytes = fuzzcorpus::Damaged(input.bytes, random, round);
+            const char* failure = mixerfuzz::FuzzMixerConstant(*system, bytes.data(), bytes.size());
+            ASSERT_EQ(failure, nullptr) << input.name << " round " << round << ": " << failure;
+        }
+    }
+}
+
+// Writes the corpus seeds (run once with --gtest_also_run_disabled_tests and
+// MIXER_SEED_DIR=Runtime/Audio/Fuzz/corpus/MixerConstantFuzzer): the full constant in both byte
+// orders, the hand-made one, and one with an effect of every kind the runtime builds.
+TEST_F(MixerConstantFuzzCorpusTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("MIXER_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    auto effects = MakeMixerConstant(2);
+    AddEffect(*effects, kEffectSend, 1).sendTargetEffectIndex = kNoIndex;
+    AddEffect(*effects, kEffectEmbeddedFader, 2);
+    AddEffect(*effects, SoundSystem::DSP_TYPE_LOWPASS, 1, {kBaseSlots + 0}, kBaseSlots + 1);
+    AddEffect(*effects, kEffectReceive, 1);
+    AddEffect(*effects, kEffectSend, 2).sendTargetEffectIndex = 3;
+    AddEffect(*effects, kEffectDucking, 0, {kBaseSlots + 0, kBaseSlots + 1});
+    AddEffect(*effects, 1000, 1);
+    effects->numSideChainBuffers = 2;
+    AppendName(effects->pluginEffectNameBuffer, "Missing Plugin");
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"seed-full", sertest::WriteToBytes<false>(*FullConstant())},
+        {"seed-full-big-endian", sertest::WriteToBytes<true>(*FullConstant())},
+        {"seed-hand-made", HandMadeFixture(false)},
+        {"seed-every-effect", sertest::WriteToBytes<false>(*effects)},
+    };
+    for (const auto& [name, bytes] : seeds)
+    {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
 }

@@ -280,6 +280,23 @@ TEST_F(MixerRuntimeTest, EffectsAreBuiltByKind)
     EXPECT_EQ(1u, capture.GetLines().size()) << "the send without target said nothing:\n" << capture.Text();
 }
 
+// The stored buffer count is only bounded from below by the check: a count past the targets
+// (here the largest a file can hold) makes one slice per target, not one per stored buffer.
+TEST_F(MixerRuntimeTest, SideChainSlicesAreMadeForTargetsOnlyWhateverTheStoredCount)
+{
+    auto constant = MakeMixerConstant();
+    AddEffect(*constant, kEffectReceive, 1);
+    AddEffect(*constant, kEffectSend, 2).sendTargetEffectIndex = 0;
+    constant->numSideChainBuffers = 0xFFFFFFFFu;
+    ASSERT_EQ("", CheckAudioMixerConstant(*constant));
+    AudioMixerMemory& memory = Create(std::move(constant));
+    ASSERT_NE(0u, memory.sideChainSliceLength);
+    EXPECT_EQ(size_t(memory.sideChainSliceLength), memory.sideChainBuffers.size());
+    EXPECT_EQ(memory.sideChainBuffers.data(), memory.effectRuntimes[0].sideChainBuffer);
+    EXPECT_EQ(memory.effectRuntimes[0].sideChainBuffer, memory.effectRuntimes[1].sideChainBuffer);
+    Step(memory, 0.01f);
+}
+
 namespace
 {
 int g_PluginProcessed = 0;

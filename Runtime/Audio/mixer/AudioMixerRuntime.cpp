@@ -237,12 +237,17 @@ AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, Sys
     }
 
     // 7. Side-chain buffers, one slice per target in effect order (targets past the stored
-    // buffer count get none).
+    // buffer count get none). The stored count comes from the file and the check only bounds it
+    // from below: slices no target takes are never made.
     memory->sideChainSliceLength = blockLength * uint32_t(std::max(outputChannels, 1));
-    memory->sideChainBuffers.assign(size_t(constant.numSideChainBuffers) * memory->sideChainSliceLength, 0.0f);
+    uint32_t targets = 0;
+    for (uint32_t e = 0; e < numEffects; ++e)
+        targets += IsSideChainTargetType(constant, constant.effects[e]) ? 1 : 0;
+    const uint32_t slices = std::min(targets, constant.numSideChainBuffers);
+    memory->sideChainBuffers.assign(size_t(slices) * memory->sideChainSliceLength, 0.0f);
     uint32_t nextSlice = 0;
     for (uint32_t e = 0; e < numEffects; ++e)
-        if (IsSideChainTargetType(constant, constant.effects[e]) && nextSlice < constant.numSideChainBuffers)
+        if (IsSideChainTargetType(constant, constant.effects[e]) && nextSlice < slices)
         {
             memory->effectRuntimes[e].sideChainBuffer = memory->sideChainBuffers.data() + size_t(nextSlice++) * memory->sideChainSliceLength;
             memory->effectRuntimes[e].sideChainLength = memory->sideChainSliceLength;

@@ -927,7 +927,13 @@ void Mesh::ValidateLoadedData()
 {
     m_LoadError = FindStoredMeshError(*m_SharedData, m_Shapes);
     if (!m_LoadError)
+    {
+        // The stored vertex ranges are not trusted: the device takes them as draw ranges and sizes
+        // the stand-in streams of missing channels by them.
+        for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+            UpdateSubMeshVertexRange(s);
         return;
+    }
     char text[512];
     std::snprintf(text, sizeof(text), "Mesh '%s' is corrupt (%s); it is left empty.", GetName(), m_LoadError);
     ErrorStringObject(text, GetInstanceID());

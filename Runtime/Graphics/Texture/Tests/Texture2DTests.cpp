@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +12,8 @@
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Graphics/Texture/Fuzz/TextureFuzzEntries.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
 
 namespace
 {
@@ -491,3 +496,58 @@ TEST_F(Texture2DRecordTest, ReadableRecordsUploadOnAwakeAndUnreadableOnesDropThe
     EXPECT_EQ(nullptr, stream->GetTextureData());
 }
 }  // namespace
+
+TEST_F(Texture2DRecordTest, FuzzCorpusKeepsItsProperties)
+{
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/TextureFuzzer");
+    ASSERT_FALSE(inputs.empty());
+    for (const fuzzcorpus::Input& input : inputs)
+    {
+        const char* failure = texturefuzz::FuzzTexture(input.bytes.data(), input.bytes.size());
+        EXPECT_EQ(failure, nullptr) << input.name << ": " << failure;
+    }
+}
+
+TEST_F(Texture2DRecordTest, CorruptedRecordsKeepTheFuzzProperties)
+{
+    Texture2D& source = Make(4, 4, kTexFormatRGBA32, true);
+    const sertest::Bytes good = sertest::WriteToBytes<false>(source);
+    std::mt19937 random(2048);
+    for (int round = 0; round < 150; ++round)
+    {
+        const sertest::Bytes bytes = fuzzcorpus::Damaged(good, random, round);
+        const char* failure = texturefuzz::FuzzTexture(bytes.data(), bytes.size());
+        ASSERT_EQ(failure, nullptr) << "round " << round << ": " << failure;
+    }
+}
+
+// Writes the corpus seeds (run once with --gtest_also_run_disabled_tests and
+// TEXTURE_SEED_DIR=<module>/Fuzz/corpus/TextureFuzzer): a mipmapped RGBA32 texture, a 16-bit one
+// in the other byte order, a cube map and a volume texture.
+TEST_F(Texture2DRecordTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("TEXTURE_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    Texture2D& mipmapped = Make(8, 4, kTexFormatRGBA32, true);
+    Texture2D& packed = Make(4, 2, kTexFormatRGB565, false);
+    for (Texture2D* texture : {&mipmapped, &packed})
+        for (size_t i = 0; i < texture->GetTextureData()->GetDataSize(); ++i)
+            texture->GetTextureData()->GetData()[i] = static_cast<uint8_t>(i * 13);
+    Cubemap* cube = CreateObjectFromCode<Cubemap>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0));
+    Texture3D* volume = CreateObjectFromCode<Texture3D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    const std::pair<const char*, sertest::Bytes> seeds[] = {
+        {"seed-rgba32-mipmapped", sertest::WriteToBytes<false>(mipmapped)},
+        {"seed-rgb565-big-endian", sertest::WriteToBytes<true>(packed)},
+        {"seed-cubemap", sertest::WriteToBytes<false>(*cube)},
+        {"seed-volume", sertest::WriteToBytes<false>(*volume)},
+    };
+    for (const auto& [name, bytes] : seeds)
+    {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Graphics/Mesh/Meshes/Fuzz/MeshFuzzEntries.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 
 using namespace sertest;
 
@@ -246,5 +251,85 @@ TEST_F(MeshSerializationTest, RandomCorruptionNeverReadsOutOfRangeAndLeavesACons
                 ASSERT_LT(index, read.GetVertexCount());
         }
         DestroySingleObject(&read);
+    }
+}
+
+// A stored submesh's vertex range is the device's draw range and sizes the stand-in streams of
+// channels the mesh lacks: it is taken from the submesh's indices, never from the file.
+TEST_F(MeshSerializationTest, StoredVertexRangesAreTakenFromTheIndices)
+{
+    Mesh& sample = Sample();
+    SharedMeshData* data = sample.AcquireSharedMeshData();
+    data->m_SubMeshes[0].firstVertex = 2;
+    data->m_SubMeshes[0].vertexCount = 0;
+    data->m_SubMeshes[1].firstVertex = 0;
+    data->m_SubMeshes[1].vertexCount = 0xFFFFFFF0u;
+    data->Release();
+    for (bool swap : {false, true})
+    {
+        Mesh& read = NewMesh();
+        Read(read, Write(sample, swap), swap);
+        ASSERT_EQ(nullptr, read.GetLoadError());
+        EXPECT_EQ(0u, read.GetSubMesh(0).firstVertex) << "indices 0, 1, 2";
+        EXPECT_EQ(3u, read.GetSubMesh(0).vertexCount);
+        EXPECT_EQ(0u, read.GetSubMesh(1).firstVertex) << "indices 0 .. 3";
+        EXPECT_EQ(4u, read.GetSubMesh(1).vertexCount);
+    }
+}
+
+TEST_F(MeshSerializationTest, FuzzCorpusKeepsItsProperties)
+{
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/MeshFuzzer");
+    ASSERT_FALSE(inputs.empty());
+    ScopedLogCapture quiet;
+    for (const fuzzcorpus::Input& input : inputs)
+    {
+        const char* failure = meshfuzz::FuzzMesh(input.bytes.data(), input.bytes.size());
+        EXPECT_EQ(failure, nullptr) << input.name << ": " << failure;
+    }
+}
+
+TEST_F(MeshSerializationTest, CorruptedMeshesKeepTheFuzzProperties)
+{
+    const Bytes good = Write(Sample(), false);
+    std::mt19937 random(43);
+    ScopedLogCapture quiet;
+    for (int round = 0; round < 200; ++round)
+    {
+        const Bytes bytes = fuzzcorpus::Damaged(good, random, round);
+        const char* failure = meshfuzz::FuzzMesh(bytes.data(), bytes.size());
+        ASSERT_EQ(failure, nullptr) << "round " << round << ": " << failure;
+    }
+}
+
+// Writes the corpus seeds (run once with --gtest_also_run_disabled_tests and
+// MESH_SEED_DIR=<module>/Fuzz/corpus/MeshFuzzer): the skinned sample with blend shapes in both
+// byte orders, and a quad mesh with colours and four-component uvs.
+TEST_F(MeshSerializationTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("MESH_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    Mesh& quads = NewMesh();
+    quads.SetName("Quads");
+    const Vector3f v[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    const float uv[24] = {0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0.5f, 0, 0, 1, 0.5f, 1, 0, 1};
+    const ColorRGBAf colors[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1),
+                                  ColorRGBAf(1, 1, 0, 1), ColorRGBAf(0, 1, 1, 1), ColorRGBAf(1, 0, 1, 1)};
+    quads.SetVertices(v, 6);
+    quads.SetUv(0, uv, 4, 6);
+    quads.SetColors(colors, 6);
+    const uint16_t q[8] = {0, 1, 2, 3, 1, 4, 5, 2};
+    quads.SetIndices(q, 8, 0, kPrimitiveQuads);
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"seed-skinned-shapes", Write(Sample(), false)},
+        {"seed-skinned-shapes-big-endian", Write(Sample(), true)},
+        {"seed-quads-colours", Write(quads, false)},
+    };
+    for (const auto& [name, bytes] : seeds)
+    {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
     }
 }
