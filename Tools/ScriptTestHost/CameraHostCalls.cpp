@@ -1,5 +1,6 @@
 // Native bodies of Runner/EngineCameras.cs: a headless screen for the camera suites, stand-ins
-// for the 3D and 2D ray-cast services the pointer tests need, and a cull on request. Main thread.
+// for the 3D and 2D ray-cast services the pointer tests need, a cull on request and the count of
+// enabled culling groups. Main thread.
 
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -171,6 +173,12 @@ void CullCamera(ReadOnlyScriptingObjectOfType<Camera> camera)
     }
 }
 
+int CullingGroupCount()
+{
+    CullingGroupManager* manager = CullingGroupManager::s_CullingGroupManager;
+    return manager != nullptr ? (int)manager->GetCullingGroupCount() : -1;
+}
+
 void RegisterCameraHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::EnsureScreen", (const void*)&EnsureScreen);
@@ -183,6 +191,7 @@ void RegisterCameraHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::LastRaycastDirectionLength", (const void*)&LastRaycastDirectionLength);
     scripting_add_internal_call("DerudTesting.Engine::LastRaycastQueryTrigger", (const void*)&LastRaycastQueryTrigger);
     scripting_add_internal_call("DerudTesting.Engine::CullCamera", (const void*)&CullCamera);
+    scripting_add_internal_call("DerudTesting.Engine::CullingGroupCount", (const void*)&CullingGroupCount);
 }
 
 InternalCallRegistration sCameraHostCalls(&RegisterCameraHostCalls);

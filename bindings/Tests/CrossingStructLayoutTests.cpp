@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "bindings/TextureBindings.h"
 #include "bindings/WebCamTextureBindings.h"
@@ -65,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_BufferPtr", offsetof(ScriptingRenderBuffer, m_BufferPtr)}}},
         // 16 bytes here: the name reference is pointer-sized, the flags follow at offset 8.
         MirrorCase{"VuzerAroved", "WebCamDevice", sizeof(MonoWebCamDevice),
-                   {{"m_Name", offsetof(MonoWebCamDevice, m_Name)}, {"m_Flags", offsetof(MonoWebCamDevice, m_Flags)}}}),
+                   {{"m_Name", offsetof(MonoWebCamDevice, m_Name)}, {"m_Flags", offsetof(MonoWebCamDevice, m_Flags)}}},
+        // Read by the script side through a pointer into the engine's event buffer.
+        MirrorCase{"VuzerAroved", "CullingGroupEvent", sizeof(CullingGroupEvent),
+                   {{"m_Index", offsetof(CullingGroupEvent, m_Index)},
+                    {"m_PrevState", offsetof(CullingGroupEvent, m_PrevState)},
+                    {"m_ThisState", offsetof(CullingGroupEvent, m_ThisState)}}},
+        // The culling jobs read the script's sphere array in place as (centre, radius).
+        MirrorCase{"VuzerAroved", "BoundingSphere", sizeof(Vector4f), {{"position", 0}, {"radius", 12}}}),
     CaseName);
 
 TEST(CrossingStructLayout, RenderBufferIsSixteenBytesWithThePointerAtEight)

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Camera/Culling/CullDynamicScene.h"
+#include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -192,6 +193,11 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     params.cullLights = (request.cullFlag & kCullFlagNeedsLighting) != 0;
     params.isForwardPath = results.renderPath == kRenderPathForward;
     params.renderPath = results.renderPath;
+
+    // Culling groups hear about this camera before its renderers are culled; their script
+    // callbacks run here, inside the cull.
+    if (CullingGroupManager* groups = CullingGroupManager::s_CullingGroupManager)
+        groups->CullAndSendEvents(params, GetInstanceID(), JobFence());
 
     RendererScene& scene = GetRendererScene();
     Renderer::UpdateAllRenderersInternal(false);

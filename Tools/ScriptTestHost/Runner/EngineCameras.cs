@@ -45,5 +45,9 @@ namespace DerudTesting
         // Culls the camera now (its OnPreCull message and Camera.onPreCull run).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void CullCamera(Camera camera);
+
+        // Enabled culling groups in the engine's manager.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CullingGroupCount();
     }
 }

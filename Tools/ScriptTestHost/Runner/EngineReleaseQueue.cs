@@ -9,5 +9,9 @@ namespace DerudTesting
         // Releases queued by finalisers that the main thread has not yet applied.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int QueuedMainThreadReleases();
+
+        // Applies them now, as the player loop does once a frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrainMainThreadReleases();
     }
 }

@@ -7,21 +7,16 @@
 
 #include "Runtime/Camera/Culling/CullDynamicScene.h"
 #include "Runtime/Camera/Culling/CullingLoops.h"
+#include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 namespace
 {
-BaseRenderer* const kSomeRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(0x1000));
+using cullingtest::BoxFrustum;
+using cullingtest::JobQueueScope;
 
-// A box frustum |x|, |y|, |z| <= 10 as six inward planes.
-void BoxFrustum(SceneCullingParameters& params)
-{
-    const Plane planes[6] = {Plane(1, 0, 0, 10), Plane(-1, 0, 0, 10), Plane(0, 1, 0, 10),
-                             Plane(0, -1, 0, 10), Plane(0, 0, 1, 10), Plane(0, 0, -1, 10)};
-    SetCullingPlanes(params, planes, 6);
-    params.cullingMask = 0xFFFFFFFFu;
-}
+BaseRenderer* const kSomeRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(0x1000));
 
 struct RandomScene
 {
@@ -77,20 +72,6 @@ std::vector<int> Culled(const SceneCullingParameters& params, CullingOutput& out
     return std::vector<int>(output.visible[set].indices, output.visible[set].indices + output.visible[set].size);
 }
 
-class JobQueueScope
-{
-public:
-    explicit JobQueueScope(int workers)
-    {
-        if (workers > 0)
-            CreateJobQueue("Derud Job System", "Worker Thread", workers);
-    }
-    ~JobQueueScope()
-    {
-        if (JobQueueCreated())
-            DestroyJobQueue();
-    }
-};
 }
 
 TEST(CullingLoops, RandomBoxesAgreeWithBruteForcePlaneTests)
