@@ -157,6 +157,61 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_pixelRect(ref Rect value);
 
+        // The render texture the camera draws into; null for the screen.
+        public extern RenderTexture targetTexture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
+        {
+            SetTargetBuffersImpl(ref colorBuffer, ref depthBuffer);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetTargetBuffersImpl(ref RenderBuffer color, ref RenderBuffer depth);
+
+        // 1 to 8 colour buffers; the array is passed as it is.
+        public void SetTargetBuffers(RenderBuffer[] colorBuffer, RenderBuffer depthBuffer)
+        {
+            SetTargetBuffersMRTImpl(colorBuffer, ref depthBuffer);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetTargetBuffersMRTImpl(RenderBuffer[] color, ref RenderBuffer depth);
+
+        // A script render with every object drawn through the shader's sub-shader whose tag value
+        // matches the object's (every object through the first sub-shader for an empty tag); the
+        // pre-render, post-render and GUI-layer callbacks are skipped.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RenderWithShader(Shader shader, string replacementTag);
+
+        // The same replacement for the camera's own renders from now on.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetReplacementShader(Shader shader, string replacementTag);
+
+        public void ResetReplacementShader() { INTERNAL_CALL_ResetReplacementShader(this); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_ResetReplacementShader(Camera self);
+
+        // All six faces (mask 63), or the faces whose bits 0 to 5 are set.
+        public bool RenderToCubemap(RenderTexture rt)
+        {
+            return Internal_RenderToCubemapRT(rt, 63);
+        }
+
+        public bool RenderToCubemap(RenderTexture rt, int faceMask)
+        {
+            return Internal_RenderToCubemapRT(rt, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_RenderToCubemapRT(RenderTexture rt, int faceMask);
+
         public extern int pixelWidth
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -18,7 +18,10 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "bindings/TextureBindings.h"
 
 namespace
 {
@@ -210,6 +213,102 @@ void RenderDontRestore(ScriptingCameraPtr self)
 {
     if (Camera* camera = self.GetReference())
         camera->StandaloneRender(kRenderFlagStandalone | kRenderFlagDontRestoreRenderState, nullptr, std::string());
+}
+
+// ---- target texture and buffers, cube renders -----------------------------------------------
+
+ScriptingObject* GetTargetTexture(ScriptingCameraPtr self)
+{
+    Camera* camera = self.GetReference();
+    if (camera == nullptr)
+        return nullptr;
+    RenderTexture* texture = camera->GetTargetTexture();
+    return texture != nullptr ? Scripting::ScriptingWrapperFor(texture) : nullptr;
+}
+
+void SetTargetTexture(ScriptingCameraPtr self, ReadOnlyScriptingObjectOfType<RenderTexture> texture)
+{
+    if (Camera* camera = self.GetReference())
+        camera->SetTargetTexture(texture.GetPtr());
+}
+
+// The buffers as the camera takes them: a surface a render texture still owns with that texture,
+// the device's back-buffer surface (instance id 0) with none. A stale buffer names no surface.
+void ResolveTargetBuffer(const ScriptingRenderBuffer& buffer, RenderSurfaceHandle& surface, RenderTexture*& texture)
+{
+    surface = RenderSurfaceHandle(RenderBufferSurface(buffer));
+    texture = buffer.m_RenderTextureInstanceID != 0
+                  ? dynamic_cast<RenderTexture*>(Object::IDToPointer(buffer.m_RenderTextureInstanceID))
+                  : nullptr;
+    if (!surface.IsValid())
+        texture = nullptr;
+}
+
+void SetTargetBuffers(Camera& camera, const ScriptingRenderBuffer* colors, int count, const ScriptingRenderBuffer& depth)
+{
+    RenderSurfaceHandle colorSurfaces[Camera::kMaxColorBuffers];
+    RenderTexture* colorTextures[Camera::kMaxColorBuffers] = {};
+    for (int i = 0; i < count; ++i)
+        ResolveTargetBuffer(colors[i], colorSurfaces[i], colorTextures[i]);
+    RenderSurfaceHandle depthSurface;
+    RenderTexture* depthTexture = nullptr;
+    ResolveTargetBuffer(depth, depthSurface, depthTexture);
+    camera.SetTargetBuffersScript(count, colorSurfaces, colorTextures, depthSurface, depthTexture);
+}
+
+void SetTargetBuffersImpl(ScriptingCameraPtr self, const ScriptingRenderBuffer& color, const ScriptingRenderBuffer& depth)
+{
+    if (Camera* camera = self.GetReference())
+        SetTargetBuffers(*camera, &color, 1, depth);
+}
+
+void SetTargetBuffersMRTImpl(ScriptingCameraPtr self, ScriptingArray* colors, const ScriptingRenderBuffer& depth)
+{
+    Camera* camera = self.GetReference();
+    if (camera == nullptr)
+        return;
+    const uintptr_t count = scripting_array_length_safe(colors);
+    if (count < 1 || count > (uintptr_t)Camera::kMaxColorBuffers)
+    {
+        DebugStringToFile("Invalid color buffer count for SetTargetBuffers", 0, "", 0, kLogModeError);
+        return;
+    }
+    // Elements at the runtime's own stride: 16 bytes here, the surface pointer-sized.
+    const auto* elements = static_cast<const ScriptingRenderBuffer*>(
+        scripting_array_element_ptr(colors, 0, (int)sizeof(ScriptingRenderBuffer)));
+    SetTargetBuffers(*camera, elements, (int)count, depth);
+}
+
+bool Internal_RenderToCubemapRT(ScriptingCameraPtr self, ReadOnlyScriptingObjectOfType<RenderTexture> texture, int faceMask)
+{
+    Camera* camera = self.GetReference();
+    if (camera == nullptr)
+        return false;
+    RenderTexture* target = texture.GetPtr();
+    if (target == nullptr)
+    {
+        ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
+        return false;
+    }
+    return camera->StandaloneRenderToCubemap(target, faceMask, nullptr, nullptr);
+}
+
+void RenderWithShader(ScriptingCameraPtr self, ReadOnlyScriptingObjectOfType<Shader> shader, ICallString tag)
+{
+    if (Camera* camera = self.GetReference())
+        camera->StandaloneRender(kRenderFlagStandalone, shader.GetPtr(), tag.AsUTF8());
+}
+
+void SetReplacementShader(ScriptingCameraPtr self, ReadOnlyScriptingObjectOfType<Shader> shader, ICallString tag)
+{
+    if (Camera* camera = self.GetReference())
+        camera->SetReplacementShader(shader.GetPtr(), tag.AsUTF8());
+}
+
+void ResetReplacementShader(ScriptingCameraPtr self)
+{
+    if (Camera* camera = self.GetReference())
+        camera->SetReplacementShader(nullptr, std::string());
 }
 
 void SetupCurrent(ScriptingCameraPtr cameraObject)
@@ -482,6 +581,14 @@ const CameraInternalCall kCameraInternalCalls[] = {
     DERUD_CAMERA_ICALL("GetAllCameras", GetAllCamerasInto),
     DERUD_CAMERA_ICALL("get_PreviewCullingLayer", GetPreviewCullingLayer),
     DERUD_CAMERA_ICALL("Render", Render),
+    DERUD_CAMERA_ICALL("RenderWithShader", RenderWithShader),
+    DERUD_CAMERA_ICALL("SetReplacementShader", SetReplacementShader),
+    DERUD_CAMERA_ICALL("INTERNAL_CALL_ResetReplacementShader", ResetReplacementShader),
+    DERUD_CAMERA_ICALL("get_targetTexture", GetTargetTexture),
+    DERUD_CAMERA_ICALL("set_targetTexture", SetTargetTexture),
+    DERUD_CAMERA_ICALL("SetTargetBuffersImpl", SetTargetBuffersImpl),
+    DERUD_CAMERA_ICALL("SetTargetBuffersMRTImpl", SetTargetBuffersMRTImpl),
+    DERUD_CAMERA_ICALL("Internal_RenderToCubemapRT", Internal_RenderToCubemapRT),
     DERUD_CAMERA_ICALL("RenderDontRestore", RenderDontRestore),
     DERUD_CAMERA_ICALL("SetupCurrent", SetupCurrent),
     DERUD_CAMERA_ICALL("CopyFrom", CopyFrom),

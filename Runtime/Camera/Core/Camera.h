@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -17,6 +18,7 @@
 struct MessageData;
 class RenderTexture;
 class Shader;
+class Texture;
 class Transform;
 struct CullResults;
 struct CameraCullingParameters;
@@ -78,6 +80,11 @@ extern DuvoraDod::FastPropertyName kSLPropCameraDepthTexture;
 extern DuvoraDod::FastPropertyName kSLPropCameraDepthNormalsTexture;
 extern DuvoraDod::FastPropertyName kSLPropLastCameraDepthTexture;
 extern DuvoraDod::FastPropertyName kSLPropLastCameraDepthNormalsTexture;
+
+// "Hidden/Camera-DepthNormalTexture" from the script mapper when the device supports it, else
+// null (the camera then makes no depth-normals texture).
+extern const char* const kCameraDepthNormalsShaderName;
+Shader* GetCameraDepthNormalsTextureShader();
 extern DuvoraDod::FastPropertyName kSLPropReflection;
 void InitializeCameraShaderKeywords();
 
@@ -291,6 +298,10 @@ public:
     // the caller's target, viewport and matrices unless kRenderFlagDontRestoreRenderState; the
     // caller's current camera stays current.
     void StandaloneRender(int flags, Shader* replacement, const std::string& tag);
+    // The faces of faceMask (bit i: face i, +X -X +Y -Y +Z -Z) of a readable ARGB32 or RGB24
+    // Cubemap or a cube render texture, from the camera's position with a 90 degree view; false
+    // (with the refusal logged) for anything else. Every face is culled with the callback.
+    bool StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCullCallback cullCallback, void* userData);
     // Camera.SetupCurrent: the camera becomes current and sets up its target, viewport and
     // matrices for drawing outside a render (nothing more without a valid device).
     void StandaloneSetup(ShaderPassContext& context);

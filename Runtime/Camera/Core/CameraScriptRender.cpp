@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Core/Camera.h"
 
+#include "Runtime/Camera/Core/CameraScriptRenderState.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -7,34 +8,6 @@
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-
-namespace
-{
-// The caller's render state around a script render: active target, viewport and matrices.
-class SavedRenderState
-{
-public:
-    explicit SavedRenderState(GfxDevice& device)
-        : m_Device(device), m_Active(RenderTexture::GetActive(0)), m_Viewport(device.GetViewport()),
-          m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
-    {
-    }
-    void Restore()
-    {
-        RenderTexture::SetActive(m_Active);
-        m_Device.SetViewport(m_Viewport);
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetViewMatrix(m_View);
-        m_Device.SetWorldMatrix(m_World);
-    }
-
-private:
-    GfxDevice& m_Device;
-    RenderTexture* m_Active;
-    RectInt m_Viewport;
-    Matrix4x4f m_World, m_View, m_Projection;
-};
-}
 
 void Camera::StandaloneRender(int flags, Shader* replacement, const std::string& tag)
 {
@@ -47,7 +20,7 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
         return;
     }
     GfxDevice& device = GetGfxDevice();
-    SavedRenderState saved(device);
+    ScriptRenderState saved(device);
     manager.UpdateAllRenderers();
     manager.SetCurrentCamera(this);
     GlobalCallbacks::Get().cameraStandaloneRender.Invoke(this);

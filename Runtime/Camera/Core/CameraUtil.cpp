@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
@@ -62,6 +64,28 @@ void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView,
     device.SetProjectionMatrix(m);
     if (setIdentityView)
         device.SetViewMatrix(Matrix4x4f::identity);
+}
+
+void DrawFullScreenTexture(Texture& source, Derud::Material& material, ShaderPassContext& context)
+{
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material.SetTexture(mainTex, &source);
+    GfxDevice& device = GetGfxDevice();
+    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    if (const ChannelAssigns* channels = material.SetPassSlow(0, context, 0))
+    {
+        device.ImmediateBegin(kPrimitiveQuads, channels);
+        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners)
+        {
+            device.ImmediateTexCoordAll(c[0], c[1], 0);
+            device.ImmediateVertex(c[0], c[1], 0);
+        }
+        device.ImmediateEnd();
+    }
+    material.SetTexture(mainTex, nullptr);
 }
 
 void LoadFullScreenOrthoMatrix(float nearPlane, float farPlane, bool noOffset, GfxDevice& device)

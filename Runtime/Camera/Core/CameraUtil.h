@@ -7,6 +7,12 @@
 
 class GfxDevice;
 class Camera;
+class Texture;
+struct ShaderPassContext;
+namespace Derud
+{
+class Material;
+}
 
 // Camera utilities shared by every renderer that draws in pixels or full-screen. Main thread
 // (they use the device), except the pure conversions and plane extraction, which any thread may
@@ -21,6 +27,10 @@ void CalcPixelMatrix(const Rectf& r, Matrix4x4f& out);
 void ApplyTexelOffsetsToPixelMatrix(bool invert, Matrix4x4f& m, bool backBuffer);
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView, bool invert);
 void LoadFullScreenOrthoMatrix(float nearPlane, float farPlane, bool noOffset, GfxDevice& device);
+// Draws source over the whole active target through the material's first pass with source as
+// its _MainTex (full-screen orthographic projection, identity view and world matrices); the
+// material's _MainTex is cleared afterwards. Main thread.
+void DrawFullScreenTexture(Texture& source, Derud::Material& material, ShaderPassContext& context);
 void SetupPixelCorrectCoordinates();
 void SetGLViewport(const Rectf& r);
 inline Rectf ApplyViewportOffsetIfNeeded(GfxDevice&, const Rectf& rect) { return rect; }

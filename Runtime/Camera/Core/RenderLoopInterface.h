@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "Runtime/Camera/Core/CullResults.h"
+
 // The camera's door to its render loop. The render loops (Runtime/Camera/RenderLoops) stand
 // above the camera and define these; the camera owns the loop they create. Main thread.
 
@@ -7,7 +11,8 @@ class Camera;
 class RenderLoop;
 class ImageFilters;
 class RenderTexture;
-struct CullResults;
+class Shader;
+struct ShaderPassContext;
 
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
@@ -19,3 +24,11 @@ void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool s
 void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaque);
 // Releases the loop's temporary buffers after the camera rendered.
 void CleanupAfterRenderLoop(RenderLoop& loop);
+
+// The depth passes of the camera's depth textures (ReplacementPasses.h), into the active target
+// with the camera's projection already set: the opaque nodes' shadow-caster passes; every
+// node through the replacement shader's sub-shader whose tag value matches its shader's.
+void RenderSceneDepthPass(const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data, bool restrictBatching,
+                          ShaderPassContext& context);
+void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shader* shader, const std::string& tag,
+                                  ShaderPassContext& context);

@@ -31,8 +31,8 @@ float SortDistance(const RenderLoopContext& context, const AABB& bounds)
                context.worldToCamera.Get(2, 2) * c.z + context.worldToCamera.Get(2, 3);
     return -SqrMagnitude(c - context.cameraPosition);
 }
+}
 
-// The first sub-shader of the replacement whose tag has the object's value; -1 to skip it.
 int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag)
 {
     if (replacement == nullptr)
@@ -44,7 +44,6 @@ int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID,
     if (value < 0)
         return -1;
     return replacement->GetSubShaderWithTagValue(tagID, value);
-}
 }
 
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)

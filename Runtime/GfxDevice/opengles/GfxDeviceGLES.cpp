@@ -339,8 +339,10 @@ void GfxDeviceGLES::ApplyRasterState(const DeviceRasterState* state)
     if (!c || raster->cullMode != c->cullMode)
     {
         CullMode mode = CullMode(raster->cullMode);
-        // Mirrored transforms and the user's flip swap which faces count as front.
-        if ((m_Backface != m_UserBackfaceMode) && (mode == kCullFront || mode == kCullBack))
+        // Mirrored transforms and the user's flip swap which faces count as front, and so does an
+        // inverted projection (render textures): its y flip reverses every triangle's winding.
+        const bool flipped = (m_Backface != m_UserBackfaceMode) != GetInvertProjectionMatrix();
+        if (flipped && (mode == kCullFront || mode == kCullBack))
             mode = mode == kCullFront ? kCullBack : kCullFront;
         m_Api.SetCullMode(mode);
     }
@@ -387,6 +389,16 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
     if (m_UserBackfaceMode == enable)
         return;
     m_UserBackfaceMode = enable;
+    m_CurrentRaster = nullptr;
+    if (m_RequestedRaster)
+        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+}
+
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == GetInvertProjectionMatrix())
+        return;
+    GfxDevice::SetInvertProjectionMatrix(enable);
     m_CurrentRaster = nullptr;
     if (m_RequestedRaster)
         ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));

@@ -63,6 +63,7 @@ public:
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
+    void SetInvertProjectionMatrix(bool enable) override;
     void SetForceCullMode(CullMode mode) override;
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }

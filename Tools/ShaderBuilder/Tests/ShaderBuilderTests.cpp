@@ -93,6 +93,7 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit"},
         {"Font.shader", "GUI/Text Shader"},
         {"Sprites-Default.shader", "Sprites/Default"},
+        {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
     };
     std::map<std::string, std::string> found;
     std::vector<std::string> byNameOnly;

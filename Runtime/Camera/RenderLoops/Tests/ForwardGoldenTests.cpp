@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
+#include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -24,71 +25,9 @@ namespace
 {
 using gles_scene_test::Name;
 
-// A mesh drawn by a renderer of the render interface alone: the loops' view of a mesh renderer.
-class TestMeshRenderer : public BaseRenderer
-{
-public:
-    TestMeshRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world)
-        : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material), m_World(world)
-    {
-    }
-    void Render(int subset, const ChannelAssigns& channels) override
-    {
-        ++renders;
-        MeshBuffers buffers;
-        if (!m_Mesh->GetMeshBuffers(buffers, channels.GetSourceMap()))
-            return;
-        const DrawBuffersRange range = m_Mesh->GetSubMeshDrawBuffersRange((uint32_t)subset, false);
-        GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
-                                   buffers.vertexDecl, channels);
-    }
-    bool AllowsBatching() const override { return true; }
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 1; }
-    PPtr<Derud::Material> GetMaterial(int) const override { return PPtr<Derud::Material>(m_Material); }
-    void UpdateTransformInfo() override
-    {
-        m_TransformInfo.worldMatrix = m_World;
-        m_TransformInfo.localAABB = m_Mesh->GetBounds();
-        TransformAABB(m_Mesh->GetBounds(), m_World, m_TransformInfo.worldAABB);
-    }
-    int renders = 0;
-
-private:
-    Mesh* m_Mesh;
-    Derud::Material* m_Material;
-    Matrix4x4f m_World;
-};
-
-Mesh* MakeCube()
-{
-    Mesh* mesh = CreateObjectFromCode<Mesh>();
-    const Vector3f v[8] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, -0.5f),
-                           Vector3f(-0.5f, 0.5f, -0.5f), Vector3f(-0.5f, -0.5f, 0.5f), Vector3f(0.5f, -0.5f, 0.5f),
-                           Vector3f(0.5f, 0.5f, 0.5f),   Vector3f(-0.5f, 0.5f, 0.5f)};
-    mesh->SetVertices(v, 8);
-    const ColorRGBA32 white[8] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(230, 230, 230, 255), ColorRGBA32(200, 200, 200, 255),
-                                  ColorRGBA32(255, 255, 255, 255), ColorRGBA32(170, 170, 170, 255), ColorRGBA32(255, 255, 255, 255),
-                                  ColorRGBA32(140, 140, 140, 255), ColorRGBA32(255, 255, 255, 255)};
-    mesh->SetColors(white, 8);
-    // Counter-clockwise seen from outside.
-    const uint16_t faces[36] = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
-    mesh->SetIndices(faces, 36, 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
-Mesh* MakeQuad()
-{
-    Mesh* mesh = CreateObjectFromCode<Mesh>();
-    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(-0.5f, 0.5f, 0)};
-    mesh->SetVertices(v, 4);
-    const uint16_t faces[6] = {0, 1, 2, 0, 2, 3};
-    mesh->SetIndices(faces, 6, 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
-}
+using scene_test::MakeCube;
+using scene_test::MakeQuad;
+using scene_test::TestMeshRenderer;
 
 class ForwardGoldenTest : public gles_scene_test::GLESSceneTest
 {

@@ -2,7 +2,8 @@
 
 // The scene goldens' common ground: the OpenGL ES device on llvmpipe (EGL surfaceless, 128 x 128
 // back buffer), the object model, a headless screen of the same size, the render buffer manager,
-// and the content's shaders built as the data builder builds them. A frame renders every camera
+// and the content's shaders built as the data builder builds them (and found by name through a
+// script mapper, as the player finds them). A frame renders every camera
 // of the render manager; the capture is compared with a reference PNG (tolerance 2 per channel).
 // Test modules that use it define DERUD_CONTENT_DIR.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -83,6 +85,11 @@ protected:
         }
         for (BuiltShader& built : m_Built)
             ParseShaderIfNeeded(built.shader);
+        // Engine code finds its hidden shaders by name, as in the player.
+        m_Mapper = CreateObjectFromCode<ScriptMapper>();
+        for (BuiltShader& built : m_Built)
+            m_Mapper->AddShader(built.shader, built.declaredName);
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
     }
 
     void TearDown() override
@@ -92,6 +99,9 @@ protected:
             scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
         ReleaseRenderers();
         CleanupRenderBufferManager();
+        if (m_Mapper != nullptr)
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        m_Mapper = nullptr;
         m_Model.reset();
         ReleaseScreenManager();
         SetScreenManagerFactory(nullptr);
@@ -157,5 +167,6 @@ protected:
     std::unique_ptr<ScopedObjectModel> m_Model;
     std::vector<BuiltShader> m_Built;
     std::map<std::string, Shader*> m_ByName;
+    ScriptMapper* m_Mapper = nullptr;  // the content's shaders by name, while a test runs
 };
 } // namespace gles_scene_test
