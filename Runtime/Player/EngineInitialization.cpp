@@ -1,6 +1,8 @@
 #include "Runtime/Player/EngineInitialization.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -22,6 +24,8 @@
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -200,9 +204,46 @@ std::string PlayerLoadSettingsAndInput(const std::string& path)
     return std::string();
 }
 
+// The script runtime starts when the data folder carries the engine's assemblies ("Managed/
+// VuzerAroved.dll"), before any engine object: the assembly manager of the global managers opens
+// its list from that folder when it loads. A data folder without them runs with no scripts.
+// Scenes load on the loading thread, and reading a script component makes its script instance
+// there: the thread joins the runtime at its first step (once; the runtime lets the thread go
+// when it ends, after the loading thread is released and before the runtime stops).
+// The runtime's domain, taken on the main thread (a thread outside the runtime has none).
+static std::atomic<ScriptingDomain*> gScriptDomain{nullptr};
+
+static void AttachLoadingThreadToScriptRuntime()
+{
+    thread_local bool attached = false;
+    ScriptingDomain* domain = gScriptDomain.load();
+    if (attached || domain == nullptr || !IsScriptingRuntimeInitialized())
+        return;
+    attached = scripting_thread_attach(domain) != nullptr;
+}
+
+static bool StartScriptRuntimeForDataFolder(const std::string& dataFolder)
+{
+    std::error_code ignored;
+    const std::string managed = std::filesystem::absolute(AppendPathName(dataFolder, "Managed"), ignored).lexically_normal().string();
+    if (IsScriptingRuntimeInitialized() || !std::filesystem::is_regular_file(managed + "/VuzerAroved.dll", ignored))
+        return true;
+    if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), 0, nullptr))
+    {
+        gScriptDomain.store(scripting_domain_get());
+        static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime);
+        (void)registered;
+        return true;
+    }
+    printf_console("PlayerInitEngineNoGraphics: the script runtime did not start over %s\n", managed.c_str());
+    return false;
+}
+
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationContentsFolder)
 {
     GiveDebuggerChanceToAttachIfRequired();
+    if (!StartScriptRuntimeForDataFolder(dataFolder))
+        return false;
     File::SetCurrentDirectory(dataFolder);
     GetPlayerFiles().InitPathNamePersistentManager();
     AddPathRemapsForBuiltinResources(applicationContentsFolder);

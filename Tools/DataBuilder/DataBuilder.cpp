@@ -1,11 +1,14 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DataArchive.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -39,6 +42,15 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingSerializationCommands.h"
+#include "Runtime/Scripting/ScriptingSerializationTypes.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
@@ -78,8 +90,23 @@ struct FileContents
 
 // What a scene's game objects share: its assets file and the resource file beside it, which
 // holds the encoded data of the scene's clips.
+// The build's script assets: one per class, in "globalgamemanagers.assets" (loaded whole at
+// start-up, after the assembly manager opened the assemblies) and listed in the manager's
+// "m_Scripts". Null manager: the build has no scripts.
+struct ScriptAssets
+{
+    MonoManager* manager = nullptr;
+    FileContents* file = nullptr;
+    std::map<std::string, MonoScript*> byClass;   // "Assembly.dll:Namespace.Class"
+    // Game objects made inactive while their scripts were added, so no script code ran in the
+    // builder; their own flag is set again while the files are written.
+    std::vector<Derud::GameObject*> madeInactive;
+    std::string error;   // the first script that could not be made
+};
+
 struct SceneAssets
 {
+    ScriptAssets* scripts = nullptr;
     FileContents* file = nullptr;
     const std::vector<BuiltShader>* shaders = nullptr;
     std::string resourceName;
@@ -385,6 +412,222 @@ void AddText(const GameObjectDescription& description, Derud::GameObject& gameOb
     text->SetColor(ColorRGBA32(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3])));
 }
 
+void CollectAssemblyNames(const std::vector<GameObjectDescription>& objects, std::vector<std::string>& names)
+{
+    for (const GameObjectDescription& object : objects)
+    {
+        for (const ScriptDescription& script : object.scripts)
+        {
+            if (std::find(names.begin(), names.end(), script.assembly) == names.end())
+                names.push_back(script.assembly);
+        }
+        CollectAssemblyNames(object.children, names);
+    }
+}
+
+// Starts the script runtime over `managedFolder` and opens the engine assembly and every
+// assembly the scripts name (in order of first use) in the build's assembly manager, the list
+// the player opens in turn.
+// The assemblies the scripts of the description name, in order of first use.
+std::vector<std::string> ScriptAssemblyNames(const DataDescription& description)
+{
+    std::vector<std::string> names;
+    for (const SceneDescription& scene : description.scenes)
+        CollectAssemblyNames(scene.roots, names);
+    return names;
+}
+
+bool PrepareScriptAssemblies(const std::vector<std::string>& scriptAssemblies, const std::string& managedFolder, MonoManager& manager,
+                             std::string& error)
+{
+    if (!IsScriptingRuntimeInitialized() && !InitializeScriptingRuntimeFromMain(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr))
+    {
+        error = "the script runtime did not start over " + managedFolder;
+        return false;
+    }
+    std::vector<std::string> names = {"VuzerAroved.dll"};
+    for (const std::string& name : scriptAssemblies)
+    {
+        if (name != names[0])
+            names.push_back(name);
+    }
+    manager.SetAssemblyNames(names);
+    manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (manager.GetImageFromAssemblyIndex((int)i) == nullptr)
+        {
+            error = GetScriptingRuntimeDataFolder() + "/" + names[i] + ": the assembly cannot be opened";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The names of the fields the engine stores for the behaviour's class (its type tree).
+std::vector<std::string> StoredFieldNames(RezuZarozuzer& behaviour)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.BeginTransfer("Base", "Base", nullptr, kNoTransferFlags);
+    TransferScriptingObject(proxy, behaviour.GetInstance(), behaviour.GetClass(), behaviour.GetScriptCache());
+    proxy.EndTransfer();
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    return names;
+}
+
+// Sets one field of the script instance; the value must suit the field's type.
+bool SetScriptField(ScriptingObject* instance, ScriptingField* field, const ScriptFieldDescription& value, const std::string& where,
+                    std::string& error)
+{
+    using Kind = ScriptFieldDescription::Kind;
+    const int type = scripting_type_get_type(scripting_field_get_type(field));
+    const std::string what = where + ": field \"" + value.name + "\"";
+    switch (type)
+    {
+        case kElementI4:
+        {
+            if (value.kind != Kind::kInteger || value.integer < INT32_MIN || value.integer > INT32_MAX)
+            {
+                error = what + " is an int: it needs a whole number from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX);
+                return false;
+            }
+            int32_t v = (int32_t)value.integer;
+            scripting_field_set_value(instance, field, &v);
+            return true;
+        }
+        case kElementR4:
+        case kElementR8:
+        {
+            if (value.kind != Kind::kInteger && value.kind != Kind::kNumber)
+            {
+                error = what + " is a " + (type == kElementR4 ? "float" : "double") + ": it needs a number";
+                return false;
+            }
+            if (type == kElementR8)
+            {
+                double v = value.number;
+                scripting_field_set_value(instance, field, &v);
+                return true;
+            }
+            if (!(std::fabs(value.number) <= 3.4028234663852886e38))
+            {
+                error = what + " is a float: the number is out of its range";
+                return false;
+            }
+            float v = (float)value.number;
+            scripting_field_set_value(instance, field, &v);
+            return true;
+        }
+        case kElementBoolean:
+        {
+            if (value.kind != Kind::kBool)
+            {
+                error = what + " is a bool: it needs true or false";
+                return false;
+            }
+            // A managed bool is one byte.
+            uint8_t v = value.boolean ? 1 : 0;
+            scripting_field_set_value(instance, field, &v);
+            return true;
+        }
+        case kElementString:
+        {
+            if (value.kind != Kind::kString)
+            {
+                error = what + " is a string: it needs a string";
+                return false;
+            }
+            scripting_object_set_ref_field(instance, field, scripting_string_new(value.text.c_str()));
+            return true;
+        }
+        default:
+            error = what + " is of a kind the builder does not set (int, float, double, bool and string fields only)";
+            return false;
+    }
+}
+
+MonoScript* ScriptAssetFor(const ScriptDescription& description, ScriptingClass* klass, MadeObjects& made, ScriptAssets& scripts)
+{
+    const std::string key = description.assembly + ":" + description.FullClassName();
+    auto found = scripts.byClass.find(key);
+    if (found != scripts.byClass.end())
+        return found->second;
+    MonoScript* script = CreateMonoScriptFromScriptingType(klass);
+    made.Add(*script);
+    scripts.byClass[key] = script;
+    scripts.file->objects.push_back({script, (int64_t)scripts.file->objects.size() + 1});
+    scripts.manager->GetScripts().insert(PPtr<MonoScript>(script));
+    return script;
+}
+
+// One behaviour per description entry, with its enabled flag and fields. The game object is
+// inactive meanwhile (no Awake or OnEnable runs in the builder); ScriptAssets restores its flag
+// for the write.
+bool AddScripts(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, ScriptAssets& scripts,
+                std::string& error)
+{
+    if (description.scripts.empty())
+        return true;
+    if (scripts.manager == nullptr)
+    {
+        error = "'" + description.name + "': scripts need the assembly manager";
+        return false;
+    }
+    if (gameObject.IsSelfActive())
+    {
+        gameObject.Deactivate();
+        scripts.madeInactive.push_back(&gameObject);
+    }
+    ScriptingImage* engine = scripts.manager->GetImageFromAssemblyIndex(0);
+    ScriptingClass* behaviourClass = scripting_class_from_name(engine, "VuzerAroved", "RezuZarozuzer");
+    const std::vector<std::string>& assemblies = scripts.manager->GetAssemblyNames();
+    for (const ScriptDescription& entry : description.scripts)
+    {
+        const std::string where = "'" + description.name + "' script '" + entry.FullClassName() + "'";
+        const auto assembly = std::find(assemblies.begin(), assemblies.end(), entry.assembly);
+        ScriptingImage* image = assembly == assemblies.end()
+                                    ? nullptr
+                                    : scripts.manager->GetImageFromAssemblyIndex(int(assembly - assemblies.begin()));
+        ScriptingClass* klass = image != nullptr ? scripting_class_from_name(image, entry.nameSpace.c_str(), entry.className.c_str()) : nullptr;
+        if (klass == nullptr)
+        {
+            error = where + ": no such class in " + entry.assembly;
+            return false;
+        }
+        if (behaviourClass == nullptr || !scripting_class_is_subclass_of(klass, behaviourClass))
+        {
+            error = where + ": the class is not a script component (RezuZarozuzer)";
+            return false;
+        }
+        MonoScript* script = ScriptAssetFor(entry, klass, made, scripts);
+        std::string addError;
+        RezuZarozuzer* behaviour =
+            dynamic_pptr_cast<RezuZarozuzer>(AddComponentUnchecked(gameObject, CLASS_RezuZarozuzer, script, klass, &addError));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+        {
+            error = where + ": cannot be added" + (addError.empty() ? std::string() : ": " + addError);
+            return false;
+        }
+        behaviour->SetEnabled(entry.enabled);
+        const std::vector<std::string> stored = StoredFieldNames(*behaviour);
+        for (const ScriptFieldDescription& field : entry.fields)
+        {
+            ScriptingField* scriptField = scripting_class_get_field_from_name(klass, field.name.c_str());
+            if (scriptField == nullptr || std::find(stored.begin(), stored.end(), field.name) == stored.end())
+            {
+                error = where + ": the class has no stored field \"" + field.name + "\"";
+                return false;
+            }
+            if (!SetScriptField(behaviour->GetInstance(), scriptField, field, where, error))
+                return false;
+        }
+    }
+    return true;
+}
+
 Object* ProduceManager(int classID, MadeObjects& made)
 {
     Object* object = Object::Produce(classID);
@@ -506,6 +749,8 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddSprite(description, gameObject, made, assets);
     AddLine(description, gameObject, made, assets);
     AddText(description, gameObject);
+    if (assets.scripts != nullptr && assets.scripts->error.empty())
+        AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
@@ -604,7 +849,11 @@ bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const
     SerializedFileWriter writer(file.name);
     writer.SetInstanceIDTable(&table);
     for (const auto& [object, pathID] : file.objects)
-        writer.AddObject(*object, pathID);
+    {
+        // A behaviour's type is its class and its script: each script's fields get a type tree.
+        const RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(object);
+        writer.AddObject(*object, pathID, behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0);
+    }
     const std::string path = folder + "/" + (file.diskName.empty() ? file.name : file.diskName);
     if (!writer.WriteToFile(path))
     {
@@ -694,16 +943,30 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         made.Add(*shader.shader);
     std::optional<ParsedShadersScope> parsed(std::in_place, shaders);
     std::vector<FileContents> files;
+    files.reserve(3 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
     files.push_back({kGlobalGameManagersPath, {}});
     if (!CollectGlobalManagers(description, options, shaders, made, files.back(), error))
         return false;
+    ScriptAssets scripts;
+    const std::vector<std::string> scriptAssemblies = ScriptAssemblyNames(description);
+    if (!scriptAssemblies.empty())
+    {
+        scripts.manager = GetMonoManagerPtr();
+        if (scripts.manager == nullptr)
+        {
+            error = "scripts need the assembly manager, which is not part of this build";
+            return false;
+        }
+        if (!PrepareScriptAssemblies(scriptAssemblies, outputFolder + "/Managed", *scripts.manager, error))
+            return false;
+    }
     if (!options.writeGlobalGameManagers)
         files.pop_back();
     files.push_back({kGlobalGameManagersAssetPath, {}});
     if (options.writePreloadData)
         CollectPreloadData(made, files.back());
+    scripts.file = &files.back();
     std::vector<SceneAssets> sceneAssets(description.scenes.size());
-    files.reserve(files.size() + 2 * description.scenes.size());   // SceneAssets point into it
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
         files.push_back({Format("level%d", (int)i), {}});
@@ -713,7 +976,13 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         sceneAssets[i].file = &files.back();
         sceneAssets[i].resourceName = Format("sharedassets%d.resource", (int)i);
         sceneAssets[i].shaders = &shaders;
+        sceneAssets[i].scripts = &scripts;
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
+        if (!scripts.error.empty())
+        {
+            error = description.scenes[i].path + ": " + scripts.error;
+            return false;
+        }
     }
     for (const SceneAssets& assets : sceneAssets)
     {
@@ -755,12 +1024,17 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         for (const auto& [object, pathID] : file.objects)
             table.Add(object->GetInstanceID(), file.name, pathID);
     }
+    // Saved with the flag their description gives; set back before the clean-up walks them.
+    for (Derud::GameObject* gameObject : scripts.madeInactive)
+        gameObject->SetSelfActiveFlagInternal(true);
     bool written = true;
     for (const FileContents& file : files)
     {
         if (written && !WriteFile(file, table, outputFolder, error))
             written = false;
     }
+    for (Derud::GameObject* gameObject : scripts.madeInactive)
+        gameObject->SetSelfActiveFlagInternal(false);
     fault.Undo();
     if (!written)
         return false;

@@ -326,6 +326,150 @@ bool ParseText(const rapidjson::Value& value, const std::string& where, TextDesc
     return true;
 }
 
+// A dotted name part: letters, digits and underscores, not starting with a digit.
+bool IsIdentifier(const std::string& text)
+{
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9'))
+        return false;
+    for (char c : text)
+    {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// "Namespace.Inner.Class" into namespace and class; every dotted part an identifier.
+bool SplitClassName(const std::string& full, std::string& nameSpace, std::string& className)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = full.find('.', start);
+        if (!IsIdentifier(full.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const size_t dot = full.rfind('.');
+    nameSpace = dot == std::string::npos ? std::string() : full.substr(0, dot);
+    className = dot == std::string::npos ? full : full.substr(dot + 1);
+    return true;
+}
+
+// An assembly is named by a bare file name of the "Managed" folder: no folder part, so a
+// description cannot make the build open files elsewhere.
+bool IsAssemblyFileName(const std::string& name)
+{
+    const std::string suffix = ".dll";
+    return name.size() > suffix.size() && name.size() <= ScriptDescription::kMaxNameLength &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name[0] != '.' && name.find('\0') == std::string::npos;
+}
+
+bool ParseScriptField(const std::string& name, const rapidjson::Value& value, const std::string& where, ScriptFieldDescription& out,
+                      std::string& error)
+{
+    out.name = name;
+    if (value.IsBool())
+    {
+        out.kind = ScriptFieldDescription::Kind::kBool;
+        out.boolean = value.GetBool();
+    }
+    else if (value.IsInt64())
+    {
+        out.kind = ScriptFieldDescription::Kind::kInteger;
+        out.integer = value.GetInt64();
+        out.number = double(out.integer);
+    }
+    else if (value.IsNumber())
+    {
+        out.kind = ScriptFieldDescription::Kind::kNumber;
+        out.number = value.GetDouble();
+    }
+    else if (value.IsString() && value.GetStringLength() <= ScriptDescription::kMaxStringLength)
+    {
+        out.kind = ScriptFieldDescription::Kind::kString;
+        out.text.assign(value.GetString(), value.GetStringLength());
+    }
+    else
+    {
+        error = where + ": field \"" + name + "\" must be a number, true or false, or a string of at most " +
+                std::to_string(ScriptDescription::kMaxStringLength) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool ParseScript(const rapidjson::Value& value, const std::string& where, ScriptDescription& out, std::string& error)
+{
+    if (!value.IsObject() || !value.HasMember("class") || !value["class"].IsString() ||
+        value["class"].GetStringLength() > ScriptDescription::kMaxNameLength ||
+        !SplitClassName(std::string(value["class"].GetString(), value["class"].GetStringLength()), out.nameSpace, out.className))
+    {
+        error = where + ": every script needs a \"class\" \"Namespace.Class\" of identifiers (at most " +
+                std::to_string(ScriptDescription::kMaxNameLength) + " bytes)";
+        return false;
+    }
+    const std::string script = where + " script '" + out.FullClassName() + "'";
+    if (!value.HasMember("assembly") || !value["assembly"].IsString() ||
+        !IsAssemblyFileName(std::string(value["assembly"].GetString(), value["assembly"].GetStringLength())))
+    {
+        error = script + ": \"assembly\" must be a file name \"Name.dll\" of the Managed folder";
+        return false;
+    }
+    out.assembly = value["assembly"].GetString();
+    if (!ReadBool(value, "enabled", script, out.enabled, error))
+        return false;
+    if (!value.HasMember("fields"))
+        return true;
+    const rapidjson::Value& fields = value["fields"];
+    if (!fields.IsObject() || fields.MemberCount() > ScriptDescription::kMaxFields)
+    {
+        error = script + ": \"fields\" must be an object of at most " + std::to_string(ScriptDescription::kMaxFields) + " fields";
+        return false;
+    }
+    for (const auto& member : fields.GetObject())
+    {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        if (!IsIdentifier(name))
+        {
+            error = script + ": field name \"" + name + "\" is not an identifier";
+            return false;
+        }
+        for (const ScriptFieldDescription& earlier : out.fields)
+        {
+            if (earlier.name == name)
+            {
+                error = script + ": field \"" + name + "\" is given twice";
+                return false;
+            }
+        }
+        out.fields.emplace_back();
+        if (!ParseScriptField(name, member.value, script, out.fields.back(), error))
+            return false;
+    }
+    return true;
+}
+
+bool ParseScripts(const rapidjson::Value& value, const std::string& where, std::vector<ScriptDescription>& out, std::string& error)
+{
+    if (!value.IsArray() || value.Size() > ScriptDescription::kMaxScriptsPerObject)
+    {
+        error = where + ": \"scripts\" must be an array of at most " + std::to_string(ScriptDescription::kMaxScriptsPerObject) +
+                " scripts";
+        return false;
+    }
+    for (const rapidjson::Value& script : value.GetArray())
+    {
+        out.emplace_back();
+        if (!ParseScript(script, where, out.back(), error))
+            return false;
+    }
+    return true;
+}
+
 // Nesting is bounded so a hostile description cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
@@ -369,6 +513,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("line") && !ParseLine(value["line"], where, out.line, error))
         return false;
     if (value.HasMember("text") && !ParseText(value["text"], where, out.text, error))
+        return false;
+    if (value.HasMember("scripts") && !ParseScripts(value["scripts"], where, out.scripts, error))
         return false;
     if (value.HasMember("children"))
     {

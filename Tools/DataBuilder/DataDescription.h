@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,44 @@ struct TextDescription
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// A script component: "scripts": [{"class": "Namespace.Class", "assembly": "Name.dll",
+// "enabled": true, "fields": {"count": 3, "speed": 1.5, "loud": true, "title": "..."}}]. The class
+// is looked up in the named assembly of the data folder's "Managed" folder when the build runs;
+// each field value must suit the script field of that name (integers for integer fields, any
+// number for float fields, true/false, strings). Bounds keep a hostile description small.
+struct ScriptFieldDescription
+{
+    enum class Kind
+    {
+        kInteger,
+        kNumber,
+        kBool,
+        kString,
+    };
+    std::string name;
+    Kind kind = Kind::kInteger;
+    int64_t integer = 0;
+    double number = 0.0;
+    bool boolean = false;
+    std::string text;
+};
+
+struct ScriptDescription
+{
+    static constexpr size_t kMaxScriptsPerObject = 64;
+    static constexpr size_t kMaxFields = 256;
+    static constexpr size_t kMaxNameLength = 256;
+    static constexpr size_t kMaxStringLength = 4096;
+    std::string nameSpace;   // empty for a class outside any namespace
+    std::string className;
+    std::string assembly;    // a file name of the "Managed" folder, "Name.dll"
+    bool enabled = true;
+    std::vector<ScriptFieldDescription> fields;
+
+    // "Namespace.Class" (the class name alone without a namespace).
+    std::string FullClassName() const { return nameSpace.empty() ? className : nameSpace + "." + className; }
+};
+
 struct GameObjectDescription
 {
     std::string name;
@@ -124,6 +163,7 @@ struct GameObjectDescription
     LineDescription line;
     SpriteDescription sprite;
     TextDescription text;
+    std::vector<ScriptDescription> scripts;
 };
 
 struct SceneDescription

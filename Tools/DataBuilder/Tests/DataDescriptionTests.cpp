@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Tools/DataBuilder/DataDescription.h"
 
@@ -187,6 +189,110 @@ TEST(DataDescriptionTest, TextsAreReadAndBadOnesRefusedWithTheObjectAndTheField)
         SceneDescription bad;
         EXPECT_FALSE(ParseSceneDescription(c.json, "t.json", bad, error)) << c.json.substr(0, 80);
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json.substr(0, 80) << " gave: " << error;
+    }
+}
+}
+
+namespace
+{
+TEST(DataDescriptionTest, ScriptsAreReadWithTheirClassAssemblyAndFields)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [{"name": "Probe", "scripts": [
+        {"class": "Game.Probes.FieldProbe", "assembly": "Game.dll",
+         "fields": {"count": 7, "speed": 1.5, "loud": true, "title": "Hi", "big": 3000000000, "whole": 2.0}},
+        {"class": "Plain", "assembly": "Other.dll", "enabled": false}]}]})",
+                                      "s.json", scene, error))
+        << error;
+    const std::vector<ScriptDescription>& scripts = scene.roots[0].scripts;
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0].nameSpace, "Game.Probes");
+    EXPECT_EQ(scripts[0].className, "FieldProbe");
+    EXPECT_EQ(scripts[0].FullClassName(), "Game.Probes.FieldProbe");
+    EXPECT_EQ(scripts[0].assembly, "Game.dll");
+    EXPECT_TRUE(scripts[0].enabled);
+    using Kind = ScriptFieldDescription::Kind;
+    const struct
+    {
+        const char* name;
+        Kind kind;
+    } expected[] = {{"count", Kind::kInteger}, {"speed", Kind::kNumber}, {"loud", Kind::kBool},
+                    {"title", Kind::kString},  {"big", Kind::kInteger},  {"whole", Kind::kNumber}};
+    ASSERT_EQ(scripts[0].fields.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_EQ(scripts[0].fields[i].name, expected[i].name);
+        EXPECT_EQ(scripts[0].fields[i].kind, expected[i].kind) << expected[i].name;
+    }
+    EXPECT_EQ(scripts[0].fields[0].integer, 7);
+    EXPECT_DOUBLE_EQ(scripts[0].fields[1].number, 1.5);
+    EXPECT_TRUE(scripts[0].fields[2].boolean);
+    EXPECT_EQ(scripts[0].fields[3].text, "Hi");
+    EXPECT_EQ(scripts[0].fields[4].integer, 3000000000LL);
+    EXPECT_EQ(scripts[1].nameSpace, "");
+    EXPECT_EQ(scripts[1].FullClassName(), "Plain");
+    EXPECT_FALSE(scripts[1].enabled);
+    EXPECT_TRUE(scripts[1].fields.empty());
+}
+
+TEST(DataDescriptionTest, BadScriptsAreRefusedWithTheObjectAndTheFault)
+{
+    auto scene = [](const std::string& scripts) {
+        return R"({"path": "p", "gameObjects": [{"name": "A", "scripts": )" + scripts + "}]}";
+    };
+    auto one = [&](const std::string& script) { return scene("[" + script + "]"); };
+    std::string manyScripts = "[";
+    for (size_t i = 0; i <= ScriptDescription::kMaxScriptsPerObject; ++i)
+        manyScripts += std::string(i ? "," : "") + R"({"class": "C", "assembly": "A.dll"})";
+    manyScripts += "]";
+    std::string manyFields = "{";
+    for (size_t i = 0; i <= ScriptDescription::kMaxFields; ++i)
+        manyFields += std::string(i ? "," : "") + "\"f" + std::to_string(i) + "\": 1";
+    manyFields += "}";
+    const std::string longText(ScriptDescription::kMaxStringLength + 1, 'x');
+    const std::string longClass(ScriptDescription::kMaxNameLength + 1, 'C');
+    const struct
+    {
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {scene(R"({"class": "C"})"), "s.json: 'A': \"scripts\" must be an array of at most 64 scripts"},
+        {scene(manyScripts), "s.json: 'A': \"scripts\" must be an array of at most 64 scripts"},
+        {one("3"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": 5, "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": "", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": "Game.", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": ".C", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": "Game..C", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": "Game.9C", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": "Game.C-D", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": ")" + longClass + R"(", "assembly": "A.dll"})"), "s.json: 'A': every script needs a \"class\""},
+        {one(R"({"class": "N.C"})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name \"Name.dll\""},
+        {one(R"({"class": "N.C", "assembly": 1})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name"},
+        {one(R"({"class": "N.C", "assembly": "A.exe"})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name"},
+        {one(R"({"class": "N.C", "assembly": ".dll"})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name"},
+        {one(R"({"class": "N.C", "assembly": "../A.dll"})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name"},
+        {one(R"({"class": "N.C", "assembly": "/tmp/A.dll"})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name"},
+        {one(R"({"class": "N.C", "assembly": "A\u0000.dll"})"), "s.json: 'A' script 'N.C': \"assembly\" must be a file name"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "enabled": 1})"), "s.json: 'A' script 'N.C': \"enabled\" must be true or false"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": []})"), "s.json: 'A' script 'N.C': \"fields\" must be an object of at most 256"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": )" + manyFields + "}"),
+         "s.json: 'A' script 'N.C': \"fields\" must be an object of at most 256"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": {"a b": 1}})"), "s.json: 'A' script 'N.C': field name \"a b\" is not an identifier"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": {"n": 1, "n": 2}})"), "s.json: 'A' script 'N.C': field \"n\" is given twice"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": {"n": null}})"), "s.json: 'A' script 'N.C': field \"n\" must be a number"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": {"n": [1]}})"), "s.json: 'A' script 'N.C': field \"n\" must be a number"},
+        {one(R"({"class": "N.C", "assembly": "A.dll", "fields": {"n": ")" + longText + R"("}})"),
+         "s.json: 'A' script 'N.C': field \"n\" must be a number, true or false, or a string of at most 4096 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        std::string error;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "s.json", bad, error)) << c.json.substr(0, 120);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json.substr(0, 120) << " gave: " << error;
     }
 }
 }

@@ -1,6 +1,7 @@
 // The data folder as the builder writes it, read back by the player in child processes (the run
 // time is process-wide, so every start-up and every build gets a process of its own). Folders
 // that are wrong on purpose drive the player's refusals with real files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -165,6 +166,51 @@ void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = f
     std::fprintf(stderr, "report: managers %d, game objects %d, transforms %d, frames %d, fixed steps %d\n",
                  report.managersLoaded, report.sceneGameObjects, report.sceneTransforms, report.framesRun, report.fixedSteps);
     std::_Exit(result);
+}
+
+// The project's description with its scenes replaced by one scene of script components, built
+// into a folder whose "Managed" holds the engine assembly and the test scripts (the builder
+// opens them from there, as the player does).
+void BuildScriptSceneAndExit(const std::string& folder, const std::string& sceneJson)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/Managed");
+    std::filesystem::copy_file(std::string(DERUD_MANAGED_DIR) + "/VuzerAroved.dll", folder + "/Managed/VuzerAroved.dll");
+    std::filesystem::copy_file(std::string(DERUD_TEST_ASSEMBLY_DIR) + "/DataBuilderTestScripts.dll",
+                               folder + "/Managed/DataBuilderTestScripts.dll");
+    DataDescription description;
+    std::string error;
+    SceneDescription scene;
+    if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error) || !ParseSceneDescription(sceneJson, "scripts.json", scene, error))
+    {
+        std::fprintf(stderr, "description: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    description.scenes = {scene};
+    bool built = false;
+    {
+        BuilderEngineScope engine;
+        built = BuildDataFolder(description, folder, DataBuildOptions(), error);
+    }
+    if (!built)
+        std::fprintf(stderr, "build: %s\n", error.c_str());
+    // A refused build leaves no data file behind (the copied assemblies are the test's own).
+    const bool leftFiles = std::filesystem::exists(folder + "/globalgamemanagers") || std::filesystem::exists(folder + "/level0");
+    std::fprintf(stderr, "data files left: %s\n", leftFiles ? "yes" : "no");
+    std::_Exit(built ? 0 : 3);
+}
+
+// One script scene's behaviours as a description writes them: one object with a field probe and
+// a disabled second class, another with the probe's class defaults.
+std::string ScriptScene(const std::string& probeFields)
+{
+    return R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+        {"name": "Probe", "position": [1, 2, 3], "scripts": [
+            {"class": "DerudTests.Built.FieldProbe", "assembly": "DataBuilderTestScripts.dll", "fields": )" +
+           probeFields + R"(},
+            {"class": "DerudTests.Built.QuietProbe", "assembly": "DataBuilderTestScripts.dll", "enabled": false,
+             "fields": {"level": 3}}]},
+        {"name": "Defaults", "scripts": [{"class": "DerudTests.Built.FieldProbe", "assembly": "DataBuilderTestScripts.dll"}]}]})";
 }
 
 class DataFolderDeathTest : public ::testing::Test
@@ -360,4 +406,67 @@ TEST_F(DataFolderDeathTest, PlayerRunsFromTheDataArchiveAlone)
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
                 "scene 'Assets/Scenes/Start.derud' from level0: [0-9]+ game objects.*"
                 "report: managers [0-9]+, game objects [1-9][0-9]*, transforms [1-9][0-9]*, frames 120, fixed steps (99|100|101)");
+}
+
+// Script components read back by the player: each behaviour's instance holds the field values
+// the description gave (the class defaults where it gave none), Awake and Start run in the
+// player and not in the builder, and a disabled behaviour never starts.
+TEST_F(DataFolderDeathTest, ScriptComponentsStartInThePlayerWithTheirBuiltFieldValues)
+{
+    const std::string folder = TestFolder("scripts");
+    EXPECT_EXIT(BuildScriptSceneAndExit(folder, ScriptScene(R"({"count": 7, "speed": 1.5, "loud": true, "title": "Built here", "ratio": 0.25})")),
+                ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("FieldProbe")));
+    EXPECT_EXIT(RunAndExit(folder, 3), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(::testing::ContainsRegex("FieldProbe awake on Probe.*"
+                                                          "FieldProbe start: count 7, speed 1.5, loud True, title 'Built here', "
+                                                          "ratio 0.25, enabled True"),
+                                 ::testing::ContainsRegex("FieldProbe awake on Defaults"),
+                                 ::testing::HasSubstr("FieldProbe start: count -1, speed -1, loud False, title 'unset', ratio 0, "
+                                                      "enabled True"),
+                                 ::testing::Not(::testing::HasSubstr("QuietProbe start")),
+                                 ::testing::ContainsRegex("report: managers [0-9]+, game objects 2, transforms 2, frames 3")));
+}
+
+// Scripts the build cannot make stop it with the object, the script and the fault, before any
+// data file is written.
+TEST_F(DataFolderDeathTest, ScriptsTheBuildCannotMakeAreRefusedByName)
+{
+    auto probe = [](const std::string& script) {
+        return R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [{"name": "P", "scripts": [)" + script + "]}]}";
+    };
+    auto fields = [&](const std::string& values) {
+        return probe(R"({"class": "DerudTests.Built.FieldProbe", "assembly": "DataBuilderTestScripts.dll", "fields": )" + values + "}");
+    };
+    const std::string where = "build: Assets/Scenes/Scripts.derud: 'P' script 'DerudTests.Built.FieldProbe'";
+    const struct
+    {
+        std::string scene;
+        std::string message;
+    } cases[] = {
+        {probe(R"({"class": "DerudTests.Built.Missing", "assembly": "DataBuilderTestScripts.dll"})"),
+         "'P' script 'DerudTests.Built.Missing': no such class in DataBuilderTestScripts.dll"},
+        {probe(R"({"class": "DerudTests.Built.PlainClass", "assembly": "DataBuilderTestScripts.dll"})"),
+         "'P' script 'DerudTests.Built.PlainClass': the class is not a script component"},
+        {probe(R"({"class": "DerudTests.Built.FieldProbe", "assembly": "VuzerAroved.dll"})"),
+         "'P' script 'DerudTests.Built.FieldProbe': no such class in VuzerAroved.dll"},
+        {probe(R"({"class": "N.C", "assembly": "Missing.dll"})"), "Managed/Missing.dll: the assembly cannot be opened"},
+        {fields(R"({"nothing": 1})"), where + ": the class has no stored field \"nothing\""},
+        {fields(R"({"transient": 1})"), where + ": the class has no stored field \"transient\""},
+        {fields(R"({"shared": 1})"), where + ": the class has no stored field \"shared\""},
+        {fields(R"({"count": "7"})"), where + ": field \"count\" is an int"},
+        {fields(R"({"count": 1.5})"), where + ": field \"count\" is an int"},
+        {fields(R"({"count": 3000000000})"), where + ": field \"count\" is an int: it needs a whole number from -2147483648"},
+        {fields(R"({"speed": true})"), where + ": field \"speed\" is a float"},
+        {fields(R"({"speed": 1e300})"), where + ": field \"speed\" is a float: the number is out of its range"},
+        {fields(R"({"ratio": "x"})"), where + ": field \"ratio\" is a double"},
+        {fields(R"({"loud": 1})"), where + ": field \"loud\" is a bool"},
+        {fields(R"({"title": 3})"), where + ": field \"title\" is a string"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::string folder = TestFolder(("script-refusal-" + std::to_string(i)).c_str());
+        EXPECT_EXIT(BuildScriptSceneAndExit(folder, cases[i].scene), ::testing::ExitedWithCode(3),
+                    ::testing::AllOf(::testing::HasSubstr(cases[i].message), ::testing::HasSubstr("data files left: no")))
+            << cases[i].scene;
+    }
 }
