@@ -123,6 +123,12 @@ function(derud_make_engine_library)
         target_link_libraries(derud_engine PUBLIC ${libs})
     endforeach()
     target_link_libraries(derud_engine PUBLIC derud_options)
+    # A function declared and called but never defined would otherwise link and end the process
+    # with a symbol lookup error the first time it runs.
+    # (Sanitizer runtimes of clang live in the executables, so those builds leave it out.)
+    if(NOT DERUD_SANITIZE AND NOT DERUD_FUZZ)
+        target_link_options(derud_engine PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # Called once after every folder is added: makes each module's test and benchmark executables.
