@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "bindings/MeshBindings.h"
 #include "bindings/TextureBindings.h"
 #include "bindings/WebCamTextureBindings.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
@@ -74,8 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_PrevState", offsetof(CullingGroupEvent, m_PrevState)},
                     {"m_ThisState", offsetof(CullingGroupEvent, m_ThisState)}}},
         // The culling jobs read the script's sphere array in place as (centre, radius).
-        MirrorCase{"VuzerAroved", "BoundingSphere", sizeof(Vector4f), {{"position", 0}, {"radius", 12}}}),
+        MirrorCase{"VuzerAroved", "BoundingSphere", sizeof(Vector4f), {{"position", 0}, {"radius", 12}}},
+        // Arrays of it are copied as the engine's bone influences.
+        MirrorCase{"VuzerAroved", "BoneWeight", sizeof(BoneInfluence),
+                   {{"m_Weight0", offsetof(BoneInfluence, weight[0])},
+                    {"m_Weight1", offsetof(BoneInfluence, weight[1])},
+                    {"m_Weight2", offsetof(BoneInfluence, weight[2])},
+                    {"m_Weight3", offsetof(BoneInfluence, weight[3])},
+                    {"m_BoneIndex0", offsetof(BoneInfluence, boneIndex[0])},
+                    {"m_BoneIndex1", offsetof(BoneInfluence, boneIndex[1])},
+                    {"m_BoneIndex2", offsetof(BoneInfluence, boneIndex[2])},
+                    {"m_BoneIndex3", offsetof(BoneInfluence, boneIndex[3])}}},
+        MirrorCase{"VuzerAroved", "CombineInstance", sizeof(ScriptingCombineInstance),
+                   {{"m_MeshInstanceID", offsetof(ScriptingCombineInstance, meshInstanceID)},
+                    {"m_SubMeshIndex", offsetof(ScriptingCombineInstance, subMeshIndex)},
+                    {"m_Transform", offsetof(ScriptingCombineInstance, transform)}}}),
     CaseName);
+
+// Pointer-free records keep the sizes they have on 32-bit targets.
+TEST(CrossingStructLayout, MeshRecordsKeepTheirSizes)
+{
+    EXPECT_EQ(32u, sizeof(BoneInfluence));
+    EXPECT_EQ(72u, sizeof(ScriptingCombineInstance));
+}
 
 TEST(CrossingStructLayout, RenderBufferIsSixteenBytesWithThePointerAtEight)
 {

@@ -63,6 +63,7 @@ public:
     void SetBones(const dynamic_array<PPtr<Transform>>& bones);
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Transform> root) { m_RootBone = root; }
+    PPtr<Transform> GetRootBone() const { return m_RootBone; }
     void SetQuality(int bonesPerVertex) { m_Quality = bonesPerVertex; }
     int GetQuality() const { return m_Quality; }
     void SetUpdateWhenOffscreen(bool update);

@@ -1,0 +1,25 @@
+using System.Runtime.CompilerServices;
+
+namespace VuzerAroved
+{
+    // Hands its game object's renderer the mesh to draw. `mesh` is the filter's own copy, made
+    // on first access; `sharedMesh` the asset it shares. Main thread.
+    public sealed class MeshFilter : Component
+    {
+        public extern Mesh mesh
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Mesh sharedMesh
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+    }
+}
