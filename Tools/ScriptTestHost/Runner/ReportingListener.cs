@@ -82,6 +82,14 @@ namespace DerudTesting
                 if (!string.IsNullOrEmpty(result.Message))
                     m_Out.WriteLine(result.Message);
             }
+            else if (failed && (result.FailureSite == FailureSite.SetUp || result.FailureSite == FailureSite.TearDown))
+            {
+                // A fixture whose set-up failed: its tests were counted, the cause is said here once.
+                m_Out.WriteLine("[  SET-UP  ] suite {0} ({1})", result.FullName, result.ResultState);
+                m_Out.WriteLine(result.Message);
+                if (!string.IsNullOrEmpty(result.StackTrace))
+                    m_Out.WriteLine(result.StackTrace);
+            }
         }
 
         public void UnhandledException(Exception exception)

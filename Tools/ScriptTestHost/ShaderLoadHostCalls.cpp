@@ -1,0 +1,76 @@
+// Native bodies of DerudTesting.Engine's shader loading (Runner/EngineShaderLoading.cs): shaders
+// built by the shader build tool from a folder of the suite (shader text, GLSL and shaders.json,
+// as Content/Shaders holds them), parsed for the running device and found by their declared
+// names. They live until the object model goes. Main thread, after Engine.StartGraphics.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Tools/ScriptTestHost/GraphicsHostCalls.h"
+#include "bindings/GLBindings.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace
+{
+std::map<std::string, PPtr<Shader>> gLoaded;
+
+// The suite's folder: the one holding its Goldens folder.
+std::string SuiteFolder()
+{
+    const std::string goldens = script_test_host::GoldenPath(".");
+    const size_t goldensStart = goldens.rfind('/', goldens.size() > 2 ? goldens.size() - 3 : 0);
+    return goldensStart == std::string::npos ? std::string(".") : goldens.substr(0, goldensStart);
+}
+
+// The folder is named relative to the suite's folder ("Shaders"). "" on success, else the build
+// tool's message.
+ScriptingString* LoadShaders(ICallString folder)
+{
+    const std::string path = SuiteFolder() + "/" + folder.AsUTF8();
+    // Sub-programs are chosen by the running device's names ("gles3 ").
+    ConfigureShaderParserForCurrentDevice();
+    std::vector<ShaderSource> sources;
+    std::string error;
+    std::vector<BuiltShader> built;
+    ShaderBuildOptions options;
+    options.validateGlsl = false;
+    if (!LoadShaderSources(path, sources, error) || !BuildShaders(path, sources, options, built, error))
+        return scripting_string_new(error.c_str());
+    for (BuiltShader& shader : built)
+    {
+        if (!shader.shader->PrepareParseOfBuildBlock())
+            return scripting_string_new((shader.declaredName + ": its program block does not decode").c_str());
+        ParseShaderIfNeeded(shader.shader);
+        gLoaded[shader.declaredName] = PPtr<Shader>(shader.shader);
+    }
+    return scripting_string_new("");
+}
+
+ScriptingObject* LoadedShader(ICallString name)
+{
+    auto found = gLoaded.find(name.AsUTF8());
+    return found != gLoaded.end() ? Scripting::ScriptingWrapperFor(found->second.Resolve()) : nullptr;
+}
+
+// As before any Material.SetPass: no current pass.
+void ForgetCurrentPass()
+{
+    SetCurrentPassChannels(nullptr);
+}
+
+void RegisterShaderLoadHostCalls()
+{
+    scripting_add_internal_call("DerudTesting.Engine::ForgetCurrentPass", (const void*)&ForgetCurrentPass);
+    scripting_add_internal_call("DerudTesting.Engine::LoadShaders", (const void*)&LoadShaders);
+    scripting_add_internal_call("DerudTesting.Engine::LoadedShader", (const void*)&LoadedShader);
+}
+
+InternalCallRegistration sShaderLoadHostCallsRegistration(&RegisterShaderLoadHostCalls);
+}

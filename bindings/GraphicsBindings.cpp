@@ -1,0 +1,429 @@
+// Native bodies of the script class Graphics: meshes drawn at once with the pass Material.SetPass
+// set, textures drawn in GUI screen space, copies of textures through material passes, and the
+// render target from script. They see only the GfxDevice. Main thread (GL is current there).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingClassTables.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "bindings/GLBindings.h"
+#include "bindings/GraphicsBindings.h"
+#include "bindings/TextureBindings.h"
+
+using Derud::Material;
+
+namespace
+{
+const char* const kSetPassFirstMessage = "DrawMesh requires material.SetPass before!";
+const char* const kMaterialIsNullMessage = "material is null";
+
+DuvoraDod::FastPropertyName MainTexProperty()
+{
+    DuvoraDod::FastPropertyName name;
+    name.Init("_MainTex");
+    return name;
+}
+
+GfxDevice* Device()
+{
+    return IsGfxDevice() ? &GetGfxDevice() : nullptr;
+}
+
+// The mesh at `world` with the current pass's channels: every submesh for index -1, else that one.
+void DrawMeshAt(Mesh& mesh, const Matrix4x4f& world, int submesh)
+{
+    const ChannelAssigns* channels = GetCurrentPassChannels();
+    GfxDevice* device = Device();
+    if (channels == nullptr)
+    {
+        ErrorStringObject(kSetPassFirstMessage, mesh.GetInstanceID());
+        return;
+    }
+    if (device == nullptr)
+        return;
+    MeshBuffers buffers;
+    if (!mesh.GetMeshBuffers(buffers, channels->GetSourceMap()))
+        return;
+    const uint32_t count = mesh.GetSubMeshCount();
+    const uint32_t first = submesh < 0 ? 0 : uint32_t(submesh);
+    const uint32_t last = submesh < 0 ? count : first + 1;
+    device->SetWorldMatrix(world);
+    for (uint32_t i = first; i < last && i < count; ++i)
+    {
+        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(i, false);
+        device->DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
+                            *channels);
+    }
+}
+
+// The device's matrices around a draw that loads its own.
+class SavedMatrices
+{
+public:
+    explicit SavedMatrices(GfxDevice& device)
+        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
+          m_Projection(device.GetProjectionMatrix())
+    {
+    }
+    ~SavedMatrices()
+    {
+        m_Device.SetProjectionMatrix(m_Projection);
+        m_Device.SetViewMatrix(m_View);
+        m_Device.SetWorldMatrix(m_World);
+    }
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World, m_View, m_Projection;
+};
+
+struct QuadCorner
+{
+    float x, y, u, v;
+};
+
+// One textured quad through the immediate drawer, corners counter-clockwise from bottom left.
+void ImmediateQuad(GfxDevice& device, const ChannelAssigns* channels, const QuadCorner (&corners)[4], const ColorRGBAf& color)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (const QuadCorner& corner : corners)
+    {
+        device.ImmediateColor(color.r, color.g, color.b, color.a);
+        device.ImmediateTexCoordAll(corner.u, corner.v, 0.0f);
+        device.ImmediateVertex(corner.x, corner.y, 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// The material's passes (every one for -1) over the full target, _MainTex = source.
+void DrawFullScreenPasses(GfxDevice& device, Material& material, Texture* source, int pass)
+{
+    if (source != nullptr)
+        material.SetTexture(MainTexProperty(), source);
+    SavedMatrices saved(device);
+    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    const QuadCorner corners[4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}};
+    const int count = material.GetPassCount();
+    const int first = pass < 0 ? 0 : pass;
+    const int last = pass < 0 ? count : pass + 1;
+    for (int p = first; p < last && p < count; ++p)
+    {
+        const ChannelAssigns* channels = material.SetPassSlow(p, *g_SharedPassContext, 0);
+        if (channels != nullptr)
+            ImmediateQuad(device, channels, corners, ColorRGBAf(1, 1, 1, 1));
+    }
+}
+
+// The GUI's own material when a draw names none: the built-in GUI texture shader's, made once.
+Material* DefaultGUITextureMaterial()
+{
+    static PPtr<Material> made;
+    if (Material* material = made.Resolve())
+        return material;
+    Object* shader = GetBuiltinResourceManager().GetResource(Shader::GetClassIDStatic(), "Internal-GUITexture.shader");
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*static_cast<Shader*>(shader), Material::kDefaultMaterialHideFlags);
+    made = material;
+    return material;
+}
+
+// The field offsets of the script argument record, from the runtime: its two references are
+// pointer-sized here, so the record's layout is the runtime's, not a fixed one.
+struct DrawTextureLayout
+{
+    int screenRect = -1, texture = -1, sourceRect = -1, leftBorder = -1, rightBorder = -1, topBorder = -1, bottomBorder = -1,
+        color = -1, material = -1;
+    bool valid = false;
+};
+
+const DrawTextureLayout& GetDrawTextureLayout()
+{
+    static DrawTextureLayout layout;
+    static bool looked = false;
+    if (looked)
+        return layout;
+    looked = true;
+    ScriptingClass* klass = OptionalType(kEngineAssemblyName, "VuzerAroved", "InternalDrawTextureArguments");
+    if (klass == nullptr)
+        return layout;
+    ScriptingField* first = scripting_class_get_field_from_name(klass, "screenRect");
+    if (first == nullptr)
+        return layout;
+    const int base = scripting_field_get_offset(first);
+    auto offset = [&](const char* name) {
+        ScriptingField* field = scripting_class_get_field_from_name(klass, name);
+        return field != nullptr ? scripting_field_get_offset(field) - base : -1;
+    };
+    layout.screenRect = 0;
+    layout.texture = offset("texture");
+    layout.sourceRect = offset("sourceRect");
+    layout.leftBorder = offset("leftBorder");
+    layout.rightBorder = offset("rightBorder");
+    layout.topBorder = offset("topBorder");
+    layout.bottomBorder = offset("bottomBorder");
+    layout.color = offset("color");
+    layout.material = offset("material");
+    layout.valid = layout.texture >= 0 && layout.sourceRect >= 0 && layout.leftBorder >= 0 && layout.rightBorder >= 0 &&
+                   layout.topBorder >= 0 && layout.bottomBorder >= 0 && layout.color >= 0 && layout.material >= 0;
+    return layout;
+}
+
+template<class T>
+T FieldAt(const uint8_t* record, int offset)
+{
+    T value;
+    std::memcpy(&value, record + offset, sizeof(T));
+    return value;
+}
+}
+
+bool ReadDrawTextureArguments(const void* record, DrawTextureArguments& out)
+{
+    const DrawTextureLayout& layout = GetDrawTextureLayout();
+    if (!layout.valid || record == nullptr)
+        return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    out.screenRect = FieldAt<Rectf>(bytes, layout.screenRect);
+    out.sourceRect = FieldAt<Rectf>(bytes, layout.sourceRect);
+    out.leftBorder = FieldAt<int32_t>(bytes, layout.leftBorder);
+    out.rightBorder = FieldAt<int32_t>(bytes, layout.rightBorder);
+    out.topBorder = FieldAt<int32_t>(bytes, layout.topBorder);
+    out.bottomBorder = FieldAt<int32_t>(bytes, layout.bottomBorder);
+    out.color = FieldAt<ColorRGBA32>(bytes, layout.color);
+    out.texture = ReadOnlyScriptingObjectOfType<Texture>(FieldAt<ScriptingObject*>(bytes, layout.texture)).GetPtr();
+    out.material = ReadOnlyScriptingObjectOfType<Material>(FieldAt<ScriptingObject*>(bytes, layout.material)).GetPtr();
+    return true;
+}
+
+// Nine patches when borders are given: the borders keep their size in pixels (taken from the
+// texture), the middle stretches. GUI space: origin top left, y down.
+void DrawGUITexture(const DrawTextureArguments& arguments)
+{
+    GfxDevice* device = Device();
+    if (device == nullptr || arguments.texture == nullptr)
+        return;
+    Material* material = arguments.material != nullptr ? arguments.material : DefaultGUITextureMaterial();
+    if (material == nullptr)
+        return;
+    material->SetTexture(MainTexProperty(), arguments.texture);
+    const Rectf& screen = arguments.screenRect;
+    const Rectf& source = arguments.sourceRect;
+    const float texWidth = float(arguments.texture->GetDataWidth() > 0 ? arguments.texture->GetDataWidth() : 1);
+    const float texHeight = float(arguments.texture->GetDataHeight() > 0 ? arguments.texture->GetDataHeight() : 1);
+    const float xs[4] = {screen.x, screen.x + float(arguments.leftBorder), screen.x + screen.width - float(arguments.rightBorder),
+                         screen.x + screen.width};
+    const float ys[4] = {screen.y, screen.y + float(arguments.topBorder), screen.y + screen.height - float(arguments.bottomBorder),
+                         screen.y + screen.height};
+    // Texture v runs up: the top of the screen rectangle is the top of the source rectangle.
+    const float us[4] = {source.x, source.x + float(arguments.leftBorder) / texWidth,
+                         source.x + source.width - float(arguments.rightBorder) / texWidth, source.x + source.width};
+    const float vs[4] = {source.y + source.height, source.y + source.height - float(arguments.topBorder) / texHeight,
+                         source.y + float(arguments.bottomBorder) / texHeight, source.y};
+    const ColorRGBAf tint(arguments.color.r / 255.0f, arguments.color.g / 255.0f, arguments.color.b / 255.0f, arguments.color.a / 255.0f);
+    const RenderSurfaceHandle target = device->GetActiveRenderColorSurface(0);
+    const float targetWidth = target.IsValid() ? float(target->width) : screen.width;
+    const float targetHeight = target.IsValid() ? float(target->height) : screen.height;
+    SavedMatrices saved(*device);
+    LoadPixelMatrix(Rectf(0, 0, targetWidth, targetHeight), *device, true, true);
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    const bool bordered = arguments.leftBorder != 0 || arguments.rightBorder != 0 || arguments.topBorder != 0 || arguments.bottomBorder != 0;
+    const int patches = bordered ? 3 : 1;
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    {
+        const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
+        if (channels == nullptr)
+            continue;
+        for (int row = 0; row < patches; ++row)
+            for (int column = 0; column < patches; ++column)
+            {
+                const int x0 = bordered ? column : 0, x1 = bordered ? column + 1 : 3;
+                const int y0 = bordered ? row : 0, y1 = bordered ? row + 1 : 3;
+                if (xs[x1] <= xs[x0] || ys[y1] <= ys[y0])
+                    continue;
+                // The pixel matrix has its origin bottom left: GUI y is flipped.
+                const float bottom = targetHeight - ys[y1], top = targetHeight - ys[y0];
+                const QuadCorner corners[4] = {{xs[x0], bottom, us[x0], vs[y1]},
+                                               {xs[x1], bottom, us[x1], vs[y1]},
+                                               {xs[x1], top, us[x1], vs[y0]},
+                                               {xs[x0], top, us[x0], vs[y0]}};
+                ImmediateQuad(*device, channels, corners, tint);
+            }
+    }
+}
+
+// ---- bodies ---------------------------------------------------------------------------------
+
+void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Vector3f* position,
+                                                         const Quaternionf* rotation, int)
+{
+    Mesh* engineMesh = mesh.GetReference();
+    if (engineMesh == nullptr)
+        return;
+    Matrix4x4f world;
+    world.SetTR(*position, *rotation);
+    // The position-and-rotation form draws every submesh whatever index it is given.
+    DrawMeshAt(*engineMesh, world, -1);
+}
+
+void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Matrix4x4f* matrix,
+                                                         int materialIndex)
+{
+    Mesh* engineMesh = mesh.GetReference();
+    if (engineMesh == nullptr)
+        return;
+    DrawMeshAt(*engineMesh, *matrix, materialIndex);
+}
+
+void Graphics_CUSTOM_DrawTexture(const void* arguments)
+{
+    DrawTextureArguments read;
+    if (ReadDrawTextureArguments(arguments, read))
+        DrawGUITexture(read);
+}
+
+void Graphics_CUSTOM_Blit(ReadOnlyScriptingObjectOfType<Texture> source, ReadOnlyScriptingObjectOfType<RenderTexture> dest)
+{
+    ImageFilters::Blit(source.GetPtr(), dest.GetPtr());
+}
+
+void Graphics_CUSTOM_Internal_BlitMaterial(ReadOnlyScriptingObjectOfType<Texture> source, ReadOnlyScriptingObjectOfType<RenderTexture> dest,
+                                           ReadOnlyScriptingObjectOfType<Material> material, int pass, unsigned char setRT)
+{
+    Material* engineMaterial = material.GetPtr();
+    if (engineMaterial == nullptr)
+    {
+        Scripting::RaiseArgumentException("%s", kMaterialIsNullMessage);
+        return;
+    }
+    GfxDevice* device = Device();
+    if (device == nullptr)
+        return;
+    if (setRT != 0)
+        RenderTexture::SetActive(dest.GetPtr());
+    DrawFullScreenPasses(*device, *engineMaterial, source.GetPtr(), pass);
+}
+
+namespace
+{
+// The buffer's first word: the active render texture's instance id, 0 for the screen.
+void FillActiveBuffer(ScriptingRenderBuffer* buffer, bool color)
+{
+    GfxDevice* device = Device();
+    RenderTexture* active = RenderTexture::GetActive();
+    buffer->m_RenderTextureInstanceID = active != nullptr ? active->GetInstanceID() : 0;
+    buffer->m_BufferPtr = nullptr;
+    if (device != nullptr)
+        buffer->m_BufferPtr = (color ? device->GetActiveRenderColorSurface(0) : device->GetActiveRenderDepthSurface()).object;
+}
+}
+
+void Graphics_CUSTOM_GetActiveColorBuffer(ScriptingRenderBuffer* buffer)
+{
+    FillActiveBuffer(buffer, true);
+}
+
+void Graphics_CUSTOM_GetActiveDepthBuffer(ScriptingRenderBuffer* buffer)
+{
+    FillActiveBuffer(buffer, false);
+}
+
+void Graphics_CUSTOM_Internal_SetNullRT()
+{
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+}
+
+// One colour and one depth buffer: both of one render texture, or both of the screen.
+void Graphics_CUSTOM_Internal_SetRTSimple(const ScriptingRenderBuffer* color, const ScriptingRenderBuffer* depth, int mipLevel, int face)
+{
+    RenderSurfaceBase* colorSurface = RenderBufferSurface(*color);
+    RenderSurfaceBase* depthSurface = RenderBufferSurface(*depth);
+    if (colorSurface == nullptr)
+    {
+        Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with bad color RenderBuffer.");
+        return;
+    }
+    if (depthSurface == nullptr)
+    {
+        Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with bad depth RenderBuffer.");
+        return;
+    }
+    const bool colorFromScreen = color->m_RenderTextureInstanceID == 0;
+    const bool depthFromScreen = depth->m_RenderTextureInstanceID == 0;
+    if (colorFromScreen && !depthFromScreen)
+    {
+        Scripting::RaiseArgumentException(
+            "Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture");
+        return;
+    }
+    if (!colorFromScreen && depthFromScreen)
+    {
+        Scripting::RaiseArgumentException(
+            "Graphics.SetRenderTarget called with depth RenderBuffer from screen and color RenderBuffer from RenderTexture");
+        return;
+    }
+    RenderTexture* texture = colorFromScreen ? nullptr : PPtr<RenderTexture>(color->m_RenderTextureInstanceID).Resolve();
+    // The actions set on the surfaces apply to this change of target only.
+    colorSurface->loadAction = 0;
+    colorSurface->storeAction = 0;
+    depthSurface->loadAction = 0;
+    depthSurface->storeAction = 0;
+    RenderTexture::SetActive(texture, mipLevel, static_cast<CubemapFace>(face), 0);
+}
+
+namespace
+{
+struct GraphicsInternalCall
+{
+    const char* name;
+    const void* function;
+};
+
+#define DERUD_GRAPHICS_ICALL(name, function) {"VuzerAroved.Graphics::" name, reinterpret_cast<const void*>(&function)}
+
+const GraphicsInternalCall kGraphicsInternalCalls[] = {
+    DERUD_GRAPHICS_ICALL("INTERNAL_CALL_Internal_DrawMeshNow1", Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1),
+    DERUD_GRAPHICS_ICALL("INTERNAL_CALL_Internal_DrawMeshNow2", Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2),
+    DERUD_GRAPHICS_ICALL("DrawTexture", Graphics_CUSTOM_DrawTexture),
+    DERUD_GRAPHICS_ICALL("Blit", Graphics_CUSTOM_Blit),
+    DERUD_GRAPHICS_ICALL("Internal_BlitMaterial", Graphics_CUSTOM_Internal_BlitMaterial),
+    DERUD_GRAPHICS_ICALL("GetActiveColorBuffer", Graphics_CUSTOM_GetActiveColorBuffer),
+    DERUD_GRAPHICS_ICALL("GetActiveDepthBuffer", Graphics_CUSTOM_GetActiveDepthBuffer),
+    DERUD_GRAPHICS_ICALL("Internal_SetNullRT", Graphics_CUSTOM_Internal_SetNullRT),
+    DERUD_GRAPHICS_ICALL("Internal_SetRTSimple", Graphics_CUSTOM_Internal_SetRTSimple),
+};
+
+#undef DERUD_GRAPHICS_ICALL
+
+void RegisterGraphicsBindings()
+{
+    for (const GraphicsInternalCall& call : kGraphicsInternalCalls)
+        scripting_add_internal_call(call.name, call.function);
+}
+
+InternalCallRegistration sGraphicsBindingsRegistration(&RegisterGraphicsBindings);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+
+class Texture;
+namespace Derud
+{
+class Material;
+}
+
+// Native bodies of Graphics (GraphicsBindings.cpp). Main thread.
+
+// What Graphics.DrawTexture asks for, read out of the script record (whose two references sit
+// at the offsets the runtime gives them).
+struct DrawTextureArguments
+{
+    Rectf screenRect;
+    Texture* texture = nullptr;
+    Rectf sourceRect;
+    int32_t leftBorder = 0, rightBorder = 0, topBorder = 0, bottomBorder = 0;
+    ColorRGBA32 color;
+    Derud::Material* material = nullptr;
+};
+
+// False when the record's layout is unknown (no script class) or the record is null.
+bool ReadDrawTextureArguments(const void* record, DrawTextureArguments& out);
+// The texture in GUI screen space (origin top left) of the active target with the material's
+// passes (the built-in GUI texture material for none); borders keep their pixel size.
+void DrawGUITexture(const DrawTextureArguments& arguments);
