@@ -311,6 +311,11 @@ struct RecordState {
 
 struct SystemImpl : System {
     std::recursive_mutex api;
+    // lockDSP holds: the thread and how deep, changed by the holder only, under `api`. The
+    // owner is atomic so that unlockDSP on a thread that holds nothing is refused without
+    // waiting for the lock: only the holder can read its own id there.
+    std::atomic<std::thread::id> dspLockOwner{};
+    int dspLockDepth = 0;
     // Settings.
     OutputType output = OUTPUT_AUTODETECT;
     OutputType activeOutput = OUTPUT_NOSOUND;

@@ -4,10 +4,56 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace SoundSystem {
 
 namespace {
 constexpr float kQuarterPi = 0.78539816f;
+
+// Element-wise block kernels of the graph. Each element gets the one multiply and the one add
+// the scalar form gives it, in the same order, so the output is bit for bit the scalar one;
+// four lanes at a time only because the compiler's default cost model leaves loops of unknown
+// length scalar and the graph walks every unit's block several times per mix.
+// dst[i] += src[i] * k
+void AddScaled(float* __restrict dst, const float* __restrict src, float k, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), kk)));
+#endif
+    for (; i < n; ++i)
+        dst[i] += src[i] * k;
+}
+
+// dst[i] += src[i]
+void Add(float* __restrict dst, const float* __restrict src, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_loadu_ps(src + i)));
+#endif
+    for (; i < n; ++i)
+        dst[i] += src[i];
+}
+
+// dst[i] = src[i] * k (dst may be src)
+void Scale(float* dst, const float* src, float k, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_loadu_ps(src + i), kk));
+#endif
+    for (; i < n; ++i)
+        dst[i] = src[i] * k;
+}
 
 // Gains from a channel's source channels to the output channels.
 void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
@@ -229,30 +275,26 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
     for (size_t k = 0; k < d->inputs.size(); ++k) {
         ConnectionImpl* c = d->inputs[k];
         const float* s = evaluate(c->input, frames);
-        if (!c->input->active || c->mix == 0)
+        const float mix = c->mix;
+        if (!c->input->active || mix == 0)
             continue;
-        for (size_t i = 0; i < n; ++i)
-            in[i] += s[i] * c->mix;
+        AddScaled(in, s, mix, n);
     }
     switch (d->kind) {
     case UnitKind::ChannelMix:
-        for (size_t i = 0; i < n; ++i)
-            in[i] += d->group->accum[i];
+        Add(in, d->group->accum.data(), n);
         std::copy(in, in + n, out);
         break;
     case UnitKind::SfxReverb:
-        for (size_t i = 0; i < n; ++i)
-            in[i] += reverbSend[i];
+        Add(in, reverbSend.data(), n);
         if (sfxRoomGain > 0 && !d->bypass) {
             sfxCore.process(in, out, frames, outChannels);
-            for (size_t i = 0; i < n; ++i)
-                out[i] *= sfxRoomGain;
+            Scale(out, out, sfxRoomGain, n);
         }
         break;
     case UnitKind::Fader: {
         float g = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
-        for (size_t i = 0; i < n; ++i)
-            out[i] = in[i] * g;
+        Scale(out, in, g, n);
         break;
     }
     case UnitKind::Custom:
@@ -352,11 +394,18 @@ void SystemImpl::mixBlock(float* out, unsigned frames)
     // Each group's last output, for wave data and spectra.
     for (ChannelGroupImpl* g : groups) {
         const float* h = g->head->tick == tick ? g->head->out.data() : nullptr;
-        for (unsigned f = 0; f < frames; ++f) {
-            float* dst = g->history.data() + size_t(g->historyPos % kWaveHistory) * size_t(outChannels);
-            for (int ch = 0; ch < outChannels; ++ch)
-                dst[ch] = h ? h[size_t(f) * size_t(outChannels) + size_t(ch)] : 0.0f;
-            ++g->historyPos;
+        // The ring takes the block in at most two runs: up to its end, then from its start.
+        for (unsigned f = 0; f < frames;) {
+            const size_t at = size_t(g->historyPos % kWaveHistory);
+            const unsigned run = unsigned(std::min<size_t>(frames - f, kWaveHistory - at));
+            float* dst = g->history.data() + at * size_t(outChannels);
+            const size_t count = size_t(run) * size_t(outChannels);
+            if (h)
+                std::memcpy(dst, h + size_t(f) * size_t(outChannels), count * sizeof(float));
+            else
+                std::fill(dst, dst + count, 0.0f);
+            f += run;
+            g->historyPos += run;
         }
     }
     dspClock.fetch_add(frames);

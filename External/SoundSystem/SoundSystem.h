@@ -329,6 +329,12 @@ public:
     // Frames each update mixes with OUTPUT_NOSOUND_NRT (default: the DSP buffer length).
     Result setNonRealTimeFrames(unsigned int frames);
 
+    // Holds the mixer off until the matching unlockDSP: the calls between run against one
+    // state under one hold of the API lock instead of one each, and a block is mixed before or
+    // after them, never in between. Nestable, on one thread; keep the hold short (the mixer
+    // waits for it) and never wait inside it for another thread of the layer.
+    Result lockDSP();
+    Result unlockDSP();   // ERR_INVALID_PARAM from a thread that holds no lockDSP
     Result getDSPClock(unsigned int* hi, unsigned int* lo);
     Result set3DListenerAttributes(int listener, const Vector* pos, const Vector* vel, const Vector* forward, const Vector* up);
     Result get3DListenerAttributes(int listener, Vector* pos, Vector* vel, Vector* forward, Vector* up);

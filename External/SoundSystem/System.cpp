@@ -547,6 +547,26 @@ Result System::update()
     return OK;
 }
 
+Result System::lockDSP()
+{
+    auto* s = Impl(this);
+    s->api.lock();
+    if (s->dspLockDepth++ == 0)
+        s->dspLockOwner.store(std::this_thread::get_id());
+    return OK;
+}
+
+Result System::unlockDSP()
+{
+    auto* s = Impl(this);
+    if (s->dspLockOwner.load() != std::this_thread::get_id())
+        return ERR_INVALID_PARAM;   // holds none (the holder's id is set only by the holder)
+    if (--s->dspLockDepth == 0)
+        s->dspLockOwner.store(std::thread::id());
+    s->api.unlock();
+    return OK;
+}
+
 Result System::getDSPClock(unsigned int* hi, unsigned int* lo)
 {
     auto* s = Impl(this);

@@ -9,20 +9,14 @@ const char* AudioResultText(SoundSystem::Result result)
     return (SoundSystem::ErrorString)(result);
 }
 
-SoundSystem::Result AudioCheckResult(SoundSystem::Result result, const char* file, int line, const char* callText)
+void AudioReportFailedCall(SoundSystem::Result result, const char* file, int line, const char* callText)
 {
-    if (result != SoundSystem::OK)
-    {
-        std::string message = Format("%s(%d) : Error executing %s (%s)", file, line, callText, AudioResultText(result));
-        DebugStringToFile(message.c_str(), 0, file, line, kLogModeError);
-    }
-    return result;
+    std::string message = Format("%s(%d) : Error executing %s (%s)", file, line, callText, AudioResultText(result));
+    DebugStringToFile(message.c_str(), 0, file, line, kLogModeError);
 }
 
-bool AudioMainThreadCheck(const char* signature)
+bool AudioReportNotMainThread(const char* signature)
 {
-    if (Thread::CurrentThreadIsMainThread())
-        return true;
     std::string message = Format("Function %s may only be called from main thread!", signature);
     ErrorString(message);
     return false;

@@ -715,6 +715,22 @@ void AudioManager::ProcessScheduledSources()
     }
 }
 
+namespace
+{
+// The engine's mixer held off for a scope (System::lockDSP); main thread.
+class ScopedDSPLock
+{
+public:
+    explicit ScopedDSPLock(SoundSystem::System& system) : m_System(system) { m_System.lockDSP(); }
+    ~ScopedDSPLock() { m_System.unlockDSP(); }
+    ScopedDSPLock(const ScopedDSPLock&) = delete;
+    ScopedDSPLock& operator=(const ScopedDSPLock&) = delete;
+
+private:
+    SoundSystem::System& m_System;
+};
+}  // namespace
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
@@ -726,17 +742,24 @@ void AudioManager::Update()
         ++it;
         mixer->Update(deltaTime);
     }
-    ProcessScheduledSources();
-    for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
-        (*it)->Update();
-    for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
     {
-        AudioSource* source = it->GetData();
-        ++it;
-        source->Update();
+        // Each source makes about ten engine calls a frame, each of which took the engine's
+        // lock on its own; one hold for the whole pass makes them cheap re-entries and keeps a
+        // mixed block from landing between a source's calls. Nothing in the pass waits for the
+        // engine's other threads.
+        ScopedDSPLock hold(*m_FMODSystem);
+        ProcessScheduledSources();
+        for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+            (*it)->Update();
+        for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
+        {
+            AudioSource* source = it->GetData();
+            ++it;
+            source->Update();
+        }
+        for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
+            (*it)->Update();
     }
-    for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
-        (*it)->Update();
     g_AudioMasterDSPInternal.sampleRate.store(GetOutputSampleRate());
     uint32_t flags = g_AudioMasterDSPInternal.flags.load();
     flags = (flags & ~3u) | 1u | (m_IsApplicationPaused ? 2u : 0u);

@@ -857,13 +857,18 @@ void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
         return;
     float mix = m_BypassReverbZones ? 0.0f : Clamp(CurveValueAtDistance(m_ReverbZoneMixCustomCurve, distance), 0.0f, 1.1f);
     ReverbChannelProperties props{};
-    AUDIO_CHECK_TEXT(instance->getReverbProperties(&props), "channel->getReverbProperties (&props)");
+    const bool known = AUDIO_CHECK_TEXT(instance->getReverbProperties(&props), "channel->getReverbProperties (&props)") == OK;
+    const int room = props.Room;
     if (mix > 1.0f)
         props.Room = int((mix - 1.0f) * 10000.0f);
     else if (mix > 0.0f)
         props.Room = int(2000.0f * std::log10(mix));
     else
         props.Room = -10000;
+    // Every frame sets the level; one the playing channel already has would change nothing (a
+    // pending channel's buffer must still be marked, so it is set there as before).
+    if (known && props.Room == room && instance->HasFMODChannel())
+        return;
     AUDIO_CHECK_TEXT(instance->setReverbProperties(&props), "channel->setReverbProperties(&props)");
 }
 

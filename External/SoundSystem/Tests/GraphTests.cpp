@@ -249,6 +249,42 @@ TEST_F(Graph, SpectrumPeaksInTheToneBinAndWaveDataIsTheLastOutput)
     EXPECT_EQ(ERR_INVALID_PARAM, master->getWaveData(wave.data(), 512, 2));
 }
 
+// Blocks of 257 frames: the history ring (16384 frames) wraps inside a block, and the unit
+// buffers end in a part shorter than the mixer's four-float steps.
+TEST_F(Graph, WaveDataAcrossTheHistoryWrapIsTheLastOutputAndNestedGroupsScaleExactly)
+{
+    framesPerUpdate = 257;
+    ASSERT_EQ(OK, system->setNonRealTimeFrames(framesPerUpdate));
+    std::vector<float> ramp(size_t(kRate) * 2);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(int(i % 2000) - 1000) / 1024.0f;
+    Sound* s = SoundFrom(MakeWav(ramp, 2, kRate, 0, true));
+    ChannelGroup *outer = nullptr, *inner = nullptr;
+    ASSERT_EQ(OK, system->createChannelGroup("outer", &outer));
+    ASSERT_EQ(OK, system->createChannelGroup("inner", &inner));
+    ASSERT_EQ(OK, outer->addGroup(inner));
+    ASSERT_EQ(OK, outer->setVolume(0.75f));
+    ASSERT_EQ(OK, inner->setVolume(0.3f));
+    Channel c = Play(s, true);
+    ASSERT_EQ(OK, c.setChannelGroup(inner));
+    ASSERT_EQ(OK, c.setPaused(false));
+    const int updates = 70;   // 17990 frames: past one turn of the ring
+    auto out = Mix(updates);
+    ASSERT_EQ(size_t(updates) * framesPerUpdate * 2, out.size());
+    for (size_t f = 0; f < out.size() / 2; ++f)
+        for (size_t ch = 0; ch < 2; ++ch)
+            ASSERT_FLOAT_EQ(ramp[f * 2 + ch] * 0.3f * 0.75f, out[f * 2 + ch]) << f;
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    const size_t frames = out.size() / 2;
+    for (int n : {16384, 1000, 257, 1}) {
+        std::vector<float> wave(static_cast<size_t>(n));
+        ASSERT_EQ(OK, master->getWaveData(wave.data(), n, 1)) << n;
+        for (size_t i = 0; i < size_t(n); ++i)
+            ASSERT_FLOAT_EQ(out[(frames - size_t(n) + i) * 2 + 1], wave[i]) << n << " " << i;
+    }
+}
+
 TEST_F(Graph, BuiltinUnitsAndTheirParameters)
 {
     struct Case { DSPType type; int params; } cases[] = {{DSP_TYPE_LOWPASS, 2}, {DSP_TYPE_HIGHPASS, 2}, {DSP_TYPE_ECHO, 5}, {DSP_TYPE_DISTORTION, 1},

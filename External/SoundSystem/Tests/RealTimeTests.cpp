@@ -3,6 +3,7 @@
 #include "Host/Audio/AudioDevices.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -147,6 +148,45 @@ TEST(SoundSystemRealTime, SilentAndWavOutputsRunAndStop)
     EXPECT_EQ(48000, rate);
     EXPECT_GE(frames.size() / 2, 4096u);
     std::remove(path.c_str());
+    HostAudio::SetBackend(nullptr);
+}
+
+// lockDSP holds the mixer thread off: no block is mixed while it is held (the clock stands
+// however long the hold lasts), mixing resumes once it is released; holds nest on one thread,
+// and an unlock without a hold is refused.
+TEST(SoundSystemRealTime, LockDSPHoldsTheMixerOffUntilReleased)
+{
+    HostAudio::TestBackend none;
+    HostAudio::SetBackend(&none);
+    System* system = nullptr;
+    ASSERT_EQ(OK, System_Create(&system));
+    ASSERT_EQ(OK, system->setOutput(OUTPUT_NOSOUND));
+    ASSERT_EQ(OK, system->init(8, 0, nullptr));
+    EXPECT_EQ(ERR_INVALID_PARAM, system->unlockDSP());
+    auto clock = [&] {
+        unsigned hi = 0, lo = 0;
+        system->getDSPClock(&hi, &lo);
+        return (uint64_t(hi) << 32) | lo;
+    };
+    ASSERT_EQ(OK, system->lockDSP());
+    ASSERT_EQ(OK, system->lockDSP());
+    const uint64_t held = clock();
+    // Several of the timer's 10 ms periods: a mixer not held off would have moved the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(held, clock());
+    ASSERT_EQ(OK, system->unlockDSP());
+    EXPECT_EQ(held, clock());   // still held once
+    ASSERT_EQ(OK, system->unlockDSP());
+    EXPECT_EQ(ERR_INVALID_PARAM, system->unlockDSP());
+    while (clock() == held)
+        std::this_thread::yield();
+    // A hold belongs to its thread: another thread cannot end it.
+    ASSERT_EQ(OK, system->lockDSP());
+    Result other = OK;
+    std::thread([&] { other = system->unlockDSP(); }).join();   // refused without waiting
+    EXPECT_EQ(ERR_INVALID_PARAM, other);
+    ASSERT_EQ(OK, system->unlockDSP());
+    system->release();
     HostAudio::SetBackend(nullptr);
 }
 

@@ -2,7 +2,9 @@
 // - one AudioManager::Update with 200 playing 3D sources around a listener, beside
 //   BM_Anchor_Attenuation200, a plain loop computing the same logarithmic distance gains
 //   (the aim: within 2 times the anchor). The engine runs its silent-timer output, so the
-//   update measured is the manager's work, not the mix (which runs on the engine's thread);
+//   update measured is the manager's work, not the mix (which runs on the engine's thread) —
+//   but the mixer holds the engine's lock while it mixes a block, so a slow mix shows up here
+//   as the update's wall time waiting for it;
 // - loading a 10 s Ogg Vorbis clip decompressed on load, beside BM_Anchor_OvReadTenSeconds,
 //   libvorbisfile's ov_read of the same file (the aim: within 1.2 times the anchor).
 
