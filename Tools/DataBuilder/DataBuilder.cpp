@@ -9,10 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
+#include "Runtime/Audio/AudioMixerSnapshot.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -51,6 +55,7 @@
 #include "Runtime/Scripting/ScriptingSerializationTypes.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tools/DataBuilder/MixerBuilder.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
@@ -104,6 +109,13 @@ struct ScriptAssets
     std::string error;   // the first script that could not be made
 };
 
+// A described mixer made for one scene: the mixer and its groups in constant order.
+struct MadeMixer
+{
+    AudioMixer* mixer = nullptr;
+    std::vector<AudioMixerGroup*> groups;
+};
+
 struct SceneAssets
 {
     ScriptAssets* scripts = nullptr;
@@ -111,6 +123,9 @@ struct SceneAssets
     const std::vector<BuiltShader>* shaders = nullptr;
     std::string resourceName;
     std::vector<uint8_t> resource;
+    const std::vector<MixerDescription>* mixers = nullptr;
+    // The mixers this scene's sources use, by name, made on first use.
+    std::map<std::string, MadeMixer> madeMixers;
 };
 
 void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
@@ -178,6 +193,133 @@ AudioClip* MakeClip(const AudioClipDescription& description, MadeObjects& made, 
     return clip;
 }
 
+template<class T>
+T* MakeAsset(const std::string& name, MadeObjects& made, SceneAssets& assets)
+{
+    T* object = CreateObjectFromCode<T>();
+    made.Add(*object);
+    object->SetName(name.c_str());
+    assets.file->objects.push_back({object, (int64_t)assets.file->objects.size() + 1});
+    return object;
+}
+
+// The mixer, its groups (the tree of the constant) and its snapshots in the scene's assets; the
+// GUIDs are the constant's, so groups and snapshots find their entries by them.
+MadeMixer MakeMixer(const MixerDescription& description, MadeObjects& made, SceneAssets& assets)
+{
+    auto constant = std::make_unique<audio::mixer::AudioMixerConstant>();
+    std::string error;
+    MadeMixer result;
+    if (!CompileMixerConstant(description, *constant, error))   // checked before the build began
+        return result;
+    AudioMixer* mixer = MakeAsset<AudioMixer>(description.name, made, assets);
+    for (uint32_t g = 0; g < constant->NumGroups(); ++g)
+    {
+        AudioMixerGroup* group = MakeAsset<AudioMixerGroup>(constant->GetGroupName(g), made, assets);
+        group->m_AudioMixer = mixer;
+        group->m_GroupID = constant->groupGUIDs[g];
+        const int32_t parent = constant->groups[g].parentConstantIndex;
+        if (parent >= 0)
+            result.groups[size_t(parent)]->m_Children.push_back(group);
+        result.groups.push_back(group);
+    }
+    for (size_t s = 0; s < description.snapshots.size(); ++s)
+    {
+        AudioMixerSnapshot* snapshot = MakeAsset<AudioMixerSnapshot>(description.snapshots[s].name, made, assets);
+        snapshot->m_AudioMixer = mixer;
+        snapshot->m_SnapshotID = constant->snapshotGUIDs[s];
+        mixer->m_Snapshots.push_back(snapshot);
+        if (s == 0 || description.snapshots[s].name == description.startSnapshot)
+            mixer->m_StartSnapshot = snapshot;
+    }
+    mixer->m_MasterGroup = result.groups.front();
+    mixer->SetMixerConstant(std::move(constant));
+    result.mixer = mixer;
+    return result;
+}
+
+// "<mixer>/<group>" split at its first '/'; false without one.
+bool SplitMixerGroupReference(const std::string& reference, std::string& mixer, std::string& group)
+{
+    const size_t slash = reference.find('/');
+    if (slash == std::string::npos)
+        return false;
+    mixer = reference.substr(0, slash);
+    group = reference.substr(slash + 1);
+    return true;
+}
+
+// The group a source names, its mixer made into the scene's assets on first use; null when the
+// description names none (the build checks the names first).
+AudioMixerGroup* MixerGroupFor(const std::string& reference, MadeObjects& made, SceneAssets& assets)
+{
+    std::string mixerName, groupName;
+    if (assets.mixers == nullptr || !SplitMixerGroupReference(reference, mixerName, groupName))
+        return nullptr;
+    auto made_ = assets.madeMixers.find(mixerName);
+    if (made_ == assets.madeMixers.end())
+    {
+        for (const MixerDescription& description : *assets.mixers)
+            if (description.name == mixerName)
+                made_ = assets.madeMixers.emplace(mixerName, MakeMixer(description, made, assets)).first;
+        if (made_ == assets.madeMixers.end())
+            return nullptr;
+    }
+    for (AudioMixerGroup* group : made_->second.groups)
+        if (groupName == group->GetName())
+            return group;
+    return nullptr;
+}
+
+// Every mixer compiles, names are unique, and every source's "outputAudioMixerGroup" names a
+// group of a described mixer; else the error names the mixer or the scene and object.
+bool CheckSourceGroups(const std::vector<GameObjectDescription>& objects, const SceneDescription& scene,
+                       const std::vector<MixerDescription>& mixers, std::string& error)
+{
+    for (const GameObjectDescription& object : objects)
+    {
+        const std::string& reference = object.audioSource.outputAudioMixerGroup;
+        if (object.audioSource.present && !reference.empty())
+        {
+            std::string mixerName, groupName;
+            bool found = false;
+            if (SplitMixerGroupReference(reference, mixerName, groupName))
+                for (const MixerDescription& mixer : mixers)
+                    for (const std::string& path : MixerGroupPaths(mixer))
+                        found |= mixer.name == mixerName && path.substr(path.rfind('/') + 1) == groupName;
+            if (!found)
+            {
+                error = scene.path + ": '" + object.name + "': \"outputAudioMixerGroup\" names no group of a described mixer: '" +
+                        reference + "'";
+                return false;
+            }
+        }
+        if (!CheckSourceGroups(object.children, scene, mixers, error))
+            return false;
+    }
+    return true;
+}
+
+bool CheckMixers(const DataDescription& description, std::string& error)
+{
+    for (size_t m = 0; m < description.mixers.size(); ++m)
+    {
+        audio::mixer::AudioMixerConstant constant;
+        if (!CompileMixerConstant(description.mixers[m], constant, error))
+            return false;
+        for (size_t k = 0; k < m; ++k)
+            if (description.mixers[k].name == description.mixers[m].name)
+            {
+                error = "two mixers are named '" + description.mixers[m].name + "'";
+                return false;
+            }
+    }
+    for (const SceneDescription& scene : description.scenes)
+        if (!CheckSourceGroups(scene.roots, scene, description.mixers, error))
+            return false;
+    return true;
+}
+
 void AddAudioComponents(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
                         SceneAssets& assets)
 {
@@ -193,6 +335,8 @@ void AddAudioComponents(const GameObjectDescription& description, Derud::GameObj
     source->SetLoop(description.audioSource.loop);
     source->SetPlayOnAwake(description.audioSource.playOnAwake);
     source->SetVolume(description.audioSource.volume);
+    if (!description.audioSource.outputAudioMixerGroup.empty())
+        source->SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>(MixerGroupFor(description.audioSource.outputAudioMixerGroup, made, assets)));
 }
 
 void AddCamera(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
@@ -935,6 +1079,8 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         return false;
     }
 
+    if (!CheckMixers(description, error))
+        return false;
     MadeObjects made;
     std::vector<BuiltShader> shaders;
     if (!BuildContentShaders(description.contentFolder, shaders, error))
@@ -977,6 +1123,7 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         sceneAssets[i].resourceName = Format("sharedassets%d.resource", (int)i);
         sceneAssets[i].shaders = &shaders;
         sceneAssets[i].scripts = &scripts;
+        sceneAssets[i].mixers = &description.mixers;
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
         if (!scripts.error.empty())
         {

@@ -132,6 +132,164 @@ bool ReadBool(const rapidjson::Value& object, const char* key, const std::string
     return true;
 }
 
+bool ReadString(const rapidjson::Value& object, const char* key, const std::string& where, std::string& out, std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    if (!object[key].IsString())
+    {
+        error = where + ": \"" + key + "\" must be a string";
+        return false;
+    }
+    out.assign(object[key].GetString(), object[key].GetStringLength());
+    return true;
+}
+
+// An object of names to numbers ("volumes": {"Music": -6}), each within [lo, hi].
+bool ReadNamedNumbers(const rapidjson::Value& object, const char* key, double lo, double hi, const std::string& where,
+                      std::vector<std::pair<std::string, float>>& out, std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    const rapidjson::Value& value = object[key];
+    if (!value.IsObject())
+    {
+        error = where + ": \"" + key + "\" must be an object of names to numbers";
+        return false;
+    }
+    for (const auto& member : value.GetObject())
+    {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        double number = 0;
+        if (!ReadNumber(value, name.c_str(), lo, hi, where + ": \"" + key + "\"", number, error))
+            return false;
+        out.emplace_back(name, float(number));
+    }
+    return true;
+}
+
+// Nesting of mixer groups is bounded as game objects are.
+constexpr int kMaxMixerGroupDepth = 32;
+
+bool ParseMixerGroup(const rapidjson::Value& value, const std::string& where, int depth, MixerGroupDescription& out, std::string& error)
+{
+    if (depth > kMaxMixerGroupDepth)
+    {
+        error = where + ": groups nested deeper than " + std::to_string(kMaxMixerGroupDepth);
+        return false;
+    }
+    if (!value.IsObject() || !value.HasMember("name") || !value["name"].IsString())
+    {
+        error = where + ": every group needs a string \"name\"";
+        return false;
+    }
+    out.name = value["name"].GetString();
+    const std::string here = where + ": group '" + out.name + "'";
+    if (!ReadBool(value, "mute", here, out.mute, error) || !ReadBool(value, "solo", here, out.solo, error) ||
+        !ReadBool(value, "bypassEffects", here, out.bypassEffects, error))
+        return false;
+    if (!value.HasMember("children"))
+        return true;
+    if (!value["children"].IsArray())
+    {
+        error = here + ": \"children\" must be an array";
+        return false;
+    }
+    for (const rapidjson::Value& child : value["children"].GetArray())
+    {
+        out.children.emplace_back();
+        if (!ParseMixerGroup(child, where, depth + 1, out.children.back(), error))
+            return false;
+    }
+    return true;
+}
+
+// The members of array `key` of the document, each an object; false naming the key otherwise.
+bool ObjectArray(const rapidjson::Value& document, const char* key, const std::string& where, std::string& error)
+{
+    if (!document.HasMember(key))
+        return true;
+    bool ok = document[key].IsArray();
+    for (size_t i = 0; ok && i < document[key].Size(); ++i)
+        ok = document[key][rapidjson::SizeType(i)].IsObject();
+    if (!ok)
+        error = where + ": \"" + key + "\" must be an array of objects";
+    return ok;
+}
+
+bool ParseMixerEffect(const rapidjson::Value& value, const std::string& where, MixerEffectDescription& out, std::string& error)
+{
+    if (!value.HasMember("group") || !value["group"].IsString() || !value.HasMember("type") || !value["type"].IsString())
+    {
+        error = where + ": every effect needs a string \"group\" and \"type\"";
+        return false;
+    }
+    out.group = value["group"].GetString();
+    out.type = value["type"].GetString();
+    double target = out.target, wet = 0;
+    if (!ReadNamedNumbers(value, "parameters", -1e6, 1e6, where, out.parameters, error) ||
+        !ReadNumber(value, "target", 0, 65535, where, target, error) || !ReadNumber(value, "wet", -80, 20, where, wet, error) ||
+        !ReadBool(value, "bypass", where, out.bypass, error))
+        return false;
+    if (value.HasMember("target") && target != double(int(target)))
+    {
+        error = where + ": \"target\" must be a whole number";
+        return false;
+    }
+    out.target = int(target);
+    out.hasWet = value.HasMember("wet");
+    out.wet = float(wet);
+    return true;
+}
+
+bool ParseMixerSnapshot(const rapidjson::Value& value, const std::string& where, MixerSnapshotDescription& out, std::string& error)
+{
+    if (!value.HasMember("name") || !value["name"].IsString())
+    {
+        error = where + ": every snapshot needs a string \"name\"";
+        return false;
+    }
+    out.name = value["name"].GetString();
+    const std::string here = where + ": snapshot '" + out.name + "'";
+    if (!ReadNamedNumbers(value, "volumes", -80, 20, here, out.volumes, error) ||
+        !ReadNamedNumbers(value, "pitches", 0.01, 10, here, out.pitches, error))
+        return false;
+    if (value.HasMember("transitions"))
+    {
+        const rapidjson::Value& transitions = value["transitions"];
+        bool ok = transitions.IsObject();
+        for (auto it = ok ? transitions.MemberBegin() : transitions.MemberEnd(); ok && it != transitions.MemberEnd(); ++it)
+        {
+            ok = it->value.IsString();
+            if (ok)
+                out.transitions.emplace_back(it->name.GetString(), it->value.GetString());
+        }
+        if (!ok)
+        {
+            error = here + ": \"transitions\" must be an object of group names to transition names";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseMixerExposed(const rapidjson::Value& value, const std::string& where, MixerExposedDescription& out, std::string& error)
+{
+    if (!value.HasMember("name") || !value["name"].IsString() || !value.HasMember("parameter") || !value["parameter"].IsString() ||
+        value.HasMember("group") == value.HasMember("effect"))
+    {
+        error = where + ": every exposed parameter needs a string \"name\" and \"parameter\" and either a \"group\" or an \"effect\"";
+        return false;
+    }
+    out.name = value["name"].GetString();
+    out.parameter = value["parameter"].GetString();
+    double effect = -1;
+    if (!ReadString(value, "group", where, out.group, error) || !ReadNumber(value, "effect", 0, 65535, where, effect, error))
+        return false;
+    out.effect = int(effect);
+    return true;
+}
+
 bool ParseAudioSource(const rapidjson::Value& value, const std::string& where, AudioSourceDescription& out, std::string& error)
 {
     if (!value.IsObject() || !value.HasMember("clip") || !value["clip"].IsObject())
@@ -153,7 +311,8 @@ bool ParseAudioSource(const rapidjson::Value& value, const std::string& where, A
     if (!ReadNumber(clip, "tone", 0, 20000, where, tone, error) || !ReadNumber(clip, "seconds", 0.01, 600, where, seconds, error) ||
         !ReadNumber(clip, "rate", 8000, 96000, where, rate, error) || !ReadNumber(clip, "channels", 1, 8, where, channels, error) ||
         !ReadNumber(clip, "amplitude", 0, 1, where, amplitude, error) || !ReadNumber(value, "volume", 0, 1, where, volume, error) ||
-        !ReadBool(value, "loop", where, out.loop, error) || !ReadBool(value, "playOnAwake", where, out.playOnAwake, error))
+        !ReadBool(value, "loop", where, out.loop, error) || !ReadBool(value, "playOnAwake", where, out.playOnAwake, error) ||
+        !ReadString(value, "outputAudioMixerGroup", where, out.outputAudioMixerGroup, error))
         return false;
     out.clip.toneHz = float(tone);
     out.clip.seconds = float(seconds);
@@ -564,6 +723,87 @@ bool ParseSceneDescription(const std::string& json, const std::string& source, S
     return true;
 }
 
+namespace
+{
+// Every file build.json's array `key` names (paths below the content folder), its text handed to
+// `parse` with the file's path. An absent array lists nothing.
+template<class Parse>
+bool ReadListedFiles(const rapidjson::Value& document, const char* key, const char* what, const std::string& contentFolder,
+                     const std::string& buildPath, std::string& error, Parse parse)
+{
+    if (!document.HasMember(key))
+        return true;
+    if (!document[key].IsArray())
+    {
+        error = buildPath + ": \"" + key + "\" must be an array of " + what + " description files";
+        return false;
+    }
+    for (const rapidjson::Value& name : document[key].GetArray())
+    {
+        if (!name.IsString())
+        {
+            error = buildPath + ": \"" + key + "\" must hold file names";
+            return false;
+        }
+        const std::string path = contentFolder + "/" + name.GetString();
+        std::string text;
+        if (!ReadText(path, text))
+        {
+            error = path + ": cannot be read";
+            return false;
+        }
+        if (!parse(text, path))
+            return false;
+    }
+    return true;
+}
+}
+
+bool ParseMixerDescription(const std::string& json, const std::string& source, MixerDescription& out, std::string& error)
+{
+    rapidjson::Document document;
+    if (!Parse(json, source, document, error))
+        return false;
+    out = MixerDescription();
+    if (!document.HasMember("name") || !document["name"].IsString() || document["name"].GetStringLength() == 0)
+    {
+        error = source + ": a mixer needs a non-empty string \"name\"";
+        return false;
+    }
+    out.name = document["name"].GetString();
+    if (!document.HasMember("master"))
+    {
+        error = source + ": a mixer needs its \"master\" group";
+        return false;
+    }
+    if (!ParseMixerGroup(document["master"], source, 0, out.master, error) || !ReadString(document, "startSnapshot", source, out.startSnapshot, error) ||
+        !ObjectArray(document, "effects", source, error) || !ObjectArray(document, "snapshots", source, error) ||
+        !ObjectArray(document, "exposed", source, error))
+        return false;
+    if (document.HasMember("effects"))
+        for (const rapidjson::Value& value : document["effects"].GetArray())
+        {
+            out.effects.emplace_back();
+            if (!ParseMixerEffect(value, source + ": effect " + std::to_string(out.effects.size() - 1), out.effects.back(), error))
+                return false;
+        }
+    if (document.HasMember("snapshots"))
+        for (const rapidjson::Value& value : document["snapshots"].GetArray())
+        {
+            out.snapshots.emplace_back();
+            if (!ParseMixerSnapshot(value, source, out.snapshots.back(), error))
+                return false;
+        }
+    if (document.HasMember("exposed"))
+        for (const rapidjson::Value& value : document["exposed"].GetArray())
+        {
+            out.exposed.emplace_back();
+            if (!ParseMixerExposed(value, source, out.exposed.back(), error))
+                return false;
+        }
+    return true;
+}
+
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)
 {
     const std::string buildPath = contentFolder + "/build.json";
@@ -617,28 +857,18 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
             return false;
         }
     }
-    if (!document.HasMember("scenes") || !document["scenes"].IsArray())
+    if (!document.HasMember("scenes"))
     {
         error = buildPath + ": \"scenes\" must be an array of scene description files";
         return false;
     }
-    for (const rapidjson::Value& scene : document["scenes"].GetArray())
-    {
-        if (!scene.IsString())
-        {
-            error = buildPath + ": \"scenes\" must hold file names";
-            return false;
-        }
-        const std::string scenePath = contentFolder + "/" + scene.GetString();
-        std::string sceneText;
-        if (!ReadText(scenePath, sceneText))
-        {
-            error = scenePath + ": cannot be read";
-            return false;
-        }
-        out.scenes.emplace_back();
-        if (!ParseSceneDescription(sceneText, scenePath, out.scenes.back(), error))
-            return false;
-    }
-    return true;
+    return ReadListedFiles(document, "scenes", "scene", contentFolder, buildPath, error,
+                           [&](const std::string& text, const std::string& path) {
+                               out.scenes.emplace_back();
+                               return ParseSceneDescription(text, path, out.scenes.back(), error);
+                           }) &&
+           ReadListedFiles(document, "mixers", "mixer", contentFolder, buildPath, error, [&](const std::string& text, const std::string& path) {
+               out.mixers.emplace_back();
+               return ParseMixerDescription(text, path, out.mixers.back(), error);
+           });
 }

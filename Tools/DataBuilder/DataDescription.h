@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the data builder makes, read from the JSON descriptions in the content folder:
@@ -19,12 +20,74 @@
 // "fieldOfView": 60, "near": 0.3, "far": 1000, "orthographic": false, "orthographicSize": 5,
 // "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720}}.
 // A game object may also carry "audioListener": true and an "audioSource": {"clip": {...},
-// "loop": false, "playOnAwake": true, "volume": 1}. The clip is a generated sound written into
+// "loop": false, "playOnAwake": true, "volume": 1, "outputAudioMixerGroup": "Main/Music"}. The clip is a generated sound written into
 // the scene's "sharedassets<i>.resource": {"name": "Tone", "tone": 440 (Hz; 0 = white noise),
 // "seconds": 1, "rate": 44100, "channels": 1, "amplitude": 0.5}.
 //
 // Scene i of the list becomes "level<i>" with its "sharedassets<i>.assets"; the scene paths go
 // into the build settings in list order. Managers not named here take their class defaults.
+// A mixer, one file per mixer listed in build.json's "mixers" (["Mixers/Main.json", ...]):
+//   {"name": "Main",
+//    "master": {"name": "Master", "children": [{"name": "Music"},
+//               {"name": "SFX", "mute": false, "solo": false, "bypassEffects": false}]},
+//    "effects": [{"group": "SFX", "type": "Duck Volume", "parameters": {"Threshold": -20}, "wet": 0},
+//                {"group": "Music", "type": "Send", "target": 0, "wet": -80, "bypass": false}],
+//    "snapshots": [{"name": "Loud"}, {"name": "Quiet", "volumes": {"Music": -6}, "pitches": {"SFX": 1},
+//                   "transitions": {"Music": "smoothstep"}}],
+//    "startSnapshot": "Loud",
+//    "exposed": [{"name": "MusicVolume", "group": "Music", "parameter": "volume"},
+//                {"name": "DuckThreshold", "effect": 0, "parameter": "Threshold"}]}
+// Effect types are the mixer's own ("Duck Volume", "Send", "Receive"); a Send's "target" is the
+// index of the effect it feeds; volumes and wet levels in dB. An audio source plays into a group
+// with "outputAudioMixerGroup": "Main/Music" (the mixer's name, then the group's). The mixer
+// and its groups and snapshots go into the shared assets of every scene whose sources use it.
+// Names are checked when the data is built (MixerBuilder.h), types when it is read.
+struct MixerGroupDescription
+{
+    std::string name;
+    bool mute = false;
+    bool solo = false;
+    bool bypassEffects = false;
+    std::vector<MixerGroupDescription> children;
+};
+
+struct MixerEffectDescription
+{
+    std::string group;
+    std::string type;
+    std::vector<std::pair<std::string, float>> parameters;
+    bool hasWet = false;
+    float wet = 0.0f;
+    int target = -1;
+    bool bypass = false;
+};
+
+struct MixerSnapshotDescription
+{
+    std::string name;
+    std::vector<std::pair<std::string, float>> volumes;
+    std::vector<std::pair<std::string, float>> pitches;
+    std::vector<std::pair<std::string, std::string>> transitions;
+};
+
+struct MixerExposedDescription
+{
+    std::string name;
+    std::string group;   // a group's "volume" or "pitch"
+    int effect = -1;     // or an effect's parameter or "wet"
+    std::string parameter;
+};
+
+struct MixerDescription
+{
+    std::string name;
+    MixerGroupDescription master;
+    std::vector<MixerEffectDescription> effects;
+    std::vector<MixerSnapshotDescription> snapshots;
+    std::string startSnapshot;
+    std::vector<MixerExposedDescription> exposed;
+};
+
 struct AudioClipDescription
 {
     std::string name;
@@ -42,6 +105,8 @@ struct AudioSourceDescription
     bool loop = false;
     bool playOnAwake = true;
     float volume = 1.0f;
+    // "<mixer>/<group>" of a described mixer; empty: the audio manager's own groups.
+    std::string outputAudioMixerGroup;
 };
 
 // A camera: clear flags 1 to 4, background colour (r, g, b, a), depth, field of view, planes,
@@ -183,6 +248,7 @@ struct DataDescription
     // "dataArchive": pack the folder's files into the player data archive "data.zoriv3o" too.
     bool dataArchive = false;
     std::vector<SceneDescription> scenes;
+    std::vector<MixerDescription> mixers;
 };
 
 // Reads build.json and the scene files it lists. False with a message naming the file and
@@ -190,3 +256,5 @@ struct DataDescription
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error);
 // The same from JSON text already in memory (a scene's text; `source` names it in messages).
 bool ParseSceneDescription(const std::string& json, const std::string& source, SceneDescription& out, std::string& error);
+// A mixer's file from its text.
+bool ParseMixerDescription(const std::string& json, const std::string& source, MixerDescription& out, std::string& error);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -102,13 +106,59 @@ TEST(DataDescriptionTest, AMissingContentFolderIsNamed)
     EXPECT_EQ(error, "/nonexistent-content/build.json: cannot be read");
 }
 
+// build.json's lists of scene and mixer files: each entry a file name below the content folder
+// that can be read; the scene list required, the mixer list not.
+TEST(DataDescriptionTest, ListedSceneAndMixerFilesAreReadAndBadListsNamed)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-description-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder + "/Mixers");
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    std::ofstream(folder + "/Mixers/M.json") << R"({"name": "M", "master": {"name": "Master"}, "snapshots": [{"name": "Only"}]})";
+    const struct
+    {
+        const char* build;
+        const char* message;   // empty: read
+    } cases[] = {
+        {R"({"scenes": ["Scenes.json"], "mixers": ["Mixers/M.json"]})", ""},
+        {R"({"scenes": ["Scenes.json"]})", ""},
+        {R"({"mixers": []})", "build.json: \"scenes\" must be an array of scene description files"},
+        {R"({"scenes": 3})", "build.json: \"scenes\" must be an array of scene description files"},
+        {R"({"scenes": ["Scenes.json"], "mixers": {}})", "build.json: \"mixers\" must be an array of mixer description files"},
+        {R"({"scenes": ["Scenes.json"], "mixers": [1]})", "build.json: \"mixers\" must hold file names"},
+        {R"({"scenes": ["Scenes.json"], "mixers": ["Mixers/None.json"]})", "Mixers/None.json: cannot be read"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder + "/build.json", std::ios::trunc) << c.build;
+        DataDescription description;
+        std::string error;
+        const bool read = LoadDataDescription(folder, description, error);
+        if (*c.message == 0)
+        {
+            EXPECT_TRUE(read) << c.build << ": " << error;
+            EXPECT_EQ(description.scenes.size(), 1u) << c.build;
+            continue;
+        }
+        EXPECT_FALSE(read) << c.build;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.build << " gave: " << error;
+    }
+    DataDescription description;
+    std::string error;
+    std::ofstream(folder + "/build.json", std::ios::trunc) << R"({"scenes": ["Scenes.json"], "mixers": ["Mixers/M.json"]})";
+    ASSERT_TRUE(LoadDataDescription(folder, description, error)) << error;
+    ASSERT_EQ(description.mixers.size(), 1u);
+    EXPECT_EQ(description.mixers[0].name, "M");
+    EXPECT_EQ(description.mixers[0].snapshots.size(), 1u);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DataDescriptionTest, AudioComponentsAndGeneratedClipsAreRead)
 {
     SceneDescription scene;
     std::string error;
     ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [{"name": "Ears", "audioListener": true},
         {"name": "Band", "audioSource": {"clip": {"name": "Noise", "tone": 0, "seconds": 0.5, "rate": 22050, "channels": 2},
-                                          "loop": true, "playOnAwake": false, "volume": 0.25}}]})",
+                                          "loop": true, "playOnAwake": false, "volume": 0.25, "outputAudioMixerGroup": "Main/SFX"}}]})",
                                       "a.json", scene, error))
         << error;
     ASSERT_EQ(scene.roots.size(), 2u);
@@ -125,6 +175,8 @@ TEST(DataDescriptionTest, AudioComponentsAndGeneratedClipsAreRead)
     EXPECT_TRUE(source.loop);
     EXPECT_FALSE(source.playOnAwake);
     EXPECT_EQ(source.volume, 0.25f);
+    EXPECT_EQ(source.outputAudioMixerGroup, "Main/SFX");
+    EXPECT_EQ(scene.roots[0].audioSource.outputAudioMixerGroup, "");
 }
 
 TEST(DataDescriptionTest, BadAudioDescriptionsAreRefusedWithTheObjectAndTheField)
@@ -140,6 +192,7 @@ TEST(DataDescriptionTest, BadAudioDescriptionsAreRefusedWithTheObjectAndTheField
         {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "channels": 9}}}]})", "s.json: 'A': \"channels\" must be a number from 1"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "seconds": 1e9}}}]})", "s.json: 'A': \"seconds\" must be a number from"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c"}, "volume": "loud"}}]})", "s.json: 'A': \"volume\" must be a number from 0"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c"}, "outputAudioMixerGroup": 2}}]})", "s.json: 'A': \"outputAudioMixerGroup\" must be a string"},
     };
     for (const auto& c : cases)
     {

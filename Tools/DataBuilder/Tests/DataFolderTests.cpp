@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
+#include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -154,6 +158,63 @@ void CheckCubeMaterialsAndExit(const std::string& folder)
     std::_Exit(matched == (int)expected.size() && matched > 0 && wrong == 0 ? 0 : 5);
 }
 
+// Reads the first scene's shared assets and level back: the content's mixer with its three
+// groups and two snapshots, and the scene's audio source playing into its "Music" group.
+void CheckMixerAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int checks = 0, wrong = 0;
+    auto check = [&](bool ok, const char* what) {
+        ++checks;
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what);
+        }
+    };
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        AudioMixer* mixer = nullptr;
+        for (int64_t pathID = 1; pathID < 256 && mixer == nullptr; ++pathID)
+            mixer = dynamic_pptr_cast<AudioMixer>(
+                PPtr<Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID("sharedassets0.assets", pathID)).Resolve());
+        check(mixer != nullptr && std::string(mixer->GetName()) == "Main", "the mixer Main is in sharedassets0.assets");
+        const audio::mixer::AudioMixerConstant* constant = mixer != nullptr ? mixer->GetMixerConstant() : nullptr;
+        check(constant != nullptr && constant->NumGroups() == 3 && constant->NumSnapshots() == 2, "its constant has 3 groups, 2 snapshots");
+        AudioMixerGroup* master = mixer != nullptr ? mixer->m_MasterGroup.Resolve() : nullptr;
+        check(master != nullptr && std::string(master->GetName()) == "Master" && master->m_Children.size() == 2, "Master has two children");
+        check(mixer != nullptr && mixer->m_StartSnapshot.Resolve() != nullptr &&
+                  std::string(mixer->m_StartSnapshot.Resolve()->GetName()) == "Quiet",
+              "the mixer starts on Quiet");
+        AudioSource* source = nullptr;
+        for (int64_t pathID = 1; pathID < 256 && source == nullptr; ++pathID)
+            source = dynamic_pptr_cast<AudioSource>(
+                PPtr<Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID("level0", pathID)).Resolve());
+        AudioMixerGroup* output = source != nullptr ? source->GetOutputAudioMixerGroup().Resolve() : nullptr;
+        check(output != nullptr && std::string(output->GetName()) == "Music" && output->GetAudioMixer() == mixer &&
+                  constant != nullptr && output->m_GroupID == constant->groupGUIDs[1],
+              "the scene's source plays into Main's Music");
+    }
+    std::fprintf(stderr, "mixer checks: %d, wrong: %d\n", checks, wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(checks == 5 && wrong == 0 ? 0 : 6);
+}
+
+// Builds the given description; prints the builder's message and exits 7 when it refuses.
+void BuildDescriptionAndExit(const DataDescription& description, const std::string& folder)
+{
+    std::string error;
+    bool built = false;
+    {
+        BuilderEngineScope engine;
+        built = BuildDataFolder(description, folder, DataBuildOptions(), error);
+    }
+    std::fprintf(stderr, "build: %s\n", error.c_str());
+    std::_Exit(built ? 0 : 7);
+}
+
 void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = false)
 {
     SetLogEntryHandler(&ConsoleToStandardError);
@@ -246,6 +307,28 @@ TEST_F(DataFolderDeathTest, CubeMaterialsStoreTheirDescribedColours)
     const std::string folder = TestFolder("materials");
     Build(folder);
     EXPECT_EXIT(CheckCubeMaterialsAndExit(folder), ::testing::ExitedWithCode(0), "cube materials: 4 of 4 match, wrong: 0");
+}
+
+// The content's mixer as the player loads it, and the demo source routed into its Music group.
+TEST_F(DataFolderDeathTest, TheContentMixerAndTheSourcePlayingIntoMusicReadBack)
+{
+    const std::string folder = TestFolder("mixer");
+    Build(folder);
+    EXPECT_EXIT(CheckMixerAndExit(folder), ::testing::ExitedWithCode(0), "mixer checks: 5, wrong: 0");
+}
+
+// A source naming a group no described mixer has stops the build with the scene and object.
+TEST_F(DataFolderDeathTest, ASourceNamingAnUndescribedGroupStopsTheBuild)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Odd.derud", "gameObjects": [{"name": "Radio",
+        "audioSource": {"clip": {"name": "c"}, "outputAudioMixerGroup": "Main/Voices"}}]})",
+                                      "odd.json", description.scenes[0], error))
+        << error;
+    EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("odd-group")), ::testing::ExitedWithCode(7),
+        "Assets/Scenes/Odd.derud: 'Radio': \"outputAudioMixerGroup\" names no group of a described mixer: 'Main/Voices'");
 }
 
 TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
