@@ -1,22 +1,23 @@
 #include <cstdio>
 
+#include "Runtime/Graphics/Mesh/Meshes/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshSerialization.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 // The stored mesh, class version 8. Every pass unshares the data first, so no pass reads or
-// writes a snapshot another holder keeps. Compressed stored forms are not produced by this
-// build: a compressed mesh is written with its plain data and an empty compressed block, and a
-// stored compressed block is reported and leaves the mesh empty.
+// writes a snapshot another holder keeps. A mesh with a compression level stores its vertices,
+// indices and skin only in m_CompressedMesh (the plain fields are written empty and read into
+// temporaries that are dropped); in-memory copies always carry the plain data.
 namespace
 {
-void SwapBlockByteOrder(SharedMeshData& data)
+void SwapBlockByteOrder(std::vector<uint8_t>& indexBuffer, VertexData& vertexData)
 {
-    uint8_t* bytes = data.m_IndexBuffer.data();
-    for (size_t i = 0; i + 1 < data.m_IndexBuffer.size(); i += 2)
+    uint8_t* bytes = indexBuffer.data();
+    for (size_t i = 0; i + 1 < indexBuffer.size(); i += 2)
         std::swap(bytes[i], bytes[i + 1]);
-    data.m_VertexData.SwapEndianess();
+    vertexData.SwapEndianess();
 }
 }  // namespace
 
@@ -48,15 +49,30 @@ void Mesh::Transfer(TransferFunction& transfer)
         // The tolerant reader learns the byte order from its flags only.
         const bool otherByteOrder = transfer.ConvertEndianess() || transfer.HasFlag(kSwapEndianess);
         const bool swapBlocks = !TransferFunction::IsReading() && otherByteOrder;
+        // The level was read just above, so readers decide on the stored one.
+        const bool plainData = m_MeshCompression == 0 || transfer.IsSerializingInMemoryCopy();
+        std::vector<uint8_t> unusedIndices;
+        dynamic_array<BoneInfluence> unusedSkin(kMemTempAlloc);
+        VertexData unusedVertices;
+        std::vector<uint8_t>& indexBuffer = plainData ? data.m_IndexBuffer : unusedIndices;
+        dynamic_array<BoneInfluence>& skin = plainData ? data.m_Skin : unusedSkin;
+        VertexData& vertexData = plainData ? data.m_VertexData : unusedVertices;
         if (swapBlocks)
-            SwapBlockByteOrder(data);
-        transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer", kHideInEditorMask);
+            SwapBlockByteOrder(indexBuffer, vertexData);
+        transfer.Transfer(indexBuffer, "m_IndexBuffer", kHideInEditorMask);
         transfer.Align();
-        transfer.Transfer(data.m_Skin, "m_Skin", kHideInEditorMask);
-        transfer.Transfer(data.m_VertexData, "m_VertexData", kHideInEditorMask);
+        transfer.Transfer(skin, "m_Skin", kHideInEditorMask);
+        transfer.Transfer(vertexData, "m_VertexData", kHideInEditorMask);
         transfer.Align();
         if (swapBlocks || (TransferFunction::IsReading() && otherByteOrder))
-            SwapBlockByteOrder(data);
+            SwapBlockByteOrder(indexBuffer, vertexData);
+        CompressedMesh compressed;
+        if (!TransferFunction::IsReading() && !plainData)
+            compressed.Compress(*this, CompressedMesh::GetQuality(m_MeshCompression));
+        transfer.Transfer(compressed, "m_CompressedMesh", kHideInEditorMask);
+        [[maybe_unused]] bool compressedCorrupt = false;
+        if (TransferFunction::IsReading() && !plainData && transfer.DidReadLastProperty())
+            compressedCorrupt = !compressed.Decompress(*this);
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kHideInEditorMask);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kHideInEditorMask);
         // Without a physics service nothing is cooked: stored baked streams are read and dropped.
@@ -66,7 +82,11 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh", kHideInEditorMask);
         transfer.Align();
         if constexpr (TransferFunction::IsReading())
+        {
             ValidateLoadedData();
+            if (compressedCorrupt && !m_LoadError)
+                m_LoadError = kCorruptCompressedMeshMessage;
+        }
     }
 }
 

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Graphics/Mesh/Meshes/CompressedMesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Fuzz/MeshFuzzEntries.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -14,8 +17,10 @@
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Graphics/Mesh/Meshes/Fuzz/MeshFuzzEntries.h"
 #include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
@@ -132,6 +137,46 @@ protected:
         else
             ReadObjectFromVector<false>(&mesh, ToArray(bytes));
     }
+
+    // What a compressed mesh keeps of Sample at a level: every vertex within the level's steps
+    // (positions span 2, normals 2, uvs 1, colour bytes within one step), indices and skin exact
+    // in 31sts, the other fields as stored.
+    static void ExpectCompressedSample(const Mesh& sample, const Mesh& read, int level)
+    {
+        const CompressedMeshQuality& q = CompressedMesh::GetQuality(level);
+        ASSERT_EQ(nullptr, read.GetLoadError()) << level;
+        ASSERT_EQ(sample.GetVertexCount(), read.GetVertexCount());
+        EXPECT_EQ(sample.GetAvailableChannels(), read.GetAvailableChannels());
+        EXPECT_EQ(sample.GetSharedData().m_IndexBuffer, read.GetSharedData().m_IndexBuffer);
+        ASSERT_EQ(2u, read.GetSubMeshCount());
+        EXPECT_EQ(kPrimitiveTriangleStrip, read.GetSubMesh(1).topology);
+        std::vector<Vector3f> a(4), b(4);
+        sample.ExtractVertexArray(a.data());
+        read.ExtractVertexArray(b.data());
+        const float step = 2.0f / float((1u << q.vertexBits) - 1);
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(a[i][k], b[i][k], step) << level;
+        float uvA[8], uvB[8];
+        sample.ExtractUvArray(0, uvA, 2);
+        read.ExtractUvArray(0, uvB, 2);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(uvA[i], uvB[i], 1.0f / float((1u << q.uvBits) - 1)) << level;
+        ColorRGBA32 colorsA[4], colorsB[4];
+        sample.ExtractColorArray(colorsA);
+        read.ExtractColorArray(colorsB);
+        const int colorStep = 1 + 255 / int((1u << q.colorBits) - 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(colorsA[i].r, colorsB[i].r, colorStep) << level;
+        ASSERT_EQ(4u, read.GetBoneWeights().size());
+        EXPECT_FLOAT_EQ(19 / 31.f, read.GetBoneWeights()[3].weight[0]);
+        EXPECT_FLOAT_EQ(12 / 31.f, read.GetBoneWeights()[3].weight[1]);
+        EXPECT_EQ(1, read.GetBoneWeights()[3].boneIndex[1]);
+        ASSERT_EQ(2u, read.GetBindposes().size());
+        ASSERT_EQ(1u, read.GetBlendShapeData().channels.size());
+        EXPECT_EQ(level, read.GetMeshCompression());
+        EXPECT_EQ(sample.GetBounds(), read.GetBounds());
+    }
 };
 }  // namespace
 
@@ -172,7 +217,7 @@ TEST_F(MeshSerializationTest, TolerantReaderReadsWhatTheTypeTreeDescribes)
         fields.push_back(it.Name());
     const std::vector<std::string> expected = {"m_Name", "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes",
                                                "m_RootBoneNameHash", "m_MeshCompression", "m_IsReadable", "m_KeepVertices",
-                                               "m_KeepIndices", "m_IndexBuffer", "m_Skin", "m_VertexData", "m_LocalAABB",
+                                               "m_KeepIndices", "m_IndexBuffer", "m_Skin", "m_VertexData", "m_CompressedMesh", "m_LocalAABB",
                                                "m_MeshUsageFlags", "m_BakedConvexCollisionMesh", "m_BakedTriangleCollisionMesh"};
     EXPECT_EQ(expected, fields);
     const Bytes bytes = Write(sample, false);
@@ -226,36 +271,108 @@ TEST_F(MeshSerializationTest, InconsistentStoredMeshesLoadEmptyWithAnErrorNaming
     }
 }
 
+// Plain and compressed stored forms, damaged at random: whatever was read is usable (every
+// triangle index names a vertex, a skin of 0 or one entry per vertex) in both byte orders.
 TEST_F(MeshSerializationTest, RandomCorruptionNeverReadsOutOfRangeAndLeavesAConsistentMesh)
 {
-    Mesh& sample = Sample();
-    const Bytes good = Write(sample, false);
-    std::mt19937 random(12);
-    for (int round = 0; round < 300; ++round)
+    struct Form
     {
-        Bytes bytes = good;
-        if (round % 4 == 0)
-            bytes.resize(random() % bytes.size());
-        for (int k = 0; k < 4 && !bytes.empty(); ++k)
-            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
-        ScopedLogCapture log;
-        Mesh& read = NewMesh();
-        Read(read, bytes, round % 2 == 1);
-        // Whatever was read is usable: every triangle index names a vertex.
-        std::vector<uint32_t> triangles;
-        for (uint32_t s = 0; s < read.GetSubMeshCount(); ++s)
+        uint8_t compression;
+        unsigned seed;
+    };
+    for (const Form form : {Form{0, 12}, Form{2, 31}})
+    {
+        Mesh& sample = Sample();
+        sample.SetMeshCompression(form.compression);
+        const Bytes good = Write(sample, false);
+        std::mt19937 random(form.seed);
+        ScopedLogCapture quiet;
+        for (int round = 0; round < 300; ++round)
         {
-            std::vector<uint32_t> indices;
-            read.GetIndices(indices, s);
-            for (uint32_t index : indices)
-                ASSERT_LT(index, read.GetVertexCount());
+            Bytes bytes = good;
+            if (round % 4 == 0)
+                bytes.resize(random() % bytes.size());
+            for (int k = 0; k < 4 && !bytes.empty(); ++k)
+                bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+            const char* failure = meshfuzz::FuzzMesh(bytes.data(), bytes.size());
+            ASSERT_EQ(failure, nullptr) << "compression " << int(form.compression) << " round " << round << ": " << failure;
         }
-        DestroySingleObject(&read);
     }
 }
 
-// A stored submesh's vertex range is the device's draw range and sizes the stand-in streams of
-// channels the mesh lacks: it is taken from the submesh's indices, never from the file.
+TEST_F(MeshSerializationTest, CompressedMeshesRoundTripThroughEveryReaderWithinTheirQuantisation)
+{
+    for (int level = 1; level <= 3; ++level)
+    {
+        Mesh& sample = Sample();
+        sample.SetMeshCompression(static_cast<uint8_t>(level));
+        for (bool swap : {false, true})
+        {
+            const Bytes bytes = Write(sample, swap);
+            Mesh& read = NewMesh();
+            Read(read, bytes, swap);
+            ExpectCompressedSample(sample, read, level);
+            // Stored positions were quantised: at level 3 vertex 1's x of 1 in 10 bits over 2 is not exact.
+            if (level == 3)
+            {
+                std::vector<Vector3f> b(4);
+                read.ExtractVertexArray(b.data());
+                EXPECT_NE(1.0f, b[1].x);
+            }
+        }
+        TypeTree tree(kMemTempAlloc);
+        GenerateTypeTree(sample, tree, kNoTransferInstructionFlags);
+        const Bytes bytes = Write(sample, false);
+        dynamic_array<uint8_t> data = ToArray(bytes);
+        MemoryCacheReader source(data);
+        Mesh& read = NewMesh();
+        ReadObjectWithTypeTree(read, tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemDefault, ResourceImageGroup());
+        ExpectCompressedSample(sample, read, level);
+    }
+}
+
+TEST_F(MeshSerializationTest, CompressedMeshesStoreNoPlainData)
+{
+    Mesh& sample = Sample();
+    const size_t plain = Write(sample, false).size();
+    sample.SetMeshCompression(3);
+    const Bytes compressed = Write(sample, false);
+    // The vertex block alone is 4 x (positions, normals, colour, uv) = 144 bytes; the packs of
+    // level 3 take far fewer.
+    EXPECT_LT(compressed.size() + 100, plain);
+    // Writing compressed leaves the live mesh as it was.
+    EXPECT_EQ(2.0f, sample.GetBindposes()[1].Get(0, 3));
+    std::vector<Vector3f> v(4);
+    sample.ExtractVertexArray(v.data());
+    EXPECT_EQ(2.0f, v[3].z);
+}
+
+TEST_F(MeshSerializationTest, CompressedMeshesRoundTripThroughTheSerializedFileWriter)
+{
+    for (bool typeTrees : {false, true})
+    {
+        Mesh& sample = Sample();
+        sample.SetMeshCompression(1);
+        InstanceIDFileTable table;
+        table.Add(sample.GetInstanceID(), "meshes.assets", 1);
+        SerializedFileWriter writer("meshes.assets");
+        writer.SetInstanceIDTable(&table);
+        writer.SetTypeTreesEnabled(typeTrees);
+        ASSERT_TRUE(writer.AddObject(sample, 1));
+        dynamic_array<uint8_t> written(kMemTempAlloc);
+        ASSERT_TRUE(writer.WriteToMemory(written)) << writer.GetError();
+        int result = -1;
+        sftest::ScopedReferenceTable references;
+        sftest::FilePtr file = sftest::OpenBytes(sftest::ToVector(written), result);
+        ASSERT_EQ(0, result);
+        Mesh& read = NewMesh();
+        references.Add(0, 1, read.GetInstanceID());
+        ASSERT_TRUE(file->ReadObject(1, kObjectCreateAndRegister, true, nullptr, nullptr, read));
+        ExpectCompressedSample(sample, read, 1);
+        EXPECT_STREQ("Sample", read.GetName());
+    }
+}
+
 TEST_F(MeshSerializationTest, StoredVertexRangesAreTakenFromTheIndices)
 {
     Mesh& sample = Sample();
@@ -304,7 +421,8 @@ TEST_F(MeshSerializationTest, CorruptedMeshesKeepTheFuzzProperties)
 
 // Writes the corpus seeds (run once with --gtest_also_run_disabled_tests and
 // MESH_SEED_DIR=<module>/Fuzz/corpus/MeshFuzzer): the skinned sample with blend shapes in both
-// byte orders, and a quad mesh with colours and four-component uvs.
+// byte orders, the sample compressed at level 2, and a quad mesh with colours and
+// four-component uvs.
 TEST_F(MeshSerializationTest, DISABLED_WriteFuzzSeeds)
 {
     const char* folder = std::getenv("MESH_SEED_DIR");
@@ -320,7 +438,10 @@ TEST_F(MeshSerializationTest, DISABLED_WriteFuzzSeeds)
     quads.SetColors(colors, 6);
     const uint16_t q[8] = {0, 1, 2, 3, 1, 4, 5, 2};
     quads.SetIndices(q, 8, 0, kPrimitiveQuads);
+    Mesh& compressed = Sample();
+    compressed.SetMeshCompression(2);
     const std::pair<const char*, Bytes> seeds[] = {
+        {"seed-compressed", Write(compressed, false)},
         {"seed-skinned-shapes", Write(Sample(), false)},
         {"seed-skinned-shapes-big-endian", Write(Sample(), true)},
         {"seed-quads-colours", Write(quads, false)},

@@ -1,0 +1,429 @@
+#include "Runtime/Graphics/Mesh/Meshes/CompressedMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+
+const CompressedMeshQuality s_CompressedMeshQualities[3] = {
+    {20, 8, 16, 8},
+    {16, 8, 10, 6},
+    {10, 6, 8, 4},
+};
+
+const char* const kCorruptCompressedMeshMessage = "Corrupt compressed mesh";
+
+namespace
+{
+// A mesh holds at most 65535 vertices: a larger count is not allocated for.
+const uint32_t kMaxVertices = 65535;
+// A zero-width index pack is all index 0 and is backed by no bytes at all, so its count is the
+// one thing that bounds the index buffer allocated for it: allowed up to what 65536 degenerate
+// triangles take.
+const uint32_t kMaxZeroWidthIndices = 3 * 65536;
+// Skin weights are stored in 31sts.
+const uint32_t kWeightUnits = 31;
+
+void ExtractChannelFloats(const VertexData& vd, int channel, int dimension, uint32_t count, float* out)
+{
+    VertexDataInfo view;
+    view.SetAsSingleChannel(out, count, channel, {kChannelFormatFloat, static_cast<uint8_t>(dimension)});
+    CopyVertexDataChannels(count, 1u << channel, vd, view);
+}
+
+uint32_t WeightIn31sts(float weight)
+{
+    const float clamped = weight > 0.0f ? std::min(weight, 1.0f) : 0.0f;  // also NaN
+    return static_cast<uint32_t>(clamped * float(kWeightUnits));
+}
+
+// Walks the skin stream the way it was written: per vertex up to three stored weights, each with
+// its bone index, until they reach 31; three that stay below 31 are followed by the bone index of
+// an implied fourth weight. False unless the stream describes exactly `vertexCount` vertices
+// with neither array running out; `out` (when not null) receives the influences.
+bool DecodeSkin(const dynamic_array<uint32_t>& weights, const dynamic_array<uint32_t>& bones, uint32_t vertexCount,
+                BoneInfluence* out)
+{
+    size_t w = 0, b = 0;
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        BoneInfluence influence = {};
+        uint64_t sum = 0;
+        for (int j = 0; j < 3; ++j)
+        {
+            if (w >= weights.size() || b >= bones.size())
+                return false;
+            const uint32_t weight = weights[w++];
+            influence.weight[j] = static_cast<float>(double(weight) / double(kWeightUnits));
+            influence.boneIndex[j] = static_cast<int32_t>(bones[b++]);
+            sum += weight;
+            if (sum >= kWeightUnits)
+                break;
+            if (j == 2)
+            {
+                if (b >= bones.size())
+                    return false;
+                influence.weight[3] = static_cast<float>(double(kWeightUnits - sum) / double(kWeightUnits));
+                influence.boneIndex[3] = static_cast<int32_t>(bones[b++]);
+            }
+        }
+        if (out)
+            out[v] = influence;
+    }
+    return w == weights.size() && b == bones.size();
+}
+
+void UnpackSkinStreams(const PackedIntVector& packedWeights, const PackedIntVector& packedBones, dynamic_array<uint32_t>& weights,
+                       dynamic_array<uint32_t>& bones)
+{
+    weights.resize_uninitialized(packedWeights.GetNumItems());
+    bones.resize_uninitialized(packedBones.GetNumItems());
+    packedWeights.UnpackInts(weights.data());
+    packedBones.UnpackInts(bones.data());
+}
+
+// The texture-coordinate sets a stored mesh has, with their dimensions (0 for absent ones).
+void StoredUvSets(const CompressedMesh& cm, uint32_t vertexCount, int dimensions[4])
+{
+    std::fill(dimensions, dimensions + 4, 0);
+    if (cm.m_UVInfo == 0)
+    {
+        // Older data: set 0, and set 1 when there are exactly two sets' worth of values.
+        if (cm.m_UV.GetNumItems() > 0)
+            dimensions[0] = 2;
+        if (vertexCount > 0 && cm.m_UV.GetNumItems() == 4ull * vertexCount)
+            dimensions[1] = 2;
+        return;
+    }
+    for (int t = 0; t < 4; ++t)
+    {
+        const uint32_t bits = (cm.m_UVInfo >> (4 * t)) & 0xF;
+        if (bits & 4)
+            dimensions[t] = int(bits & 3) + 1;
+    }
+}
+
+bool ColorsFitInBytes(const PackedFloatVector& colors)
+{
+    return colors.GetStart() >= 0.0f && colors.GetStart() + colors.GetRange() <= 1.0f;
+}
+}  // namespace
+
+const CompressedMeshQuality& CompressedMesh::GetQuality(int level)
+{
+    return s_CompressedMeshQualities[std::clamp(level, 1, 3) - 1];
+}
+
+// ---- compressing ----
+
+void CompressedMesh::Compress(const Mesh& mesh, const CompressedMeshQuality& quality)
+{
+    *this = CompressedMesh();
+    const VertexData& vd = mesh.GetVertexData();
+    const uint32_t count = mesh.GetVertexCount();
+    const int vertices = static_cast<int>(count);
+    const uint32_t channels = vd.GetChannelMask();
+    dynamic_array<float> floats(kMemTempAlloc);
+
+    floats.resize_initialized(size_t(count) * 3, 0.0f);
+    if (count)
+        ExtractChannelFloats(vd, kVertexChannelPosition, 3, count, floats.data());
+    m_Vertices.PackFloats(floats.data(), 3, 3 * sizeof(float), vertices, quality.vertexBits, false);
+
+    const std::vector<uint8_t>& indexBytes = mesh.GetSharedData().m_IndexBuffer;
+    dynamic_array<uint16_t> indices(kMemTempAlloc);
+    indices.resize_uninitialized(indexBytes.size() / 2);
+    if (!indices.empty())
+        std::memcpy(indices.data(), indexBytes.data(), indices.size() * 2);
+    m_Triangles.PackInts(indices.data(), static_cast<int>(indices.size()));
+
+    floats.clear();
+    for (int t = 0; t < 4; ++t)
+    {
+        const int channel = kVertexChannelTexCoord0 + t;
+        if (!(channels & (1u << channel)) || count == 0)
+            continue;
+        const int dimension = std::clamp<int>(vd.GetChannel(channel).dimension, 1, 4);
+        m_UVInfo |= uint32_t((dimension - 1) | 4) << (4 * t);
+        const size_t at = floats.size();
+        floats.resize_initialized(at + size_t(dimension) * count, 0.0f);
+        mesh.ExtractUvArray(t, floats.data() + at, dimension);
+    }
+    if (!floats.empty())
+        m_UV.PackFloats(floats.data(), static_cast<int>(floats.size()), 1, 1, quality.uvBits, true);
+
+    dynamic_array<float> xy(kMemTempAlloc);
+    dynamic_array<uint32_t> signs(kMemTempAlloc);
+    if ((channels & (1u << kVertexChannelNormal)) && count)
+    {
+        floats.resize_initialized(size_t(count) * 3, 0.0f);
+        ExtractChannelFloats(vd, kVertexChannelNormal, 3, count, floats.data());
+        xy.resize_uninitialized(size_t(count) * 2);
+        signs.resize_uninitialized(count);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            xy[v * 2] = floats[v * 3];
+            xy[v * 2 + 1] = floats[v * 3 + 1];
+            signs[v] = floats[v * 3 + 2] > 0.0f ? 1 : 0;
+        }
+        m_Normals.PackFloats(xy.data(), 2, 2 * sizeof(float), vertices, quality.normalBits, false);
+        m_NormalSigns.PackInts(signs.data(), vertices);
+    }
+    if ((channels & (1u << kVertexChannelTangent)) && count)
+    {
+        floats.resize_initialized(size_t(count) * 4, 0.0f);
+        ExtractChannelFloats(vd, kVertexChannelTangent, 4, count, floats.data());
+        xy.resize_uninitialized(size_t(count) * 2);
+        signs.resize_uninitialized(size_t(count) * 2);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            xy[v * 2] = floats[v * 4];
+            xy[v * 2 + 1] = floats[v * 4 + 1];
+            signs[v * 2] = floats[v * 4 + 2] > 0.0f ? 1 : 0;
+            signs[v * 2 + 1] = floats[v * 4 + 3] > 0.0f ? 1 : 0;
+        }
+        m_Tangents.PackFloats(xy.data(), 2, 2 * sizeof(float), vertices, quality.normalBits, false);
+        m_TangentSigns.PackInts(signs.data(), vertices * 2);
+    }
+    if ((channels & (1u << kVertexChannelColor)) && count)
+    {
+        dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
+        colors.resize_initialized(count, ColorRGBAf());
+        mesh.ExtractColorArray(colors.data());
+        m_FloatColors.PackFloats(&colors[0].r, 4, sizeof(ColorRGBAf), vertices, quality.colorBits, false);
+    }
+
+    const dynamic_array<BoneInfluence>& skin = mesh.GetBoneWeights();
+    if (!skin.empty())
+    {
+        dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+        weights.reserve(skin.size() * 2);
+        bones.reserve(skin.size() * 2);
+        for (const BoneInfluence& influence : skin)
+        {
+            // The influences up to the last non-zero weight.
+            int used = 4;
+            while (used > 1 && influence.weight[used - 1] == 0.0f)
+                --used;
+            uint32_t sum = 0;
+            int j = 0;
+            for (; j < 3 && j < used && sum < kWeightUnits; ++j)
+            {
+                const uint32_t weight = WeightIn31sts(influence.weight[j]);
+                weights.push_back(weight);
+                bones.push_back(static_cast<uint32_t>(influence.boneIndex[j]));
+                sum += weight;
+            }
+            if (used < 4 && sum < kWeightUnits)
+                weights.back() += kWeightUnits - sum;  // the stored weights then add up to 31
+            else if (used == 4 && sum < kWeightUnits)
+                bones.push_back(static_cast<uint32_t>(influence.boneIndex[j]));  // its weight is what is left
+        }
+        m_Weights.PackInts(weights.data(), static_cast<int>(weights.size()));
+        m_BoneIndices.PackInts(bones.data(), static_cast<int>(bones.size()));
+    }
+}
+
+// ---- checking ----
+
+bool CompressedMesh::Validate() const
+{
+    const PackedFloatVector* floatPacks[] = {&m_Vertices, &m_UV, &m_Normals, &m_Tangents, &m_FloatColors};
+    const PackedIntVector* intPacks[] = {&m_Weights, &m_NormalSigns, &m_TangentSigns, &m_BoneIndices, &m_Triangles};
+    for (const PackedFloatVector* pack : floatPacks)
+        if (!pack->IsConsistent())
+            return false;
+    for (const PackedIntVector* pack : intPacks)
+        if (!pack->IsConsistent())
+            return false;
+
+    if (m_Vertices.GetNumItems() % 3 != 0)
+        return false;
+    const uint64_t count = m_Vertices.GetNumItems() / 3;
+    if (count > kMaxVertices)
+        return false;
+    if (m_Normals.GetNumItems() > 0 && (m_Normals.GetNumItems() != 2 * count || m_NormalSigns.GetNumItems() != count))
+        return false;
+    if (m_Tangents.GetNumItems() > 0 && (m_Tangents.GetNumItems() != 2 * count || m_TangentSigns.GetNumItems() != 2 * count))
+        return false;
+    if (m_FloatColors.GetNumItems() > 0 && m_FloatColors.GetNumItems() != 4 * count)
+        return false;
+
+    int dimensions[4];
+    StoredUvSets(*this, static_cast<uint32_t>(count), dimensions);
+    uint64_t uvItems = 0;
+    for (int d : dimensions)
+        uvItems += uint64_t(d) * count;
+    if (m_UVInfo == 0 ? (m_UV.GetNumItems() != 0 && m_UV.GetNumItems() != 2 * count && m_UV.GetNumItems() != 4 * count)
+                      : m_UV.GetNumItems() != uvItems)
+        return false;
+
+    if (m_Triangles.GetBitSize() == 0 && m_Triangles.GetNumItems() > kMaxZeroWidthIndices)
+        return false;
+
+    // A vertex takes one to three weights and one to four bone indices.
+    if (m_Weights.GetNumItems() == 0)
+        return m_BoneIndices.GetNumItems() == 0;
+    if (m_Weights.GetNumItems() > 3 * count || m_BoneIndices.GetNumItems() > 4 * count)
+        return false;
+    dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+    UnpackSkinStreams(m_Weights, m_BoneIndices, weights, bones);
+    return DecodeSkin(weights, bones, static_cast<uint32_t>(count), nullptr);
+}
+
+// ---- decompressing ----
+
+bool CompressedMesh::Decompress(Mesh& mesh) const
+{
+    if (!Validate())
+    {
+        ErrorStringObject(kCorruptCompressedMeshMessage, mesh.GetInstanceID());
+        return false;
+    }
+    const uint32_t count = m_Vertices.GetNumItems() / 3;
+
+    dynamic_array<BoneInfluence> skin(kMemTempAlloc);
+    if (m_Weights.GetNumItems() > 0)
+    {
+        dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+        UnpackSkinStreams(m_Weights, m_BoneIndices, weights, bones);
+        skin.resize_uninitialized(count);
+        DecodeSkin(weights, bones, count, skin.data());
+    }
+
+    // The layout: the default one, texture coordinates of their stored dimension, colours as
+    // floats when some lie outside what a colour byte holds.
+    int uvDimensions[4];
+    StoredUvSets(*this, count, uvDimensions);
+    VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+    uint32_t mask = 0;
+    if (count)
+        mask |= 1u << kVertexChannelPosition;
+    if (m_Normals.GetNumItems())
+        mask |= 1u << kVertexChannelNormal;
+    if (m_Tangents.GetNumItems())
+        mask |= 1u << kVertexChannelTangent;
+    const bool colorBytes = ColorsFitInBytes(m_FloatColors);
+    if (m_FloatColors.GetNumItems())
+    {
+        mask |= 1u << kVertexChannelColor;
+        if (!colorBytes)
+            layout.channels[kVertexChannelColor] = {kChannelFormatFloat, 4};
+    }
+    for (int t = 0; t < 4; ++t)
+        if (uvDimensions[t] && count)
+        {
+            mask |= 1u << (kVertexChannelTexCoord0 + t);
+            layout.channels[kVertexChannelTexCoord0 + t] = {kChannelFormatFloat, static_cast<uint8_t>(uvDimensions[t])};
+        }
+
+    // Unshared first: the mesh's shared data is then this mesh's alone, and its index buffer
+    // may be rebuilt in place (there is no editing call for the whole buffer).
+    mesh.UnshareMeshData();
+    std::vector<uint8_t>& indexBuffer = const_cast<SharedMeshData&>(mesh.GetSharedData()).m_IndexBuffer;
+    dynamic_array<uint16_t> indices(kMemTempAlloc);
+    indices.resize_uninitialized(m_Triangles.GetNumItems());
+    m_Triangles.UnpackInts(indices.data());
+    indexBuffer.resize(indices.size() * 2);
+    if (!indices.empty())
+        std::memcpy(indexBuffer.data(), indices.data(), indices.size() * 2);
+
+    VertexData block;
+    block.Resize(count, mask, 0, mesh.CalculateStreamsLayout(), layout);
+    auto channelStart = [&block](int channel) { return reinterpret_cast<float*>(block.MakeStrideIterator<float>(channel).pointer); };
+    auto channelStride = [&block](int channel) { return int(block.MakeStrideIterator<float>(channel).stride); };
+
+    if (float* out = channelStart(kVertexChannelPosition))
+        m_Vertices.UnpackFloats(out, 3, channelStride(kVertexChannelPosition), 0, int(count));
+
+    int uvStart = 0;
+    for (int t = 0; t < 4; ++t)
+    {
+        if (!uvDimensions[t])
+            continue;
+        if (float* out = channelStart(kVertexChannelTexCoord0 + t))
+            m_UV.UnpackFloats(out, uvDimensions[t], channelStride(kVertexChannelTexCoord0 + t), uvStart, int(count));
+        uvStart += uvDimensions[t] * int(count);
+    }
+
+    dynamic_array<float> xy(kMemTempAlloc);
+    dynamic_array<uint32_t> signs(kMemTempAlloc);
+    // z from the unit length; x and y that quantisation took past it are scaled back onto it.
+    auto rebuild = [](float& x, float& y, float& z, bool positive) {
+        const float zz = 1.0f - x * x - y * y;
+        if (zz >= 0.0f)
+        {
+            z = std::sqrt(zz);
+        }
+        else
+        {
+            z = 0.0f;
+            const float length = std::sqrt(x * x + y * y);
+            x /= length;
+            y /= length;
+        }
+        if (!positive)
+            z = -z;
+    };
+    if (float* out = channelStart(kVertexChannelNormal))
+    {
+        const int stride = channelStride(kVertexChannelNormal);
+        xy.resize_initialized(size_t(count) * 2, 0.0f);
+        signs.resize_initialized(count, 0);
+        m_Normals.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
+        m_NormalSigns.UnpackInts(signs.data(), count);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            float* n = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out) + size_t(stride) * v);
+            n[0] = xy[v * 2];
+            n[1] = xy[v * 2 + 1];
+            rebuild(n[0], n[1], n[2], signs[v] != 0);
+        }
+    }
+    if (float* out = channelStart(kVertexChannelTangent))
+    {
+        const int stride = channelStride(kVertexChannelTangent);
+        xy.resize_initialized(size_t(count) * 2, 0.0f);
+        signs.resize_initialized(size_t(count) * 2, 0);
+        m_Tangents.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
+        m_TangentSigns.UnpackInts(signs.data(), int64_t(count) * 2);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            float* tangent = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out) + size_t(stride) * v);
+            tangent[0] = xy[v * 2];
+            tangent[1] = xy[v * 2 + 1];
+            rebuild(tangent[0], tangent[1], tangent[2], signs[v * 2] != 0);
+            tangent[3] = signs[v * 2 + 1] ? 1.0f : -1.0f;
+        }
+    }
+    if (block.HasChannel(kVertexChannelColor) && block.GetDataPtr())
+    {
+        dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
+        colors.resize_initialized(count, ColorRGBAf());
+        m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
+        if (colorBytes)
+        {
+            StrideIterator<ColorRGBA32> it = block.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
+            for (uint32_t v = 0; v < count; ++v)
+                it[v] = ColorRGBA32(colors[v]);
+        }
+        else
+        {
+            StrideIterator<ColorRGBAf> it = block.MakeStrideIterator<ColorRGBAf>(kVertexChannelColor);
+            for (uint32_t v = 0; v < count; ++v)
+                it[v] = colors[v];
+        }
+    }
+
+    swap(mesh.GetVertexDataForWrite(), block);
+    // After the vertices, so the skin's count matches; an empty skin clears the old one.
+    mesh.SetBoneWeights(skin.data(), skin.size());
+    // Stored colours are in stored order, which is also the device's here.
+    mesh.SetVertexColorsSwizzled(false);
+    mesh.SetChannelsDirty(mask, true);
+    return true;
+}

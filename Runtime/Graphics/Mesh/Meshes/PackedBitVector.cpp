@@ -1,0 +1,249 @@
+#include "Runtime/Graphics/Mesh/Meshes/PackedBitVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Writes values of up to 32 bits into a zeroed stream.
+class BitWriter
+{
+public:
+    explicit BitWriter(std::vector<uint8_t>& data) : m_Data(data) {}
+    void Append(uint32_t value, unsigned bits)
+    {
+        for (unsigned done = 0; done < bits;)
+        {
+            const size_t byte = m_Position >> 3;
+            const unsigned shift = m_Position & 7;
+            const unsigned take = std::min(8u - shift, bits - done);
+            const uint32_t part = (value >> done) & ((1u << take) - 1u);
+            m_Data[byte] |= static_cast<uint8_t>(part << shift);
+            done += take;
+            m_Position += take;
+        }
+    }
+
+private:
+    std::vector<uint8_t>& m_Data;
+    uint64_t m_Position = 0;
+};
+
+// Reads values of up to 32 bits; bits past the end of the stream read as 0.
+class BitReader
+{
+public:
+    BitReader(const std::vector<uint8_t>& data, uint64_t position) : m_Data(data), m_Position(position) {}
+    uint32_t Read(unsigned bits)
+    {
+        uint32_t value = 0;
+        for (unsigned done = 0; done < bits;)
+        {
+            const uint64_t byte = m_Position >> 3;
+            const unsigned shift = m_Position & 7;
+            const unsigned take = std::min(8u - shift, bits - done);
+            if (byte < m_Data.size())
+                value |= ((static_cast<uint32_t>(m_Data[byte]) >> shift) & ((1u << take) - 1u)) << done;
+            done += take;
+            m_Position += take;
+        }
+        return value;
+    }
+
+private:
+    const std::vector<uint8_t>& m_Data;
+    uint64_t m_Position;
+};
+
+// 2^bits - 1 as the unsigned 32-bit level count (4,294,967,295 for 32 bits).
+uint32_t LevelCount(unsigned bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
+
+size_t ByteCount(uint64_t items, unsigned bits) { return static_cast<size_t>((items * bits + 7) / 8); }
+
+template<class T>
+void PackIntsImpl(const T* values, int count, uint32_t& numItems, std::vector<uint8_t>& data, uint8_t& bitSize)
+{
+    numItems = count > 0 ? static_cast<uint32_t>(count) : 0;
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < numItems; ++i)
+        largest = std::max<uint32_t>(largest, values[i]);
+    unsigned bits = 0;
+    while (bits < 32 && (largest >> bits) != 0)
+        ++bits;
+    bitSize = static_cast<uint8_t>(bits);
+    data.assign(ByteCount(numItems, bits), 0);
+    BitWriter writer(data);
+    for (uint32_t i = 0; i < numItems && bits; ++i)
+        writer.Append(values[i], bits);
+}
+
+template<class T>
+void UnpackIntsImpl(T* out, int64_t maxCount, uint32_t numItems, const std::vector<uint8_t>& data, uint8_t bitSize)
+{
+    const unsigned bits = std::min<unsigned>(bitSize, 32);
+    const int64_t count = maxCount < 0 ? int64_t(numItems) : std::min<int64_t>(maxCount, numItems);
+    BitReader reader(data, 0);
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = static_cast<T>(reader.Read(bits));
+}
+}  // namespace
+
+bool PackedBitsFit(uint64_t items, unsigned bits, size_t bytes) { return bits <= 32 && ByteCount(items, bits) <= bytes; }
+
+// ---- floats ----
+
+void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int chunkStride, int numChunks, int bitSize,
+                                   bool adjustBitSize)
+{
+    const int64_t items = int64_t(std::max(itemCountInChunk, 0)) * std::max(numChunks, 0);
+    auto at = [&](int chunk, int item) {
+        return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(data) + size_t(chunkStride) * chunk)[item];
+    };
+    float minimum = std::numeric_limits<float>::infinity(), maximum = -std::numeric_limits<float>::infinity();
+    for (int c = 0; c < numChunks; ++c)
+        for (int i = 0; i < itemCountInChunk; ++i)
+        {
+            const float x = at(c, i);
+            minimum = std::min(minimum, x);
+            maximum = std::max(maximum, x);
+        }
+    m_NumItems = static_cast<uint32_t>(items);
+    if (items == 0 || !(minimum <= maximum))
+    {
+        // Nothing packed (or nothing but NaNs): an empty, zero-width pack rather than infinities.
+        m_Range = 0.0f;
+        m_Start = 0.0f;
+        m_BitSize = 0;
+        m_Data.assign(0, 0);
+        return;
+    }
+    m_Range = maximum - minimum;
+    m_Start = minimum;
+    // In double and clamped before narrowing: a tiny range would take the width below 0, an
+    // infinite one past any int.
+    double bits = bitSize;
+    if (adjustBitSize && m_Range > 0.0f)
+        bits += std::ceil(std::log2(static_cast<double>(m_Range)));
+    bits = std::clamp(bits, 0.0, 32.0);
+    if (minimum == maximum)
+        bits = 0;
+    m_BitSize = static_cast<uint8_t>(bits);
+    m_Data.assign(ByteCount(m_NumItems, m_BitSize), 0);
+    if (m_BitSize == 0)
+        return;
+    const float scale = m_Range > 0.0f ? 1.0f / m_Range : 0.0f;
+    const uint32_t levels = LevelCount(m_BitSize);
+    BitWriter writer(m_Data);
+    for (int c = 0; c < numChunks; ++c)
+        for (int i = 0; i < itemCountInChunk; ++i)
+        {
+            float t = (at(c, i) - m_Start) * scale;
+            if (!(t > 0.0f))
+                t = 0.0f;
+            else if (t > 1.0f)
+                t = 1.0f;
+            // In single precision as stored packs expect; 32-bit widths round up to 2^32 there,
+            // which is saturated instead of converted out of range.
+            const float q = t * static_cast<float>(levels) + 0.5f;
+            const uint64_t level = static_cast<uint64_t>(q);
+            writer.Append(static_cast<uint32_t>(std::min<uint64_t>(level, levels)), m_BitSize);
+        }
+}
+
+void PackedFloatVector::UnpackFloats(float* out, int itemCountInChunk, int chunkStride, int start, int numChunks) const
+{
+    if (itemCountInChunk <= 0 || start < 0)
+        return;
+    const unsigned bits = std::min<unsigned>(m_BitSize, 32);
+    const uint64_t available = start < int64_t(m_NumItems) ? m_NumItems - uint64_t(start) : 0;
+    uint64_t chunks = available / uint64_t(itemCountInChunk);
+    if (numChunks >= 0)
+        chunks = std::min<uint64_t>(chunks, uint64_t(numChunks));
+    const double step = bits ? double(m_Range) / double(LevelCount(bits)) : double(m_Range);
+    BitReader reader(m_Data, uint64_t(start) * bits);
+    uint8_t* base = reinterpret_cast<uint8_t*>(out);
+    for (uint64_t c = 0; c < chunks; ++c)
+    {
+        float* chunk = reinterpret_cast<float*>(base + size_t(chunkStride) * c);
+        for (int i = 0; i < itemCountInChunk; ++i)
+            chunk[i] = static_cast<float>(double(reader.Read(bits)) * step + double(m_Start));
+    }
+}
+
+bool PackedFloatVector::IsConsistent() const { return PackedBitsFit(m_NumItems, m_BitSize, m_Data.size()); }
+
+// ---- integers ----
+
+void PackedIntVector::PackInts(const uint16_t* values, int count) { PackIntsImpl(values, count, m_NumItems, m_Data, m_BitSize); }
+void PackedIntVector::PackInts(const uint32_t* values, int count) { PackIntsImpl(values, count, m_NumItems, m_Data, m_BitSize); }
+void PackedIntVector::UnpackInts(uint16_t* out, int64_t maxCount) const { UnpackIntsImpl(out, maxCount, m_NumItems, m_Data, m_BitSize); }
+void PackedIntVector::UnpackInts(uint32_t* out, int64_t maxCount) const { UnpackIntsImpl(out, maxCount, m_NumItems, m_Data, m_BitSize); }
+
+bool PackedIntVector::IsConsistent() const { return PackedBitsFit(m_NumItems, m_BitSize, m_Data.size()); }
+
+// ---- quaternions ----
+
+namespace
+{
+// Width of component i (not the largest): the one right after the largest gets 9 bits.
+unsigned QuatComponentBits(int component, int largest) { return component == (largest + 1) % 4 ? 9u : 10u; }
+}  // namespace
+
+void PackedQuatVector::PackQuats(const Quaternionf* quaternions, int count)
+{
+    m_NumItems = count > 0 ? static_cast<uint32_t>(count) : 0;
+    m_Data.assign(size_t(m_NumItems) * 4, 0);
+    BitWriter writer(m_Data);
+    for (uint32_t q = 0; q < m_NumItems; ++q)
+    {
+        const Quaternionf& value = quaternions[q];
+        int largest = 0;
+        for (int i = 1; i < 4; ++i)
+            if (std::fabs(value[i]) > std::fabs(value[largest]))
+                largest = i;
+        writer.Append(uint32_t(largest) | (value[largest] < 0.0f ? 4u : 0u), 3);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i == largest)
+                continue;
+            const unsigned bits = QuatComponentBits(i, largest);
+            float t = (value[i] + 1.0f) * 0.5f;
+            if (!(t > 0.0f))
+                t = 0.0f;
+            else if (t > 1.0f)
+                t = 1.0f;
+            writer.Append(static_cast<uint32_t>(t * static_cast<float>(LevelCount(bits))), bits);
+        }
+    }
+}
+
+void PackedQuatVector::UnpackQuats(Quaternionf* out) const
+{
+    BitReader reader(m_Data, 0);
+    for (uint32_t q = 0; q < m_NumItems; ++q)
+    {
+        if (uint64_t(q) * 4 + 4 > m_Data.size())
+        {
+            out[q] = Quaternionf();
+            continue;
+        }
+        const uint32_t flags = reader.Read(3);
+        const int largest = flags & 3;
+        float sum = 0.0f;
+        Quaternionf value;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i == largest)
+                continue;
+            const unsigned bits = QuatComponentBits(i, largest);
+            value[i] = static_cast<float>(double(reader.Read(bits)) / (double(LevelCount(bits)) * 0.5) - 1.0);
+            sum += value[i] * value[i];
+        }
+        // Quantisation can take the three past unit length: the largest is then 0, not NaN.
+        value[largest] = std::sqrt(std::max(0.0f, 1.0f - sum));
+        if (flags & 4)
+            value[largest] = -value[largest];
+        out[q] = value;
+    }
+}
