@@ -44,5 +44,23 @@ namespace DerudTesting
         // have shown them.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string LoggedConsoleText();
+
+        // The messages logged while `action` ran (its exception, if any, passes on).
+        public static string[] LoggedDuring(System.Action action)
+        {
+            BeginLogCapture();
+            try
+            {
+                action();
+            }
+            finally
+            {
+                EndLogCapture();
+            }
+            string[] messages = new string[LogEntryCount()];
+            for (int i = 0; i < messages.Length; ++i)
+                messages[i] = LogEntryMessage(i);
+            return messages;
+        }
     }
 }

@@ -81,23 +81,6 @@ namespace DerudTests.GraphicsApi
             return texture.GetPixels32();
         }
 
-        static string[] LoggedDuring(Action action)
-        {
-            Engine.BeginLogCapture();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            string[] messages = new string[Engine.LogEntryCount()];
-            for (int i = 0; i < messages.Length; ++i)
-                messages[i] = Engine.LogEntryMessage(i);
-            return messages;
-        }
-
         // A triangle of red, green and blue corners and a white quad, made from script.
         Mesh ScriptMesh()
         {
@@ -142,7 +125,7 @@ namespace DerudTests.GraphicsApi
             NewTarget();
             Engine.ForgetCurrentPass();
             Mesh mesh = ScriptMesh();
-            string[] logged = LoggedDuring(() => Graphics.DrawMeshNow(mesh, Vector3.zero, Quaternion.identity));
+            string[] logged = Engine.LoggedDuring(() => Graphics.DrawMeshNow(mesh, Vector3.zero, Quaternion.identity));
             NAssert.AreEqual(new[] { "DrawMesh requires material.SetPass before!" }, logged);
             Color32 corner = ReadBack()[kSize * 16 + 16];
             NAssert.AreEqual(new Color32(26, 26, 26, 255), corner);

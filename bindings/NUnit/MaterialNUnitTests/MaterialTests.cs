@@ -45,19 +45,7 @@ namespace DerudTests.MaterialApi
 
         protected static string[] LoggedDuring(Action action)
         {
-            Engine.BeginLogCapture();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            string[] messages = new string[Engine.LogEntryCount()];
-            for (int i = 0; i < messages.Length; ++i)
-                messages[i] = Engine.LogEntryMessage(i);
-            return messages;
+            return Engine.LoggedDuring(action);
         }
     }
 

@@ -59,19 +59,7 @@ namespace DerudTests.TextureApi
         // The messages logged while `action` ran.
         protected static string[] LoggedDuring(System.Action action)
         {
-            Engine.BeginLogCapture();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            string[] messages = new string[Engine.LogEntryCount()];
-            for (int i = 0; i < messages.Length; ++i)
-                messages[i] = Engine.LogEntryMessage(i);
-            return messages;
+            return Engine.LoggedDuring(action);
         }
     }
 }

@@ -60,23 +60,6 @@ namespace DerudTests.WebCamApi
             return new Color32(64, 64, 64, 255);
         }
 
-        static string[] LoggedDuring(Action action)
-        {
-            Engine.BeginLogCapture();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Engine.EndLogCapture();
-            }
-            string[] messages = new string[Engine.LogEntryCount()];
-            for (int i = 0; i < messages.Length; ++i)
-                messages[i] = Engine.LogEntryMessage(i);
-            return messages;
-        }
-
         static WebCamTexture Playing()
         {
             WebCamTexture texture = new WebCamTexture(WebCamTexture.devices[0].name, FrameWidth, FrameHeight);
@@ -125,18 +108,18 @@ namespace DerudTests.WebCamApi
             Engine.UseNoCamera();
             WebCamTexture texture = new WebCamTexture();
             NAssert.AreEqual("no camera available.", texture.deviceName);
-            NAssert.AreEqual(new[] { "Cannot find webcam device no camera available.." }, LoggedDuring(texture.Play));
+            NAssert.AreEqual(new[] { "Cannot find webcam device no camera available.." }, Engine.LoggedDuring(texture.Play));
             NAssert.IsTrue(texture.isPlaying);
             Engine.NextCameraFrame();
             NAssert.IsFalse(texture.didUpdateThisFrame);
-            NAssert.AreEqual(new[] { "Cannot get pixels when webcam is not running" }, LoggedDuring(() => texture.GetPixel(0, 0)));
+            NAssert.AreEqual(new[] { "Cannot get pixels when webcam is not running" }, Engine.LoggedDuring(() => texture.GetPixel(0, 0)));
         }
 
         [Test]
         public void AnUnknownNameIsReportedWhenPlayed()
         {
             WebCamTexture texture = new WebCamTexture("Nope");
-            NAssert.AreEqual(new[] { "Cannot find webcam device Nope." }, LoggedDuring(texture.Play));
+            NAssert.AreEqual(new[] { "Cannot find webcam device Nope." }, Engine.LoggedDuring(texture.Play));
             texture.deviceName = "File Camera";
             texture.Stop();
             texture.Play();
@@ -202,12 +185,12 @@ namespace DerudTests.WebCamApi
             WebCamTexture texture = Playing();
             Engine.NextCameraFrame();
             Color32[] result = new Color32[1];
-            string[] logged = LoggedDuring(() => result = texture.GetPixels32(new Color32[5]));
+            string[] logged = Engine.LoggedDuring(() => result = texture.GetPixels32(new Color32[5]));
             NAssert.IsNull(result);
             NAssert.AreEqual(new[] { "Input color array length needs to match width * height, but 5 != 1280 * 720" }, logged);
 
             NAssert.AreEqual(0, texture.GetPixels(0, 0, -4, 3).Length, "negative sizes give an empty array");
-            NAssert.AreEqual(0, LoggedDuring(() => NAssert.AreEqual(0, texture.GetPixels(0, 0, 0, 5).Length)).Length);
+            NAssert.AreEqual(0, Engine.LoggedDuring(() => NAssert.AreEqual(0, texture.GetPixels(0, 0, 0, 5).Length)).Length);
             Color[] past = texture.GetPixels(1270, 0, 20, 2);
             NAssert.AreEqual(40, past.Length, "a block past the frame is read as nothing");
             NAssert.AreEqual(new Color(0, 0, 0, 0), past[0]);
@@ -219,10 +202,10 @@ namespace DerudTests.WebCamApi
             NAssert.IsFalse(texture.isPlaying);
             Color32[] unfilled = new Color32[FrameWidth * FrameHeight];
             NAssert.AreEqual(new[] { "Cannot get pixels when webcam is not running" },
-                             LoggedDuring(() => NAssert.AreSame(unfilled, texture.GetPixels32(unfilled))));
+                             Engine.LoggedDuring(() => NAssert.AreSame(unfilled, texture.GetPixels32(unfilled))));
             NAssert.AreEqual(0, unfilled[0].a);
             NAssert.AreEqual(new[] { "Cannot get pixels when webcam is not running" },
-                             LoggedDuring(() => NAssert.AreEqual(6, texture.GetPixels(0, 0, 2, 3).Length)));
+                             Engine.LoggedDuring(() => NAssert.AreEqual(6, texture.GetPixels(0, 0, 2, 3).Length)));
         }
 
         [Test]
@@ -231,11 +214,11 @@ namespace DerudTests.WebCamApi
             WebCamTexture texture = new WebCamTexture();
             int angle = -1;
             NAssert.AreEqual(new[] { "Accesing WebCamTexture.videoRotationAngle before it is fully inited. Returning 0" },
-                             LoggedDuring(() => angle = texture.videoRotationAngle));
+                             Engine.LoggedDuring(() => angle = texture.videoRotationAngle));
             NAssert.AreEqual(0, angle);
             bool mirrored = true;
             NAssert.AreEqual(new[] { "Accesing WebCamTexture.videoVerticallyMirrored before it is fully inited. Returning false" },
-                             LoggedDuring(() => mirrored = texture.videoVerticallyMirrored));
+                             Engine.LoggedDuring(() => mirrored = texture.videoVerticallyMirrored));
             NAssert.IsFalse(mirrored);
         }
 
