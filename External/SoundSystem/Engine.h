@@ -333,6 +333,8 @@ struct SystemImpl : System {
     RolloffCallback rolloffCallback = nullptr;
     float dopplerScale = 1, distanceFactor = 1, rolloffScale = 1;
     std::string wavPath = "soundsystem-output.wav";
+    // The override's "nrt:PATH": the non-real-time mix also goes to this WAV file (empty: not).
+    std::string nrtWavPath;
     void* userData = nullptr;
     bool initialized = false;
     int maxChannels = 0;

@@ -33,9 +33,10 @@ void CopyName(const std::string& s, char* name, int namelen)
 }
 
 // The one override of the output the layer reads from outside: DERUD_AUDIO_OUTPUT is "device",
-// "silent", "wav" or "wav:PATH", or "nrt". The command-line option of the same meaning,
-// "-audio-output VALUE", is read from the process's own command line.
-bool OutputOverride(OutputType& type, std::string& wavPath)
+// "silent", "wav" or "wav:PATH", or "nrt" or "nrt:PATH" (the non-real-time mix, written to PATH
+// as well). The command-line option of the same meaning, "-audio-output VALUE", is read from the
+// process's own command line.
+bool OutputOverride(OutputType& type, std::string& wavPath, std::string& nrtWavPath)
 {
     std::string value;
     if (const char* env = std::getenv("DERUD_AUDIO_OUTPUT"))
@@ -68,6 +69,10 @@ bool OutputOverride(OutputType& type, std::string& wavPath)
         type = OUTPUT_NOSOUND;
     else if (value == "nrt")
         type = OUTPUT_NOSOUND_NRT;
+    else if (value.rfind("nrt:", 0) == 0 && value.size() > 4) {
+        type = OUTPUT_NOSOUND_NRT;
+        nrtWavPath = value.substr(4);
+    }
     else if (value.rfind("wav", 0) == 0) {
         type = OUTPUT_WAVWRITER;
         if (value.size() > 4 && value[3] == ':')
@@ -465,7 +470,8 @@ Result System::init(int maxchannels, unsigned int, void*)
     if (maxchannels < 1 || maxchannels > 4095)
         return ERR_INVALID_PARAM;
     OutputType type = s->output;
-    OutputOverride(type, s->wavPath);
+    s->nrtWavPath.clear();
+    OutputOverride(type, s->wavPath, s->nrtWavPath);
     if (type == OUTPUT_AUTODETECT)
         type = HostAudio::CurrentBackend().outputCount() > 0 ? OUTPUT_DEVICE : OUTPUT_NOSOUND;
     s->activeOutput = type;

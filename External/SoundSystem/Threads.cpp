@@ -47,6 +47,13 @@ Result SystemImpl::startOutput()
 {
     switch (activeOutput) {
     case OUTPUT_NOSOUND_NRT:
+        if (!nrtWavPath.empty()) {
+            wavFile = std::fopen(nrtWavPath.c_str(), "wb");
+            if (!wavFile)
+                return ERR_OUTPUT_INIT;
+            WriteWavHeader(wavFile, rate, outChannels, 0);
+            wavFrames = 0;
+        }
         return OK;
     case OUTPUT_WAVWRITER:
         wavFile = std::fopen(wavPath.c_str(), "wb");
@@ -137,11 +144,19 @@ void SystemImpl::mixerLoop()
 void SystemImpl::nrtMix(unsigned frames)
 {
     std::vector<float> block(size_t(blockFrames) * size_t(outChannels));
+    std::vector<uint8_t> pcm;
     while (frames > 0) {
         unsigned n = std::min(frames, blockFrames);
         mixBlock(block.data(), n);
+        const size_t samples = size_t(n) * size_t(outChannels);
         if (captureOutput)
-            captured.insert(captured.end(), block.begin(), block.begin() + long(size_t(n) * size_t(outChannels)));
+            captured.insert(captured.end(), block.begin(), block.begin() + long(samples));
+        if (wavFile) {
+            pcm.resize(samples * 2);
+            FromFloat(block.data(), SOUND_FORMAT_PCM16, pcm.data(), samples);
+            std::fwrite(pcm.data(), 1, pcm.size(), wavFile);
+            wavFrames += n;
+        }
         frames -= n;
     }
 }
@@ -316,7 +331,7 @@ void SystemImpl::loaderLoop()
         ++loaderBusy;
         l.unlock();
         const CreateSoundExInfo* info = s->info.cbsize ? &s->info : nullptr;
-        Result r = openSound(s, s->pending.c_str(), info, true);
+        Result r = openSound(s, s->pendingCallerName ? s->pendingCallerName : s->pending.c_str(), info, true);
         if (s->mode & MODE_OPENMEMORY)
             r = r;   // the copy in `pending` stays: a memory stream reads from it
         {

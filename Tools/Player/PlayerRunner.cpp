@@ -1,5 +1,6 @@
 #include "Tools/Player/PlayerRunner.h"
 
+#include "Tools/Player/PlayerAudio.h"
 #include "Tools/Player/PlayerGraphics.h"
 
 #include <chrono>
@@ -62,7 +63,7 @@ void LoadFirstScene(PlayerRunReport& report)
 }
 
 void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::chrono::steady_clock::time_point start,
-               bool rendering)
+               bool rendering, PlayerAudioClock& audio)
 {
     TimeManager& time = GetTimeManager();
     time.SetCaptureFramerate(options.captureFramerate);
@@ -72,6 +73,7 @@ void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::ch
         // Counted on the fixed clock: presenting a frame clears the frame statistics, so their
         // fixed-update count is gone by the time a rendering frame returns.
         const double fixedTimeBefore = time.GetFixedTime();
+        audio.BeforeFrame(frame);
         // With a device the loop renders and presents as on the phone; without one it is batch mode.
         if (rendering)
             PlayerLoop(false, true, nullptr);
@@ -105,11 +107,14 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
 
     RuntimeInitialize();
     printf_console("player: data folder %s\n", dataFolder.c_str());
+    // The microphone is there before the audio engine starts with the managers.
+    PlayerAudioClock audio;
+    bool started = audio.Begin(options.microphoneWav, options.captureFramerate);
 
     // The data folder sits in the application's contents folder, as "Data" does in the phone's
     // application bundle: the built-in resources are "Data/derud default resources" from there.
     const std::string contentsFolder = std::filesystem::path(dataFolder).parent_path().string();
-    bool started = PlayerInitEngineNoGraphics(dataFolder, contentsFolder);
+    started = started && PlayerInitEngineNoGraphics(dataFolder, contentsFolder);
     // The device exists before the engine's graphics start, as on the phone: the default shaders
     // load there and are parsed for the device's renderer.
     bool graphics = false;
@@ -122,7 +127,7 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
         LoadFirstScene(report);
     }
     if (started)
-        RunFrames(options, report, start, graphics);
+        RunFrames(options, report, start, graphics, audio);
     if (graphics)
     {
         report.framesPresented = GetPresentedFrameCount();
@@ -134,6 +139,7 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     }
 
     PlayerCleanup(true);
+    audio.End();
     RuntimeCleanup();
     printf_console("player: %s\n", started ? "cleaned up" : "start-up failed");
     if (reportOut != nullptr)

@@ -18,6 +18,8 @@ struct PlayerRunOptions
     int width = 640;
     int height = 480;
     std::string framePath;
+    // A WAV file the run records from as its only microphone (PlayerAudioClock); empty: none.
+    std::string microphoneWav;
 };
 
 struct PlayerRunReport

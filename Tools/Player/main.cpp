@@ -1,9 +1,11 @@
 // player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH]
-//        [--audio-output device|silent|nrt|wav:PATH]
+//        [--audio-output device|silent|nrt|nrt:PATH|wav:PATH] [--microphone-wav PATH]
 //
 // Starts the player in batch mode on a built data folder (default: the Data folder beside the
 // executable's build tree), runs the frames and cleans up. --audio-output chooses the audio
-// engine's output (wav:PATH writes the mix to a WAV file, for runs without a sound device).
+// engine's output (wav:PATH writes the mix to a WAV file in real time, for runs without a sound
+// device; nrt:PATH writes the mix of each frame's time step, so the file repeats exactly).
+// --microphone-wav makes a WAV file the one microphone, read at the frames' pace.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +35,11 @@ int main(int argc, char** argv)
             options.framePath = argv[++i];
         else if (std::strcmp(argv[i], "--audio-output") == 0 && hasValue)
             setenv("DERUD_AUDIO_OUTPUT", argv[++i], 1);   // the audio engine's one output override
+        else if (std::strcmp(argv[i], "--microphone-wav") == 0 && hasValue)
+            options.microphoneWav = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH] [--audio-output OUTPUT]\n");
+            std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH] [--audio-output OUTPUT] [--microphone-wav PATH]\n");
             return 2;
         }
     }

@@ -3,9 +3,12 @@
 #include "Host/Audio/AudioDevices.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace SoundSystemTests {
 
@@ -125,6 +128,46 @@ TEST(SoundSystemDevices, EnvironmentOverridesTheChosenOutput)
     EXPECT_EQ(1024u, lo);   // one default block per update
     system->release();
     unsetenv("DERUD_AUDIO_OUTPUT");
+}
+
+// "nrt:PATH" keeps the deterministic clock and writes exactly the frames each update mixed
+// (16-bit, the header completed at close), so a batch run leaves its mix behind.
+TEST(SoundSystemDevices, NonRealTimeOverrideWithAPathWritesTheMixedFrames)
+{
+    const std::string path = ::testing::TempDir() + "soundsystem-nrt-" + std::to_string(getpid()) + ".wav";
+    setenv("DERUD_AUDIO_OUTPUT", ("nrt:" + path).c_str(), 1);
+    System* system = nullptr;
+    ASSERT_EQ(OK, System_Create(&system));
+    ASSERT_EQ(OK, system->setNonRealTimeFrames(300));
+    ASSERT_EQ(OK, system->init(8, 0, nullptr));
+    unsetenv("DERUD_AUDIO_OUTPUT");
+    ASSERT_EQ(OK, system->testCaptureOutput(true));
+    auto wav = MakeWav(std::vector<float>(48000, 0.25f), 1, 48000, 16);
+    CreateSoundExInfo ex{};
+    ex.cbsize = sizeof ex;
+    ex.length = unsigned(wav.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(OK, system->createSound(reinterpret_cast<const char*>(wav.data()), MODE_OPENMEMORY | MODE_2D, &ex, &sound));
+    Channel channel;
+    ASSERT_EQ(OK, system->playSound(CHANNEL_FREE, sound, false, &channel));
+    for (int i = 0; i < 5; ++i)
+        system->update();
+    std::vector<float> mixed(1500 * 2);
+    unsigned frames = 0;
+    ASSERT_EQ(OK, system->testTakeOutput(mixed.data(), 1500, &frames));
+    ASSERT_EQ(1500u, frames);
+    ASSERT_EQ(OK, system->close());
+    std::vector<float> written;
+    int channels = 0, rate = 0;
+    ASSERT_TRUE(HostAudio::ReadWavFile(path, written, channels, rate));
+    EXPECT_EQ(2, channels);
+    EXPECT_EQ(48000, rate);
+    ASSERT_EQ(mixed.size(), written.size());
+    for (size_t i = 0; i < mixed.size(); ++i)
+        ASSERT_NEAR(mixed[i], written[i], 1.0f / 32767.0f) << i;
+    EXPECT_GT(written[2 * 1000], 0.1f);   // the sound, not silence
+    system->release();
+    std::remove(path.c_str());
 }
 
 using Hooks = NrtSystem;

@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "Tools/DataBuilder/Tests/ContentAssemblies.h"
+
 namespace
 {
 std::string BuiltFolder()
 {
     static const std::string folder = [] {
         const std::string path = (std::filesystem::temp_directory_path() / ("startup-bench-" + std::to_string(getpid()))).string();
+        CopyContentAssemblies(path);
         const std::string command = std::string(DERUD_DATA_BUILDER_EXE) + " " DERUD_CONTENT_DIR " " + path +
                                     " --scene-objects 10000 > /dev/null";
         return std::system(command.c_str()) == 0 ? path : std::string();

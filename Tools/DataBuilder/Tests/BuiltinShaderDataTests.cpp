@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ std::string DataFolder()
 void BuildAndExit(const std::string& folder)
 {
     std::filesystem::remove_all(folder);
+    CopyContentAssemblies(folder);
     DataDescription description;
     std::string error;
     if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error))

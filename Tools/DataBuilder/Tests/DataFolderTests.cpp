@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Tools/Player/PlayerRunner.h"
 
@@ -55,6 +60,7 @@ std::string TestFolder(const char* name)
 void BuildAndExit(const std::string& folder, const DataBuildOptions& options)
 {
     std::filesystem::remove_all(folder);
+    CopyContentAssemblies(folder);
     DataDescription description;
     std::string error;
     if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error))
@@ -205,6 +211,7 @@ void CheckMixerAndExit(const std::string& folder)
 // Builds the given description; prints the builder's message and exits 7 when it refuses.
 void BuildDescriptionAndExit(const DataDescription& description, const std::string& folder)
 {
+    CopyContentAssemblies(folder);
     std::string error;
     bool built = false;
     {
@@ -227,6 +234,64 @@ void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = f
     std::fprintf(stderr, "report: managers %d, game objects %d, transforms %d, frames %d, fixed steps %d\n",
                  report.managersLoaded, report.sceneGameObjects, report.sceneTransforms, report.framesRun, report.fixedSteps);
     std::_Exit(result);
+}
+
+// The run `make run` makes for its sound: the content's scene on the frame clock with the
+// non-real-time output writing its mix to `output` and `microphone` as the only microphone.
+void RunRecorderAndExit(const std::string& folder, const std::string& microphone, const std::string& output, int frames)
+{
+    setenv("DERUD_AUDIO_OUTPUT", ("nrt:" + output).c_str(), 1);
+    SetLogEntryHandler(&ConsoleToStandardError);
+    PlayerRunOptions options;
+    options.dataFolder = folder;
+    options.frames = frames;
+    options.microphoneWav = microphone;
+    std::_Exit(RunPlayer(options));
+}
+
+// A mono 16-bit WAV file of a full-scale-halved sine.
+void WriteToneWav(const std::string& path, double frequency, double seconds, int rate)
+{
+    const uint32_t frames = uint32_t(seconds * rate);
+    std::vector<int16_t> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        samples[i] = int16_t(std::lround(16383.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+    auto le32 = [](std::string& out, uint32_t v) { for (int b = 0; b < 4; ++b) out.push_back(char(v >> (8 * b))); };
+    auto le16 = [](std::string& out, uint16_t v) { out.push_back(char(v)); out.push_back(char(v >> 8)); };
+    std::string header = "RIFF";
+    le32(header, 36 + frames * 2);
+    header += "WAVEfmt ";
+    le32(header, 16);
+    le16(header, 1);
+    le16(header, 1);
+    le32(header, uint32_t(rate));
+    le32(header, uint32_t(rate) * 2);
+    le16(header, 2);
+    le16(header, 16);
+    header += "data";
+    le32(header, frames * 2);
+    std::ofstream file(path, std::ios::binary);
+    file.write(header.data(), std::streamsize(header.size()));
+    file.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
+}
+
+// The amplitude of `frequency` in the first channel between two times (Goertzel over the span).
+double ToneLevel(const std::vector<float>& interleaved, int channels, int rate, double frequency, double from, double to)
+{
+    const size_t first = size_t(from * rate);
+    const size_t last = std::min(size_t(to * rate), interleaved.size() / size_t(channels));
+    if (last <= first)
+        return 0.0;
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
+    double previous = 0.0, beforePrevious = 0.0;
+    for (size_t i = first; i < last; ++i)
+    {
+        const double current = interleaved[i * size_t(channels)] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / double(last - first);
 }
 
 // The project's description with its scenes replaced by one scene of script components, built
@@ -349,6 +414,29 @@ TEST_F(DataFolderDeathTest, APlayerThatPresentsItsFramesCountsTheSameFixedSteps)
     Build(folder);
     EXPECT_EXIT(RunAndExit(folder, 120, true), ::testing::ExitedWithCode(0),
                 "report: managers [0-9]+, game objects 12, transforms 12, frames 120, fixed steps (99|100|101)");
+}
+
+// The content's recorder: one second recorded from the WAV microphone (880 Hz) from the first
+// frame, rebuilt as a clip and scheduled half a second after the recording ended, so the mix
+// holds the tone from 1.5 s to 2.5 s and nowhere before, beside the scene's 440 Hz music.
+TEST_F(DataFolderDeathTest, TheContentRecorderPlaysTheMicrophoneBackAfterItsDelay)
+{
+    const std::string folder = TestFolder("recorder");
+    Build(folder);
+    const std::string microphone = folder + "/microphone.wav";
+    const std::string output = folder + "/mix.wav";
+    WriteToneWav(microphone, 880.0, 1.0, 44100);
+    EXPECT_EXIT(RunRecorderAndExit(folder, microphone, output, 180), ::testing::ExitedWithCode(0),
+                "recording 1 s from \"WAV File Microphone\".*44100 samples recorded");
+    std::vector<float> mix;
+    int channels = 0, rate = 0;
+    ASSERT_TRUE(HostAudio::ReadWavFile(output, mix, channels, rate));
+    ASSERT_GT(channels, 0);
+    EXPECT_GE(mix.size() / size_t(channels), size_t(rate) * 3);
+    EXPECT_LT(ToneLevel(mix, channels, rate, 880.0, 0.0, 1.45), 0.01);
+    EXPECT_GT(ToneLevel(mix, channels, rate, 880.0, 1.55, 2.45), 0.1);
+    EXPECT_LT(ToneLevel(mix, channels, rate, 880.0, 2.6, 3.0), 0.02);
+    EXPECT_GT(ToneLevel(mix, channels, rate, 440.0, 0.0, 3.0), 0.05);
 }
 
 TEST_F(DataFolderDeathTest, MissingGlobalGameManagersStopsThePlayer)
