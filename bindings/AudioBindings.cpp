@@ -3,9 +3,9 @@
 #include "External/SoundSystem/SoundSystem.h"
 
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingArguments.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -58,7 +58,7 @@ void ApplyConfigurationField(int AudioConfigurationScripting::*field, int value,
 // The script side's raise of the configuration-changed event (set as the manager's callback).
 void RaiseAudioConfigurationChanged(bool deviceWasChanged)
 {
-    ScriptingMethod method = GetCoreScriptingClasses().audioSettingsInvokeOnAudioConfigurationChanged;
+    ScriptingMethod method = GetAudioScriptingClasses().invokeOnAudioConfigurationChanged;
     if (method.IsNull())
         return;
     ScriptingArguments arguments;
@@ -214,7 +214,7 @@ int AudioClip_Get_Custom_PropLoadState(ReadOnlyScriptingObjectOfType<AudioClip> 
     AudioClip* clip = self.GetReference();
     if (clip == nullptr)
         return 0;
-    if (clip->IsUserSound() || clip->IsRunTimeSound())
+    if (clip->GetLegacyData() != nullptr)
         return clip->ReadyToPlay() ? 2 : 0;
     static const int kScriptState[] = {0, 1, 1, 2, 3};
     int state = clip->GetLoadState();

@@ -184,6 +184,7 @@ struct SoundImpl : Sound {
     std::vector<uint8_t> bankBytes;        // a bank's file, its members read from it
     CreateSoundExInfo info{};
     std::string pending;                   // a non-blocking open's name or data, for the loader
+    const char* pendingCallerName = nullptr;   // ... or the name the caller's file callbacks take
 
     uint64_t bytesPerFrame() const { return uint64_t(channels) * uint64_t(BytesPerSample(format)); }
 };

@@ -238,7 +238,10 @@ Result System::createSound(const char* nameOrData, Mode mode, CreateSoundExInfo*
         snd->info = *exinfo;
         snd->userData.store(exinfo->userdata);
     }
-    if (!(mode & (MODE_OPENMEMORY | MODE_OPENUSER)) && nameOrData)
+    // With the caller's own file callbacks the name is whatever those callbacks understand (an
+    // object of the caller's, say), handed to them as given and never read as text.
+    const bool callerFile = exinfo && exinfo->useropen && exinfo->userclose && exinfo->userread && exinfo->userseek;
+    if (!(mode & (MODE_OPENMEMORY | MODE_OPENUSER)) && nameOrData && !callerFile)
         snd->name = nameOrData;
     if (mode & MODE_NONBLOCKING) {
         // The source is copied now: the caller may free its data as soon as this returns.
@@ -246,6 +249,8 @@ Result System::createSound(const char* nameOrData, Mode mode, CreateSoundExInfo*
             if (!exinfo || exinfo->length == 0)
                 return delete snd, ERR_INVALID_PARAM;
             snd->pending.assign(nameOrData, exinfo->length);
+        } else if (callerFile) {
+            snd->pendingCallerName = nameOrData;   // the caller keeps it alive while it opens
         } else if (nameOrData) {
             snd->pending = nameOrData;
         }

@@ -1,6 +1,8 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -10,6 +12,16 @@
 
 using namespace SoundSystem;
 
+namespace
+{
+// "m_DisableAudio": nothing touches the audio engine. (The sound layer works without a manager.)
+bool IsAudioSwitchedOff()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->IsAudioDisabled();
+}
+}
+
 AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {
@@ -18,6 +30,16 @@ AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode)
 AudioClip::~AudioClip()
 {
     DestroySoundHandleInstance(m_PendingInstance);
+    if (m_Legacy != nullptr && m_Legacy->download != nullptr)
+        m_Legacy->download->Release();
+    DERUD_DELETE(m_Legacy, kMemAudio);
+}
+
+AudioClip::LegacyData* AudioClip::EnableLegacyMode()
+{
+    if (m_Legacy == nullptr)
+        m_Legacy = DERUD_NEW(LegacyData, kMemAudio)();
+    return m_Legacy;
 }
 
 void AudioClip::AwakeFromLoadThreaded()
@@ -54,6 +76,14 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
 void AudioClip::MainThreadCleanup()
 {
     m_SoundHandle.Release();
+    if (m_Legacy != nullptr && m_Legacy->download != nullptr)
+    {
+        WWW* download = m_Legacy->download;
+        m_Legacy->download = nullptr;
+        if (download->GetAudioClip() == this)
+            download->SetAudioClip(nullptr);
+        download->Release();
+    }
     Super::MainThreadCleanup();
 }
 
@@ -68,25 +98,35 @@ void AudioClip::Cleanup()
     m_SoundHandle.Release();
 }
 
-void AudioClip::AdoptSound(const SoundHandle& sound)
+bool AudioClip::InitWSound(SoundHandle::Instance* sound)
 {
-    m_SoundHandle = sound;
-    m_RunTimeSound = true;
+    SoundManager* sounds = GetSoundManager();
+    if (IsAudioSwitchedOff() || sounds == nullptr)
+        return false;
+    LegacyData* legacy = EnableLegacyMode();
+    m_SoundHandle.Release();
+    CreateScriptCallback();
+    m_SoundHandle = sounds->GetHandleFromFMODSound(sound, 0, this);
+    legacy->readyState = LegacyData::kSoundCreated;
+    legacy->adopted = true;
+    return true;
 }
 
+// Legacy clips answer from their sound; a user sound's length is its record's (a stream's
+// length is what the script asked for), its channels and rate those it was made with.
 unsigned AudioClip::GetSampleCount() const
 {
-    if (m_UserSound)
-        return m_UserSoundLength;
-    if (!m_RunTimeSound)
+    if (m_Legacy == nullptr)
         return Super::GetSampleCount();
+    if (m_Legacy->userSound)
+        return m_Legacy->length;
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr ? sound->GetLengthPCM() : 0;
 }
 
 int AudioClip::GetChannelCount() const
 {
-    if (!m_RunTimeSound)
+    if (m_Legacy == nullptr || m_Legacy->userSound)
         return Super::GetChannelCount();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr ? sound->GetNumChannels() : 0;
@@ -94,7 +134,7 @@ int AudioClip::GetChannelCount() const
 
 unsigned AudioClip::GetFrequency() const
 {
-    if (!m_RunTimeSound)
+    if (m_Legacy == nullptr || m_Legacy->userSound)
         return Super::GetFrequency();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     float frequency = sound != nullptr ? sound->GetFrequency() : 0.0f;
@@ -103,42 +143,51 @@ unsigned AudioClip::GetFrequency() const
 
 float AudioClip::GetLengthSec() const
 {
-    if (m_UserSound)
-        return m_Frequency > 0 ? float(double(m_UserSoundLength) / double(m_Frequency)) : 0.0f;
-    if (!m_RunTimeSound)
+    if (m_Legacy == nullptr)
         return Super::GetLengthSec();
+    if (m_Legacy->userSound)
+        return m_Frequency > 0 ? float(double(m_Legacy->length) / double(m_Frequency)) : 0.0f;
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr ? sound->GetLengthMS() * 0.001f : 0.0f;
 }
 
 bool AudioClip::LoadSound()
 {
-    // A run-time sound has no resource to come back from: the clip keeps it.
-    if (m_RunTimeSound)
+    // An adopted sound has nothing to be made again from: the clip keeps it.
+    if (m_Legacy != nullptr && m_Legacy->adopted)
         return m_SoundHandle.IsValid();
     m_SoundHandle.Release();
     m_SoundHandle = CreateSound();
+    if (m_SoundHandle.IsValid() && m_Legacy != nullptr)
+        m_Legacy->readyState = LegacyData::kSoundCreated;
     return m_SoundHandle.IsValid();
 }
 
 SoundHandle AudioClip::CreateSound()
 {
-    if (m_UserSound)
-    {
+    if (IsAudioSwitchedOff())
+        return SoundHandle();
+    if (m_Legacy != nullptr && m_Legacy->externalSource && m_Legacy->download != nullptr)
+        m_SoundHandle = CreateDownloadSoundHandle();
+    else if (m_Legacy != nullptr && m_Legacy->userSound)
         m_SoundHandle = CreateUserSoundHandle();
-        return m_SoundHandle;
-    }
-    LoadBaseSound();
+    else
+        LoadBaseSound();
     return m_SoundHandle;
 }
 
 bool AudioClip::ReadyToPlay()
 {
-    if (m_UserSound)
+    if (IsAudioSwitchedOff())
+        return false;
+    if (m_Legacy == nullptr)
+        return m_SoundHandle.IsValid() && m_SoundHandle.GetLoadState() == SoundHandleShared::kLoaded;
+    if (m_Legacy->download == nullptr || m_Legacy->userSound || m_Legacy->readyState == LegacyData::kSoundCreated)
         return true;
-    if (m_RunTimeSound)
-        return m_SoundHandle.IsValid();
-    return m_SoundHandle.IsValid() && m_SoundHandle.GetLoadState() == SoundHandleShared::kLoaded;
+    // A download clip becomes playable once its data suffices.
+    const bool created = LoadSound();
+    m_Legacy->readyState = created ? LegacyData::kSoundCreated : LegacyData::kSoundNotCreated;
+    return created;
 }
 
 bool AudioClip::GetData(float* samples, uint32_t sampleCount, uint32_t offsetSamples)

@@ -6,6 +6,8 @@
 #include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
 
+class WWW;
+
 // The concrete audio clip (class id 83) scenes and scripts use: the serialized layout, loading on
 // the loading thread, and the data access of the script API. Main thread, apart from the
 // transfer and AwakeFromLoadThreaded on the loading thread.
@@ -25,10 +27,6 @@ public:
     void Cleanup();
 
     bool LoadSound();
-    // Makes the clip play and read a sound made at run time (a recording): its queries then ask
-    // the sound instead of the stored import values.
-    void AdoptSound(const SoundHandle& sound);
-    bool IsRunTimeSound() const { return m_RunTimeSound; }
     unsigned GetSampleCount() const override;
     int GetChannelCount() const override;
     unsigned GetFrequency() const override;
@@ -39,18 +37,62 @@ public:
     bool GetData(float* samples, uint32_t sampleCount, uint32_t offsetSamples);
     bool SetData(const float* samples, uint32_t sampleCount, uint32_t offsetSamples);
 
+    // The record of a clip whose sound does not come from an imported asset: a user sound made
+    // by script (AudioClip.Create), a sound fed by a download, or a sound made elsewhere and
+    // adopted (a recording). Made on demand by EnableLegacyMode, owned by the clip.
+    struct LegacyData
+    {
+        enum ReadyState
+        {
+            kSoundCreated = 0,
+            kSoundNotCreated = 3,
+        };
+        SoundSystem::SoundType soundType = SoundSystem::SOUND_TYPE_UNKNOWN;
+        SoundSystem::SoundFormat format = SoundSystem::SOUND_FORMAT_NONE;
+        bool userSound = false;
+        unsigned length = 0;   // a user sound's frames
+        bool stream = true;    // a user sound is a stream (read while it plays) or a sample
+        WWW* download = nullptr;   // the download feeding the clip; the clip holds one reference
+        bool externalSource = false;
+        int readyState = kSoundNotCreated;
+        ScriptingMethod pcmReaderMethod;
+        ScriptingMethod pcmSetPositionMethod;
+        bool streamDownload = false;   // the download's sound plays while it downloads
+        bool compressed = false;       // the download's sound is kept compressed
+        // The sound came from elsewhere (InitWSound): there is nothing to make it again from,
+        // so reloading keeps it.
+        bool adopted = false;
+    };
+    LegacyData* EnableLegacyMode();
+    const LegacyData* GetLegacyData() const { return m_Legacy; }
+
     // Turns the clip into a sound fed by its script reader: an audio-engine user sound of
     // lengthSamples frames of `channels` 32-bit floats, a stream (read while it plays, on the
     // engine's stream thread) or a sample (read whole inside this call, on this thread). False
     // with audio disabled and for sizes the engine cannot hold (1 to 8 channels, at most 4 GiB
     // of samples), which leave the clip as it was.
     bool CreateUserSound(const std::string& name, unsigned lengthSamples, int channels, int frequency, bool stream);
-    bool IsUserSound() const { return m_UserSound; }
+    bool IsUserSound() const { return m_Legacy != nullptr && m_Legacy->userSound; }
     // Looks up the script clip's reader and position methods (main thread).
     bool CreateScriptCallback();
     // The user sound's engine callbacks (the thread that reads the sound).
     static SoundSystem::Result ScriptPCMReadCallback(SoundSystem::Sound* sound, void* data, unsigned int lengthBytes);
     static SoundSystem::Result ScriptPCMSetPositionCallback(SoundSystem::Sound* sound, int subsound, unsigned int position, SoundSystem::TimeUnit postype);
+
+    // Makes the clip read its sound from a download, of `type` (0: from the URL's extension),
+    // as a stream that plays while the body arrives or, once it is complete, as a compressed
+    // sample or a sample. False, with the error logged, for a type the URL does not tell,
+    // streamed tracker music and Ogg Vorbis. Main thread.
+    bool InitStream(WWW* download, bool stream, bool compressed, SoundSystem::SoundType type);
+    // Adopts a sound made elsewhere (a recording); false with audio disabled.
+    bool InitWSound(SoundHandle::Instance* sound);
+    // The download file callbacks: `name` is the WWW itself; each call holds the download's
+    // partial-data lock while it runs. The thread that reads the sound (the engine's stream
+    // thread for streams, the main thread for samples).
+    static SoundSystem::Result WWWOpen(const char* name, int unicode, unsigned int* fileSize, void** handle, void** userData);
+    static SoundSystem::Result WWWClose(void* handle, void* userData);
+    static SoundSystem::Result WWWRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
+    static SoundSystem::Result WWWSeek(void* handle, unsigned int position, void* userData);
 
     static SoundSystem::SoundType GetFormatFromExtension(const std::string& extension);
     static bool IsFormatSupportedByPlatform(const std::string& extension);
@@ -63,17 +105,12 @@ protected:
 
     // The instance made on the loading thread, integrated on the main thread.
     SoundHandle::Instance* m_PendingInstance = nullptr;
-    bool m_RunTimeSound = false;
 
 private:
     SoundHandle CreateUserSoundHandle();
+    SoundHandle CreateDownloadSoundHandle();
 
-    // A clip fed by script (AudioClip.Create).
-    bool m_UserSound = false;
-    bool m_UserSoundStream = false;
-    unsigned m_UserSoundLength = 0;
-    ScriptingMethod m_PCMReaderMethod;
-    ScriptingMethod m_PCMSetPositionMethod;
+    LegacyData* m_Legacy = nullptr;
 };
 
 // Releases the reusable script array the PCM readers share (before the script runtime goes).

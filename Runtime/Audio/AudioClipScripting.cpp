@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingArguments.h"
@@ -124,15 +125,17 @@ bool AudioClip::CreateUserSound(const std::string& name, unsigned lengthSamples,
     uint64_t bytes = uint64_t(lengthSamples) * uint64_t(channels > 0 ? channels : 0) * sizeof(float);
     if (channels < 1 || channels > 8 || lengthSamples == 0 || frequency < 1 || bytes > 0xFFFFFFFFull)
         return false;
-    m_SoundHandle.Release();
+    LegacyData* legacy = EnableLegacyMode();
     Reset();
+    m_SoundHandle.Release();
     m_Frequency = frequency;
     m_Channels = channels;
     m_BitsPerSample = 32;
     m_Length = float(double(lengthSamples) / double(frequency));
-    m_UserSound = true;
-    m_UserSoundLength = lengthSamples;
-    m_UserSoundStream = stream;
+    legacy->userSound = true;
+    legacy->length = lengthSamples;
+    legacy->stream = stream;
+    legacy->format = SOUND_FORMAT_PCMFLOAT;
     SetName(name.c_str());
     CreateScriptCallback();
     m_SoundHandle = CreateSound();
@@ -147,15 +150,16 @@ SoundHandle AudioClip::CreateUserSoundHandle()
     CreateSoundExInfo exinfo;
     std::memset(&exinfo, 0, sizeof exinfo);
     exinfo.cbsize = sizeof exinfo;
-    exinfo.format = SOUND_FORMAT_PCMFLOAT;
+    exinfo.suggestedsoundtype = m_Legacy->soundType;
+    exinfo.format = m_Legacy->format;
     exinfo.defaultfrequency = m_Frequency;
     exinfo.numchannels = m_Channels;
-    exinfo.length = unsigned(uint64_t(m_Channels) * m_UserSoundLength * sizeof(float));
+    exinfo.length = unsigned(uint64_t(m_Channels) * m_Legacy->length * sizeof(float));
     exinfo.decodebuffersize = kPCMReadArrayLength / unsigned(m_Channels);
     exinfo.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
     exinfo.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
     // User-opened, software-mixed, 3D, looping: a stream or a sample read whole at creation.
-    Mode mode = MODE_OPENUSER | MODE_SOFTWARE | MODE_3D | MODE_LOOP_NORMAL | (m_UserSoundStream ? MODE_CREATESTREAM : MODE_CREATESAMPLE);
+    Mode mode = MODE_OPENUSER | MODE_SOFTWARE | MODE_3D | MODE_LOOP_NORMAL | (m_Legacy->stream ? MODE_CREATESTREAM : MODE_CREATESAMPLE);
     SoundHandle handle;
     AUDIO_CHECK_TEXT(manager->CreateSoundInternal(GetName(), mode, &exinfo, handle, 0, this), "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)");
     return handle;
@@ -166,12 +170,12 @@ bool AudioClip::CreateScriptCallback()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled())
         return false;
-    ScriptingObject* wrapper = GetCachedScriptingObject();
-    if (wrapper == nullptr)
+    LegacyData* legacy = EnableLegacyMode();
+    if (GetCachedScriptingObject() == nullptr || GetMonoManagerPtr() == nullptr)
         return false;
-    ScriptingClass* klass = scripting_object_get_class(wrapper);
-    m_PCMReaderMethod = scripting_class_get_method_from_name(klass, "InvokePCMReaderCallback_Internal", 1);
-    m_PCMSetPositionMethod = scripting_class_get_method_from_name(klass, "InvokePCMSetPositionCallback_Internal", 1);
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    legacy->pcmReaderMethod = classes.invokePCMReaderCallback;
+    legacy->pcmSetPositionMethod = classes.invokePCMSetPositionCallback;
     return true;
 }
 
@@ -180,7 +184,7 @@ Result AudioClip::ScriptPCMReadCallback(Sound* sound, void* data, unsigned int l
     AudioClip* clip = ClipOfSound(sound);
     if (clip == nullptr)
         return ERR_FILE_EOF;
-    if (!clip->m_UserSound)
+    if (clip->m_Legacy == nullptr)
     {
         ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!", "static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)"), clip->GetInstanceID());
         return ERR_NOTREADY;
@@ -188,7 +192,8 @@ Result AudioClip::ScriptPCMReadCallback(Sound* sound, void* data, unsigned int l
     // The engine's threads are attached when they start; a thread the runtime does not know
     // cannot run script code, and the block keeps what the engine holds.
     ScriptingObject* wrapper = clip->GetCachedScriptingObject();
-    if (wrapper == nullptr || clip->m_PCMReaderMethod.IsNull() || !scripting_thread_is_known())
+    const ScriptingMethod reader = clip->m_Legacy->pcmReaderMethod;
+    if (wrapper == nullptr || reader.IsNull() || !scripting_thread_is_known())
         return OK;
     // Whole floats only: a trailing partial float of the engine's block is left as it is.
     unsigned count = lengthBytes / sizeof(float);
@@ -200,7 +205,7 @@ Result AudioClip::ScriptPCMReadCallback(Sound* sound, void* data, unsigned int l
     ScriptingArguments arguments;
     arguments.AddArray(array);
     ScriptingException* exception = nullptr;
-    scripting_method_invoke(clip->m_PCMReaderMethod, wrapper, arguments, &exception);
+    scripting_method_invoke(reader, wrapper, arguments, &exception);
     if (exception != nullptr)
     {
         Scripting::LogException(exception, clip->GetInstanceID(), "");
@@ -216,18 +221,19 @@ Result AudioClip::ScriptPCMSetPositionCallback(Sound* sound, int, unsigned int p
     AudioClip* clip = ClipOfSound(sound);
     if (clip == nullptr)
         return ERR_FILE_COULDNOTSEEK;
-    if (!clip->m_UserSound)
+    if (clip->m_Legacy == nullptr)
     {
         ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!", "static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT)"), clip->GetInstanceID());
         return ERR_NOTREADY;
     }
     ScriptingObject* wrapper = clip->GetCachedScriptingObject();
-    if (wrapper == nullptr || clip->m_PCMSetPositionMethod.IsNull() || !scripting_thread_is_known())
+    const ScriptingMethod setPosition = clip->m_Legacy->pcmSetPositionMethod;
+    if (wrapper == nullptr || setPosition.IsNull() || !scripting_thread_is_known())
         return OK;
     ScriptingArguments arguments;
     arguments.AddInt(int(position));
     ScriptingException* exception = nullptr;
-    scripting_method_invoke(clip->m_PCMSetPositionMethod, wrapper, arguments, &exception);
+    scripting_method_invoke(setPosition, wrapper, arguments, &exception);
     if (exception != nullptr)
         Scripting::LogException(exception, clip->GetInstanceID(), "");
     return OK;

@@ -20,6 +20,8 @@ class AudioSource;
 class AudioListener;
 class AudioReverbZone;
 class AudioMixer;
+class SampleClip;
+class WWW;
 namespace Derud
 {
 class GameObject;
@@ -126,6 +128,12 @@ public:
     bool IsRecording(int device) const;
     int GetRecordPosition(int device) const;
     static void CapsToSoundFormat(SoundSystem::Caps caps, SoundSystem::SoundFormat* format, int* bytesPerSample);
+
+    // The sound of a clip fed by a download (AudioClipDownload.cpp), read through the clip's
+    // download file callbacks: a stream, a compressed sample or a sample. Null without an audio
+    // engine and when the engine refuses the data (its error is then the last error).
+    SoundHandle::Instance* CreateFMODSoundFromWWW(WWW* download, SoundSystem::SoundType type, SoundSystem::SoundFormat format, unsigned frequency,
+                                                  unsigned channels, bool stream, bool compressed, SampleClip* clip);
 
     SoundSystem::System* GetFMODSystem() const { return m_FMODSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager.get(); }

@@ -187,7 +187,7 @@ int AudioManager::StartRecord(int device, bool loop, int lengthSec, int frequenc
         return 0;
     }
     clip->Reset();
-    clip->AdoptSound(m_SoundManager->GetHandleFromFMODSound(instance, 0, clip));
+    clip->InitWSound(instance);
     clip->SetName("Microphone");
     return clip->GetInstanceID();
 }

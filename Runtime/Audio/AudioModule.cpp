@@ -43,10 +43,18 @@ void AudioModule::PauseVideoTextures() { BaseVideoTexture::PauseVideoTextures();
 void AudioModule::SuspendVideoTextures() { BaseVideoTexture::SuspendVideoTextures(); }
 void AudioModule::ResumeVideoTextures() { BaseVideoTexture::ResumeVideoTextures(); }
 
-AudioClip* AudioModule::CreateAudioClipFromWWW(WWW&, bool, bool, int)
+AudioClip* AudioModule::CreateAudioClipFromWWW(WWW& www, bool stream, bool compressed, int audioType)
 {
-    // Downloads do not reach audio in this build: no clip is made, so none is left behind.
-    return nullptr;
+    AudioClip* clip = CreateObjectFromCode<AudioClip>();
+    clip->EnableLegacyMode();
+    clip->Reset();
+    if (!clip->InitStream(&www, stream, compressed, SoundSystem::SoundType(audioType)))
+    {
+        // A stream that cannot start leaves no clip behind.
+        DestroySingleObject(clip);
+        return nullptr;
+    }
+    return clip;
 }
 
 bool AudioModule::IsFormatSupportedByPlatform(const char* extension)

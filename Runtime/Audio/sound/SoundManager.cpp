@@ -538,7 +538,9 @@ Result LoadFMODSound(SoundHandle::Instance** out, const char* path, Mode mode, S
     }
     if (result != OK)
     {
-        ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", path != nullptr && (mode & MODE_OPENMEMORY) == 0 ? path : "(memory)", AudioResultText(result)));
+        // A name the caller's own file callbacks take (a download) is no text to print.
+        const char* resource = (mode & MODE_OPENMEMORY) != 0 ? "(memory)" : exinfo->useropen != nullptr ? "(user file)" : path != nullptr ? path : "";
+        ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource, AudioResultText(result)));
         DERUD_DELETE(instance, kMemAudio);
         *out = nullptr;
         return result;
