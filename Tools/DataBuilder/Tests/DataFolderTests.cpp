@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -467,6 +468,27 @@ TEST_F(DataFolderDeathTest, WrongClassInTheTimeManagerSlotStopsStartUpBeforeAFra
     Build(folder, options);
     EXPECT_EXIT(RunAndExit(folder, 1), ::testing::ExitedWithCode(1),
                 "PlayerInitEngineGraphics: TimeManager is missing \\(internal index #7\\)");
+}
+
+// The shell over data whose settings load but whose frame managers do not: the engine starts
+// without graphics, the graphics device is made, and the graphics start-up fails with the
+// shell's one line and status 1 (the player's own reason goes to the log before it).
+TEST_F(DataFolderDeathTest, TheShellOverDataWithoutItsFrameManagersStopsAtTheGraphicsStart)
+{
+    const std::string bundle = TestFolder("shell-wrong-time-manager");
+    DataBuildOptions options;
+    options.wrongClassSlot = ManagerContext::kTimeManager;
+    Build(bundle + "/Data", options);
+    const std::string log = bundle + "/log.txt";
+    const std::string command = std::string(DERUD_SHELL_BINARY) + " -headless -bundle " + bundle + " -frames 1 > " + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(1, WEXITSTATUS(status)) << output;
+    EXPECT_NE(std::string::npos, output.find("PlayerInitEngineGraphics: TimeManager is missing (internal index #7)")) << output;
+    EXPECT_NE(std::string::npos, output.find("   gfx intialization failed\n")) << output;
+    EXPECT_EQ(std::string::npos, output.find("gfx device intialization failed")) << output;
 }
 
 TEST_F(DataFolderDeathTest, MissingPreloadDataStopsThePlayer)
