@@ -13,7 +13,7 @@
 // frame by frame; the run logs the touch count and the mouse position whenever they change.
 // The cameras are listed at start: headless the "File Camera" alone (the images of the camera
 // folder in name order, else its generated scene), windowed the V4L2 devices before it; the
-// file camera makes one frame per display refresh.
+// file camera makes one frame per display refresh. Windowed runs read SDL game controllers.
 #include <EGL/egl.h>
 #include <SDL.h>
 
@@ -32,6 +32,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
 #include "Host/Camera/V4L2Camera.h"
+#include "Host/GameController/GameController.h"
 #include "Host/GLContext/GLContext.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
@@ -349,6 +350,15 @@ int main(int argc, char** argv)
     for (int i = 0, count = host::GetCameraBackend().DeviceCount(); i < count; ++i)
         std::printf("run: camera %d: \"%s\"\n", i, host::GetCameraBackend().DeviceInfo(i).name.c_str());
 
+    // Game controllers where a person can hold one; headless runs have no controller support.
+    std::unique_ptr<host::SdlGameControllerList> controllers;
+    if (window)
+    {
+        controllers = std::make_unique<host::SdlGameControllerList>();
+        if (controllers->IsAvailable())
+            host::SetGameControllerList(controllers.get());
+    }
+
     std::unique_ptr<GLContextBackend> gl;
     if (window)
     {
@@ -402,6 +412,7 @@ int main(int argc, char** argv)
         host::Application::Shared().SetDelegate(nullptr);
     }
     SetGLContextBackend(nullptr);
+    host::SetGameControllerList(nullptr);
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
     return status;

@@ -313,10 +313,11 @@ void Input_Set_Custom_PropBackButtonLeavesApp(unsigned char leaves)
         input->SetBackButtonLeavesApp(leaves != 0);
 }
 
-// No joysticks are reported on this platform.
 ScriptingArray* Input_CUSTOM_GetJoystickNames()
 {
-    return StringVectorToScripting(std::vector<std::string>());
+    std::vector<std::string> names;
+    GetPlatformInput().GetJoystickNames(names);
+    return StringVectorToScripting(names);
 }
 
 // ---- Gyroscope

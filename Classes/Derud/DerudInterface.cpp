@@ -122,6 +122,10 @@ void DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* de
     GetDerudEngine().DerudReportBackbufferChange(color, depth);
 }
 
+void DerudSetJoystickPosition(int joystick, int axis, float value) { GetDerudEngine().DerudSetJoystickPosition(joystick, axis, value); }
+void DerudSetKeyState(int key, int pressed) { GetDerudEngine().DerudSetKeyState(key, pressed != 0 ? 1 : 0); }
+int DerudStringToKey(const char* name) { return name ? GetDerudEngine().DerudStringToKey(name) : 0; }
+
 void DerudUpdateDisplayList() { GetDerudEngine().DerudUpdateDisplayList(); }
 void DerudSendLocalNotification(const void* n) { GetDerudEngine().DerudSendLocalNotification(n); }
 void DerudSendRemoteNotification(const void* n) { GetDerudEngine().DerudSendRemoteNotification(n); }

@@ -82,6 +82,11 @@ public:
     virtual int DerudShouldAutorotate() = 0;
     virtual void DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth) = 0;
 
+    // Input state the shell's game controllers report.
+    virtual void DerudSetJoystickPosition(int joystick, int axis, float value) = 0;
+    virtual void DerudSetKeyState(int key, int pressed) = 0;
+    virtual int DerudStringToKey(const char* name) = 0;
+
     // Events and display list.
     virtual void DerudUpdateDisplayList() = 0;
     virtual void DerudSendLocalNotification(const void* notification) = 0;
@@ -140,6 +145,11 @@ int DerudIsOrientationEnabled(unsigned orientation);
 int DerudRequestedScreenOrientation();
 int DerudShouldAutorotate();
 void DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+void DerudSetJoystickPosition(int joystick, int axis, float value);
+void DerudSetKeyState(int key, int pressed);
+// 0 for a null or unknown name.
+int DerudStringToKey(const char* name);
 
 void DerudUpdateDisplayList();
 void DerudSendLocalNotification(const void* notification);

@@ -7,6 +7,7 @@
 
 #include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
+#include "Classes/Derud/DerudJoysticks.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
@@ -24,7 +25,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputInjection.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -151,6 +154,8 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     iphone::SetRenderingViewProvider(&DerudGetGLView);
     InstallCameraCaptureShell();
     InputInit();
+    static const iphone::JoystickFunctions joysticks = {&DerudUpdateJoystickData, &DerudGetJoystickCount, &DerudGetJoystickName};
+    iphone::SetJoystickFunctions(&joysticks);
 }
 
 void PlayerDerudEngine::DerudLoadApplication()
@@ -165,6 +170,8 @@ void PlayerDerudEngine::DerudLoadApplication()
 void PlayerDerudEngine::DerudCleanup()
 {
     InputShutdown();
+    iphone::SetJoystickFunctions(nullptr);
+    DerudResetJoysticks();
     PlayerCleanup(true);
     SetPlayerGfxDevice(nullptr);
     s_GfxSeam.reset();
@@ -295,6 +302,10 @@ void PlayerDerudEngine::DerudReportBackbufferChange(RenderSurfaceBase* color, Re
         ViewInfo_OnBackbufferResized((unsigned)color->width, (unsigned)color->height);
     DerudSetRenderTarget(color, depth);
 }
+
+void PlayerDerudEngine::DerudSetJoystickPosition(int joystick, int axis, float value) { SetJoystickPosition(joystick, axis, value); }
+void PlayerDerudEngine::DerudSetKeyState(int key, int pressed) { SetKeyState(key, pressed != 0); }
+int PlayerDerudEngine::DerudStringToKey(const char* name) { return StringToKey(name); }
 
 void PlayerDerudEngine::DerudUpdateDisplayList()
 {

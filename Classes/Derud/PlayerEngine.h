@@ -48,6 +48,10 @@ public:
     int DerudShouldAutorotate() override;
     void DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
 
+    void DerudSetJoystickPosition(int joystick, int axis, float value) override;
+    void DerudSetKeyState(int key, int pressed) override;
+    int DerudStringToKey(const char* name) override;
+
     void DerudUpdateDisplayList() override;
     void DerudSendLocalNotification(const void*) override {}
     void DerudSendRemoteNotification(const void*) override {}

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 
 #include "Classes/Derud/PlatformEvents.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Host/SystemFonts/SystemFonts.h"
+#include "Host/TextDrawing/TextRasterizer.h"
 #include "Host/TextInput/TextInput.h"
+#include "Host/UI/Compositor.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 
 namespace
 {
@@ -175,4 +181,65 @@ TEST(KeyboardWithoutViews, QueriesAnswerZeroAndAZeroViewGivesAZeroRectangle)
     EXPECT_EQ(0.0f, w);
     EXPECT_EQ(0.0f, h);
     KeyboardDelegate::Destroy();
+}
+
+namespace
+{
+// The edit view as the window shows it: the bar's rows of the composed window (scale 2), bottom
+// row first as the golden images keep them.
+golden::Image EditViewRows(DerudAppController& controller)
+{
+    const host::Image shown = host::ComposeWindow(*controller.window(), 2.0f, nullptr);
+    const host::Rect bar = KeyboardDelegate::Instance().editView()->GetFrame();
+    const int top = (int)(bar.origin.y * 2.0f), rows = (int)(bar.size.height * 2.0f);
+    golden::Image image;
+    image.width = shown.width;
+    image.height = rows;
+    const size_t row = (size_t)shown.width * 4;
+    image.rgba.resize(row * (size_t)rows);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(&image.rgba[(size_t)(rows - 1 - y) * row], &shown.rgba[(size_t)(top + y) * row], row);
+    return image;
+}
+
+class KeyboardDrawingTest : public KeyboardTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(SystemFonts::UseConfigurationFile(DERUD_TEST_FONTS_CONF));
+        host::TextRasterizer::Shared().Reset();
+    }
+};
+}
+
+TEST_F(KeyboardDrawingTest, GoldenSingleLineFieldWithTypedText)
+{
+    KeyboardOnScreen k("Movie ", 0, false, false, false, false, "Title");
+    Frame();
+    host::TextInput::Shared().TypeText("n\xC2\xBA 3");
+    EXPECT_EQ("", golden::Compare(EditViewRows(controller), std::string(DERUD_SHELL_GOLDEN_DIR) + "/keyboard_field.png"));
+}
+
+TEST_F(KeyboardDrawingTest, SecureTextShowsOneBulletPerCharacterAndAnEmptyFieldItsPlaceholder)
+{
+    KeyboardOnScreen secret("p\xC3\xA4ss", 0, false, false, true, false, "");
+    Frame();
+    const golden::Image masked = EditViewRows(controller);
+    EXPECT_EQ("p\xC3\xA4ss", secret.getText());   // only the drawing is masked
+    KeyboardOnScreen bullets("\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2", 0, false, false, false, false, "");
+    Frame();
+    EXPECT_EQ(masked.rgba, EditViewRows(controller).rgba);
+
+    KeyboardOnScreen empty("", 0, false, false, false, false, "");
+    Frame();
+    const golden::Image nothing = EditViewRows(controller);
+    KeyboardOnScreen placeholder("", 0, false, false, false, false, "Title");
+    Frame();
+    EXPECT_NE(nothing.rgba, EditViewRows(controller).rgba);
+    // Hidden input draws no edit view at all: the rows are the black game view.
+    DerudKeyboard_SetInputHidden(1);
+    const golden::Image hidden = EditViewRows(controller);
+    EXPECT_TRUE(std::all_of(hidden.rgba.begin(), hidden.rgba.end(), [](uint8_t v) { return v == 0 || v == 255; }));
+    DerudKeyboard_SetInputHidden(0);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/Derud/DerudInterface.h"
@@ -21,6 +23,7 @@
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/Input/KeyCodes.h"
 
 // An engine that records the boundary calls of the start-up, frame, pause and clean-up families
 // (the settings queries answer from its fields and are not recorded; DerudIsPaused is not
@@ -118,6 +121,18 @@ public:
     int DerudRequestedScreenOrientation() override { return requestedOrientation; }
     int DerudShouldAutorotate() override { return autorotate ? 1 : 0; }
     void DerudReportBackbufferChange(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    // The input state the shell reported, by key code and by joystick and axis.
+    std::map<int, bool> keys;
+    std::map<std::pair<int, int>, float> axes;
+    int keyStateCalls = 0;
+    void DerudSetJoystickPosition(int joystick, int axis, float value) override { axes[{joystick, axis}] = value; }
+    void DerudSetKeyState(int key, int pressed) override
+    {
+        ++keyStateCalls;
+        keys[key] = pressed != 0;
+    }
+    int DerudStringToKey(const char* name) override { return StringToKey(name); }
+
     void DerudUpdateDisplayList() override { Record("DerudUpdateDisplayList"); }
     void DerudSendLocalNotification(const void*) override { Record("DerudSendLocalNotification"); }
     void DerudSendRemoteNotification(const void*) override { Record("DerudSendRemoteNotification"); }

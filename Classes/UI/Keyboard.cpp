@@ -96,8 +96,8 @@ void KeyboardTextView::EscapePressed()
 KeyboardDelegate::KeyboardDelegate()
     : m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
     , m_TextField(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 120, 30), true))
-    , m_ViewToolbar(std::make_unique<host::View>(host::MakeRect(0, 0, 320, kToolbarHeight)))
-    , m_FieldToolbar(std::make_unique<host::View>(host::MakeRect(0, 0, 320, kToolbarHeight)))
+    , m_ViewToolbar(std::make_unique<KeyboardToolbar>(host::MakeRect(0, 0, 320, kToolbarHeight)))
+    , m_FieldToolbar(std::make_unique<KeyboardToolbar>(host::MakeRect(0, 0, 320, kToolbarHeight)))
 {
     m_TextView->SetHidden(true);
     for (host::View* toolbar : {m_ViewToolbar.get(), m_FieldToolbar.get()})
@@ -106,6 +106,9 @@ KeyboardDelegate::KeyboardDelegate()
         iphone::SetTouchPolicy(toolbar, iphone::kTouchPolicyIgnore);
         toolbar->SetHidden(true);
     }
+    // The bar lays out its first item 8 points in, centred on its height; later frames keep that
+    // origin.
+    m_TextField->SetFrame(host::MakeRect(8, (kToolbarHeight - 30) / 2, 120, 30));
     m_FieldToolbar->AddSubview(m_TextField.get());
     host::NotificationCenter& center = host::NotificationCenter::Default();
     center.AddObserver(this, host::kKeyboardDidShowNotification, nullptr, [this](const host::Notification& n) {

@@ -33,8 +33,22 @@ public:
     void ReturnPressed() override;
     void EscapePressed() override;
 
+    // As the platform draws a text view: a white box with a grey edge, the text (a bullet per
+    // character when secure; the placeholder in grey while empty) in the system font of size
+    // 18 points, lines top down in the multi-line view.
+    host::Image DrawContent(int width, int height, float scale) const override;
+
 private:
     bool m_SingleLine;
+};
+
+// The bar above the keyboard: its first item (the text field, when it has one) on the left, the
+// done and cancel items on the right, drawn as the labels "Done" and "Cancel".
+class KeyboardToolbar : public host::View
+{
+public:
+    explicit KeyboardToolbar(const host::Rect& frame) : host::View(frame) {}
+    host::Image DrawContent(int width, int height, float scale) const override;
 };
 
 class KeyboardDelegate
@@ -95,8 +109,8 @@ private:
 
     std::unique_ptr<KeyboardTextView> m_TextView;
     std::unique_ptr<KeyboardTextView> m_TextField;
-    std::unique_ptr<host::View> m_ViewToolbar;
-    std::unique_ptr<host::View> m_FieldToolbar;
+    std::unique_ptr<KeyboardToolbar> m_ViewToolbar;
+    std::unique_ptr<KeyboardToolbar> m_FieldToolbar;
     KeyboardTextView* m_InputView = nullptr;
     host::View* m_EditView = nullptr;
     std::string m_InitialText;

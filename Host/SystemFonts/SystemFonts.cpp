@@ -65,7 +65,11 @@ bool IsRequestedFamily(FcPattern* request, const std::string& family)
 }
 }
 
-FontDescription ResolveFontByFamilyName(const std::string& family, bool bold, bool italic)
+namespace
+{
+// The configuration's best scalable face for the family and traits; `requestedOnly` refuses a
+// match outside the requested family and its aliases.
+FontDescription Match(const std::string& family, bool bold, bool italic, bool requestedOnly)
 {
     if (family.empty() || !FcInit())
         return FontDescription();
@@ -84,10 +88,18 @@ FontDescription ResolveFontByFamilyName(const std::string& family, bool bold, bo
     if (!match || result != FcResultMatch)
         return FontDescription();
     FontDescription d = Describe(match.get());
-    if (d.path.empty() || !IsRequestedFamily(request.get(), d.familyName))
+    if (d.path.empty() || (requestedOnly && !IsRequestedFamily(request.get(), d.familyName)))
         return FontDescription();
     return d;
 }
+}
+
+FontDescription ResolveFontByFamilyName(const std::string& family, bool bold, bool italic)
+{
+    return Match(family, bold, italic, true);
+}
+
+FontDescription GetDefaultFont() { return Match("sans-serif", false, false, false); }
 
 std::vector<FontDescription> GetAllFontDescriptions()
 {

@@ -28,6 +28,9 @@ struct FontDescription
 // any other match (fontconfig's default family for an unknown name) gives an empty description.
 FontDescription ResolveFontByFamilyName(const std::string& family, bool bold, bool italic);
 
+// The configuration's regular sans-serif face (whatever family it prefers); empty without fonts.
+FontDescription GetDefaultFont();
+
 // Every scalable face the configuration knows, in fontconfig's order.
 std::vector<FontDescription> GetAllFontDescriptions();
 

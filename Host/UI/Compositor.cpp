@@ -83,6 +83,12 @@ void DrawView(Image& target, View& view, float ox, float oy, float scale, const 
         DrawScaled(target, *presented, px, py, pw, ph, turns);
     if (view.GetImage())
         DrawScaled(target, *view.GetImage(), px, py, pw, ph, turns);
+    if (pw > 0 && ph > 0)
+    {
+        const Image own = view.DrawContent(pw, ph, scale);
+        if (!own.Empty())
+            DrawScaled(target, own, px, py, pw, ph, turns);
+    }
     if (auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view); spinner && spinner->IsAnimating())
         DrawSpinner(target, x * scale, y * scale, scale);
     for (View* child : view.GetSubviews())

@@ -4,8 +4,8 @@
 
 // The host compositor: what a window shows, as one RGBA image of the window's pixel size (its
 // frame times the screen scale), rows top-down. It draws the views that do not render (images
-// scaled over their frames, a spinner for an animating activity indicator) and, for views that
-// show the presented frame, that frame scaled over them. Hidden views and their subviews are
+// scaled over their frames, a spinner for an animating activity indicator, the content views
+// draw themselves) and, for views that show the presented frame, that frame scaled over them. Hidden views and their subviews are
 // skipped. A view's quarter turns apply to its content and its subviews' content (not to their
 // positions: the shell turns only whole-window views). Any thread, on views nobody changes
 // meanwhile.

@@ -92,6 +92,15 @@ public:
     void SetShowsPresentedFrame(bool on) { m_ShowsPresentedFrame = on; }
     bool ShowsPresentedFrame() const { return m_ShowsPresentedFrame; }
 
+    // Content a view draws itself (text fields, bars): an image of `width` x `height` pixels at
+    // `scale` pixels per point, blended over the view's frame by the compositor. Empty (the
+    // default) draws nothing.
+    virtual Image DrawContent(int width, int height, float scale) const
+    {
+        (void)width, (void)height, (void)scale;
+        return Image();
+    }
+
     // The layout pass: LayoutSubviews once, then the subviews' passes.
     void LayoutIfNeeded();
     void SetNeedsLayout() { m_NeedsLayout = true; }

@@ -37,6 +37,7 @@ uint32_t gEventFrame = 1;
 std::vector<const host::View*> gTransformToDerudCoords;
 std::vector<const host::View*> gTouchIgnore;
 host::View* (*gRenderingViewProvider)() = nullptr;
+const iphone::JoystickFunctions* gJoysticks = nullptr;
 
 Mutex sAccelerationMutex;
 std::vector<PlatformAccelerationEvent> gAccelerations;
@@ -213,6 +214,7 @@ public:
     bool IsTouchPressureSupported() override { return ::IsTouchPressureSupported(); }
     bool IsStylusTouchSupported() override { return ::IsStylusTouchSupported(); }
     int GetDeviceOrientation() override { return GetOrientation(); }
+    void GetJoystickNames(std::vector<std::string>& names) override { iphone::GetJoystickNames(names); }
 };
 TouchPlatformInput gPlatformInput;
 }
@@ -268,6 +270,22 @@ void DropTouchPolicy(const host::View* view)
 }
 
 void SetRenderingViewProvider(host::View* (*provider)()) { gRenderingViewProvider = provider; }
+
+void SetJoystickFunctions(const JoystickFunctions* functions) { gJoysticks = functions; }
+
+void GetJoystickNames(std::vector<std::string>& names)
+{
+    names.clear();
+    const int count = gJoysticks && gJoysticks->count ? gJoysticks->count() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        char buffer[128] = {};
+        if (gJoysticks->name)
+            gJoysticks->name(i, buffer, (int)sizeof buffer);
+        buffer[sizeof buffer - 1] = '\0';
+        names.emplace_back(buffer);
+    }
+}
 
 void OnDidAccelerate(const Vector3f& acceleration, double timestamp)
 {
@@ -390,7 +408,8 @@ void InputProcess()
         gTouchesActiveBound = bound;
     }
     SimulateMouseInput(0);
-    // The joysticks are the sensors' (DerudUpdateJoystickData); none are polled headless.
+    if (gJoysticks && gJoysticks->update)
+        gJoysticks->update();
 }
 
 void ResetInput() {}

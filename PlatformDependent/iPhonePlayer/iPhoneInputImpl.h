@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Host/Touch/Touch.h"
 #include "Runtime/Input/PlatformInput.h"
@@ -46,6 +48,19 @@ void ShutdownDeviceOrientation();
 
 // Screen pixels from the bottom left of a location in `view`'s points (zero bounds give 0).
 Vector2f AdaptTouchPosition(host::Point point, const host::View* view);
+
+// The shell's game controllers: polled at the end of each InputProcess, counted and named for
+// the script's joystick names. Any entry may be null; no table answers as a device without
+// controllers. The table is the caller's and must outlive its installation.
+struct JoystickFunctions
+{
+    void (*update)();
+    int (*count)();
+    void (*name)(int index, char* buffer, int maxLength);
+};
+void SetJoystickFunctions(const JoystickFunctions* functions);
+// One 128-byte name per controller.
+void GetJoystickNames(std::vector<std::string>& names);
 
 // The stylus readings are off unless the process entry allows them (never on this machine).
 extern bool gEnableStylusTouch;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
@@ -104,6 +106,9 @@ public:
     virtual Vector3f GetHeadingRawVector() { return Vector3f(0.0f, 0.0f, 0.0f); }
     virtual double GetHeadingTimestamp() { return 0.0; }
     virtual bool IsHeadingEnabled() { return false; }
+
+    // One name per connected game controller (none without controllers).
+    virtual void GetJoystickNames(std::vector<std::string>& names) { names.clear(); }
     virtual void SetHeadingEnabled(bool /*enabled*/) {}
 
 private:

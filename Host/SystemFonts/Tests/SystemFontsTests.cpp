@@ -60,6 +60,13 @@ TEST_F(SystemFontsTest, FamiliesResolveToTheirOwnOrTheirAliasedFaces)
     }
 }
 
+// The default face is the configuration's sans-serif preference, which no family lookup gives.
+TEST_F(SystemFontsTest, TheDefaultFaceIsThePreferredSansSerif)
+{
+    EXPECT_EQ("DejaVuSans.ttf", FileName(SystemFonts::GetDefaultFont().path));
+    EXPECT_EQ("", SystemFonts::ResolveFontByFamilyName("sans-serif", false, false).path);
+}
+
 TEST_F(SystemFontsTest, TheListHoldsEveryScalableFaceWithItsTraits)
 {
     const std::vector<SystemFonts::FontDescription> all = SystemFonts::GetAllFontDescriptions();
