@@ -41,6 +41,8 @@ packages=(
   glslang-tools
   # audio checks of the main job's WAV output
   sox
+  # shell: HTTP connections, libcrypto's digests and the tests' TLS server
+  libcurl4-openssl-dev libssl-dev
   # benchmark anchors only
   libmeshoptimizer-dev libsamplerate0-dev
   # profiling

@@ -1,0 +1,412 @@
+#include "Host/URLLoading/URLConnection.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+#include <mutex>
+
+#include "Host/RunLoop/GlobalQueue.h"
+
+namespace host
+{
+namespace
+{
+std::mutex s_TrustLock;
+std::string s_TrustedCertificates;
+
+std::string Trim(std::string s)
+{
+    const auto notSpace = [](unsigned char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
+}
+
+void AddField(HeaderFields& fields, const std::string& name, const std::string& value)
+{
+    for (auto& field : fields)
+    {
+        if (SameName(field.first, name))
+        {
+            field.second += ", " + value;
+            return;
+        }
+    }
+    fields.emplace_back(name, value);
+}
+
+// What one transfer knows while curl runs it (the worker's alone).
+struct Transfer
+{
+    URLConnection* connection = nullptr;
+    const URLRequest* request = nullptr;
+    URLConnectionDelegate* delegate = nullptr;
+    const std::atomic<bool>* cancelled = nullptr;
+    CURL* curl = nullptr;
+    URLResponse response;      // the header block being read, or the last complete one
+    bool headersComplete = false;
+    bool reported = false;     // the final response went to the delegate
+    bool handedOver = false;   // a redirect went to the delegate: the connection is over
+    curl_off_t uploaded = 0;
+    std::string lastField;     // for folded header lines
+
+    bool Stopped() const { return cancelled->load() || handedOver; }
+
+    void ReportResponse()
+    {
+        if (!reported && headersComplete)
+        {
+            reported = true;
+            delegate->DidReceiveResponse(response);
+        }
+    }
+};
+
+// The absolute target of a redirect answer: its Location resolved against the answer's URL
+// (curl knows it only once the transfer is over); empty without a usable Location.
+std::string RedirectTarget(const URLResponse& response)
+{
+    std::string location;
+    for (const auto& field : response.headerFields)
+    {
+        if (SameName(field.first, "Location"))
+            location = field.second;
+    }
+    if (location.empty())
+        return std::string();
+    std::string target;
+    CURLU* url = curl_url();
+    if (curl_url_set(url, CURLUPART_URL, response.url.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
+    {
+        char* text = nullptr;
+        if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text)
+        {
+            target = text;
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(url);
+    return target;
+}
+
+// The end of a header block: a redirect the request does not follow goes to the delegate.
+bool HeadersDone(Transfer& t)
+{
+    t.headersComplete = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        length = -1;
+    t.response.expectedContentLength = length;
+    char* url = nullptr;
+    if (curl_easy_getinfo(t.curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+        t.response.url = url;
+    const int status = t.response.statusCode;
+    if (!t.request->followRedirects && status >= 300 && status < 400)
+    {
+        const std::string target = RedirectTarget(t.response);
+        if (!target.empty())
+        {
+            t.handedOver = true;
+            t.delegate->WillRedirect(t.response, target);
+            return false;
+        }
+    }
+    // A redirect curl follows and a challenge it answers are not the final response; it tells
+    // only by starting the next one, so those wait for their first body byte (curl skips the
+    // bodies of both) or the end. Every other response is final: reported now.
+    bool hasLocation = false;
+    for (const auto& field : t.response.headerFields)
+        hasLocation = hasLocation || SameName(field.first, "Location");
+    const bool followed = t.request->followRedirects && status >= 300 && status < 400 && status != 304 && hasLocation;
+    const bool answered = (status == 401 || status == 407) && !t.request->user.empty() && !t.request->password.empty();
+    if (!followed && !answered)
+        t.ReportResponse();
+    return !t.Stopped();
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    Transfer& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t.Stopped())
+        return 0;
+    const std::string line(data, n);
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        // A new response: interim answers, followed redirects and answered challenges come first.
+        t.response = URLResponse();
+        t.headersComplete = false;
+        t.lastField.clear();
+        const size_t space = line.find(' ');
+        t.response.statusCode = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+        return n;
+    }
+    if (line == "\r\n" || line == "\n")
+    {
+        if (t.response.statusCode >= 100 && t.response.statusCode < 200)
+            return n;   // 100 Continue and the like: the real answer follows
+        return HeadersDone(t) ? n : 0;
+    }
+    if ((line[0] == ' ' || line[0] == '\t') && !t.lastField.empty())
+    {
+        for (auto& field : t.response.headerFields)
+        {
+            if (SameName(field.first, t.lastField))
+                field.second += " " + Trim(line);
+        }
+        return n;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return n;   // no field: ignored, as the platform's parser does
+    t.lastField = Trim(line.substr(0, colon));
+    AddField(t.response.headerFields, t.lastField, Trim(line.substr(colon + 1)));
+    return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    Transfer& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t.Stopped())
+        return 0;
+    t.ReportResponse();
+    if (t.Stopped())
+        return 0;
+    t.delegate->DidReceiveData(reinterpret_cast<const uint8_t*>(data), n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    Transfer& t = *static_cast<Transfer*>(user);
+    if (t.Stopped())
+        return 1;
+    if (uploaded > t.uploaded)
+    {
+        t.uploaded = uploaded;
+        t.delegate->DidSendBodyData((int64_t)uploaded, (int64_t)uploadTotal);
+    }
+    return 0;
+}
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+}
+
+int URLErrorForCurlCode(int code)
+{
+    switch ((CURLcode)code)
+    {
+        case CURLE_OPERATION_TIMEDOUT: return kURLErrorTimedOut;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return kURLErrorCannotFindHost;
+        case CURLE_COULDNT_CONNECT: return kURLErrorCannotConnectToHost;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE: return kURLErrorNetworkConnectionLost;
+        case CURLE_PEER_FAILED_VERIFICATION: return kURLErrorServerCertificateUntrusted;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE: return kURLErrorSecureConnectionFailed;
+        case CURLE_URL_MALFORMAT: return kURLErrorBadURL;
+        case CURLE_UNSUPPORTED_PROTOCOL: return kURLErrorUnsupportedURL;
+        case CURLE_TOO_MANY_REDIRECTS: return kURLErrorHTTPTooManyRedirects;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING: return kURLErrorBadServerResponse;
+        case CURLE_ABORTED_BY_CALLBACK:
+        case CURLE_WRITE_ERROR: return kURLErrorCancelled;
+        default: return kURLErrorUnknown;
+    }
+}
+
+URLParts ParseURL(const std::string& url)
+{
+    URLParts parts;
+    CURLU* handle = curl_url();
+    if (!handle)
+        return parts;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK)
+    {
+        parts.valid = true;
+        const auto get = [handle](CURLUPart part, unsigned flags) {
+            char* value = nullptr;
+            std::string out;
+            if (curl_url_get(handle, part, &value, flags) == CURLUE_OK && value)
+                out = value;
+            curl_free(value);
+            return out;
+        };
+        parts.scheme = get(CURLUPART_SCHEME, 0);
+        parts.user = get(CURLUPART_USER, CURLU_URLDECODE);
+        parts.password = get(CURLUPART_PASSWORD, CURLU_URLDECODE);
+        parts.host = get(CURLUPART_HOST, 0);
+        parts.port = get(CURLUPART_PORT, 0);
+        parts.path = get(CURLUPART_PATH, 0);
+        parts.query = get(CURLUPART_QUERY, 0);
+        parts.fragment = get(CURLUPART_FRAGMENT, 0);
+    }
+    curl_url_cleanup(handle);
+    return parts;
+}
+
+void SetTrustedCertificatesFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(s_TrustLock);
+    s_TrustedCertificates = path;
+}
+
+URLConnection::URLConnection(URLRequest request, URLConnectionDelegate* delegate)
+    : m_Request(std::move(request)), m_Delegate(delegate)
+{
+}
+
+URLConnection::~URLConnection()
+{
+    Cancel();
+    Wait();
+}
+
+void URLConnection::Start()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        if (m_Started)
+            return;
+        m_Started = true;
+        m_Running = true;
+    }
+    DispatchGlobal([this] {
+        Run();
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        m_Running = false;
+        m_Finished.notify_all();
+    });
+}
+
+void URLConnection::Cancel() { m_Cancelled.store(true); }
+
+void URLConnection::Wait()
+{
+    std::unique_lock<std::mutex> lock(m_StateLock);
+    m_Finished.wait(lock, [this] { return !m_Running; });
+}
+
+void URLConnection::Run()
+{
+    if (m_Cancelled.load())
+        return;
+    InitCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+    {
+        m_Delegate->DidFail(kURLErrorUnknown, "curl_easy_init failed");
+        return;
+    }
+    Transfer t;
+    t.connection = this;
+    t.request = &m_Request;
+    t.delegate = m_Delegate;
+    t.cancelled = &m_Cancelled;
+    t.curl = curl;
+    char error[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(curl, CURLOPT_URL, m_Request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
+    // A follow of a 301/302/303 after a POST asks with GET, as browsers and the platform do.
+    curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    {
+        std::lock_guard<std::mutex> lock(s_TrustLock);
+        if (!s_TrustedCertificates.empty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, s_TrustedCertificates.c_str());
+    }
+    // Loopback is never reached through a proxy of the environment.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    const long timeout = m_Request.timeoutSeconds > 0 ? m_Request.timeoutSeconds : 60;
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    const std::string& method = m_Request.method;
+    if (method == "HEAD")
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    else if (method == "GET" && m_Request.body.empty())
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    else
+    {
+        if (method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)m_Request.body.size());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Request.body.empty() ? "" : (const char*)m_Request.body.data());
+    }
+    if (!m_Request.user.empty() && !m_Request.password.empty())
+    {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_Request.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Request.password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
+    }
+    curl_slist* headers = nullptr;
+    bool expectGiven = false;
+    for (const auto& field : m_Request.headers)
+    {
+        // curl's syntax for a field with an empty value is "Name;".
+        const std::string line = field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
+        headers = curl_slist_append(headers, line.c_str());
+        expectGiven = expectGiven || SameName(field.first, "Expect");
+    }
+    // No "Expect: 100-continue" wait before large bodies unless the caller asks for it.
+    if (!expectGiven)
+        headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (!t.Stopped())
+    {
+        const bool http = strncasecmp(m_Request.url.c_str(), "http:", 5) == 0 || strncasecmp(m_Request.url.c_str(), "https:", 6) == 0;
+        if (result == CURLE_OK && http && !t.headersComplete)
+        {
+            // The server closed inside its header block: no response was ever whole.
+            m_Delegate->DidFail(kURLErrorBadServerResponse, "the server's answer ended inside its header");
+        }
+        else if (result == CURLE_OK)
+        {
+            t.ReportResponse();
+            if (!t.Stopped())
+                m_Delegate->DidFinishLoading();
+        }
+        else
+            m_Delegate->DidFail(URLErrorForCurlCode(result), error[0] ? error : curl_easy_strerror(result));
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+}
+}
