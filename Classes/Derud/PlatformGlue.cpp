@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -79,6 +80,14 @@ std::string GetDeviceSystemVersion() { return Copy(DerudSystemVersion()); }
 std::string GetPersistentDataPath() { return Copy(DerudDocumentsDir()); }
 std::string GetTemporaryCachePath() { return Copy(DerudCachesDir()); }
 std::string GetOperatingSystem() { return GetDeviceSystemName() + " " + GetDeviceSystemVersion(); }
+
+std::string GetProcessorType()
+{
+    struct utsname name;
+    return ::uname(&name) == 0 && name.machine[0] != '\0' ? std::string(name.machine) : std::string("UNKNOWN");
+}
+
+int GetProcessorFrequencyMHz() { return 0; }
 
 int GetPhysicalMemoryMB()
 {

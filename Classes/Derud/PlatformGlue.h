@@ -45,6 +45,9 @@ std::string GetPersistentDataPath();
 std::string GetTemporaryCachePath();
 // "<system name> <system version>".
 std::string GetOperatingSystem();
+// The machine's architecture name ("x86_64"), or "UNKNOWN".
+std::string GetProcessorType();
+int GetProcessorFrequencyMHz();
 int GetPhysicalMemoryMB();
 }
 

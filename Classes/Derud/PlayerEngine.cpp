@@ -8,6 +8,7 @@
 #include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudJoysticks.h"
+#include "Classes/Derud/HardwareInfoReporter.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
@@ -79,6 +80,8 @@ public:
     void PlayerPrefsSync() override { GetGlobalPreferencesStore().Sync(); }
     // The plug-ins' messages to script objects, queued from any thread.
     void ProcessSendMessages() override { WebScripting::Get().ProcessSendMessages(); }
+    void ReportHardwareInfo() override { HardwareInfoReporter::Instance().ReportHardwareInfo(); }
+    void ShutdownHardwareReport() override { HardwareInfoReporter::Instance().Shutdown(); }
 };
 
 ShellPlayerScreen s_Screen;

@@ -115,7 +115,7 @@ const PlayerStep kPlayerCleanupSteps[] = {
     {"CleanupScriptingRuntime", &CleanupScriptingRuntime},
     {"InputShutdown", +[] { GetPlayerInput().InputShutdown(); }},
     {"CleanupPersistentManager", +[] { GetPlayerFiles().CleanupPersistentManager(); }},
-    {"HardwareInfoReporter::Shutdown", nullptr},
+    {"HardwareInfoReporter::Shutdown", +[] { GetPlayerPlatform().ShutdownHardwareReport(); }},
 };
 }
 

@@ -356,8 +356,9 @@ bool PlayerInitEngineGraphics(bool flag)
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The GPU check and the hardware report run here once the graphics device exists; batch
-    // mode has neither.
+    // The GPU check runs here once the graphics device exists; batch mode has neither.
+    if (GetPlayerGfxDevice() != nullptr)
+        GetPlayerPlatform().ReportHardwareInfo();
 
     std::string error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, 0xFFFFFFFFu);
     if (error.empty())

@@ -19,4 +19,8 @@ public:
     virtual void PlayerPrefsSync() {}
     // Told every new script target frame rate (the shell's frame-rate change callback).
     virtual void FramerateChanged(int /*rate*/) {}
+    // The one-time hardware report: at the graphics start once a device exists, and its request
+    // released at clean-up.
+    virtual void ReportHardwareInfo() {}
+    virtual void ShutdownHardwareReport() {}
 };

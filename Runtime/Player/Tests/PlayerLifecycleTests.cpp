@@ -144,6 +144,7 @@ const std::vector<std::string> kCleanupSteps = {
     "CleanupScriptingRuntime",
     "InputShutdown",
     "CleanupPersistentManager",
+    "HardwareInfoReporter::Shutdown",
     "ExecuteCleanup",
     "FileSystem::Shutdown",
     "File::CleanupClass",

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Classes/Derud/PlatformGlue.h"
+
+// The one-time hardware statistics report: at the graphics start of the first run that allows
+// analytics and is driven by a person, a form body describing the device, its graphics and the
+// build is posted to the statistics address, and the global preference "StatsDone" remembers it
+// (set before the send: a failed send is never retried). The reply is never read.
+//
+// On this machine the statistics address is a build setting, empty by default: then nothing is
+// sent and "StatsDone" stays unset. The request goes to the installed sender (the engine's web
+// requests); without one nothing is sent either.
+//
+// Main thread, during start-up and clean-up.
+
+extern const char* const kHardwareReportDoneKey;   // "StatsDone"
+
+// What the report is made of, collected from the engine (CollectHardwareReport) or given by tests.
+struct HardwareReport
+{
+    bool humanControlling = false;
+    bool submitAnalytics = false;
+    std::string os, cpu, gfxName, gfxVendor, gfxVersion, gfxDriver;
+    int shaderLevel = 0;
+    bool hasGfxDevice = false;
+    int gfxApi = 0;
+    uint32_t textureBits = 1, renderTargetBits = 1, featureBits = 1, flags = 0;
+    int cpuCount = 0, cpuFrequency = 0, ramMB = 0, vramMB = 0;
+    unsigned screenWidth = 0, screenHeight = 0;
+    int dpi = 0;
+    int platform = 8;
+    std::string uniqueIdentifier, appId, model, engineVersion = "5.3.4v1", build, projectId;
+};
+
+HardwareReport CollectHardwareReport();
+
+// `text` with spaces as "+" and reserved or non-printing bytes as "%xx" (lower-case hex).
+std::string EscapeFieldString(const std::string& text);
+// The version with the driver text and the one character before it cut out, when the driver
+// text is not empty and first occurs at position 2 or later.
+std::string TrimDriverFromVersion(const std::string& version, const std::string& driver);
+// Writes the MD5 digest of the bytes into `out` (16 bytes); always true.
+bool ComputeMD5Hash(const void* bytes, size_t length, uint8_t out[16]);
+// The form body, pairs in the report's order ("os=..." first).
+std::string BuildHardwareReportBody(const HardwareReport& report);
+
+class HardwareInfoReporter
+{
+public:
+    // Starts a POST of `body` with `headers`; the returned object is the request, kept until
+    // Shutdown (null: nothing was started).
+    typedef std::function<std::shared_ptr<void>(const std::string& url, const std::string& body, const PlatformDictionary& headers)> Sender;
+
+    static HardwareInfoReporter& Instance();
+
+    void ReportHardwareInfo() { Report(CollectHardwareReport()); }
+    void Report(const HardwareReport& report);
+    void Shutdown() { m_Request.reset(); }
+
+    // "https://<host>/HWStats.cgi" of the build setting, or "" (nothing is sent).
+    void SetURL(const std::string& url) { m_URL = url; }
+    const std::string& GetURL() const { return m_URL; }
+    void SetSender(Sender sender) { m_Sender = std::move(sender); }
+    bool HasRequest() const { return m_Request != nullptr; }
+
+private:
+    HardwareInfoReporter();
+    std::string m_URL;
+    Sender m_Sender;
+    std::shared_ptr<void> m_Request;
+};
