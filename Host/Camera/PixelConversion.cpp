@@ -1,10 +1,13 @@
 #include "Host/Camera/PixelConversion.h"
 
+#include "Host/UI/ImageFile.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace host
 {
@@ -15,7 +18,7 @@ bool Prepare(CameraFrame& out, int width, int height)
     out.bgra.clear();
     out.width = out.height = 0;
     out.bytesPerRow = 0;
-    if (width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15))
+    if (width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15) || uint64_t(width) * uint64_t(height) > kMaxImagePixels)
         return false;
     out.width = width;
     out.height = height;
@@ -106,6 +109,7 @@ struct JpegError
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool cutShort;
 };
 
 void OnJpegError(j_common_ptr info)
@@ -115,7 +119,14 @@ void OnJpegError(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int) {}   // corrupt-data warnings: the result decides
+// Warnings print nothing. The two that say the data ran out (the file, or the scan at a marker)
+// mean the library pads the rest of the image, so they mark the frame as cut short; others,
+// such as stray bytes before a marker that some cameras send, leave the picture whole.
+void OnJpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        reinterpret_cast<JpegError*>(info->err)->cutShort = true;
+}
 }
 
 bool DecodeJPEGToBGRA(const uint8_t* src, size_t size, CameraFrame& out, std::string& error)
@@ -133,6 +144,7 @@ bool DecodeJPEGToBGRA(const uint8_t* src, size_t size, CameraFrame& out, std::st
     jerr.manager.error_exit = &OnJpegError;
     jerr.manager.emit_message = &OnJpegMessage;
     jerr.message[0] = 0;
+    jerr.cutShort = false;
     if (setjmp(jerr.jump))
     {
         jpeg_destroy_decompress(&info);
@@ -143,6 +155,15 @@ bool DecodeJPEGToBGRA(const uint8_t* src, size_t size, CameraFrame& out, std::st
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, src, (unsigned long)size);
     jpeg_read_header(&info, TRUE);
+    // Checked from the header, before the library sizes its own buffers (a progressive image
+    // keeps the whole image's coefficients) or the frame is allocated.
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > (1u << 15) || info.image_height > (1u << 15) ||
+        uint64_t(info.image_width) * info.image_height > kMaxImagePixels)
+    {
+        jpeg_destroy_decompress(&info);
+        error = "image size out of range";
+        return false;
+    }
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
     if (!Prepare(out, int(info.output_width), int(info.output_height)))
@@ -151,14 +172,19 @@ bool DecodeJPEGToBGRA(const uint8_t* src, size_t size, CameraFrame& out, std::st
         error = "image size out of range";
         return false;
     }
-    while (info.output_scanline < info.output_height)
+    // A stream that ended early is padded by the library: refuse it rather than show grey rows,
+    // and stop at the first warning rather than decode the padding of a large stated size.
+    while (info.output_scanline < info.output_height && !jerr.cutShort)
     {
         JSAMPROW row = out.bgra.data() + out.bytesPerRow * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            break;
     }
-    // A stream that ended early was padded by the library: refuse it rather than show grey rows.
-    const bool truncated = jerr.manager.num_warnings > 0;
-    jpeg_finish_decompress(&info);
+    const bool truncated = jerr.cutShort || info.output_scanline < info.output_height;
+    if (truncated)
+        jpeg_abort_decompress(&info);
+    else
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     if (truncated)
     {

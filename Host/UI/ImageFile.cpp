@@ -17,6 +17,12 @@ bool LoadImagePNG(const std::string& path, Image& image, std::string& error)
         png_image_free(&png);
         return false;
     }
+    if (uint64_t(png.width) * png.height > kMaxImagePixels)
+    {
+        error = "image too large (" + std::to_string(png.width) + " x " + std::to_string(png.height) + ")";
+        png_image_free(&png);
+        return false;
+    }
     png.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))

@@ -94,4 +94,35 @@ TEST(PixelConversion, CorruptAndTruncatedJpegAreRefusedWithAReason)
         EXPECT_TRUE(frame.bgra.empty()) << "input " << i;
     }
 }
+// A small JPEG whose frame header is rewritten to state another size: past the largest image
+// it is refused before the frame is allocated; within it, the missing data is noticed at the
+// first padded row instead of after decoding the whole stated size.
+TEST(PixelConversion, AJpegStatingAHugeSizeIsRefusedBeforeItsPixelsAreDecoded)
+{
+    const std::vector<uint8_t> jpeg = EncodeSolidJpeg(16, 8, 10, 200, 30);
+    size_t frameHeader = 0;
+    for (size_t i = 2; i + 9 < jpeg.size() && frameHeader == 0; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0)
+            frameHeader = i;
+    ASSERT_NE(0u, frameHeader);
+    const struct
+    {
+        int width, height;
+        const char* error;
+    } cases[] = {{30000, 30000, "image size out of range"}, {4000, 4000, "corrupt or truncated JPEG data"}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> stated = jpeg;
+        stated[frameHeader + 5] = uint8_t(c.height >> 8);
+        stated[frameHeader + 6] = uint8_t(c.height);
+        stated[frameHeader + 7] = uint8_t(c.width >> 8);
+        stated[frameHeader + 8] = uint8_t(c.width);
+        host::CameraFrame frame;
+        std::string error;
+        EXPECT_FALSE(host::DecodeJPEGToBGRA(stated.data(), stated.size(), frame, error)) << c.width;
+        EXPECT_EQ(c.error, error) << c.width;
+        EXPECT_TRUE(frame.bgra.empty()) << c.width;
+        EXPECT_EQ(0, frame.width) << c.width;
+    }
+}
 }

@@ -185,7 +185,9 @@ TEST_F(HostUITest, LayerFollowsTheViewAndTheLayoutPassReachesSubviews)
 }
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "Host/UI/Compositor.h"
 #include "Host/UI/ImageFile.h"
@@ -220,6 +222,52 @@ TEST(HostImageFile, PNGRoundTripsAndBadFilesAreRefusedWithoutPartialOutput)
     EXPECT_FALSE(SaveImagePNG(path, Image(), error));
     std::remove(path.c_str());
     std::remove("host-image-bad.png");
+}
+
+// The CRC-32 of PNG chunks (ISO 3309), bit by bit: only the test's few bytes go through it.
+uint32_t ChunkCrc(const uint8_t* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A valid 3 x 2 file whose header is rewritten to state a size past the limit (30000 x 30000,
+// 3.6 GB as RGBA): refused from the header, before the pixels are allocated.
+TEST(HostImageFile, APNGStatingMoreThanTheLargestImageIsRefusedFromItsHeader)
+{
+    Image image;
+    image.width = 3;
+    image.height = 2;
+    image.rgba.assign(24, 200);
+    const std::string path = "host-image-huge.png";
+    std::string error;
+    ASSERT_TRUE(SaveImagePNG(path, image, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(bytes.size(), 33u);
+    ASSERT_EQ(0, std::memcmp(&bytes[12], "IHDR", 4));
+    for (int field : {16, 20})
+    {
+        const uint32_t side = 30000;
+        for (int k = 0; k < 4; ++k)
+            bytes[size_t(field + k)] = uint8_t(side >> (24 - 8 * k));
+    }
+    const uint32_t crc = ChunkCrc(&bytes[12], 17);
+    for (int k = 0; k < 4; ++k)
+        bytes[size_t(29 + k)] = uint8_t(crc >> (24 - 8 * k));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Image back;
+    EXPECT_FALSE(LoadImagePNG(path, back, error));
+    EXPECT_EQ("image too large (30000 x 30000)", error);
+    EXPECT_TRUE(back.Empty());
+    std::remove(path.c_str());
 }
 
 TEST(HostCompositor, ImagesScaleOverTheirFramesAndHiddenViewsAreSkipped)

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
+#include "Runtime/Shaders/Material/Fuzz/MaterialFuzzEntries.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -242,5 +247,68 @@ TEST_F(MaterialSerializationTest, RemappingTouchesOnlyTheShaderAndTheTextures)
     EXPECT_EQ(1020, material->GetSavedProperties().m_TexEnvs[Name("_A")].m_Texture.GetInstanceID());
     EXPECT_EQ(1022, material->GetSavedProperties().m_TexEnvs[Name("_B")].m_Texture.GetInstanceID());
     EXPECT_EQ(1.0f, material->GetSavedProperties().m_Floats[Name("_F")]);
+}
+
+// The fuzz harness's seeds: the hand-made stored form in both byte orders, and the writer's
+// form of a material built against the lit shader with every kind of value set.
+std::vector<std::pair<const char*, sertest::Bytes>> FuzzSeeds(Shader& shader)
+{
+    Material* material = Material::CreateMaterial(shader, 0, false);
+    material->SetName("Seed");
+    material->EnableKeyword("KW_SEED");
+    material->SetCustomRenderQueue(2450);
+    material->SetOverrideTag("RenderType", "TransparentCutout");
+    material->SetFloat(Name("_Glossiness"), 0.125f);
+    material->SetColor(Name("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    material->SetTextureScaleAndOffset(Name("_MainTex"), Vector2f(2, 2), Vector2f(0.5f, 0));
+    return {{"seed-hand-made", HandMadeMaterial(false)},
+            {"seed-hand-made-big-endian", HandMadeMaterial(true)},
+            {"seed-written-lit", sertest::WriteToBytes(*material)}};
+}
+
+TEST_F(MaterialSerializationTest, FuzzCorpusKeepsItsProperties)
+{
+    Shader* shader = MakeShader(LitShaderText());
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/MaterialFuzzer");
+    ASSERT_FALSE(inputs.empty());
+    sertest::LogCapture quiet;
+    for (const fuzzcorpus::Input& input : inputs)
+    {
+        const char* failure = materialfuzz::FuzzMaterial(input.bytes.data(), input.bytes.size(), *shader);
+        EXPECT_EQ(failure, nullptr) << input.name << ": " << failure;
+    }
+}
+
+TEST_F(MaterialSerializationTest, DamagedStoredFormsKeepTheFuzzProperties)
+{
+    Shader* shader = MakeShader(LitShaderText());
+    sertest::LogCapture quiet;
+    std::mt19937 random(6006);
+    for (const auto& [name, bytes] : FuzzSeeds(*shader))
+    {
+        const std::vector<uint8_t> good(bytes.begin(), bytes.end());
+        for (int round = 0; round < 100; ++round)
+        {
+            const std::vector<uint8_t> damaged = fuzzcorpus::Damaged(good, random, round);
+            const char* failure = materialfuzz::FuzzMaterial(damaged.data(), damaged.size(), *shader);
+            ASSERT_EQ(failure, nullptr) << name << " round " << round << ": " << failure;
+        }
+    }
+}
+
+// Writes the corpus seeds (run once with --gtest_also_run_disabled_tests and
+// MATERIAL_SEED_DIR=<module>/Fuzz/corpus/MaterialFuzzer).
+TEST_F(MaterialSerializationTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("MATERIAL_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    Shader* shader = MakeShader(LitShaderText());
+    for (const auto& [name, bytes] : FuzzSeeds(*shader))
+    {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
 }
 } // namespace
