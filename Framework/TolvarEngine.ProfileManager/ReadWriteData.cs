@@ -187,25 +187,30 @@ namespace TolvarEngine
                 }
                 return ELoadResult.FileNotOpened;
             }
+            Dictionary<string, byte[]> container;
             using (m_Stream = file)
             {
                 try
                 {
-                    Dictionary<string, byte[]> container = ParseContainer(file);
-                    foreach (RegistrationInfo registration in list)
-                        LoadRecord(name, registration, container);
+                    container = ParseContainer(file);
                 }
                 catch (Exception e)
                 {
                     m_Log.ErrorFormat(ProfileTexts.LoadFailed, name, e.Message);
+                    m_Stream = null;
                     return ELoadResult.ReadFailed;
                 }
             }
             m_Stream = null;
-            return ELoadResult.Ok;
+            bool whole = true;
+            foreach (RegistrationInfo registration in list)
+                whole &= LoadRecord(name, registration, container);
+            return whole ? ELoadResult.Ok : ELoadResult.ReadFailed;
         }
 
-        void LoadRecord(string name, RegistrationInfo registration, Dictionary<string, byte[]> container)
+        // False when the record's owner could not read it: the owner may have stopped halfway,
+        // so it is reset (the whole record or none of it), and the other records still load.
+        bool LoadRecord(string name, RegistrationInfo registration, Dictionary<string, byte[]> container)
         {
             byte[] record;
             if (!container.TryGetValue(registration.id, out record))
@@ -214,20 +219,33 @@ namespace TolvarEngine
                     registration.resetMethod();
                 else
                     m_Log.ErrorFormat(ProfileTexts.NoResetMethod, name, registration.id, ProfileTexts.RecordMissing);
-                return;
+                return true;
             }
             if (registration.loadMethod == null)
             {
                 m_Log.ErrorFormat(ProfileTexts.NoLoadMethod, name, registration.id);
-                return;
+                return true;
             }
-            BinaryReader reader = new BinaryReader(new MemoryStream(record));
-            int version = reader.ReadInt32();
-            registration.loadMethod(reader, version);
+            try
+            {
+                BinaryReader reader = new BinaryReader(new MemoryStream(record));
+                int version = reader.ReadInt32();
+                registration.loadMethod(reader, version);
+                return true;
+            }
+            catch (Exception e)
+            {
+                m_Log.ErrorFormat(ProfileTexts.RecordUnreadable, name, registration.id, e.Message);
+                if (registration.resetMethod != null)
+                    registration.resetMethod();
+                else
+                    m_Log.ErrorFormat(ProfileTexts.NoResetMethod, name, registration.id, e.Message);
+                return false;
+            }
         }
 
         // Only the open failure has a settled result; a missing registration or entry loads
-        // nothing and a damaged file reads as failed.
+        // nothing, a damaged file reads as failed, and a record its owner cannot read resets it.
         public ELoadResult LoadPartialFromFile(string path, string id, List<RegistrationInfo> list)
         {
             Stream file;
@@ -239,28 +257,26 @@ namespace TolvarEngine
             {
                 return ELoadResult.FileNotOpened;
             }
+            string name = System.IO.Path.GetFileNameWithoutExtension(path);
+            Dictionary<string, byte[]> container;
             using (m_Stream = file)
             {
                 try
                 {
-                    Dictionary<string, byte[]> container = ParseContainer(file);
-                    RegistrationInfo registration = list.Find(r => r.id == id);
-                    byte[] record;
-                    if (registration != null && registration.loadMethod != null && container.TryGetValue(id, out record))
-                    {
-                        BinaryReader reader = new BinaryReader(new MemoryStream(record));
-                        int version = reader.ReadInt32();
-                        registration.loadMethod(reader, version);
-                    }
+                    container = ParseContainer(file);
                 }
                 catch (Exception e)
                 {
-                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, System.IO.Path.GetFileNameWithoutExtension(path), e.Message);
+                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, name, e.Message);
+                    m_Stream = null;
                     return ELoadResult.ReadFailed;
                 }
             }
             m_Stream = null;
-            return ELoadResult.Ok;
+            RegistrationInfo registration = list.Find(r => r.id == id);
+            if (registration == null || registration.loadMethod == null || !container.ContainsKey(id))
+                return ELoadResult.Ok;
+            return LoadRecord(name, registration, container) ? ELoadResult.Ok : ELoadResult.ReadFailed;
         }
 
         public EFileExistsResult FileExists(string path, List<RegistrationInfo> list)

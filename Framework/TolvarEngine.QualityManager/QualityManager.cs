@@ -341,13 +341,18 @@ namespace TolvarEngine
             VadaSerializer<int>.Write(writer, currentQuality);
         }
 
-        // Sets the index only: no engine switch, no event.
+        // Sets the index only: no engine switch, no event. Both fields are read before either is
+        // kept, so a record that ends after its flag changes nothing (the back end resets it).
         internal void LoadQuality(BinaryReader reader, int version)
         {
             if (version > 0)
             {
-                VadaSerializer<bool>.Read(reader, out calibrated);
-                VadaSerializer<int>.Read(reader, out currentQuality);
+                bool storedCalibrated;
+                int storedQuality;
+                VadaSerializer<bool>.Read(reader, out storedCalibrated);
+                VadaSerializer<int>.Read(reader, out storedQuality);
+                calibrated = storedCalibrated;
+                currentQuality = storedQuality;
             }
             if (currentQuality < 0)
                 currentQuality = 0;

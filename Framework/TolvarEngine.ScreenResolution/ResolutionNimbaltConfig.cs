@@ -105,13 +105,15 @@ namespace TolvarEngine
                 m_ResolutionData.Clear();
         }
 
+        // A reference is a size in pixels: zero or below would give a scale of zero, a negative
+        // one (sprites drawn mirrored) or a division by zero.
         public bool IsDataValid()
         {
             if (m_ResolutionData == null || m_ResolutionData.Count == 0)
                 return false;
             foreach (ResolutionData data in m_ResolutionData)
             {
-                if (data == null || data.Reference == 0)
+                if (data == null || data.Reference <= 0)
                     return false;
             }
             return true;

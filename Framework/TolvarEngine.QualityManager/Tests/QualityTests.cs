@@ -245,6 +245,52 @@ namespace TolvarEngineQualityManagerTests
             Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(SavePath, new List<RegistrationInfo> { record }));
         }
 
+        void WriteRawRecord(int version, byte[] body)
+        {
+            ReadWriteData backEnd = new ReadWriteData();
+            RegistrationInfo record = new RegistrationInfo("/", "x", ProfileTexts.QuickRecordId, null, w => w.Write(body), null, version, false, false);
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(SavePath, new List<RegistrationInfo> { record }));
+        }
+
+        // Records as a device may hold them, from a fixed seed: cut short, a byte changed, random
+        // bodies, any version. The level is always one of the manager's; a record that ends before
+        // its index is reset whole (richest level, uncalibrated), never kept halfway.
+        [Test]
+        public void DamagedAndRandomRecordsLeaveALevelOfTheManager()
+        {
+            System.Random random = new System.Random(31337);
+            byte[] good = { 1, 3, 0, 0, 0 };
+            for (int round = 0; round < 30; round++)
+            {
+                byte[] body = (byte[])good.Clone();
+                if (round % 3 == 0)
+                    body = good.Take(random.Next(good.Length + 1)).ToArray();
+                else if (round % 3 == 1)
+                    body[random.Next(body.Length)] = (byte)random.Next(256);
+                else
+                {
+                    body = new byte[random.Next(0, 12)];
+                    random.NextBytes(body);
+                }
+                int version = round % 5 == 4 ? random.Next(-3, 4) : 1;
+                WriteRawRecord(version, body);
+                string what = "round " + round + ": version " + version + ", body " + BitConverter.ToString(body);
+                Logged(LogType.Error, () => StartManager());
+                Assert.That(manager.CurrentQuality >= 0 && manager.CurrentQuality < 5, what + ": level " + manager.CurrentQuality);
+                if (version > 0 && body.Length < 5)
+                {
+                    Assert.IsFalse(manager.Calibrated, what);
+                    Assert.AreEqual(4, manager.CurrentQuality, what);
+                }
+                else if (version > 0)
+                {
+                    Assert.AreEqual(Math.Max(0, Math.Min(4, BitConverter.ToInt32(body, 1))), manager.CurrentQuality, what);
+                }
+                Engine.DestroyImmediate(manager.gameObject.GetInstanceID());
+                events.Clear();
+            }
+        }
+
         [TestCase(7, 4, TestName = "ASavedIndexPastTheLevelsLoadsAsTheLast")]
         [TestCase(-3, 0, TestName = "ANegativeSavedIndexLoadsAsTheFirst")]
         [TestCase(2, 2, TestName = "ASavedIndexLoadsAsItIs")]

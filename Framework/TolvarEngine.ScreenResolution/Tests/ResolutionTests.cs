@@ -192,6 +192,47 @@ namespace TolvarEngineScreenResolutionTests
             Assert.AreEqual(1f, ResolutionManager.CurrentResolutionRefRatio, "cached: no second warning needed");
         }
 
+        // Variant lists as a damaged or hand-edited asset may hold them, from a fixed seed: null
+        // entries, indices off their places or repeated, empty and reversed ranges, references of
+        // zero or below, no names. Whatever the list, every answer is usable: an entry is chosen,
+        // the current position lies in the list and the ratio is a positive finite scale.
+        [Test]
+        public void RandomVariantListsGiveUsableAnswers()
+        {
+            System.Random random = new System.Random(2718);
+            for (int round = 0; round < 200; round++)
+            {
+                int count = random.Next(0, 5);
+                List<ResolutionData> entries = new List<ResolutionData>();
+                for (int i = 0; i < count; i++)
+                {
+                    if (random.Next(8) == 0)
+                    {
+                        entries.Add(null);
+                        continue;
+                    }
+                    int min = random.Next(-100, 2500), max = random.Next(-100, 2500);
+                    entries.Add(Entry(random.Next(-2, count + 1), min, max, random.Next(-3, 6), random.Next(4) == 0 ? null : "e" + i));
+                }
+                ResolutionNimbaltConfig config = ScriptableObject.CreateInstance<ResolutionNimbaltConfig>();
+                config.m_ResolutionData = random.Next(10) == 0 ? null : entries;
+                config.m_CurrentResolution = random.Next(-2, 4);
+                Install(config);
+                Engine.SetScreenSize(random.Next(1, 3000), random.Next(1, 3000));
+                string what = "round " + round + ": " + string.Join(", ", entries.Select(e => e == null ? "null" : e.ToString()).ToArray());
+                float ratio = 0f;
+                Logged(LogType.Warning, () => ratio = ResolutionManager.CurrentResolutionRefRatio);
+                Assert.That(ratio > 0f && !float.IsInfinity(ratio) && !float.IsNaN(ratio), what + ": ratio " + ratio);
+                Assert.IsNotNull(ResolutionManager.BestResolution, what);
+                List<ResolutionData> list = ResolutionNimbaltConfig.ResolutionData;
+                Assert.That(list.Count > 0, what + ": validation leaves an entry");
+                int current = ResolutionNimbaltConfig.CurrentResolution;
+                Assert.That(current >= 0 && current < list.Count, what + ": position " + current);
+                ResolutionNimbaltConfig.GetResolutionDataClone();
+                ResolutionNimbaltConfig.GetResolutionData(random.Next(-2, 4));
+            }
+        }
+
         [Test]
         public void TheMainReferenceIsTheFirstEntryOfIndexZero()
         {
