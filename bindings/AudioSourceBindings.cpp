@@ -224,17 +224,17 @@ void UnsupportedSet(ScriptingObject* self, float)
     UnsupportedGet<Which>(self);
 }
 
-// No native spatializer effect exists in this build: there is never a spatializer unit.
-bool SetSpatializerFloat(ScriptingAudioSourcePtr self, int, float)
+// True only with a spatializer unit that takes (or gives) the parameter.
+bool SetSpatializerFloat(ScriptingAudioSourcePtr self, int index, float value)
 {
-    self.GetReference();
-    return false;
+    AudioSource* source = self.GetReference();
+    return source != nullptr && source->SetSpatializerFloat(index, value);
 }
 
-bool GetSpatializerFloat(ScriptingAudioSourcePtr self, int, float*)
+bool GetSpatializerFloat(ScriptingAudioSourcePtr self, int index, float* value)
 {
-    self.GetReference();
-    return false;
+    AudioSource* source = self.GetReference();
+    return source != nullptr && source->GetSpatializerFloat(index, value);
 }
 }
 

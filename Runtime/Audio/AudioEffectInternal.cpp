@@ -359,6 +359,15 @@ void UnregisterAudioEffectDefinition(const char* name)
                     published.end());
 }
 
+void GetAudioSpatializerDefinitions(std::vector<AudioEffectInternalDefinition*>& out)
+{
+    int count = 0;
+    AudioEffectInternalDefinition** definitions = GetAudioEffectDefinitions(&count);
+    for (int i = 0; i < count; ++i)
+        if (definitions[i]->GetFlags() & kDerudAudioEffectFlags_IsSpatializer)
+            out.push_back(definitions[i]);
+}
+
 AudioEffectInternalDefinition* FindAudioEffectDefinitionByName(const char* name)
 {
     if (name == nullptr)

@@ -189,5 +189,8 @@ AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count);
 void RegisterAudioEffectDefinition(const DerudAudioEffectDefinition& definition);
 // Removes the definition of that name (the next refresh no longer lists it). Main thread.
 void UnregisterAudioEffectDefinition(const char* name);
+// Appends the registry's spatializer definitions (flag kDerudAudioEffectFlags_IsSpatializer) in
+// registry order, after refreshing it.
+void GetAudioSpatializerDefinitions(std::vector<AudioEffectInternalDefinition*>& out);
 // The registered definition of that exact name, or null.
 AudioEffectInternalDefinition* FindAudioEffectDefinitionByName(const char* name);

@@ -98,6 +98,7 @@ void AudioListener::DoUpdate()
     if (transform == nullptr)
         return;
     Vector3f position = transform->GetPosition();
+    m_WorldToLocal = transform->GetWorldToLocalMatrix();
     Vector3f velocity(0, 0, 0);
     const TimeManager* time = GetTimeManagerPtr();
     if (m_HasPosition && time != nullptr)

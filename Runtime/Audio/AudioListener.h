@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 // The ears of the scene (class id 81): hands the audio engine its position, velocity and
@@ -32,6 +33,9 @@ public:
 
     // Where the listener was at its last update (the distance model reads it).
     const Vector3f& GetPosition() const { return m_LastPosition; }
+    // The transform's world-to-local matrix at the last update (identity before it); sources
+    // hand it to their spatializer.
+    const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
 
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
@@ -45,6 +49,7 @@ private:
     void DoUpdate();
 
     Vector3f m_LastPosition{0, 0, 0};
+    Matrix4x4f m_WorldToLocal;
     int m_VelocityUpdateMode = 0;
     bool m_HasPosition = false;
 };

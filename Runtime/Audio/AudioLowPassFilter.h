@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Serialize/SerializeTraitsCurve.h"
 
 // Low-pass (class id 169, engine unit type 3). Its cutoff is not a field: an AudioSource on the
 // same game object sets it each update from the level curve over distance / MaxDistance
@@ -54,6 +55,7 @@ void AudioLowPassFilter::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(3);
     transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
+    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
     if constexpr (TransferFunction::IsReading())
         m_OlderVersion = transfer.IsVersionSmallerOrEqual(2);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -860,6 +861,18 @@ void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velo
     Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
     Vector fwd{forward.x, forward.y, forward.z}, upv{up.x, up.y, up.z};
     m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &fwd, &upv);
+}
+
+AudioEffectInternalDefinition* AudioManager::GetCurrentSpatializerDefinition() const
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    std::vector<AudioEffectInternalDefinition*> spatializers;
+    GetAudioSpatializerDefinitions(spatializers);
+    for (AudioEffectInternalDefinition* definition : spatializers)
+        if (m_SpatializerPlugin == definition->GetName())
+            return definition;
+    return nullptr;
 }
 
 int AudioManager::GetAutomaticUpdateMode(Derud::GameObject*) const

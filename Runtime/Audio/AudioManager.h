@@ -22,6 +22,7 @@ class AudioReverbZone;
 class AudioMixer;
 class SampleClip;
 class WWW;
+class AudioEffectInternalDefinition;
 namespace Derud
 {
 class GameObject;
@@ -115,6 +116,11 @@ public:
     float GetVolume() const { return m_CurrentVolume; }
     void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
     int GetAutomaticUpdateMode(Derud::GameObject* go) const;
+    // The spatializer definition named by "m_SpatializerPlugin" (exact name), or null; an empty
+    // setting never asks the effect registry.
+    AudioEffectInternalDefinition* GetCurrentSpatializerDefinition() const;
+    const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    void SetSpatializerPlugin(const std::string& name) { m_SpatializerPlugin = name; }
 
     // Microphone recording (AudioManagerMicrophone.cpp). Without the user's microphone
     // authorization no device is listed and no recording starts.

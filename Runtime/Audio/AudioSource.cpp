@@ -3,6 +3,7 @@
 
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioParameters.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,41 @@ void SetSingleKey(AnimationCurve& curve, float value)
     curve.RemoveKeys(curve.GetKeys().begin(), curve.GetKeys().end());
     curve.AddKey(AnimationCurve::Keyframe(0.0f, value));
 }
+
+// The engine's mixer held off while the main thread writes what a spatializer reads on the
+// mixer thread, so a block sees one update whole (nestable: the audio manager's frame pass
+// already holds it).
+class ScopedMixerHold
+{
+public:
+    ScopedMixerHold()
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        m_System = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+        if (m_System != nullptr && m_System->lockDSP() != OK)
+            m_System = nullptr;
+    }
+    ~ScopedMixerHold()
+    {
+        if (m_System != nullptr)
+            m_System->unlockDSP();
+    }
+    ScopedMixerHold(const ScopedMixerHold&) = delete;
+    ScopedMixerHold& operator=(const ScopedMixerHold&) = delete;
+
+private:
+    System* m_System = nullptr;
+};
+
+// Plain new, as the low-pass filter's copy: the script side frees either with delete.
+AnimationCurve* StrippedCurveCopy(const AnimationCurve& curve)
+{
+    AnimationCurve* copy = new AnimationCurve();
+    copy->Assign(curve.GetKeys().begin(), curve.GetKeys().end());
+    copy->StripInvalidKeys();
+    copy->InvalidateCache();
+    return copy;
+}
 }
 
 AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -50,6 +87,7 @@ AudioSource::~AudioSource()
 {
     // Playbacks still running must not call back into a destroyed source.
     ForEachChannel([](SoundChannelInstance& instance, bool) { instance.m_AudioSource = nullptr; });
+    ReleaseSpatializer();
     m_ScheduledNode.RemoveFromList();
     m_Node.RemoveFromList();
     m_Channel.Release();
@@ -109,6 +147,39 @@ void AudioSource::CheckConsistency()
         else if (rule.curve->GetKeyCount() == 1)
             rule.curve->GetKey(0).value = Clamp(rule.curve->GetKey(0).value, 0.0f, rule.hi);
     }
+    // Old data knew 2D and 3D only through the clip: a 2D clip makes a 2D source without reverb send.
+    if (m_ReadFromOlderData && m_PanLevelCustomCurve.GetKeyCount() == 1)
+        if (AudioClip* clip = m_AudioClip; clip != nullptr && !clip->GetLegacy3D())
+        {
+            m_PanLevelCustomCurve.GetKey(0).value = 0.0f;
+            m_ReverbZoneMixCustomCurve.GetKey(0).value = 0.0f;
+            m_PanLevelCustomCurve.InvalidateCache();
+            m_ReverbZoneMixCustomCurve.InvalidateCache();
+        }
+}
+
+void AudioSource::CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume)
+{
+    const float volume = m_Volume;
+    auto gain = [&](float distance) {
+        const float denominator = 1.0f + rolloffFactor * (distance - 1.0f);
+        float g = volume * (denominator > 0.0f ? 1.0f / denominator : 1.0f);
+        return std::max(std::min(g, maxVolume), minVolume);
+    };
+    AnimationCurve& curve = m_RolloffCustomCurve;
+    curve.RemoveKeys(curve.GetKeys().begin(), curve.GetKeys().end());
+    curve.AddKey(AnimationCurve::Keyframe(0.0f, gain(0.0f)));
+    for (float g = 0.1f; g < m_MaxDistance; g *= 2.0f)
+    {
+        const float step = g / 10.0f;
+        curve.AddKey(AnimationCurve::Keyframe(g, gain(g), (gain(g) - gain(g - step)) / step, (gain(g + step) - gain(g)) / step));
+    }
+    curve.AddKey(AnimationCurve::Keyframe(m_MaxDistance, gain(m_MaxDistance)));
+    // Keyed by distance; the attenuation reads the curve at distance / MaxDistance, as it reads
+    // every stored curve since version 3.
+    if (m_MaxDistance > 0.0f && std::isfinite(m_MaxDistance))
+        ScaleCurveTime(curve, 1.0f / m_MaxDistance);
+    m_RolloffMode = kRolloffCustom;
 }
 
 template<class F>
@@ -161,19 +232,78 @@ void AudioSource::Play(double time)
     if (!m_Channel.IsValid())
     {
         if (clip == nullptr)
-            return;   // playing a script filter as a generator needs the filter components
-        m_Channel = clip->AllocateChannel(true, 0);
-        if (!m_Channel.IsValid())
-            return;
-        m_Channel->m_AudioSource = this;
+        {
+            if (!PlayFilterAsGenerator())
+                return;
+        }
+        else
+        {
+            m_Channel = clip->AllocateChannel(true, 0);
+            if (!m_Channel.IsValid())
+                return;
+            m_Channel->m_AudioSource = this;
+        }
     }
     m_Channel->setChannelGroup(m_dryGroup);
     ApplyFilters();
     AssignProps();
     m_Paused = false;
-    m_Channel->SetPositionPCM(m_SamplePosition);
+    // A generator has no position to seek to; the stored one belongs to the clip.
+    if (m_PlayingDSP == nullptr)
+        m_Channel->SetPositionPCM(m_SamplePosition);
     manager->ScheduleSource(this, time);
     ResumeOutputMixer();
+}
+
+bool AudioSource::PlayFilterAsGenerator()
+{
+    std::vector<DSP*> dsps;
+    if (!GetFilterComponents(dsps, true))
+        return false;
+    DSP* dsp = dsps.front();
+    void* userData = nullptr;
+    dsp->getUserData(&userData);
+    AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData);
+    if (filter == nullptr)
+    {
+        Derud::GameObject* go = GetGameObjectPtr();
+        WarningString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
+                             go != nullptr ? go->GetName() : ""));
+        return false;
+    }
+    if (filter->m_Listener != nullptr)
+    {
+        WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it remains connected to this.",
+                            GetInstanceID());
+        return false;
+    }
+    filter->m_Source = this;
+    m_PlayingDSP = dsp;
+    AUDIO_CHECK_TEXT(m_PlayingDSP->remove(), "m_PlayingDSP->remove()");
+    System* system = GetAudioManager().GetFMODSystem();
+    Channel fmodChannel;
+    const Result result = system->playDSP(CHANNEL_FREE, dsp, true, &fmodChannel);
+    if (result == ERR_CHANNEL_ALLOC)
+    {
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        return false;
+    }
+    if (result != OK)
+    {
+        ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", AudioResultText(result)), GetInstanceID());
+        return false;
+    }
+    // Loop, 3D and software mixing: the generator runs until stopped and is placed like a clip.
+    const Mode mode = Mode(0x52);
+    AUDIO_CHECK_TEXT(fmodChannel->setMode(mode), "fmodChannel->setMode (mode)");
+    int samplerate = 0;
+    AUDIO_CHECK_TEXT(system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr),
+                     "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
+    AUDIO_CHECK_TEXT(fmodChannel->setFrequency(float(samplerate)), "fmodChannel->setFrequency(samplerate)");
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(fmodChannel);
+    m_Channel->m_AudioSource = this;
+    return true;
 }
 
 void AudioSource::ResumeOutputMixer()
@@ -254,6 +384,15 @@ void AudioSource::Stop(bool stopOneShots)
             shot->node.RemoveFromList();
             DERUD_DELETE(shot, kMemAudio);
         }
+    }
+    if (m_PlayingDSP != nullptr)
+    {
+        AUDIO_CHECK_TEXT(m_PlayingDSP->remove(), "m_PlayingDSP->remove()");
+        void* userData = nullptr;
+        AUDIO_CHECK_TEXT(m_PlayingDSP->getUserData(&userData), "m_PlayingDSP->getUserData((void**)&filter)");
+        if (AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData))
+            filter->m_Source = nullptr;
+        m_PlayingDSP = nullptr;
     }
     if (m_OneShots.empty())
     {
@@ -419,8 +558,49 @@ void AudioSource::CreateFMODGroups()
         AUDIO_CHECK_TEXT(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup), "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
     if (m_wetGroup == nullptr)
         AUDIO_CHECK_TEXT(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup), "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    if (!m_Spatialize)
+        ReleaseSpatializer();
+    else if (m_SpatializerDSP == nullptr)
+    {
+        if (AudioEffectInternalDefinition* definition = manager.GetCurrentSpatializerDefinition())
+        {
+            m_SpatializerDSP = definition->CreateDSP(system, nullptr, nullptr, &m_SpatializerData);
+            if (m_SpatializerDSP != nullptr && m_dryGroup != nullptr)
+                AUDIO_CHECK_TEXT(m_dryGroup->addDSP(m_SpatializerDSP, nullptr), "m_dryGroup->addDSP(m_SpatializerDSP, 0)");
+        }
+        else
+            WarningStringObject("Failed to initialize spatializer. No plugin has been selected. Please check that the project audio settings and the plugin importer settings have been set up correctly.",
+                                GetInstanceID());
+    }
     ConfigureFMODGroups();
     UpdateParameters();
+}
+
+void AudioSource::ReleaseSpatializer()
+{
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP == nullptr)
+        return;
+    DSP* dsp = m_SpatializerDSP;
+    m_SpatializerDSP = nullptr;
+    AUDIO_CHECK_TEXT(dsp->release(), "m_SpatializerDSP->release()");
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    m_Spatialize = spatialize;
+    if (spatialize != (m_SpatializerDSP != nullptr))
+        CreateFMODGroups();
+}
+
+bool AudioSource::SetSpatializerFloat(int index, float value)
+{
+    return m_SpatializerDSP != nullptr && m_SpatializerDSP->setParameter(index, value) == OK;
+}
+
+bool AudioSource::GetSpatializerFloat(int index, float* value) const
+{
+    return m_SpatializerDSP != nullptr && value != nullptr && m_SpatializerDSP->getParameter(index, value, nullptr, 0) == OK;
 }
 
 void AudioSource::ConfigureFMODGroups()
@@ -444,14 +624,21 @@ void AudioSource::ConfigureFMODGroups()
         AUDIO_CHECK(m_dryGroup->getParentGroup(&parentGroup));
         if (parentGroup != newParentGroup)
             AUDIO_CHECK(newParentGroup->addGroup(m_dryGroup));
-        return;
     }
-    AUDIO_CHECK(m_dryGroup->getParentGroup(&parentGroup));
-    if (parentGroup != m_wetGroup)
-        AUDIO_CHECK(m_wetGroup->addGroup(m_dryGroup));
-    AUDIO_CHECK(m_wetGroup->getParentGroup(&parentGroup));
-    if (parentGroup != newParentGroup)
-        AUDIO_CHECK(newParentGroup->addGroup(m_wetGroup));
+    else
+    {
+        AUDIO_CHECK(m_dryGroup->getParentGroup(&parentGroup));
+        if (parentGroup != m_wetGroup)
+            AUDIO_CHECK(m_wetGroup->addGroup(m_dryGroup));
+        AUDIO_CHECK(m_wetGroup->getParentGroup(&parentGroup));
+        if (parentGroup != newParentGroup)
+            AUDIO_CHECK(newParentGroup->addGroup(m_wetGroup));
+    }
+    if (Derud::GameObject* go = GetGameObjectPtr())
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&go->GetComponentAtIndex(i)))
+                if (DSP* dsp = filter->GetExistingDSP())
+                    dsp->setActive(!m_BypassEffects);
 }
 
 void AudioSource::AssignProps()
@@ -499,6 +686,7 @@ void AudioSource::Cleanup()
                             dsp->remove();
                     }
         }
+    ReleaseSpatializer();
     if (m_dryGroup != nullptr)
         AUDIO_CHECK(m_dryGroup->release());
     m_dryGroup = nullptr;
@@ -559,6 +747,9 @@ void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::isnan(volume) ? 0.0f : Clamp(volume, 0.0f, 1.0f);
     float v = m_Volume;
+    // A spatialized channel plays with 3D pan level 0, so the engine applies no distance gain.
+    if (m_SpatializerData != nullptr)
+        v *= 1.0f + (CalculateDistanceAttenuation() - 1.0f) * m_SpatializerData->spatialblend;
     ForEachChannel([v](SoundChannelInstance& instance, bool) {
         instance.m_Volume = v;
         instance.UpdateVolume();
@@ -777,7 +968,18 @@ float AudioSource::CalculateDistanceAttenuation() const
         Vector3f d = GetWorldPosition() - listener->GetPosition();
         distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     }
-    return EvaluateAttenuationCurve(distance);
+    const float gain = EvaluateAttenuationCurve(distance);
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr && m_SpatializerData->distanceattenuationcallback != nullptr)
+    {
+        void* state = nullptr;
+        if (m_SpatializerDSP->getUserData(&state) == OK && state != nullptr)
+        {
+            float result = 0.0f;
+            if (m_SpatializerData->distanceattenuationcallback(static_cast<DerudAudioEffectState*>(state), distance, gain, &result) == 0)
+                return result;
+        }
+    }
+    return gain;
 }
 
 float AudioSource::rolloffCallback(Channel channel, float)
@@ -823,6 +1025,7 @@ void AudioSource::UpdateParameters(SoundChannel& channel)
     UpdateLowpassFilter(distance);
     Update3DPanParameters(channel, distance);
     UpdateReverbZoneMix(channel, distance);
+    UpdateSpatializer(channel, distance);
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
@@ -834,9 +1037,41 @@ void AudioSource::Update3DPanParameters(SoundChannel& channel, float distance)
     float spreadValue = CurveValueAtDistance(m_SpreadCustomCurve, distance);
     float spread = spreadValue < 0.0f ? 0.0f : (spreadValue > 1.0f ? 360.0f : spreadValue * 360.0f);
     float pan = Clamp(m_StereoPan, -1.0f, 1.0f);
-    instance->set3DPanLevel(blend);
-    instance->set3DSpread(spread);
-    instance->setPan(pan);
+    if (m_SpatializerDSP != nullptr)
+    {
+        // The spatializer places the sound: the engine mixes it unpanned and unspread.
+        AUDIO_CHECK_TEXT(instance->set3DPanLevel(0.0f), "channel->set3DPanLevel (0.0f)");
+        AUDIO_CHECK_TEXT(instance->set3DSpread(180.0f), "channel->set3DSpread (180.0f)");
+        AUDIO_CHECK_TEXT(instance->setPan(0.0f), "channel->setPan (0.0f)");
+    }
+    else
+    {
+        AUDIO_CHECK_TEXT(instance->set3DPanLevel(blend), "channel->set3DPanLevel (spatialBlendLevel)");
+        AUDIO_CHECK_TEXT(instance->set3DSpread(spread), "channel->set3DSpread (spread * 360.0f)");
+        AUDIO_CHECK_TEXT(instance->setPan(pan), "channel->setPan (stereoPan)");
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        ScopedMixerHold hold;
+        m_SpatializerData->spatialblend = blend;
+        m_SpatializerData->spread = spread;
+        m_SpatializerData->stereopan = pan;
+    }
+}
+
+void AudioSource::UpdateSpatializer(SoundChannel&, float)
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    Derud::GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    const Matrix4x4f source = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f();
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    const Matrix4x4f& listenerMatrix = listener != nullptr ? listener->GetWorldToLocalMatrix() : source;
+    ScopedMixerHold hold;
+    std::copy(source.m_Data, source.m_Data + 16, m_SpatializerData->sourcematrix);
+    std::copy(listenerMatrix.m_Data, listenerMatrix.m_Data + 16, m_SpatializerData->listenermatrix);
 }
 
 void AudioSource::UpdateLowpassFilter(float distance)
@@ -867,6 +1102,11 @@ void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
         props.Room = -10000;
     // Every frame sets the level; one the playing channel already has would change nothing (a
     // pending channel's buffer must still be marked, so it is set there as before).
+    if (m_SpatializerData != nullptr)
+    {
+        ScopedMixerHold hold;
+        m_SpatializerData->reverbzonemix = mix;
+    }
     if (known && props.Room == room && instance->HasFMODChannel())
         return;
     AUDIO_CHECK_TEXT(instance->setReverbProperties(&props), "channel->setReverbProperties(&props)");
@@ -875,6 +1115,41 @@ void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
 void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
 {
     m_RolloffCustomCurve = AudioCurveScaledToUnitTime(m_RolloffCustomCurve, curve);
+    ForceRolloffCurveEvaluation();
+}
+
+void AudioSource::ForceRolloffCurveEvaluation()
+{
+    auto touch = [](SoundChannelInstance& instance, int getLine, int setLine, const char* getText, const char* setText) {
+        Vector orientation{};
+        AudioCheckResult(instance.get3DConeOrientation(&orientation), "Runtime/Audio/AudioSource.Callbacks", getLine, getText);
+        AudioCheckResult(instance.set3DConeOrientation(&orientation), "Runtime/Audio/AudioSource.Callbacks", setLine, setText);
+    };
+    for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
+        if (SoundChannelInstance* instance = (*it)->channel.GetInstance())
+            touch(*instance, 101, 102, "(*it)->channel->get3DConeOrientation (&vec)", "(*it)->channel->set3DConeOrientation (&vec)");
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+        touch(*instance, 108, 109, "m_Channel->get3DConeOrientation (&vec)", "m_Channel->set3DConeOrientation (&vec)");
+}
+
+AnimationCurve* AudioSource::GetCustomRolloffCurveCopy() const
+{
+    return StrippedCurveCopy(m_RolloffCustomCurve);
+}
+
+AnimationCurve* AudioSource::GetCustomSpatialBlendCurveCopy() const
+{
+    return StrippedCurveCopy(m_PanLevelCustomCurve);
+}
+
+AnimationCurve* AudioSource::GetCustomSpreadCurveCopy() const
+{
+    return StrippedCurveCopy(m_SpreadCustomCurve);
+}
+
+AnimationCurve* AudioSource::GetCustomReverbZoneMixCurveCopy() const
+{
+    return StrippedCurveCopy(m_ReverbZoneMixCustomCurve);
 }
 
 void AudioSource::SetCustomSpatialBlendCurve(const AnimationCurve& curve)

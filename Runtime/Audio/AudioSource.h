@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeTraitsCurve.h"
+
+struct DerudAudioSpatializerData;
 
 // The component that makes sound (class id 82): plays its clip on a channel, now, after a delay
 // or at an exact DSP time, pauses with the global pause, plays extra one-shots, and routes its
@@ -99,7 +103,14 @@ public:
     float GetReverbZoneMix() const;
     void SetReverbZoneMix(float mix);
     bool GetSpatialize() const { return m_Spatialize; }
-    void SetSpatialize(bool spatialize) { m_Spatialize = spatialize; }
+    // Makes or releases the spatializer unit (CreateFMODGroups) when the setting and the unit
+    // disagree.
+    void SetSpatialize(bool spatialize);
+    // Parameter `index` of the spatializer unit; false without a unit or when the unit refuses.
+    bool SetSpatializerFloat(int index, float value);
+    bool GetSpatializerFloat(int index, float* value) const;
+    SoundSystem::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const DerudAudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
     // The most recent output of the source's dry group (zeros before the source made its groups).
@@ -132,7 +143,13 @@ public:
     const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
     const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
     const AnimationCurve& GetCustomReverbZoneMixCurve() const { return m_ReverbZoneMixCustomCurve; }
-    // Each stores a curve ending at time 1 (nothing when equal to the stored one).
+    // New curves the caller owns: the stored keys without the invalid ones, default wrap modes.
+    AnimationCurve* GetCustomRolloffCurveCopy() const;
+    AnimationCurve* GetCustomSpatialBlendCurveCopy() const;
+    AnimationCurve* GetCustomSpreadCurveCopy() const;
+    AnimationCurve* GetCustomReverbZoneMixCurveCopy() const;
+    // Each stores a curve ending at time 1 (nothing when equal to the stored one); the roll-off
+    // setter then makes the engine ask for every channel's gain again.
     void SetCustomRolloffCurve(const AnimationCurve& curve);
     void SetCustomSpatialBlendCurve(const AnimationCurve& curve);
     void SetCustomSpreadCurve(const AnimationCurve& curve);
@@ -140,6 +157,15 @@ public:
     bool GetBypassReverbZones() const { return m_BypassReverbZones; }
     void SetBypassReverbZones(bool bypass) { m_BypassReverbZones = bypass; }
     void UpdateLowpassFilter(float distance);
+    void UpdateSpatializer(SoundChannel& channel, float distance);
+    // Sets every live channel's cone orientation back unchanged, which makes the engine compute
+    // its 3D state again and call the roll-off callback.
+    void ForceRolloffCurveEvaluation();
+    // The custom roll-off that replaces the inverse-distance law of the oldest stored sources:
+    // gain volume / (1 + rolloffFactor (d - 1)) held within [minVolume, maxVolume], keyed at
+    // doubling distances from 0.1 up to MaxDistance; roll-off mode custom.
+    void CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume);
+    bool IsReadFromOlderData() const { return m_ReadFromOlderData; }
     void UpdateReverbZoneMix(SoundChannel& channel, float distance);
 
     void UnbindFromChannelInstance(const WeakPtrSharedData* channel) override;
@@ -167,6 +193,11 @@ private:
     Vector3f GetWorldPosition() const;
     void Update3DPanParameters(SoundChannel& channel, float distance);
     void DoUpdate(int mode);
+    // Play without a clip: the first script filter of the game object plays as a generator on a
+    // free channel. False (with the reason logged) when there is none to play.
+    bool PlayFilterAsGenerator();
+    void ReleaseSpatializer();
+    template<class TransferFunction> void TransferVersion1(TransferFunction& transfer);
 
     // Wakes the output group's mixer (and those downstream) when the source starts.
     void ResumeOutputMixer();
@@ -206,14 +237,29 @@ private:
     unsigned long long m_PauseStartTicks = 0;
     unsigned m_SamplePosition = 0;
     bool m_Paused = true;
+    SoundSystem::DSP* m_PlayingDSP = nullptr;        // the script filter a clipless source plays
+    SoundSystem::DSP* m_SpatializerDSP = nullptr;    // owned; on m_dryGroup
+    DerudAudioSpatializerData* m_SpatializerData = nullptr;   // the unit's record (the unit owns it)
+    bool m_ReadFromOlderData = false;
 };
 
-// Version 4. The four curves are not part of the stored form yet: their construction values hold.
+// Version 4 (the tolerant reader also reads older data). Version 1 stored a minimum and maximum
+// volume and a roll-off factor instead of the curves and most settings; version 2 keyed the
+// roll-off, spatial blend and spread curves by distance instead of distance / MaxDistance.
 template<class TransferFunction>
 void AudioSource::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_ReadFromOlderData = !transfer.IsCurrentVersion();
+        if (transfer.IsOldVersion(1))
+        {
+            TransferVersion1(transfer);
+            return;
+        }
+    }
     transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_AudioClip, "m_audioClip");
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
@@ -236,4 +282,33 @@ void AudioSource::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
     transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
     transfer.Align();
+    transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
+    transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
+    transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+    transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // A MaxDistance that is not a positive number leaves the curves as stored (the scale
+        // would reorder or merge the keys).
+        if (transfer.IsOldVersion(2) && m_MaxDistance > 0.0f && std::isfinite(m_MaxDistance))
+            for (AnimationCurve* curve : {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve})
+                ScaleCurveTime(*curve, 1.0f / m_MaxDistance);
+    }
+}
+
+template<class TransferFunction>
+void AudioSource::TransferVersion1(TransferFunction& transfer)
+{
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    // A missing value takes the one that changes nothing: no lower or upper clamp of the gain,
+    // and the plain inverse-distance law.
+    float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 1.0f;
+    transfer.Transfer(minVolume, "m_MinVolume");
+    transfer.Transfer(maxVolume, "m_MaxVolume");
+    transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(m_Loop, "Loop");
+    CreateOpenALRolloff(rolloffFactor, minVolume, maxVolume);
 }

@@ -52,6 +52,8 @@ public:
     SoundHandle& GetSoundHandleRef() { return m_SoundHandle; }
     bool IsDynamicallyLoaded() const { return m_DynamicallyLoaded; }
     int GetLoadType() const { return m_LoadType; }
+    // Whether the clip was imported as a 3D sound (old sources take 2D or 3D from it).
+    bool GetLegacy3D() const { return m_Legacy3D; }
     const StreamedResource& GetResource() const { return m_Resource; }
 
     // Import values (tests and the data builder set them before saving).

@@ -116,7 +116,7 @@ void SetupStepped(Quaternionf* coeff, const KeyframeTpl<Quaternionf>& lk, const 
 // Serialization (with the serialization module): the stored form is "m_Curve" (each key
 // "time", "value", "inSlope", "outSlope"), then "m_PreInfinity", "m_PostInfinity" and
 // "m_RotationOrder" as 32-bit ints holding the internal values; reading ends with
-// InvalidateCache. The transfer member belongs at the marked place in the class below.
+// InvalidateCache (Runtime/Serialize/SerializeTraitsCurve.h).
 template<class T>
 class AnimationCurveTpl
 {
@@ -198,7 +198,7 @@ public:
     const Cache& GetCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }
 
-    // Transfer (serialization module): template<class TransferFunction> void Transfer(TransferFunction&);
+    // Transfer: Runtime/Serialize/SerializeTraitsCurve.h (through the public keys and settings).
 
 private:
     T EvaluateWrappedIntoCache(Cache& cache, float time, float wrapped) const;

@@ -58,6 +58,37 @@ namespace DerudTests.AudioApi
         }
 
         [Test]
+        public void ASourceWithoutAClipPlaysItsScriptFilterAsAGenerator()
+        {
+            AudioSource source = NewSource(null);
+            ConstantGenerator generator = source.gameObject.AddComponent<ConstantGenerator>();
+            source.Play();
+            NAssert.IsTrue(source.isPlaying);
+            float[] output = Render(20);
+            NAssert.Greater(generator.calls, 0);
+            NAssert.Greater(Rms(output, 2000, 4000), 0.1);
+
+            source.Stop();
+            int after = generator.calls;
+            Render(5);
+            Engine.StepAudioFrames(1);
+            NAssert.AreEqual(0.0, Rms(Render(5), 0, 2000), 1e-6);
+            NAssert.LessOrEqual(generator.calls - after, 2);
+        }
+
+        [Test]
+        public void ASourceWithoutAClipAndOnlyABuiltInFilterWarns()
+        {
+            AudioSource source = NewSource(null);
+            source.gameObject.AddComponent<AudioLowPassFilter>();
+            Engine.BeginLogCapture();
+            source.Play();
+            Engine.EndLogCapture();
+            NAssert.IsTrue(Logged("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Speaker)."));
+            NAssert.IsFalse(source.isPlaying);
+        }
+
+        [Test]
         public void AClassWithoutTheMethodMakesNoFilter()
         {
             AudioSource source = NewSource(ConstantClip(kRate, 0.5f));
@@ -69,5 +100,18 @@ namespace DerudTests.AudioApi
 
     public class PlainBehaviour : RezuZarozuzer
     {
+    }
+
+    // A generator: writes a constant into whatever it is given.
+    public class ConstantGenerator : RezuZarozuzer
+    {
+        public int calls;
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            ++calls;
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 0.25f;
+        }
     }
 }
