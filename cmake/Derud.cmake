@@ -142,6 +142,10 @@ function(derud_finalize)
         file(GLOB tests CONFIGURE_DEPENDS ${dir}/Tests/*.cpp)
         if(tests)
             add_executable(${m}Tests ${tests})
+            # Test sources are compiled unoptimised: they take more than half of a cold build's
+            # compile time, nearly half of it spent optimising test bodies that do little work
+            # themselves; the engine code they call stays optimised in the engine library.
+            target_compile_options(${m}Tests PRIVATE -O0)
             derud_link_modules(${m}Tests ${m})
             target_link_libraries(${m}Tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${test_libs})
             # Each suite runs in a folder of its own in the build, so what a test or the runtime
