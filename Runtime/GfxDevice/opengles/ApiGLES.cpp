@@ -18,7 +18,9 @@ GLESCommandLine& GetGLESCommandLine()
     return commandLine;
 }
 
-ApiGLES::ApiGLES() : translate(*new TranslateGLES()), m_TranslatePtr(const_cast<TranslateGLES*>(&translate))
+ApiGLES::ApiGLES()
+    : translate(*new TranslateGLES()), debug(*new DebugGLES(*this)), m_TranslatePtr(const_cast<TranslateGLES*>(&translate)),
+      m_DebugPtr(const_cast<DebugGLES*>(&debug))
 {
     for (TextureDimension& d : m_TextureTargets)
         d = kTexDim2D;
@@ -28,6 +30,7 @@ ApiGLES::~ApiGLES()
 {
     if (gGL == this)
         gGL = nullptr;
+    delete m_DebugPtr;
     delete m_TranslatePtr;
 }
 
@@ -39,7 +42,35 @@ void ApiGLES::Init(GfxDeviceLevelGL& level)
     Load(level);
     gles::InitCaps(this, &caps, level);
     m_TranslatePtr->Init(caps, level);
+    if (caps.gles.hasBuggyBindElementArrayBuffer)
+        BuggyBindElementArrayBufferWorkaround::Install(*this);
     gles::InitRenderTextureFormatSupport(this, &caps);
+    if (caps.gles.hasDebugOutput)
+        m_DebugPtr->Init(*this);
+}
+
+// ---- the element-array workaround ----
+
+void(GL_APIENTRY* BuggyBindElementArrayBufferWorkaround::s_OriginalBindBuffer)(GLenum, GLuint) = nullptr;
+GLuint BuggyBindElementArrayBufferWorkaround::s_ArrayBufferBinding = 0;
+
+void BuggyBindElementArrayBufferWorkaround::Install(ApiGLES& api)
+{
+    // A second device reuses the wrapper; only a driver function is ever stored as the original.
+    if (api.glBindBuffer == &BindBufferWrapper || !api.glBindBuffer)
+        return;
+    s_OriginalBindBuffer = api.glBindBuffer;
+    s_ArrayBufferBinding = 0;
+    api.glBindBuffer = &BindBufferWrapper;
+}
+
+void GL_APIENTRY BuggyBindElementArrayBufferWorkaround::BindBufferWrapper(GLenum target, GLuint buffer)
+{
+    s_OriginalBindBuffer(target, buffer);
+    if (target == GL_ARRAY_BUFFER)
+        s_ArrayBufferBinding = buffer;
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        s_OriginalBindBuffer(GL_ARRAY_BUFFER, s_ArrayBufferBinding);
 }
 
 // ---- queries ----
@@ -158,6 +189,8 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
     m_CullMode = kCullUnknown;
     SetCullMode(kCullBack);
     glFrontFace(GL_CW);
+    if (g.hasPolygonMode)
+        SetPolygonMode(false);
 
     for (GLuint& s : m_SamplerBindings)
         s = kGLUnknownName;
@@ -168,6 +201,8 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
             glBindSampler(unit, 0);
         }
 
+    if (BuggyBindElementArrayBufferWorkaround::IsInstalled())
+        BuggyBindElementArrayBufferWorkaround::Reset();
     for (GLuint& b : m_BufferBindings)
         b = kGLUnknownName;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -200,6 +235,7 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
             glBindBufferBase(GL_UNIFORM_BUFFER, i, 0);
             m_UniformBufferBindings[i] = 0;
         }
+    m_PatchVertices = -1;
     if (caps.hasTransformFeedback)
         for (int i = 0; i < std::min<int>(g.maxTransformFeedbackBuffers, kTransformFeedbackBindings); ++i)
         {
@@ -252,6 +288,8 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
     for (int i = 0; i < g.maxVertexAttribs; ++i)
         glDisableVertexAttribArray(i);
     m_EnabledVertexAttribs = 0;
+    for (VertexArray& record : m_VertexArrays)
+        record = VertexArray();
     m_StencilState = nullptr;
     m_StencilRef = 0;
     m_Caching = true;
@@ -285,6 +323,18 @@ void ApiGLES::DrawElements(GfxPrimitiveType topology, const void* indices, GLsiz
         glDrawElementsInstanced(mode, count, GL_UNSIGNED_SHORT, indices, instances);
     else
         glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+}
+
+void ApiGLES::DrawIndirect(GfxPrimitiveType topology, GLintptr offset)
+{
+    glDrawArraysIndirect(translate.Topology(topology), reinterpret_cast<const void*>(offset));
+}
+
+void ApiGLES::DrawCapture(GfxPrimitiveType topology, GLsizei count)
+{
+    glBeginTransformFeedback(translate.Topology(topology));
+    DrawArrays(topology, 0, count, 1);
+    glEndTransformFeedback();
 }
 
 void ApiGLES::Clear(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
@@ -338,6 +388,19 @@ void ApiGLES::DeleteShader(GLuint& shader)
         return;
     glDeleteShader(shader);
     shader = kGLUnknownName;
+}
+
+GLuint ApiGLES::CreateProgram()
+{
+    return glCreateProgram();
+}
+
+GLuint ApiGLES::CreateComputeProgram(GLuint shader)
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, shader);
+    glLinkProgram(program);
+    return program;
 }
 
 GLuint ApiGLES::CreateGraphicsProgram(GLuint vertex, GLuint control, GLuint eval, GLuint geometry, GLuint fragment)
@@ -790,15 +853,87 @@ void ApiGLES::TextureSwizzle(TextureDimension dim, gl::TextureSwizzleFunc func)
     glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
 }
 
-void ApiGLES::TextureSampler(TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, bool hasMipMaps)
+void ApiGLES::TextureSampler(TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, float mipBias,
+                             bool hasMipMaps, int shadowMode, int srgbDecode)
 {
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GLenum target = translate.GetTextureTarget(dim);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, TranslateGLES::Wrap(wrap));
     glTexParameteri(target, GL_TEXTURE_WRAP_T, TranslateGLES::Wrap(wrap));
-    if (GetGraphicsCaps().has3DTexture && dim == kTexDim3D)
+    if (caps.has3DTexture)
         glTexParameteri(target, GL_TEXTURE_WRAP_R, TranslateGLES::Wrap(wrap));
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, TranslateGLES::FilterMag(filter));
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, TranslateGLES::FilterMin(filter, hasMipMaps));
+    if (anisoLevel > 0 && caps.hasAnisoFilter)
+        glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisoLevel, caps.maxAnisoLevel));
+    if (caps.hasMipLevelBias)
+        glTexParameterf(target, GL_TEXTURE_LOD_BIAS, mipBias);
+    if (caps.hasShadowSamplers)
+    {
+        if (shadowMode == 0)
+        {
+            glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        else if (shadowMode == 1)
+            glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    }
+    if (caps.gles.hasTextureSRGBDecode && (srgbDecode == 0 || srgbDecode == 1))
+        glTexParameteri(target, GL_TEXTURE_SRGB_DECODE_EXT, srgbDecode == 0 ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
+}
+
+GLuint ApiGLES::CreateSampler(TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, TranslateGLES::Wrap(wrap));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, TranslateGLES::Wrap(wrap));
+    if (caps.has3DTexture)
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, TranslateGLES::Wrap(wrap));
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, TranslateGLES::FilterMag(filter));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, TranslateGLES::FilterMin(filter, false));
+    if (anisoLevel > 0 && caps.hasAnisoFilter)
+        glSamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisoLevel, caps.maxAnisoLevel));
+    return sampler;
+}
+
+bool ApiGLES::CreateSparseTexture(GLuint, TextureDimension dim, gl::TexFormat format, int levels, int width, int height, int,
+                                  int& tileWidth, int& tileHeight, int& sparseLevels)
+{
+    const GLenum target = translate.GetTextureTarget(dim);
+    const gl::FormatDesc& desc = translate.GetFormatDesc(format);
+    tileWidth = tileHeight = 0;
+    sparseLevels = 0;
+    glGetInternalformativ(target, desc.internalFormat, GL_VIRTUAL_PAGE_SIZE_X_EXT, 1, &tileWidth);
+    glGetInternalformativ(target, desc.internalFormat, GL_VIRTUAL_PAGE_SIZE_Y_EXT, 1, &tileHeight);
+    if (tileWidth <= 0 || tileHeight <= 0 || width % tileWidth != 0 || height % tileHeight != 0)
+    {
+        char message[256];
+        std::snprintf(message, sizeof(message),
+                      "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is %ix%i; trying to "
+                      "create texture of size %ix%i",
+                      tileWidth, tileHeight, width, height);
+        ErrorString(message);
+        return false;
+    }
+    glTexParameteri(target, GL_TEXTURE_SPARSE_EXT, 1);
+    glTexStorage2D(target, levels, desc.internalFormat, width, height);
+    glGetTexParameteriv(target, GL_NUM_SPARSE_LEVELS_EXT, &sparseLevels);
+    if (sparseLevels < levels && glTexPageCommitment)
+    {
+        // The mip tail is one page the driver cannot split: commit it whole now.
+        const int n = std::min(sparseLevels, 31);
+        glTexPageCommitment(target, sparseLevels, 0, 0, 0, std::max(1, width >> n), std::max(1, height >> n), 1, GL_TRUE);
+    }
+    return true;
+}
+
+void ApiGLES::CommitSparseTexturePages(GLuint, TextureDimension dim, int level, int x, int y, int width, int height, int depth,
+                                       bool commit)
+{
+    if (glTexPageCommitment)
+        glTexPageCommitment(translate.GetTextureTarget(dim), level, x, y, 0, width, height, depth, commit ? GL_TRUE : GL_FALSE);
 }
 
 void ApiGLES::DeleteTexture(GLuint& texture)
@@ -867,14 +1002,47 @@ void ApiGLES::BindElementArrayBuffer(GLuint buffer)
     MarkTransformDirty();
 }
 
+void ApiGLES::BindDrawIndirectBuffer(GLuint buffer)
+{
+    if (m_Caching && m_BufferBindings[gl::kDrawIndirectBuffer] == buffer)
+        return;
+    m_BufferBindings[gl::kDrawIndirectBuffer] = buffer;
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, buffer);
+}
+
+namespace
+{
+// Cached glBindBufferBase on one indexed binding point; indexes outside the shadow are refused.
+void BindIndexed(bool caching, GLuint* bindings, int count, GLenum target, int index, GLuint buffer, ApiGLES& api)
+{
+    if (index < 0 || index >= count)
+        return;
+    if (caching && bindings[index] == buffer)
+        return;
+    bindings[index] = buffer;
+    api.glBindBufferBase(target, index, buffer);
+}
+}
+
+void ApiGLES::BindTransformFeedbackBuffer(int index, GLuint buffer)
+{
+    BindIndexed(m_Caching, m_TransformFeedbackBufferBindings, kTransformFeedbackBindings, GL_TRANSFORM_FEEDBACK_BUFFER, index,
+                buffer, *this);
+}
+
+void ApiGLES::BindShaderStorageBuffer(int index, GLuint buffer)
+{
+    BindIndexed(m_Caching, m_ShaderStorageBufferBindings, kShaderStorageBindings, GL_SHADER_STORAGE_BUFFER, index, buffer, *this);
+}
+
+void ApiGLES::BindAtomicCounterBuffer(int index, GLuint buffer)
+{
+    BindIndexed(m_Caching, m_AtomicCounterBufferBindings, kAtomicCounterBindings, GL_ATOMIC_COUNTER_BUFFER, index, buffer, *this);
+}
+
 void ApiGLES::BindUniformBuffer(int index, GLuint buffer)
 {
-    if (index < 0 || index >= kUniformBufferBindings)
-        return;
-    if (m_Caching && m_UniformBufferBindings[index] == buffer)
-        return;
-    m_UniformBufferBindings[index] = buffer;
-    glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer);
+    BindIndexed(m_Caching, m_UniformBufferBindings, kUniformBufferBindings, GL_UNIFORM_BUFFER, index, buffer, *this);
 }
 
 GLuint ApiGLES::CreateBuffer(gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage)
@@ -1015,31 +1183,47 @@ void ApiGLES::DeleteBuffer(GLuint& buffer)
     unbindIndexed(m_TransformFeedbackBufferBindings, kTransformFeedbackBindings, GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindIndexed(m_ShaderStorageBufferBindings, kShaderStorageBindings, GL_SHADER_STORAGE_BUFFER);
     unbindIndexed(m_AtomicCounterBufferBindings, kAtomicCounterBindings, GL_ATOMIC_COUNTER_BUFFER);
+    // GL detaches a deleted buffer from the bound vertex array's attributes and may hand its name
+    // out again: a cached record naming it must not make a later request with that name look done.
+    for (VertexArray& record : m_VertexArrays)
+        if (record.buffer == buffer)
+            record = VertexArray();
     glDeleteBuffers(1, &buffer);
     buffer = kGLUnknownName;
 }
 
 // ---- vertex arrays and fixed-function state ----
 
-void ApiGLES::EnableVertexArrayAttrib(GLuint index, GLuint buffer, int kind, int size, GLenum type, GLsizei stride,
-                                      const void* pointer)
+void ApiGLES::EnableVertexArrayAttrib(GLuint index, GLuint buffer, gl::VertexArrayAttribKind kind, int size,
+                                      VertexChannelFormat format, GLsizei stride, const void* pointer)
 {
-    if (index >= 32)
+    if (index >= kMaxVertexAttribs)
         return;
     if (!m_Caching || !(m_EnabledVertexAttribs & (1u << index)))
     {
         glEnableVertexAttribArray(index);
         m_EnabledVertexAttribs |= 1u << index;
     }
+    VertexArray record;
+    record.pointer = pointer;
+    record.stride = stride;
+    record.buffer = buffer;
+    record.packed = TranslateGLES::VertexArrayKindBitfield(kind) | TranslateGLES::VertexArraySizeBitfield(size) |
+                    TranslateGLES::VertexArrayTypeBitfield(format);
+    if (m_Caching && record == m_VertexArrays[index])
+        return;
+    m_VertexArrays[index] = record;
+    const GLenum type = translate.VertexType(format);
     if (!m_Caching || m_BufferBindings[gl::kArrayBuffer] != buffer)
     {
         m_BufferBindings[gl::kArrayBuffer] = buffer;
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
     }
-    if (kind == 2)
+    if (kind == gl::kVertexAttribFloat || kind == gl::kVertexAttribNormalized)
+        glVertexAttribPointer(index, size, type, kind == gl::kVertexAttribNormalized ? GL_TRUE : GL_FALSE, stride, pointer);
+    else if (kind == gl::kVertexAttribInteger)
         glVertexAttribIPointer(index, size, type, stride, pointer);
-    else
-        glVertexAttribPointer(index, size, type, kind == 1 ? GL_TRUE : GL_FALSE, stride, pointer);
+    // Double attributes need glVertexAttribLPointer, which no ES context has: never drawn.
 }
 
 void ApiGLES::DisableVertexArrayAttrib(GLuint index)
@@ -1056,6 +1240,18 @@ void ApiGLES::BindVertexArray(GLuint vao)
         return;
     m_VertexArrayBinding = vao;
     glBindVertexArray(vao);
+}
+
+GLuint ApiGLES::CreateVertexArray()
+{
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    return vao;
+}
+
+bool ApiGLES::IsVertexArray(GLuint vao) const
+{
+    return glIsVertexArray && glIsVertexArray(vao) == GL_TRUE;
 }
 
 void ApiGLES::DeleteVertexArray(GLuint& vao)
@@ -1094,6 +1290,67 @@ void ApiGLES::SetCullMode(CullMode mode)
         glCullFace(mode == kCullFront ? GL_FRONT : GL_BACK);
         Enable(gl::kCullFace);
     }
+}
+
+void ApiGLES::SetPolygonMode(bool line)
+{
+    if (!GetGraphicsCaps().gles.hasPolygonMode || !glPolygonMode)
+        return;
+    if (m_Caching && m_PolygonModeLine == line)
+        return;
+    m_PolygonModeLine = line;
+    if (line)
+    {
+        Enable(gl::kPolygonOffsetLine);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+    else
+    {
+        Disable(gl::kPolygonOffsetLine);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+}
+
+void ApiGLES::SetPatchVertices(int count)
+{
+    if (m_Caching && m_PatchVertices == count)
+        return;
+    m_PatchVertices = count;
+    glPatchParameteri(GL_PATCH_VERTICES, count);
+}
+
+void ApiGLES::DebugLabel(gl::ObjectType type, GLuint name, GLsizei length, const char* label) const
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    if (!g.hasDebugLabel)
+        return;
+    const GLenum glType = translate.ObjectType(type);
+    if (g.hasDebugKHR)
+    {
+        if (glObjectLabel)
+            glObjectLabel(glType, name, length, label);
+    }
+    else if (glLabelObjectEXT)
+        glLabelObjectEXT(glType, name, length < 0 ? 0 : length, label);
+}
+
+void ApiGLES::GetDebugLabel(gl::ObjectType type, GLuint name, GLsizei bufSize, GLsizei* length, char* label) const
+{
+    if (length)
+        *length = 0;
+    if (label && bufSize > 0)
+        label[0] = 0;
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    if (!g.hasDebugLabel)
+        return;
+    const GLenum glType = translate.ObjectType(type);
+    if (g.hasDebugKHR)
+    {
+        if (glGetObjectLabel)
+            glGetObjectLabel(glType, name, bufSize, length, label);
+    }
+    else if (glGetObjectLabelEXT)
+        glGetObjectLabelEXT(glType, name, bufSize, length, label);
 }
 
 void ApiGLES::BindStencilState(const GfxStencilState* state, int ref)

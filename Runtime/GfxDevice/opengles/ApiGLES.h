@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/DebugGLES.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Math/Color.h"
@@ -70,12 +71,19 @@ public:
     // Drawing and clearing.
     void DrawArrays(GfxPrimitiveType topology, GLint first, GLsizei count, GLsizei instances);
     void DrawElements(GfxPrimitiveType topology, const void* indices, GLsizei count, GLint baseVertex, GLsizei instances);
+    // Arguments from the bound draw-indirect buffer at `offset`.
+    void DrawIndirect(GfxPrimitiveType topology, GLintptr offset);
+    // Draws `count` vertices into the bound transform-feedback buffers.
+    void DrawCapture(GfxPrimitiveType topology, GLsizei count);
     void Clear(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
 
     // Shaders and programs.
     GLuint CreateShader(gl::ShaderStage stage, const char* source);
     bool CheckShader(GLuint& shader, const char* source, gl::ShaderStage stage);
     void DeleteShader(GLuint& shader);
+    GLuint CreateProgram();
+    // Attaches and links at once (a compute program has one stage).
+    GLuint CreateComputeProgram(GLuint shader);
     GLuint CreateGraphicsProgram(GLuint vertex, GLuint control, GLuint eval, GLuint geometry, GLuint fragment);
     void LinkProgram(GLuint program);
     bool CheckProgram(GLuint& program);
@@ -123,16 +131,34 @@ public:
                          int height, int depth, int imageSize, const void* data);
     void GenerateMipmap(GLuint texture, TextureDimension dim);
     void TextureSwizzle(TextureDimension dim, gl::TextureSwizzleFunc func);
-    // Parameters of the texture bound to the dimension's target.
-    void TextureSampler(TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, bool hasMipMaps);
+    // Parameters of the texture bound to the dimension's target. Shadow mode 0 compares depths,
+    // 1 reads raw depth, others leave comparison alone; sRGB decode 0 decodes, 1 skips, others
+    // leave it.
+    void TextureSampler(TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, float mipBias,
+                        bool hasMipMaps, int shadowMode = 2, int srgbDecode = 2);
+    // A sampler object with these parameters (minification as without mipmaps).
+    GLuint CreateSampler(TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel);
     void BindSampler(int unit, GLuint sampler);
+    GLuint GetSamplerBinding(int unit) const { return m_SamplerBindings[unit]; }
+    // Leaves the sampler shadow as it is: a unit still "bound" to a deleted name is rebound by
+    // the next request for another one.
     void DeleteSampler(GLuint& sampler);
+    // Sparse storage on the texture the caller bound; false (with its message) when the size is
+    // not a whole number of tiles. The mip tail below the sparse levels is committed at once.
+    bool CreateSparseTexture(GLuint texture, TextureDimension dim, gl::TexFormat format, int levels, int width, int height,
+                             int depth, int& tileWidth, int& tileHeight, int& sparseLevels);
+    void CommitSparseTexturePages(GLuint texture, TextureDimension dim, int level, int x, int y, int width, int height,
+                                  int depth, bool commit);
 
     // Buffers.
     GLenum BindMemoryBuffer(GLuint buffer, gl::BufferTarget target);
     void UnbindMemoryBuffer(gl::BufferTarget target);
     void BindElementArrayBuffer(GLuint buffer);
     void BindUniformBuffer(int index, GLuint buffer);
+    void BindDrawIndirectBuffer(GLuint buffer);
+    void BindTransformFeedbackBuffer(int index, GLuint buffer);
+    void BindShaderStorageBuffer(int index, GLuint buffer);
+    void BindAtomicCounterBuffer(int index, GLuint buffer);
     GLuint CreateBuffer(gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage);
     // Each binds through BindMemoryBuffer, makes its call and unbinds when unbindBuffersAfterUse.
     void RecreateBuffer(GLuint buffer, gl::BufferTarget target, GLsizeiptr size, const void* data, GLenum usage);
@@ -149,11 +175,16 @@ public:
     GLuint GetBufferBinding(gl::BufferTarget target) const { return m_BufferBindings[target]; }
     GLuint GetUniformBufferBinding(int index) const { return m_UniformBufferBindings[index]; }
 
-    // Vertex arrays. Kind 0 float, 1 normalized, 2 integer.
-    void EnableVertexArrayAttrib(GLuint index, GLuint buffer, int kind, int size, GLenum type, GLsizei stride, const void* pointer);
+    // Vertex arrays. A request equal to the attribute's cached record (buffer, pointer, stride,
+    // kind, size, format) makes no GL call.
+    void EnableVertexArrayAttrib(GLuint index, GLuint buffer, gl::VertexArrayAttribKind kind, int size, VertexChannelFormat format,
+                                 GLsizei stride, const void* pointer);
     void DisableVertexArrayAttrib(GLuint index);
     uint32_t GetEnabledVertexAttribs() const { return m_EnabledVertexAttribs; }
+    GLuint CreateVertexArray();
+    bool IsVertexArray(GLuint vao) const;
     void BindVertexArray(GLuint vao);
+    // Always calls GL and leaves 0 in the name.
     void DeleteVertexArray(GLuint& vao);
 
     // Fixed-function state.
@@ -161,10 +192,18 @@ public:
     void Disable(gl::EnabledCap cap);
     bool IsEnabled(gl::EnabledCap cap) const { return (m_EnabledCaps >> cap) & 1; }
     void SetCullMode(CullMode mode);
+    // Wireframe drawing, where the GL has polygon modes (desktop only).
+    void SetPolygonMode(bool line);
+    void SetPatchVertices(int count);
     void BindStencilState(const GfxStencilState* state, int ref);
+
+    // Names an object for GL debuggers (only with hasDebugLabel); `length` -1 for a terminated label.
+    void DebugLabel(gl::ObjectType type, GLuint name, GLsizei length, const char* label) const;
+    void GetDebugLabel(gl::ObjectType type, GLuint name, GLsizei bufSize, GLsizei* length, char* label) const;
 
     bool IsCaching() const { return m_Caching; }
     const TranslateGLES& translate;
+    const DebugGLES& debug;
 
     // Set by the device: the transform dirty bits that element-array binding changes set.
     uint32_t* m_TransformDirtyBits = nullptr;
@@ -176,7 +215,20 @@ private:
             *m_TransformDirtyBits |= 7;
     }
 
+    struct VertexArray
+    {
+        const void* pointer = nullptr;
+        GLsizei stride = 0;
+        GLuint buffer = kGLUnknownName;  // unknown after Invalidate: the next request reaches GL
+        uint8_t packed = 0;
+        bool operator==(const VertexArray& o) const
+        {
+            return pointer == o.pointer && stride == o.stride && buffer == o.buffer && packed == o.packed;
+        }
+    };
+
     TranslateGLES* m_TranslatePtr;
+    DebugGLES* m_DebugPtr;
     GLuint m_CurrentProgram = 0;
     bool m_CurrentProgramHasTessellation = false;
     GLuint m_FramebufferBindings[gl::kFramebufferTargetCount] = {};
@@ -186,9 +238,12 @@ private:
     GLuint m_ShaderStorageBufferBindings[kShaderStorageBindings] = {};
     GLuint m_AtomicCounterBufferBindings[kAtomicCounterBindings] = {};
     GLuint m_VertexArrayBinding = 0;
+    VertexArray m_VertexArrays[kMaxVertexAttribs];
     GLuint m_DefaultVertexArray = 0;
     uint32_t m_EnabledVertexAttribs = 0;
     CullMode m_CullMode = kCullOff;
+    int m_PatchVertices = 0;
+    bool m_PolygonModeLine = false;
     const GfxStencilState* m_StencilState = nullptr;
     int m_StencilRef = 0;
     uint64_t m_EnabledCaps = 0;
@@ -201,6 +256,24 @@ private:
 
 // The device's ApiGLES once Init ran; null before.
 extern ApiGLES* gGL;
+
+// Drivers that forget the array-buffer binding when an element-array buffer is bound: the
+// glBindBuffer slot is routed through a wrapper that binds the last array buffer again after
+// each element-array binding. Installed by ApiGLES::Init when hasBuggyBindElementArrayBuffer is
+// set (no driver of this platform needs it; the probe never sets the flag). Process-wide, like
+// the driver function it wraps; GL thread only.
+struct BuggyBindElementArrayBufferWorkaround
+{
+    static void Install(ApiGLES& api);
+    static bool IsInstalled() { return s_OriginalBindBuffer != nullptr; }
+    // Forgets the remembered array buffer (Invalidate).
+    static void Reset() { s_ArrayBufferBinding = 0; }
+    static void Uninstall() { s_OriginalBindBuffer = nullptr; s_ArrayBufferBinding = 0; }
+    static void GL_APIENTRY BindBufferWrapper(GLenum target, GLuint buffer);
+
+    static void(GL_APIENTRY* s_OriginalBindBuffer)(GLenum, GLuint);
+    static GLuint s_ArrayBufferBinding;
+};
 
 namespace gles
 {

@@ -114,7 +114,7 @@ void Draw(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, TextureID textur
 {
     ApiGLES& api = device.GetApi();
     api.BindProgram(quad.program);
-    api.EnableVertexArrayAttrib(0, quad.vertexBuffer, 0, 4, GL_FLOAT, 16, nullptr);
+    api.EnableVertexArrayAttrib(0, quad.vertexBuffer, gl::kVertexAttribFloat, 4, kChannelFormatFloat, 16, nullptr);
     for (GLuint i = 1; i < 32; ++i)
         if (api.GetEnabledVertexAttribs() & (1u << i))
             api.DisableVertexArrayAttrib(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
@@ -111,16 +112,9 @@ std::pair<int, int> FormatComponents(const ApiGLES& api, gl::TexFormat format)
     }
 }
 
-bool IsInteger(const ApiGLES& api, gl::TexFormat f) { return api.translate.GetFormatDesc(f).flags & gl::kFormatInteger; }
-bool IsFloat(const ApiGLES& api, gl::TexFormat f)
-{
-    return api.translate.GetFormatDesc(f).flags & (gl::kFormatFloat16 | gl::kFormatFloat32);
-}
-bool IsDepthStencil(const ApiGLES& api, gl::TexFormat f)
-{
-    const uint32_t flags = api.translate.GetFormatDesc(f).flags;
-    return (flags & gl::kFormatDepth) && (flags & gl::kFormatStencil);
-}
+bool IsInteger(const ApiGLES& api, gl::TexFormat f) { return gl::IsFormatInteger(api.translate, f); }
+bool IsFloat(const ApiGLES& api, gl::TexFormat f) { return gl::IsFormatIEEE754(api.translate, f); }
+bool IsDepthStencil(const ApiGLES& api, gl::TexFormat f) { return gl::IsFormatDepthStencil(api.translate, f); }
 }
 
 namespace gles
@@ -266,9 +260,46 @@ GLuint GfxFramebufferGLES::GetFramebufferName(const GfxRenderTargetSetup& setup)
         const GLenum none = GL_NONE;
         m_Api.BindFramebufferDrawBuffers(framebuffer, 1, &none);
     }
+    if (caps.gles.hasDebugLabel)
+        LabelFramebuffer(framebuffer, setup, key);
     m_Api.BindFramebuffer(gl::kDrawFramebuffer, previous);
     m_FramebufferMap.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void GfxFramebufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTargetSetup& setup, const GLESRenderTargetSetup& key)
+{
+    // A framebuffer whose attachments all carry one label (a render texture's colour and depth)
+    // takes that label; attachments labelled differently leave it unnamed.
+    std::string label;
+    bool first = true;
+    auto agree = [&](const RenderSurfaceGLES* rs) {
+        char text[128] = {};
+        GLsizei length = 0;
+        if (const GLuint texture = gles::SurfaceTextureName(rs))
+            m_Api.GetDebugLabel(gl::kTexture, texture, sizeof(text), &length, text);
+        else if (rs->buffer)
+            m_Api.GetDebugLabel(gl::kRenderbuffer, rs->buffer, sizeof(text), &length, text);
+        const std::string own(text, static_cast<size_t>(std::clamp<GLsizei>(length, 0, sizeof(text) - 1)));
+        if (first)
+            label = own;
+        first = false;
+        return own == label;
+    };
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+    {
+        const RenderSurfaceGLES* rs = gles::Surface(setup.color[i].object);
+        if (!gles::IsDummySurface(rs) && !agree(rs))
+            return;
+    }
+    if (key.hasDepth)
+    {
+        const RenderSurfaceGLES* rs = gles::Surface(setup.depth.object);
+        if (!gles::IsDummySurface(rs) && !agree(rs))
+            return;
+    }
+    if (!first)
+        m_Api.DebugLabel(gl::kFramebuffer, framebuffer, static_cast<GLsizei>(label.size()), label.c_str());
 }
 
 GLuint GfxFramebufferGLES::GetFramebufferNameFromColorAttachment(RenderSurfaceBase* surface)
@@ -517,6 +548,23 @@ void GfxFramebufferGLES::InvalidateActiveFramebufferState()
     m_RequiresFramebufferSetup = true;
     m_CurrentFramebufferName = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
     m_CurrentViewport = m_CurrentScissor = RectInt(0, 0, 0, 0);
+}
+
+void GfxFramebufferGLES::ActiveContextChanged(RenderSurfaceGLES* backBufferColor, RenderSurfaceGLES* backBufferDepth)
+{
+    if (backBufferColor && backBufferDepth)
+    {
+        if (m_DefaultColorSurface.width == 0 && m_DefaultColorSurface.height == 0)
+            UpdateDefaultFramebuffer(*backBufferColor, *backBufferDepth, m_DefaultFramebufferName);
+        else
+        {
+            *backBufferColor = m_DefaultColorSurface;
+            *backBufferDepth = m_DefaultDepthSurface;
+        }
+    }
+    InvalidateActiveFramebufferState();
+    FallbackToValidFramebufferState();
+    ProcessInvalidatedRenderSurfaces();
 }
 
 void GfxFramebufferGLES::Invalidate()

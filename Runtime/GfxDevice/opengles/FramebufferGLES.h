@@ -108,6 +108,11 @@ public:
     void InvalidateAttachments(const bool colors[kMaxSupportedRenderTargets], bool depth);
     void TryInvalidateDefaultFramebufferDepth();
     void InvalidateActiveFramebufferState();
+    // This context became current. The back buffer is described in the device's two surfaces:
+    // a context whose default framebuffer was never described takes that description, one
+    // that was hands its own back; then the bound state is re-read, a valid target chosen and
+    // the framebuffers other contexts left to drop are dropped.
+    void ActiveContextChanged(RenderSurfaceGLES* backBufferColor, RenderSurfaceGLES* backBufferDepth);
     // Drops the cache without GL calls (the context is gone).
     void Invalidate();
 
@@ -134,6 +139,7 @@ public:
 
 private:
     void ResetDefaultSurfaces();
+    void LabelFramebuffer(GLuint framebuffer, const GfxRenderTargetSetup& setup, const GLESRenderTargetSetup& key);
     void DestroyEntry(std::map<GLESRenderTargetSetup, GLuint>::iterator it);
     RenderSurfaceGLES* MakeResolveSurface(RenderSurfaceGLES* source, RenderSurfaceGLES* current);
     void DestroyResolveSurface(RenderSurfaceGLES* surface, GLuint drawFramebuffer);

@@ -72,8 +72,31 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
     DERUD_GL_FUNCTIONS(DERUD_GL_LOAD, DERUD_GL_LOAD)
 #undef DERUD_GL_LOAD
 
-    (void)level;
     (void)kGLVendorDispatchReturnsStubsForAnyName;
+    // 2. Tessellation's patch size under its extension names, where the core name is missing.
+    if (QueryExtension("GL_OES_tessellation_shader"))
+        FillIfEmpty(glPatchParameteri, "glPatchParameteriOES");
+    if (QueryExtension("GL_EXT_tessellation_shader"))
+        FillIfEmpty(glPatchParameteri, "glPatchParameteriEXT");
+    // 5. Debug output and labels: the newer debug calls under their ES suffix, the older label
+    // calls of their own extension.
+    if (IsGfxLevelES(level) && QueryExtension("GL_KHR_debug"))
+    {
+        FillIfEmpty(glDebugMessageControl, "glDebugMessageControlKHR");
+        FillIfEmpty(glDebugMessageCallback, "glDebugMessageCallbackKHR");
+        FillIfEmpty(glDebugMessageInsert, "glDebugMessageInsertKHR");
+        FillIfEmpty(glObjectLabel, "glObjectLabelKHR");
+        FillIfEmpty(glGetObjectLabel, "glGetObjectLabelKHR");
+    }
+    if (QueryExtension("GL_EXT_debug_label"))
+    {
+        FillIfEmpty(glLabelObjectEXT, "glLabelObjectEXT");
+        FillIfEmpty(glGetObjectLabelEXT, "glGetObjectLabelEXT");
+    }
+    if (QueryExtension("GL_ARB_sparse_texture"))
+        FillIfEmpty(glTexPageCommitment, "glTexPageCommitmentARB");
+    else if (QueryExtension("GL_EXT_sparse_texture"))
+        FillIfEmpty(glTexPageCommitment, "glTexPageCommitmentEXT");
     // Extension variants: only where the context reports the extension (see the quirk above).
     if (QueryExtension("GL_EXT_multisampled_render_to_texture"))
     {

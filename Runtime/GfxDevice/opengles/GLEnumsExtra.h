@@ -56,3 +56,12 @@
 #ifndef GL_SCALED_RESOLVE_NICEST_EXT
 #define GL_SCALED_RESOLVE_NICEST_EXT 0x90BB
 #endif
+#ifndef GL_TEXTURE_LOD_BIAS
+#define GL_TEXTURE_LOD_BIAS 0x8501
+#endif
+#ifndef GL_LINE
+#define GL_LINE 0x1B01
+#endif
+#ifndef GL_FILL
+#define GL_FILL 0x1B02
+#endif

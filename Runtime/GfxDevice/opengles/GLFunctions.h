@@ -11,6 +11,7 @@
 #define DERUD_GL_FUNCTIONS(X, XQ)                                                                                          \
     X(void, glActiveTexture, (GLenum texture), (texture))                                                                   \
     X(void, glAttachShader, (GLuint program, GLuint shader), (program, shader))                                             \
+    X(void, glBeginTransformFeedback, (GLenum primitiveMode), (primitiveMode))                                              \
     X(void, glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))               \
     X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                                 \
     X(void, glBindBufferBase, (GLenum target, GLuint index, GLuint buffer), (target, index, buffer))                         \
@@ -57,6 +58,13 @@
     XQ(GLuint, glCreateProgram, (void), ())                                                                                 \
     XQ(GLuint, glCreateShader, (GLenum type), (type))                                                                       \
     X(void, glCullFace, (GLenum mode), (mode))                                                                              \
+    X(void, glDebugMessageCallback, (GLDEBUGPROC callback, const void* userParam), (callback, userParam))                  \
+    X(void, glDebugMessageControl, (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids,           \
+                                    GLboolean enabled),                                                                     \
+      (source, type, severity, count, ids, enabled))                                                                        \
+    X(void, glDebugMessageInsert, (GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,                  \
+                                   const GLchar* buf),                                                                      \
+      (source, type, id, severity, length, buf))                                                                            \
     X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                              \
     X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                               \
     X(void, glDeleteProgram, (GLuint program), (program))                                                                   \
@@ -73,6 +81,7 @@
     X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                                  \
     X(void, glDrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instancecount),                        \
       (mode, first, count, instancecount))                                                                                  \
+    X(void, glDrawArraysIndirect, (GLenum mode, const void* indirect), (mode, indirect))                                    \
     X(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                      \
     X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))   \
     X(void, glDrawElementsBaseVertex, (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex),      \
@@ -83,6 +92,7 @@
                                                 GLsizei instancecount, GLint basevertex),                                   \
       (mode, count, type, indices, instancecount, basevertex))                                                              \
     X(void, glEnable, (GLenum cap), (cap))                                                                                  \
+    X(void, glEndTransformFeedback, (void), ())                                                                             \
     X(void, glEnableVertexAttribArray, (GLuint index), (index))                                                             \
     XQ(GLsync, glFenceSync, (GLenum condition, GLbitfield flags), (condition, flags))                                       \
     X(void, glFinish, (void), ())                                                                                           \
@@ -113,6 +123,8 @@
     XQ(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))                                                     \
     XQ(void, glGetInternalformativ, (GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint* params),     \
        (target, internalformat, pname, count, params))                                                                      \
+    XQ(void, glGetObjectLabel, (GLenum identifier, GLuint name, GLsizei bufSize, GLsizei* length, GLchar* label),          \
+       (identifier, name, bufSize, length, label))                                                                          \
     XQ(void, glGetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog),                      \
        (program, bufSize, length, infoLog))                                                                                 \
     XQ(void, glGetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params))                       \
@@ -138,7 +150,11 @@
     X(void, glLinkProgram, (GLuint program), (program))                                                                     \
     XQ(void*, glMapBufferRange, (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access),                     \
        (target, offset, length, access))                                                                                    \
+    XQ(void, glObjectLabel, (GLenum identifier, GLuint name, GLsizei length, const GLchar* label),                          \
+       (identifier, name, length, label))                                                                                   \
+    X(void, glPatchParameteri, (GLenum pname, GLint value), (pname, value))                                                 \
     X(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))                                                     \
+    X(void, glPolygonMode, (GLenum face, GLenum mode), (face, mode)) /* desktop GL only */                                  \
     X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                              \
     X(void, glProgramParameteri, (GLuint program, GLenum pname, GLint value), (program, pname, value))                      \
     X(void, glReadBuffer, (GLenum src), (src))                                                                              \
@@ -150,6 +166,7 @@
                                                GLsizei height),                                                             \
       (target, samples, internalformat, width, height))                                                                     \
     X(void, glSamplerParameteri, (GLuint sampler, GLenum pname, GLint param), (sampler, pname, param))                      \
+    X(void, glSamplerParameterf, (GLuint sampler, GLenum pname, GLfloat param), (sampler, pname, param))                    \
     X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))                            \
     X(void, glShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length),               \
       (shader, count, string, length))                                                                                      \
@@ -201,7 +218,7 @@
     X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
 // Extension entry points: looked up only when the context reports the extension (see ApiGLES::Load).
-#define DERUD_GL_EXTENSION_FUNCTIONS(X)                                                                                    \
+#define DERUD_GL_EXTENSION_FUNCTIONS(X, XQ)                                                                                \
     X(void, glRenderbufferStorageMultisampleEXT, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width,     \
                                                   GLsizei height),                                                          \
       (target, samples, internalformat, width, height))                                                                     \
@@ -218,7 +235,25 @@
     X(void, glGenVertexArraysOES, (GLsizei n, GLuint* arrays), (n, arrays))                                                 \
     X(void, glDeleteVertexArraysOES, (GLsizei n, const GLuint* arrays), (n, arrays))                                        \
     X(void, glBlendBarrierKHR, (void), ())                                                                                  \
-    X(void, glBlendBarrierNV, (void), ())
+    X(void, glBlendBarrierNV, (void), ())                                                                                   \
+    X(void, glTexPageCommitmentARB, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, \
+                                     GLsizei height, GLsizei depth, GLboolean commit),                                      \
+      (target, level, xoffset, yoffset, zoffset, width, height, depth, commit))                                            \
+    X(void, glTexPageCommitmentEXT, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, \
+                                     GLsizei height, GLsizei depth, GLboolean commit),                                      \
+      (target, level, xoffset, yoffset, zoffset, width, height, depth, commit))                                            \
+    XQ(void, glLabelObjectEXT, (GLenum type, GLuint object, GLsizei length, const GLchar* label), (type, object, length, label)) \
+    XQ(void, glGetObjectLabelEXT, (GLenum type, GLuint object, GLsizei bufSize, GLsizei* length, GLchar* label),           \
+       (type, object, bufSize, length, label))                                                                              \
+    X(void, glPatchParameteriOES, (GLenum pname, GLint value), (pname, value))                                              \
+    X(void, glPatchParameteriEXT, (GLenum pname, GLint value), (pname, value))                                              \
+    X(void, glDebugMessageControlKHR, (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids,        \
+                                       GLboolean enabled),                                                                  \
+      (source, type, severity, count, ids, enabled))                                                                        \
+    X(void, glDebugMessageCallbackKHR, (GLDEBUGPROC callback, const void* userParam), (callback, userParam))               \
+    X(void, glDebugMessageInsertKHR, (GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,               \
+                                      const GLchar* buf),                                                                   \
+      (source, type, id, severity, length, buf))
 
 // One pointer per function, named after it. Zeroed at construction; a null entry is a function
 // the context does not offer.
@@ -229,5 +264,9 @@ struct GLFunctions
     // Slots filled by extension variants of core functions.
     void(GL_APIENTRY* glFramebufferTexture2DMultisample)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei) = nullptr;
     void(GL_APIENTRY* glBlendBarrier)(void) = nullptr;
+    void(GL_APIENTRY* glTexPageCommitment)(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLboolean) = nullptr;
+    // The label calls of the older debug-label extension (used where the newer debug calls are not).
+    void(GL_APIENTRY* glLabelObjectEXT)(GLenum, GLuint, GLsizei, const GLchar*) = nullptr;
+    void(GL_APIENTRY* glGetObjectLabelEXT)(GLenum, GLuint, GLsizei, GLsizei*, GLchar*) = nullptr;
 #undef DERUD_GL_DECLARE
 };

@@ -62,7 +62,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     delete m_DeclarationCache;
     m_ConstantBuffers.Clear();
     ReleaseBufferManagerGLES();
-    delete m_Framebuffer;
+    // The master's objects live in the master context: make it current to delete them.
+    if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
+        m_Framebuffer = m_Contexts->MakeCurrent(GfxContextGLES::kMasterContextKey).framebuffer;
+    delete m_Contexts;
+    m_Contexts = nullptr;
     m_Framebuffer = nullptr;
     m_Api.DeleteFramebuffer(m_HeadlessFramebuffer, 0);
     m_Api.DeleteRenderbuffer(m_HeadlessColor);
@@ -96,18 +100,18 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     m_Api.Init(level);
     m_Level = level;
     SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
-    // The context key of the master context: the GL state cache starts from GL's defaults.
-    m_Api.Invalidate(m_DefaultFramebuffer, 0);
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
-                   caps.gles.majorVersion, caps.gles.minorVersion);
-    m_Framebuffer = new GfxFramebufferGLES(m_Api, this, nullptr);
     m_BackBufferColor = AllocRenderSurface(true);
     m_BackBufferDepth = AllocRenderSurface(false);
     m_BackBufferColor->backBuffer = m_BackBufferDepth->backBuffer = 1;
     m_BackBufferDepthFormat = kDepthFormat24;
-    // A window system framebuffer is name 0 until the shell registers its own.
-    m_Framebuffer->SetupDefaultFramebuffer(nullptr, nullptr, m_DefaultFramebuffer);
+    // The master context's objects: its default framebuffer is the window system's (name 0)
+    // until the shell (or the headless set-up below) registers its own.
+    m_Contexts = new GfxContextGLES(m_Api, this);
+    SetActiveContext(GfxContextGLES::kMasterContextKey);
+    m_Api.debug.Log("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
+                   caps.gles.majorVersion, caps.gles.minorVersion);
     GLContextBackend* backend = GetGLContextBackend();
     if (!backend || !backend->HasDefaultFramebuffer())
         CreateHeadlessFramebuffer();
@@ -132,9 +136,17 @@ void GfxDeviceGLES::CreateHeadlessFramebuffer()
     UpdateDefaultFramebuffer(m_HeadlessFramebuffer, s_HeadlessWidth, s_HeadlessHeight);
 }
 
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    GfxContextGLES::Instance& instance = m_Contexts->MakeCurrent(context ? context : GfxContextGLES::kMasterContextKey);
+    m_Framebuffer = instance.framebuffer;
+    InvalidateState();
+    ProcessPendingMipGens();
+    m_Framebuffer->ActiveContextChanged(gles::Surface(m_BackBufferColor), gles::Surface(m_BackBufferDepth));
+}
+
 void GfxDeviceGLES::UpdateDefaultFramebuffer(GLuint framebuffer, int width, int height)
 {
-    m_DefaultFramebuffer = framebuffer;
     for (RenderSurfaceBase* rs : {m_BackBufferColor, m_BackBufferDepth})
     {
         rs->width = width;
@@ -176,8 +188,8 @@ void GfxDeviceGLES::InvalidateState()
 
 void GfxDeviceGLES::InvalidatePipelineStates()
 {
-    m_Api.Invalidate(m_DefaultFramebuffer, 0);
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
+    m_Api.Invalidate(m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());
     // GL's binding and viewport were reset behind the framebuffer cache: bind again at the next use.
     if (m_Framebuffer)
         m_Framebuffer->InvalidateActiveFramebufferState();
@@ -616,9 +628,9 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         const bool normalized = format == kChannelFormatColor;
         const int size = fromDefault && source == kShaderChannelNormal ? 3 : (normalized ? 4 : ci.dimension);
         const uintptr_t offset = fromDefault ? (source == kShaderChannelTangent ? 4 : 0) : ci.offset;
-        m_Api.EnableVertexArrayAttrib(location, vb->GetGLBufferForDraw(), normalized ? 1 : 0, size,
-                                      m_Api.translate.VertexType(format), stream.stride,
-                                      reinterpret_cast<const void*>(offset));
+        m_Api.EnableVertexArrayAttrib(location, vb->GetGLBufferForDraw(),
+                                      normalized ? gl::kVertexAttribNormalized : gl::kVertexAttribFloat, size, format,
+                                      stream.stride, reinterpret_cast<const void*>(offset));
         used |= 1u << location;
     }
     const uint32_t stale = m_Api.GetEnabledVertexAttribs() & ~used;
@@ -748,8 +760,11 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, Dept
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
 {
-    if (rs && !rs->backBuffer)
-        m_Framebuffer->ReleaseFramebuffer(rs);
+    if (!rs || rs->backBuffer)
+        return;
+    // Other contexts drop their framebuffers of this surface when they are next current.
+    m_Contexts->AddRenderSurfaceToDeferredFBOInvalidateList(rs);
+    m_Framebuffer->ReleaseFramebuffer(rs);
 }
 
 void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags)
@@ -832,7 +847,7 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
     m_Framebuffer->Prepare();
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_DefaultFramebuffer);
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
 }
@@ -1061,14 +1076,51 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
                           static_cast<int>(CalculateImageSize(width, height, uploadFormat)), srcData);
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap, int,
-                                     float, bool hasMipMap, TextureColorSpace)
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap,
+                                     int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace)
 {
     GLESTexture* record = gles::QueryTexture(texture);
     if (!record)
         return;
+    const bool mips = hasMipMap && record->levels > 1;
+    // Trilinear filtering of a texture without mipmaps is bilinear.
+    if (filter == kTexFilterTrilinear && !mips)
+        filter = kTexFilterBilinear;
     m_Api.BindTexture(record->name, record->dim);
-    m_Api.TextureSampler(record->dim, filter, wrap, hasMipMap && record->levels > 1);
+    m_Api.TextureSampler(record->dim, filter, wrap, anisoLevel, mipBias, mips);
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    if (const GLESTexture* record = gles::QueryTexture(texture))
+        if (record->name != 0 && name)
+            m_Api.DebugLabel(gl::kTexture, record->name, -1, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel || !surface || !name || gles::IsDummySurface(surface))
+        return;
+    if (surface->textureID.m_ID != 0)
+        SetTextureName(surface->textureID, name);
+    else if (const GLuint buffer = gles::Surface(surface)->buffer)
+        m_Api.DebugLabel(gl::kRenderbuffer, buffer, -1, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (!buffer || !name)
+        return;
+    const DataBufferGLES* data = static_cast<DrawBufferGLES*>(buffer)->GetDataBuffer();
+    if (data && data->GetBuffer() != 0)
+        m_Api.DebugLabel(gl::kBuffer, data->GetBuffer(), -1, name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    if (glsl && glsl->IsSupported() && glsl->GetGLProgram() != 0 && name)
+        m_Api.DebugLabel(gl::kProgram, glsl->GetGLProgram(), -1, name);
 }
 
 void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* textures)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 
 // The OpenGL ES device. All GL calls go through its ApiGLES (gGL); everything runs on the thread
 // that owns the GL context (the main thread). Render targets go through the framebuffer cache
@@ -45,7 +46,11 @@ public:
     static void SetHeadlessFramebufferSize(int width, int height);
     // Registers the GL framebuffer the back buffer lives in, with its size.
     void UpdateDefaultFramebuffer(GLuint framebuffer, int width, int height);
-    GLuint GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }
+    GLuint GetDefaultFramebuffer() const { return m_Framebuffer ? m_Framebuffer->GetDefaultFramebufferName() : 0; }
+    // Makes the objects of a native GL context current (null or kMasterContextKey: the device's
+    // own), resets the state caches onto them and hands them the back buffer.
+    void SetActiveContext(void* context) override;
+    GfxContextGLES& GetContexts() { return *m_Contexts; }
     ApiGLES& GetApi() { return m_Api; }
     int GetDeviceLevel() const override { return m_Level; }
 
@@ -112,6 +117,7 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) override;
     void SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags) override;
+    // The framebuffer object of the current context.
     GfxFramebufferGLES& GetFramebuffer() { return *m_Framebuffer; }
     // Binds the pending render target (and applies its load actions) before GL draws or reads.
     void PrepareFramebuffer() { m_Framebuffer->Prepare(); }
@@ -157,6 +163,11 @@ public:
     void SetConstantBufferInfo(int id, int size) override { m_ConstantBuffers.SetCBInfo(id, size); }
     ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     void ReloadResources() override {}
+    // Names for GL debuggers, through the debug-label extension (nothing without it).
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     DynamicVBO* CreateDynamicVBO() override;
 
     // Immediate mode through the device's drawer (made on first use).
@@ -181,7 +192,6 @@ private:
 
     ApiGLES m_Api;
     GfxDeviceLevelGL m_Level = kGfxLevelUninitialized;
-    GLuint m_DefaultFramebuffer = 0;
     GLuint m_HeadlessColor = 0, m_HeadlessDepth = 0, m_HeadlessFramebuffer = 0;
     uint32_t m_TransformDirty = 7;
     Matrix4x4f m_World, m_View, m_Projection;
@@ -207,7 +217,8 @@ private:
     ConstantBuffersGLES m_ConstantBuffers{m_Api};
     class DeclarationCache;
     DeclarationCache* m_DeclarationCache;
-    GfxFramebufferGLES* m_Framebuffer = nullptr;
+    GfxContextGLES* m_Contexts = nullptr;
+    GfxFramebufferGLES* m_Framebuffer = nullptr;  // the current context's (owned by m_Contexts)
     std::vector<RenderSurfaceBase*> m_PendingMipGens;
 };
 

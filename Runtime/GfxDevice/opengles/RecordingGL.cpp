@@ -197,6 +197,24 @@ void Answer_glReadPixels(GLint, GLint, GLsizei w, GLsizei h, GLenum, GLenum type
     std::memset(pixels, 0, static_cast<size_t>(w) * h * bpp);
 }
 GLboolean Answer_glUnmapBuffer(GLenum) { return GL_TRUE; }
+// Labels are kept per (object kind, name) and read back as a driver would.
+void StoreLabel(GLenum type, GLuint name, GLsizei length, const GLchar* label)
+{
+    std::string text;
+    if (label)
+        text = length < 0 ? std::string(label) : std::string(label, static_cast<size_t>(length));
+    Rec().m_Labels[{type, name}] = text;
+}
+void ReadLabel(GLenum type, GLuint name, GLsizei bufSize, GLsizei* length, GLchar* label)
+{
+    auto it = Rec().m_Labels.find({type, name});
+    LogAnswer(it == Rec().m_Labels.end() ? std::string() : it->second, bufSize, length, label);
+}
+void Answer_glObjectLabel(GLenum t, GLuint n, GLsizei l, const GLchar* s) { StoreLabel(t, n, l, s); }
+// The older extension reads a length of 0 as "terminated".
+void Answer_glLabelObjectEXT(GLenum t, GLuint n, GLsizei l, const GLchar* s) { StoreLabel(t, n, l == 0 ? -1 : l, s); }
+void Answer_glGetObjectLabel(GLenum t, GLuint n, GLsizei b, GLsizei* l, GLchar* s) { ReadLabel(t, n, b, l, s); }
+void Answer_glGetObjectLabelEXT(GLenum t, GLuint n, GLsizei b, GLsizei* l, GLchar* s) { ReadLabel(t, n, b, l, s); }
 
 // ---- the recording functions ----
 #define DERUD_GL_RECORD(ret, name, params, args)              \
@@ -212,7 +230,7 @@ GLboolean Answer_glUnmapBuffer(GLenum) { return GL_TRUE; }
         return Answer_##name args;                             \
     }
 DERUD_GL_FUNCTIONS(DERUD_GL_RECORD, DERUD_GL_RECORD_ANSWER)
-DERUD_GL_EXTENSION_FUNCTIONS(DERUD_GL_RECORD)
+DERUD_GL_EXTENSION_FUNCTIONS(DERUD_GL_RECORD, DERUD_GL_RECORD_ANSWER)
 #undef DERUD_GL_RECORD
 #undef DERUD_GL_RECORD_ANSWER
 
@@ -226,7 +244,7 @@ struct NamedFunction
 };
 #define DERUD_GL_ENTRY(ret, name, params, args) {#name, reinterpret_cast<void*>(&Rec_##name)},
 const NamedFunction kFunctions[] = {DERUD_GL_FUNCTIONS(DERUD_GL_ENTRY, DERUD_GL_ENTRY)
-                                        DERUD_GL_EXTENSION_FUNCTIONS(DERUD_GL_ENTRY)};
+                                        DERUD_GL_EXTENSION_FUNCTIONS(DERUD_GL_ENTRY, DERUD_GL_ENTRY)};
 #undef DERUD_GL_ENTRY
 }
 
@@ -268,6 +286,9 @@ void RecordingGL::Install(GLFunctions& table) const
 #undef DERUD_GL_INSTALL
     table.glFramebufferTexture2DMultisample = &Rec_glFramebufferTexture2DMultisampleEXT;
     table.glBlendBarrier = &Rec_glBlendBarrierKHR;
+    table.glTexPageCommitment = &Rec_glTexPageCommitmentARB;
+    table.glLabelObjectEXT = &Rec_glLabelObjectEXT;
+    table.glGetObjectLabelEXT = &Rec_glGetObjectLabelEXT;
 }
 
 void* RecordingGL::Lookup(const char* name)

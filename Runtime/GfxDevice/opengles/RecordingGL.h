@@ -83,6 +83,7 @@ public:
     std::string m_ShaderLog, m_ProgramLog;
     std::vector<ActiveVariable> m_Uniforms, m_Attributes;
     std::vector<uint8_t> m_MappedMemory;
+    std::map<std::pair<GLenum, GLuint>, std::string> m_Labels;
     // Fences (named like other objects, from NextName) up to this value have signalled.
     uintptr_t m_SignaledFenceUpTo = ~uintptr_t(0);
 

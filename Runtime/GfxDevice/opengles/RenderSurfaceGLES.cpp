@@ -69,7 +69,7 @@ void InitRenderSurfaceGLES(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* r
     if (rs->dim == kTexDim2D)
     {
         api.BindTexture(record->name, rs->dim);
-        api.TextureSampler(rs->dim, kTexFilterBilinear, kTexWrapClamp, false);
+        api.TextureSampler(rs->dim, kTexFilterBilinear, kTexWrapClamp, 0, 0.0f, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 
 namespace
@@ -35,6 +36,7 @@ const GLint kSwizzles[kSwizzleCount][4] = {
 std::once_flag s_ProcessTablesOnce;
 GLenum s_VertexTypes[5];
 GLenum s_FramebufferTargets[2];
+GLenum s_ObjectTypes[kObjectTypeCount];
 }
 
 TranslateGLES::TranslateGLES()
@@ -46,6 +48,8 @@ TranslateGLES::TranslateGLES()
         v = 0;
     for (GLenum& b : m_BufferTarget)
         b = 0;
+    for (GLenum& o : m_ObjectType)
+        o = 0;
 }
 
 void TranslateGLES::Init(const GraphicsCaps& caps, GfxDeviceLevelGL level)
@@ -172,7 +176,21 @@ void TranslateGLES::Init(const GraphicsCaps& caps, GfxDeviceLevelGL level)
         s_VertexTypes[4] = GL_UNSIGNED_INT;
         s_FramebufferTargets[0] = g.hasReadDrawFramebuffer ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
         s_FramebufferTargets[1] = g.hasReadDrawFramebuffer ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
+        // The first six kinds have their own names in the debug extension the device labels
+        // through; the rest are named alike in both.
+        const GLenum khr[6] = {GL_BUFFER, GL_SHADER, GL_PROGRAM, GL_VERTEX_ARRAY, GL_QUERY, GL_PROGRAM_PIPELINE};
+        const GLenum ext[6] = {GL_BUFFER_OBJECT_EXT, GL_SHADER_OBJECT_EXT, GL_PROGRAM_OBJECT_EXT, GL_VERTEX_ARRAY_OBJECT_EXT,
+                               GL_QUERY_OBJECT_EXT, GL_PROGRAM_PIPELINE_OBJECT_EXT};
+        for (int i = 0; i < 6; ++i)
+            s_ObjectTypes[i] = g.hasDebugKHR ? khr[i] : ext[i];
+        s_ObjectTypes[kTransformFeedback] = GL_TRANSFORM_FEEDBACK;
+        s_ObjectTypes[kSampler] = GL_SAMPLER;
+        s_ObjectTypes[kTexture] = GL_TEXTURE;
+        s_ObjectTypes[kRenderbuffer] = GL_RENDERBUFFER;
+        s_ObjectTypes[kFramebuffer] = GL_FRAMEBUFFER;
     });
+    for (int i = 0; i < kObjectTypeCount; ++i)
+        m_ObjectType[i] = s_ObjectTypes[i];
     for (int i = 0; i < 5; ++i)
         m_VertexType[i] = s_VertexTypes[i];
     m_FramebufferTarget[0] = s_FramebufferTargets[0];
@@ -195,6 +213,73 @@ gl::TexFormat TranslateGLES::MakeSRGB(gl::TexFormat f)
             return gl::TexFormat(f + 1);
         default:
             return f;
+    }
+}
+
+gl::TexFormat TranslateGLES::GetFormatGLES(GLenum internalFormat)
+{
+    using gl::TexFormat;
+    switch (internalFormat)
+    {
+        case GL_ALPHA: case GL_ALPHA8_EXT: return TexFormat(13);
+        case GL_ALPHA16: return TexFormat(14);
+        case GL_RGB8: return TexFormat(1);
+        case GL_RGBA4: return TexFormat(17);
+        case GL_RGB5_A1: return TexFormat(16);
+        case GL_RGB10_A2: return TexFormat(11);
+        case GL_DEPTH_COMPONENT16: case GL_DEPTH_COMPONENT16_NONLINEAR_NV: return TexFormat(29);
+        case GL_DEPTH_COMPONENT24: case GL_DEPTH24_STENCIL8: return TexFormat(30);
+        case GL_R16_EXT: case GL_R16F: return TexFormat(19);
+        case GL_R32F: return TexFormat(22);
+        case GL_RG16F: return TexFormat(20);
+        case GL_RG32F: return TexFormat(23);
+        case GL_RGB32F: return TexFormat(24);
+        case GL_RGBA32F: return TexFormat(25);
+        case GL_RGBA16F: return TexFormat(21);
+        case GL_RGB565: return TexFormat(15);
+        case GL_SRGB8: return TexFormat(2);
+        case GL_SRGB_ALPHA_EXT: case GL_SRGB8_ALPHA8: return TexFormat(4);
+        case GL_BGRA8_EXT: return TexFormat(7);
+        case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: return TexFormat(33);
+        case GL_COMPRESSED_SRGB_S3TC_DXT1_EXT: return TexFormat(34);
+        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: return TexFormat(35);
+        case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT: return TexFormat(36);
+        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return TexFormat(37);
+        case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT: return TexFormat(38);
+        case GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG: return TexFormat(39);
+        case GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT: return TexFormat(40);
+        case GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG: return TexFormat(41);
+        case GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT: return TexFormat(42);
+        case GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG: return TexFormat(43);
+        case GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT: return TexFormat(44);
+        case GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG: return TexFormat(45);
+        case GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT: return TexFormat(46);
+        case GL_ATC_RGB_AMD: return TexFormat(47);
+        case GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD: return TexFormat(48);
+        case GL_ETC1_RGB8_OES: return TexFormat(49);
+        case GL_COMPRESSED_RGB8_ETC2: return TexFormat(51);
+        case GL_COMPRESSED_SRGB8_ETC2: return TexFormat(52);
+        case GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2: return TexFormat(53);
+        case GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2: return TexFormat(54);
+        case GL_COMPRESSED_RGBA8_ETC2_EAC: return TexFormat(55);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC: return TexFormat(56);
+        case GL_COMPRESSED_R11_EAC: return TexFormat(57);
+        case GL_COMPRESSED_SIGNED_R11_EAC: return TexFormat(58);
+        case GL_COMPRESSED_RG11_EAC: return TexFormat(59);
+        case GL_COMPRESSED_SIGNED_RG11_EAC: return TexFormat(60);
+        case GL_COMPRESSED_RGBA_ASTC_4x4: return TexFormat(61);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4: return TexFormat(62);
+        case GL_COMPRESSED_RGBA_ASTC_5x5: return TexFormat(63);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_5x5: return TexFormat(64);
+        case GL_COMPRESSED_RGBA_ASTC_6x6: return TexFormat(65);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_6x6: return TexFormat(66);
+        case GL_COMPRESSED_RGBA_ASTC_8x8: return TexFormat(67);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_8x8: return TexFormat(68);
+        case GL_COMPRESSED_RGBA_ASTC_10x10: return TexFormat(69);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_10x10: return TexFormat(70);
+        case GL_COMPRESSED_RGBA_ASTC_12x12: return TexFormat(71);
+        case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12: return TexFormat(72);
+        default: return TexFormat(3);
     }
 }
 
@@ -320,6 +405,31 @@ GLenum TranslateGLES::GetShaderStage(int stage)
     return (stage >= 0 && stage < 6) ? k[stage] : kGLInvalidEnum;
 }
 
+uint32_t TranslateGLES::GetShaderStageIndex(GLenum stage)
+{
+    for (int i = 0; i < 6; ++i)
+        if (GetShaderStage(i) == stage)
+            return uint32_t(i);
+    return kGLInvalidEnum;
+}
+
+GLbitfield TranslateGLES::MemoryBarrierBits(gl::MemoryBarrierType type)
+{
+    static const GLbitfield k[gl::kMemoryBarrierTypeCount] = {
+        GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT, GL_UNIFORM_BARRIER_BIT,
+        GL_TEXTURE_FETCH_BARRIER_BIT, GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, GL_COMMAND_BARRIER_BIT,
+        GL_PIXEL_BUFFER_BARRIER_BIT, GL_TEXTURE_UPDATE_BARRIER_BIT, GL_BUFFER_UPDATE_BARRIER_BIT,
+        GL_FRAMEBUFFER_BARRIER_BIT, GL_TRANSFORM_FEEDBACK_BARRIER_BIT, GL_ATOMIC_COUNTER_BARRIER_BIT,
+        GL_SHADER_STORAGE_BARRIER_BIT};
+    return (type >= 0 && type < gl::kMemoryBarrierTypeCount) ? k[type] : 0;
+}
+
+uint8_t TranslateGLES::VertexArrayTypeBitfield(VertexChannelFormat format)
+{
+    static const uint8_t k[5] = {0x00, 0x10, 0x30, 0x20, 0x40};
+    return format < 5 ? k[format] : 0;
+}
+
 const char* TranslateGLES::GetShaderTitle(int stage)
 {
     static const char* const k[6] = {"vertex shader", "tessellation control shader", "tessellation evaluation shader",
@@ -348,4 +458,27 @@ GLbitfield TranslateGLES::FramebufferMask(gl::FramebufferMask mask)
         case gl::kMaskColorDepth: return GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
         default: return 0;
     }
+}
+
+namespace gl
+{
+bool IsFormatDepthStencil(const TranslateGLES& translate, TexFormat format)
+{
+    const uint32_t f = translate.GetFormatDesc(format).flags;
+    return (f & kFormatDepth) && (f & kFormatStencil);
+}
+
+bool IsFormatIEEE754(const TranslateGLES& translate, TexFormat format)
+{
+    return (translate.GetFormatDesc(format).flags & (kFormatFloat32 | kFormatFloat16)) != 0;
+}
+
+bool IsFormatInteger(const TranslateGLES& translate, TexFormat format)
+{
+    return (translate.GetFormatDesc(format).flags & kFormatInteger) != 0;
+}
+
+bool IsFormatDepthStencil(TexFormat format) { return gGL && IsFormatDepthStencil(gGL->translate, format); }
+bool IsFormatIEEE754(TexFormat format) { return gGL && IsFormatIEEE754(gGL->translate, format); }
+bool IsFormatInteger(TexFormat format) { return gGL && IsFormatInteger(gGL->translate, format); }
 }

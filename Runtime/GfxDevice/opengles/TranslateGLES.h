@@ -68,6 +68,24 @@ enum EnabledCap : int32_t
 enum FramebufferRead : int32_t { kReadNone = 0, kReadLeave = 1, kReadBack = 2, kReadColor0 = 3, kReadColorLast = 10 };
 enum FramebufferMask : int32_t { kMaskColor = 0, kMaskDepth = 1, kMaskStencil = 2, kMaskColorDepth = 3 };
 
+// The kinds of GL object a debug label names, in the order of the object-type table.
+enum ObjectType : int32_t
+{
+    kBuffer = 0, kShader, kProgram, kVertexArray, kQuery, kProgramPipeline, kTransformFeedback, kSampler, kTexture,
+    kRenderbuffer, kFramebuffer, kObjectTypeCount
+};
+
+// What a memory barrier waits for, in the order of the barrier-bit table.
+enum MemoryBarrierType : int32_t
+{
+    kBarrierVertexAttribArray = 0, kBarrierElementArray, kBarrierUniform, kBarrierTextureFetch, kBarrierShaderImageAccess,
+    kBarrierCommand, kBarrierPixelBuffer, kBarrierTextureUpdate, kBarrierBufferUpdate, kBarrierFramebuffer,
+    kBarrierTransformFeedback, kBarrierAtomicCounter, kBarrierShaderStorage, kMemoryBarrierTypeCount
+};
+
+// The kind of a vertex attribute: how glVertexAttrib*Pointer reads it.
+enum VertexArrayAttribKind : int32_t { kVertexAttribFloat = 0, kVertexAttribNormalized = 1, kVertexAttribInteger = 2, kVertexAttribDouble = 3 };
+
 enum TextureSwizzleFunc : int32_t
 {
     kSwizzleZZZO = 0, kSwizzleRZZO, kSwizzleRGZO, kSwizzleRGBO, kSwizzleRGBA, kSwizzleBGRO, kSwizzleBGRA, kSwizzleZZZR,
@@ -87,11 +105,15 @@ public:
     const gl::FormatDesc& GetFormatDesc(gl::TexFormat format) const;
     const gl::FormatDesc& GetFormatDesc(TextureFormat format, TextureColorSpace cs) const { return GetFormatDesc(GetFormat(format, cs)); }
     static gl::TexFormat MakeSRGB(gl::TexFormat format);
+    // The format of a texture made outside the engine, from its GL internal format; every
+    // format without an entry of its own (GL_RGBA8 and GL_R8 among them) reads as RGBA8.
+    static gl::TexFormat GetFormatGLES(GLenum internalFormat);
 
     GLenum GetTextureTarget(TextureDimension dim) const;
     GLenum FramebufferTarget(int target) const { return m_FramebufferTarget[target]; }
     GLenum GetBufferTarget(gl::BufferTarget target) const { return m_BufferTarget[target]; }
     GLenum VertexType(VertexChannelFormat format) const { return m_VertexType[format]; }
+    GLenum ObjectType(gl::ObjectType type) const { return (type >= 0 && type < gl::kObjectTypeCount) ? m_ObjectType[type] : kGLInvalidEnum; }
     void GetTextureSwizzle(gl::TextureSwizzleFunc func, GLint out[4]) const;
 
     static GLenum FramebufferRead(gl::FramebufferRead read);
@@ -106,6 +128,14 @@ public:
     static GLenum Wrap(TextureWrapMode wrap);
     static GLenum Enable(gl::EnabledCap cap);
     static GLenum GetShaderStage(int stage);
+    // The stage index of a GL stage enumeration, 0xBEEFBEEF when it is none of the six.
+    static uint32_t GetShaderStageIndex(GLenum stage);
+    static GLbitfield MemoryBarrierBits(gl::MemoryBarrierType type);
+    // The packed byte of a cached vertex attribute: kind in bits 0-1, component count - 1 in
+    // bits 2-3, the channel format in bits 4-6.
+    static uint8_t VertexArrayKindBitfield(gl::VertexArrayAttribKind kind) { return uint8_t(kind & 3); }
+    static uint8_t VertexArraySizeBitfield(int size) { return uint8_t(((size - 1) & 3) << 2); }
+    static uint8_t VertexArrayTypeBitfield(VertexChannelFormat format);
     static const char* GetShaderTitle(int stage);
 
 private:
@@ -114,4 +144,17 @@ private:
     gl::FormatDesc m_Formats[gl::kTexFormatCount];
     GLenum m_VertexType[5];
     GLenum m_BufferTarget[gl::kBufferTargetAll];
+    GLenum m_ObjectType[gl::kObjectTypeCount];
 };
+
+namespace gl
+{
+// Format predicates over a device's descriptions; the one-argument forms read the device's
+// through gGL (false before it exists).
+bool IsFormatDepthStencil(const TranslateGLES& translate, TexFormat format);
+bool IsFormatIEEE754(const TranslateGLES& translate, TexFormat format);
+bool IsFormatInteger(const TranslateGLES& translate, TexFormat format);
+bool IsFormatDepthStencil(TexFormat format);
+bool IsFormatIEEE754(TexFormat format);
+bool IsFormatInteger(TexFormat format);
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/CapsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/RecordingGL.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -234,14 +237,19 @@ TEST_F(LoadTest, ExtensionSlotsAreFilledOnlyWhenTheExtensionIsReported)
     void* core = reinterpret_cast<void*>(api.glRenderbufferStorageMultisample);
     EXPECT_EQ(0u, Lookups("glRenderbufferStorageMultisampleEXT"));
     EXPECT_EQ(nullptr, api.glFramebufferTexture2DMultisample);
+    EXPECT_EQ(nullptr, api.glLabelObjectEXT);
+    EXPECT_EQ(nullptr, api.glTexPageCommitment);
 
-    rec.SetExtensions({"GL_EXT_multisampled_render_to_texture"});
+    rec.SetExtensions({"GL_EXT_multisampled_render_to_texture", "GL_EXT_debug_label", "GL_EXT_sparse_texture"});
     ApiGLES withExt;
     withExt.Load(kGfxLevelES3);
     EXPECT_NE(core, reinterpret_cast<void*>(withExt.glRenderbufferStorageMultisample));
     EXPECT_EQ(RecordingGL::Lookup("glRenderbufferStorageMultisampleEXT"),
               reinterpret_cast<void*>(withExt.glRenderbufferStorageMultisample));
     EXPECT_NE(nullptr, withExt.glFramebufferTexture2DMultisample);
+    EXPECT_EQ(RecordingGL::Lookup("glLabelObjectEXT"), reinterpret_cast<void*>(withExt.glLabelObjectEXT));
+    EXPECT_EQ(RecordingGL::Lookup("glGetObjectLabelEXT"), reinterpret_cast<void*>(withExt.glGetObjectLabelEXT));
+    EXPECT_EQ(RecordingGL::Lookup("glTexPageCommitmentEXT"), reinterpret_cast<void*>(withExt.glTexPageCommitment));
 }
 
 TEST_F(LoadTest, NoExtensionsSwitchLooksUpNoExtensionName)
@@ -420,5 +428,312 @@ TEST(TranslateGLES, FormatTables)
     EXPECT_EQ(GLenum(GL_R8), t.GetFormatDesc(kTexFormatAlpha8, kTexColorSpaceLinear).internalFormat);
     EXPECT_EQ(gl::kSwizzleZZZR, t.GetFormatDesc(kTexFormatAlpha8, kTexColorSpaceLinear).swizzle);
     GetGraphicsCaps().Reset();
+}
+
+TEST(TranslateGLES, ReverseFormatLookupOfAdoptedTextures)
+{
+    struct Case
+    {
+        GLenum internal;
+        int format;
+    };
+    const Case cases[] = {
+        {GL_ALPHA, 13}, {GL_ALPHA8_EXT, 13}, {GL_ALPHA16, 14}, {GL_RGB8, 1}, {GL_RGBA4, 17}, {GL_RGB5_A1, 16},
+        {GL_RGB10_A2, 11}, {GL_DEPTH_COMPONENT16, 29}, {GL_DEPTH_COMPONENT16_NONLINEAR_NV, 29}, {GL_DEPTH_COMPONENT24, 30},
+        {GL_DEPTH24_STENCIL8, 30}, {GL_R16_EXT, 19}, {GL_R16F, 19}, {GL_R32F, 22}, {GL_RG16F, 20}, {GL_RG32F, 23},
+        {GL_RGB32F, 24}, {GL_RGBA32F, 25}, {GL_RGBA16F, 21}, {GL_RGB565, 15}, {GL_SRGB8, 2}, {GL_SRGB_ALPHA_EXT, 4},
+        {GL_SRGB8_ALPHA8, 4}, {GL_BGRA8_EXT, 7}, {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 33},
+        {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 38}, {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 45}, {GL_ATC_RGB_AMD, 47},
+        {GL_ETC1_RGB8_OES, 49}, {GL_COMPRESSED_RGB8_ETC2, 51}, {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 53},
+        {GL_COMPRESSED_RGBA8_ETC2_EAC, 55}, {GL_COMPRESSED_SIGNED_RG11_EAC, 60}, {GL_COMPRESSED_RGBA_ASTC_4x4, 61},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12, 72},
+        // Everything else, the two most common sized formats among them, reads as RGBA8.
+        {GL_RGBA8, 3}, {GL_R8, 3}, {GL_RG8, 3}, {0x1234, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.format, static_cast<int>(TranslateGLES::GetFormatGLES(c.internal))) << std::hex << c.internal;
+}
+
+TEST(TranslateGLES, ObjectTypesBarriersStagesAndVertexBitfields)
+{
+    GetGraphicsCaps().Reset();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    TranslateGLES first;
+    first.Init(caps, kGfxLevelES3);
+    // The probe never reports the newer debug extension, so labels use the older one's names;
+    // the table is the process's first device's, whatever a later device reports.
+    caps.gles.hasDebugKHR = true;
+    TranslateGLES second;
+    second.Init(caps, kGfxLevelES3);
+    for (const TranslateGLES* t : {&first, &second})
+    {
+        EXPECT_EQ(GLenum(GL_BUFFER_OBJECT_EXT), t->ObjectType(gl::kBuffer));
+        EXPECT_EQ(GLenum(GL_PROGRAM_PIPELINE_OBJECT_EXT), t->ObjectType(gl::kProgramPipeline));
+        EXPECT_EQ(GLenum(GL_TRANSFORM_FEEDBACK), t->ObjectType(gl::kTransformFeedback));
+        EXPECT_EQ(GLenum(GL_TEXTURE), t->ObjectType(gl::kTexture));
+        EXPECT_EQ(GLenum(GL_RENDERBUFFER), t->ObjectType(gl::kRenderbuffer));
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER), t->ObjectType(gl::kFramebuffer));
+        EXPECT_EQ(kGLInvalidEnum, t->ObjectType(gl::kObjectTypeCount));
+    }
+    EXPECT_EQ(GLbitfield(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT), TranslateGLES::MemoryBarrierBits(gl::kBarrierVertexAttribArray));
+    EXPECT_EQ(GLbitfield(GL_TEXTURE_FETCH_BARRIER_BIT), TranslateGLES::MemoryBarrierBits(gl::kBarrierTextureFetch));
+    EXPECT_EQ(GLbitfield(GL_SHADER_STORAGE_BARRIER_BIT), TranslateGLES::MemoryBarrierBits(gl::kBarrierShaderStorage));
+    EXPECT_EQ(0u, TranslateGLES::MemoryBarrierBits(gl::kMemoryBarrierTypeCount));
+    EXPECT_EQ(4u, TranslateGLES::GetShaderStageIndex(GL_FRAGMENT_SHADER));
+    EXPECT_EQ(5u, TranslateGLES::GetShaderStageIndex(GL_COMPUTE_SHADER));
+    EXPECT_EQ(kGLInvalidEnum, TranslateGLES::GetShaderStageIndex(GL_TEXTURE_2D));
+    EXPECT_EQ(GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT), TranslateGLES::FramebufferMask(gl::kMaskColorDepth));
+    EXPECT_EQ(GLenum(GL_COLOR_ATTACHMENT0 + 7), TranslateGLES::FramebufferRead(gl::kReadColorLast));
+    // Kind in bits 0-1, count - 1 in bits 2-3, format in bits 4-6.
+    EXPECT_EQ(0x01 | 0x0C | 0x30, TranslateGLES::VertexArrayKindBitfield(gl::kVertexAttribNormalized) |
+                                      TranslateGLES::VertexArraySizeBitfield(4) |
+                                      TranslateGLES::VertexArrayTypeBitfield(kChannelFormatColor));
+    EXPECT_EQ(0x20, TranslateGLES::VertexArrayTypeBitfield(kChannelFormatByte));
+    EXPECT_EQ(0x40, TranslateGLES::VertexArrayTypeBitfield(kChannelFormatUInt32));
+    GetGraphicsCaps().Reset();
+}
+
+TEST_F(ApiGLESTest, FormatPredicatesReadTheDescriptions)
+{
+    const TranslateGLES& t = api.translate;
+    EXPECT_TRUE(gl::IsFormatDepthStencil(t, gl::kTexFormatDepth24Stencil8) == GetGraphicsCaps().hasStencil);
+    EXPECT_FALSE(gl::IsFormatDepthStencil(t, gl::kTexFormatDepth16));
+    EXPECT_TRUE(gl::IsFormatIEEE754(t, gl::kTexFormatRGBA16F));
+    EXPECT_TRUE(gl::IsFormatIEEE754(t, gl::kTexFormatR32F));
+    EXPECT_FALSE(gl::IsFormatIEEE754(t, gl::kTexFormatRGBA8));
+    EXPECT_TRUE(gl::IsFormatInteger(t, gl::kTexFormatRGBA32I));
+    EXPECT_FALSE(gl::IsFormatInteger(t, gl::kTexFormatRGBA32F));
+}
+
+TEST_F(ApiGLESTest, DebugLabelsGoThroughTheLabelExtensionOnlyWhenReported)
+{
+    api.DebugLabel(gl::kTexture, 5, -1, "Ignored");
+    EXPECT_EQ(0u, rec.Count("glLabelObjectEXT") + rec.Count("glObjectLabel"));
+    GetGraphicsCaps().gles.hasDebugLabel = true;
+    api.DebugLabel(gl::kTexture, 5, -1, "Albedo");
+    ASSERT_EQ(1u, rec.Count("glLabelObjectEXT"));
+    EXPECT_EQ(std::to_string(GL_TEXTURE) + " 5 0 \"Albedo\"", rec.CallsNamed("glLabelObjectEXT")[0].args);
+    char label[16];
+    GLsizei length = -1;
+    api.GetDebugLabel(gl::kTexture, 5, sizeof(label), &length, label);
+    EXPECT_STREQ("Albedo", label);
+    EXPECT_EQ(6, length);
+    // Another kind of object under the same name has its own label.
+    api.GetDebugLabel(gl::kRenderbuffer, 5, sizeof(label), &length, label);
+    EXPECT_STREQ("", label);
+    EXPECT_EQ(0, length);
+}
+
+TEST_F(ApiGLESTest, SamplerObjectsAndTextureParameters)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasAnisoFilter = true;
+    caps.maxAnisoLevel = 8;
+    caps.hasShadowSamplers = true;
+    caps.gles.hasTextureSRGBDecode = true;
+    const GLuint sampler = api.CreateSampler(kTexFilterTrilinear, kTexWrapClamp, 16);
+    EXPECT_NE(0u, sampler);
+    std::vector<std::string> params;
+    for (const auto& c : rec.CallsNamed("glSamplerParameteri"))
+        params.push_back(c.args);
+    const std::string s = std::to_string(sampler) + " ";
+    // No mipmaps on a sampler: trilinear minifies linearly; anisotropy clamped to the device's.
+    EXPECT_EQ((std::vector<std::string>{s + std::to_string(GL_TEXTURE_WRAP_S) + " " + std::to_string(GL_CLAMP_TO_EDGE),
+                                        s + std::to_string(GL_TEXTURE_WRAP_T) + " " + std::to_string(GL_CLAMP_TO_EDGE),
+                                        s + std::to_string(GL_TEXTURE_MAG_FILTER) + " " + std::to_string(GL_LINEAR),
+                                        s + std::to_string(GL_TEXTURE_MIN_FILTER) + " " + std::to_string(GL_LINEAR),
+                                        s + std::to_string(GL_TEXTURE_MAX_ANISOTROPY_EXT) + " 8"}),
+              params);
+
+    api.Invalidate();
+    rec.ClearCalls();
+    api.BindSampler(2, sampler);
+    api.BindSampler(2, sampler);
+    EXPECT_EQ(1u, rec.Count("glBindSampler"));
+    GLuint deleted = sampler;
+    api.DeleteSampler(deleted);
+    EXPECT_EQ(kGLUnknownName, deleted);
+    EXPECT_EQ(sampler, api.GetSamplerBinding(2));
+
+    rec.ClearCalls();
+    api.TextureSampler(kTexDim2D, kTexFilterTrilinear, kTexWrapRepeat, 4, -0.5f, true, 0, 1);
+    auto has = [&](GLenum pname, GLint value) {
+        for (const auto& c : rec.CallsNamed("glTexParameteri"))
+            if (c.args == std::to_string(GL_TEXTURE_2D) + " " + std::to_string(pname) + " " + std::to_string(value))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR));
+    EXPECT_TRUE(has(GL_TEXTURE_MAX_ANISOTROPY_EXT, 4));
+    EXPECT_TRUE(has(GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE));
+    EXPECT_TRUE(has(GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL));
+    EXPECT_TRUE(has(GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT));
+    // Mip bias only where the GL has it (desktop).
+    EXPECT_EQ(0u, rec.Count("glTexParameterf"));
+    rec.ClearCalls();
+    api.TextureSampler(kTexDim2D, kTexFilterNearest, kTexWrapRepeat, 0, 0.0f, false, 2, 2);
+    EXPECT_FALSE(has(GL_TEXTURE_COMPARE_MODE, GL_NONE));
+    EXPECT_FALSE(has(GL_TEXTURE_MAX_ANISOTROPY_EXT, 0));
+    EXPECT_EQ(4u, rec.Count("glTexParameteri"));
+}
+
+TEST_F(ApiGLESTest, SparseTexturesNeedWholeTilesAndCommitTheMipTail)
+{
+    rec.SetInteger(GL_VIRTUAL_PAGE_SIZE_X_EXT, 128);
+    rec.SetInteger(GL_VIRTUAL_PAGE_SIZE_Y_EXT, 64);
+    int tw = 0, th = 0, levels = 0;
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(api.CreateSparseTexture(1, kTexDim2D, gl::kTexFormatRGBA8, 8, 200, 128, 1, tw, th, levels));
+        ASSERT_EQ(1u, capture.Entries().size());
+        EXPECT_NE(std::string::npos, capture.Entries()[0].text.find(
+                                         "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format "
+                                         "is 128x64; trying to create texture of size 200x128"));
+    }
+    EXPECT_EQ(0u, rec.Count("glTexStorage2D"));
+    rec.SetTexParameter(GL_NUM_SPARSE_LEVELS_EXT, 3);
+    EXPECT_TRUE(api.CreateSparseTexture(1, kTexDim2D, gl::kTexFormatRGBA8, 8, 1024, 512, 1, tw, th, levels));
+    EXPECT_EQ(128, tw);
+    EXPECT_EQ(64, th);
+    EXPECT_EQ(3, levels);
+    ASSERT_EQ(1u, rec.Count("glTexPageCommitmentARB"));
+    // The tail starts at level 3: 1024 >> 3 by 512 >> 3, committed.
+    EXPECT_EQ(std::to_string(GL_TEXTURE_2D) + " 3 0 0 0 128 64 1 1", rec.CallsNamed("glTexPageCommitmentARB")[0].args);
+    api.CommitSparseTexturePages(1, kTexDim2D, 1, 128, 64, 128, 64, 1, false);
+    EXPECT_EQ(std::to_string(GL_TEXTURE_2D) + " 1 128 64 0 128 64 1 0", rec.CallsNamed("glTexPageCommitmentARB")[1].args);
+}
+
+TEST_F(ApiGLESTest, ElementArrayWorkaroundRebindsTheArrayBuffer)
+{
+    GetGraphicsCaps().gles.hasBuggyBindElementArrayBuffer = true;
+    BuggyBindElementArrayBufferWorkaround::Install(api);
+    BuggyBindElementArrayBufferWorkaround::Install(api);  // a second device keeps the driver's function
+    ASSERT_TRUE(BuggyBindElementArrayBufferWorkaround::IsInstalled());
+    api.Invalidate();
+    rec.ClearCalls();
+    api.BindMemoryBuffer(4, gl::kArrayBuffer);
+    api.BindElementArrayBuffer(9);
+    std::vector<std::string> binds;
+    for (const auto& c : rec.CallsNamed("glBindBuffer"))
+        binds.push_back(c.args);
+    const std::string array = std::to_string(GL_ARRAY_BUFFER), elements = std::to_string(GL_ELEMENT_ARRAY_BUFFER);
+    // Uploads go to the copy-write target here, so the array binding is the one the vertex code made.
+    EXPECT_EQ((std::vector<std::string>{std::to_string(GL_COPY_WRITE_BUFFER) + " 4", elements + " 9", array + " 0"}), binds);
+    rec.ClearCalls();
+    api.EnableVertexArrayAttrib(0, 6, gl::kVertexAttribFloat, 3, kChannelFormatFloat, 12, nullptr);
+    api.BindElementArrayBuffer(10);
+    binds.clear();
+    for (const auto& c : rec.CallsNamed("glBindBuffer"))
+        binds.push_back(c.args);
+    EXPECT_EQ((std::vector<std::string>{array + " 6", elements + " 10", array + " 6"}), binds);
+    // Invalidate forgets the remembered buffer.
+    api.Invalidate();
+    rec.ClearCalls();
+    api.BindElementArrayBuffer(11);
+    EXPECT_EQ(array + " 0", rec.CallsNamed("glBindBuffer").back().args);
+    BuggyBindElementArrayBufferWorkaround::Uninstall();
+}
+
+TEST_F(ApiGLESTest, VertexAttributeRecordsSkipRepeatsButNotStaleNames)
+{
+    api.Invalidate();
+    rec.ClearCalls();
+    const void* at12 = reinterpret_cast<const void*>(12);
+    api.EnableVertexArrayAttrib(1, 5, gl::kVertexAttribNormalized, 4, kChannelFormatColor, 16, at12);
+    api.EnableVertexArrayAttrib(1, 5, gl::kVertexAttribNormalized, 4, kChannelFormatColor, 16, at12);
+    EXPECT_EQ(1u, rec.Count("glVertexAttribPointer"));
+    EXPECT_EQ(1u, rec.Count("glEnableVertexAttribArray"));
+    EXPECT_EQ("1 4 " + std::to_string(GL_UNSIGNED_BYTE) + " 1 16 ptr", rec.CallsNamed("glVertexAttribPointer")[0].args);
+    // Any field of the record differing reaches GL.
+    api.EnableVertexArrayAttrib(1, 5, gl::kVertexAttribNormalized, 3, kChannelFormatColor, 16, at12);
+    api.EnableVertexArrayAttrib(1, 5, gl::kVertexAttribInteger, 3, kChannelFormatUInt32, 16, at12);
+    EXPECT_EQ(2u, rec.Count("glVertexAttribPointer"));
+    EXPECT_EQ(1u, rec.Count("glVertexAttribIPointer"));
+    // A deleted buffer's name may come back from GL: the record naming it is forgotten.
+    GLuint five = 5;
+    api.DeleteBuffer(five);
+    api.EnableVertexArrayAttrib(1, 5, gl::kVertexAttribInteger, 3, kChannelFormatUInt32, 16, at12);
+    EXPECT_EQ(2u, rec.Count("glVertexAttribIPointer"));
+    // After Invalidate every request reaches GL, even one equal to a zeroed record.
+    api.EnableVertexArrayAttrib(2, 0, gl::kVertexAttribFloat, 1, kChannelFormatFloat, 0, nullptr);
+    api.Invalidate();
+    rec.ClearCalls();
+    api.EnableVertexArrayAttrib(2, 0, gl::kVertexAttribFloat, 1, kChannelFormatFloat, 0, nullptr);
+    EXPECT_EQ(1u, rec.Count("glVertexAttribPointer"));
+    // Double attributes have no ES entry point: enabled, never pointed.
+    api.EnableVertexArrayAttrib(3, 7, gl::kVertexAttribDouble, 2, kChannelFormatFloat, 16, nullptr);
+    EXPECT_EQ(1u, rec.Count("glVertexAttribPointer"));
+    EXPECT_EQ(0u, rec.Count("glVertexAttribIPointer"));
+}
+
+TEST_F(ApiGLESTest, PolygonModePatchesIndirectDrawsAndCapture)
+{
+    api.SetPolygonMode(true);
+    EXPECT_EQ(0u, rec.Count("glPolygonMode"));  // ES: no polygon modes
+    GetGraphicsCaps().gles.hasPolygonMode = true;
+    api.Invalidate();
+    EXPECT_EQ("1032 " + std::to_string(GL_FILL), rec.CallsNamed("glPolygonMode").back().args);
+    rec.ClearCalls();
+    api.SetPolygonMode(true);
+    api.SetPolygonMode(true);
+    EXPECT_EQ(1u, rec.Count("glPolygonMode"));
+    EXPECT_TRUE(api.IsEnabled(gl::kPolygonOffsetLine));
+    api.SetPatchVertices(3);
+    api.SetPatchVertices(3);
+    EXPECT_EQ(1u, rec.Count("glPatchParameteri"));
+    api.Invalidate();
+    rec.ClearCalls();
+    api.SetPatchVertices(3);
+    EXPECT_EQ(1u, rec.Count("glPatchParameteri"));
+
+    api.BindDrawIndirectBuffer(4);
+    api.BindDrawIndirectBuffer(4);
+    EXPECT_EQ(1u, rec.Count("glBindBuffer"));
+    api.DrawIndirect(kPrimitiveTriangles, 32);
+    EXPECT_EQ(std::to_string(GL_TRIANGLES) + " ptr", rec.CallsNamed("glDrawArraysIndirect")[0].args);
+    rec.ClearCalls();
+    api.DrawCapture(kPrimitivePoints, 6);
+    EXPECT_EQ((std::vector<std::string>{"glBeginTransformFeedback", "glDrawArrays", "glEndTransformFeedback"}), rec.GLCallNames());
+    rec.ClearCalls();
+    api.BindShaderStorageBuffer(23, 8);
+    api.BindShaderStorageBuffer(23, 8);
+    api.BindShaderStorageBuffer(24, 8);  // outside the shadow: refused
+    api.BindAtomicCounterBuffer(7, 8);
+    api.BindTransformFeedbackBuffer(3, 8);
+    EXPECT_EQ(3u, rec.Count("glBindBufferBase"));
+    GLuint eight = 8;
+    api.DeleteBuffer(eight);
+    EXPECT_EQ(6u, rec.Count("glBindBufferBase"));
+}
+
+TEST_F(ApiGLESTest, DebugOutputInstallsItsCallbackAndPrintsDriverMessages)
+{
+    api.debug.Log("ignored");
+    EXPECT_EQ(0u, rec.Count("glDebugMessageInsert"));
+    GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    g.hasDebugOutput = true;
+    g.hasDebugKHR = true;
+    const_cast<DebugGLES&>(api.debug).Init(api);
+    EXPECT_TRUE(api.IsEnabled(gl::kDebugOutput));
+    EXPECT_TRUE(api.IsEnabled(gl::kDebugOutputSynchronous));
+    EXPECT_EQ(1u, rec.Count("glDebugMessageCallback"));
+    // Everything on, low "other" messages off, then the three notification kinds off.
+    EXPECT_EQ(5u, rec.Count("glDebugMessageControl"));
+    api.debug.Log("OPENGL LOG: hello\n");
+    ASSERT_EQ(1u, rec.Count("glDebugMessageInsert"));
+    EXPECT_EQ(std::to_string(GL_DEBUG_SOURCE_APPLICATION) + " " + std::to_string(GL_DEBUG_TYPE_OTHER) + " 0 " +
+                  std::to_string(GL_DEBUG_SEVERITY_NOTIFICATION) + " -1 \"OPENGL LOG: hello\n\"",
+              rec.CallsNamed("glDebugMessageInsert")[0].args);
+
+    ScopedLogCapture capture;
+    gles::DebugKHRDefaultCallback(GL_DEBUG_SOURCE_SHADER_COMPILER, GL_DEBUG_TYPE_PERFORMANCE, 7, GL_DEBUG_SEVERITY_MEDIUM, -1,
+                                  "slow path", &api.debug.GetCallSite());
+    DebugGLES::CallSite clear{"glClear", "Device.cpp", 42};
+    gles::DebugKHRDefaultCallback(0x1234, GL_DEBUG_TYPE_ERROR, 131222, GL_DEBUG_SEVERITY_HIGH, -1, "kept", &clear);
+    g.isTegraGpu = true;
+    gles::DebugKHRDefaultCallback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_PERFORMANCE, 131222, GL_DEBUG_SEVERITY_LOW, -1, "dropped", &clear);
+    ASSERT_EQ(2u, capture.Lines().size());
+    EXPECT_EQ("OPENGL DEBUG: Shader Compiler: performance(medium) 7: slow path (:0, )\n", capture.Lines()[0]);
+    EXPECT_EQ("OPENGL DEBUG: (null): error(high) 131222: kept (Device.cpp:42, glClear)\n", capture.Lines()[1]);
 }
 }

@@ -435,6 +435,92 @@ TEST_F(FramebufferRecordingTest, DestroyingThePendingTargetWarnsOnceAndFallsBack
     EXPECT_EQ(device->GetBackBufferColorSurface()->width, fb().GetPendingViewport().width);
 }
 
+TEST_F(FramebufferRecordingTest, EachContextKeepsItsOwnFramebuffersAndDropsOnesOfDestroyedSurfacesWhenCurrent)
+{
+    GfxContextGLES& contexts = device->GetContexts();
+    ASSERT_EQ(1u, contexts.GetInstanceCount());
+    GfxFramebufferGLES* master = &fb();
+    RenderSurfaceHandle c = Color(32, 32);
+    const GLuint inMaster = master->GetFramebufferName(Setup(c));
+    const size_t masterCached = master->GetCacheSize();
+
+    // A second native context gets its own objects; the same surfaces get a framebuffer of its own.
+    void* const other = reinterpret_cast<void*>(uintptr_t(0x5000));
+    GetGraphicsCaps().gles.hasVertexArrayObject = true;
+    rec.ClearCalls();
+    device->SetActiveContext(other);
+    EXPECT_EQ(2u, contexts.GetInstanceCount());
+    EXPECT_EQ(other, contexts.GetCurrentKey());
+    ASSERT_NE(master, &fb());
+    EXPECT_EQ(1u, rec.Count("glGenVertexArrays"));  // its default vertex array
+    const GLuint inOther = fb().GetFramebufferName(Setup(c));
+    EXPECT_NE(inMaster, inOther);
+    // Switching to the current key still resets the GL state cache.
+    rec.ClearCalls();
+    device->SetActiveContext(other);
+    EXPECT_EQ(2u, contexts.GetInstanceCount());
+    EXPECT_LT(0u, rec.Count("glUseProgram"));
+
+    // Destroyed while the other context is current: its framebuffer goes now, the master's
+    // when the master is current again (never while another context is).
+    rec.ClearCalls();
+    device->DestroyRenderSurface(surfaces.back());
+    surfaces.pop_back();
+    EXPECT_EQ(1u, rec.Count("glDeleteFramebuffers"));
+    EXPECT_EQ(masterCached, master->GetCacheSize());
+    rec.ClearCalls();
+    device->SetActiveContext(GfxContextGLES::kMasterContextKey);
+    EXPECT_EQ(master, &fb());
+    EXPECT_EQ(masterCached - 1, master->GetCacheSize());
+    ASSERT_EQ(1u, rec.Count("glDeleteFramebuffers"));
+    // Null names the device's own context too.
+    device->SetActiveContext(nullptr);
+    EXPECT_EQ(master, &fb());
+    EXPECT_EQ(2u, contexts.GetInstanceCount());
+}
+
+TEST_F(FramebufferRecordingTest, DebugNamesLabelObjectsAndAFramebufferWhoseAttachmentsAgree)
+{
+    // The label extension (the KHR debug entry points are ApiGLES's tests'), loaded as a
+    // context reporting it loads it.
+    rec.SetExtensions({"GL_EXT_debug_label"});
+    device->GetApi().Load(kGfxLevelES3);
+    GetGraphicsCaps().gles.hasDebugLabel = true;
+    GetGraphicsCaps().gles.hasDebugKHR = false;
+    RenderSurfaceHandle c = Color(16, 16), d = Depth(16, 16);
+    device->SetRenderSurfaceName(c.object, "Shadow RT");
+    device->SetRenderSurfaceName(d.object, "Shadow RT");
+    ASSERT_EQ(2u, rec.Count("glLabelObjectEXT"));
+    EXPECT_EQ(std::to_string(GL_TEXTURE), rec.CallsNamed("glLabelObjectEXT")[0].args.substr(0, 4));
+    EXPECT_EQ(std::to_string(GL_RENDERBUFFER), rec.CallsNamed("glLabelObjectEXT")[1].args.substr(0, 5));
+    rec.ClearCalls();
+    const GLuint both = fb().GetFramebufferName(Setup(c, d));
+    ASSERT_EQ(1u, rec.Count("glLabelObjectEXT"));
+    EXPECT_EQ(std::to_string(GL_FRAMEBUFFER) + " " + std::to_string(both) + " 9 \"Shadow RT\"",
+              rec.CallsNamed("glLabelObjectEXT")[0].args);
+    // A colour labelled otherwise: the framebuffer stays unnamed.
+    RenderSurfaceHandle other = Color(16, 16);
+    device->SetRenderSurfaceName(other.object, "Other");
+    rec.ClearCalls();
+    fb().GetFramebufferName(Setup(other, d));
+    EXPECT_EQ(0u, rec.Count("glLabelObjectEXT"));
+
+    GfxBuffer* buffer = device->CreateVertexBuffer();
+    const float data[4] = {};
+    device->UpdateBuffer(buffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(data), data, 0);
+    rec.ClearCalls();
+    device->SetBufferName(buffer, "Mesh");
+    ASSERT_EQ(1u, rec.Count("glLabelObjectEXT"));
+    EXPECT_EQ(0u, rec.CallsNamed("glLabelObjectEXT")[0].args.rfind(std::to_string(GL_BUFFER_OBJECT_EXT) + " ", 0));
+    device->DeleteBuffer(buffer);
+    // Without the extension nothing is labelled.
+    GetGraphicsCaps().gles.hasDebugLabel = false;
+    rec.ClearCalls();
+    device->SetRenderSurfaceName(c.object, "Again");
+    device->SetTextureName(c->textureID, "Again");
+    EXPECT_EQ(0u, rec.Count("glLabelObjectEXT"));
+}
+
 TEST_F(FramebufferRecordingTest, InvalidationOfTheWindowSystemFramebufferNamesBuffers)
 {
     ApiGLES& api = device->GetApi();
