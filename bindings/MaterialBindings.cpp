@@ -212,7 +212,7 @@ ScriptingObject* Material_CUSTOM_GetTexture(ScriptMaterial self, int nameID)
 void Material_CUSTOM_Internal_GetTextureScaleAndOffset(ScriptMaterial self, ICallString name, Vector4f* scaleAndOffset)
 {
     if (Material* material = self.GetReference())
-        *scaleAndOffset = material->GetTextureScaleAndOffset(ScriptPropertyName(name));
+        *scaleAndOffset = material->GetTextureScaleAndOffset(ScriptingStringToProperty(name));
 }
 
 // Each writes one half and keeps the other.
@@ -221,7 +221,9 @@ void Material_CUSTOM_INTERNAL_CALL_SetTextureOffset(ScriptMaterial self, ICallSt
     Material* material = self.GetReference();
     if (material == nullptr)
         return;
-    const DuvoraDod::FastPropertyName property = ScriptPropertyName(name);
+    const DuvoraDod::FastPropertyName property = ScriptingStringToProperty(name);
+    if (!property.IsValid())
+        return;  // a null name names no property
     const Vector4f current = material->GetTextureScaleAndOffset(property);
     material->SetTextureScaleAndOffset(property, Vector2f(current.x, current.y), *offset);
 }
@@ -231,7 +233,9 @@ void Material_CUSTOM_INTERNAL_CALL_SetTextureScale(ScriptMaterial self, ICallStr
     Material* material = self.GetReference();
     if (material == nullptr)
         return;
-    const DuvoraDod::FastPropertyName property = ScriptPropertyName(name);
+    const DuvoraDod::FastPropertyName property = ScriptingStringToProperty(name);
+    if (!property.IsValid())
+        return;  // a null name names no property
     const Vector4f current = material->GetTextureScaleAndOffset(property);
     material->SetTextureScaleAndOffset(property, *scale, Vector2f(current.z, current.w));
 }

@@ -31,10 +31,11 @@ DuvoraDod::FastPropertyName ScriptPropertyName(int nameID)
     return DuvoraDod::FastPropertyName(nameID);
 }
 
-DuvoraDod::FastPropertyName ScriptPropertyName(ICallString name)
+DuvoraDod::FastPropertyName ScriptingStringToProperty(ICallString name)
 {
     DuvoraDod::FastPropertyName property;
-    property.Init(name.AsUTF8().c_str());
+    if (!name.IsNull())
+        property.Init(name.AsUTF8().c_str());
     return property;
 }
 
@@ -65,9 +66,7 @@ ScriptingObject* Shader_CUSTOM_FindBuiltin(ICallString name)
 // Null names give -1; the empty name is an ordinary name.
 int Shader_CUSTOM_PropertyToID(ICallString name)
 {
-    if (name.IsNull())
-        return -1;
-    return ScriptPropertyName(name).index;
+    return ScriptingStringToProperty(name).index;
 }
 
 // ---- global keywords and values -------------------------------------------------------------
