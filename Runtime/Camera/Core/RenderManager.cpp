@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/GrabPass.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/RenderTargetHooks.h"
 
@@ -62,6 +63,7 @@ void RenderManager::InitializeClass()
         return;
     gRenderManager = new RenderManager();
     SetRenderTargetHooks(&kRenderTargetHooks);
+    DuvoraDod::InstallGrabPasses(true);
     InstallRenderManagerPlayerHooks(true);
 }
 
@@ -70,6 +72,7 @@ void RenderManager::CleanupClass()
     if (gRenderManager == nullptr)
         return;
     InstallRenderManagerPlayerHooks(false);
+    DuvoraDod::InstallGrabPasses(false);
     SetRenderTargetHooks(nullptr);
     delete gRenderManager;
     gRenderManager = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 
 RenderLoop::RenderLoop(Camera& owner)
 {
@@ -71,4 +72,5 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
             GetRenderBufferManager().ReleaseTempBuffer(slot);
         slot = nullptr;
     }
+    DuvoraDod::ClearGrabPassFrameState();
 }

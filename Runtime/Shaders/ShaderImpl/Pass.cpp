@@ -84,12 +84,39 @@ bool Pass::IsPassSupported() const
     return m_State.IsShaderStateSupported();
 }
 
-const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const void* shader, int)
+namespace
+{
+GrabPassHooks gGrabPassHooks;
+}
+
+void SetGrabPassHooks(const GrabPassHooks* hooks)
+{
+    gGrabPassHooks = hooks != nullptr ? *hooks : GrabPassHooks();
+}
+
+const GrabPassHooks& GetGrabPassHooks()
+{
+    return gGrabPassHooks;
+}
+
+void ClearGrabPassFrameState()
+{
+    if (gGrabPassHooks.clearFrameState != nullptr)
+        gGrabPassHooks.clearFrameState(true);
+}
+
+void Pass::DidClearAllTempRenderTextures()
+{
+    if (gGrabPassHooks.clearFrameState != nullptr)
+        gGrabPassHooks.clearFrameState(false);
+}
+
+const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, ShaderPassContext& context, const void* shader, int)
 {
     if (m_Type == kPassNormal)
         return m_State.ApplyShaderState(stateKey, material, context, shader);
-    // Grab passes need the current camera and the render buffer manager, which this module does
-    // not reach: without a camera a grab pass sets nothing.
+    if (m_Type == kPassGrab && gGrabPassHooks.apply != nullptr)
+        gGrabPassHooks.apply(m_GrabTextureName, context);
     return nullptr;
 }
 uint32_t Pass::ComputePassValuesHash(const ShaderKeywordSet& keywords, const ShaderPropertySheet* material, const ShaderPropertySheet* global)

@@ -18,6 +18,25 @@ enum ShaderPassType
 };
 extern const char* const kPassLightModeTypeNames[kPassTypeCount];
 
+// Grab passes copy the current target into temporary render textures. The copying needs the
+// render manager's current camera and the texture pool, which stand above this module: the
+// camera module installs these hooks when the render manager starts. Without them a grab pass
+// sets nothing. Main thread.
+struct GrabPassHooks
+{
+    // Grabs (or reuses this frame's named copy) and publishes the texture in the context under
+    // `grabName`, or "_GrabTexture" when the name is -1.
+    void (*apply)(FastPropertyName grabName, ShaderPassContext& context) = nullptr;
+    // Forgets the frame's grab textures; `release` gives them back to the texture pool first.
+    void (*clearFrameState)(bool release) = nullptr;
+};
+// Replaces the hooks (null restores the empty set).
+void SetGrabPassHooks(const GrabPassHooks* hooks);
+const GrabPassHooks& GetGrabPassHooks();
+// Releases every grab texture of the frame to the texture pool and forgets them; the render
+// loop calls it when it ends.
+void ClearGrabPassFrameState();
+
 // The sorted ids of the properties a pass reads.
 class PassPropertyNames : public PropertyNamesSet
 {
@@ -43,8 +62,12 @@ public:
 
     void SetupPassOptions();
     bool IsPassSupported() const;
-    // Normal passes: the chosen vertex sub-program's channel assignments; others: null.
-    const ChannelAssigns* ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const void* shader, int subShaderIndex);
+    // Normal passes: the chosen vertex sub-program's channel assignments; others: null. A grab
+    // pass publishes its texture in the context's global sheet.
+    const ChannelAssigns* ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, ShaderPassContext& context, const void* shader, int subShaderIndex);
+    // Forgets the frame's grab textures without releasing them: every temporary render texture
+    // has been destroyed already.
+    static void DidClearAllTempRenderTextures();
 
     // What this pass would hand the device for these keywords and sheets: its identity, the
     // keywords and every chosen variant's parameter values. Compared within one run only (the
