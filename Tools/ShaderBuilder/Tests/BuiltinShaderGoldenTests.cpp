@@ -4,6 +4,10 @@
 // them and parsed for the OpenGL ES 3 device.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +24,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -364,5 +369,61 @@ TEST_F(BuiltinShaderGoldenTest, StandardUnderOneDirectionalLight)
     // front faces wind the other way round: the quad is given mirrored.
     DrawQuad(shader, *sheet, 0.8f, -0.8f, -0.8f, 0.8f);
     EXPECT_EQ("", EndFrameAndCompare("standard"));
+}
+
+// A text-form shader with one "gles3 " program of two keyword variants, each a solid colour,
+// built as the data builder builds shaders. The global keywords pick the variant: two quads drawn
+// under two keyword states come out in the two colours.
+TEST_F(BuiltinShaderGoldenTest, TextFormShaderDrawsTheVariantTheGlobalKeywordsSelect)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("two-variants-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/shaders.json")
+        << R"({"shaders": [{"text": "TwoVariants.shader", "passes": [{"glsl": "TwoVariants.glsl", "keywords": [["VARIANT_RED"], ["VARIANT_GREEN"]]}]}]})";
+    std::ofstream(folder + "/TwoVariants.shader")
+        << "Shader \"Test/TwoVariants\" {\n SubShader {\n  Pass {\n   Cull Off ZTest Always ZWrite Off\n   @PROGRAMS@\n  }\n }\n Fallback Off\n}\n";
+    std::ofstream(folder + "/TwoVariants.glsl") << "#version 300 es\n"
+                                                  "#ifdef VERTEX\n"
+                                                  "in vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                                  "#endif\n"
+                                                  "#ifdef FRAGMENT\n"
+                                                  "precision mediump float;\nout vec4 fragColor;\n"
+                                                  "void main() {\n"
+                                                  "#ifdef VARIANT_RED\n  fragColor = vec4(0.9, 0.1, 0.1, 1.0);\n#endif\n"
+                                                  "#ifdef VARIANT_GREEN\n  fragColor = vec4(0.1, 0.8, 0.2, 1.0);\n#endif\n"
+                                                  "}\n"
+                                                  "#endif\n";
+    std::vector<ShaderSource> sources;
+    std::vector<BuiltShader> built;
+    std::string error;
+    {
+        ScopedLogCapture log;
+        ASSERT_TRUE(LoadShaderSources(folder, sources, error)) << error;
+        ASSERT_TRUE(BuildShaders(folder, sources, ShaderBuildOptions(), built, error)) << error;
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(1u, built.size());
+        EXPECT_EQ(4, built[0].recordCount);  // two vertex records and their two empty fragment records
+        ASSERT_TRUE(built[0].shader->PrepareParseOfBuildBlock());
+        ParseShaderIfNeeded(built[0].shader);
+        EXPECT_EQ(std::string::npos, log.Text().find("WARNING: Shader")) << log.Text();
+    }
+    Shader& shader = *built[0].shader;
+    ASSERT_TRUE(shader.IsSupported());
+    auto sheet = Sheet(shader);
+    const int red = keywords::Create("VARIANT_RED"), green = keywords::Create("VARIANT_GREEN");
+    ShaderKeywordSet& global = g_SharedPassContext->keywords;
+    const ShaderKeywordSet saved = global;
+    BeginFrame();
+    global.Enable(red);
+    global.Disable(green);
+    DrawQuad(shader, *sheet, -0.8f, -0.5f, -0.1f, 0.5f);
+    global.Disable(red);
+    global.Enable(green);
+    DrawQuad(shader, *sheet, 0.1f, -0.5f, 0.8f, 0.5f);
+    global = saved;
+    EXPECT_EQ("", EndFrameAndCompare("text_form_two_variants"));
+    sheet.reset();
+    DestroySingleObject(&shader);
 }
 } // namespace
