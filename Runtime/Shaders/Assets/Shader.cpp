@@ -219,9 +219,31 @@ void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
     ParseAndPostLoad();
 }
 
+namespace
+{
+Shader::ResetMaterialsCachedPassesFunc s_ResetMaterialsCachedPasses = nullptr;
+
+void ResetMaterialsCachedPasses()
+{
+    if (s_ResetMaterialsCachedPasses != nullptr)
+        s_ResetMaterialsCachedPasses();
+}
+}
+
+void Shader::SetResetMaterialsCachedPasses(ResetMaterialsCachedPassesFunc reset)
+{
+    s_ResetMaterialsCachedPasses = reset;
+}
+
+Shader::ResetMaterialsCachedPassesFunc Shader::GetResetMaterialsCachedPasses()
+{
+    return s_ResetMaterialsCachedPasses;
+}
+
 bool Shader::SetScript(const ScriptString& text, bool)
 {
-    // Materials choose their passes again once they exist (they cache the shader's passes).
+    // Materials cache the passes of the old text.
+    ResetMaterialsCachedPasses();
     SetScriptDontDirty(text);
     m_NeedsParse = true;
     m_ShadowCasterPass = nullptr;
@@ -528,6 +550,8 @@ void Shader::HandleShadersWithErrors()
         shader->m_ShadowCasterPassIndex = 0;
     }
     errors.clear_keep_memory();
+    // Passes materials cached may be gone: every material chooses again.
+    ResetMaterialsCachedPasses();
 }
 
 IMPLEMENT_CLASS(Shader)

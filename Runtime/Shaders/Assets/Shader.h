@@ -111,6 +111,13 @@ public:
     // Empties both lists (the module's static clean-up).
     static void ClearErrorLists();
 
+    // Materials keep the passes they chose from their shader; a new text or a shader losing
+    // subshaders makes every material choose again. The material module (above this one)
+    // installs its reset here when its class initialises; null while it is not there.
+    typedef void (*ResetMaterialsCachedPassesFunc)();
+    static void SetResetMaterialsCachedPasses(ResetMaterialsCachedPassesFunc reset);
+    static ResetMaterialsCachedPassesFunc GetResetMaterialsCachedPasses();
+
     // The shaders this one names (fallback, UsePass, Dependency); complete when baked.
     std::vector<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }

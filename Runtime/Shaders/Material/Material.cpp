@@ -103,6 +103,7 @@ void Material::InitializeClass()
     if (s_AllCachedMaterials == nullptr)
         s_AllCachedMaterials = DERUD_NEW(List<ListNode<Material>>, kMemMaterial)();
     SetGarbageCollectorMarkFunction(CLASS_Material, &MarkMaterial);
+    Shader::SetResetMaterialsCachedPasses(&Material::ResetAllMaterialsCachedPasses);
 }
 
 void Material::MarkDependencies(GarbageCollectorThreadState& thread) const
@@ -115,6 +116,7 @@ void Material::MarkDependencies(GarbageCollectorThreadState& thread) const
 void Material::CleanupClass()
 {
     SetGarbageCollectorMarkFunction(CLASS_Material, nullptr);
+    Shader::SetResetMaterialsCachedPasses(nullptr);
     ForgetDefaultMaterials();
     if (s_AllCachedMaterials != nullptr)
     {

@@ -377,8 +377,16 @@ TEST_F(ShaderAssetTest, WithoutAnErrorShaderFailedShadersStayWithoutARuntimeForm
     EXPECT_EQ(nullptr, shader->GetShaderLabShader());
 }
 
+int s_MaterialResets = 0;
+void CountMaterialReset() { ++s_MaterialResets; }
+
 TEST_F(ShaderAssetTest, DrawingErrorsMoveAShaderToTheDefaultFormOnce)
 {
+    // Materials choose their passes again after a new text and after errors were handled, once
+    // per call; with nothing to handle they keep them.
+    const Shader::ResetMaterialsCachedPassesFunc savedReset = Shader::GetResetMaterialsCachedPasses();
+    Shader::SetResetMaterialsCachedPasses(&CountMaterialReset);
+    s_MaterialResets = 0;
     // A grab pass runs only where render textures do: supported while parsing, then the device
     // "loses" them, as a draw that fails would find.
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -389,6 +397,9 @@ TEST_F(ShaderAssetTest, DrawingErrorsMoveAShaderToTheDefaultFormOnce)
     Shader* shader = MakeShader("Shader \"Test/Errors\" { SubShader { GrabPass { } } }");
     ASSERT_TRUE(shader->IsSupported());
     ASSERT_NE(nullptr, shader->GetShaderLabShader());
+    EXPECT_EQ(1, s_MaterialResets);
+    Shader::HandleShadersWithErrors();
+    EXPECT_EQ(1, s_MaterialResets);
     caps.hasRenderToTexture = false;
     // The unsupported-state list empties the shader and moves it, within the same call, to the
     // error list; a shader named twice is handled once.
@@ -397,7 +408,10 @@ TEST_F(ShaderAssetTest, DrawingErrorsMoveAShaderToTheDefaultFormOnce)
     Shader::HandleShadersWithErrors();
     EXPECT_EQ(Shader::GetDefaultDuvoraDodShader(), shader->GetShaderLabShader());
     EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(2, s_MaterialResets);
     Shader::HandleShadersWithErrors(); // nothing left to do
+    EXPECT_EQ(2, s_MaterialResets);
+    Shader::SetResetMaterialsCachedPasses(savedReset);
     caps.hasRenderToTexture = savedRT;
     caps.npotRT = savedNpot;
 }

@@ -322,6 +322,8 @@ TEST_F(MaterialTest, TheDefaultMaterialHasNoShaderAndTheEngineHideFlags)
 
 TEST_F(MaterialTest, ResettingCachedPassesOfNoMaterialDoesNothing)
 {
+    // Shaders reach the reset through the hook the class installs.
+    EXPECT_EQ(&Material::ResetAllMaterialsCachedPasses, Shader::GetResetMaterialsCachedPasses());
     Material::ResetAllMaterialsCachedPasses();
     Material* material = MakeMaterial(*MakeShader(LitShaderText()));
     material->InvalidateDisplayLists();
