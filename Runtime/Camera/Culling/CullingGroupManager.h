@@ -52,9 +52,9 @@ private:
     dynamic_array<CullingGroup*> m_CullingGroups;
 };
 
-// Deletes a group, or marks it when its own events are being sent (a script disposing it in
-// its callback): then it is deleted when that dispatch ends, after both notification passes.
-// Main thread.
+// Deletes a group made with DERUD_NEW(..., kMemCulling), or marks it when its own events are
+// being sent (a script disposing it in its callback): then it is deleted when that dispatch
+// ends, after both notification passes. Main thread.
 void DestroyCullingGroup(CullingGroup* group);
 
 // Schedules the jobs of `groups` for one camera: every group's spheres, about

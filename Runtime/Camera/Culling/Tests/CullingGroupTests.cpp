@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
@@ -408,7 +409,7 @@ TEST_F(CullingGroupTest, SphereCountsAndEraseSwapBack)
 TEST_F(CullingGroupTest, DisposingAGroupInItsOwnCallbackWaitsForTheEndOfItsDispatch)
 {
     bool deleted = false;
-    RecordingGroup* group = new RecordingGroup(&deleted);
+    RecordingGroup* group = DERUD_NEW(RecordingGroup, kMemCulling)(&deleted);
     RecordingGroup after;
     Vector4f spheres[2] = {Vector4f(0, 0, 0, 1), Vector4f(90, 0, 0, 1)};
     group->SetBoundingSphereMemory(spheres, 2);
@@ -431,7 +432,7 @@ TEST_F(CullingGroupTest, DisposingAGroupInItsOwnCallbackWaitsForTheEndOfItsDispa
 TEST_F(CullingGroupTest, DisposingAnotherGroupOrOneselfLaterLeavesEveryOtherGroupServed)
 {
     bool firstDeleted = false;
-    RecordingGroup* first = new RecordingGroup(&firstDeleted);
+    RecordingGroup* first = DERUD_NEW(RecordingGroup, kMemCulling)(&firstDeleted);
     RecordingGroup second;
     RecordingGroup third;
     Vector4f spheres[1] = {Vector4f(0, 0, 0, 1)};
@@ -451,7 +452,7 @@ TEST_F(CullingGroupTest, DisposingAnotherGroupOrOneselfLaterLeavesEveryOtherGrou
     EXPECT_EQ(2u, third.batches.size());
     // Outside a dispatch the deletion is immediate.
     bool deleted = false;
-    DestroyCullingGroup(new RecordingGroup(&deleted));
+    DestroyCullingGroup(DERUD_NEW(RecordingGroup, kMemCulling)(&deleted));
     EXPECT_TRUE(deleted);
 }
 
