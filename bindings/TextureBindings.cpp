@@ -9,9 +9,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/ImageLoading.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -402,33 +402,19 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(ScriptTexture2D self, const Rectf
 
 // ---- Texture2D: image files and raw data -----------------------------------------------------
 
-// Decodes first and touches the texture only when the data decoded: corrupt, truncated or
-// oversized data answers false and leaves the texture as it was.
+// Undecodable bytes leave the 8 x 8 placeholder and still answer true; false only when the
+// texture ends in a DXT format, which has no compressor.
 bool Texture2D_CUSTOM_LoadImage(ScriptTexture2D self, ScriptingArray* data, unsigned char markNonReadable)
 {
     Texture2D* texture = self.GetReference();
     if (texture == nullptr)
         return false;
     const uintptr_t length = data != nullptr ? scripting_array_length(data) : 0;
-    if (length == 0)
-        return false;
-    Image decoded;
-    if (!DecodeImageFile(Elements<uint8_t>(data, length), length, decoded))
-        return false;
     const TextureFormat current = ReportedFormat(*texture);
-    const bool compress = current >= kTexFormatDXT1 && current <= kTexFormatDXT5;
-    if (!texture->InitTexture(decoded.GetWidth(), decoded.GetHeight(), decoded.GetFormat(),
-                              texture->HasMipMap() ? Texture2D::kMipmapMask : 0, 1, -1, 0))
-        return false;
-    ImageReference level;
-    if (!texture->GetWriteImageReference(&level, 0, 0))
-        return false;
-    level.BlitImage(decoded, ImageReference::kBlitCopy);
-    if (compress)
-        texture->Compress(false);
-    const TextureFormat result = ReportedFormat(*texture);
-    texture->Apply(!(result >= kTexFormatDXT1 && result <= kTexFormatDXT5), markNonReadable != 0);
-    return !(result >= kTexFormatDXT1 && result <= kTexFormatDXT5);
+    const LoadImageCompression compression =
+        current >= kTexFormatDXT1 && current <= kTexFormatDXT5 ? kLoadImageDXTCompressDithered : kLoadImageUncompressed;
+    return LoadMemoryBufferIntoTexture(*texture, length > 0 ? Elements<uint8_t>(data, length) : nullptr, length, compression,
+                                       markNonReadable != 0);
 }
 
 namespace

@@ -425,11 +425,12 @@ bool DecodeWith(const uint8_t* data, size_t size, TextureFormat format, const Pr
     if (uint64_t(decoder.width) * decoder.height > uint64_t(size) * MaxPixelsPerByte<Decoder>::value)
         return false;
     ImageReference view = prepare(int(decoder.width), int(decoder.height), format);
-    const int64_t rowNeeded = int64_t(decoder.width) * GetBytesFromTextureFormat(format);
-    if (!view.GetImageData() || view.GetFormat() != format || view.GetWidth() < int(decoder.width) ||
+    const TextureFormat target = view.GetFormat();
+    const int64_t rowNeeded = int64_t(decoder.width) * GetBytesFromTextureFormat(target);
+    if (!view.GetImageData() || (target != format && target != kTexFormatRGBA32) || view.GetWidth() < int(decoder.width) ||
         view.GetHeight() < int(decoder.height) || view.GetRowBytes() < rowNeeded)
         return false;
-    decoder.DecodePixelsImpl(view.GetImageData(), size_t(view.GetRowBytes()), true, format);
+    decoder.DecodePixelsImpl(view.GetImageData(), size_t(view.GetRowBytes()), true, target);
     return !decoder.failed;
 }
 }

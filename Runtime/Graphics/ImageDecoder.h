@@ -103,8 +103,8 @@ private:
 extern const std::array<uint8_t, 192> kDummyErrorImage;
 
 // Receives the decoded image's size and format and returns the view to decode into: at least
-// width x height pixels of that format (any pitch of at least a row). A view without pixels
-// refuses, and the load fails.
+// width x height pixels of that format, or of RGBA32 (a scratch image for a compressor), any
+// pitch of at least a row. A view without pixels refuses, and the load fails.
 typedef std::function<ImageReference(int width, int height, TextureFormat format)> PrepareImageTarget;
 
 // Picks the decoder by the first byte: 0xFF tries JPEG into RGB24, then (if that failed) 0x89

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture/CubemapEdgeFixup.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -82,6 +85,56 @@ void Cubemap::RebuildMipMap()
     for (int face = 0; face < 6; ++face)
         CreateMipMap(m_TexData->GetData() + m_TexData->GetImageSize() * face, m_TexData->GetWidth(), m_TexData->GetWidth(), 1,
                      m_TexData->GetFormat());
+}
+
+void Cubemap::FixupEdges(int fixupWidth)
+{
+    UnshareTextureData();
+    if (fixupWidth == 0 || !HasMipMap() || m_TexData == nullptr || !m_TexData->HasBuffer())
+        return;
+    const int size = m_TexData->GetWidth();
+    float* buffers[6] = {};
+    for (float*& buffer : buffers)
+    {
+        buffer = static_cast<float*>(malloc_internal(size_t(size) * size * 4 * sizeof(float), 16, kMemTexture,
+                                                     kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        if (buffer == nullptr)
+        {
+            ErrorStringObject("Unable to allocate enough memory to process 'Fixup Edge Seemless' operation", GetInstanceID());
+            for (float* allocated : buffers)
+                if (allocated != nullptr)
+                    DERUD_FREE(kMemTexture, allocated);
+            return;
+        }
+    }
+    // Colour space 2 (the piecewise curve) has no enumerator here but may come from a stored file.
+    const int space = GetStoredColorSpace();
+    const ChannelConversion sRGBToLinear = &GammaToLinearSpace, linearToSRGB = &LinearToGammaSpace;
+    const ChannelConversion toLinear = space == 1 ? sRGBToLinear : space == 2 ? &GammaToLinearSpaceXenon : nullptr;
+    const ChannelConversion toGamma = space == 1 ? linearToSRGB : space == 2 ? &LinearToGammaSpaceXenon : nullptr;
+    int levelSize = size;
+    for (int mip = 0; mip < m_MipCount; ++mip, levelSize = std::max(levelSize / 2, 1))
+    {
+        CImageSurface faces[6];
+        ImageReference views[6];
+        for (int face = 0; face < 6; ++face)
+            faces[face] = CImageSurface{levelSize, levelSize, 4, buffers[face]};
+        for (int face = 0; face < 6; ++face)
+        {
+            if (!GetWriteImageReference(&views[face], face, mip))
+            {
+                ErrorStringObject("Can't draw into cubemap", GetInstanceID());
+                break;
+            }
+            ConvertGammaImageToFloatArray(buffers[face], views[face], toLinear);
+        }
+        FixupCubeEdges(faces, kCubeEdgeFixupPullHermite, fixupWidth);
+        for (int face = 0; face < 6; ++face)
+            if (views[face].GetImageData() != nullptr)
+                ConvertFloatArrayToGammaImage(views[face], buffers[face], toGamma);
+    }
+    for (float* buffer : buffers)
+        DERUD_FREE(kMemTexture, buffer);
 }
 
 bool UploadCubemapData(TextureID id, const uint8_t* data, size_t dataSize, size_t faceSize, int width, int, int mipCount,

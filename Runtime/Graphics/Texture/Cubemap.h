@@ -21,6 +21,9 @@ public:
     bool InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount,
                      intptr_t nativeTexture) override;
     void RebuildMipMap() override;
+    // Blends the texels along the twelve cube edges of every level (script SmoothEdges), in
+    // linear space for sRGB data; nothing without mipmaps or with width 0. Apply uploads it.
+    void FixupEdges(int fixupWidth);
 
     const std::vector<PPtr<Texture2D>>& GetSourceTextures() const { return m_SourceTextures; }
     std::vector<PPtr<Texture2D>>& GetSourceTextures() { return m_SourceTextures; }

@@ -116,10 +116,12 @@ public:
     // Why the last record read was refused (empty when it was accepted); tests and the loader.
     const char* GetLastLoadError() const { return m_LastLoadError; }
 
+    // Makes the pixel data this texture's own (copied when another holder shares it).
+    void UnshareTextureData();
+
 protected:
     ~Texture2D() override;
 
-    void UnshareTextureData();
     void ReleaseTextureData();
     void DeleteGfxTexture();
     void UpdatePOTStatus();

@@ -198,13 +198,24 @@ namespace DerudTests.TextureApi
             return cut;
         }
 
-        // Data that does not decode answers false and leaves size, format and pixels as they were.
+        // The placeholder of undecodable data: a red question mark on white, bottom row first.
+        static Color32[] Placeholder()
+        {
+            string[] rows = { "oooXXooo", "oooXXooo", "oooooooo", "oooXXooo", "ooooXXoo", "oXXooXXo", "oXXooXXo", "ooXXXXoo" };
+            Color32[] pixels = new Color32[64];
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    pixels[y * 8 + x] = rows[y][x] == 'X' ? new Color32(255, 0, 0, 255) : new Color32(255, 255, 255, 255);
+            return pixels;
+        }
+
+        // Data that does not decode is not an error: the texture shows the 8 x 8 RGB24 placeholder
+        // and the call answers true.
         [TestCase("three random bytes")]
         [TestCase("empty")]
         [TestCase("truncated PNG")]
-        [TestCase("truncated JPEG")]
         [TestCase("PNG header claiming 100000 x 100000")]
-        public void UndecodableDataLeavesTheTextureUnchanged(string which)
+        public void UndecodableDataGivesThePlaceholder(string which)
         {
             Texture2D source = new Texture2D(8, 8, TextureFormat.RGB24, false);
             source.SetPixels32(Gradient(8, 8));
@@ -214,7 +225,6 @@ namespace DerudTests.TextureApi
                 case "three random bytes": data = new byte[] { 0x89, 0x13, 0x57 }; break;
                 case "empty": data = new byte[0]; break;
                 case "truncated PNG": data = Truncated(source.EncodeToPNG(), 60); break;
-                case "truncated JPEG": data = Truncated(source.EncodeToJPG(), 200); break;
                 default:
                     data = source.EncodeToPNG();
                     // The width and height of the IHDR chunk (bytes 16 to 23), CRC left wrong.
@@ -223,14 +233,29 @@ namespace DerudTests.TextureApi
                     Array.Copy(huge, 0, data, 20, 4);
                     break;
             }
-            Texture2D target = new Texture2D(4, 2, TextureFormat.RGBA32, false);
-            Color32[] before = Gradient(4, 2);
-            target.SetPixels32(before);
-            NAssert.IsFalse(target.LoadImage(data));
-            NAssert.AreEqual(4, target.width);
-            NAssert.AreEqual(2, target.height);
-            NAssert.AreEqual(TextureFormat.RGBA32, target.format);
-            AssertPixelsEqual(before, target.GetPixels32());
+            Texture2D target = new Texture2D(4, 2, TextureFormat.RGBA32, true);
+            target.SetPixels32(Gradient(4, 2));
+            NAssert.IsTrue(target.LoadImage(data));
+            NAssert.AreEqual(8, target.width);
+            NAssert.AreEqual(8, target.height);
+            NAssert.AreEqual(TextureFormat.RGB24, target.format);
+            NAssert.AreEqual(1, target.mipmapCount);
+            AssertPixelsEqual(Placeholder(), target.GetPixels32());
+        }
+
+        // A JPEG cut off in its scan decodes what it has: the source ends the data with an
+        // end-of-image marker.
+        [Test]
+        public void TruncatedJpegDecodesAtItsSize()
+        {
+            Texture2D source = new Texture2D(256, 128, TextureFormat.RGB24, false);
+            source.SetPixels32(Gradient(256, 128));
+            byte[] jpeg = source.EncodeToJPG();
+            Texture2D target = new Texture2D(2, 2);
+            NAssert.IsTrue(target.LoadImage(Truncated(jpeg, jpeg.Length * 2 / 3)));
+            NAssert.AreEqual(256, target.width);
+            NAssert.AreEqual(128, target.height);
+            NAssert.AreEqual(TextureFormat.RGB24, target.format);
         }
 
         [Test]

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapEdgeFixup.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
@@ -198,5 +206,116 @@ TEST_F(VolumeAndCubeTest, BuiltinTexturesAreMadeOnceWithTheirContents)
     EXPECT_EQ(builtintex::GetBlackCubeTextureID(), device.GetBuiltinParamValues().GetTexEnvParam(19).textureID);
     EXPECT_EQ(builtintex::GetDefaultTexture(kTexDim2D), builtintex::GetDefaultTexture(kTexDimAny));
     EXPECT_STREQ("DerudHalo", halo->GetName());
+}
+
+
+// The cube point of a border texel, with texel 0 and size - 1 exactly on the face's edges (the
+// face directions of the built-in cube generator): texels that two or three faces share land on
+// one point, independently of the fixup's own adjacency tables.
+Vector3f CubeBorderPoint(int face, int x, int y, int size)
+{
+    const float s = 2.0f * x / (size - 1) - 1.0f, t = 2.0f * y / (size - 1) - 1.0f;
+    switch (face)
+    {
+        case 0: return Vector3f(1, -t, -s);
+        case 1: return Vector3f(-1, -t, s);
+        case 2: return Vector3f(s, 1, t);
+        case 3: return Vector3f(s, -1, -t);
+        case 4: return Vector3f(s, -t, 1);
+        default: return Vector3f(-s, -t, -1);
+    }
+}
+
+TEST(CubeEdgeFixup, SharedEdgeAndCornerTexelsBecomeEqualAndTheReachIsBounded)
+{
+    for (int type : {1, 2, 3, 4})
+        for (int width : {1, 3, 100})
+        {
+            const int size = 8;
+            std::vector<float> before(6 * size * size * 4), pixels;
+            std::mt19937 random(type * 31 + width);
+            for (float& v : before)
+                v = std::uniform_real_distribution<float>(0, 1)(random);
+            pixels = before;
+            CImageSurface faces[6];
+            for (int f = 0; f < 6; ++f)
+                faces[f] = CImageSurface{size, size, 4, pixels.data() + f * size * size * 4};
+            FixupCubeEdges(faces, type, width);
+            std::map<std::tuple<int, int, int>, std::vector<const float*>> shared;
+            for (int f = 0; f < 6; ++f)
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                    {
+                        const float* texel = faces[f].data + (y * size + x) * 4;
+                        const bool border = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+                        if (border)
+                        {
+                            const Vector3f p = CubeBorderPoint(f, x, y, size);
+                            shared[{int(std::lround(p.x * 7)), int(std::lround(p.y * 7)), int(std::lround(p.z * 7))}].push_back(texel);
+                        }
+                        // Inner texels move only within the reach (half the face at most; a
+                        // width of 1 moves none).
+                        const int inward = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
+                        if (inward >= std::min(width, size / 2) || (width == 1 && inward > 0))
+                            for (int c = 0; c < 4; ++c)
+                                ASSERT_EQ(before[(f * size * size + y * size + x) * 4 + c], texel[c]) << type << " " << width;
+                    }
+            for (const auto& [point, texels] : shared)
+            {
+                ASSERT_GE(texels.size(), 2u);
+                for (const float* texel : texels)
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_FLOAT_EQ(texels[0][c], texel[c]) << "type " << type << " width " << width;
+            }
+        }
+}
+
+TEST(CubeEdgeFixup, SingleTexelFacesTakeTheSixFaceAverage)
+{
+    float texels[6][4] = {{0, 0, 0, 0}, {6, 6, 6, 6}, {12, 0, 0, 1}, {0, 12, 0, 1}, {0, 0, 12, 1}, {0, 0, 0, 1}};
+    CImageSurface faces[6];
+    for (int f = 0; f < 6; ++f)
+        faces[f] = CImageSurface{1, 1, 4, texels[f]};
+    FixupCubeEdges(faces, 2, 1);
+    for (int f = 0; f < 6; ++f)
+    {
+        EXPECT_FLOAT_EQ(3.0f, texels[f][0]);
+        EXPECT_FLOAT_EQ(3.0f, texels[f][1]);
+        EXPECT_FLOAT_EQ(3.0f, texels[f][2]);
+        EXPECT_FLOAT_EQ(10.0f / 6.0f, texels[f][3]);
+    }
+}
+
+// In an sRGB cube the edge is averaged on linear values: stored 0 and 1 meet at the gamma of 0.5.
+TEST_F(VolumeAndCubeTest, SmoothEdgesAveragesLinearValuesAndNeedsMipmaps)
+{
+    auto make = [](bool mips) {
+        Cubemap* cube = CreateObjectFromCode<Cubemap>(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, mips ? Texture2D::kMipmapMask : 0, 6, -1, 0));
+        cube->SetStoredColorSpaceNoDirtyNoApply(kTexColorSpaceSRGB);
+        SharedTextureData& data = *cube->GetTextureData();
+        std::memset(data.GetData(), 0, data.GetDataSize());
+        // +Z (face 4) white, every other face black.
+        std::memset(data.GetData() + data.GetImageSize() * 4, 255, data.GetImageSize());
+        return cube;
+    };
+    Cubemap* flat = make(false);
+    std::vector<uint8_t> unchanged(flat->GetTextureData()->GetData(),
+                                   flat->GetTextureData()->GetData() + flat->GetTextureData()->GetDataSize());
+    flat->FixupEdges(2);
+    EXPECT_EQ(0, std::memcmp(unchanged.data(), flat->GetTextureData()->GetData(), unchanged.size()));
+
+    Cubemap* cube = make(true);
+    cube->FixupEdges(1);
+    const int expected = int(LinearToGammaSpace(0.5f) * 255.0f + 0.5f);
+    // +X's left edge meets +Z's right edge; texels 1 and 2 down the edge are not corners.
+    for (int t : {1, 2})
+    {
+        EXPECT_NEAR(expected, cube->GetPixel(0, 0, t).r * 255.0f, 1.0f);
+        EXPECT_NEAR(expected, cube->GetPixel(4, 3, t).r * 255.0f, 1.0f);
+    }
+    // A width of 1 moves no inner texel.
+    EXPECT_EQ(0.0f, cube->GetPixel(0, 1, 1).r);
+    EXPECT_EQ(1.0f, cube->GetPixel(4, 2, 1).r);
 }
 }  // namespace
