@@ -43,6 +43,8 @@ packages=(
   sox
   # shell: HTTP connections, libcrypto's digests and the tests' TLS server
   libcurl4-openssl-dev libssl-dev
+  # shell: movie playback (probe, decoding, BGRA conversion); the tests write movies with libavcodec
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # benchmark anchors only
   libmeshoptimizer-dev libsamplerate0-dev
   # profiling

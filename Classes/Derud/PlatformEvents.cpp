@@ -110,3 +110,9 @@ void ResetPlatformEvents()
     _WillPause = _WillResume = _KeyboardShouldShow = false;
 }
 }
+
+void DerudADBannerViewWasClicked() { iphone::ShouldFireAdBannerWasClicked(); }
+void DerudADBannerViewWasLoaded() { iphone::ShouldFireAdBannerWasLoaded(); }
+void DerudADBannerViewFailedToLoad() { iphone::ShouldFireAdBannerFailedToLoad(); }
+void DerudADInterstitialADWasLoaded() { iphone::ShouldFireAdInterstitialWasLoaded(); }
+void DerudADInterstitialADWasViewed() { iphone::ShouldFireAdInterstitialWasViewed(); }

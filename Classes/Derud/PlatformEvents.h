@@ -34,3 +34,10 @@ struct PlatformEventSinks
 void SetPlatformEventSinks(const PlatformEventSinks* sinks);
 void ResetPlatformEvents();
 }
+
+// The shell's ads report their events through these (direction A): each raises its flag.
+void DerudADBannerViewWasClicked();
+void DerudADBannerViewWasLoaded();
+void DerudADBannerViewFailedToLoad();
+void DerudADInterstitialADWasLoaded();
+void DerudADInterstitialADWasViewed();

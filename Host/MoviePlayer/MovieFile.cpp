@@ -1,0 +1,237 @@
+#include "Host/MoviePlayer/MovieFile.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace host
+{
+namespace
+{
+constexpr int64_t kMaxVideoPixels = 64 * 1024 * 1024;
+}
+
+std::string MovieErrorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof(text));
+    return text;
+}
+
+MovieFile::~MovieFile()
+{
+    sws_freeContext(m_Scaler);
+    av_packet_free(&m_Packet);
+    av_frame_free(&m_Frame);
+    avcodec_free_context(&m_Decoder);
+    avformat_close_input(&m_Format);
+}
+
+bool MovieFile::Open(const std::string& location, std::string* error)
+{
+    // The libraries' own warnings (damaged frames they conceal) stay off the console; what
+    // fails reaches the caller as an error.
+    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+    (void)quiet;
+    int result = avformat_open_input(&m_Format, location.c_str(), nullptr, nullptr);
+    if (result < 0)
+    {
+        *error = "cannot open " + location + ": " + MovieErrorText(result);
+        return false;
+    }
+    result = avformat_find_stream_info(m_Format, nullptr);
+    if (result < 0)
+    {
+        *error = "cannot read the tracks of " + location + ": " + MovieErrorText(result);
+        return false;
+    }
+    for (unsigned i = 0; i < m_Format->nb_streams; ++i)
+    {
+        const AVCodecParameters* par = m_Format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && m_VideoStream < 0 && par->width > 0 && par->height > 0)
+        {
+            m_VideoStream = (int)i;
+            m_Width = par->width;
+            m_Height = par->height;
+            m_TimeBase = av_q2d(m_Format->streams[i]->time_base);
+        }
+        else if (par->codec_type == AVMEDIA_TYPE_AUDIO)
+            m_AudioTracks.push_back((int)i + 1);
+    }
+    if (m_Format->duration != AV_NOPTS_VALUE && m_Format->duration > 0)
+        m_Duration = (double)m_Format->duration / AV_TIME_BASE;
+    else if (m_VideoStream >= 0 && m_Format->streams[m_VideoStream]->duration > 0)
+        m_Duration = (double)m_Format->streams[m_VideoStream]->duration * m_TimeBase;
+    return true;
+}
+
+bool MovieFile::StartDecoding(std::string* error)
+{
+    if (m_VideoStream < 0)
+    {
+        *error = "the movie has no video track";
+        return false;
+    }
+    // The size comes from the file: a damaged header must not size a frame of gigabytes.
+    if ((int64_t)m_Width * m_Height > kMaxVideoPixels)
+    {
+        *error = "the video track's frames are too large";
+        return false;
+    }
+    const AVCodecParameters* par = m_Format->streams[m_VideoStream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (codec == nullptr)
+    {
+        *error = std::string("no decoder for ") + avcodec_get_name(par->codec_id);
+        return false;
+    }
+    m_Decoder = avcodec_alloc_context3(codec);
+    int result = m_Decoder ? avcodec_parameters_to_context(m_Decoder, par) : AVERROR(ENOMEM);
+    if (result >= 0)
+        result = avcodec_open2(m_Decoder, codec, nullptr);
+    if (result < 0)
+    {
+        *error = "cannot open the video decoder: " + MovieErrorText(result);
+        return false;
+    }
+    m_Frame = av_frame_alloc();
+    m_Packet = av_packet_alloc();
+    if (m_Frame == nullptr || m_Packet == nullptr)
+    {
+        *error = "out of memory";
+        return false;
+    }
+    return true;
+}
+
+CameraFramePtr MovieFile::ConvertToBGRA()
+{
+    const int w = m_Frame->width, h = m_Frame->height;
+    if (w <= 0 || h <= 0 || (int64_t)w * h > kMaxVideoPixels)
+        return nullptr;
+    // The JPEG formats are the plain ones at full range: the scaler wants them said that way.
+    AVPixelFormat format = (AVPixelFormat)m_Frame->format;
+    bool fullRange = m_Frame->color_range == AVCOL_RANGE_JPEG;
+    switch (format)
+    {
+        case AV_PIX_FMT_YUVJ420P: format = AV_PIX_FMT_YUV420P; fullRange = true; break;
+        case AV_PIX_FMT_YUVJ422P: format = AV_PIX_FMT_YUV422P; fullRange = true; break;
+        case AV_PIX_FMT_YUVJ444P: format = AV_PIX_FMT_YUV444P; fullRange = true; break;
+        default: break;
+    }
+    m_Scaler = sws_getCachedContext(m_Scaler, w, h, format, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (m_Scaler == nullptr)
+        return nullptr;
+    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+    sws_setColorspaceDetails(m_Scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    auto image = std::make_shared<CameraFrame>();
+    image->width = w;
+    image->height = h;
+    image->bytesPerRow = (size_t)w * 4;
+    image->bgra.resize(image->bytesPerRow * (size_t)h);
+    image->sequence = m_Sequence++;
+    uint8_t* planes[4] = {image->bgra.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {(int)image->bytesPerRow, 0, 0, 0};
+    sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, h, planes, strides);
+    return image;
+}
+
+bool MovieFile::ReceiveFrame(CameraFramePtr* frame, double* seconds, std::string* error, bool* gotFrame)
+{
+    *gotFrame = false;
+    const int result = avcodec_receive_frame(m_Decoder, m_Frame);
+    if (result == AVERROR(EAGAIN))
+        return true;
+    if (result == AVERROR_EOF)
+    {
+        m_Ended = true;
+        return true;
+    }
+    if (result < 0)
+    {
+        *error = "video decoding failed: " + MovieErrorText(result);
+        return false;
+    }
+    const int64_t pts = m_Frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_Frame->best_effort_timestamp : m_Frame->pts;
+    // Times count from the track's start, as the player's clock does.
+    const int64_t start = m_Format->streams[m_VideoStream]->start_time;
+    *seconds = pts == AV_NOPTS_VALUE ? 0.0 : (double)(pts - (start != AV_NOPTS_VALUE ? start : 0)) * m_TimeBase;
+    *frame = ConvertToBGRA();
+    av_frame_unref(m_Frame);
+    if (!*frame)
+    {
+        *error = "cannot convert the video frames to BGRA";
+        return false;
+    }
+    *gotFrame = true;
+    return true;
+}
+
+bool MovieFile::DecodeNext(CameraFramePtr* frame, double* presentationSeconds, std::string* error)
+{
+    if (m_Decoder == nullptr)
+    {
+        *error = "decoding was not started";
+        return false;
+    }
+    while (!m_Ended)
+    {
+        bool got = false;
+        if (!ReceiveFrame(frame, presentationSeconds, error, &got))
+            return false;
+        if (got)
+            return true;
+        if (m_Ended)
+            break;
+        if (m_Flushing)
+            continue;   // the decoder drains its last frames
+        if (m_PacketPending)
+        {
+            // The decoder refused the packet until its frames were taken: offer it again.
+            const int sent = avcodec_send_packet(m_Decoder, m_Packet);
+            if (sent == AVERROR(EAGAIN))
+                continue;
+            m_PacketPending = false;
+            av_packet_unref(m_Packet);
+            if (sent < 0)
+            {
+                *error = "video decoding failed: " + MovieErrorText(sent);
+                return false;
+            }
+            continue;
+        }
+        const int read = av_read_frame(m_Format, m_Packet);
+        if (read == AVERROR_EOF)
+        {
+            m_Flushing = true;
+            avcodec_send_packet(m_Decoder, nullptr);
+            continue;
+        }
+        if (read < 0)
+        {
+            *error = "reading the movie failed: " + MovieErrorText(read);
+            return false;
+        }
+        if (m_Packet->stream_index == m_VideoStream)
+        {
+            const int sent = avcodec_send_packet(m_Decoder, m_Packet);
+            if (sent == AVERROR(EAGAIN))
+            {
+                m_PacketPending = true;
+                continue;
+            }
+            if (sent < 0)
+            {
+                av_packet_unref(m_Packet);
+                *error = "video decoding failed: " + MovieErrorText(sent);
+                return false;
+            }
+        }
+        av_packet_unref(m_Packet);
+    }
+    return false;
+}
+}

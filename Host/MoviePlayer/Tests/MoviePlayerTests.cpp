@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
+
+#include "Host/MoviePlayer/MoviePlayer.h"
+#include "Host/MoviePlayer/MovieReader.h"
+#include "Host/MoviePlayer/Tests/TestMovieWriter.h"
+#include "Host/NotificationCenter/NotificationCenter.h"
+
+namespace
+{
+std::string TempPath(const char* name) { return "movie-" + std::to_string(getpid()) + "-" + name; }
+
+// Loads `asset` and waits for the completion (it runs on a worker thread).
+void LoadAndWait(const std::shared_ptr<host::MovieAsset>& asset)
+{
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    asset->LoadValuesAsynchronously({"tracks", "playable"}, [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        finished = true;
+        done.notify_all();
+    });
+    std::unique_lock<std::mutex> hold(lock);
+    done.wait(hold, [&] { return finished; });
+}
+
+int MeanGrey(const host::CameraFrame& frame)
+{
+    // B, G and R are equal for a grey frame; the green channel of the middle pixel stands for it.
+    const size_t middle = (size_t)(frame.height / 2) * frame.bytesPerRow + (size_t)(frame.width / 2) * 4;
+    return frame.bgra[middle + 1];
+}
+
+class MoviePlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host::RunLoop::Main().Reset();
+        host::NotificationCenter::Default().Reset();
+        host::SetMediaClock(&clock);
+        path = TempPath("ten.mov");
+        ASSERT_TRUE(WriteTestMovie(path, 10, 10, 64, 48, 2));
+    }
+    void TearDown() override
+    {
+        host::SetMediaClock(nullptr);
+        host::RunLoop::Main().Reset();
+        host::NotificationCenter::Default().Reset();
+        std::remove(path.c_str());
+    }
+
+    host::ManualMediaClock clock;
+    std::string path;
+};
+
+TEST_F(MoviePlayerTest, AssetProbesTracksAndDuration)
+{
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make("file://" + path);
+    ASSERT_TRUE(asset);
+    EXPECT_TRUE(asset->IsFileURL());
+    EXPECT_EQ(path, asset->GetLocation());
+    EXPECT_EQ(host::MovieAsset::kKeyStatusUnknown, asset->StatusOfValue("tracks", nullptr));
+    LoadAndWait(asset);
+    EXPECT_EQ(host::MovieAsset::kKeyStatusLoaded, asset->StatusOfValue("tracks", nullptr));
+    EXPECT_EQ(host::MovieAsset::kKeyStatusLoaded, asset->StatusOfValue("playable", nullptr));
+    EXPECT_TRUE(asset->IsPlayable());
+    EXPECT_TRUE(asset->HasVideoTrack());
+    float w = 0, h = 0;
+    asset->GetNaturalSize(&w, &h);
+    EXPECT_EQ(64.0f, w);
+    EXPECT_EQ(48.0f, h);
+    EXPECT_NEAR(1.0, asset->GetDuration().Seconds(), 0.01);
+    EXPECT_EQ((std::vector<int>{2, 3}), asset->GetAudioTrackIDs());
+}
+
+TEST_F(MoviePlayerTest, UnreadableMoviesFailToLoadWithAReason)
+{
+    const std::string garbage = TempPath("garbage.mov");
+    {
+        std::ofstream out(garbage, std::ios::binary);
+        out << "this is not a movie at all, only text that no demuxer takes for one";
+    }
+    // A movie cut in the middle of its data: the index at its end is gone.
+    const std::string truncated = TempPath("truncated.mov");
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(truncated, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)(bytes.size() / 2));
+    }
+    for (const std::string& p : {TempPath("missing.mov"), garbage, truncated})
+    {
+        std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(p);
+        LoadAndWait(asset);
+        std::string error;
+        const int status = asset->StatusOfValue("playable", &error);
+        if (status == host::MovieAsset::kKeyStatusLoaded)
+        {
+            // What a demuxer salvages must still decode without harm.
+            std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
+            auto output = std::make_shared<host::MovieReaderVideoOutput>();
+            if (reader->CanAddOutput(*output))
+            {
+                reader->AddOutput(output);
+                if (reader->StartReading())
+                    while (output->CopyNextSampleBuffer())
+                        ;
+            }
+            continue;
+        }
+        EXPECT_EQ(host::MovieAsset::kKeyStatusFailed, status) << p;
+        EXPECT_FALSE(error.empty()) << p;
+        EXPECT_FALSE(asset->IsPlayable());
+    }
+    EXPECT_EQ(nullptr, host::MovieAsset::Make(""));
+    std::remove(garbage.c_str());
+    std::remove(truncated.c_str());
+}
+
+TEST_F(MoviePlayerTest, ReaderHandsOutEveryFrameInOrderWithItsTime)
+{
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+    LoadAndWait(asset);
+    std::string error;
+    std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
+    ASSERT_TRUE(reader) << error;
+    auto output = std::make_shared<host::MovieReaderVideoOutput>();
+    ASSERT_TRUE(reader->CanAddOutput(*output));
+    reader->AddOutput(output);
+    EXPECT_FALSE(reader->CanAddOutput(host::MovieReaderVideoOutput()));
+    reader->SetTimeRange(host::MediaTime::Zero(), asset->GetDuration());
+    ASSERT_TRUE(reader->StartReading()) << reader->GetError();
+    for (int i = 0; i < 10; ++i)
+    {
+        host::MovieSampleBufferPtr sample = output->CopyNextSampleBuffer();
+        ASSERT_TRUE(sample) << "frame " << i << ": " << reader->GetError();
+        EXPECT_NEAR(i * 0.1, sample->presentationTime.Seconds(), 1e-6);
+        ASSERT_EQ(64, sample->image->width);
+        ASSERT_EQ(48, sample->image->height);
+        EXPECT_NEAR(TestMovieGrey(i), MeanGrey(*sample->image), 3) << "frame " << i;
+        EXPECT_EQ(255, sample->image->bgra[3]);
+    }
+    EXPECT_EQ(nullptr, output->CopyNextSampleBuffer());
+    EXPECT_EQ(host::MovieReader::kStatusCompleted, reader->GetStatus());
+}
+
+TEST_F(MoviePlayerTest, ReaderStopsAtTheEndOfItsRangeAndRefusesNetworkAssets)
+{
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+    LoadAndWait(asset);
+    std::string error;
+    std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
+    auto output = std::make_shared<host::MovieReaderVideoOutput>();
+    reader->AddOutput(output);
+    reader->SetTimeRange(host::MediaTime::FromSeconds(0.2, 1000), host::MediaTime::FromSeconds(0.3, 1000));
+    ASSERT_TRUE(reader->StartReading());
+    std::vector<double> times;
+    while (host::MovieSampleBufferPtr sample = output->CopyNextSampleBuffer())
+        times.push_back(std::round(sample->presentationTime.Seconds() * 10));
+    EXPECT_EQ((std::vector<double>{2, 3, 4}), times);
+    EXPECT_EQ(host::MovieReader::kStatusCompleted, reader->GetStatus());
+
+    EXPECT_EQ(nullptr, host::MovieReader::Make(host::MovieAsset::Make("http://example.invalid/movie.mov"), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(MoviePlayerTest, PlayerTimeRunsOnTheClockAndTheEndIsPostedOnce)
+{
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+    LoadAndWait(asset);
+    auto item = std::make_shared<host::MoviePlayerItem>(asset);
+    std::vector<int> statuses;
+    item->SetStatusObserver([&](int s) { statuses.push_back(s); });
+    host::MoviePlayer player(item);
+    std::vector<host::MoviePlayerItem*> items;
+    player.SetCurrentItemObserver([&](host::MoviePlayerItem* i) { items.push_back(i); });
+    EXPECT_EQ((std::vector<host::MoviePlayerItem*>{item.get()}), items);
+    EXPECT_EQ((std::vector<int>{0}), statuses);   // the initial value
+    host::RunLoop::Main().RunOnce();
+    EXPECT_EQ((std::vector<int>{0, 1}), statuses);
+    EXPECT_NEAR(1.0, item->GetDuration().Seconds(), 0.01);
+
+    int ends = 0;
+    host::NotificationCenter::Default().AddObserver(this, host::kPlayerItemDidPlayToEndTimeNotification, item.get(),
+                                                    [&](const host::Notification&) { ++ends; });
+    EXPECT_EQ(0.0, player.GetCurrentTime().Seconds());
+    player.Play();
+    clock.Advance(0.25);
+    EXPECT_DOUBLE_EQ(0.25, player.GetCurrentTime().Seconds());
+    player.Pause();
+    clock.Advance(1.0);
+    EXPECT_DOUBLE_EQ(0.25, player.GetCurrentTime().Seconds());
+    player.SeekTo(host::MediaTime::FromSeconds(0.5, 1000));
+    EXPECT_DOUBLE_EQ(0.5, player.GetCurrentTime().Seconds());
+    player.Play();
+    clock.Advance(5.0);
+    EXPECT_NEAR(1.0, player.GetCurrentTime().Seconds(), 0.01);   // held at the end
+    host::ManualRefreshClock refresh;
+    host::RunLoop::Main().RunRefresh(refresh);
+    host::RunLoop::Main().RunRefresh(refresh);
+    EXPECT_EQ(1, ends);
+    EXPECT_EQ(0.0f, player.GetRate());
+    host::NotificationCenter::Default().RemoveObserver(this);
+}
+
+TEST_F(MoviePlayerTest, ItemOfAnUnplayableAssetFails)
+{
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(TempPath("missing.mov"));
+    LoadAndWait(asset);
+    auto item = std::make_shared<host::MoviePlayerItem>(asset);
+    host::MoviePlayer player(item);
+    host::RunLoop::Main().RunOnce();
+    EXPECT_EQ(host::MoviePlayerItem::kStatusFailed, item->GetStatus());
+    EXPECT_FALSE(item->GetError().empty());
+    EXPECT_EQ(0.0, player.GetCurrentTime().Seconds());
+}
+
+TEST_F(MoviePlayerTest, MediaTimesCompareExactlyAndTruncateSeconds)
+{
+    EXPECT_EQ(2, host::MediaTime::FromSeconds(2.7, 1).value);
+    EXPECT_EQ(1, host::MediaTime::FromSeconds(2.7, 1).timescale);
+    EXPECT_TRUE(host::MediaTime::FromSeconds(0.5, 2) == host::MediaTime::FromSeconds(0.5, 1000000));
+    EXPECT_TRUE(host::MediaTime::FromSeconds(0.1, 1000) < host::MediaTime::FromSeconds(0.2, 10));
+    EXPECT_TRUE(host::MediaTime::Invalid() < host::MediaTime::Zero());
+    EXPECT_EQ(0.0, host::MediaTime::Invalid().Seconds());
+}
+}
