@@ -354,6 +354,34 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback delegateMethod);
 
+        // Asks the user for the devices of `mode`. The operation is done at once when every device
+        // is already decided, else once the last answer has arrived (in the frame's
+        // platform-events step). While another request waits, the error "A RequestUserAuthorization
+        // is already pending." is logged and the operation returned holds no request.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation RequestUserAuthorization(UserAuthorization mode);
+
+        // True only when every device of `mode` is granted.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasUserAuthorization(UserAuthorization mode);
+
+        public static void ReplyToUserAuthorizationRequest(bool reply)
+        {
+            ReplyToUserAuthorizationRequest(reply, false);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+
+        // The devices the engine's own authorization request asks for (0 when none is asked).
+        public static int GetUserAuthorizationRequestMode()
+        {
+            return GetUserAuthorizationRequestMode_Internal();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int GetUserAuthorizationRequestMode_Internal();
+
         public static extern bool webSecurityEnabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -28,6 +29,8 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Video/AVCaptureAuthorization.h"
+#include "bindings/AsyncOperationBindings.h"
 #include "bindings/ObjectBindings.h"
 
 const char* const kDerudVersionText = "5.3.4v1";
@@ -413,6 +416,36 @@ void Application_CUSTOM_Internal_ExternalCall(ICallString script)
     LogString(Format("External Call: %s", text.c_str()));
 }
 
+// ---- User authorization ---------------------------------------------------------------------
+// The capture permissions of the platform (camera 1, microphone 2) answer these; the engine's
+// own authorization record answers the reply and the request mode.
+
+ScriptingObject* Application_CUSTOM_RequestUserAuthorization(int mode)
+{
+    AsyncOperation* operation = ::RequestUserAuthorization(mode);
+    ScriptingClass* klass = GetCoreScriptingClasses().asyncOperation;
+    // A request while another waits was logged; script code still gets an operation, one that
+    // holds nothing (its members raise "GetRef", its finaliser releases nothing).
+    if (operation == nullptr)
+        return klass != nullptr ? scripting_object_new(klass) : nullptr;
+    return NewScriptAsyncOperation(klass, operation);
+}
+
+bool Application_CUSTOM_HasUserAuthorization(int mode)
+{
+    return GetAVCapturePermissionMultiple(mode) == 1;
+}
+
+void Application_CUSTOM_ReplyToUserAuthorizationRequest(unsigned char reply, unsigned char remember)
+{
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+}
+
+int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
+{
+    return GetUserAuthorizationManager().GetUserAuthorizationRequestMode();
+}
+
 struct ApplicationInternalCall
 {
     const char* name;
@@ -473,6 +506,10 @@ const ApplicationInternalCall kApplicationInternalCalls[] = {
     DERUD_APPLICATION_ICALL("set_backgroundLoadingPriority", Application_Set_Custom_PropBackgroundLoadingPriority),
     DERUD_APPLICATION_ICALL("get_internetReachability", Application_Get_Custom_PropInternetReachability),
     DERUD_APPLICATION_ICALL("get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics),
+    DERUD_APPLICATION_ICALL("RequestUserAuthorization", Application_CUSTOM_RequestUserAuthorization),
+    DERUD_APPLICATION_ICALL("HasUserAuthorization", Application_CUSTOM_HasUserAuthorization),
+    DERUD_APPLICATION_ICALL("ReplyToUserAuthorizationRequest", Application_CUSTOM_ReplyToUserAuthorizationRequest),
+    DERUD_APPLICATION_ICALL("GetUserAuthorizationRequestMode_Internal", Application_CUSTOM_GetUserAuthorizationRequestMode_Internal),
 };
 
 #undef DERUD_APPLICATION_ICALL
