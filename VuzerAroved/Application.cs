@@ -354,6 +354,24 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback delegateMethod);
 
+        // Hands the URL to the platform's opener (on this machine the desktop's, with the URL as
+        // one argument); nothing is reported back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OpenURL(string url);
+
+        public static extern SystemLanguage systemLanguage
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // True until the splash screen's fade has completed.
+        public static extern bool isShowingSplashScreen
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // Asks the user for the devices of `mode`. The operation is done at once when every device
         // is already decided, else once the last answer has arrived (in the frame's
         // platform-events step). While another request waits, the error "A RequestUserAuthorization

@@ -15,6 +15,7 @@
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -416,6 +417,23 @@ void Application_CUSTOM_Internal_ExternalCall(ICallString script)
     LogString(Format("External Call: %s", text.c_str()));
 }
 
+// ---- Platform answers -----------------------------------------------------------------------
+
+void Application_CUSTOM_OpenURL(ICallString url)
+{
+    GetPlayerPlatform().OpenURL(url.AsUTF8());
+}
+
+int Application_Get_Custom_PropSystemLanguage()
+{
+    return GetPlayerPlatform().GetSystemLanguage();
+}
+
+bool Application_Get_Custom_PropIsShowingSplashScreen()
+{
+    return GetPlayerPlatform().IsShowingSplashScreen();
+}
+
 // ---- User authorization ---------------------------------------------------------------------
 // The capture permissions of the platform (camera 1, microphone 2) answer these; the engine's
 // own authorization record answers the reply and the request mode.
@@ -506,6 +524,9 @@ const ApplicationInternalCall kApplicationInternalCalls[] = {
     DERUD_APPLICATION_ICALL("set_backgroundLoadingPriority", Application_Set_Custom_PropBackgroundLoadingPriority),
     DERUD_APPLICATION_ICALL("get_internetReachability", Application_Get_Custom_PropInternetReachability),
     DERUD_APPLICATION_ICALL("get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics),
+    DERUD_APPLICATION_ICALL("OpenURL", Application_CUSTOM_OpenURL),
+    DERUD_APPLICATION_ICALL("get_systemLanguage", Application_Get_Custom_PropSystemLanguage),
+    DERUD_APPLICATION_ICALL("get_isShowingSplashScreen", Application_Get_Custom_PropIsShowingSplashScreen),
     DERUD_APPLICATION_ICALL("RequestUserAuthorization", Application_CUSTOM_RequestUserAuthorization),
     DERUD_APPLICATION_ICALL("HasUserAuthorization", Application_CUSTOM_HasUserAuthorization),
     DERUD_APPLICATION_ICALL("ReplyToUserAuthorizationRequest", Application_CUSTOM_ReplyToUserAuthorizationRequest),

@@ -11,10 +11,13 @@
 #include "Classes/Derud/HardwareInfoReporter.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/DeviceSettings.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlatformEvents.h"
+#include "Classes/Derud/PlatformGlue.h"
 #include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
+#include "Classes/UI/SplashScreen.h"
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -82,6 +85,10 @@ public:
     void ProcessSendMessages() override { WebScripting::Get().ProcessSendMessages(); }
     void ReportHardwareInfo() override { HardwareInfoReporter::Instance().ReportHardwareInfo(); }
     void ShutdownHardwareReport() override { HardwareInfoReporter::Instance().Shutdown(); }
+    bool OpenURL(const std::string& url) override { return ::OpenURL(url); }
+    int GetSystemLanguage() override { return iphone::GetSystemLanguage(); }
+    // The splash view lives until its fade has completed and it is hidden.
+    bool IsShowingSplashScreen() override { return SplashScreen::Instance() != nullptr; }
 };
 
 ShellPlayerScreen s_Screen;

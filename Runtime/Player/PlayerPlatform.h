@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The platform seam: the shell's per-frame services and the platform layer's hooks. The
 // defaults do nothing, as a build without a shell has nothing queued.
 //
@@ -23,4 +25,10 @@ public:
     // released at clean-up.
     virtual void ReportHardwareInfo() {}
     virtual void ShutdownHardwareReport() {}
+
+    // Script-facing platform answers (Application). Without a shell: nothing opens, the
+    // language is outside the engine's table (42), no splash screen shows.
+    virtual bool OpenURL(const std::string& /*url*/) { return false; }
+    virtual int GetSystemLanguage() { return 42; }
+    virtual bool IsShowingSplashScreen() { return false; }
 };

@@ -1,12 +1,17 @@
 // Native bodies of Runner/EngineAuthorization.cs: the capture permissions a test decides (the
-// Host's test backend behind the shell's permission functions) and the platform-events step
-// that completes a waiting request. Main thread; the backend answers on its own thread.
+// Host's test backend behind the shell's permission functions), the platform-events step that
+// completes a waiting request, and a recording platform behind Application's platform answers.
+// Main thread; the permissions backend answers on its own thread.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/PlatformEvents.h"
 #include "Host/Camera/CapturePermissions.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Video/AVCaptureAuthorization.h"
 
@@ -45,8 +50,53 @@ void DeliverPlatformEvents()
     iphone::DeliverPlatformEvents();
 }
 
+// The platform answers a test sets; opened URLs are kept in order.
+class RecordingPlatform : public PlayerPlatform
+{
+public:
+    bool OpenURL(const std::string& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    int GetSystemLanguage() override { return language; }
+    bool IsShowingSplashScreen() override { return splash; }
+
+    std::vector<std::string> opened;
+    int language = 42;
+    bool splash = false;
+};
+RecordingPlatform gPlatform;
+
+void UseRecordingPlatform(int language, unsigned char splash)
+{
+    gPlatform.opened.clear();
+    gPlatform.language = language;
+    gPlatform.splash = splash != 0;
+    SetPlayerPlatform(&gPlatform);
+}
+
+void UseNoPlatform()
+{
+    SetPlayerPlatform(nullptr);
+}
+
+int OpenedURLCount()
+{
+    return int(gPlatform.opened.size());
+}
+
+ScriptingString* OpenedURL(int index)
+{
+    return index >= 0 && index < OpenedURLCount() ? scripting_string_new(gPlatform.opened[size_t(index)].c_str()) : nullptr;
+}
+
 void RegisterAuthorizationHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::UseRecordingPlatform", (const void*)&UseRecordingPlatform);
+    scripting_add_internal_call("DerudTesting.Engine::UseNoPlatform", (const void*)&UseNoPlatform);
+    scripting_add_internal_call("DerudTesting.Engine::OpenedURLCount", (const void*)&OpenedURLCount);
+    scripting_add_internal_call("DerudTesting.Engine::OpenedURL", (const void*)&OpenedURL);
     scripting_add_internal_call("DerudTesting.Engine::UseTestCapturePermissions", (const void*)&UseTestCapturePermissions);
     scripting_add_internal_call("DerudTesting.Engine::DecideCapturePermission", (const void*)&DecideCapturePermission);
     scripting_add_internal_call("DerudTesting.Engine::CapturePermissionRequestCount", (const void*)&CapturePermissionRequestCount);

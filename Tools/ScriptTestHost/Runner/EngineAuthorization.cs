@@ -2,7 +2,7 @@ using System.Runtime.CompilerServices;
 
 namespace DerudTesting
 {
-    // Engine services for the user authorization tests. Main thread only.
+    // Engine services for the user authorization and platform answer tests. Main thread only.
     public static partial class Engine
     {
         // Capture permissions the test decides, camera (1) and microphone (2) undecided.
@@ -20,5 +20,20 @@ namespace DerudTesting
         // The frame's platform-events step (display changes, ad events, permission completion).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DeliverPlatformEvents();
+
+        // A platform that answers Application with this language and splash state and records
+        // the URLs it is asked to open; UseNoPlatform restores the answers of a build without a
+        // shell.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseRecordingPlatform(int language, bool splash);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseNoPlatform();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int OpenedURLCount();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string OpenedURL(int index);
     }
 }

@@ -106,3 +106,41 @@ namespace DerudTests.ApplicationApi
         }
     }
 }
+
+namespace DerudTests.ApplicationApi
+{
+    // What Application asks of the platform: opening URLs, the language, the splash screen.
+    [TestFixture]
+    public class PlatformAnswerTests
+    {
+        [TearDown]
+        public void NoPlatform()
+        {
+            Engine.UseNoPlatform();
+        }
+
+        [Test]
+        public void UrlsGoToThePlatformAsGiven()
+        {
+            Engine.UseRecordingPlatform((int)SystemLanguage.English, false);
+            string[] urls = { "https://example.org/a b?c=\"d\"&e", "mailto:x@example.org; rm -rf /", "" };
+            foreach (string url in urls)
+                Application.OpenURL(url);
+            NAssert.AreEqual(urls.Length, Engine.OpenedURLCount());
+            for (int i = 0; i < urls.Length; ++i)
+                NAssert.AreEqual(urls[i], Engine.OpenedURL(i));
+        }
+
+        [Test]
+        public void LanguageAndSplashAreThePlatformsAnswers()
+        {
+            Engine.UseRecordingPlatform((int)SystemLanguage.German, true);
+            NAssert.AreEqual(SystemLanguage.German, Application.systemLanguage);
+            NAssert.IsTrue(Application.isShowingSplashScreen);
+            Engine.UseNoPlatform();
+            NAssert.AreEqual(SystemLanguage.Unknown, Application.systemLanguage);
+            NAssert.IsFalse(Application.isShowingSplashScreen);
+            Application.OpenURL("https://example.org");
+        }
+    }
+}
