@@ -12,8 +12,20 @@ void ReleaseCameraCommandBufferTempRTs(Camera&)
 {
 }
 
-void RenderCameraGUILayer(Camera&)
+namespace
 {
+void (*gGUILayerRenderer)(Camera&) = nullptr;
+}
+
+void RenderCameraGUILayer(Camera& camera)
+{
+    if (gGUILayerRenderer != nullptr)
+        gGUILayerRenderer(camera);
+}
+
+void SetCameraGUILayerRenderer(void (*render)(Camera& camera))
+{
+    gGUILayerRenderer = render;
 }
 
 int CollectLODGroupManagersForCamera(Camera&)

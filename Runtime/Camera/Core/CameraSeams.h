@@ -1,7 +1,7 @@
 #pragma once
 
-// Seams for the rendering periphery that comes later (command buffers of camera events, LOD
-// groups, the GUI layer): each does nothing until its module exists. Main thread.
+// Seams for the rendering periphery that stands above the camera (command buffers of camera
+// events, LOD groups, the GUI layer): each does nothing until its module fills it. Main thread.
 
 class Camera;
 struct ShaderPassContext;
@@ -30,7 +30,9 @@ enum CameraEvent : int
 void ExecuteCameraCommandBuffers(Camera& camera, CameraEvent event, ShaderPassContext& context);
 void RemoveAllCameraCommandBuffers(Camera& camera);
 void ReleaseCameraCommandBufferTempRTs(Camera& camera);
-// The GUI layer of the camera's game object (class 92 is not registered yet: nothing).
+// The GUI layer of the camera's game object, drawn by the renderer the GUI layer's class installs
+// (nothing while none is installed).
 void RenderCameraGUILayer(Camera& camera);
+void SetCameraGUILayerRenderer(void (*render)(Camera& camera));
 // LOD group managers that apply to a camera (none yet: every node's LOD mask is 0).
 int CollectLODGroupManagersForCamera(Camera& camera);

@@ -37,11 +37,22 @@ namespace gles_scene_test
 {
 constexpr int kSize = 128;
 
+// The back buffer and screen of the running test (kSize square unless a fixture asks for more).
+struct SceneSize
+{
+    int width = kSize, height = kSize;
+};
+inline SceneSize& CurrentSceneSize()
+{
+    static SceneSize size;
+    return size;
+}
+
 inline ScreenManager* MakeScreen()
 {
     ScreenManagerHeadless::Display display;
-    display.width = kSize;
-    display.height = kSize;
+    display.width = CurrentSceneSize().width;
+    display.height = CurrentSceneSize().height;
     return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
 }
 
@@ -62,9 +73,14 @@ inline DuvoraDod::FastPropertyName Name(const char* name)
 class GLESSceneTest : public ::testing::Test
 {
 protected:
+    GLESSceneTest() = default;
+    // A fixture drawing at another size than kSize x kSize (screen and back buffer).
+    GLESSceneTest(int width, int height) : m_Width(width), m_Height(height) {}
+
     void SetUp() override
     {
-        m_Gles.Start(kHostGraphicsAPIGLES3, kSize, kSize);
+        CurrentSceneSize() = SceneSize{m_Width, m_Height};
+        m_Gles.Start(kHostGraphicsAPIGLES3, m_Width, m_Height);
         if (HasFatalFailure())
             return;
         m_Device = m_Gles.device.get();
@@ -105,6 +121,7 @@ protected:
         m_Model.reset();
         ReleaseScreenManager();
         SetScreenManagerFactory(nullptr);
+        CurrentSceneSize() = SceneSize{};
         m_Device = nullptr;
         m_Gles.Stop();
         DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
@@ -145,9 +162,10 @@ protected:
     golden::Image Capture()
     {
         golden::Image image;
-        image.width = image.height = kSize;
-        image.rgba.resize((size_t)kSize * kSize * 4);
-        m_Device->CaptureScreenshot(0, 0, kSize, kSize, image.rgba.data());
+        image.width = m_Width;
+        image.height = m_Height;
+        image.rgba.resize((size_t)m_Width * m_Height * 4);
+        m_Device->CaptureScreenshot(0, 0, m_Width, m_Height, image.rgba.data());
         return image;
     }
 
@@ -162,6 +180,7 @@ protected:
         return golden::Compare(image, directory + "/" + name + ".png");
     }
 
+    const int m_Width = kSize, m_Height = kSize;
     HeadlessGLESDevice m_Gles;
     GfxDeviceGLES* m_Device = nullptr;  // m_Gles's device while a test runs
     std::unique_ptr<ScopedObjectModel> m_Model;

@@ -1,0 +1,164 @@
+// GUI textures: the draw box, the nine-slice grid, the scale of padded non-power-of-two
+// textures and when the binding is rebuilt; on the null device with a material made from the
+// content's GUI texture shader as the built-in one.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+
+namespace
+{
+ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+class GUITextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_SavedCaps = GetGraphicsCaps();
+        m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        Derud::GameObject::InitializeMessageHandlers();
+    }
+    void TearDown() override
+    {
+        m_Model.reset();
+        GetGraphicsCaps() = m_SavedCaps;
+        Texture::SetMasterTextureLimit(0, false);
+        SetGfxDevice(m_Previous);
+    }
+
+    static GUITexture& MakeElement(const Vector3f& position, const Vector3f& scale)
+    {
+        Derud::GameObject& go = CreateGameObject("Image", "Transform", "GUITexture", nullptr);
+        go.QueryComponent<Transform>()->SetLocalPosition(position);
+        go.QueryComponent<Transform>()->SetLocalScale(scale);
+        return *go.QueryComponent<GUITexture>();
+    }
+
+    static Texture2D& MakeTexture(int width, int height, bool mips = false)
+    {
+        Texture2D& texture = *CreateObjectFromCode<Texture2D>();
+        EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        return texture;
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    GraphicsCaps m_SavedCaps;
+    std::unique_ptr<ScopedObjectModel> m_Model;
+};
+
+TEST_F(GUITextureTest, NewElementDefaults)
+{
+    GUITexture& element = MakeElement(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), element.GetColor());
+    EXPECT_EQ(RectT<float>(0, 0, 0, 0), element.GetPixelInset());
+    EXPECT_EQ(0, element.GetLeftBorder() + element.GetRightBorder() + element.GetTopBorder() + element.GetBottomBorder());
+    EXPECT_EQ(nullptr, element.GetTexture());
+}
+
+TEST_F(GUITextureTest, DrawBoxFromTransformAndInset)
+{
+    const RectT<float> camera(0, 0, 640, 480);
+    GUITexture& centred = MakeElement(Vector3f(0.5f, 0.5f, 0), Vector3f(0, 0, 1));
+    centred.SetPixelInset(RectT<float>(-32, -32, 64, 64));
+    EXPECT_EQ(RectT<float>(288, 208, 64, 64), centred.CalculateDrawBox(camera));
+    EXPECT_EQ(centred.CalculateDrawBox(camera), centred.GetScreenRect(camera)) << "no texture: the box all the same";
+
+    // Scale is in viewport units around the position; the inset moves the corner and grows the box.
+    GUITexture& scaled = MakeElement(Vector3f(0.25f, 0.5f, 0), Vector3f(0.5f, 0.25f, 1));
+    scaled.SetPixelInset(RectT<float>(10, -5, 4, 6));
+    EXPECT_EQ(RectT<float>(10, 175, 324, 126), scaled.CalculateDrawBox(camera));
+}
+
+TEST_F(GUITextureTest, NineSliceGrid)
+{
+    GUITextureVertex grid[kGUITextureGridVertices];
+    // Borders of 8 on a 64 x 64 texture drawn 128 wide: the corner cells stay 8 pixels.
+    FillGUITextureGrid(RectT<float>(10.4f, 20.6f, 128, 64), 8, 8, 8, 8, 64, 64, ColorRGBA32(1, 2, 3, 4), grid);
+    const float xs[4] = {10, 18, 130, 138}, us[4] = {0, 0.125f, 0.875f, 1};
+    const float ys[4] = {21, 29, 77, 85}, vs[4] = {0, 0.125f, 0.875f, 1};
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const GUITextureVertex& v = grid[row * 4 + column];
+            EXPECT_EQ(xs[column], v.x) << row << "," << column;
+            EXPECT_EQ(ys[row], v.y) << row << "," << column;
+            EXPECT_EQ(us[column], v.u) << row << "," << column;
+            EXPECT_EQ(vs[row], v.v) << row << "," << column;
+            EXPECT_EQ(0.0f, v.z);
+            EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), v.color);
+        }
+    }
+    // Every cell is two triangles over its four corners; all 16 vertices are used.
+    int uses[kGUITextureGridVertices] = {};
+    for (uint16_t index : kGUITextureGridIndexTable)
+        ++uses[index];
+    for (int corner : {0, 3, 12, 15})
+        EXPECT_GE(uses[corner], 1);
+    EXPECT_EQ(6, uses[5]) << "an inner vertex belongs to four cells";
+    // Zero borders still build the grid, its inner lines on the outer ones.
+    FillGUITextureGrid(RectT<float>(0, 0, 10, 10), 0, 0, 0, 0, 64, 64, ColorRGBA32(), grid);
+    EXPECT_EQ(grid[0].x, grid[1].x);
+    EXPECT_EQ(0.0f, grid[1].u);
+}
+
+TEST_F(GUITextureTest, PaddedTexturesSampleTheirDataPart)
+{
+    GetGraphicsCaps().npot = 0;
+    Texture2D& padded = MakeTexture(100, 50);
+    ASSERT_EQ(128, padded.GetGLWidth());
+    EXPECT_EQ(Vector2f(100.0f / 128.0f, 50.0f / 64.0f), GUITextureScale(padded, 100, 50, 0));
+    // With a mip limit of 1 both sizes halve first.
+    EXPECT_EQ(Vector2f(50.0f / 64.0f, 25.0f / 32.0f), GUITextureScale(padded, 100, 50, 1));
+    Texture2D& square = MakeTexture(64, 64);
+    EXPECT_EQ(Vector2f(1, 1), GUITextureScale(square, 64, 64, 0));
+
+    GetGraphicsCaps().npot = 2;
+    Texture2D& unpadded = MakeTexture(100, 50);
+    EXPECT_EQ(Vector2f(1, 1), GUITextureScale(unpadded, 100, 50, 0)) << "sampled at its own size";
+}
+
+TEST_F(GUITextureTest, BindingRebuiltOnChanges)
+{
+    // No built-in resources here: the shared material is a plain one.
+    Shader* shader = CreateObjectFromCode<Shader>();
+    Derud::Material* shared = Derud::Material::CreateMaterial(*shader, 61);
+    SetGUI2DMaterial(shared);
+    GUITexture& element = MakeElement(Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 1));
+    EXPECT_EQ(nullptr, element.GetSheet()) << "nothing to bind without a texture";
+    Texture2D& texture = MakeTexture(64, 64, true);
+    element.SetTexture(&texture);
+    ASSERT_NE(nullptr, element.GetSheet());
+    EXPECT_EQ(1, element.GetSheetBuildCount());
+    element.SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(2, element.GetSheetBuildCount());
+
+    element.RenderGUIElement(RectT<float>(0, 0, 640, 480));
+    EXPECT_EQ(2, element.GetSheetBuildCount()) << "nothing changed";
+    Texture::SetMasterTextureLimit(1, false);
+    element.RenderGUIElement(RectT<float>(0, 0, 640, 480));
+    EXPECT_EQ(3, element.GetSheetBuildCount()) << "a new mip limit";
+    element.RenderGUIElement(RectT<float>(0, 0, 640, 480));
+    EXPECT_EQ(3, element.GetSheetBuildCount());
+    SetGUI2DMaterial(nullptr);
+}
+}
