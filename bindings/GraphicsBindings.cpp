@@ -118,26 +118,6 @@ void ImmediateQuad(GfxDevice& device, const ChannelAssigns* channels, const Quad
     device.ImmediateEnd();
 }
 
-// The material's passes (every one for -1) over the full target, _MainTex = source.
-void DrawFullScreenPasses(GfxDevice& device, Material& material, Texture* source, int pass)
-{
-    if (source != nullptr)
-        material.SetTexture(MainTexProperty(), source);
-    SavedMatrices saved(device);
-    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    const QuadCorner corners[4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}};
-    const int count = material.GetPassCount();
-    const int first = pass < 0 ? 0 : pass;
-    const int last = pass < 0 ? count : pass + 1;
-    for (int p = first; p < last && p < count; ++p)
-    {
-        const ChannelAssigns* channels = material.SetPassSlow(p, *g_SharedPassContext, 0);
-        if (channels != nullptr)
-            ImmediateQuad(device, channels, corners, ColorRGBAf(1, 1, 1, 1));
-    }
-}
-
 // The GUI's own material when a draw names none: the built-in GUI texture shader's, made once.
 Material* DefaultGUITextureMaterial()
 {
@@ -320,12 +300,8 @@ void Graphics_CUSTOM_Internal_BlitMaterial(ReadOnlyScriptingObjectOfType<Texture
         Scripting::RaiseArgumentException("%s", kMaterialIsNullMessage);
         return;
     }
-    GfxDevice* device = Device();
-    if (device == nullptr)
-        return;
-    if (setRT != 0)
-        RenderTexture::SetActive(dest.GetPtr());
-    DrawFullScreenPasses(*device, *engineMaterial, source.GetPtr(), pass);
+    ImageFilters::Blit(source.GetPtr(), dest.GetPtr(), engineMaterial, pass, setRT != 0, kCubeFaceUnknown, Vector2f(1.0f, 1.0f),
+                       Vector2f(0.0f, 0.0f));
 }
 
 namespace

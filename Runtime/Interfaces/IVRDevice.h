@@ -3,6 +3,8 @@
 #include "Runtime/Interfaces/PlayerPause.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+class Camera;
+
 // The engine core's door to a VR device (set by the VR module's creation). The module declares
 // the rest of the device's operations; these four are what the pause rule asks.
 class IVRDevice
@@ -29,9 +31,15 @@ public:
     virtual Matrix4x4f GetProjectionMatrix(int /*eye*/) const { return Matrix4x4f::identity; }
     // Draws the mask of the lens's invisible area into the current target.
     virtual void RenderOcclusionMesh() {}
-    // A stereo render draws each eye between these (the device chooses the eye's target).
-    virtual void BeginEye(int /*eye*/) {}
+    // A stereo render: the camera is announced, culled once through the combined view when it
+    // is a single-cull camera (the device may widen the left eye's view, projection and
+    // separation it is handed), then each eye is drawn between SetStereoRenderTarget(eye) and
+    // EndEye(eye); SetStereoRenderTarget(0) and PostRender close it.
+    virtual void SetActiveCameraPreRender(Camera* /*camera*/) {}
+    virtual void GetCullingParameters(Matrix4x4f& /*view*/, Matrix4x4f& /*projection*/, float& /*separation*/) {}
+    virtual void SetStereoRenderTarget(int /*eye*/) {}
     virtual void EndEye(int /*eye*/) {}
+    virtual void PostRender() {}
 };
 
 // The slot (null until set; main thread at start-up and shut-down, read without locking).

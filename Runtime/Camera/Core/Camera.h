@@ -306,8 +306,21 @@ public:
     // matrices for drawing outside a render (nothing more without a valid device).
     void StandaloneSetup(ShaderPassContext& context);
     // Each eye the target eye names (only the left in mirror mode), between the VR device's
-    // BeginEye and EndEye.
+    // SetStereoRenderTarget and EndEye; the camera's matrices and viewport are its own again
+    // afterwards and it has no target texture. Without a VR device nothing is drawn.
     void RenderStereo(int flags);
+    // The eye's stereo view and projection become the camera's; the eye's position with them.
+    CameraRenderingParams ExtractStereoCameraRenderingParams(int eye);
+
+    // The view, projection and skybox projection with their implicit flags (the light and
+    // shadow passes and the stereo render change them for a while).
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera, projection, skyboxProjection;
+        bool implicitWorldToCamera, implicitProjection, implicitSkyboxProjection;
+    };
+    void SaveMatrixState(MatrixState& state) const;
+    void RestoreMatrixState(const MatrixState& state);
 
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }

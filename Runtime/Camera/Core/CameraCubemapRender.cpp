@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Core/CameraScriptRenderState.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -15,9 +16,6 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
-#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 const char* const kCubemapNotReadableMessage = "Unable to render to cubemap, make sure it's marked as'Readable'";
@@ -41,18 +39,6 @@ const Vector3f kCubemapOrthoBases[6][3] = {
 void CubemapError(const char* message, int instanceID)
 {
     ErrorStringObject(message, instanceID);
-}
-
-// The temporary texture drawn over the active target (a cube face) with the blit shader.
-void BlitFace(RenderTexture& source)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-    if (shader == nullptr)
-        return;
-    Derud::Material* material = Derud::Material::CreateMaterial(*shader, Derud::Material::kDefaultMaterialHideFlags);
-    DrawFullScreenTexture(source, *material, *g_SharedPassContext);
-    DestroySingleObject(material);
 }
 
 // What the cube render changes on the camera, put back by Restore.
@@ -168,7 +154,8 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
         {
             RenderTexture::SetActive(cubeRT, 0, (CubemapFace)face);
             device.IgnoreNextUnresolveOnCurrentRenderTarget();
-            BlitFace(*temp);
+            ImageFilters::Blit(temp, cubeRT, ImageFilters::GetBlitCopyMaterial(), -1, false, (CubemapFace)face, Vector2f(1.0f, 1.0f),
+                               Vector2f(0.0f, 0.0f));
         }
         SyncFenceCullResults(results);
     }

@@ -46,26 +46,100 @@ void Camera::StandaloneSetup(ShaderPassContext& context)
     SetupRender(context, kRenderFlagStandalone | kRenderFlagSetRenderTarget);
 }
 
+void Camera::SaveMatrixState(MatrixState& state) const
+{
+    state.worldToCamera = GetWorldToCameraMatrix();
+    state.projection = GetProjectionMatrix();
+    state.skyboxProjection = m_SkyboxProjectionMatrix;
+    state.implicitWorldToCamera = m_ImplicitWorldToCameraMatrix;
+    state.implicitProjection = m_ImplicitProjectionMatrix;
+    state.implicitSkyboxProjection = m_ImplicitSkyboxProjectionMatrix;
+}
+
+void Camera::RestoreMatrixState(const MatrixState& state)
+{
+    m_WorldToCameraMatrix = state.worldToCamera;
+    m_ProjectionMatrix = state.projection;
+    m_SkyboxProjectionMatrix = state.skyboxProjection;
+    m_ImplicitWorldToCameraMatrix = state.implicitWorldToCamera;
+    m_ImplicitProjectionMatrix = state.implicitProjection;
+    m_ImplicitSkyboxProjectionMatrix = state.implicitSkyboxProjection;
+    m_DirtyWorldToCameraMatrix = true;
+    m_DirtyProjectionMatrix = true;
+    m_DirtyWorldToClipMatrix = true;
+    m_DirtySkyboxProjectionMatrix = true;
+}
+
+CameraRenderingParams Camera::ExtractStereoCameraRenderingParams(int eye)
+{
+    CameraRenderingParams params;
+    params.worldToCamera = GetStereoViewMatrix(eye);
+    params.projection = GetStereoProjectionMatrix(eye);
+    SetWorldToCameraMatrix(params.worldToCamera);
+    SetProjectionMatrix(params.projection);
+    Matrix4x4f eyeToWorld = params.worldToCamera;
+    eyeToWorld.Invert_Full();
+    params.position = eyeToWorld.GetPosition();
+    return params;
+}
+
 void Camera::RenderStereo(int flags)
 {
-    IVRDevice* device = GetIVRDevice();
     m_IsRenderingStereo = true;
-    const int eyes = m_StereoMirrorMode ? 1 : (m_TargetEye & 3);
-    for (int eye = 0; eye < 2; ++eye)
+    MatrixState saved;
+    SaveMatrixState(saved);
+    const Rectf viewport = m_NormalizedViewPortRect;
+    IVRDevice* device = GetIVRDevice();
+    if (device != nullptr)
     {
-        if ((eyes & (1 << eye)) == 0)
-            continue;
-        if (device != nullptr)
-            device->BeginEye(eye);
-        CameraRenderingParams params;
-        params.worldToCamera = GetStereoViewMatrix(eye);
-        params.projection = GetStereoProjectionMatrix(eye);
-        params.position = GetPosition();
-        CullResults results;
-        Cull(results);
-        Render(results, *g_SharedPassContext, &params, flags | (eye == 0 && (eyes & 2) ? kRenderFlagKeepIntermediateRenderers : 0));
-        if (device != nullptr)
+        device->SetActiveCameraPreRender(this);
+        // Mirror mode draws the left eye alone; otherwise the eyes the target eye's bits name.
+        const int firstEye = m_StereoMirrorMode ? 0 : ((m_TargetEye & 1) != 0 ? 0 : 1);
+        const int lastEye = m_StereoMirrorMode ? 0 : ((m_TargetEye & 2) != 0 ? 1 : 0);
+        CullResults results[2];
+        const bool singleCull = IsSingleCullStereoCamera();
+        if (singleCull)
+        {
+            Matrix4x4f view = GetStereoViewMatrix(0);
+            Matrix4x4f projection = GetStereoProjectionMatrix(0);
+            float separation = GetStereoSeparation();
+            device->GetCullingParameters(view, projection, separation);
+            SetWorldToCameraMatrix(view);
+            SetProjectionMatrix(projection);
+            Cull(results[0]);
+        }
+        else
+        {
+            m_IsRenderingStereo = false;
+            for (int eye = firstEye; eye <= lastEye; ++eye)
+            {
+                SetWorldToCameraMatrix(GetStereoViewMatrix(eye));
+                SetProjectionMatrix(GetStereoProjectionMatrix(eye));
+                Cull(results[eye]);
+            }
+        }
+        for (int eye = firstEye; eye <= lastEye; ++eye)
+        {
+            device->SetStereoRenderTarget(eye);
+            const CameraRenderingParams params = ExtractStereoCameraRenderingParams(eye);
+            const int eyeFlags = flags | (eye < lastEye ? kRenderFlagKeepIntermediateRenderers : 0);
+            Render(results[singleCull ? 0 : eye], *g_SharedPassContext, &params, eyeFlags);
             device->EndEye(eye);
+            SetNormalizedViewportRect(viewport);
+            ResetAspectIfImplicit();
+        }
+        device->SetStereoRenderTarget(0);
+        SetTargetTexture(nullptr);
+        device->PostRender();
+        m_CurrentTargetTexture = GetTargetTexture();
+        if (IsGfxDevice())
+            ApplyRenderTexture();
+        // No shadow map cache exists yet (no shadows are drawn).
+        SetNormalizedViewportRect(viewport);
+        ResetAspectIfImplicit();
+        for (CullResults& r : results)
+            SyncFenceCullResults(r);
     }
+    RestoreMatrixState(saved);
     m_IsRenderingStereo = false;
 }

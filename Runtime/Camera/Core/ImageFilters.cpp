@@ -4,17 +4,52 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/Word.h"
+
+using Derud::Material;
 
 const char* const kImageFiltersNotSupportedMessage =
     "can't use image filters (npot-RT are not supported or RT are disabled completely)";
+const char* const kInvalidBlitPassMessage = "Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d";
+const char* const kBlitShaderMissingMessage = "Unable to use Blit. Shader is not yet initialized!";
 
 namespace
 {
+const char kBlitCopyShaderName[] = "Hidden/BlitCopy";
+
+// The chain that runs now (saved and restored around each chain, so a filter may render a camera
+// whose own filters run inside it).
+struct ChainState
+{
+    RenderTexture* source = nullptr;
+    RenderTexture* finalTarget = nullptr;
+    bool insideChain = false;
+};
+ChainState s_Chain;
+
+DuvoraDod::FastPropertyName PropertyName(const char* text)
+{
+    DuvoraDod::FastPropertyName name;
+    name.Init(text);
+    return name;
+}
+
 // The owner's index among its game object's components; -1 without a game object.
 int ComponentIndex(Object* object)
 {
@@ -40,6 +75,59 @@ bool CanUseImageFilters()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     return caps.hasRenderToTexture && caps.npotRT > 0;
+}
+
+bool IsMultisampled(const RenderTexture* rt)
+{
+    return rt != nullptr && rt->GetCreatedSamples() > 1;
+}
+
+// The device's matrices around a blit, which loads its own.
+class SavedMatrices
+{
+public:
+    explicit SavedMatrices(GfxDevice& device)
+        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+    {
+    }
+    ~SavedMatrices()
+    {
+        m_Device.SetProjectionMatrix(m_Projection);
+        m_Device.SetViewMatrix(m_View);
+        m_Device.SetWorldMatrix(m_World);
+    }
+    SavedMatrices(const SavedMatrices&) = delete;
+    SavedMatrices& operator=(const SavedMatrices&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World, m_View, m_Projection;
+};
+
+// The full-screen quad of a blit: corners counter-clockwise from the bottom left; texture
+// coordinates span [0, uvSpan] and run downwards when flipped.
+void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip, const Vector2f& uvSpan)
+{
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (const auto& c : corners)
+    {
+        const float v = flip ? 1.0f - c[1] : c[1];
+        device.ImmediateColor(1, 1, 1, 1);
+        device.ImmediateTexCoordAll(c[0] * uvSpan.x, v * uvSpan.y, 0.0f);
+        device.ImmediateVertex(c[0], c[1], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// The destination of a blit becomes the active target when asked, and always while the active
+// target is multisampled (a blit cannot draw into it).
+void SetBlitTarget(RenderTexture* dest, bool setRT, CubemapFace face)
+{
+    RenderTexture* active = RenderTexture::GetActive(0);
+    const bool multisampled = IsMultisampled(active);
+    if (setRT || multisampled)
+        ImageFilters::SetCurrentRenderTarget(dest, multisampled ? 2u : 0u, face);
 }
 }
 
@@ -78,6 +166,7 @@ RenderTexture* ImageFilters::GetTemporaryRT(bool depth, bool hdr, int antiAliasi
         0, kRTReadWriteDefault, antiAliasing);
     if (rt == nullptr)
         return nullptr;
+    // Render textures hold their image upside down: a negative texel height says so.
     rt->CorrectVerticalTexelSize(false);
     rt->SetName("ImageEffects Temp");
     return rt;
@@ -111,90 +200,332 @@ RenderTexture* ImageFilters::GetTargetAfterOpaque(bool needsRT, bool usesScreen)
     return m_FirstTarget;
 }
 
+RenderTexture* ImageFilters::SwitchTargetToLDR(RenderTexture* rt)
+{
+    RenderTexture* ldr = GetTemporaryRT(false, false, 1);
+    if (rt == m_FirstTarget)
+        m_FirstTarget = ldr;
+    if (rt == m_SecondTarget)
+        m_SecondTarget = ldr;
+    if (rt != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(rt);
+    return ldr;
+}
+
+void ImageFilters::ReleaseTargetForLDR(RenderTexture** rt)
+{
+    if (*rt == nullptr)
+        return;
+    if (*rt == m_FirstTarget)
+        m_FirstTarget = nullptr;
+    if (*rt == m_SecondTarget)
+        m_SecondTarget = nullptr;
+    GetRenderBufferManager().ReleaseTempBuffer(*rt);
+    *rt = nullptr;
+}
+
+bool ImageFilters::GetDestRenderTargetSurfaces(RenderTexture* rt, RenderSurfaceHandle& color, RenderSurfaceHandle& depth)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (rt == nullptr)
+    {
+        color = device.GetBackBufferColorSurface();
+        depth = device.GetBackBufferDepthSurface();
+        return true;
+    }
+    if (EnsureRenderTextureIsCreated(rt) == nullptr)
+        return false;
+    color = rt->GetColorSurfaceHandle();
+    depth = rt->GetDepthSurfaceHandle();
+    const RenderTexture* source = s_Chain.source;
+    if (s_Chain.insideChain && rt == s_Chain.finalTarget && source != nullptr && source->GetDataWidth() == rt->GetDataWidth() &&
+        source->GetDataHeight() == rt->GetDataHeight())
+        depth = source->GetDepthSurfaceHandle();
+    return true;
+}
+
+void ImageFilters::SetCurrentRenderTarget(RenderTexture* rt, unsigned flags, CubemapFace face)
+{
+    RenderSurfaceHandle color, depth;
+    if (!GetDestRenderTargetSurfaces(rt, color, depth))
+        return;
+    RenderTexture* rts[1] = {rt};
+    RenderTexture::SetActive(1, &color, depth, rts, 0, face, flags);
+}
+
 void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsRT, bool afterOpaque, bool usesScreenForCompositing, bool hdr)
 {
     if (!CanUseImageFilters())
         return;
-    const std::vector<ImageFilter> filters = afterOpaque ? m_AfterOpaque : m_Final;  // filters may change the lists
-    RenderTexture* source = nullptr;
+    GfxDevice& device = GetGfxDevice();
+    m_FinalTarget = RenderTexture::GetActive(0);
+
+    RenderTexture* source = m_FirstTarget;
     RenderTexture* destination = finalTarget;
     if (afterOpaque)
     {
-        source = m_FirstTarget;
         if (needsRT || (!usesScreenForCompositing && HasFinalFilters()))
             destination = m_SecondTarget;
     }
-    else if (!HasAfterOpaqueFilters())
+    else if (HasAfterOpaqueFilters() && (HasFinalFilters() || needsRT) && (!usesScreenForCompositing || needsRT))
     {
-        source = m_FirstTarget;
+        source = m_SecondTarget;
     }
-    else
-    {
-        source = (HasFinalFilters() || needsRT) && (!usesScreenForCompositing || needsRT) ? m_SecondTarget : m_FirstTarget;
-    }
-    if (filters.empty() || source == nullptr)
-    {
-        if (!afterOpaque)
-        {
-            ReleaseTarget(m_FirstTarget);
-            ReleaseTarget(m_SecondTarget);
-            m_FinalTarget = nullptr;
-        }
-        return;
-    }
-    m_FinalTarget = finalTarget;
+
+    const ChainState savedChain = s_Chain;
+    s_Chain.source = source;
+    s_Chain.finalTarget = destination;
+    s_Chain.insideChain = false;
+
+    const std::vector<ImageFilter> filters = afterOpaque ? m_AfterOpaque : m_Final;  // filters may change the lists
+    std::vector<RenderTexture*> made;  // the chain's own spares, released at its end
+    auto forget = [&made](RenderTexture* rt) { made.erase(std::remove(made.begin(), made.end(), rt), made.end()); };
+    bool ran = false;
     bool chainHDR = hdr;
-    RenderTexture* spare = nullptr;
     RenderTexture* current = source;
-    std::vector<RenderTexture*> spares;
-    for (size_t i = 0; i < filters.size(); ++i)
+    RenderTexture* spare = nullptr;
+    // Without a first target (the render buffer manager gave none) the camera drew straight into
+    // its own target: there is nothing for the filters to read.
+    for (size_t i = 0; current != nullptr && i < filters.size(); ++i)
     {
         const ImageFilter& filter = filters[i];
         RenderTexture* step = destination;
         if (i + 1 < filters.size())
         {
             if (filter.transformsToLDR && chainHDR)
+            {
+                if (spare != nullptr)
+                {
+                    forget(spare);
+                    spare = SwitchTargetToLDR(spare);
+                    if (spare != nullptr && spare != m_FirstTarget && spare != m_SecondTarget)
+                        made.push_back(spare);
+                }
                 chainHDR = false;
+            }
             if (spare == nullptr)
             {
                 spare = GetTemporaryRT(false, chainHDR, 1);
                 if (spare != nullptr)
-                    spares.push_back(spare);
+                    made.push_back(spare);
+            }
+            if (spare == nullptr)
+            {
+                // No temporary for this step: the rest of the chain is skipped and what it has
+                // so far goes to the destination.
+                Blit(current, destination);
+                ran = true;
+                break;
             }
             step = spare;
         }
+
+        s_Chain.insideChain = true;
+        RenderSurfaceHandle color, depth;
+        if (GetDestRenderTargetSurfaces(step, color, depth))
+        {
+            if (color.IsValid() && !color->backBuffer)
+                device.DiscardContents(color);
+            if (depth.IsValid())
+            {
+                if (depth == current->GetDepthSurfaceHandle() || depth->backBuffer)
+                    device.IgnoreNextUnresolveOnRS(depth);
+                else
+                    device.DiscardContents(depth);
+            }
+        }
         if (filter.renderFunction != nullptr)
             filter.renderFunction(filter.component, current, step);
-        current->CorrectVerticalTexelSize(true);
-        spare = current != m_FirstTarget && current != m_SecondTarget ? current : nullptr;
+        s_Chain.insideChain = false;
+        ran = true;
+
+        RenderTexture* previous = current;
+        if (filter.transformsToLDR && hdr && !chainHDR && previous != nullptr)
+        {
+            forget(previous);
+            ReleaseTargetForLDR(&previous);  // an HDR texture cannot serve as an LDR spare
+        }
+        if (previous != nullptr)
+            previous->CorrectVerticalTexelSize(false);  // a filter may have changed it; it is still upside down
         current = step;
+        spare = previous;
     }
-    for (RenderTexture* texture : spares)
+
+    if (!afterOpaque && needsRT && filters.empty() && source != nullptr)
     {
-        if (texture != m_FirstTarget && texture != m_SecondTarget)
-            GetRenderBufferManager().ReleaseTempBuffer(texture);
+        Blit(source, finalTarget);
+        ran = true;
+    }
+
+    // Later drawing into the chain's result still depth-tests against the scene.
+    if (source != nullptr && source->GetDepthSurfaceHandle().IsValid())
+    {
+        RenderSurfaceHandle sourceDepth = source->GetDepthSurfaceHandle();
+        RenderSurfaceHandle activeDepth = device.GetActiveRenderDepthSurface();
+        if (activeDepth != sourceDepth && activeDepth.IsValid() && activeDepth->width == sourceDepth->width &&
+            activeDepth->height == sourceDepth->height && activeDepth->samples == sourceDepth->samples)
+        {
+            RenderSurfaceHandle activeColor = device.GetActiveRenderColorSurface(0);
+            RenderTexture* rts[1] = {RenderTexture::GetActive(0)};
+            RenderTexture::SetActive(1, &activeColor, sourceDepth, rts, 0, kCubeFaceUnknown, 0);
+        }
+    }
+
+    if (ran)
+        m_FinalTarget = finalTarget;
+    for (RenderTexture* rt : made)
+    {
+        if (rt != m_FirstTarget && rt != m_SecondTarget)
+            GetRenderBufferManager().ReleaseTempBuffer(rt);
     }
     if (!afterOpaque)
     {
+        if (m_FinalTarget == m_SecondTarget)
+            m_FinalTarget = nullptr;
         ReleaseTarget(m_FirstTarget);
         ReleaseTarget(m_SecondTarget);
-        m_FinalTarget = nullptr;
     }
+    s_Chain = savedChain;
+}
+
+Material* ImageFilters::GetBlitCopyMaterial()
+{
+    // Kept by reference and checked against the shader found now: a material made in an object
+    // model that is gone (tests make many) is never handed out.
+    static int madeID = 0;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(kBlitCopyShaderName) : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString(kBlitShaderMissingMessage);
+        return nullptr;
+    }
+    if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(madeID)))
+    {
+        if (material->GetShader() == shader)
+            return material;
+    }
+    Material* material = Material::CreateMaterial(*shader, Material::kDefaultMaterialHideFlags);
+    madeID = material->GetInstanceID();
+    return material;
+}
+
+void ImageFilters::Blit(Texture* source, RenderTexture* dest, Material* material, int pass, bool setRT, CubemapFace face,
+                        const Vector2f& scale, const Vector2f& offset)
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetBlitTarget(dest, setRT, face);
+    if (material == nullptr)
+        return;
+    const int passCount = material->GetPassCount();
+    if (pass != -1 && (pass < 0 || pass >= passCount))
+    {
+        ErrorString(Format(kInvalidBlitPassMessage, pass, material->GetName(), passCount));
+        return;
+    }
+
+    const DuvoraDod::FastPropertyName mainTex = PropertyName("_MainTex");
+    bool setMainTex = false;
+    bool flip = false;
+    Vector2f uvSpan(1.0f, 1.0f);
+    if (source != nullptr)
+    {
+        if (material->HasProperty(mainTex))
+        {
+            material->SetTexture(mainTex, source);
+            material->SetTextureScaleAndOffset(mainTex, scale, offset);
+            setMainTex = true;
+        }
+        flip = source->GetTexelSizeY() < 0.0f;  // stored upside down
+        if (source->GetUsageMode() == kTexUsagePadded && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
+            uvSpan = Vector2f((float)source->GetDataWidth() / (float)source->GetGLWidth(),
+                              (float)source->GetDataHeight() / (float)source->GetGLHeight());
+    }
+
+    {
+        SavedMatrices saved(device);
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        const int first = pass < 0 ? 0 : pass;
+        const int last = pass < 0 ? passCount : pass + 1;
+        for (int p = first; p < last; ++p)
+        {
+            if (const ChannelAssigns* channels = material->SetPassSlow(p, *g_SharedPassContext, 0))
+                DrawBlitQuad(device, channels, flip, uvSpan);
+        }
+    }
+    if (setMainTex)
+        material->SetTexture(mainTex, nullptr);
 }
 
 void ImageFilters::Blit(Texture* source, RenderTexture* dest)
 {
-    if (dest == nullptr || EnsureRenderTextureIsCreated(dest) == nullptr)
+    if (source != nullptr || dest == nullptr)
+    {
+        Blit(source, dest, GetBlitCopyMaterial(), -1, true, kCubeFaceUnknown, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
         return;
-    RenderTexture* active = RenderTexture::GetActive(0);
-    RenderTexture* sourceRT = dynamic_cast<RenderTexture*>(source);
-    if (source != nullptr && sourceRT == nullptr)
-        return;  // only render textures are copied this way
-    if (sourceRT != nullptr)
-        RenderTexture::SetActive(sourceRT);
-    const int width = std::min(dest->GetDataWidth(), sourceRT != nullptr ? sourceRT->GetDataWidth() : dest->GetDataWidth());
-    const int height = std::min(dest->GetDataHeight(), sourceRT != nullptr ? sourceRT->GetDataHeight() : dest->GetDataHeight());
-    dest->GrabPixels(0, 0, width, height);
-    if (sourceRT != nullptr)
-        RenderTexture::SetActive(active);
+    }
+    if (EnsureRenderTextureIsCreated(dest) == nullptr || !IsGfxDevice())
+        return;
+    Rectf rect(0.0f, 0.0f, (float)dest->GetDataWidth(), (float)dest->GetDataHeight());
+    if (Camera* camera = GetRenderManager().GetCurrentCameraPtr())
+        rect = camera->GetRenderRectangle();
+    const RectInt r = RectfToRectInt(rect);
+    const RectInt viewport = GetGfxDevice().GetViewport();
+    dest->GrabPixels(r.x + viewport.x, r.y + viewport.y, r.width, r.height);
+}
+
+void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* dest, Material* material, int tapCount, const Vector2f* offsets,
+                                CubemapFace face)
+{
+    if (!IsGfxDevice() || material == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetBlitTarget(dest, false, face);
+    const DuvoraDod::FastPropertyName mainTex = PropertyName("_MainTex");
+    const DuvoraDod::FastPropertyName blurOffsets = PropertyName("_BlurOffsets");
+    bool setMainTex = false;
+    if (source != nullptr && material->HasProperty(mainTex))
+    {
+        material->SetTexture(mainTex, source);
+        setMainTex = true;
+    }
+    Vector2f texel(0.0f, 0.0f);
+    bool flip = false;
+    if (source != nullptr)
+    {
+        texel = Vector2f(source->GetGLWidth() > 0 ? 1.0f / (float)source->GetGLWidth() : 0.0f,
+                         source->GetGLHeight() > 0 ? 1.0f / (float)source->GetGLHeight() : 0.0f);
+        flip = source->GetTexelSizeY() < 0.0f;  // stored upside down
+    }
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    {
+        SavedMatrices saved(device);
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        for (int p = 0; p < material->GetPassCount(); ++p)
+        {
+            const Vector2f first = tapCount > 0 && offsets != nullptr ? offsets[0] : Vector2f(0.0f, 0.0f);
+            material->SetColor(blurOffsets, ColorRGBAf(first.x, first.y, 0.0f, flip ? 1.0f : 0.0f));
+            const ChannelAssigns* channels = material->SetPassSlow(p, *g_SharedPassContext, 0);
+            if (channels == nullptr)
+                continue;
+            device.ImmediateBegin(kPrimitiveQuads, channels);
+            for (const auto& c : corners)
+            {
+                const float v = flip ? 1.0f - c[1] : c[1];
+                for (int t = 0; t < tapCount && offsets != nullptr; ++t)
+                {
+                    const float dv = flip ? -offsets[t].y : offsets[t].y;
+                    device.ImmediateTexCoord(t, c[0] + offsets[t].x * texel.x, v + dv * texel.y, 0.0f);
+                }
+                device.ImmediateVertex(c[0], c[1], 0.1f);
+            }
+            device.ImmediateEnd();
+        }
+    }
+    if (setMainTex)
+        material->SetTexture(mainTex, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -42,7 +43,8 @@ public:
     const std::vector<ImageFilter>& GetFinalFilters() const { return m_Final; }
 
     // Makes the chain's targets when filters exist or forceIntoRT; reports once when the device
-    // cannot render into non-power-of-two textures.
+    // cannot render into non-power-of-two textures. A target the render buffer manager cannot
+    // give stays null: the camera then draws straight into its own target.
     void Prepare(bool forceIntoRT, bool hdr, int antiAliasing);
     RenderTexture* GetTargetBeforeOpaque() const { return m_FirstTarget; }
     RenderTexture* GetTargetFinal() const { return m_FinalTarget; }
@@ -50,15 +52,36 @@ public:
 
     // Runs one chain: each filter reads the previous result and writes a spare temporary, the
     // last one the chain's destination. Spares go back to the render buffer manager; after the
-    // final chain the two targets too.
+    // final chain the two targets too. Chains may nest (a filter may render a camera).
     void DoRender(RenderTexture* finalTarget, bool needsRT, bool afterOpaque, bool usesScreenForCompositing, bool hdr);
 
-    // Copies source into dest (a render texture source is grabbed through the device); without a
-    // source the current camera's rectangle of the active target is grabbed into dest.
+    // Draws source over dest through the material's pass (-1: every pass in order) as a
+    // full-screen quad; "_MainTex" is the source (scale, offset) while it draws. A pass outside
+    // the material's passes is reported and draws nothing.
+    static void Blit(Texture* source, RenderTexture* dest, Derud::Material* material, int pass, bool setRT, CubemapFace face,
+                     const Vector2f& scale, const Vector2f& offset);
+    // Copies source into dest with the blit-copy material; without a source the current
+    // camera's rectangle of the active target is grabbed into dest.
     static void Blit(Texture* source, RenderTexture* dest);
+    // One quad per pass whose texture coordinate set t is offset by offsets[t] texels.
+    static void BlitMultiTap(Texture* source, RenderTexture* dest, Derud::Material* material, int tapCount, const Vector2f* offsets,
+                             CubemapFace face);
+    // The material of "Hidden/BlitCopy", made once; null (and reported) while the shader is absent.
+    static Derud::Material* GetBlitCopyMaterial();
 
     // A temporary of the current camera's size ("ImageEffects Temp"); null when none is available.
     static RenderTexture* GetTemporaryRT(bool depth, bool hdr, int antiAliasing);
+
+    // The surfaces a filter draws into for `rt` (null: the back buffer). Inside a chain the
+    // chain's final target of the source's size keeps the source's depth. False when `rt`
+    // cannot be created.
+    static bool GetDestRenderTargetSurfaces(RenderTexture* rt, RenderSurfaceHandle& color, RenderSurfaceHandle& depth);
+    static void SetCurrentRenderTarget(RenderTexture* rt, unsigned flags, CubemapFace face);
+
+    // A new LDR temporary in place of `rt` (released); the first or second target field follows.
+    RenderTexture* SwitchTargetToLDR(RenderTexture* rt);
+    // Releases a temporary, clears the target field that held it and nulls the pointer.
+    void ReleaseTargetForLDR(RenderTexture** rt);
 
 private:
     void ReleaseTarget(RenderTexture*& target);
@@ -71,3 +94,5 @@ private:
 };
 
 extern const char* const kImageFiltersNotSupportedMessage;
+extern const char* const kInvalidBlitPassMessage;        // "Invalid pass number (%d) for Graphics.Blit. ..."
+extern const char* const kBlitShaderMissingMessage;      // "Unable to use Blit. Shader is not yet initialized!"

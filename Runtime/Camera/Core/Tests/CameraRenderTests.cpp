@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 
 using camera_test::CameraTest;
 
@@ -23,4 +27,103 @@ TEST_F(CameraTest, RenderingPathFallsBackToForward)
     EXPECT_EQ(1, camera.CalculateRenderingPath()) << "the device lacks deferred shading";
     camera.SetRenderingPath(0);
     EXPECT_EQ(0, camera.CalculateRenderingPath());
+}
+
+namespace
+{
+// A VR device that answers with one view per eye (the eye sits at x = -1 or +1) and records the
+// eyes it was asked to draw, with the device's view matrix when each ended.
+class TestVRDevice : public IVRDevice
+{
+public:
+    bool GetEnabled() const override { return true; }
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    void VRFocusLoop() override {}
+    bool GetActive() const override { return true; }
+    Matrix4x4f GetViewMatrix(int eye) const override
+    {
+        Matrix4x4f view;
+        view.SetTranslate(Vector3f(eye == 0 ? 1.0f : -1.0f, 0, 0));
+        return view;
+    }
+    Matrix4x4f GetProjectionMatrix(int) const override
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+        return projection;
+    }
+    void SetActiveCameraPreRender(Camera*) override { ++announced; }
+    void GetCullingParameters(Matrix4x4f&, Matrix4x4f&, float&) override { ++combinedCulls; }
+    void SetStereoRenderTarget(int eye) override { targets.push_back(eye); }
+    void EndEye(int eye) override
+    {
+        ended.push_back(eye);
+        viewX.push_back(GetGfxDevice().GetViewMatrix()[12]);
+    }
+    void PostRender() override { ++postRenders; }
+
+    int announced = 0, combinedCulls = 0, postRenders = 0;
+    std::vector<int> targets, ended;
+    std::vector<float> viewX;
+};
+
+class StereoCameraTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        NullDeviceCameraTest::SetUp();
+        SetIVRDevice(&m_VR);
+    }
+    void TearDown() override
+    {
+        SetIVRDevice(nullptr);
+        NullDeviceCameraTest::TearDown();
+    }
+    TestVRDevice m_VR;
+};
+}
+
+TEST_F(StereoCameraTest, TargetEyesAndMirrorModeChooseTheEyesDrawn)
+{
+    Camera& camera = MakeCamera("Stereo", Vector3f(0, 0, -3));
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    const Matrix4x4f ownView = camera.GetWorldToCameraMatrix();
+    struct Case
+    {
+        int targetEye;
+        bool mirror;
+        std::vector<int> eyes;
+        std::vector<float> viewX;
+    };
+    const Case cases[] = {
+        {2, false, {1}, {-1.0f}},          // the right eye alone
+        {1, false, {0}, {1.0f}},           // the left eye alone
+        {3, false, {0, 1}, {1.0f, -1.0f}}, // both, culled once through the combined view
+        {2, true, {0}, {1.0f}},            // mirror mode: the left eye whatever the target eye
+    };
+    for (const Case& c : cases)
+    {
+        m_VR.targets.clear();
+        m_VR.ended.clear();
+        m_VR.viewX.clear();
+        m_VR.combinedCulls = 0;
+        camera.SetTargetEye(c.targetEye);
+        camera.SetStereoMirrorMode(c.mirror);
+        camera.RenderStereo(kRenderFlagSetRenderTarget);
+        EXPECT_EQ(c.eyes, m_VR.ended) << "target eye " << c.targetEye << (c.mirror ? " mirrored" : "");
+        std::vector<int> targets = c.eyes;
+        targets.push_back(0);
+        EXPECT_EQ(targets, m_VR.targets) << "target eye " << c.targetEye;
+        EXPECT_EQ(c.viewX, m_VR.viewX) << "target eye " << c.targetEye;
+        EXPECT_EQ(c.targetEye == 3 || c.mirror ? 1 : 0, m_VR.combinedCulls) << "target eye " << c.targetEye;
+        // The camera's own matrices again, implicit.
+        EXPECT_TRUE(camera.IsImplicitWorldToCameraMatrix());
+        EXPECT_TRUE(camera.IsImplicitProjectionMatrix());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(ownView[i], camera.GetWorldToCameraMatrix()[i]) << i;
+    }
+    EXPECT_EQ(4, m_VR.announced);
+    EXPECT_EQ(4, m_VR.postRenders);
 }

@@ -73,7 +73,8 @@ inline Mesh* MakeCube()
     return mesh;
 }
 
-// In the z = 0 plane, facing -z (its normals point there).
+// In the z = 0 plane, facing -z (its normals point there): clockwise seen from there, the
+// device's front-face winding.
 inline Mesh* MakeQuad()
 {
     Mesh* mesh = CreateObjectFromCode<Mesh>();
@@ -81,7 +82,7 @@ inline Mesh* MakeQuad()
     mesh->SetVertices(v, 4);
     const Vector3f n[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
     mesh->SetNormals(n, 4);
-    const uint16_t faces[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t faces[6] = {0, 2, 1, 0, 3, 2};
     mesh->SetIndices(faces, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;

@@ -1,0 +1,224 @@
+// A camera's image filters on llvmpipe (EGL surfaceless, 128 x 128): filters registered in
+// component order run after the whole image, each reading the previous result, the last writing
+// the camera's target; blits through a material's passes; the chain's temporaries go back to
+// the render buffer manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
+#include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+using gles_scene_test::kSize;
+using gles_scene_test::Name;
+using scene_test::MakeCube;
+using scene_test::TestMeshRenderer;
+
+// What the filters of a test saw, in the order they ran.
+struct FilterRun
+{
+    Object* component;
+    RenderTexture* source;
+    RenderTexture* dest;
+};
+std::vector<FilterRun> g_Runs;
+Derud::Material* g_Invert = nullptr;  // white drawn as (1 - destination): the inverting material
+
+void CopyFilter(Object* component, RenderTexture* source, RenderTexture* dest)
+{
+    g_Runs.push_back({component, source, dest});
+    ImageFilters::Blit(source, dest);
+}
+
+void InvertFilter(Object* component, RenderTexture* source, RenderTexture* dest)
+{
+    g_Runs.push_back({component, source, dest});
+    ImageFilters::Blit(source, dest);
+    ImageFilters::Blit(nullptr, dest, g_Invert, 0, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+}
+
+ImageFilter Filter(Object* owner, ImageFilter::RenderFunction function)
+{
+    ImageFilter filter;
+    filter.component = owner;
+    filter.renderFunction = function;
+    return filter;
+}
+
+class ImageFilterTest : public gles_scene_test::GLESSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        g_Runs.clear();
+        g_Invert = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 1, 1, 1));
+        g_Invert->SetFloat(Name("_SrcBlend"), 4.0f);  // one minus destination colour
+        g_Invert->SetFloat(Name("_DstBlend"), 0.0f);
+        g_Invert->SetFloat(Name("_ZTest"), 8.0f);     // always
+        g_Invert->SetFloat(Name("_ZWrite"), 0.0f);
+    }
+    void TearDown() override
+    {
+        g_Invert = nullptr;
+        GLESSceneTest::TearDown();
+    }
+    void ReleaseRenderers() override { m_Renderers.clear(); }
+
+    // Two cubes in front of a dark background.
+    Camera& MakeScene()
+    {
+        Mesh* cube = MakeCube();
+        AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.3f, 0.2f, 1)), Vector3f(-1.1f, 0, 0));
+        AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 0.5f, 1, 1)), Vector3f(1.1f, 0.4f, 1));
+        return MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+    }
+
+    void AddCube(Mesh* mesh, Derud::Material* material, const Vector3f& position)
+    {
+        Matrix4x4f world;
+        world.SetTRS(position, Normalize(Quaternionf(0.2f, 0.3f, 0.0f, 1.0f)), Vector3f(1, 1, 1));
+        m_Renderers.push_back(std::make_unique<TestMeshRenderer>(mesh, material, world));
+        AABB bounds;
+        m_Renderers.back()->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+    }
+
+    std::vector<std::unique_ptr<TestMeshRenderer>> m_Renderers;
+};
+}
+
+TEST_F(ImageFilterTest, AFilterBlittingThroughAnInvertingMaterialInvertsTheImage)
+{
+    Camera& camera = MakeScene();
+    const golden::Image plain = RenderFrame();
+    const size_t takenBefore = GetRenderBufferManager().GetTakenCount();
+
+    camera.AddImageFilter(Filter(&camera, &InvertFilter));
+    ScopedLogCapture log;
+    const golden::Image inverted = RenderFrame();
+    EXPECT_EQ("", log.Text());
+    ASSERT_EQ(1u, g_Runs.size());
+    EXPECT_NE(nullptr, g_Runs[0].source) << "the camera drew into the chain's first target";
+    EXPECT_EQ(nullptr, g_Runs[0].dest) << "a single filter writes straight into the camera's target (the screen)";
+    for (size_t i = 0; i < plain.rgba.size(); i += 4)
+    {
+        for (size_t c = 0; c < 3; ++c)
+            ASSERT_NEAR(255 - plain.rgba[i + c], inverted.rgba[i + c], 2) << "pixel " << i / 4 << " channel " << c;
+    }
+    EXPECT_EQ("", Compare(inverted, DERUD_CAMERA_GOLDEN_DIR, "image-filter-invert"));
+    EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount()) << "no chain temporary stays taken";
+
+    // A copy before it (render texture to render texture, then to the screen) keeps the way up.
+    camera.AddImageFilter(Filter(camera.GetGameObject().GetComponentPtrAtIndex(0), &CopyFilter));
+    g_Runs.clear();
+    const golden::Image twice = RenderFrame();
+    ASSERT_EQ(2u, g_Runs.size());
+    EXPECT_EQ(nullptr, g_Runs[1].dest);
+    EXPECT_EQ(inverted.rgba, twice.rgba);
+    EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount());
+}
+
+TEST_F(ImageFilterTest, FiltersRunInComponentOrderThroughOneTemporaryAndGiveItBack)
+{
+    Camera& camera = MakeScene();
+    const golden::Image plain = RenderFrame();
+    Derud::GameObject& go = camera.GetGameObject();
+    Derud::Component* transform = go.GetComponentPtrAtIndex(0);  // the camera is index 1
+    ASSERT_EQ(1, go.GetComponentIndex(&camera));
+
+    // Added camera first, then the transform, then the camera again: the transform's filter runs
+    // first, then the camera's in the order they were added.
+    camera.AddImageFilter(Filter(&camera, &CopyFilter));
+    camera.AddImageFilter(Filter(transform, &CopyFilter));
+    camera.AddImageFilter(Filter(&camera, &InvertFilter));
+    const size_t takenBefore = GetRenderBufferManager().GetTakenCount();
+    const golden::Image image = RenderFrame();
+
+    ASSERT_EQ(3u, g_Runs.size());
+    EXPECT_EQ(transform, g_Runs[0].component);
+    EXPECT_EQ(&camera, g_Runs[1].component);
+    EXPECT_EQ(&camera, g_Runs[2].component);
+    // Each reads what the one before wrote; the middle steps share one temporary with the first
+    // target, the last writes the screen.
+    EXPECT_EQ(g_Runs[0].dest, g_Runs[1].source);
+    EXPECT_EQ(g_Runs[1].dest, g_Runs[2].source);
+    EXPECT_EQ(g_Runs[0].source, g_Runs[1].dest) << "the second step writes into the first step's source";
+    EXPECT_NE(nullptr, g_Runs[0].dest);
+    EXPECT_EQ(nullptr, g_Runs[2].dest);
+    EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount());
+    for (size_t i = 0; i < plain.rgba.size(); i += 4)
+        ASSERT_NEAR(255 - plain.rgba[i], image.rgba[i], 2) << "pixel " << i / 4;
+
+    // Removing takes every entry of that owner and function; the camera draws without a chain.
+    camera.RemoveImageFilter(Filter(&camera, &CopyFilter));
+    camera.RemoveImageFilter(Filter(transform, &CopyFilter));
+    camera.RemoveImageFilter(Filter(&camera, &InvertFilter));
+    g_Runs.clear();
+    EXPECT_EQ(plain.rgba, RenderFrame().rgba);
+    EXPECT_TRUE(g_Runs.empty());
+}
+
+TEST_F(ImageFilterTest, ABlitPassOutsideTheMaterialIsReportedAndDrawsNothing)
+{
+    Derud::Material* material = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 0, 0, 1));
+    ASSERT_EQ(1, material->GetPassCount());
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(nullptr);
+    m_Device->SetViewport(RectInt(0, 0, kSize, kSize));
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    const golden::Image before = Capture();
+    {
+        ScopedLogCapture log;
+        ImageFilters::Blit(nullptr, nullptr, material, 5, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+        ASSERT_EQ(1u, log.Entries().size());
+        EXPECT_EQ(Format("Invalid pass number (5) for Graphics.Blit. Material=%s, npasses=1", material->GetName()),
+                  log.Entries()[0].text.substr(0, log.Entries()[0].text.find('\n')));
+        EXPECT_EQ(LogType_Error, log.Entries()[0].type);
+    }
+    EXPECT_EQ(before.rgba, Capture().rgba);
+    // Pass 0 (and -1, every pass) draws the full target red.
+    ImageFilters::Blit(nullptr, nullptr, material, 0, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+    const golden::Image after = Capture();
+    m_Device->EndFrame();
+    EXPECT_EQ(255, after.rgba[0]);
+    EXPECT_EQ(0, after.rgba[2]);
+    EXPECT_EQ(255, after.rgba[after.rgba.size() - 4]);
+}
+
+TEST_F(ImageFilterTest, WithoutAFirstTargetNoFilterRunsAndNothingIsReleased)
+{
+    // The render buffer manager may give no temporary: the chain has nothing to read, the
+    // camera drew into its own target, and no filter is handed a null source.
+    ImageFilters filters;
+    filters.AddImageFilter(Filter(nullptr, &CopyFilter));
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    m_Device->BeginFrame();
+    filters.DoRender(nullptr, false, false, false, false);
+    m_Device->EndFrame();
+    EXPECT_TRUE(g_Runs.empty());
+    EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount());
+}
+
+TEST_F(ImageFilterTest, WithoutTheBlitShaderTheCopyIsReported)
+{
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, ImageFilters::GetBlitCopyMaterial());
+    EXPECT_TRUE(log.Contains("Unable to use Blit. Shader is not yet initialized!"));
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+    EXPECT_NE(nullptr, ImageFilters::GetBlitCopyMaterial());
+    EXPECT_EQ(ImageFilters::GetBlitCopyMaterial(), ImageFilters::GetBlitCopyMaterial()) << "made once";
+}
