@@ -15,6 +15,7 @@
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlatformEvents.h"
 #include "Classes/Derud/PlatformGlue.h"
+#include "Classes/Derud/ScreenKeyboardShell.h"
 #include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
@@ -127,6 +128,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     SetPlayerScreen(&s_Screen);
     SetPlayerPlatform(&s_Platform);
     InstallShellApplicationInfo(true);
+    InstallShellScreenKeyboard(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
     if (FileSystem* files = GetFileSystem())
@@ -199,6 +201,7 @@ void PlayerDerudEngine::DerudCleanup()
     }
     RuntimeCleanup();
     InstallShellApplicationInfo(false);
+    InstallShellScreenKeyboard(false);
     SetPlayerScreen(nullptr);
     SetPlayerPlatform(nullptr);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Classes/Derud/PlatformEvents.h"
+#include "Classes/Derud/ScreenKeyboardShell.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/UI/Keyboard.h"
@@ -12,6 +14,7 @@
 #include "Host/TextInput/TextInput.h"
 #include "Host/UI/Compositor.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Input/ScreenKeyboard.h"
 
 namespace
 {
@@ -242,4 +245,33 @@ TEST_F(KeyboardDrawingTest, SecureTextShowsOneBulletPerCharacterAndAnEmptyFieldI
     const golden::Image hidden = EditViewRows(controller);
     EXPECT_TRUE(std::all_of(hidden.rgba.begin(), hidden.rgba.end(), [](uint8_t v) { return v == 0 || v == 255; }));
     DerudKeyboard_SetInputHidden(0);
+}
+
+// The engine's keyboard seam over the shell's keyboard: what script keyboards reach.
+TEST_F(KeyboardTest, TheEngineSeamDrivesTheShellKeyboard)
+{
+    InstallShellScreenKeyboard(true);
+    ScreenKeyboardService& service = GetScreenKeyboardService();
+    ScreenKeyboardParams params;
+    params.text = "title";
+    params.placeholder = "Name your movie";
+    std::unique_ptr<ScreenKeyboard> keyboard(service.Open(params));
+    ASSERT_NE(nullptr, keyboard);
+    Frame();
+    EXPECT_TRUE(keyboard->IsActive());
+    EXPECT_TRUE(service.IsVisible());
+    EXPECT_EQ("Name your movie", K().textField().placeholder);
+    host::TextInput::Shared().TypeText("d");
+    EXPECT_EQ("titled", keyboard->GetText());
+    keyboard->SetText("renamed");
+    EXPECT_EQ("renamed", keyboard->GetText());
+    service.SetInputHidden(true);
+    EXPECT_TRUE(service.IsInputHidden());
+    service.SetInputHidden(false);
+    EXPECT_EQ(0.0f, service.GetArea().x);
+    host::TextInput::Shared().PressKey("return");
+    EXPECT_TRUE(keyboard->IsDone());
+    EXPECT_FALSE(keyboard->WasCanceled());
+    InstallShellScreenKeyboard(false);
+    EXPECT_EQ(nullptr, GetScreenKeyboardService().Open(params));
 }

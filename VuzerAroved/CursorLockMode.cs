@@ -1,0 +1,8 @@
+namespace VuzerAroved
+{
+    public enum CursorLockMode
+    {
+        None = 0,
+        Locked = 1,
+    }
+}
