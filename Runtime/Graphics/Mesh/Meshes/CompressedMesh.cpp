@@ -372,8 +372,9 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     if (float* out = channelStart(kVertexChannelNormal))
     {
         const int stride = channelStride(kVertexChannelNormal);
-        xy.resize_initialized(size_t(count) * 2, 0.0f);
-        signs.resize_initialized(count, 0);
+        // Validate holds the packs to 2V and V items: every temporary element is written.
+        xy.resize_uninitialized(size_t(count) * 2);
+        signs.resize_uninitialized(count);
         m_Normals.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
         m_NormalSigns.UnpackInts(signs.data(), count);
         for (uint32_t v = 0; v < count; ++v)
@@ -387,8 +388,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     if (float* out = channelStart(kVertexChannelTangent))
     {
         const int stride = channelStride(kVertexChannelTangent);
-        xy.resize_initialized(size_t(count) * 2, 0.0f);
-        signs.resize_initialized(size_t(count) * 2, 0);
+        xy.resize_uninitialized(size_t(count) * 2);
+        signs.resize_uninitialized(size_t(count) * 2);
         m_Tangents.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
         m_TangentSigns.UnpackInts(signs.data(), int64_t(count) * 2);
         for (uint32_t v = 0; v < count; ++v)
@@ -403,7 +404,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     if (block.HasChannel(kVertexChannelColor) && block.GetDataPtr())
     {
         dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
-        colors.resize_initialized(count, ColorRGBAf());
+        colors.resize_uninitialized(count);
         m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
         if (colorBytes)
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -30,12 +31,39 @@ private:
     uint64_t m_Position = 0;
 };
 
-// Reads values of up to 32 bits; bits past the end of the stream read as 0.
+// Reads values of up to 32 bits; bits past the end of the stream read as 0. Where eight bytes
+// remain, a value is one unaligned 64-bit load (a value starts at most 7 bits into its first
+// byte, so 39 bits always lie inside the window); the stream's last bytes go bit by bit.
 class BitReader
 {
 public:
-    BitReader(const std::vector<uint8_t>& data, uint64_t position) : m_Data(data), m_Position(position) {}
+    BitReader(const std::vector<uint8_t>& data, uint64_t position)
+        : m_Bytes(data.data()), m_Size(data.size()), m_Position(position)
+    {
+    }
     uint32_t Read(unsigned bits)
+    {
+        const uint64_t byte = m_Position >> 3;
+        const unsigned shift = m_Position & 7;
+        if (m_Size >= 8 && byte <= m_Size - 8)
+        {
+            m_Position += bits;
+            return static_cast<uint32_t>((LoadLittleEndian64(m_Bytes + byte) >> shift) & ((uint64_t(1) << bits) - 1u));
+        }
+        return ReadSlow(bits);
+    }
+
+private:
+    static uint64_t LoadLittleEndian64(const uint8_t* p)
+    {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof(word));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64(word);
+#endif
+        return word;
+    }
+    uint32_t ReadSlow(unsigned bits)
     {
         uint32_t value = 0;
         for (unsigned done = 0; done < bits;)
@@ -43,16 +71,16 @@ public:
             const uint64_t byte = m_Position >> 3;
             const unsigned shift = m_Position & 7;
             const unsigned take = std::min(8u - shift, bits - done);
-            if (byte < m_Data.size())
-                value |= ((static_cast<uint32_t>(m_Data[byte]) >> shift) & ((1u << take) - 1u)) << done;
+            if (byte < m_Size)
+                value |= ((static_cast<uint32_t>(m_Bytes[byte]) >> shift) & ((1u << take) - 1u)) << done;
             done += take;
             m_Position += take;
         }
         return value;
     }
 
-private:
-    const std::vector<uint8_t>& m_Data;
+    const uint8_t* m_Bytes;
+    size_t m_Size;
     uint64_t m_Position;
 };
 
@@ -160,15 +188,14 @@ void PackedFloatVector::UnpackFloats(float* out, int itemCountInChunk, int chunk
     uint64_t chunks = available / uint64_t(itemCountInChunk);
     if (numChunks >= 0)
         chunks = std::min<uint64_t>(chunks, uint64_t(numChunks));
+    // Locals: the output floats could alias this pack's own fields.
     const double step = bits ? double(m_Range) / double(LevelCount(bits)) : double(m_Range);
+    const double first = double(m_Start);
     BitReader reader(m_Data, uint64_t(start) * bits);
-    uint8_t* base = reinterpret_cast<uint8_t*>(out);
-    for (uint64_t c = 0; c < chunks; ++c)
-    {
-        float* chunk = reinterpret_cast<float*>(base + size_t(chunkStride) * c);
+    uint8_t* chunk = reinterpret_cast<uint8_t*>(out);
+    for (uint64_t c = 0; c < chunks; ++c, chunk += chunkStride)
         for (int i = 0; i < itemCountInChunk; ++i)
-            chunk[i] = static_cast<float>(double(reader.Read(bits)) * step + double(m_Start));
-    }
+            reinterpret_cast<float*>(chunk)[i] = static_cast<float>(double(reader.Read(bits)) * step + first);
 }
 
 bool PackedFloatVector::IsConsistent() const { return PackedBitsFit(m_NumItems, m_BitSize, m_Data.size()); }

@@ -1,0 +1,104 @@
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+// 64 MB of streamed texture pixels (16 RGBA32 textures of 1024 x 1024 in one resource file)
+// through the read thread, the ring buffer (16 MB) and the uploads of the null device, beside
+// its anchor in the same run: read() of the same file into one 4 MB buffer. The file is written
+// once, so both read it from the page cache.
+
+namespace
+{
+constexpr int kEdge = 1024;
+constexpr int kTextures = 16;
+constexpr size_t kImageBytes = size_t(kEdge) * kEdge * 4;
+constexpr size_t kFileBytes = kImageBytes * kTextures;
+
+const std::string& ResourceFile()
+{
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / ("derud-ring-" + std::to_string(getpid()) + ".resS")).string();
+        std::vector<char> bytes(kFileBytes);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7);
+        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return p;
+    }();
+    return path;
+}
+
+struct RemoveFileAtExit
+{
+    ~RemoveFileAtExit() { std::filesystem::remove(ResourceFile()); }
+} s_RemoveFile;
+
+void BM_StreamedTexturesThroughTheRing(benchmark::State& state)
+{
+    const std::string& path = ResourceFile();
+    const bool startedFileSystem = GetFileSystem() == nullptr;
+    if (startedFileSystem)
+        FileSystem::Start();
+    InitializeAsyncReadManager();
+    NullGfxDevice device;
+    {
+        AsyncUploadManager manager;
+        for (auto _ : state)
+        {
+            std::vector<AsyncFence> fences;
+            for (int i = 0; i < kTextures; ++i)
+            {
+                FileTextureUploadInstruction* in = manager.CreateInstruction();
+                in->textureID = TextureID(5000 + i);
+                in->format = kTexFormatRGBA32;
+                in->imageSize = kImageBytes;
+                in->imageCount = 1;
+                in->width = in->dataWidth = kEdge;
+                in->height = in->dataHeight = kEdge;
+                in->uploadFlags = 3;
+                in->settings = 1u | (uint32_t(kTexDim2D) << FileTextureUploadInstruction::kDimensionShift);
+                in->path = path;
+                in->name = "Streamed";
+                in->fileOffset = uint64_t(i) * kImageBytes;
+                fences.push_back(manager.UploadStreamingTexture(in));
+            }
+            for (const AsyncFence& fence : fences)
+                manager.SyncAsyncResourceUpload(device, fence, 16);
+        }
+    }
+    CleanupAsyncReadManager();
+    if (startedFileSystem)
+        FileSystem::Shutdown();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes));
+}
+BENCHMARK(BM_StreamedTexturesThroughTheRing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Anchor: the same bytes with read() into a 4 MB buffer.
+void BM_StreamedTextures_ReadAnchor(benchmark::State& state)
+{
+    const std::string& path = ResourceFile();
+    std::vector<char> buffer(4u << 20);
+    for (auto _ : state)
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        size_t total = 0;
+        for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+            total += size_t(n);
+        close(fd);
+        benchmark::DoNotOptimize(total);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes));
+}
+BENCHMARK(BM_StreamedTextures_ReadAnchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
