@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontAtlas.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/ScriptingTextGenerator.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingScriptBodies.h"
@@ -83,6 +84,7 @@ using TextRenderingBindings::GetTextRenderingScriptingClasses;
 
 typedef ReadOnlyScriptingObjectOfType<Font> ICallFont;
 typedef ReadOnlyScriptingObjectOfType<TextMesh> ICallTextMesh;
+typedef ReadOnlyScriptingObjectOfType<GUIText> ICallGUIText;
 typedef ScriptingObjectWithIntPtrField<ScriptingTextGenerator> ICallTextGenerator;
 
 // The script CharacterInfo as it lies in managed memory: its bool is one byte there, which is
@@ -553,6 +555,114 @@ void TextMesh_CUSTOM_INTERNAL_set_color(ICallTextMesh self, const ColorRGBAf* va
     mesh->SetColor(c);
 }
 
+// ---- GUIText ------------------------------------------------------------------------------
+// Setters only store: the next draw of the GUI layer picks the values up.
+
+ScriptingString* GUIText_Get_Custom_PropText(ICallGUIText self)
+{
+    GUIText* text = self.GetReference();
+    return text != nullptr ? scripting_string_new(text->GetText().c_str()) : nullptr;
+}
+
+void GUIText_Set_Custom_PropText(ICallGUIText self, ICallString value)
+{
+    if (GUIText* text = self.GetReference())
+        text->SetText(TextFromScript(value));
+}
+
+// The element's material becomes its own instance on first read, so that changing it leaves
+// the font's material alone.
+ScriptingObject* GUIText_Get_Custom_PropMaterial(ICallGUIText self)
+{
+    GUIText* text = self.GetReference();
+    if (text == nullptr)
+        return nullptr;
+    Derud::Material* material = text->GetMaterial();
+    if (material == nullptr)
+        return nullptr;
+    Derud::Material* own = Derud::Material::GetInstantiatedMaterial(material, *text, false);
+    if (own != material)
+        text->SetMaterial(own);
+    return Scripting::ScriptingWrapperFor(own);
+}
+
+void GUIText_Set_Custom_PropMaterial(ICallGUIText self, ReadOnlyScriptingObjectOfType<Derud::Material> material)
+{
+    if (GUIText* text = self.GetReference())
+        text->SetMaterial(material.GetPtr());
+}
+
+ScriptingObject* GUIText_Get_Custom_PropFont(ICallGUIText self)
+{
+    GUIText* text = self.GetReference();
+    return text != nullptr ? Scripting::ScriptingWrapperFor(text->GetFont()) : nullptr;
+}
+
+void GUIText_Set_Custom_PropFont(ICallGUIText self, ICallFont font)
+{
+    if (GUIText* text = self.GetReference())
+        text->SetFont(PPtr<Font>(font.GetPtr()));
+}
+
+void GUIText_CUSTOM_Internal_GetPixelOffset(ICallGUIText self, Vector2f* out)
+{
+    GUIText* text = self.GetReference();
+    if (text != nullptr && out != nullptr)
+        *out = text->GetPixelOffset();
+}
+
+void GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset(ICallGUIText self, const Vector2f* value)
+{
+    GUIText* text = self.GetReference();
+    if (text != nullptr && value != nullptr)
+        text->SetPixelOffset(*value);
+}
+
+template<class T, T (GUIText::*Get)() const>
+T GetGUITextProperty(ICallGUIText self)
+{
+    GUIText* text = self.GetReference();
+    return text != nullptr ? (text->*Get)() : T();
+}
+
+template<class T, void (GUIText::*Set)(T)>
+void SetGUITextProperty(ICallGUIText self, T value)
+{
+    if (GUIText* text = self.GetReference())
+        (text->*Set)(value);
+}
+
+bool GUIText_Get_Custom_PropRichText(ICallGUIText self)
+{
+    GUIText* text = self.GetReference();
+    return text != nullptr && text->GetRichText();
+}
+
+void GUIText_Set_Custom_PropRichText(ICallGUIText self, unsigned char value)
+{
+    if (GUIText* text = self.GetReference())
+        text->SetRichText(value != 0);
+}
+
+void GUIText_CUSTOM_INTERNAL_get_color(ICallGUIText self, ColorRGBAf* out)
+{
+    GUIText* text = self.GetReference();
+    if (text == nullptr || out == nullptr)
+        return;
+    const ColorRGBA32 c = text->GetColor();
+    *out = ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+void GUIText_CUSTOM_INTERNAL_set_color(ICallGUIText self, const ColorRGBAf* value)
+{
+    GUIText* text = self.GetReference();
+    if (text == nullptr || value == nullptr)
+        return;
+    ColorRGBA32 c;
+    c.Set(*value);
+    text->SetColor(c);
+}
+
 struct Entry
 {
     const char* name;
@@ -618,6 +728,31 @@ const Entry kEntries[] = {
     DERUD_TEXT_ICALL("TextMesh", "set_richText", TextMesh_Set_Custom_PropRichText),
     DERUD_TEXT_ICALL("TextMesh", "INTERNAL_get_color", TextMesh_CUSTOM_INTERNAL_get_color),
     DERUD_TEXT_ICALL("TextMesh", "INTERNAL_set_color", TextMesh_CUSTOM_INTERNAL_set_color),
+
+    DERUD_TEXT_ICALL("GUIText", "get_text", GUIText_Get_Custom_PropText),
+    DERUD_TEXT_ICALL("GUIText", "set_text", GUIText_Set_Custom_PropText),
+    DERUD_TEXT_ICALL("GUIText", "get_material", GUIText_Get_Custom_PropMaterial),
+    DERUD_TEXT_ICALL("GUIText", "set_material", GUIText_Set_Custom_PropMaterial),
+    DERUD_TEXT_ICALL("GUIText", "get_font", GUIText_Get_Custom_PropFont),
+    DERUD_TEXT_ICALL("GUIText", "set_font", GUIText_Set_Custom_PropFont),
+    DERUD_TEXT_ICALL("GUIText", "Internal_GetPixelOffset", GUIText_CUSTOM_Internal_GetPixelOffset),
+    DERUD_TEXT_ICALL("GUIText", "INTERNAL_CALL_Internal_SetPixelOffset", GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset),
+    DERUD_TEXT_ICALL("GUIText", "get_alignment", (GetGUITextProperty<int, &GUIText::GetAlignment>)),
+    DERUD_TEXT_ICALL("GUIText", "set_alignment", (SetGUITextProperty<int, &GUIText::SetAlignment>)),
+    DERUD_TEXT_ICALL("GUIText", "get_anchor", (GetGUITextProperty<int, &GUIText::GetAnchor>)),
+    DERUD_TEXT_ICALL("GUIText", "set_anchor", (SetGUITextProperty<int, &GUIText::SetAnchor>)),
+    DERUD_TEXT_ICALL("GUIText", "get_lineSpacing", (GetGUITextProperty<float, &GUIText::GetLineSpacing>)),
+    DERUD_TEXT_ICALL("GUIText", "set_lineSpacing", (SetGUITextProperty<float, &GUIText::SetLineSpacing>)),
+    DERUD_TEXT_ICALL("GUIText", "get_tabSize", (GetGUITextProperty<float, &GUIText::GetTabSize>)),
+    DERUD_TEXT_ICALL("GUIText", "set_tabSize", (SetGUITextProperty<float, &GUIText::SetTabSize>)),
+    DERUD_TEXT_ICALL("GUIText", "get_fontSize", (GetGUITextProperty<int, &GUIText::GetFontSize>)),
+    DERUD_TEXT_ICALL("GUIText", "set_fontSize", (SetGUITextProperty<int, &GUIText::SetFontSize>)),
+    DERUD_TEXT_ICALL("GUIText", "get_fontStyle", (GetGUITextProperty<int, &GUIText::GetFontStyle>)),
+    DERUD_TEXT_ICALL("GUIText", "set_fontStyle", (SetGUITextProperty<int, &GUIText::SetFontStyle>)),
+    DERUD_TEXT_ICALL("GUIText", "get_richText", GUIText_Get_Custom_PropRichText),
+    DERUD_TEXT_ICALL("GUIText", "set_richText", GUIText_Set_Custom_PropRichText),
+    DERUD_TEXT_ICALL("GUIText", "INTERNAL_get_color", GUIText_CUSTOM_INTERNAL_get_color),
+    DERUD_TEXT_ICALL("GUIText", "INTERNAL_set_color", GUIText_CUSTOM_INTERNAL_set_color),
 };
 #undef DERUD_TEXT_ICALL
 

@@ -169,6 +169,12 @@ TEST_F(ScriptText, TextMeshPropertiesReachTheComponent)
     EXPECT_EQ("True 1 4 1 UpperLeft 1|Hello True MiddleCenter Right 20 Bold 0.5 1 128", Text("TextMesh", "Hello"));
 }
 
+TEST_F(ScriptText, GUITextPropertiesReachTheElement)
+{
+    EXPECT_EQ("True 4 1 UpperLeft Left 0 1|Hello True LowerRight Center 24 Italic 1.5 8 False 10 -5 1 128|True True True True",
+              Text("GUIText", "Hello"));
+}
+
 // The crossing records: each script struct's size and field offsets equal the native mirror's.
 TEST(ScriptTextRecords, LayoutsMatchTheNativeRecords)
 {

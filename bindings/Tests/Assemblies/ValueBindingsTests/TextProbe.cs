@@ -348,6 +348,37 @@ namespace DerudTests
                     s_RebuiltFont = null;
                     return log;
                 }
+                case "GUIText":
+                {
+                    GameObject go = new GameObject("caption");
+                    GUIText label = (GUIText)go.AddComponent(typeof(GUIText));
+                    string defaults = label.richText + " " + label.tabSize + " " + label.lineSpacing + " " + label.anchor + " "
+                        + label.alignment + " " + label.pixelOffset.x + " " + label.color.a;
+                    Font font = DeviceFont();
+                    Material fontMaterial = font.material;
+                    label.font = font;
+                    label.text = text;
+                    label.anchor = TextAnchor.LowerRight;
+                    label.alignment = TextAlignment.Center;
+                    label.fontSize = 24;
+                    label.fontStyle = FontStyle.Italic;
+                    label.lineSpacing = 1.5f;
+                    label.tabSize = 8;
+                    label.richText = false;
+                    label.pixelOffset = new Vector2(10, -5);
+                    label.color = new Color(0f, 1f, 0f, 0.5f);
+                    // Reading the material gives the text its own copy; the font keeps its own.
+                    Material own = label.material;
+                    string materials = (own != null) + " " + (own != fontMaterial) + " " + (label.material == own) + " "
+                        + (font.material == fontMaterial);
+                    label.material = null;
+                    string result = defaults + "|" + label.text + " " + (label.font == font) + " " + label.anchor + " "
+                        + label.alignment + " " + label.fontSize + " " + label.fontStyle + " " + label.lineSpacing + " "
+                        + label.tabSize + " " + label.richText + " " + label.pixelOffset.x + " " + label.pixelOffset.y + " "
+                        + label.color.g + " " + Mathf.Round(label.color.a * 255f) + "|" + materials;
+                    VuzerAroved.Object.DestroyImmediate(go);
+                    return result;
+                }
                 case "TextMesh":
                 {
                     GameObject go = new GameObject("label");
