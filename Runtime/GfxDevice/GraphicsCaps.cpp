@@ -60,6 +60,7 @@ void GraphicsCaps::Reset()
     compressedTexturesNeedPOT = false;
     hasRenderTextureMipMaps = false;
     hasSRGBReadWrite = false;
+    requireSRGBCapableTarget = false;
     hasComputeShaders = false;
     hasInstancing = false;
     hasViewportClear = true;

@@ -41,6 +41,7 @@ struct GraphicsCaps
     bool compressedTexturesNeedPOT;  // compressed edges must be powers of two unless npot is full
     bool hasRenderTextureMipMaps;    // render targets may have a mip chain
     bool hasSRGBReadWrite;
+    bool requireSRGBCapableTarget;  // sRGB writes only into targets made sRGB (never on OpenGL ES)
     bool hasComputeShaders;
     bool hasInstancing;
     bool hasViewportClear;

@@ -281,6 +281,7 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     g.hasSRGBS3TC = desktop ? HasS3TC(api, clamped) : Has(api, "GL_NV_sRGB_formats");
     g.hasSRGBPVRTC = isES && Has(api, "GL_EXT_pvrtc_sRGB");
     caps->hasSRGBReadWrite = false;
+    caps->requireSRGBCapableTarget = false;
     caps->hasMipLevelBias = desktop;
     caps->hasMipMaxLevel = es2 ? Has(api, "GL_APPLE_texture_max_level") : true;
     g.hasTextureBaseLevel = !es2;

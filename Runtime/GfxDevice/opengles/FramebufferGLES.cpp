@@ -335,6 +335,19 @@ GLuint GfxFramebufferGLES::Activate(const GfxRenderTargetSetup& setup)
     return m_PendingFramebufferName;
 }
 
+bool GfxFramebufferGLES::IsPendingSetup(const GfxRenderTargetSetup& setup) const
+{
+    if (!m_PendingFramebufferValid)
+        return false;
+    GfxRenderTargetSetup s = setup;
+    if (s.color[0].IsValid() && s.color[0]->backBuffer)
+        s.color[0] = RenderSurfaceHandle(const_cast<RenderSurfaceGLES*>(&m_DefaultColorSurface));
+    if (s.depth.IsValid() && s.depth->backBuffer)
+        s.depth = RenderSurfaceHandle(const_cast<RenderSurfaceGLES*>(&m_DefaultDepthSurface));
+    const GLESRenderTargetSetup a(s), b(m_PendingFBO);
+    return !(a < b) && !(b < a);
+}
+
 void GfxFramebufferGLES::Activate(Builtin which, bool discard)
 {
     GfxRenderTargetSetup setup = which == kDefault ? m_DefaultFBO : (which == kPending ? m_PendingFBO : m_CurrentFBO);

@@ -93,6 +93,9 @@ public:
     size_t GetCacheSize() const { return m_FramebufferMap.size(); }
 
     GLuint Activate(const GfxRenderTargetSetup& setup);
+    // True when the setup attaches what the pending one does (back-buffer surfaces count as the
+    // default framebuffer's): activating it again would change nothing.
+    bool IsPendingSetup(const GfxRenderTargetSetup& setup) const;
     void Activate(Builtin which, bool discard);
     void Prepare();
     void MakeCurrentFramebuffer(Builtin which);

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
 #include "Runtime/Graphics/Mesh/Meshes/GenericDynamicVBO.h"
@@ -24,19 +25,7 @@ namespace
 int s_HeadlessWidth = 640;
 int s_HeadlessHeight = 480;
 GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelUninitialized;
-
-bool BlendingOff(const DeviceBlendStateGLES* s)
-{
-    return s->srcColor == GL_ONE && s->dstColor == GL_ZERO && s->srcAlpha == GL_ONE && s->dstAlpha == GL_ZERO;
 }
-}
-
-class VertexDeclarationGLES : public VertexDeclaration
-{
-public:
-    explicit VertexDeclarationGLES(const VertexChannelsInfo& i) : info(i) {}
-    VertexChannelsInfo info;
-};
 
 class GfxDeviceGLES::DeclarationCache : public VertexDeclarationCache
 {
@@ -60,7 +49,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             DeleteBuffer(b);
     m_DeclarationCache->Clear();
     delete m_DeclarationCache;
-    m_ConstantBuffers.Clear();
+    m_State.constantBuffers.Clear();
     ReleaseBufferManagerGLES();
     // The master's objects live in the master context: make it current to delete them.
     if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
@@ -96,7 +85,8 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
         m_Renderer = kGfxRendererOpenGLES3x;
     else if (IsGfxLevelCore(level))
         m_Renderer = kGfxRendererOpenGLCore;
-    m_Api.m_TransformDirtyBits = &m_TransformDirty;
+    m_Api.m_TransformDirtyBits = &m_State.transformDirtyFlags;
+    g_DeviceStateGLES = &m_State;
     m_Api.Init(level);
     m_Level = level;
     SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
@@ -108,6 +98,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     // until the shell (or the headless set-up below) registers its own.
     m_Contexts = new GfxContextGLES(m_Api, this);
     SetActiveContext(GfxContextGLES::kMasterContextKey);
+    gles::InitCommonState(m_State, m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
     m_Api.debug.Log("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     const GraphicsCaps& caps = GetGraphicsCaps();
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
@@ -179,143 +170,65 @@ void GfxDeviceGLES::InvalidateState()
     GfxDevice::InvalidateState();
     if (m_Immediate)
         m_Immediate->Invalidate();
-    m_TransformDirty = 7;
-    m_StencilRef = -1;
-    m_Backface = false;
-    m_SRGBWriteRequested = m_SRGBWriteApplied = false;
-    InvalidatePipelineStates();
-}
-
-void GfxDeviceGLES::InvalidatePipelineStates()
-{
-    m_Api.Invalidate(m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
+    gles::Invalidate(m_State, m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
+    m_State.transformDirtyFlags = kTransformDirtyAll;
     m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());
     // GL's binding and viewport were reset behind the framebuffer cache: bind again at the next use.
     if (m_Framebuffer)
         m_Framebuffer->InvalidateActiveFramebufferState();
-    GfxDepthState depthOff;
-    depthOff.depthWrite = 0;
-    depthOff.depthFunc = kFuncDisabled;
-    m_CurrentDepth = reinterpret_cast<const DeviceDepthStateGLES*>(CreateDepthState(depthOff));
-    m_CurrentBlend = reinterpret_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendState()));
-    GfxStencilState stencilOff;
-    stencilOff.stencilEnable = 0;
-    m_CurrentStencil = reinterpret_cast<const DeviceStencilStateGLES*>(CreateStencilState(stencilOff));
-    GfxRasterState raster;
-    m_CurrentRaster = &*m_RasterStates.insert(raster).first;
-    m_RequestedRaster = m_CurrentRaster;
-    m_ScissorEnabled = false;
 }
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
 {
-    DeviceBlendStateGLES s;
-    s.sourceState = state;
-    s.srcColor = TranslateGLES::BlendFactor(BlendMode(state.srcBlend));
-    s.dstColor = TranslateGLES::BlendFactor(BlendMode(state.dstBlend));
-    s.srcAlpha = TranslateGLES::BlendFactor(BlendMode(state.srcBlendAlpha));
-    s.dstAlpha = TranslateGLES::BlendFactor(BlendMode(state.dstBlendAlpha));
-    s.colorEquation = TranslateGLES::BlendEquation(BlendOp(state.blendOp));
-    s.alphaEquation = TranslateGLES::BlendEquation(BlendOp(state.blendOpAlpha));
-    auto isMinMax = [](uint8_t op) { return op == kBlendOpMin || op == kBlendOpMax; };
-    auto isAdvanced = [](uint8_t op) { return op >= kBlendOpMultiply && op < kBlendOpCount; };
-    s.equationKind = static_cast<uint16_t>(((isMinMax(state.blendOp) || isMinMax(state.blendOpAlpha)) ? 1 : 0) |
-                                           ((isAdvanced(state.blendOp) || isAdvanced(state.blendOpAlpha)) ? 2 : 0));
-    return reinterpret_cast<DeviceBlendState*>(const_cast<DeviceBlendStateGLES*>(&*m_BlendStates.insert(s).first));
+    return reinterpret_cast<DeviceBlendState*>(const_cast<DeviceBlendStateGLES*>(gles::CreateBlendState(m_State, state)));
 }
 
 DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
-    DeviceDepthStateGLES s;
-    s.sourceState = state;
-    s.glFunc = TranslateGLES::Func(CompareFunction(state.depthFunc));
-    return reinterpret_cast<DeviceDepthState*>(const_cast<DeviceDepthStateGLES*>(&*m_DepthStates.insert(s).first));
+    return reinterpret_cast<DeviceDepthState*>(const_cast<DeviceDepthStateGLES*>(gles::CreateDepthState(m_State, state)));
 }
 
 DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
-    DeviceStencilStateGLES s;
-    s.sourceState = state;
-    return reinterpret_cast<DeviceStencilState*>(const_cast<DeviceStencilStateGLES*>(&*m_StencilStates.insert(s).first));
+    return reinterpret_cast<DeviceStencilState*>(const_cast<DeviceStencilStateGLES*>(gles::CreateStencilState(m_State, state)));
 }
 
 DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
 {
-    return reinterpret_cast<DeviceRasterState*>(const_cast<GfxRasterState*>(&*m_RasterStates.insert(state).first));
+    return const_cast<DeviceRasterState*>(gles::CreateRasterState(m_State, state));
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
-    const DeviceBlendStateGLES* n = reinterpret_cast<const DeviceBlendStateGLES*>(state);
-    const DeviceBlendStateGLES* c = m_CurrentBlend;
-    if (!n || n == c)
+    const DeviceBlendStateGLES* blend = reinterpret_cast<const DeviceBlendStateGLES*>(state);
+    if (!blend)
         return;
-    m_CurrentBlend = n;
-    const uint32_t nm = n->sourceState.renderTargetWriteMask;
-    if (!c || nm != c->sourceState.renderTargetWriteMask)
-        m_Api.glColorMask((nm & 8) != 0, (nm & 4) != 0, (nm & 2) != 0, (nm & 1) != 0);
-    const bool cOff = !c || BlendingOff(c);
-    if (BlendingOff(n))
-    {
-        if (!cOff)
-            m_Api.Disable(gl::kBlend);
-    }
-    else
-    {
-        if (cOff)
-        {
-            m_Api.Enable(gl::kBlend);
-            m_Api.glBlendFuncSeparate(n->srcColor, n->dstColor, n->srcAlpha, n->dstAlpha);
-        }
-        else if (n->srcColor != c->srcColor || n->dstColor != c->dstColor || n->srcAlpha != c->srcAlpha || n->dstAlpha != c->dstAlpha)
-            m_Api.glBlendFuncSeparate(n->srcColor, n->dstColor, n->srcAlpha, n->dstAlpha);
-        if (cOff || n->colorEquation != c->colorEquation || n->alphaEquation != c->alphaEquation)
-        {
-            const GraphicsCaps& caps = GetGraphicsCaps();
-            if (n->equationKind & 2)
-            {
-                if (caps.hasBlendAdvanced && m_Api.glBlendEquation)
-                    m_Api.glBlendEquation(n->colorEquation);
-            }
-            else if (!((n->equationKind & 1) && !caps.hasBlendMinMax))
-                m_Api.glBlendEquationSeparate(n->colorEquation, n->alphaEquation);
-        }
-    }
-    if (n->sourceState.alphaToMask)
-        m_Api.Enable(gl::kSampleAlphaToCoverage);
-    else
-        m_Api.Disable(gl::kSampleAlphaToCoverage);
+    const GfxRenderTargetSetup& target = m_Framebuffer->GetPendingSetup();
+    if (target.colorCount > 0 && gles::IsDummySurface(target.color[0].object))
+        blend = gles::UpdateColorMask(m_State, blend, 0);  // a depth-only target: nothing to write colour to
+    else if (blend->sourceState.renderTargetWriteMask == 0)
+        blend = m_State.noColorWriteBlendState;
+    gles::ApplyBlendState(m_State, blend);
 }
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
-    const DeviceDepthStateGLES* n = reinterpret_cast<const DeviceDepthStateGLES*>(state);
-    const DeviceDepthStateGLES* c = m_CurrentDepth;
-    if (!n || n == c)
+    const DeviceDepthStateGLES* depth = reinterpret_cast<const DeviceDepthStateGLES*>(state);
+    if (!depth)
         return;
-    m_CurrentDepth = n;
-    if (!c || n->sourceState.depthFunc != c->sourceState.depthFunc)
-    {
-        if (n->sourceState.depthFunc == kFuncDisabled)
-            m_Api.Disable(gl::kDepthTest);
-        else
-        {
-            if (!c || c->sourceState.depthFunc == kFuncDisabled)
-                m_Api.Enable(gl::kDepthTest);
-            m_Api.glDepthFunc(n->glFunc);
-        }
-    }
-    if (!c || n->sourceState.depthWrite != c->sourceState.depthWrite)
-        m_Api.glDepthMask(n->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+    // No real depth buffer behind the target: test and write nothing.
+    if (gles::IsDummySurface(m_Framebuffer->GetPendingSetup().depth.object))
+        depth = m_State.defaultDepthState;
+    gles::ApplyDepthState(m_State, depth);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int ref)
 {
     const DeviceStencilStateGLES* n = reinterpret_cast<const DeviceStencilStateGLES*>(state);
-    if (!n || (n == m_CurrentStencil && ref == m_StencilRef))
+    if (!n || (n == m_State.stencilState && ref == m_State.stencilRef))
         return;
-    m_CurrentStencil = n;
-    m_StencilRef = ref;
+    m_State.stencilState = n;
+    m_State.stencilRef = ref;
     m_Api.BindStencilState(&n->sourceState, ref);
 }
 
@@ -323,77 +236,42 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
     if (!state)
         return;
-    m_RequestedRaster = &state->sourceState;
-    const GfxRasterState* raster = &state->sourceState;
     if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
-    {
-        GfxRasterState biased = *raster;
-        biased.depthBias = static_cast<int>(static_cast<float>(raster->depthBias) + m_GlobalDepthBias);
-        biased.slopeScaledDepthBias = raster->slopeScaledDepthBias + m_GlobalSlopeDepthBias;
-        raster = &*m_RasterStates.insert(biased).first;
-    }
-    ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(raster));
+        state = gles::AddDepthBias(m_State, state, m_GlobalDepthBias, m_GlobalSlopeDepthBias);
+    m_State.requestedRasterState = state;
+    ApplyRasterState();
 }
 
-void GfxDeviceGLES::ApplyRasterState(const DeviceRasterState* state)
+CullMode GfxDeviceGLES::MirroredCullMode(CullMode mode) const
 {
-    const GfxRasterState* raster = &state->sourceState;
-    if (m_ForceCullMode != kCullUnknown)
-    {
-        GfxRasterState forced = *raster;
-        forced.cullMode = m_ForceCullMode;
-        raster = &*m_RasterStates.insert(forced).first;
-    }
-    const GfxRasterState* c = m_CurrentRaster;
-    if (raster == c)
+    // Mirrored transforms and the user's flip swap which faces count as front, and so does an
+    // inverted projection (render textures): its y flip reverses every triangle's winding.
+    const bool flipped = (m_State.backface != m_UserBackfaceMode) != GetInvertProjectionMatrix();
+    if (flipped && (mode == kCullFront || mode == kCullBack))
+        return mode == kCullFront ? kCullBack : kCullFront;
+    return mode;
+}
+
+void GfxDeviceGLES::ApplyRasterState()
+{
+    const DeviceRasterState* raster = m_State.requestedRasterState;
+    if (!raster)
         return;
-    m_CurrentRaster = raster;
-    if (!c || raster->cullMode != c->cullMode)
-    {
-        CullMode mode = CullMode(raster->cullMode);
-        // Mirrored transforms and the user's flip swap which faces count as front, and so does an
-        // inverted projection (render textures): its y flip reverses every triangle's winding.
-        const bool flipped = (m_Backface != m_UserBackfaceMode) != GetInvertProjectionMatrix();
-        if (flipped && (mode == kCullFront || mode == kCullBack))
-            mode = mode == kCullFront ? kCullBack : kCullFront;
-        m_Api.SetCullMode(mode);
-    }
-    if (!c || raster->slopeScaledDepthBias != c->slopeScaledDepthBias ||
-        static_cast<float>(raster->depthBias) != static_cast<float>(c->depthBias))
-    {
-        m_Api.glPolygonOffset(raster->slopeScaledDepthBias, static_cast<float>(raster->depthBias));
-        if (raster->slopeScaledDepthBias == 0.0f && raster->depthBias == 0)
-            m_Api.Disable(gl::kPolygonOffsetFill);
-        else
-            m_Api.Enable(gl::kPolygonOffsetFill);
-    }
+    if (m_ForceCullMode != kCullUnknown)
+        raster = gles::AddForceCullMode(m_State, raster, m_ForceCullMode);
+    gles::ApplyRasterState(m_State, raster, MirroredCullMode(CullMode(raster->sourceState.cullMode)));
 }
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
 {
-    m_SRGBWriteRequested = enable;
-    UpdateSRGBWrite();
-}
-
-void GfxDeviceGLES::UpdateSRGBWrite()
-{
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasSRGBReadWrite || m_SRGBWriteRequested == m_SRGBWriteApplied)
-        return;
-    if (caps.gles.hasSRGBWriteControl)
-    {
-        if (m_SRGBWriteRequested)
-            m_Api.Enable(gl::kFramebufferSRGB);
-        else
-            m_Api.Disable(gl::kFramebufferSRGB);
-    }
-    m_SRGBWriteApplied = m_SRGBWriteRequested;
+    m_State.sRGBWriteRequested = enable;
+    gles::UpdateSRGBWrite(m_State);
 }
 
 bool GfxDeviceGLES::GetSRGBWrite()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    return caps.hasSRGBReadWrite && caps.gles.hasSRGBWriteControl && m_SRGBWriteRequested;
+    return caps.hasSRGBReadWrite && caps.gles.hasSRGBWriteControl && m_State.sRGBWriteRequested;
 }
 
 void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
@@ -401,9 +279,8 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
     if (m_UserBackfaceMode == enable)
         return;
     m_UserBackfaceMode = enable;
-    m_CurrentRaster = nullptr;
-    if (m_RequestedRaster)
-        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+    m_State.rasterState = nullptr;  // the same object now culls the other face
+    ApplyRasterState();
 }
 
 void GfxDeviceGLES::SetInvertProjectionMatrix(bool enable)
@@ -411,27 +288,60 @@ void GfxDeviceGLES::SetInvertProjectionMatrix(bool enable)
     if (enable == GetInvertProjectionMatrix())
         return;
     GfxDevice::SetInvertProjectionMatrix(enable);
-    m_CurrentRaster = nullptr;
-    if (m_RequestedRaster)
-        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+    m_State.rasterState = nullptr;
+    ApplyRasterState();
 }
 
 void GfxDeviceGLES::SetForceCullMode(CullMode mode)
 {
+    if (m_ForceCullMode == mode)
+        return;
     m_ForceCullMode = mode;
-    if (m_RequestedRaster)
-        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+    // Re-applies the requested object, which already carries the global depth bias once.
+    ApplyRasterState();
 }
 
 void GfxDeviceGLES::SetBackfaceMode(bool backface)
 {
-    if (m_Backface == backface)
+    if (m_State.backface == backface)
         return;
-    m_Backface = backface;
-    // The cull face flips for mirrored transforms: re-apply the requested raster state.
-    m_CurrentRaster = nullptr;
-    if (m_RequestedRaster)
-        ApplyRasterState(reinterpret_cast<const DeviceRasterState*>(m_RequestedRaster));
+    m_State.backface = backface;
+    m_State.rasterState = nullptr;
+    ApplyRasterState();
+}
+
+void GfxDeviceGLES::SetAntiAliasFlag(bool enable)
+{
+    if (!GetGraphicsCaps().gles.hasPolygonMode)
+        return;
+    if (enable)
+        m_Api.glEnable(GL_MULTISAMPLE);
+    else
+        m_Api.glDisable(GL_MULTISAMPLE);
+}
+
+void GfxDeviceGLES::RenderTargetBarrier()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Api.glBlendBarrier)
+        m_Api.glBlendBarrier();
+}
+
+RenderTextureFormat GfxDeviceGLES::GetDefaultRTFormat() const
+{
+    return RenderTextureFormat(GetGraphicsCaps().gles.defaultFramebufferFormat);
+}
+
+RenderTextureFormat GfxDeviceGLES::GetDefaultHDRRTFormat() const
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf] ? kRTFormatARGBHalf : GetDefaultRTFormat();
+}
+
+int GfxDeviceGLES::GetCurrentTargetAA() const
+{
+    const GfxRenderTargetSetup& s = m_Framebuffer->GetPendingSetup();
+    const RenderSurfaceBase* rs = s.colorCount > 0 && s.color[0].IsValid() ? s.color[0].object : s.depth.object;
+    return rs ? std::max(rs->samples, 1) : 1;
 }
 
 void GfxDeviceGLES::Clear(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil)
@@ -441,68 +351,67 @@ void GfxDeviceGLES::Clear(uint32_t flags, const ColorRGBAf& color, float depth, 
 
 void GfxDeviceGLES::ClearCurrentFramebuffer(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
 {
-    // GL clears through the write masks: open the ones the clear needs.
-    if (mask & GL_COLOR_BUFFER_BIT)
-    {
-        GfxBlendState write = m_CurrentBlend->sourceState;
-        write.renderTargetWriteMask = kColorWriteAll;
-        SetBlendState(CreateBlendState(write));
-    }
-    if (mask & GL_DEPTH_BUFFER_BIT)
-    {
-        GfxDepthState d = m_CurrentDepth->sourceState;
-        d.depthWrite = 1;
-        SetDepthState(CreateDepthState(d));
-    }
-    if (mask & GL_STENCIL_BUFFER_BIT)
-    {
-        GfxStencilState s = m_CurrentStencil->sourceState;
-        s.writeMask = 0xFF;
-        SetStencilState(CreateStencilState(s), std::max(m_StencilRef, 0));
-    }
-    if (mask)
-        m_Api.Clear(mask, color, depth, stencil);
+    gles::ClearCurrentFramebuffer(m_Api, (mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0,
+                                  (mask & GL_STENCIL_BUFFER_BIT) != 0, color, depth, stencil);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& m)
+{
+    m_State.worldMatrix = m;
+    m_State.transformDirtyFlags |= kTransformDirtyWorld;
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& m)
 {
+    // A new view starts a new model-view: the world matrix goes back to identity.
+    m_State.transformDirtyFlags |= kTransformDirtyWorld | kTransformDirtyView;
     m_View = m;
     m_BuiltinParamValues.SetMatrixParam(kShaderMatView, m);
-    m_TransformDirty |= 2;
+    Matrix4x4f viewProj = m_State.projectionMatrix;
+    viewProj *= m;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, viewProj);
+    m_State.worldMatrix.SetIdentity();
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& m)
 {
-    m_Projection = m;
+    m_State.projectionMatrix = m;
     m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, m);
-    m_TransformDirty |= 4;
+    m_State.transformDirtyFlags |= kTransformDirtyProjection;
 }
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 {
-    m_WorldView = m_View;
-    m_WorldView *= m_World;
-    return m_WorldView;
+    DeviceStateGLES& s = const_cast<DeviceStateGLES&>(m_State);
+    if (s.transformDirtyFlags & (kTransformDirtyWorld | kTransformDirtyView))
+    {
+        s.worldViewMatrix = m_View;
+        s.worldViewMatrix *= s.worldMatrix;
+        s.transformDirtyFlags &= ~uint32_t(kTransformDirtyWorld | kTransformDirtyView);
+    }
+    return s.worldViewMatrix;
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& r)
 {
-    m_Viewport = r;
+    m_State.viewport = r;
     m_Framebuffer->SetViewport(r);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& r)
 {
-    m_Scissor = r;
-    m_ScissorEnabled = true;
+    if (!m_State.scissorEnabled)
+        m_Api.Enable(gl::kScissorTest);
+    m_State.scissor = r;
+    m_State.scissorEnabled = true;
     m_Framebuffer->SetScissor(r);
-    m_Api.Enable(gl::kScissorTest);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    m_ScissorEnabled = false;
-    m_Api.Disable(gl::kScissorTest);
+    if (m_State.scissorEnabled)
+        m_Api.Disable(gl::kScissorTest);
+    m_State.scissorEnabled = false;
 }
 
 void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
@@ -517,61 +426,81 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
             continue;
         if (GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(programs[s]))
         {
-            glsl->ApplyGpuProgramGLES(*params[s], buffers[s], &m_ConstantBuffers);
-            m_TransformDirty = 7;
+            // Binds the program through gles::UseGLSLProgram, which makes the matrices dirty.
+            glsl->ApplyGpuProgramGLES(*params[s], buffers[s], &m_State.constantBuffers);
+            m_State.activeProgram = programs[s];
+            m_State.activeProgramParams = params[s];
         }
         else
             programs[s]->ApplyGpuProgram(*params[s], buffers[s]);
     }
 }
 
+namespace
+{
+// Uploads one per-draw matrix as a plain uniform or as a member of its uniform block.
+void UploadInstanceMatrix(ApiGLES& api, ConstantBuffersGLES& cbs, const MatrixParamData& d, const Matrix4x4f& m)
+{
+    if (d.cbKey == 0)
+    {
+        if (d.rows == 4)
+            api.glUniformMatrix4fv(d.location, 1, GL_FALSE, m.m_Data);
+        return;
+    }
+    const int handle = cbs.FindAndBindCB(GetConstantBufferKeyName(d.cbKey), -1, GetConstantBufferKeySize(d.cbKey));
+    if (handle >= 0)
+        cbs.SetCBConstant(handle, d.location, m.m_Data, 64);
+}
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    m_Framebuffer->Prepare();
+    // D keeps the bits read here; world-view is recomputed (clearing world and view) first. The
+    // projection bit is never cleared by a draw: every draw after a projection change re-uploads
+    // the model-view-projection matrix until a program switch or invalidation sets all bits.
+    const uint32_t dirty = m_State.transformDirtyFlags;
+    const Matrix4x4f& mv = GetWorldViewMatrix();
     const GpuProgramParameters* params = m_ActiveParams[kShaderVertex];
-    if (!params)
-        return;
-    // The per-draw instance matrices, as uniforms or as block members.
-    Matrix4x4f mv = m_View;
-    mv *= m_World;
-    Matrix4x4f mvp = m_Projection;
-    mvp *= mv;
-    const BuiltinShaderParamIndices& indices = params->GetBuiltinParams();
-    // The inverses cost more than the rest together: only programs that read them pay for them.
-    // A singular matrix (a zero scale) gives the math library's answer: zeros.
-    Matrix4x4f inverseWorld, transposedMV, inverseTransposedMV;
-    if (indices.mat[kShaderInstanceMatInvM].location >= 0)
+    if (params && dirty)
     {
-        inverseWorld = m_World;
-        inverseWorld.Invert_General3D();
-    }
-    if (indices.mat[kShaderInstanceMatTransMV].location >= 0)
-        TransposeMatrix4x4(&mv, &transposedMV);
-    if (indices.mat[kShaderInstanceMatInvTransMV].location >= 0)
-    {
-        Matrix4x4f inverseMV = mv;
-        inverseMV.Invert_General3D();
-        TransposeMatrix4x4(&inverseMV, &inverseTransposedMV);
-    }
-    const Matrix4x4f* values[kShaderInstanceMatCount] = {&mvp, &mv, &m_World, &inverseWorld, &transposedMV, &inverseTransposedMV};
-    for (int i = 0; i < kShaderInstanceMatCount; ++i)
-    {
-        const MatrixParamData& d = indices.mat[i];
-        if (d.location < 0 || !values[i])
-            continue;
-        if (d.cbKey == 0)
+        const BuiltinShaderParamIndices& indices = params->GetBuiltinParams();
+        ConstantBuffersGLES& cbs = m_State.constantBuffers;
+        const bool worldOrView = (dirty & (kTransformDirtyWorld | kTransformDirtyView)) != 0;
+        const bool world = (dirty & kTransformDirtyWorld) != 0;
+        auto present = [&](int i) { return indices.mat[i].location >= 0; };
+        if (present(kShaderInstanceMatMVP))
         {
-            if (d.rows == 4)
-                m_Api.glUniformMatrix4fv(d.location, 1, GL_FALSE, values[i]->m_Data);
+            Matrix4x4f mvp = m_State.projectionMatrix;
+            mvp *= mv;
+            UploadInstanceMatrix(m_Api, cbs, indices.mat[kShaderInstanceMatMVP], mvp);
         }
-        else
+        if (worldOrView && present(kShaderInstanceMatMV))
+            UploadInstanceMatrix(m_Api, cbs, indices.mat[kShaderInstanceMatMV], mv);
+        if (worldOrView && present(kShaderInstanceMatTransMV))
         {
-            const int handle = m_ConstantBuffers.FindAndBindCB(GetConstantBufferKeyName(d.cbKey), -1,
-                                                               GetConstantBufferKeySize(d.cbKey));
-            if (handle >= 0)
-                m_ConstantBuffers.SetCBConstant(handle, d.location, values[i]->m_Data, 64);
+            Matrix4x4f transposed;
+            TransposeMatrix4x4(&mv, &transposed);
+            UploadInstanceMatrix(m_Api, cbs, indices.mat[kShaderInstanceMatTransMV], transposed);
+        }
+        if (worldOrView && present(kShaderInstanceMatInvTransMV))
+        {
+            // A singular matrix (a zero scale) gives the math library's answer: zeros.
+            Matrix4x4f inverse = mv, inverseTransposed;
+            inverse.Invert_General3D();
+            TransposeMatrix4x4(&inverse, &inverseTransposed);
+            UploadInstanceMatrix(m_Api, cbs, indices.mat[kShaderInstanceMatInvTransMV], inverseTransposed);
+        }
+        if (world && present(kShaderInstanceMatM))
+            UploadInstanceMatrix(m_Api, cbs, indices.mat[kShaderInstanceMatM], m_State.worldMatrix);
+        if (world && present(kShaderInstanceMatInvM))
+        {
+            Matrix4x4f inverse = m_State.worldMatrix;
+            inverse.Invert_General3D();
+            UploadInstanceMatrix(m_Api, cbs, indices.mat[kShaderInstanceMatInvM], inverse);
         }
     }
-    m_TransformDirty = 0;
+    m_State.constantBuffers.UpdateBuffers();
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
@@ -579,78 +508,116 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo&
     return m_DeclarationCache->GetVertexDecl(channels);
 }
 
-void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                                const ChannelAssigns& channels)
+void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationGLES& decl, const VertexStreamSource* streams,
+                        int firstVertex, int streamCount, int defaultVertexCount)
 {
-    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declaration);
-    if (!decl)
-        return;
-    m_Framebuffer->Prepare();
-    BeforeDrawCall();
-    m_ConstantBuffers.UpdateBuffers();
-    int defaultVertexCount = 0;
-    for (int i = 0; i < rangeCount; ++i)
-        defaultVertexCount = std::max<int>(defaultVertexCount, static_cast<int>(ranges[i].baseVertex + ranges[i].firstVertex +
-                                                                                ranges[i].vertexCount));
+    ApiGLES& api = *gGL;
+    GfxDevice& device = GetRealGfxDevice();
+    const int maxAttribs = GetGraphicsCaps().gles.maxVertexAttribs;
     uint32_t used = 0;
-    for (int component = 0; component < kVertexCompCount; ++component)
+    const uint32_t mask = channels.GetTargetMap();
+    for (int component = 0; component < kVertexCompCount && (mask >> component) != 0; ++component)
     {
-        if (!(channels.GetTargetMap() & (1u << component)))
+        if (!(mask & (1u << component)))
             continue;
+        if (component == kVertexCompTexCoord)
+        {
+            printf_console("Warning: unspecified texcoord bound\n");
+            continue;
+        }
         const ShaderChannel source = channels.GetSourceForTarget(VertexComponent(component));
         if (source < 0 || source >= kShaderChannelCount)
             continue;
-        const ChannelInfo& ci = decl->info.channels[source];
+        const ChannelInfo& ci = decl.info.channels[source];
         if (!ci.IsValid() || ci.stream > streamCount)
             continue;
         VertexStreamSource stream;
-        if (ci.stream == streamCount)
+        const bool fromDefault = ci.stream == streamCount;
+        if (fromDefault)
         {
             // A channel the shader needs and the mesh lacks: constant white colour, or the
             // default normal and tangent, from the device's default stream.
+            if (defaultVertexCount == 0)
+                continue;
             const int type = (source == kShaderChannelNormal || source == kShaderChannelTangent) ? 1 : 0;
-            stream.buffer = GetDefaultVertexBuffer(type, defaultVertexCount, &stream.stride);
+            stream.buffer = device.GetDefaultVertexBuffer(type, defaultVertexCount, &stream.stride);
             stream.stride = 8;
         }
         else
             stream = streams[ci.stream];
         if (!stream.buffer)
             continue;
-        // Fixed slots 0..2, texture coordinates from 3, generic attributes one below their component.
+        // Fixed slots 0..2, then one below the component: where the program binding put them.
         const int location = component <= kVertexCompNormal ? component : component - 1;
-        if (location >= GetGraphicsCaps().gles.maxVertexAttribs)
+        if (location >= maxAttribs)
+        {
+            printf_console("Warning: Exceeds maximum vertex attributes.\n");
             continue;
+        }
         DrawBufferGLES* vb = static_cast<DrawBufferGLES*>(stream.buffer);
         // The default stream holds normalized bytes whatever the declaration says.
-        const bool fromDefault = ci.stream == streamCount;
         const VertexChannelFormat format = fromDefault ? kChannelFormatColor : VertexChannelFormat(ci.format);
         const bool normalized = format == kChannelFormatColor;
+        const gl::VertexArrayAttribKind kind =
+            format == kChannelFormatUInt32 ? gl::kVertexAttribInteger : (normalized ? gl::kVertexAttribNormalized : gl::kVertexAttribFloat);
         const int size = fromDefault && source == kShaderChannelNormal ? 3 : (normalized ? 4 : ci.dimension);
-        const uintptr_t offset = fromDefault ? (source == kShaderChannelTangent ? 4 : 0) : ci.offset;
-        m_Api.EnableVertexArrayAttrib(location, vb->GetGLBufferForDraw(),
-                                      normalized ? gl::kVertexAttribNormalized : gl::kVertexAttribFloat, size, format,
-                                      stream.stride, reinterpret_cast<const void*>(offset));
+        const uintptr_t offset = (fromDefault ? (source == kShaderChannelTangent ? 4 : 0) : ci.offset) +
+                                 uintptr_t(stream.stride) * uintptr_t(fromDefault ? 0 : firstVertex);
+        api.EnableVertexArrayAttrib(location, vb->GetGLBufferForDraw(), kind, size, format, stream.stride,
+                                    reinterpret_cast<const void*>(offset));
         used |= 1u << location;
     }
-    const uint32_t stale = m_Api.GetEnabledVertexAttribs() & ~used;
-    for (int i = 0; i < 32; ++i)
+    // Location 0 is never disabled: some drivers draw nothing without it.
+    const uint32_t stale = api.GetEnabledVertexAttribs() & ~used & ~1u;
+    for (int i = 1; i < 32; ++i)
         if (stale & (1u << i))
-            m_Api.DisableVertexArrayAttrib(i);
+            api.DisableVertexArrayAttrib(i);
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                const ChannelAssigns& channels)
+{
+    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declaration);
+    if (!decl || rangeCount <= 0)
+        return;
+    // The default stream must cover every vertex any range reads.
+    uint32_t defaultVertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        defaultVertexCount = std::max(defaultVertexCount, ranges[i].baseVertex + ranges[i].firstVertex + ranges[i].vertexCount);
+    // All ranges of one call share the first range's base vertex: passed to the draw where the
+    // device takes one, else folded into the attribute pointers.
+    const bool drawBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
+    const int baseVertex = static_cast<int>(ranges[0].baseVertex);
+    SetVertexStateGLES(channels, *decl, streams, drawBaseVertex ? 0 : baseVertex, streamCount, static_cast<int>(defaultVertexCount));
+    BeforeDrawCall();
     if (indexBuffer)
         m_Api.BindElementArrayBuffer(static_cast<DrawBufferGLES*>(indexBuffer)->GetGLBufferForDraw());
+    // Desktop contexts size points from the program only with the switch on; OpenGL ES always
+    // does, and refuses the switch as an unknown enum.
+    const bool pointSize = GetGraphicsCaps().gles.requireProgramPointSize && !GetGraphicsCaps().isOpenGLES;
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
+        if (pointSize && r.topology == kPrimitivePoints)
+            m_Api.glEnable(GL_PROGRAM_POINT_SIZE);
         if (indexBuffer)
             m_Api.DrawElements(r.topology, reinterpret_cast<const void*>(static_cast<uintptr_t>(r.firstIndexByte)), r.indexCount,
-                               r.baseVertex, std::max<GLsizei>(r.instanceCount, 1));
+                               drawBaseVertex ? baseVertex : 0, std::max<GLsizei>(r.instanceCount, 1));
         else
             m_Api.DrawArrays(r.topology, r.firstVertex, r.vertexCount, std::max<GLsizei>(r.instanceCount, 1));
+        if (pointSize && r.topology == kPrimitivePoints)
+            m_Api.glDisable(GL_PROGRAM_POINT_SIZE);
         const int n = indexBuffer ? r.indexCount : r.vertexCount;
         m_Stats.AddDrawRange(GetPrimitiveCount(n, r.topology), r.vertexCount, i == 0);
     }
-    m_ConstantBuffers.RecordRender();
+    m_State.constantBuffers.RecordRender();
+}
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    m_Api.DrawArrays(topology, 0, vertexCount, std::max(instanceCount, 1));
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const
@@ -717,10 +684,27 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 
 void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
-    m_Framebuffer->Activate(setup);
-    m_Viewport = m_Framebuffer->GetPendingViewport();
-    UpdateSRGBWrite();
+    // The same attachments again change nothing, unless the caller forces the switch (flag 16).
+    if ((setup.flags & 0x10) == 0 && m_Framebuffer->IsPendingSetup(setup))
+        return;
     m_Stats.AddRenderTargetChange();
+    m_Framebuffer->Activate(setup);
+    m_State.viewport = m_Framebuffer->GetPendingViewport();
+    if (GetGraphicsCaps().requireSRGBCapableTarget)
+    {
+        bool forbids;
+        if (setup.colorCount > 0)
+        {
+            bool anySRGB = false;
+            for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+                anySRGB |= setup.color[i].IsValid() && (setup.color[i]->flags & kSurfaceCreateSRGB) != 0;
+            forbids = !anySRGB && !(setup.color[0].IsValid() && setup.color[0]->backBuffer);
+        }
+        else
+            forbids = !(setup.color[0].IsValid() && setup.color[0]->backBuffer);
+        m_State.targetForbidsSRGB = forbids ? 1 : 0;
+    }
+    gles::UpdateSRGBWrite(m_State);
 }
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
@@ -775,12 +759,28 @@ void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, ui
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst)
 {
-    if (!src.IsValid() || !dst.IsValid())
+    if (!src.IsValid() || !dst.IsValid() || !src->colorSurface || !dst->colorSurface)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
-    // The resolve reads the bound framebuffer: bind the source first.
-    GfxRenderTargetSetup setup;
-    gles::FillRenderTargetSetup(setup, src.object, nullptr);
-    m_Framebuffer->Activate(setup);
+    }
+    const GLESTexture* target = gles::QueryTexture(dst->textureID);
+    if (!target || target->name == 0 || gles::Surface(src.object)->buffer == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    // The resolve reads the bound framebuffer: a source that is not bound is bound first.
+    const GfxRenderTargetSetup& pending = m_Framebuffer->GetPendingSetup();
+    bool bound = false;
+    for (int i = 0; i < pending.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        bound |= pending.color[i].object == src.object;
+    if (!bound)
+    {
+        GfxRenderTargetSetup setup;
+        gles::FillRenderTargetSetup(setup, src.object, nullptr);
+        m_Framebuffer->Activate(setup);
+    }
     m_Framebuffer->Prepare();
     m_Framebuffer->ReadbackResolveMSAA(gles::Surface(dst.object), gles::Surface(src.object));
 }
@@ -826,7 +826,7 @@ void GfxDeviceGLES::BeginFrame()
     m_InsideFrame = true;
     // The back buffer's old contents need not be kept.
     m_Framebuffer->Activate(GfxFramebufferGLES::kDefault, true);
-    m_Viewport = m_Framebuffer->GetPendingViewport();
+    m_State.viewport = m_Framebuffer->GetPendingViewport();
 }
 
 void GfxDeviceGLES::EndFrame()
@@ -846,6 +846,8 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
+    // The back buffer, whatever target is bound: callers capture the screen (the image-filter chain
+    // may leave a render texture bound when the frame ends).
     m_Framebuffer->Prepare();
     m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
@@ -974,6 +976,15 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         return;
     }
     GLESTexture* record = gles::QueryTexture(texture);
+    GLuint keptName = 0;
+    if (record && record->levels == 0 && record->dim == dim)
+    {
+        // Named by SetTextureParams, no storage yet: keep the name and its sampling parameters.
+        keptName = record->name;
+        TextureIdMap::RemoveTexture(texture);
+        delete record;
+        record = nullptr;
+    }
     if (record && (record->width != width || record->height != height || record->depth != depth || record->dim != dim ||
                    record->levels != mipCount))
     {
@@ -987,7 +998,10 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         record->width = width;
         record->height = height;
         record->depth = depth;
-        m_Api.glGenTextures(1, &record->name);
+        if (keptName)
+            record->name = keptName;
+        else
+            m_Api.glGenTextures(1, &record->name);
         record->levels = mipCount;
         record->allocatedLevels = m_Api.CreateTexture(record->name, dim, glFormat, mipCount, width, height, depth);
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
@@ -1076,17 +1090,25 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
                           static_cast<int>(CalculateImageSize(width, height, uploadFormat)), srcData);
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap,
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
                                      int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace)
 {
-    GLESTexture* record = gles::QueryTexture(texture);
-    if (!record)
+    if (texture.m_ID == 0)
         return;
-    const bool mips = hasMipMap && record->levels > 1;
+    // Sampling may be set before the first upload: the record and its name exist from here on,
+    // and the upload keeps the name (a texture object keeps its parameters).
+    GLESTexture* record = gles::FindOrCreateTexture(texture);
+    if (record->name == 0)
+    {
+        m_Api.glGenTextures(1, &record->name);
+        record->dim = dim == kTexDim3D || dim == kTexDimCUBE ? dim : kTexDim2D;  // 1D: "not yet known"
+        record->levels = 0;
+    }
     // Trilinear filtering of a texture without mipmaps is bilinear.
+    const bool mips = hasMipMap && record->levels != 1;
     if (filter == kTexFilterTrilinear && !mips)
         filter = kTexFilterBilinear;
-    m_Api.BindTexture(record->name, record->dim);
+    gles::SetTexture(m_State, record->name, record->dim, 0, kBuiltinSamplerNone);
     m_Api.TextureSampler(record->dim, filter, wrap, anisoLevel, mipBias, mips);
 }
 
@@ -1131,7 +1153,7 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* te
         if (t.textureUnit < 0 || t.textureUnit >= GetGraphicsCaps().maxTexUnits)
             continue;
         const GLESTexture* record = gles::QueryTexture(t.texture);
-        m_Api.BindTexture(t.textureUnit, record ? record->name : 0, record ? record->dim : kTexDim2D);
+        gles::SetTexture(m_State, record ? record->name : 0, record ? record->dim : kTexDim2D, t.textureUnit, kBuiltinSamplerNone);
     }
 }
 
@@ -1140,6 +1162,10 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     GLESTexture* record = gles::QueryTexture(texture);
     if (!record)
         return;
+    // Every unit it was bound on becomes unknown, so the next bind there reaches GL.
+    for (int unit = 0; unit < DeviceStateGLES::kTextureUnitCount; ++unit)
+        if (m_State.textures[unit].texture == record->name)
+            gles::Invalidate(m_State, unit);
     m_Api.DeleteTexture(record->name);
     TextureIdMap::RemoveTexture(texture);
     delete record;

@@ -8,32 +8,30 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 
-// The OpenGL ES device. All GL calls go through its ApiGLES (gGL); everything runs on the thread
-// that owns the GL context (the main thread). Render targets go through the framebuffer cache
-// (bound lazily: every draw, clear and read-back prepares it first); buffers come from the pool.
+// The OpenGL ES device. All GL calls go through its ApiGLES (gGL); the pipeline state above the GL
+// cache is its DeviceStateGLES (g_DeviceStateGLES); everything runs on the thread that owns the GL
+// context (the main thread). Render targets go through the framebuffer cache (bound lazily: every
+// draw, clear and read-back prepares it first); buffers come from the pool.
 
-struct DeviceBlendStateGLES
+// The GL form of a vertex layout: the channels description, one per distinct layout (the device's
+// declaration cache owns them).
+class VertexDeclarationGLES : public VertexDeclaration
 {
-    GfxBlendState sourceState;
-    GLenum srcColor, dstColor, srcAlpha, dstAlpha;
-    GLenum colorEquation, alphaEquation;
-    uint16_t equationKind;  // 1 min or max, 2 advanced
-    bool operator<(const DeviceBlendStateGLES& o) const { return sourceState < o.sourceState; }
+public:
+    explicit VertexDeclarationGLES(const VertexChannelsInfo& i) : info(i) {}
+    VertexChannelsInfo info;
 };
-struct DeviceDepthStateGLES
-{
-    GfxDepthState sourceState;
-    GLenum glFunc;
-    bool operator<(const DeviceDepthStateGLES& o) const { return sourceState < o.sourceState; }
-};
-struct DeviceStencilStateGLES
-{
-    GfxStencilState sourceState;
-    bool operator<(const DeviceStencilStateGLES& o) const { return sourceState < o.sourceState; }
-};
+
+// Binds the attributes the program's channel assignments read from the draw's streams (a channel
+// without a stream from the device's default stream when defaultVertexCount is above 0), each
+// pointer moved by firstVertex vertices; attributes a previous draw used and this one does not are
+// disabled. Only cached GL layer calls: an unchanged layout costs no GL call.
+void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationGLES& declaration, const VertexStreamSource* streams,
+                        int firstVertex, int streamCount, int defaultVertexCount);
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -73,21 +71,21 @@ public:
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }
 
-    void SetWorldMatrix(const Matrix4x4f& m) override { m_World = m; }
+    void SetWorldMatrix(const Matrix4x4f& m) override;
     void SetViewMatrix(const Matrix4x4f& m) override;
     void SetProjectionMatrix(const Matrix4x4f& m) override;
     const Matrix4x4f& GetWorldViewMatrix() const override;
-    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetWorldMatrix() const override { return m_State.worldMatrix; }
     const Matrix4x4f& GetViewMatrix() const override { return m_View; }
-    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_State.projectionMatrix; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_State.projectionMatrix; }
     void SetBackfaceMode(bool backface) override;
     void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override { return m_Viewport; }
+    RectInt GetViewport() const override { return m_State.viewport; }
     void SetScissorRect(const RectInt& rect) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
-    RectInt GetScissorRect() const override { return m_Scissor; }
+    bool IsScissorEnabled() const override { return m_State.scissorEnabled; }
+    RectInt GetScissorRect() const override { return m_State.scissor; }
 
     void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
@@ -160,8 +158,17 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
-    void SetConstantBufferInfo(int id, int size) override { m_ConstantBuffers.SetCBInfo(id, size); }
-    ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void SetConstantBufferInfo(int id, int size) override { m_State.constantBuffers.SetCBInfo(id, size); }
+    ConstantBuffersGLES& GetConstantBuffers() { return m_State.constantBuffers; }
+    DeviceStateGLES& GetState() { return m_State; }
+    // The sample count of the bound target.
+    int GetCurrentTargetAA() const;
+    // Multisampling on or off, where the context has the switch (desktop levels).
+    void SetAntiAliasFlag(bool enable);
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
+    void RenderTargetBarrier() override;
     void ReloadResources() override {}
     // Names for GL debuggers, through the debug-label extension (nothing without it).
     void SetTextureName(TextureID texture, const char* name) override;
@@ -183,38 +190,22 @@ private:
     DrawImmediate& GetImmediate();
     std::unique_ptr<DrawImmediate> m_Immediate;
 
-    void ApplyRasterState(const DeviceRasterState* raster);
-    void InvalidatePipelineStates();
+    // Applies the requested raster object with the forced cull mode and the mirroring.
+    void ApplyRasterState();
+    // The GL face the engine's cull mode culls, after mirrored transforms and the user's flip.
+    CullMode MirroredCullMode(CullMode mode) const;
     void CreateHeadlessFramebuffer();
     // Checks sizes and data against every level and face, then allocates and uploads.
     void UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
                        int height, int depth, TextureFormat format, int mipCount, TextureColorSpace colorSpace);
 
     ApiGLES m_Api;
+    DeviceStateGLES m_State{m_Api};
     GfxDeviceLevelGL m_Level = kGfxLevelUninitialized;
     GLuint m_HeadlessColor = 0, m_HeadlessDepth = 0, m_HeadlessFramebuffer = 0;
-    uint32_t m_TransformDirty = 7;
-    Matrix4x4f m_World, m_View, m_Projection;
-    mutable Matrix4x4f m_WorldView;
-    RectInt m_Viewport, m_Scissor;
-    bool m_ScissorEnabled = false;
-    bool m_SRGBWriteRequested = false;
-    bool m_SRGBWriteApplied = false;
-    void UpdateSRGBWrite();
-    bool m_Backface = false;
-    std::set<DeviceBlendStateGLES> m_BlendStates;
-    std::set<DeviceDepthStateGLES> m_DepthStates;
-    std::set<DeviceStencilStateGLES> m_StencilStates;
-    std::set<GfxRasterState> m_RasterStates;
-    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
-    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
-    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
-    const GfxRasterState* m_CurrentRaster = nullptr;
-    const GfxRasterState* m_RequestedRaster = nullptr;
-    int m_StencilRef = -1;
+    Matrix4x4f m_View;
     GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* m_ActiveParams[kShaderTypeCount] = {};
-    ConstantBuffersGLES m_ConstantBuffers{m_Api};
     class DeclarationCache;
     DeclarationCache* m_DeclarationCache;
     GfxContextGLES* m_Contexts = nullptr;

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -386,7 +388,11 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
     if (m_Program == 0 || !buffer)
         return nullptr;
     ApiGLES& api = *gGL;
-    api.BindProgram(m_Program);
+    // Through the device state where a device exists: a switch makes the per-draw matrices dirty.
+    if (g_DeviceStateGLES)
+        gles::UseGLSLProgram(*g_DeviceStateGLES, m_Program, false, 0);
+    else
+        api.BindProgram(m_Program);
     // Every value section: the default group first, then one per constant buffer. Reading only
     // the first would take the block values for the texture count.
     const std::vector<ValueParameter>& defaults = params.GetValueParamsNoReady();

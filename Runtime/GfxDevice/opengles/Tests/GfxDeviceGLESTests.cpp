@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
@@ -671,4 +673,290 @@ TEST(GLESDeviceCreation, LevelsFollowTheRendererAndTheSelectedVersion)
     }
     GetGraphicsCaps().Reset();
 }
+}
+
+// ---- per-draw state on the recording GL ----
+
+namespace
+{
+class GLESDeviceDrawStateTest : public GLESDeviceRecordingTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceRecordingTest::SetUp();
+        SetGfxDevice(device.get());  // programs are made for the current device's renderer
+    }
+    void TearDown() override
+    {
+        if (device)
+        {
+            for (GfxBuffer* b : buffers)
+                device->DeleteBuffer(b);
+            if (program)
+                device->DestroyGpuProgram(program);
+        }
+        SetGfxDevice(nullptr);
+        GLESDeviceRecordingTest::TearDown();
+    }
+    // A program reading every per-draw matrix, at locations 1 to 6 in their table order.
+    void MakeMatrixProgram()
+    {
+        std::vector<RecordingGL::ActiveVariable> uniforms;
+        for (int i = 0; i < kShaderInstanceMatCount; ++i)
+            uniforms.push_back({builtin_names::kInstanceMatrixNames[i], 1, GL_FLOAT_MAT4, i + 1});
+        rec.SetActiveUniforms(uniforms);
+        CreateGpuProgramOutput output;
+        program = device->CreateGpuProgram(kShaderGpuProgramGLES3,
+                                           "#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() {}\n#endif\n"
+                                           "#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
+                                           output);
+        ASSERT_NE(nullptr, program);
+        params.reset(output.TakeParams());
+        channels = *output.GetChannelAssigns();
+        params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    }
+    void UseProgram()
+    {
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+        const uint8_t* stageBuffers[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
+        stageParams[kShaderVertex] = params.get();
+        stageBuffers[kShaderVertex] = values.data();
+        device->SetShadersThreadable(programs, stageParams, stageBuffers);
+    }
+    GfxBuffer* MakeBuffer(bool index)
+    {
+        GfxBuffer* b = index ? device->CreateIndexBuffer() : device->CreateVertexBuffer();
+        const std::vector<uint8_t> data(1200, 0);
+        device->UpdateBuffer(b, kGfxBufferModeImmutable, kGfxBufferLabelDefault, data.size(), data.data(), 0);
+        buffers.push_back(b);
+        return b;
+    }
+    void Draw(GfxBuffer* ib, const std::vector<DrawBuffersRange>& ranges)
+    {
+        if (!vb)
+            vb = MakeBuffer(false);
+        VertexChannelsInfo info;
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        VertexStreamSource stream{vb, 12};
+        device->DrawBuffers(ib, &stream, 1, ranges.data(), static_cast<int>(ranges.size()), device->GetVertexDeclaration(info),
+                            channels);
+    }
+    // The locations of the matrices uploaded since the last call, in upload order.
+    std::string Uploaded()
+    {
+        std::string out;
+        for (const RecordingGL::Call& c : rec.CallsNamed("glUniformMatrix4fv"))
+            out += c.args.substr(0, c.args.find(' '));
+        rec.ClearCalls();
+        return out;
+    }
+
+    GpuProgram* program = nullptr;
+    std::unique_ptr<GpuProgramParameters> params;
+    ChannelAssigns channels;
+    dynamic_array<uint8_t> values;
+    std::vector<GfxBuffer*> buffers;
+    GfxBuffer* vb = nullptr;
+};
+}
+
+TEST_F(GLESDeviceDrawStateTest, PerDrawMatricesAreUploadedOnlyWhenTheirInputsChanged)
+{
+    MakeMatrixProgram();
+    GfxBuffer* ib = MakeBuffer(true);
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    Draw(ib, {range});  // no program yet: binds the buffers only
+    UseProgram();
+    rec.ClearCalls();
+    // Order: MVP (1), MV (2), transposed MV (5), inverse-transposed MV (6), M (3), inverse M (4).
+    Draw(ib, {range});
+    EXPECT_EQ("125634", Uploaded());
+    // Nothing changed: only the model-view-projection, whose projection bit no draw clears.
+    Draw(ib, {range});
+    EXPECT_EQ("1", Uploaded());
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    device->SetWorldMatrix(world);
+    Draw(ib, {range});
+    EXPECT_EQ("125634", Uploaded());
+    // A new view resets the world matrix to identity.
+    device->SetViewMatrix(world);
+    EXPECT_EQ(0, std::memcmp(device->GetWorldMatrix().m_Data, Matrix4x4f::identity.m_Data, sizeof(float) * 16));
+    Draw(ib, {range});
+    EXPECT_EQ("125634", Uploaded());
+    // Another element-array binding (made after the matrices of its draw) makes every matrix of
+    // the next draw dirty; so does a program switch.
+    Draw(MakeBuffer(true), {range});
+    EXPECT_EQ("1", Uploaded());
+    Draw(ib, {range});
+    EXPECT_EQ("125634", Uploaded());
+    UseProgram();
+    rec.ClearCalls();
+    Draw(ib, {range});
+    EXPECT_EQ("125634", Uploaded());
+}
+
+TEST_F(GLESDeviceDrawStateTest, AllRangesOfOneCallDrawWithTheFirstRangesBaseVertex)
+{
+    MakeMatrixProgram();
+    ASSERT_FALSE(GetGraphicsCaps().gles.hasDrawBaseVertex);  // folded into the attribute pointers
+    GfxBuffer* ib = MakeBuffer(true);
+    UseProgram();
+    DrawBuffersRange first, second;
+    first.indexCount = second.indexCount = 3;
+    first.vertexCount = second.vertexCount = 3;
+    second.baseVertex = 9;
+    rec.ClearCalls();
+    Draw(ib, {first, second});
+    // The first range's base vertex (0) for both: the pointer stays at the buffer's start.
+    auto pointers = rec.CallsNamed("glVertexAttribPointer");
+    ASSERT_EQ(1u, pointers.size());
+    EXPECT_NE(std::string::npos, pointers[0].args.find("null"));
+    EXPECT_EQ(2u, rec.Count("glDrawElements"));
+    first.baseVertex = 5;
+    rec.ClearCalls();
+    Draw(ib, {first, second});
+    pointers = rec.CallsNamed("glVertexAttribPointer");
+    ASSERT_EQ(1u, pointers.size());
+    EXPECT_EQ(std::string::npos, pointers[0].args.find("null"));  // moved by 5 vertices
+    EXPECT_EQ(2u, rec.Count("glDrawElements"));
+    EXPECT_EQ(0u, rec.Count("glEnable"));  // OpenGL ES sizes points without GL_PROGRAM_POINT_SIZE
+}
+
+TEST_F(GLESDeviceDrawStateTest, WriteMaskZeroGivesTheNoColourWriteObjectAndDepthOnlyTargetsKeepTheirBlending)
+{
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = kBlendSrcAlpha;
+    alpha.dstBlend = alpha.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    device->SetBlendState(device->CreateBlendState(alpha));
+    GfxBlendState alphaNoColor = alpha;
+    alphaNoColor.renderTargetWriteMask = 0;
+    rec.ClearCalls();
+    // A normal target: the device's no-colour-write object, which does not blend.
+    device->SetBlendState(device->CreateBlendState(alphaNoColor));
+    ASSERT_EQ(1u, rec.Count("glColorMask"));
+    EXPECT_EQ("0 0 0 0", rec.CallsNamed("glColorMask")[0].args);
+    EXPECT_EQ(1u, rec.Count("glDisable"));
+    // A depth-only target (placeholder colour): the requested object with mask 0, still blending.
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+    RenderSurfaceGLES* placeholder = gles::CreateDummySurface(*device, true, 16, 16, false);
+    RenderSurfaceGLES* noDepth = gles::CreateDummySurface(*device, false, 16, 16, false);
+    GfxRenderTargetSetup setup;
+    gles::FillRenderTargetSetup(setup, placeholder, noDepth);
+    device->SetRenderTargets(setup);
+    rec.ClearCalls();
+    device->SetBlendState(device->CreateBlendState(alpha));
+    ASSERT_EQ(1u, rec.Count("glColorMask"));
+    EXPECT_EQ("0 0 0 0", rec.CallsNamed("glColorMask")[0].args);
+    EXPECT_EQ(1u, rec.Count("glBlendFuncSeparate"));
+    // No depth buffer behind the target: depth objects apply as test and write off.
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    device->SetDepthState(device->CreateDepthState(less));
+    EXPECT_EQ(0u, rec.Count("glDepthFunc"));
+    gles::FillRenderTargetSetup(setup, device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+    device->SetRenderTargets(setup);
+    device->DeallocRenderSurface(placeholder);
+    device->DeallocRenderSurface(noDepth);
+}
+
+TEST_F(GLESDeviceDrawStateTest, TheSameTargetAgainChangesNothingUnlessForced)
+{
+    GfxRenderTargetSetup backBuffer;
+    gles::FillRenderTargetSetup(backBuffer, device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+    device->SetRenderTargets(backBuffer);
+    const int switches = device->GetFrameStats().GetDrawStats().renderTargetChanges;
+    device->SetViewport(RectInt(1, 2, 3, 4));
+    device->SetRenderTargets(backBuffer);
+    EXPECT_EQ(switches, device->GetFrameStats().GetDrawStats().renderTargetChanges);
+    EXPECT_EQ(3, device->GetViewport().width);
+    backBuffer.flags |= 0x10;
+    device->SetRenderTargets(backBuffer);
+    EXPECT_EQ(switches + 1, device->GetFrameStats().GetDrawStats().renderTargetChanges);
+    EXPECT_NE(3, device->GetViewport().width);  // a new target starts with its whole area
+}
+
+TEST_F(GLESDeviceDrawStateTest, RenderStateObjectsApplyOnlyTheirDifferences)
+{
+    // Alpha to coverage alone.
+    GfxBlendState blend;
+    blend.dstBlend = kBlendOne;
+    device->SetBlendState(device->CreateBlendState(blend));
+    blend.alphaToMask = 1;
+    rec.ClearCalls();
+    device->SetBlendState(device->CreateBlendState(blend));
+    EXPECT_EQ((std::vector<std::string>{"glEnable"}), rec.GLCallNames());
+    // Function 0 with write on: the test off, writes on.
+    GfxDepthState writeOnly;
+    writeOnly.depthFunc = kFuncDisabled;
+    writeOnly.depthWrite = 1;
+    rec.ClearCalls();
+    device->SetDepthState(device->CreateDepthState(writeOnly));
+    EXPECT_EQ(0u, rec.Count("glDepthFunc"));
+    ASSERT_EQ(1u, rec.Count("glDepthMask"));
+    EXPECT_EQ("1", rec.CallsNamed("glDepthMask")[0].args);
+    // The global depth bias is added once, also when a forced cull mode re-applies the object.
+    device->SetGlobalDepthBias(1.0f, 2.0f);
+    GfxRasterState raster;
+    raster.depthBias = 3;
+    raster.slopeScaledDepthBias = 0.5f;
+    rec.ClearCalls();
+    device->SetRasterState(device->CreateRasterState(raster));
+    ASSERT_EQ(1u, rec.Count("glPolygonOffset"));
+    EXPECT_EQ("2.5 4", rec.CallsNamed("glPolygonOffset")[0].args);
+    device->SetForceCullMode(kCullFront);
+    device->SetForceCullMode(kCullUnknown);
+    EXPECT_EQ(1u, rec.Count("glPolygonOffset"));
+    EXPECT_EQ(2u, rec.Count("glCullFace"));  // front, then back again
+    device->SetGlobalDepthBias(0.0f, 0.0f);
+    // After invalidation the first stencil state always applies (the reference is unknown).
+    GfxStencilState stencil;
+    device->SetStencilState(device->CreateStencilState(stencil), 0);
+    device->InvalidateState();
+    rec.ClearCalls();
+    device->SetStencilState(device->CreateStencilState(stencil), 0);
+    EXPECT_NE(0u, rec.GLCallNames().size());
+}
+
+TEST_F(GLESDeviceDrawStateTest, ClearingColourOpensTheWriteMaskAndLeavesItOpen)
+{
+    GfxBlendState noColor;
+    noColor.renderTargetWriteMask = 0;
+    device->SetBlendState(device->CreateBlendState(noColor));
+    rec.ClearCalls();
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    ASSERT_EQ(1u, rec.Count("glColorMask"));
+    EXPECT_EQ("1 1 1 1", rec.CallsNamed("glColorMask")[0].args);
+    EXPECT_EQ(1u, rec.Count("glClear"));
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+    EXPECT_EQ(1u, rec.Count("glColorMask"));  // the full mask is already the current one
+}
+
+TEST_F(GLESDeviceDrawStateTest, HDRFormatFallsBackToTheDefaultWhenHalfFloatTargetsAreMissing)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = true;
+    EXPECT_EQ(kRTFormatARGBHalf, device->GetDefaultHDRRTFormat());
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = false;
+    EXPECT_EQ(device->GetDefaultRTFormat(), device->GetDefaultHDRRTFormat());
+}
+
+TEST_F(GLESDeviceDrawStateTest, ResolvesOfNonColourOrMissingSurfacesOnlyWarn)
+{
+    RenderSurfaceBase* color = device->AllocRenderSurface(true);
+    RenderSurfaceBase* depth = device->AllocRenderSurface(false);
+    ScopedLogCapture capture;
+    device->ResolveColorSurface(RenderSurfaceHandle(depth), RenderSurfaceHandle(color));
+    device->ResolveColorSurface(RenderSurfaceHandle(color), RenderSurfaceHandle(color));
+    const std::vector<std::string> lines = capture.GetLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("RenderTexture: Resolving non-color surfaces."));
+    EXPECT_NE(std::string::npos, lines[1].find("RenderTexture: Resolving NULL buffers."));
+    device->DeallocRenderSurface(color);
+    device->DeallocRenderSurface(depth);
 }
