@@ -1,9 +1,14 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 
+#include <cstring>
+
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
@@ -12,11 +17,88 @@ void DrawOne(const BatchInstanceData& instance, const ChannelAssigns& channels)
     GetGfxDevice().SetWorldMatrixAndType(instance.worldMatrix, (TransformType)instance.transformType);
     instance.renderer->Render(instance.subsetIndex, channels);
 }
+
+// The property named after built-in vector `param` (names made on first use, main thread).
+DuvoraDod::FastPropertyName BuiltinVectorName(int param)
+{
+    static DuvoraDod::FastPropertyName names[kShaderVecCount];
+    static bool made[kShaderVecCount] = {};
+    if (!made[param])
+    {
+        names[param].Init(GetBuiltinVectorParamName(param));
+        made[param] = true;
+    }
+    return names[param];
+}
+
+int Keyword(const char* name)
+{
+    return keywords::Create(name);
+}
+
+// The built-in vector of that name (the device's table), -1 when it has none.
+int BuiltinVector(const char* name)
+{
+    for (int i = 0; i < kShaderVecCount; ++i)
+    {
+        const char* n = GetBuiltinVectorParamName(i);
+        if (n != nullptr && std::strcmp(n, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+struct InstanceVectors
+{
+    int lightmapST = BuiltinVector("derud_LightmapST");
+    int dynamicLightmapST = BuiltinVector("derud_DynamicLightmapST");
+    int shA[3] = {BuiltinVector("derud_SHAr"), BuiltinVector("derud_SHAg"), BuiltinVector("derud_SHAb")};
+    int shB[3] = {BuiltinVector("derud_SHBr"), BuiltinVector("derud_SHBg"), BuiltinVector("derud_SHBb")};
+    int shC = BuiltinVector("derud_SHC");
+    int hdr[2] = {BuiltinVector("derud_SpecCube0_HDR"), BuiltinVector("derud_SpecCube1_HDR")};
+    int boxMax[2] = {BuiltinVector("derud_SpecCube0_BoxMax"), BuiltinVector("derud_SpecCube1_BoxMax")};
+    int boxMin[2] = {BuiltinVector("derud_SpecCube0_BoxMin"), BuiltinVector("derud_SpecCube1_BoxMin")};
+    int position[2] = {BuiltinVector("derud_SpecCube0_ProbePosition"), BuiltinVector("derud_SpecCube1_ProbePosition")};
+};
+
+const InstanceVectors& Vectors()
+{
+    static const InstanceVectors vectors;
+    return vectors;
+}
+}
+
+ApplyBuiltinInstanceProperty::ApplyBuiltinInstanceProperty() : m_Properties(kMemRenderer)
+{
+}
+
+void ApplyBuiltinInstanceProperty::Init(GfxDevice& device)
+{
+    m_Device = &device;
+}
+
+void ApplyBuiltinInstanceProperty::SetBuiltinVector(int param, const Vector4f& value)
+{
+    if (m_Device == nullptr || param < 0 || param >= kShaderVecCount)
+        return;
+    m_Device->GetBuiltinParamValues().SetVectorParam(param, value);
+    m_Properties.SetVector(BuiltinVectorName(param), value, false);
+}
+
+void ApplyBuiltinInstanceProperty::PerformFlushProperties()
+{
+    if (m_Device == nullptr || !HasInstanceProperties())
+        return;
+    m_Device->SetShaderPropertiesCopied(&m_Properties);
+    m_Properties.Clear(true);
+    ++m_FlushCount;
 }
 
 BatchRenderer::BatchRenderer() : m_Instances(kMemRenderer)
 {
     m_Instances.reserve(128);
+    if (IsGfxDevice())
+        Init(GetGfxDevice());
 }
 
 void BatchRenderer::Add(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
@@ -24,6 +106,8 @@ void BatchRenderer::Add(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, i
 {
     if (channels == nullptr)
         return;
+    if (HasInstanceProperties())
+        PerformFlushProperties();
     // Only draws that carry positions can be combined.
     const bool canBatch = m_AllowDynamicBatching && renderer.AllowsBatching() && (channels->GetSourceMap() & 1u) != 0;
     const int key = renderer.GetRendererType();
@@ -51,6 +135,8 @@ void BatchRenderer::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& world
 {
     if (channels == nullptr)
         return;
+    if (HasInstanceProperties())
+        PerformFlushProperties();
     BatchInstanceData instance;
     instance.worldMatrix = worldMatrix;
     instance.renderer = &renderer;
@@ -85,4 +171,110 @@ void BatchRenderer::Flush()
     data.batching = m_AllowDynamicBatching;
     m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);
+}
+
+void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade)
+{
+    device.SetLODFade(fade < 0.0f ? -fade : fade);
+    static const int crossFade = Keyword("LOD_FADE_CROSSFADE");
+    static const int percentage = Keyword("LOD_FADE_PERCENTAGE");
+    if (fade > 0.0f)
+        context.keywords.Enable(crossFade);
+    else
+        context.keywords.Disable(crossFade);
+    if (fade < 0.0f)
+        context.keywords.Enable(percentage);
+    else
+        context.keywords.Disable(percentage);
+}
+
+void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale)
+{
+    Vector4f& params = device.GetBuiltinParamValues().GetWritableVectorParam(kShaderVecWorldTransformParams);
+    params.w = oddNegativeScale ? -1.0f : 1.0f;
+}
+
+void SetSHConstants(BatchRenderer& batch, const SphericalHarmonicsL2& sh)
+{
+    batch.Flush();
+    batch.ReserveProperties(7);
+    const InstanceVectors& v = Vectors();
+    for (int c = 0; c < 3; ++c)
+    {
+        const float* k = &sh.sh[c * SphericalHarmonicsL2::kCoeffCount];
+        batch.SetBuiltinVector(v.shA[c], Vector4f(k[3], k[1], k[2], k[0] - k[6]));
+        batch.SetBuiltinVector(v.shB[c], Vector4f(k[4], k[5], 3.0f * k[6], k[7]));
+    }
+    batch.SetBuiltinVector(v.shC, Vector4f(sh.GetCoefficient(0, 8), sh.GetCoefficient(1, 8), sh.GetCoefficient(2, 8), 1.0f));
+}
+
+SHConstantCache::SHConstantCache(BatchRenderer& batch) : m_Batch(batch)
+{
+    SetSHConstants(m_Batch, m_Current);
+}
+
+void SHConstantCache::Apply(const SphericalHarmonicsL2& sh)
+{
+    if (sh == m_Current)
+        return;  // consecutive objects in the same ambient upload nothing
+    m_Current = sh;
+    SetSHConstants(m_Batch, sh);
+}
+
+void LightmapSTCache::ApplyIdentity()
+{
+    m_Batch.SetBuiltinVector(Vectors().lightmapST, Vector4f(1, 1, 0, 0));
+    m_Batch.SetBuiltinVector(Vectors().dynamicLightmapST, Vector4f(1, 1, 0, 0));
+    m_IdentityApplied = true;
+}
+
+void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
+{
+    const bool none = renderer.GetLightmapIndexInt(kStaticLightmap) < 0 && renderer.GetLightmapIndexInt(kDynamicLightmap) < 0;
+    if (useIdentity || none)
+    {
+        if (m_IdentityApplied)
+            return;
+        m_Batch.Flush();
+        ApplyIdentity();
+        return;
+    }
+    m_Batch.Flush();
+    m_Batch.SetBuiltinVector(Vectors().lightmapST, renderer.GetLightmapST(kStaticLightmap));
+    m_Batch.SetBuiltinVector(Vectors().dynamicLightmapST, renderer.GetLightmapST(kDynamicLightmap));
+    m_IdentityApplied = false;
+}
+
+bool ReflectionSample::operator==(const ReflectionSample& o) const
+{
+    for (int i = 0; i < 2; ++i)
+        if (!(hdr[i] == o.hdr[i]) || !(boxMax[i] == o.boxMax[i]) || !(boxMin[i] == o.boxMin[i]) || !(position[i] == o.position[i]))
+            return false;
+    return true;
+}
+
+void SetReflections(BatchRenderer& batch, const ReflectionSample& sample)
+{
+    batch.Flush();
+    const InstanceVectors& v = Vectors();
+    for (int i = 0; i < 2; ++i)
+    {
+        batch.SetBuiltinVector(v.hdr[i], sample.hdr[i]);
+        batch.SetBuiltinVector(v.boxMax[i], sample.boxMax[i]);
+        batch.SetBuiltinVector(v.boxMin[i], sample.boxMin[i]);
+        batch.SetBuiltinVector(v.position[i], sample.position[i]);
+    }
+}
+
+ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batch) : m_Batch(batch)
+{
+    SetReflections(m_Batch, m_Current);
+}
+
+void ReflectionProbeCache::Apply(const ReflectionSample& sample)
+{
+    if (sample == m_Current)
+        return;
+    m_Current = sample;
+    SetReflections(m_Batch, sample);
 }

@@ -1,10 +1,42 @@
 #pragma once
 
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/SphericalHarmonics.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 class BaseRenderer;
 class ChannelAssigns;
+class GfxDevice;
+class ShaderPassContext;
+
+// Per-object built-in values (ambient, lightmap scale-offsets, reflection probes) on their way
+// to the device: each is written into the device's built-in block and into this sheet, which
+// goes to the device (and is emptied) before the next draw. Main thread.
+class ApplyBuiltinInstanceProperty
+{
+public:
+    ApplyBuiltinInstanceProperty();
+    ApplyBuiltinInstanceProperty(const ApplyBuiltinInstanceProperty&) = delete;
+    ApplyBuiltinInstanceProperty& operator=(const ApplyBuiltinInstanceProperty&) = delete;
+
+    void Init(GfxDevice& device);
+    void ReserveProperties(size_t count) { m_Properties.ReservePropertyCount(count); }
+    // `param` is one of the device's built-in vectors; its name is the property's.
+    void SetBuiltinVector(int param, const Vector4f& value);
+    bool HasInstanceProperties() const { return m_Properties.GetPropertyCount() > 0; }
+    // Sends the sheet to the device and empties it.
+    void PerformFlushProperties();
+    // How many sheets went to the device (a draw sees each value once).
+    int GetFlushCount() const { return m_FlushCount; }
+
+protected:
+    GfxDevice* m_Device = nullptr;
+    ShaderPropertySheet m_Properties;
+    int m_FlushCount = 0;
+};
 
 // One draw of a pending batch.
 struct BatchInstanceData
@@ -19,7 +51,7 @@ struct BatchInstanceData
 // Collects consecutive draws with the same pass set-up and renderer kind and hands them to the
 // renderers together; a draw that cannot batch flushes the pending ones and is drawn at once,
 // so the draw order is kept. One per loop invocation, on the main thread.
-class BatchRenderer
+class BatchRenderer : public ApplyBuiltinInstanceProperty
 {
 public:
     BatchRenderer();
@@ -40,3 +72,60 @@ private:
     int m_CurrentBatchKey = 0;
     bool m_AllowDynamicBatching = true;
 };
+
+// The device's LOD cross-fade value (its absolute value) and the keyword of its sign:
+// "LOD_FADE_CROSSFADE" above 0, "LOD_FADE_PERCENTAGE" below, neither for 0.
+void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade);
+// derud_WorldTransformParams.w: -1 for a mirrored (odd negative scale) object, else +1.
+void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale);
+
+// The ambient of the objects drawn one after another: uploaded only when it changes (starting
+// from zero, uploaded at once). No light probes exist yet: every object takes the flat ambient.
+class SHConstantCache
+{
+public:
+    explicit SHConstantCache(BatchRenderer& batch);
+    void Apply(const SphericalHarmonicsL2& sh);
+
+private:
+    BatchRenderer& m_Batch;
+    SphericalHarmonicsL2 m_Current;
+};
+// Flushes the batch, then sets derud_SHAr..derud_SHC from sh.
+void SetSHConstants(BatchRenderer& batch, const SphericalHarmonicsL2& sh);
+
+// The lightmap scale-and-offset of the objects drawn one after another: the identity is
+// uploaded once while objects without lightmaps (or statically batched ones) follow each other.
+class LightmapSTCache
+{
+public:
+    explicit LightmapSTCache(BatchRenderer& batch) : m_Batch(batch) {}
+    void ApplyIdentity();
+    void Apply(const BaseRenderer& renderer, bool useIdentity);
+
+private:
+    BatchRenderer& m_Batch;
+    bool m_IdentityApplied = false;
+};
+
+// The reflection probes of the objects drawn one after another. No probes exist yet: every
+// object samples the default (black) reflection, applied once when the cache starts.
+struct ReflectionSample
+{
+    Vector4f hdr[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
+    Vector4f boxMax[2] = {Vector4f(0, 0, 0, 1), Vector4f(0, 0, 0, 1)};
+    Vector4f boxMin[2] = {Vector4f(0, 0, 0, 1), Vector4f(0, 0, 0, 1)};
+    Vector4f position[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    bool operator==(const ReflectionSample& o) const;
+};
+class ReflectionProbeCache
+{
+public:
+    explicit ReflectionProbeCache(BatchRenderer& batch);
+    void Apply(const ReflectionSample& sample);
+
+private:
+    BatchRenderer& m_Batch;
+    ReflectionSample m_Current;
+};
+void SetReflections(BatchRenderer& batch, const ReflectionSample& sample);

@@ -255,6 +255,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
 
     // Unlit: no lights, so the ambient is zero and every object takes its base pass alone.
     BatchRenderer batch;
+    SHConstantCache ambientCache(batch);
+    LightmapSTCache lightmapCache(batch);
+    ReflectionProbeCache reflectionCache(batch);
+    const SphericalHarmonicsL2 ambient;  // no light probes: the flat (zero) ambient for everyone
+    const ReflectionSample reflection;   // no probes: the default reflection
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
     RenderManager::Renderables::const_iterator nextRenderable = renderables.begin();
     int currentQueue = context.renderQueueStart;
@@ -290,6 +295,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             continue;
         batch.SetAllowDynamicBatching(!refuseBatching);
         const VisibleNode& node = *object.visibleNode;
+        ambientCache.Apply(ambient);
+        lightmapCache.Apply(*node.renderer, object.staticBatchIndex != 0);
+        reflectionCache.Apply(reflection);
         batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
     }
     batch.Flush();

@@ -8,6 +8,9 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -120,4 +123,102 @@ TEST(BatchRenderer, FlushRulesKeepTheDrawOrder)
         EXPECT_EQ(0u, batch.GetPendingCount());
     }
     SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// What the device was sent as per-object properties, draw by draw.
+class PropertyCountingDevice : public NullGfxDevice
+{
+public:
+    void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) override
+    {
+        sheets.push_back(properties != nullptr ? properties->GetPropertyCount() : 0);
+        NullGfxDevice::SetShaderPropertiesCopied(properties);
+    }
+    std::vector<int> sheets;
+};
+
+struct CurrentDevice
+{
+    explicit CurrentDevice(GfxDevice& device) { SetGfxDevice(&device); }
+    ~CurrentDevice() { SetGfxDevice(nullptr); }
+};
+}
+
+TEST(ConstantCaches, UploadOnlyOnChangeAndFlushTheBatchFirst)
+{
+    PropertyCountingDevice device;
+    CurrentDevice current(device);
+    std::vector<int> log;
+    CountingRenderer a(true, log, 1), b(true, log, 2), lightmapped(true, log, 3);
+    lightmapped.SetLightmapIndexIntNoDirty(0, kStaticLightmap);
+    lightmapped.SetLightmapSTNoDirty(Vector4f(0.5f, 0.5f, 0.25f, 0), kStaticLightmap);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+
+    BatchRenderer batch;
+    SHConstantCache ambientCache(batch);
+    LightmapSTCache lightmapCache(batch);
+    const SphericalHarmonicsL2 zero;
+    // The first object: the ambient set at the start (7 values) and the identity scale-offsets
+    // (2) reach the device once, before it is queued.
+    ambientCache.Apply(zero);
+    lightmapCache.Apply(a, false);
+    batch.Add(a, Matrix4x4f::identity, 0, 0, &channels);
+    EXPECT_EQ(std::vector<int>{9}, device.sheets);
+    // The same ambient and no lightmap again: nothing is sent and the two objects batch.
+    ambientCache.Apply(zero);
+    lightmapCache.Apply(b, false);
+    batch.Add(b, Matrix4x4f::identity, 0, 0, &channels);
+    EXPECT_EQ(std::vector<int>{9}, device.sheets);
+    EXPECT_EQ(2u, batch.GetPendingCount());
+    EXPECT_TRUE(log.empty());
+
+    // A lightmapped object changes the scale-offsets: the pending pair is drawn first.
+    lightmapCache.Apply(lightmapped, false);
+    EXPECT_EQ((std::vector<int>{1, 2}), log) << "the batch is flushed before the values change";
+    batch.Add(lightmapped, Matrix4x4f::identity, 0, 0, &channels);
+    EXPECT_EQ((std::vector<int>{9, 2}), device.sheets);
+    const Vector4f st = device.GetBuiltinParamValues().GetVectorParam(61);  // derud_LightmapST
+    EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.25f, 0), st);
+
+    // Statically batched objects take the identity whatever their lightmap.
+    lightmapCache.Apply(lightmapped, true);
+    batch.Add(lightmapped, Matrix4x4f::identity, 0, 0, &channels);
+    EXPECT_EQ((std::vector<int>{9, 2, 2}), device.sheets);
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), device.GetBuiltinParamValues().GetVectorParam(61));
+
+    // A new ambient: its seven values, after the flush.
+    SphericalHarmonicsL2 grey;
+    grey.AddAmbientLight(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    ambientCache.Apply(grey);
+    batch.Add(a, Matrix4x4f::identity, 0, 0, &channels);
+    EXPECT_EQ((std::vector<int>{9, 2, 2, 7}), device.sheets);
+    const float k0 = grey.GetCoefficient(0, 0);
+    EXPECT_EQ(Vector4f(0, 0, 0, k0), device.GetBuiltinParamValues().GetVectorParam(63));  // derud_SHAr
+    batch.Flush();
+}
+
+TEST(ConstantCaches, LODFadeKeywordsAndMirroredObjects)
+{
+    NullGfxDevice device;
+    ShaderPassContext context;
+    const int crossFade = keywords::Create("LOD_FADE_CROSSFADE");
+    const int percentage = keywords::Create("LOD_FADE_PERCENTAGE");
+    SetupLODFade(device, context, 0.25f);
+    EXPECT_TRUE(context.keywords.IsEnabled(crossFade));
+    EXPECT_FALSE(context.keywords.IsEnabled(percentage));
+    SetupLODFade(device, context, -0.5f);
+    EXPECT_FALSE(context.keywords.IsEnabled(crossFade));
+    EXPECT_TRUE(context.keywords.IsEnabled(percentage));
+    EXPECT_EQ(0.5f, device.GetBuiltinParamValues().GetVectorParam(kShaderVecLODFade).x);
+    SetupLODFade(device, context, 0.0f);
+    EXPECT_FALSE(context.keywords.IsEnabled(crossFade));
+    EXPECT_FALSE(context.keywords.IsEnabled(percentage));
+
+    SetupOddNegativeScale(device, true);
+    EXPECT_EQ(-1.0f, device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldTransformParams).w);
+    SetupOddNegativeScale(device, false);
+    EXPECT_EQ(1.0f, device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldTransformParams).w);
 }
