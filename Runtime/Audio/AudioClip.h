@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingHandles.h"
 
 class WWW;
+class AudioScriptBufferManager;
 
 // The concrete audio clip (class id 83) scenes and scripts use: the serialized layout, loading on
 // the loading thread, and the data access of the script API. Main thread, apart from the
@@ -57,6 +58,8 @@ public:
         int readyState = kSoundNotCreated;
         ScriptingMethod pcmReaderMethod;
         ScriptingMethod pcmSetPositionMethod;
+        // The audio manager's script arrays, taken on the main thread for the reader's thread.
+        AudioScriptBufferManager* scriptBuffers = nullptr;
         bool streamDownload = false;   // the download's sound plays while it downloads
         bool compressed = false;       // the download's sound is kept compressed
         // The sound came from elsewhere (InitWSound): there is nothing to make it again from,
@@ -113,8 +116,6 @@ private:
     LegacyData* m_Legacy = nullptr;
 };
 
-// Releases the reusable script array the PCM readers share (before the script runtime goes).
-void ReleaseAudioScriptBuffers();
 // Makes the engine's stream thread join the script runtime while it runs (set before the engine
 // starts its threads; only with the runtime up).
 void InstallAudioScriptThreadHooks();

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -21,43 +22,9 @@ using namespace SoundSystem;
 
 namespace
 {
-// The kept array's length; a streamed user sound is read in blocks of this many floats (as
-// whole frames), so its reads reuse the array.
-constexpr unsigned kPCMReadArrayLength = 4096;
-
-// The reusable script array the readers share. The lock is held while a reader uses it, so two
-// readers (streams read on one thread, samples on the main thread) never share it at once.
-struct PCMReadBuffer
-{
-    Mutex mutex;
-    ScriptingGCHandle handle = 0;
-    ScriptingArray* array = nullptr;
-};
-
-PCMReadBuffer& GetPCMReadBuffer()
-{
-    static PCMReadBuffer buffer;
-    return buffer;
-}
-
-// The array for count floats, with the buffer's lock held: the kept array when the count
-// matches, else a new one (not kept). Null without the script runtime.
-ScriptingArray* GetPCMReadArray(PCMReadBuffer& buffer, unsigned count)
-{
-    MonoManager* mono = GetMonoManagerPtr();
-    ScriptingClass* floatClass = mono != nullptr ? mono->GetCommonClasses().floatSingle : nullptr;
-    if (floatClass == nullptr)
-        return nullptr;
-    if (buffer.array == nullptr)
-    {
-        ScriptingArray* array = scripting_array_new(floatClass, sizeof(float), kPCMReadArrayLength);
-        buffer.handle = scripting_gchandle_new(reinterpret_cast<ScriptingObject*>(array));
-        buffer.array = array;
-    }
-    if (count == kPCMReadArrayLength)
-        return buffer.array;
-    return scripting_array_new(floatClass, sizeof(float), count);
-}
+// A user sound is read in blocks of the kept array's length (as whole frames), so its reads
+// reuse that array.
+constexpr unsigned kPCMReadArrayLength = AudioScriptBufferManager::kPCMReadArrayLength;
 
 // The clip whose sound the engine calls about, or null.
 AudioClip* ClipOfSound(Sound* sound)
@@ -105,16 +72,6 @@ void InstallAudioScriptThreadHooks()
     SetThreadEndHook(&AudioThreadEnding);
 }
 
-void ReleaseAudioScriptBuffers()
-{
-    PCMReadBuffer& buffer = GetPCMReadBuffer();
-    Mutex::AutoLock lock(buffer.mutex);
-    if (buffer.handle != 0)
-        scripting_gchandle_free(buffer.handle);
-    buffer.handle = 0;
-    buffer.array = nullptr;
-}
-
 bool AudioClip::CreateUserSound(const std::string& name, unsigned lengthSamples, int channels, int frequency, bool stream)
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -147,6 +104,8 @@ SoundHandle AudioClip::CreateUserSoundHandle()
     SoundManager* manager = GetSoundManager();
     if (manager == nullptr)
         return SoundHandle();
+    // The arrays of the manager running now (a clip can outlive the manager it was made under).
+    m_Legacy->scriptBuffers = GetAudioManager().GetScriptBufferManager();
     CreateSoundExInfo exinfo;
     std::memset(&exinfo, 0, sizeof exinfo);
     exinfo.cbsize = sizeof exinfo;
@@ -176,6 +135,7 @@ bool AudioClip::CreateScriptCallback()
     const AudioScriptingClasses& classes = GetAudioScriptingClasses();
     legacy->pcmReaderMethod = classes.invokePCMReaderCallback;
     legacy->pcmSetPositionMethod = classes.invokePCMSetPositionCallback;
+    legacy->scriptBuffers = manager->GetScriptBufferManager();
     return true;
 }
 
@@ -197,11 +157,14 @@ Result AudioClip::ScriptPCMReadCallback(Sound* sound, void* data, unsigned int l
         return OK;
     // Whole floats only: a trailing partial float of the engine's block is left as it is.
     unsigned count = lengthBytes / sizeof(float);
-    PCMReadBuffer& buffer = GetPCMReadBuffer();
-    Mutex::AutoLock lock(buffer.mutex);
-    ScriptingArray* array = GetPCMReadArray(buffer, count);
+    AudioScriptBufferManager* buffers = clip->m_Legacy->scriptBuffers;
+    if (buffers == nullptr)
+        return OK;
+    Mutex::AutoLock lock(buffers->GetPCMReadMutex());
+    ScriptingArray* array = buffers->GetPCMReadArray(count);
     if (array == nullptr)
         return OK;
+    AudioScriptBufferManager::ScopedPin pin(array);
     ScriptingArguments arguments;
     arguments.AddArray(array);
     ScriptingException* exception = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Scripting/Backend/ScriptingArguments.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -14,52 +15,6 @@
 #include <cstring>
 
 using namespace SoundSystem;
-
-namespace
-{
-// The filter array the callbacks share: kept while a block asks for the same length, so the
-// steady state allocates no script memory. The lock is held while a filter uses it.
-struct FilterBuffer
-{
-    Mutex mutex;
-    ScriptingGCHandle handle = 0;
-    ScriptingArray* array = nullptr;
-    uintptr_t length = 0;
-};
-
-FilterBuffer& GetFilterBuffer()
-{
-    static FilterBuffer buffer;
-    return buffer;
-}
-
-ScriptingArray* GetDSPFilterArray(FilterBuffer& buffer, uintptr_t count)
-{
-    if (buffer.array != nullptr && buffer.length == count)
-        return buffer.array;
-    MonoManager* mono = GetMonoManagerPtr();
-    ScriptingClass* floatClass = mono != nullptr ? mono->GetCommonClasses().floatSingle : nullptr;
-    if (floatClass == nullptr)
-        return nullptr;
-    if (buffer.handle != 0)
-        scripting_gchandle_free(buffer.handle);
-    buffer.array = scripting_array_new(floatClass, sizeof(float), count);
-    buffer.handle = scripting_gchandle_new(reinterpret_cast<ScriptingObject*>(buffer.array));
-    buffer.length = count;
-    return buffer.array;
-}
-}
-
-void ReleaseAudioFilterBuffers()
-{
-    FilterBuffer& buffer = GetFilterBuffer();
-    Mutex::AutoLock lock(buffer.mutex);
-    if (buffer.handle != 0)
-        scripting_gchandle_free(buffer.handle);
-    buffer.handle = 0;
-    buffer.array = nullptr;
-    buffer.length = 0;
-}
 
 AudioCustomFilter::AudioCustomFilter(RezuZarozuzer* behaviour)
     : m_Behaviour(behaviour)
@@ -79,6 +34,7 @@ void AudioCustomFilter::Init()
         return;
     const MonoScriptCache* cache = m_Behaviour != nullptr ? m_Behaviour->GetScriptCache() : nullptr;
     m_Method = cache != nullptr ? cache->GetMethod(kSlotAudioFilterRead) : ScriptingMethod::Null;
+    m_Buffers = manager->GetScriptBufferManager();
     DSPDescription description;
     std::memset(&description, 0, sizeof description);
     description.read = &AudioCustomFilter::readCallback;
@@ -119,13 +75,14 @@ Result AudioCustomFilter::readCallback(DSPState* state, float* inBuffer, float* 
     if (instance == nullptr || !scripting_thread_is_known())
         return OK;
     filter->m_InCallback = true;
-    uintptr_t count = uintptr_t(length) * uintptr_t(inChannels > 0 ? inChannels : 0);
-    FilterBuffer& buffer = GetFilterBuffer();
+    AudioScriptBufferManager* buffers = filter->m_Buffers;
+    unsigned count = length * unsigned(inChannels > 0 ? inChannels : 0);
+    if (buffers != nullptr && count > 0)
     {
-        Mutex::AutoLock lock(buffer.mutex);
-        ScriptingArray* array = count > 0 ? GetDSPFilterArray(buffer, count) : nullptr;
-        if (array != nullptr)
+        Mutex::AutoLock lock(buffers->GetDSPFilterMutex());
+        if (ScriptingArray* array = buffers->GetDSPFilterArray(count))
         {
+            AudioScriptBufferManager::ScopedPin pin(array);
             float* data = static_cast<float*>(scripting_array_element_ptr(array, 0, sizeof(float)));
             std::memcpy(data, inBuffer, size_t(count) * sizeof(float));
             ScriptingArguments arguments;

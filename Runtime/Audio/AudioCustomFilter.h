@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingHandles.h"
 
 class AudioListener;
+class AudioScriptBufferManager;
 class AudioSource;
 class RezuZarozuzer;
 
@@ -46,7 +47,6 @@ private:
     // main-thread update, never the component itself.
     std::atomic<bool> m_InCallback{false};
     ScriptingMethod m_Method;
+    // The audio manager's script arrays, taken on the main thread when the unit is made.
+    AudioScriptBufferManager* m_Buffers = nullptr;
 };
-
-// Releases the reusable script array the filters share (before the script runtime goes).
-void ReleaseAudioFilterBuffers();

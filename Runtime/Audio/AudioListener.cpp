@@ -105,15 +105,16 @@ void AudioListener::DoUpdate()
         velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
     m_LastPosition = position;
     m_HasPosition = true;
-    // Listener 0 is the first listener; later ones only keep their place in the list.
-    if (manager->GetAudioListener() != this)
-        return;
+    // Every listener sets the engine's one listener, in list order: with several, the last one
+    // updated wins for the 3D attributes, while sources take the first one's matrix.
     // A direction squashed to nothing (a zero scale) is handed on as the zero vector.
     auto direction = [](const Vector3f& v) {
         float length = Magnitude(v);
         return length > Vector3f::epsilon ? v / length : Vector3f(0, 0, 0);
     };
-    manager->UpdateListener(position, velocity, direction(transform->TransformDirection(Vector3f(0, 0, 1))), direction(transform->TransformDirection(Vector3f(0, 1, 0))));
+    // The axes carry the transform's scale, so an axis scaled to nothing gives no direction.
+    const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
+    manager->UpdateListener(position, velocity, direction(localToWorld.MultiplyVector3(Vector3f(0, 0, 1))), direction(localToWorld.MultiplyVector3(Vector3f(0, 1, 0))));
 }
 
 void AudioListener::Update()

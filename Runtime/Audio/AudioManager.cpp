@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -88,6 +91,39 @@ Result FMOD_FILE_Seek(void* handle, unsigned int pos, void*)
     if (handle == nullptr)
         return ERR_INTERNAL;
     return static_cast<FileAccessor*>(handle)->Seek(int64_t(pos), kFileOriginBeginning) ? OK : ERR_FILE_BAD;
+}
+
+// The audio engine allocates through the engine's labelled allocator (thread-safe: these run on
+// any engine thread). The label follows the low 16 bits of the engine's memory type.
+MemLabelIdentifier FMODMemoryLabel(unsigned int type)
+{
+    switch (type & 0xFFFFu)
+    {
+        case MEMORY_STREAM_FILE:
+        case MEMORY_STREAM_DECODE:
+            return kMemFMODStream;
+        case MEMORY_SAMPLEDATA:
+            return kMemFMODSample;
+        case MEMORY_DSP_BUFFER:
+            return kMemFMODExtraDSP;
+        default:
+            return kMemFMOD;
+    }
+}
+
+void* FMODMemoryAlloc(unsigned int size, unsigned int type)
+{
+    return DERUD_MALLOC_ALIGNED(FMODMemoryLabel(type), size, 16);
+}
+
+void* FMODMemoryRealloc(void* ptr, unsigned int size, unsigned int type)
+{
+    return DERUD_REALLOC_ALIGNED(FMODMemoryLabel(type), ptr, size, 16);
+}
+
+void FMODMemoryFree(void* ptr, unsigned int type)
+{
+    DERUD_FREE(FMODMemoryLabel(type), ptr);
 }
 
 // The master unit counts mixed frames (mixer thread) and passes its input through.
@@ -183,6 +219,7 @@ bool AudioManager::InitFMOD()
 
     if (m_FMODSystem == nullptr)
     {
+        Memory_Initialize(nullptr, 0, FMODMemoryAlloc, FMODMemoryRealloc, FMODMemoryFree, MEMORY_ALL);
         if (!ValidateFMODResult(System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
         {
             m_FMODSystem = nullptr;
@@ -253,7 +290,32 @@ bool AudioManager::InitFMOD()
     m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveRealVoiceCount = m_RealVoiceCount;
     m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
+    // Before any unit or sound can call back: the script arrays follow the engine's new sizes.
+    InitScriptBufferManager();
     return true;
+}
+
+AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
+{
+    if (m_ScriptBufferManager == nullptr)
+        InitScriptBufferManager();
+    return m_ScriptBufferManager.get();
+}
+
+void AudioManager::InitScriptBufferManager()
+{
+    if (m_ScriptBufferManager == nullptr)
+        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+    else
+        m_ScriptBufferManager->Init();
+}
+
+void AudioManager::DidReloadDomain()
+{
+    if (m_ScriptBufferManager == nullptr)
+        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+    else
+        m_ScriptBufferManager->DidReloadDomain();
 }
 
 bool AudioManager::InitNormal()
@@ -472,8 +534,6 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AudioManager::MainThreadCleanup()
 {
-    ReleaseAudioScriptBuffers();
-    ReleaseAudioFilterBuffers();
     m_ReverbZones.clear();
     m_Sources.clear();
     m_Listeners.clear();
@@ -484,6 +544,8 @@ void AudioManager::MainThreadCleanup()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    // Only now: no engine thread can call back into the arrays any more.
+    m_ScriptBufferManager.reset();
     Super::MainThreadCleanup();
 }
 

@@ -28,6 +28,7 @@ namespace Derud
 class GameObject;
 }
 class SoundManager;
+class AudioScriptBufferManager;
 
 // The five numbers of the audio configuration, in the order the script side passes them.
 struct AudioConfigurationScripting
@@ -143,6 +144,12 @@ public:
 
     SoundSystem::System* GetFMODSystem() const { return m_FMODSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager.get(); }
+    // The script arrays of the engine's callbacks: made with the running engine (InitFMOD) or on
+    // first use, so the callbacks on the engine's threads only ever read the pointer.
+    AudioScriptBufferManager* GetScriptBufferManager();
+    void InitScriptBufferManager();
+    // After a script reload: makes the buffer manager when missing and lets it renew its arrays.
+    void DidReloadDomain();
     SoundSystem::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     SoundSystem::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
     SoundSystem::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVol; }
@@ -215,6 +222,7 @@ private:
     unsigned long long m_PausedSamples = 0;
     unsigned long long m_PauseStartTicks = 0;
     std::unique_ptr<SoundManager> m_SoundManager;
+    std::unique_ptr<AudioScriptBufferManager> m_ScriptBufferManager;
     std::atomic<bool> m_ConfigurationChangedPending{false};
     std::atomic<bool> m_DeviceWasChanged{false};
     std::atomic<bool> m_RequestReinitialize{false};

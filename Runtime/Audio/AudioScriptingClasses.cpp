@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioScriptingClasses.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 
 namespace
@@ -19,6 +20,15 @@ void FillAudioScriptingClasses()
     DERUD_DELETE(previous, kMemScriptManager);
 }
 
+// Run after every script reload: the table is looked up again and the audio manager's script
+// arrays are made again in the new domain.
+void ReloadAudioScriptingClasses()
+{
+    FillAudioScriptingClasses();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->DidReloadDomain();
+}
+
 void ClearAudioScriptingClasses()
 {
     DERUD_DELETE(gAudioScriptingClasses, kMemScriptManager);
@@ -31,7 +41,7 @@ const AudioScriptingClasses& GetAudioScriptingClasses()
     if (gAudioScriptingClasses == nullptr)
     {
         FillAudioScriptingClasses();
-        SetupModuleScriptingClasses(&FillAudioScriptingClasses, &ClearAudioScriptingClasses);
+        SetupModuleScriptingClasses(&ReloadAudioScriptingClasses, &ClearAudioScriptingClasses);
     }
     return *gAudioScriptingClasses;
 }

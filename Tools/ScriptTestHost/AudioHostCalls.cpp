@@ -12,6 +12,7 @@
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/Tests/MixerTestSupport.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -75,6 +76,15 @@ bool StartAudio(int sampleRate, int framesPerFrame)
         return false;
     manager->GetFMODSystem()->testCaptureOutput(true);
     return true;
+}
+
+// The lengths of the kept script arrays of the running manager (0 when it has none).
+void GetScriptArrayLengths(int* pcmRead, int* filter)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioScriptBufferManager* buffers = manager != nullptr ? manager->GetScriptBufferManager() : nullptr;
+    *pcmRead = buffers != nullptr ? int(buffers->GetPCMReadLength()) : 0;
+    *filter = buffers != nullptr ? int(buffers->GetDSPFilterLength()) : 0;
 }
 
 // The audio part of `count` frames: the manager's update, then the sound layer's.
@@ -147,6 +157,7 @@ void RegisterAudioHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::StartAudio", (const void*)&StartAudio);
     scripting_add_internal_call("DerudTesting.Engine::StopAudio", (const void*)&StopAudio);
     scripting_add_internal_call("DerudTesting.Engine::StepAudioFrames", (const void*)&StepAudioFrames);
+    scripting_add_internal_call("DerudTesting.Engine::GetScriptArrayLengths", (const void*)&GetScriptArrayLengths);
     scripting_add_internal_call("DerudTesting.Engine::TakeAudioOutput", (const void*)&TakeAudioOutput);
     scripting_add_internal_call("DerudTesting.Engine::AddMicrophoneWav", (const void*)&AddMicrophoneWav);
     scripting_add_internal_call("DerudTesting.Engine::FeedMicrophone", (const void*)&FeedMicrophone);

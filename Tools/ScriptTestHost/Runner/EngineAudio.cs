@@ -18,6 +18,10 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepAudioFrames(int count);
 
+        // The lengths of the arrays the audio manager keeps for script readers and script filters.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GetScriptArrayLengths(out int pcmRead, out int filter);
+
         // Interleaved stereo frames mixed since the last call, into buffer; the frame count.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int TakeAudioOutput(float[] buffer);

@@ -89,6 +89,45 @@ namespace DerudTests.AudioApi
         }
 
         [Test]
+        public void FiltersGetAFreshArrayUnlessTheBlockFillsTheKeptOne()
+        {
+            int bufferLength, buffers, pcmRead, filter;
+            AudioSettings.GetDSPBufferSize(out bufferLength, out buffers);
+            Engine.GetScriptArrayLengths(out pcmRead, out filter);
+            NAssert.AreEqual(4096, pcmRead);
+            // The kept filter array serves the widest block: the buffer at eight input channels.
+            NAssert.AreEqual(bufferLength * 8, filter);
+
+            AudioSource source = NewSource(ConstantClip(kRate * 4, 0.5f));
+            source.loop = true;
+            source.Play();
+            Render(2);
+            ArrayRecorder recorder = source.gameObject.AddComponent<ArrayRecorder>();
+            source.Play();
+            Render(40);
+            NAssert.GreaterOrEqual(recorder.arrays.Count, 2);
+            // A stereo block (at most the buffer length: the test output mixes a frame's 480
+            // samples at a time) is shorter than the kept array: every block gets its own array.
+            for (int i = 0; i < recorder.arrays.Count; ++i)
+            {
+                NAssert.AreEqual(0, recorder.arrays[i].Length % 2);
+                NAssert.LessOrEqual(recorder.arrays[i].Length, bufferLength * 2);
+                if (i > 0)
+                    NAssert.IsFalse(ReferenceEquals(recorder.arrays[i - 1], recorder.arrays[i]));
+            }
+
+            // A rebuilt engine renews the arrays at its new buffer length.
+            AudioConfiguration config = AudioSettings.GetConfiguration();
+            config.dspBufferSize = 256;
+            NAssert.IsTrue(AudioSettings.Reset(config));
+            Engine.GetScriptArrayLengths(out pcmRead, out filter);
+            AudioSettings.GetDSPBufferSize(out bufferLength, out buffers);
+            NAssert.AreEqual(256, bufferLength);
+            NAssert.AreEqual(256 * 8, filter);
+            NAssert.AreEqual(4096, pcmRead);
+        }
+
+        [Test]
         public void AClassWithoutTheMethodMakesNoFilter()
         {
             AudioSource source = NewSource(ConstantClip(kRate, 0.5f));
@@ -100,6 +139,18 @@ namespace DerudTests.AudioApi
 
     public class PlainBehaviour : RezuZarozuzer
     {
+    }
+
+    // Keeps every array it is handed (mixer thread; read once the frames are rendered).
+    public class ArrayRecorder : RezuZarozuzer
+    {
+        public readonly System.Collections.Generic.List<float[]> arrays = new System.Collections.Generic.List<float[]>();
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            lock (arrays)
+                arrays.Add(data);
+        }
     }
 
     // A generator: writes a constant into whatever it is given.

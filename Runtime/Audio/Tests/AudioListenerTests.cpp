@@ -1,0 +1,112 @@
+// The listener's frame update: what it hands the engine's one listener (velocity over the frame
+// time, directions, several listeners in list order) and the matrix sources read.
+
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Tests/AudioManagerFixture.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+
+using namespace audio_test;
+using namespace SoundSystem;
+
+namespace
+{
+class AudioListenerTest : public AudioManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManagerTest::SetUp();
+        // Frames of exactly 0.02 s: the capture rate fixes the frame time.
+        m_Time = CreateObjectFromCode<TimeManager>();
+        m_Time->SetCaptureFramerate(50);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        Start();
+        NextFrame();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        AudioManagerTest::TearDown();
+    }
+    void NextFrame()
+    {
+        m_Time->Update();
+        Frame();
+    }
+    AudioListener* MakeListener(const char* name, const Vector3f& position)
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "AudioListener", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        return go.QueryComponent<AudioListener>();
+    }
+    struct Attributes
+    {
+        Vector position, velocity, forward, up;
+    };
+    Attributes Engine() const
+    {
+        Attributes a{};
+        EXPECT_EQ(OK, manager->GetFMODSystem()->get3DListenerAttributes(0, &a.position, &a.velocity, &a.forward, &a.up));
+        return a;
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+
+TEST_F(AudioListenerTest, VelocityIsTheMoveOverTheFrameTime)
+{
+    ASSERT_FLOAT_EQ(50.0f, m_Time->GetInvDeltaTime());
+    AudioListener* listener = MakeListener("Ears", Vector3f(0, 0, 0));
+    Transform* transform = listener->GetGameObject().QueryComponent<Transform>();
+    NextFrame();
+    EXPECT_EQ(0.0f, Engine().velocity.x);
+    NextFrame();
+    EXPECT_EQ(0.0f, Engine().velocity.x);
+    // One unit in one frame of 0.02 s.
+    transform->SetPosition(Vector3f(1, 0, 0));
+    NextFrame();
+    EXPECT_EQ(1.0f, Engine().position.x);
+    EXPECT_FLOAT_EQ(50.0f, Engine().velocity.x);
+    EXPECT_EQ(0.0f, Engine().velocity.y);
+    NextFrame();
+    EXPECT_EQ(0.0f, Engine().velocity.x);
+}
+
+TEST_F(AudioListenerTest, DirectionsAreUnitOrZero)
+{
+    AudioListener* listener = MakeListener("Ears", Vector3f(0, 0, 0));
+    Transform* transform = listener->GetGameObject().QueryComponent<Transform>();
+    transform->SetLocalScale(Vector3f(2, 3, 4));
+    NextFrame();
+    EXPECT_FLOAT_EQ(1.0f, Engine().forward.z);
+    EXPECT_FLOAT_EQ(1.0f, Engine().up.y);
+    // Scaled to nothing along z: no forward direction at all, the up direction still whole.
+    transform->SetLocalScale(Vector3f(1, 1, 0));
+    NextFrame();
+    const Attributes a = Engine();
+    EXPECT_EQ(0.0f, a.forward.x);
+    EXPECT_EQ(0.0f, a.forward.y);
+    EXPECT_EQ(0.0f, a.forward.z);
+    EXPECT_FLOAT_EQ(1.0f, a.up.y);
+}
+
+TEST_F(AudioListenerTest, SeveralListenersSetTheOneEngineListenerInListOrder)
+{
+    AudioListener* first = MakeListener("First", Vector3f(1, 0, 0));
+    AudioListener* second = MakeListener("Second", Vector3f(-7, 0, 0));
+    NextFrame();
+    // Both update the engine in list order: the second one updated last and wins.
+    EXPECT_EQ(-7.0f, Engine().position.x);
+    // Sources take the first listener as the listener of the scene, and its matrix.
+    EXPECT_EQ(first, manager->GetAudioListener());
+    EXPECT_FLOAT_EQ(-1.0f, first->GetWorldToLocalMatrix().MultiplyPoint3(Vector3f(0, 0, 0)).x);
+    EXPECT_FLOAT_EQ(7.0f, second->GetWorldToLocalMatrix().MultiplyPoint3(Vector3f(0, 0, 0)).x);
+    // With the second one gone, the first one's attributes reach the engine again.
+    second->GetGameObject().Deactivate();
+    NextFrame();
+    EXPECT_EQ(1.0f, Engine().position.x);
+}
+}  // namespace
