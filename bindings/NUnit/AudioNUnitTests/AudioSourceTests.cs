@@ -134,6 +134,24 @@ namespace DerudTests.AudioApi
         }
 
         [Test]
+        public void PlayClipAtPointPlaysA3DOneShotObjectAtThePoint()
+        {
+            AudioClip clip = ConstantClip(kRate * 2, 0.5f);
+            AudioSource.PlayClipAtPoint(clip, new Vector3(1, 2, 3), 0.5f);
+            GameObject shot = GameObject.Find("One shot audio");
+            NAssert.IsNotNull(shot);
+            NAssert.AreEqual(new Vector3(1, 2, 3), shot.transform.position);
+            AudioSource source = shot.GetComponent<AudioSource>();
+            NAssert.AreSame(clip, source.clip);
+            NAssert.IsTrue(source.isPlaying);
+            NAssert.AreEqual(1.0f, source.spatialBlend);
+            NAssert.AreEqual(0.5f, source.volume);
+            // Its destruction waits for the clip's length: not among the calls due now.
+            Engine.RunDueDelayedCalls();
+            NAssert.IsTrue(shot != null);
+        }
+
+        [Test]
         public void ADestroyedSourceRaises()
         {
             AudioSource source = NewSource(null);
