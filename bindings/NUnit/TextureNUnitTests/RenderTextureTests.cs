@@ -189,5 +189,39 @@ namespace DerudTests.TextureApi
 #pragma warning restore 618
             NAssert.IsFalse(texture.IsCreated());
         }
+
+        // The snapshot road: a picture drawn into a temporary render texture, read back, stored as
+        // a JPEG at the default quality (75) and loaded again, against its golden.
+        [Test]
+        public void TheSnapshotRoadThroughAJpegMatchesItsGolden()
+        {
+            NAssert.AreEqual("", Engine.LoadShaders("Shaders"));
+            Material material = new Material(Engine.LoadedShader("Test/Textured"));
+            Texture2D picture = new Texture2D(8, 8, TextureFormat.RGBA32, false);
+            picture.wrapMode = TextureWrapMode.Clamp;
+            picture.filterMode = FilterMode.Bilinear;
+            Color32[] colors = new Color32[64];
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    colors[y * 8 + x] = (x + y) % 5 == 0 ? new Color32(250, 240, 40, 255)
+                                                         : new Color32((byte)(x * 32), (byte)(y * 32), (byte)(200 - x * 20), 255);
+            picture.SetPixels32(colors);
+            picture.Apply();
+            RenderTexture target = RenderTexture.GetTemporary(64, 64, 0);
+            Graphics.Blit(picture, target, material);
+            RenderTexture.active = target;
+            Texture2D frame = new Texture2D(64, 64, TextureFormat.RGB24, false);
+            frame.ReadPixels(new Rect(0, 0, 64, 64), 0, 0);
+            frame.Apply();
+            RenderTexture.active = null;
+            RenderTexture.ReleaseTemporary(target);
+            VuzerAroved.Object.DestroyImmediate(material);
+
+            Texture2D loaded = new Texture2D(2, 2);
+            NAssert.IsTrue(loaded.LoadImage(frame.EncodeToJPG()));
+            NAssert.AreEqual(64, loaded.width);
+            NAssert.AreEqual(TextureFormat.RGB24, loaded.format);
+            NAssert.AreEqual("", Engine.CompareWithGolden(loaded.GetPixels32(), 64, 64, "SnapshotJpeg.png"));
+        }
     }
 }
