@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/Derud/CameraCapture.h"
+#include "Classes/Derud/FullScreenVideo.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudJoysticks.h"
 #include "Classes/Derud/HardwareInfoReporter.h"
@@ -165,6 +166,7 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     DerudCoreMotionStart();
     iphone::SetRenderingViewProvider(&DerudGetGLView);
     InstallCameraCaptureShell();
+    InstallFullScreenVideoShell();
     InputInit();
     static const iphone::JoystickFunctions joysticks = {&DerudUpdateJoystickData, &DerudGetJoystickCount, &DerudGetJoystickName};
     iphone::SetJoystickFunctions(&joysticks);

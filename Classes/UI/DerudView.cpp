@@ -1,5 +1,8 @@
 #include "Classes/UI/DerudView.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/DerudAppController.h"
@@ -152,10 +155,53 @@ void DerudView::recreateGLESSurface()
     m_RecreateView = false;
 }
 
-void DerudView::TouchesBegan(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesBegin(&t, &e); }
-void DerudView::TouchesMoved(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesMoved(&t, &e); }
-void DerudView::TouchesEnded(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesEnded(&t, &e); }
-void DerudView::TouchesCancelled(const host::TouchSet& t, const host::TouchEvent& e) { DerudSendTouchesCancelled(&t, &e); }
+namespace
+{
+std::vector<host::TouchResponder*>& TouchOverlays()
+{
+    static std::vector<host::TouchResponder*> overlays;
+    return overlays;
+}
+host::TouchResponder* TopTouchOverlay() { return TouchOverlays().empty() ? nullptr : TouchOverlays().back(); }
+}
+
+void DerudAddTouchOverlay(host::TouchResponder* overlay)
+{
+    DerudRemoveTouchOverlay(overlay);
+    TouchOverlays().push_back(overlay);
+}
+
+void DerudRemoveTouchOverlay(host::TouchResponder* overlay)
+{
+    std::vector<host::TouchResponder*>& all = TouchOverlays();
+    all.erase(std::remove(all.begin(), all.end(), overlay), all.end());
+}
+
+// An overlay may remove itself (and go away) while it handles the touch: nothing follows it.
+void DerudView::TouchesBegan(const host::TouchSet& t, const host::TouchEvent& e)
+{
+    if (host::TouchResponder* overlay = TopTouchOverlay())
+        return overlay->TouchesBegan(t, e);
+    DerudSendTouchesBegin(&t, &e);
+}
+void DerudView::TouchesMoved(const host::TouchSet& t, const host::TouchEvent& e)
+{
+    if (host::TouchResponder* overlay = TopTouchOverlay())
+        return overlay->TouchesMoved(t, e);
+    DerudSendTouchesMoved(&t, &e);
+}
+void DerudView::TouchesEnded(const host::TouchSet& t, const host::TouchEvent& e)
+{
+    if (host::TouchResponder* overlay = TopTouchOverlay())
+        return overlay->TouchesEnded(t, e);
+    DerudSendTouchesEnded(&t, &e);
+}
+void DerudView::TouchesCancelled(const host::TouchSet& t, const host::TouchEvent& e)
+{
+    if (host::TouchResponder* overlay = TopTouchOverlay())
+        return overlay->TouchesCancelled(t, e);
+    DerudSendTouchesCancelled(&t, &e);
+}
 
 // The four phases reach the same merge: the phase is the touch's own.
 void DerudSendTouchesBegin(const host::TouchSet* touches, const host::TouchEvent* event)

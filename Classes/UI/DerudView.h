@@ -51,6 +51,12 @@ private:
     bool m_RecreateView = false;
 };
 
+// Views shown over the game view that take its touches while they are up (the full-screen
+// movie's cancel view, the movie player): the last added receives them instead of the engine.
+// Not owned; an overlay removes itself before it goes away.
+void DerudAddTouchOverlay(host::TouchResponder* overlay);
+void DerudRemoveTouchOverlay(host::TouchResponder* overlay);
+
 // Touch delivery of the engine: the batch and the event's set of all touches go to the input
 // layer (iphone::OnProcessTouchEvents). Null arguments are ignored.
 void DerudSendTouchesBegin(const host::TouchSet* touches, const host::TouchEvent* event);

@@ -1,5 +1,6 @@
 #include "Host/UI/Compositor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Host/UI/Window.h"
@@ -70,6 +71,26 @@ void DrawSpinner(Image& target, float cx, float cy, float scale)
     }
 }
 
+// The view's own colour over its frame, blended by its alpha.
+void FillBackground(Image& target, const View::Color& color, int x0, int y0, int w, int h)
+{
+    if (color.a <= 0.0f)
+        return;
+    const unsigned a = (unsigned)std::lround(std::min(color.a, 1.0f) * 255.0f);
+    const float rgb[3] = {color.r, color.g, color.b};
+    for (int y = std::max(0, y0); y < std::min(target.height, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(target.width, x0 + w); ++x)
+        {
+            uint8_t* d = &target.rgba[((size_t)y * target.width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+            {
+                const unsigned s = (unsigned)std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255.0f);
+                d[c] = (uint8_t)((s * a + d[c] * (255 - a)) / 255);
+            }
+            d[3] = 255;
+        }
+}
+
 void DrawView(Image& target, View& view, float ox, float oy, float scale, const Image* presented, int turns)
 {
     if (view.IsHidden())
@@ -79,6 +100,7 @@ void DrawView(Image& target, View& view, float ox, float oy, float scale, const 
     const float x = ox + f.origin.x, y = oy + f.origin.y;
     const int px = (int)std::lround(x * scale), py = (int)std::lround(y * scale);
     const int pw = (int)std::lround(f.size.width * scale), ph = (int)std::lround(f.size.height * scale);
+    FillBackground(target, view.GetBackgroundColor(), px, py, pw, ph);
     if (view.ShowsPresentedFrame() && presented)
         DrawScaled(target, *presented, px, py, pw, ph, turns);
     if (view.GetImage())

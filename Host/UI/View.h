@@ -67,6 +67,13 @@ public:
     void SetAutoresizingMask(int mask) { m_AutoresizingMask = mask; }
     bool IsHidden() const { return m_Hidden; }
     void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // RGBA, 0 to 1; transparent (the default) draws nothing of its own.
+    struct Color
+    {
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    };
+    Color GetBackgroundColor() const { return m_Background; }
+    void SetBackgroundColor(const Color& color) { m_Background = color; }
     void SetMultipleTouchEnabled(bool on) { m_MultipleTouch = on; }
     void SetExclusiveTouch(bool on) { m_ExclusiveTouch = on; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
@@ -115,6 +122,7 @@ private:
     float m_ContentScale = 1.0f;
     int m_AutoresizingMask = 0;
     bool m_Hidden = false;
+    Color m_Background;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_DirectInteraction = false;

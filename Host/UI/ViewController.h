@@ -13,7 +13,14 @@ class View;
 class ViewController
 {
 public:
-    virtual ~ViewController() = default;
+    // A controller that goes away leaves its presentation: neither side keeps a dangling link.
+    virtual ~ViewController()
+    {
+        if (m_Presenting)
+            m_Presenting->m_Presented = nullptr;
+        if (m_Presented)
+            m_Presented->m_Presenting = nullptr;
+    }
 
     View* GetView() const { return m_View; }
     void SetView(View* view) { m_View = view; }
@@ -36,13 +43,27 @@ public:
     virtual void DidRotateFromInterfaceOrientation(InterfaceOrientation /*from*/) {}
 
     ViewController* GetPresentedViewController() const { return m_Presented; }
-    void PresentViewController(ViewController* controller) { m_Presented = controller; }
-    void DismissViewController() { m_Presented = nullptr; }
+    // The controller that presents this one, or null.
+    ViewController* GetPresentingViewController() const { return m_Presenting; }
+    void PresentViewController(ViewController* controller)
+    {
+        DismissViewController();
+        m_Presented = controller;
+        if (controller)
+            controller->m_Presenting = this;
+    }
+    void DismissViewController()
+    {
+        if (m_Presented)
+            m_Presented->m_Presenting = nullptr;
+        m_Presented = nullptr;
+    }
 
 private:
     friend class Window;
     View* m_View = nullptr;
     ViewController* m_Presented = nullptr;
+    ViewController* m_Presenting = nullptr;
     InterfaceOrientation m_Orientation = kInterfaceOrientationUnknown;
     bool m_FullScreenLayout = false;
 };
