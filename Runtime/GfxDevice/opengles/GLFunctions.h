@@ -136,6 +136,8 @@
     XQ(void, glGetTexParameteriv, (GLenum target, GLenum pname, GLint* params), (target, pname, params))                    \
     XQ(GLuint, glGetUniformBlockIndex, (GLuint program, const GLchar* uniformBlockName), (program, uniformBlockName))       \
     XQ(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name))                                  \
+    X(void, glGetUniformiv, (GLuint program, GLint location, GLint* params), (program, location, params))                  \
+    X(void, glGetUniformuiv, (GLuint program, GLint location, GLuint* params), (program, location, params))                \
     XQ(void, glGetActiveUniformBlockiv, (GLuint program, GLuint uniformBlockIndex, GLenum pname, GLint* params),            \
        (program, uniformBlockIndex, pname, params))                                                                         \
     XQ(void, glGetActiveUniformBlockName, (GLuint program, GLuint uniformBlockIndex, GLsizei bufSize, GLsizei* length,     \
@@ -200,7 +202,13 @@
     X(void, glUniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))                  \
     X(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))                  \
     X(void, glUniform1iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))                    \
+    X(void, glUniform2iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))                    \
+    X(void, glUniform3iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))                    \
     X(void, glUniform4iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))                    \
+    X(void, glUniform1uiv, (GLint location, GLsizei count, const GLuint* value), (location, count, value))                  \
+    X(void, glUniform2uiv, (GLint location, GLsizei count, const GLuint* value), (location, count, value))                  \
+    X(void, glUniform3uiv, (GLint location, GLsizei count, const GLuint* value), (location, count, value))                  \
+    X(void, glUniform4uiv, (GLint location, GLsizei count, const GLuint* value), (location, count, value))                  \
     X(void, glUniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),                 \
       (location, count, transpose, value))                                                                                  \
     X(void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),                 \

@@ -76,7 +76,7 @@ size_t CountOf(const std::string& s, const char* what)
 }
 }
 
-const char* GlslGpuProgramGLES::GetGLSLPropertyNameRemap(const char* name)
+const char* GetGLSLPropertyNameRemapGLES(const char* name)
 {
     for (const Remap& r : kRemaps)
         if (std::strcmp(r.glsl, name) == 0)
@@ -86,7 +86,7 @@ const char* GlslGpuProgramGLES::GetGLSLPropertyNameRemap(const char* name)
     return nullptr;
 }
 
-bool BindVProgAttributes(const std::string& source, ChannelAssigns& channels, GLuint program)
+bool BindVProgAttrbutes(const std::string& source, ChannelAssigns& channels, GLuint program)
 {
     ApiGLES& api = *gGL;
     const int maxAttribs = GetGraphicsCaps().gles.maxVertexAttribs;
@@ -105,6 +105,13 @@ bool BindVProgAttributes(const std::string& source, ChannelAssigns& channels, GL
             if (channel != kShaderChannelNone)
                 channels.Bind(channel, VertexComponent(row.component));
         }
+    // Tessellation stages read the position under a name of their own, at location 0.
+    if (CountOf(source, "INTERNALTESSPOS") >= 2)
+    {
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        api.glBindAttribLocation(program, 0,
+                                 source.find("in_INTERNALTESSPOS0") != std::string::npos ? "in_INTERNALTESSPOS0" : "_glesInternalTessPos");
+    }
     if (CountOf(source, "TANGENT") >= 2)
     {
         for (int component = 6; component <= 26; ++component)
@@ -132,8 +139,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ShaderGpuProgramType type, const std::str
         return;
     }
     GpuProgramParameters& params = output.CreateParams();
-    FillParams(params);
-    CreateUniformCache(params);
+    FillParams(params, nullptr);
+    m_UniformCache.Create(params);
     if (static_cast<int>(params.GetTextureParams().size()) > GetGraphicsCaps().maxTexUnits)
     {
         printf_console("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", "<unknown>");
@@ -144,6 +151,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ShaderGpuProgramType type, const std::str
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    m_UniformCache.Destroy();
     if (!gGL)
         return;
     for (GLuint& s : m_Shaders)
@@ -161,8 +169,36 @@ bool GlslGpuProgramGLES::Create(const std::string& code, ChannelAssigns& channel
     std::string hull = glsl::ExtractDefineBlock("HULL", rest4, &rest5);
     const std::string shared = rest5;
     // A "#version" line must stay first: shared code that starts with one keeps it at the head.
+    // Geometry and tessellation blocks are taken out of the shared code but never compiled: the
+    // levels this device runs (OpenGL ES 2.0 and 3.0) have neither stage.
     auto join = [&](const std::string& stage) { return Trim(shared + stage); };
     return CompileProgram(join(vertex), join(fragment), channels);
+}
+
+GLuint GlslGpuProgramGLES::CompileFragmentShader(const std::string& source, std::string& compiled)
+{
+    const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
+    compiled = source;
+    // GLSL ES 1.00 has no default float precision in fragment shaders: one goes after the
+    // leading white space and preprocessor lines.
+    if (g.featureLevel == kGfxLevelES2 && compiled.find("precision highp float") == std::string::npos &&
+        compiled.find("precision mediump float") == std::string::npos)
+    {
+        size_t at = 0;
+        while (at < compiled.size())
+        {
+            const size_t lineStart = compiled.find_first_not_of(" \t\r\n", at);
+            if (lineStart == std::string::npos || compiled[lineStart] != '#')
+            {
+                at = lineStart == std::string::npos ? compiled.size() : lineStart;
+                break;
+            }
+            const size_t end = compiled.find('\n', lineStart);
+            at = end == std::string::npos ? compiled.size() : end + 1;
+        }
+        compiled.insert(at, g.useHighpDefaultInFragment ? "precision highp float;\n" : "precision mediump float;\n");
+    }
+    return gGL->CreateShader(gl::kFragmentShaderStage, compiled.c_str());
 }
 
 bool GlslGpuProgramGLES::CompileProgram(const std::string& vertexSource, const std::string& fragmentSource,
@@ -178,34 +214,15 @@ bool GlslGpuProgramGLES::CompileProgram(const std::string& vertexSource, const s
         else
             m_Shaders[0] = api.CreateShader(gl::kVertexShaderStage, vertexSource.c_str());
     }
-    std::string fragment = fragmentSource;
-    if (!fragment.empty())
-    {
-        if (g.featureLevel == kGfxLevelES2 && fragment.find("precision highp float") == std::string::npos &&
-            fragment.find("precision mediump float") == std::string::npos)
-        {
-            size_t at = 0;
-            while (at < fragment.size())
-            {
-                const size_t lineStart = fragment.find_first_not_of(" \t\r\n", at);
-                if (lineStart == std::string::npos || fragment[lineStart] != '#')
-                {
-                    at = lineStart == std::string::npos ? fragment.size() : lineStart;
-                    break;
-                }
-                const size_t end = fragment.find('\n', lineStart);
-                at = end == std::string::npos ? fragment.size() : end + 1;
-            }
-            fragment.insert(at, g.useHighpDefaultInFragment ? "precision highp float;\n" : "precision mediump float;\n");
-        }
-        m_Shaders[1] = api.CreateShader(gl::kFragmentShaderStage, fragment.c_str());
-    }
+    std::string fragment;
+    if (!fragmentSource.empty())
+        m_Shaders[1] = CompileFragmentShader(fragmentSource, fragment);
     if (m_Shaders[0] && !api.CheckShader(m_Shaders[0], vertexSource.c_str(), gl::kVertexShaderStage))
         return false;
     if (m_Shaders[1] && !api.CheckShader(m_Shaders[1], fragment.c_str(), gl::kFragmentShaderStage))
         return false;
     m_Program = api.CreateGraphicsProgram(m_Shaders[0], 0, 0, 0, m_Shaders[1]);
-    BindVProgAttributes(vertexSource, channels, m_Program);
+    BindVProgAttrbutes(vertexSource, channels, m_Program);
     api.LinkProgram(m_Program);
     if (!api.CheckProgram(m_Program))
     {
@@ -215,55 +232,96 @@ bool GlslGpuProgramGLES::CompileProgram(const std::string& vertexSource, const s
     return true;
 }
 
-void GlslGpuProgramGLES::FillParams(GpuProgramParameters& params)
+void AddSizedVectorParamGLES(GpuProgramParameters& params, ShaderParamType type, GLuint program, int columns, int location,
+                             int arraySize, int cbIndex, const char* propertyName, std::string& nameBuffer, size_t baseLength,
+                             PropertyNamesSet* names)
 {
-    if (m_Program == 0)
+    if (arraySize <= 1)
+    {
+        params.AddVectorParam(location, type, columns, propertyName, cbIndex, names);
         return;
+    }
+    ApiGLES& api = *gGL;
+    // The whole array under its base name, then one entry per element.
+    nameBuffer.resize(std::min(baseLength, nameBuffer.size()));
+    const std::string baseName = nameBuffer;
+    const GLint baseLocation = api.glGetUniformLocation(program, baseName.c_str());
+    params.AddVectorParam(baseLocation != -1 ? baseLocation : location, type, 0, baseName.c_str(), cbIndex, names);
+    for (int k = 0; k < arraySize; ++k)
+    {
+        GLint l;
+        if (baseLocation == -1)
+            l = location + 16 * k;  // block members: 16 bytes an element
+        else
+            l = api.glGetUniformLocation(program, (baseName + "[" + std::to_string(k) + "]").c_str());
+        params.AddVectorParam(l, type, columns, (baseName + std::to_string(k)).c_str(), cbIndex, names);
+    }
+}
+
+void AddSizedMatrixParamGLES(GpuProgramParameters& params, GLuint program, int rows, int columns, int location, int arraySize,
+                             int cbIndex, const char* propertyName, std::string& nameBuffer, size_t baseLength,
+                             PropertyNamesSet* names)
+{
+    if (arraySize <= 1)
+    {
+        params.AddMatrixParam(location, kShaderParamFloat, propertyName, rows, columns, cbIndex, names);
+        return;
+    }
+    ApiGLES& api = *gGL;
+    nameBuffer.resize(std::min(baseLength, nameBuffer.size()));
+    const std::string baseName = nameBuffer;
+    for (int k = 0; k < arraySize; ++k)
+        params.AddMatrixParam(api.glGetUniformLocation(program, (baseName + "[" + std::to_string(k) + "]").c_str()),
+                              kShaderParamFloat, (baseName + std::to_string(k)).c_str(), rows, columns, cbIndex, names);
+}
+
+void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNamesSet* names)
+{
     ApiGLES& api = *gGL;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    api.BindProgram(m_Program);
     char name[1024];
     if (caps.gles.hasUniformBuffers)
     {
+        // Block i always uses binding point i.
         params.GetConstantBuffers().clear();
         GLint blocks = 0;
-        api.glGetProgramiv(m_Program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+        api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
         for (GLint i = 0; i < blocks; ++i)
         {
             GLsizei length = 0;
-            api.glGetActiveUniformBlockName(m_Program, i, sizeof(name), &length, name);
+            api.glGetActiveUniformBlockName(program, i, sizeof(name), &length, name);
             GLint size = 0;
-            api.glGetActiveUniformBlockiv(m_Program, i, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-            api.glUniformBlockBinding(m_Program, i, i);
+            api.glGetActiveUniformBlockiv(program, i, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+            api.glUniformBlockBinding(program, i, i);
             params.AddConstantBuffer(name, size, i);
         }
     }
     GLint uniforms = 0;
-    api.glGetProgramiv(m_Program, GL_ACTIVE_UNIFORMS, &uniforms);
+    api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
     for (GLint i = 0; i < uniforms; ++i)
     {
         GLsizei length = 0;
         GLint arraySize = 0;
         GLenum type = 0;
-        api.glGetActiveUniform(m_Program, i, sizeof(name) - 8, &length, &arraySize, &type, name);
+        api.glGetActiveUniform(program, i, sizeof(name) - 8, &length, &arraySize, &type, name);
         if (std::strncmp(name, "gl_", 3) == 0)
             continue;
-        const char* remapped = GetGLSLPropertyNameRemap(name);
+        const char* remapped = GetGLSLPropertyNameRemapGLES(name);
         std::string propertyName = remapped ? remapped : name;
-        GLint location = api.glGetUniformLocation(m_Program, name);
+        GLint location = api.glGetUniformLocation(program, name);
         int cbIndex = -1;
         if (location == -1 && caps.gles.hasUniformBuffers)
         {
             const GLuint index = static_cast<GLuint>(i);
             GLint offset = -1, block = -1;
-            api.glGetActiveUniformsiv(m_Program, 1, &index, GL_UNIFORM_OFFSET, &offset);
-            api.glGetActiveUniformsiv(m_Program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
             location = offset;
             cbIndex = block;
         }
         bool nameIsArray = false;
         const bool isArray = IsShaderParameterArray(name, std::strlen(name), arraySize, &nameIsArray);
-        std::string baseName = propertyName;
+        size_t baseLength = 0;
         if (isArray)
         {
             if (arraySize > 99)
@@ -271,115 +329,149 @@ void GlslGpuProgramGLES::FillParams(GpuProgramParameters& params)
                 ErrorString(kArraySizeTooLargeMessage);
                 arraySize = 99;
             }
-            if (nameIsArray)
-                baseName = propertyName.substr(0, propertyName.size() - 3);
+            baseLength = nameIsArray ? propertyName.size() - 3 : propertyName.size();
         }
-        auto addVector = [&](ShaderParamType t, int columns) {
-            if (!isArray || arraySize <= 1)
-            {
-                params.AddVectorParam(location, t, columns, propertyName.c_str(), cbIndex, nullptr);
-                return;
-            }
-            // The whole array under its base name, then one entry per element.
-            const GLint baseLocation = api.glGetUniformLocation(m_Program, baseName.c_str());
-            params.AddVectorParam(baseLocation != -1 ? baseLocation : location, t, 0, baseName.c_str(), cbIndex, nullptr);
-            for (int k = 0; k < arraySize; ++k)
-            {
-                const std::string element = baseName + "[" + std::to_string(k) + "]";
-                GLint l = api.glGetUniformLocation(m_Program, element.c_str());
-                if (baseLocation == -1)
-                    l = location + 16 * k;
-                params.AddVectorParam(l, t, columns, (baseName + std::to_string(k)).c_str(), cbIndex, nullptr);
-            }
+        else
+            arraySize = 1;
+        std::string nameBuffer = propertyName;
+        auto vector = [&](ShaderParamType t, int columns) {
+            AddSizedVectorParamGLES(params, t, program, columns, location, arraySize, cbIndex, propertyName.c_str(), nameBuffer,
+                                    baseLength, names);
         };
-        auto addMatrix = [&](int n) {
-            if (!isArray || arraySize <= 1)
-            {
-                params.AddMatrixParam(location, kShaderParamFloat, propertyName.c_str(), n, n, cbIndex, nullptr);
-                return;
-            }
-            for (int k = 0; k < arraySize; ++k)
-            {
-                const std::string element = baseName + "[" + std::to_string(k) + "]";
-                params.AddMatrixParam(api.glGetUniformLocation(m_Program, element.c_str()), kShaderParamFloat,
-                                      (baseName + std::to_string(k)).c_str(), n, n, cbIndex, nullptr);
-            }
+        auto matrix = [&](int n) {
+            AddSizedMatrixParamGLES(params, program, n, n, location, arraySize, cbIndex, propertyName.c_str(), nameBuffer,
+                                    baseLength, names);
         };
         switch (type)
         {
-            case GL_FLOAT: addVector(kShaderParamFloat, 1); break;
-            case GL_FLOAT_VEC2: addVector(kShaderParamFloat, 2); break;
-            case GL_FLOAT_VEC3: addVector(kShaderParamFloat, 3); break;
-            case GL_FLOAT_VEC4: addVector(kShaderParamFloat, 4); break;
-            case GL_INT: addVector(kShaderParamInt, 1); break;
-            case GL_INT_VEC2: addVector(kShaderParamInt, 2); break;
-            case GL_INT_VEC3: addVector(kShaderParamInt, 3); break;
-            case GL_INT_VEC4: addVector(kShaderParamInt, 4); break;
-            case GL_UNSIGNED_INT: addVector(kShaderParamUInt, 1); break;
-            case GL_BOOL: addVector(kShaderParamBool, 1); break;
-            case GL_FLOAT_MAT3: addMatrix(3); break;
-            case GL_FLOAT_MAT4: addMatrix(4); break;
+            case GL_FLOAT: vector(kShaderParamFloat, 1); break;
+            case GL_FLOAT_VEC2: vector(kShaderParamFloat, 2); break;
+            case GL_FLOAT_VEC3: vector(kShaderParamFloat, 3); break;
+            case GL_FLOAT_VEC4: vector(kShaderParamFloat, 4); break;
+            case GL_INT: vector(kShaderParamInt, 1); break;
+            case GL_INT_VEC2: vector(kShaderParamInt, 2); break;
+            case GL_INT_VEC3: vector(kShaderParamInt, 3); break;
+            case GL_INT_VEC4: vector(kShaderParamInt, 4); break;
+            case GL_UNSIGNED_INT: vector(kShaderParamUInt, 1); break;
+            case GL_UNSIGNED_INT_VEC2: vector(kShaderParamUInt, 2); break;
+            case GL_UNSIGNED_INT_VEC3: vector(kShaderParamUInt, 3); break;
+            case GL_UNSIGNED_INT_VEC4: vector(kShaderParamUInt, 4); break;
+            case GL_BOOL: vector(kShaderParamBool, 1); break;
+            case GL_BOOL_VEC2: vector(kShaderParamBool, 2); break;
+            case GL_BOOL_VEC3: vector(kShaderParamBool, 3); break;
+            case GL_BOOL_VEC4: vector(kShaderParamBool, 4); break;
+            case GL_FLOAT_MAT3: matrix(3); break;
+            case GL_FLOAT_MAT4: matrix(4); break;
             case GL_SAMPLER_2D:
             case GL_SAMPLER_2D_SHADOW:
             case GL_SAMPLER_3D:
             case GL_SAMPLER_CUBE:
             case GL_SAMPLER_CUBE_SHADOW:
             {
+                // Units in the order GL reports the samplers; an array of samplers is one parameter.
                 const int unit = static_cast<int>(params.GetTextureParams().size());
                 api.glUniform1i(location, unit);
                 const TextureDimension dim =
                     type == GL_SAMPLER_3D ? kTexDim3D : ((type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW) ? kTexDimCUBE : kTexDim2D);
-                params.AddTextureParam(unit, -1, propertyName.c_str(), dim, nullptr);
+                params.AddTextureParam(unit, -1, propertyName.c_str(), dim, names);
                 break;
             }
             default:
                 break;
         }
     }
+}
+
+void GlslGpuProgramGLES::FillParams(GpuProgramParameters& params, PropertyNamesSet* names)
+{
+    if (m_Program == 0)
+        return;
+    if (g_DeviceStateGLES)
+        gles::UseGLSLProgram(*g_DeviceStateGLES, m_Program, false, 0);
+    else
+        gGL->BindProgram(m_Program);
+    FillParamsBaseGLES(m_Program, params, names);
     if (IsGfxDevice())
         for (const ConstantBuffer& cb : params.GetConstantBuffers())
             GetGfxDevice().SetConstantBufferInfo(cb.m_Name, cb.m_Size);
     params.MakeReady();
 }
 
-void GlslGpuProgramGLES::CreateUniformCache(const GpuProgramParameters& params)
+void UniformCacheGLES::Create(const GpuProgramParameters& params)
 {
-    int slots = 0;
+    int slotCount = 0;
     for (const ValueParameter& p : params.GetValueParamsNoReady())
         if (p.m_RowCount == 1 && p.m_ArraySize == 1 && !p.m_IsMatrix)
-            slots = std::max(slots, p.m_Index + 1);
-    m_UniformCache.assign(static_cast<size_t>(slots) * 4, 0xFFFFFFFFu);
+            slotCount = std::max(slotCount, p.m_Index + 1);
+    count = static_cast<size_t>(slotCount);
+    slots.assign(count * 4, 0xFFFFFFFFu);
 }
 
-void GlslGpuProgramGLES::CachedUniform(int columns, ShaderParamType type, int location, const float* values)
+void UniformCacheGLES::Destroy()
 {
-    // A location the cache does not cover (never reflected as a single vector) is skipped: it
-    // would index past the cache.
-    if (location < 0 || static_cast<size_t>(location) >= GetUniformCacheSlots() || columns < 1 || columns > 4)
+    slots.clear();
+    slots.shrink_to_fit();
+    count = 0;
+}
+
+namespace
+{
+template<int N>
+void CachedUniform(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values)
+{
+    // A location the cache does not cover (never reflected as a single vector) would index past it.
+    if (location < 0 || static_cast<size_t>(location) >= cache.count)
         return;
-    uint32_t* slot = &m_UniformCache[static_cast<size_t>(location) * 4];
-    if (std::memcmp(slot, values, columns * 4) == 0)
+    uint32_t* slot = &cache.slots[static_cast<size_t>(location) * 4];
+    if (std::memcmp(slot, values, N * 4) == 0)
         return;
-    std::memcpy(slot, values, columns * 4);
+    std::memcpy(slot, values, N * 4);
     ApiGLES& api = *gGL;
     if (type == kShaderParamFloat || type == kShaderParamHalf)
     {
-        switch (columns)
-        {
-            case 1: api.glUniform1fv(location, 1, values); break;
-            case 2: api.glUniform2fv(location, 1, values); break;
-            case 3: api.glUniform3fv(location, 1, values); break;
-            default: api.glUniform4fv(location, 1, values); break;
-        }
+        if (N == 1) api.glUniform1fv(location, 1, values);
+        else if (N == 2) api.glUniform2fv(location, 1, values);
+        else if (N == 3) api.glUniform3fv(location, 1, values);
+        else api.glUniform4fv(location, 1, values);
+        return;
+    }
+    if (type == kShaderParamUInt)
+    {
+        GLuint u[4];
+        for (int i = 0; i < 4; ++i)
+            u[i] = values[i] > 0.0f ? static_cast<GLuint>(values[i]) : 0u;
+        if (N == 1) api.glUniform1uiv(location, 1, u);
+        else if (N == 2) api.glUniform2uiv(location, 1, u);
+        else if (N == 3) api.glUniform3uiv(location, 1, u);
+        else api.glUniform4uiv(location, 1, u);
         return;
     }
     GLint ints[4];
     for (int i = 0; i < 4; ++i)
         ints[i] = static_cast<GLint>(values[i]);
-    if (columns == 1)
-        api.glUniform1iv(location, 1, ints);
-    else
-        api.glUniform4iv(location, 1, ints);
+    if (N == 1) api.glUniform1iv(location, 1, ints);
+    else if (N == 2) api.glUniform2iv(location, 1, ints);
+    else if (N == 3) api.glUniform3iv(location, 1, ints);
+    else api.glUniform4iv(location, 1, ints);
+}
+}
+
+void CachedUniform1(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values) { CachedUniform<1>(cache, type, location, values); }
+void CachedUniform2(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values) { CachedUniform<2>(cache, type, location, values); }
+void CachedUniform3(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values) { CachedUniform<3>(cache, type, location, values); }
+void CachedUniform4(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values) { CachedUniform<4>(cache, type, location, values); }
+
+const std::string& GetShaderCachePathGLES()
+{
+    static const std::string none;
+    return none;
+}
+
+void ClearShaderCacheGLES()
+{
+    // Nothing sets a cache folder: program binaries are never stored.
+    if (GetShaderCachePathGLES().empty())
+        return;
 }
 
 const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameters& params, const uint8_t* buffer,
@@ -411,7 +503,16 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
         std::memcpy(values, buffer, big ? 64 : 16);
         buffer += big ? 64 : 16;
         if (!big)
-            CachedUniform(p.m_ColCount, p.m_Type, p.m_Index, values);
+        {
+            switch (p.m_ColCount)
+            {
+                case 1: CachedUniform1(m_UniformCache, p.m_Type, p.m_Index, values); break;
+                case 2: CachedUniform2(m_UniformCache, p.m_Type, p.m_Index, values); break;
+                case 3: CachedUniform3(m_UniformCache, p.m_Type, p.m_Index, values); break;
+                case 4: CachedUniform4(m_UniformCache, p.m_Type, p.m_Index, values); break;
+                default: break;
+            }
+        }
         else if (p.m_IsMatrix && p.m_RowCount == 3)
         {
             const float m3[9] = {values[0], values[1], values[2], values[4], values[5], values[6], values[8], values[9], values[10]};

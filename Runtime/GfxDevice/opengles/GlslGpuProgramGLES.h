@@ -8,6 +8,26 @@
 
 class ConstantBuffersGLES;
 
+// What the program last sent to each uniform location that holds a single vector (one row, array
+// size 1): four words per location, every bit set at first so the first update reaches GL.
+// Values compare as raw 32-bit patterns. Never reset: a GL program keeps its uniform values.
+struct UniformCacheGLES
+{
+    std::vector<uint32_t> slots;
+    size_t count = 0;
+
+    void Create(const GpuProgramParameters& params);
+    void Destroy();
+};
+
+// Send N values (1 to 4) to a location unless the cache already holds them; floats as floats,
+// other types truncated towards zero (unsigned ones through the unsigned entry points, which
+// OpenGL ES 3 requires for uint uniforms). Locations the cache does not cover are skipped.
+void CachedUniform1(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values);
+void CachedUniform2(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values);
+void CachedUniform3(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values);
+void CachedUniform4(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values);
+
 // A GLSL program built from a blob with "VERTEX" / "FRAGMENT" blocks (code outside them is
 // shared and goes in front of each stage). Reflection fills the program's parameters; applying
 // reads every section of a prepared parameter buffer. Main thread only.
@@ -22,23 +42,43 @@ public:
     const uint8_t* ApplyGpuProgramGLES(const GpuProgramParameters& params, const uint8_t* buffer, ConstantBuffersGLES* cbs);
 
     GLuint GetGLProgram() const { return m_Program; }
-    size_t GetUniformCacheSlots() const { return m_UniformCache.size() / 4; }
-
-    static const char* GetGLSLPropertyNameRemap(const char* glslName);
+    size_t GetUniformCacheSlots() const { return m_UniformCache.count; }
 
 private:
     bool Create(const std::string& code, ChannelAssigns& channels);
     bool CompileProgram(const std::string& vertex, const std::string& fragment, ChannelAssigns& channels);
-    void FillParams(GpuProgramParameters& params);
-    void CreateUniformCache(const GpuProgramParameters& params);
-    void CachedUniform(int columns, ShaderParamType type, int location, const float* values);
+    // Creates the fragment shader; `compiled` receives the source as given to GL (OpenGL ES 2.0
+    // sources without a default float precision get one).
+    GLuint CompileFragmentShader(const std::string& source, std::string& compiled);
+    void FillParams(GpuProgramParameters& params, PropertyNamesSet* names);
 
-    GLuint m_Shaders[2] = {0, 0};
+    UniformCacheGLES m_UniformCache;
+    GLuint m_Shaders[2] = {0, 0};  // vertex, fragment (this device's levels have no other stages)
     GLuint m_Program = 0;
-    std::vector<uint32_t> m_UniformCache;  // four words per location, all bits set at first
 };
 
-bool BindVProgAttributes(const std::string& source, ChannelAssigns& channels, GLuint program);
+// The engine property a built-in GLSL uniform stands for, or null.
+const char* GetGLSLPropertyNameRemapGLES(const char* glslName);
+// Binds the engine's vertex attributes the source names to their fixed locations and records
+// which channel feeds which component; false when one lies beyond the device's attributes.
+bool BindVProgAttrbutes(const std::string& source, ChannelAssigns& channels, GLuint program);
+// Reflects a linked program's uniform blocks, uniforms and samplers into `params` (the program is
+// current: samplers get their units with glUniform1i).
+void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNamesSet* names);
+// A vector uniform, or an array of them: one entry for the whole array under its base name, then
+// one per element (block members: 16 bytes apart from the reported offset).
+void AddSizedVectorParamGLES(GpuProgramParameters& params, ShaderParamType type, GLuint program, int columns, int location,
+                             int arraySize, int cbIndex, const char* propertyName, std::string& nameBuffer, size_t baseLength,
+                             PropertyNamesSet* names);
+// A matrix uniform, or one entry per element of a matrix array.
+void AddSizedMatrixParamGLES(GpuProgramParameters& params, GLuint program, int rows, int columns, int location, int arraySize,
+                             int cbIndex, const char* propertyName, std::string& nameBuffer, size_t baseLength,
+                             PropertyNamesSet* names);
+// The folder of stored program binaries: none (binaries are never stored), so clearing finds
+// nothing to delete.
+const std::string& GetShaderCachePathGLES();
+void ClearShaderCacheGLES();
+
 GpuProgram* CreateGlslGpuProgramGLES(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);
 
 extern const char* const kArraySizeTooLargeMessage;  // "GLSL: array sizes larger than 99 not supported"

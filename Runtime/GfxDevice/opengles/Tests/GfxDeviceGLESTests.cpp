@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
@@ -959,4 +960,121 @@ TEST_F(GLESDeviceDrawStateTest, ResolvesOfNonColourOrMissingSurfacesOnlyWarn)
     EXPECT_NE(std::string::npos, lines[1].find("RenderTexture: Resolving NULL buffers."));
     device->DeallocRenderSurface(color);
     device->DeallocRenderSurface(depth);
+}
+
+// ---- uniform uploads ----
+
+namespace
+{
+const ValueParameter* FindValue(const GpuProgramParameters& params, const char* name)
+{
+    for (const ValueParameter& p : params.GetValueParamsNoReady())
+        if (p.m_Name == InternShaderPropertyName(name))
+            return &p;
+    return nullptr;
+}
+}
+
+TEST_F(GLESDeviceRecordingTest, VectorUniformsGoThroughTheEntryPointOfTheirTypeAndSizeOnlyWhenChanged)
+{
+    rec.SetActiveUniforms({{"_V", 1, GL_FLOAT_VEC4, 1},
+                           {"_I", 1, GL_INT_VEC2, 2},
+                           {"_U", 1, GL_UNSIGNED_INT_VEC3, 3},
+                           {"_B", 1, GL_BOOL_VEC2, 4},
+                           {"_UB", 1, GL_BOOL_VEC4, 5}});
+    SetGfxDevice(device.get());
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device->CreateGpuProgram(
+        kShaderGpuProgramGLES3, "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", output);
+    ASSERT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    struct Expected
+    {
+        const char* name;
+        ShaderParamType type;
+        int columns;
+    };
+    for (const Expected& e : {Expected{"_V", kShaderParamFloat, 4}, Expected{"_I", kShaderParamInt, 2},
+                              Expected{"_U", kShaderParamUInt, 3}, Expected{"_B", kShaderParamBool, 2},
+                              Expected{"_UB", kShaderParamBool, 4}})
+    {
+        const ValueParameter* p = FindValue(*params, e.name);
+        ASSERT_NE(nullptr, p) << e.name;
+        EXPECT_EQ(e.type, p->m_Type) << e.name;
+        EXPECT_EQ(e.columns, p->m_ColCount) << e.name;
+    }
+    UniformCacheGLES cache;
+    cache.Create(*params);
+    ASSERT_EQ(6u, cache.count);  // locations 0 to 5
+    const float a[4] = {1, 2, 3, 4}, b[4] = {1, 2, 3, 5};
+    rec.ClearCalls();
+    CachedUniform4(cache, kShaderParamFloat, 1, a);
+    CachedUniform4(cache, kShaderParamFloat, 1, a);
+    EXPECT_EQ(1u, rec.Count("glUniform4fv"));
+    CachedUniform4(cache, kShaderParamFloat, 1, b);
+    EXPECT_EQ(2u, rec.Count("glUniform4fv"));
+    CachedUniform2(cache, kShaderParamInt, 2, a);
+    CachedUniform3(cache, kShaderParamUInt, 3, a);
+    CachedUniform2(cache, kShaderParamBool, 4, a);
+    EXPECT_EQ(2u, rec.Count("glUniform2iv"));
+    EXPECT_EQ(1u, rec.Count("glUniform3uiv"));
+    EXPECT_EQ(0u, rec.Count("glUniform4iv"));
+    CachedUniform4(cache, kShaderParamFloat, 6, a);  // beyond the cache: never reflected as a vector
+    CachedUniform4(cache, kShaderParamFloat, -1, a);
+    EXPECT_EQ(2u, rec.Count("glUniform4fv"));
+    cache.Destroy();
+    EXPECT_EQ(0u, cache.count);
+    device->DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(GLESDeviceTest, IntegerUniformsReceiveTheirValuesTruncatedTowardsZero)
+{
+    Start(kHostGraphicsAPIGLES3, 8, 8);
+    const char* const code = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform ivec2 _I;
+uniform uvec3 _U;
+uniform bvec2 _B;
+out vec4 fragColor;
+void main() { fragColor = vec4(float(_I.x + _I.y), float(_U.x + _U.y + _U.z), _B.x ? 1.0 : 0.0, _B.y ? 1.0 : 0.0); }
+#endif
+)";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device->CreateGpuProgram(kShaderGpuProgramGLES3, code, output);
+    ASSERT_TRUE(program && program->IsSupported());
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    const ValueParameter* i = FindValue(*params, "_I");
+    const ValueParameter* u = FindValue(*params, "_U");
+    const ValueParameter* b = FindValue(*params, "_B");
+    ASSERT_TRUE(i && u && b);
+    ApiGLES& api = device->GetApi();
+    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+    api.BindProgram(name);
+    UniformCacheGLES cache;
+    cache.Create(*params);
+    const float iv[4] = {2.9f, -3.7f, 0, 0}, uv[4] = {7.5f, 1.0f, 2.99f, 0}, bv[4] = {1, 0, 0, 0};
+    CachedUniform2(cache, i->m_Type, i->m_Index, iv);
+    CachedUniform3(cache, u->m_Type, u->m_Index, uv);
+    CachedUniform2(cache, b->m_Type, b->m_Index, bv);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    GLint ints[4] = {};
+    api.glGetUniformiv(name, i->m_Index, ints);
+    EXPECT_EQ(2, ints[0]);
+    EXPECT_EQ(-3, ints[1]);
+    GLuint uints[4] = {};
+    api.glGetUniformuiv(name, u->m_Index, uints);
+    EXPECT_EQ(7u, uints[0]);
+    EXPECT_EQ(1u, uints[1]);
+    EXPECT_EQ(2u, uints[2]);
+    api.glGetUniformiv(name, b->m_Index, ints);
+    EXPECT_EQ(1, ints[0]);
+    EXPECT_EQ(0, ints[1]);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    device->DestroyGpuProgram(program);
 }
