@@ -4,8 +4,8 @@ namespace VuzerAroved
 {
     // Turns the mouse (Input's pointer position and button 0) into OnMouse messages of the game
     // objects under it. The engine calls DoSendMouseEvents once per frame, after the input step,
-    // when the build uses mouse events. Three channels: 0 the immediate GUI element under the
-    // pointer (no GUI layer exists on this device, so it stays empty), 1 the 3D collider, 2 the
+    // when the build uses mouse events. Three channels: 0 the GUI element a camera's GUILayer
+    // finds under the pointer, 1 the 3D collider, 2 the
     // 2D collider; each is compared with the previous frame and with the object pressed earlier.
     // Messages go by name with no receiver required. Main thread only.
     static class SendMouseEvents
@@ -88,6 +88,12 @@ namespace VuzerAroved
             if (!(mousePosition.x >= rect.x && mousePosition.x < rect.x + rect.width &&
                   mousePosition.y >= rect.y && mousePosition.y < rect.y + rect.height))
                 return;
+            GUILayer layer = camera.GetComponent<GUILayer>();
+            if (layer)
+            {
+                GUIElement element = layer.HitTest(mousePosition);
+                m_CurrentHit[0] = element ? new HitInfo(element.gameObject, camera) : new HitInfo();
+            }
             if (camera.eventMask == 0)
                 return;
 
@@ -113,7 +119,7 @@ namespace VuzerAroved
 
         static bool RendersIntoTexture(Camera camera)
         {
-            return false;
+            return camera.targetTexture != null;
         }
 
         static void SendEvents(int i, HitInfo hit)
