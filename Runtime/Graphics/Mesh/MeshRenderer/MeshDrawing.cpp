@@ -44,20 +44,25 @@ void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, in
     Draw(buffers, mesh.GetSubMesh((uint32_t)subsetIndex), channels);
 }
 
+void DrawMeshRenderingData(const MeshRenderingData& data, const ChannelAssigns& channels, int subsetIndex)
+{
+    if (data.meshData == nullptr || subsetIndex < 0 || (size_t)subsetIndex >= data.meshData->m_SubMeshes.size())
+        return;
+    MeshBuffers buffers;
+    if (!data.ExtractMeshBuffers(channels.GetSourceMap(), buffers))
+        return;
+    Draw(buffers, data.meshData->m_SubMeshes[(size_t)subsetIndex], channels);
+}
+
 void DrawMeshRawFromNodeQueue(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns* channels, int subsetIndex)
 {
     const RenderNode& node = queue.GetNode(nodeIndex);
     if (channels == nullptr || node.rendererDataOffset < 0)
         return;
     const MeshRenderingData& data = *reinterpret_cast<const MeshRenderingData*>(queue.GetAdditionalData(node.rendererDataOffset));
-    if (data.meshData == nullptr || subsetIndex < 0 || (size_t)subsetIndex >= data.meshData->m_SubMeshes.size())
-        return;
-    if (node.customProperties != nullptr)
+    if (node.customProperties != nullptr && data.meshData != nullptr)
         GetGfxDevice().SetShaderPropertiesShared(node.customProperties);
-    MeshBuffers buffers;
-    if (!data.ExtractMeshBuffers(channels->GetSourceMap(), buffers))
-        return;
-    Draw(buffers, data.meshData->m_SubMeshes[(size_t)subsetIndex], *channels);
+    DrawMeshRenderingData(data, *channels, subsetIndex);
 }
 
 void CleanupDrawMeshRawFromNodeQueue(RenderNodeQueue& queue, int nodeIndex)

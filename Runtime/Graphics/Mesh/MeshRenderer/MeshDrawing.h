@@ -4,10 +4,14 @@
 
 class Mesh;
 struct ChannelAssigns;
+struct MeshRenderingData;
 
 // Draws one sub-mesh of a mesh (and the extra streams of `additional`) with the device's current
 // state. Nothing when the mesh has no device data or the sub-mesh does not exist.
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int ownerInstanceID, Mesh* additional);
+
+// One sub-mesh of a mesh snapshot (its first stream possibly replaced, as a skinned mesh's is).
+void DrawMeshRenderingData(const MeshRenderingData& data, const ChannelAssigns& channels, int subsetIndex);
 
 // The render-node forms: the node's own data is a MeshRenderingData snapshot.
 void DrawMeshRawFromNodeQueue(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns* channels, int subsetIndex);

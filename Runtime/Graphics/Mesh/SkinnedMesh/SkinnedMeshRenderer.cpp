@@ -502,16 +502,25 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<S
         outRenderers->assign(renderers.begin(), renderers.end());
 }
 
-void SkinnedMeshRenderer::Render(int, const ChannelAssigns&)
+void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
-    // Drawing goes through the render node (AddAsRenderNode), whose mesh snapshot names the
-    // skinned buffer as its first stream; the immediate form only brings that buffer up to date.
+    // The loops that draw renderers (rather than render nodes) come here: the mesh is drawn
+    // over the skinned buffer, brought up to date first when the frame's skinning missed it.
     if (!m_CachedMesh)
         return;
     if (m_NeedsSkinning || !m_OutputBuffer)
         if (!SkinMeshImmediate())
             return;
     EndSkinningInstance();
+    if (!IsGfxDevice())
+        return;
+    m_CachedMesh->CreateMesh();
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice().SetShaderPropertiesShared(m_CustomProperties);
+    MeshRenderingData data;
+    data.Init(*m_CachedMesh, nullptr, GetInstanceID(), m_OutputBuffer);
+    DrawMeshRenderingData(data, channels, subsetIndex);
+    data.Cleanup();
 }
 
 int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag)

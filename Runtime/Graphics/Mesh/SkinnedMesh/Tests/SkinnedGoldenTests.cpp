@@ -1,0 +1,100 @@
+// A skinned strip through the cameras and the forward loop on llvmpipe: two bones, the second
+// turned by 90 degrees, skinned on the CPU by the frame's skinning step, compared with a
+// reference image beside the tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
+#include "Runtime/Graphics/Mesh/BoneInfluence.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
+
+namespace
+{
+class SkinnedGoldenTest : public gles_scene_test::GLESSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESSceneTest::SetUp();
+        Derud::GameObject::InitializeMessageHandlers();
+    }
+    void ReleaseRenderers() override { Renderer::UpdateAllRenderersInternal(true); }
+
+    // Two rows of nine vertices from x = 0 to 4, 0.4 high, coloured from yellow to blue; bone 0
+    // (at the origin) holds x < 2, bone 1 (at x = 2) x > 2, the middle column half each.
+    static Mesh& StripMesh()
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        std::vector<Vector3f> positions;
+        std::vector<ColorRGBA32> colors;
+        std::vector<BoneInfluence> skin;
+        for (int row = 0; row < 2; ++row)
+        {
+            for (int i = 0; i < 9; ++i)
+            {
+                const float x = 0.5f * (float)i;
+                positions.push_back(Vector3f(x, row == 0 ? -0.2f : 0.2f, 0));
+                colors.push_back(ColorRGBA32((uint8_t)(255 - i * 28), (uint8_t)(220 - i * 20), (uint8_t)(40 + i * 26), 255));
+                if (i < 4)
+                    skin.push_back(BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+                else if (i == 4)
+                    skin.push_back(BoneInfluence{{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}});
+                else
+                    skin.push_back(BoneInfluence{{1, 0, 0, 0}, {1, 0, 0, 0}});
+            }
+        }
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t i = 0; i < 8; ++i)
+            indices.insert(indices.end(), {i, i + 9, i + 1, i + 1, i + 9, i + 10});
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetColors(colors.data(), colors.size());
+        mesh->SetIndices(indices.data(), (std::uint32_t)indices.size(), 0, kPrimitiveTriangles);
+        Matrix4x4f poses[2];
+        poses[0] = Matrix4x4f::identity;
+        poses[1].SetTranslate(Vector3f(-2, 0, 0));  // the inverse of the bone's place at bind time
+        mesh->SetBindposes(poses, 2);
+        mesh->SetBoneWeights(skin.data(), skin.size());
+        mesh->UpdateVertexFormat();
+        mesh->RecalculateBounds();
+        return *mesh;
+    }
+};
+}
+
+TEST_F(SkinnedGoldenTest, ATwoBoneStripBentBy90DegreesSkinnedOnTheCPU)
+{
+    void (*skinStep)() = FindProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
+    ASSERT_NE(nullptr, skinStep);
+    MakeCamera("Main", Vector3f(1.5f, 1, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+
+    Derud::GameObject& go = CreateGameObject("Skinned", "Transform", nullptr);
+    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(AddComponent(go, CLASS_SkinnedMeshRenderer, nullptr, nullptr));
+    renderer.SetMesh(&StripMesh());
+    Derud::GameObject& bone0 = CreateGameObject("Bone0", "Transform", nullptr);
+    Derud::GameObject& bone1 = CreateGameObject("Bone1", "Transform", nullptr);
+    Transform& t1 = *static_cast<Transform*>(bone1.QueryComponentTransform());
+    t1.SetParent(static_cast<Transform*>(bone0.QueryComponentTransform()));
+    t1.SetLocalPosition(Vector3f(2, 0, 0));
+    t1.SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5f * 3.14159265f));
+    dynamic_array<PPtr<Transform>> bones;
+    bones.push_back(PPtr<Transform>(static_cast<Transform*>(bone0.QueryComponentTransform())));
+    bones.push_back(PPtr<Transform>(&t1));
+    renderer.SetBones(bones);
+    renderer.SetQuality(2);
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 1, 1, 1)), 0);
+    Renderer::UpdateAllRenderersInternal(true);
+
+    // A frame makes it visible; the player loop's skinning step then skins it for the next.
+    RenderFrame();
+    skinStep();
+    EXPECT_EQ("", Compare(RenderFrame(), DERUD_SKINNED_GOLDEN_DIR, "skinned-strip-bent"));
+}
