@@ -124,7 +124,7 @@ void Material_Set_Custom_PropShaderKeywords(ScriptMaterial self, ScriptingArray*
     for (uintptr_t i = 0; i < count; ++i)
     {
         ScriptingString* name = Scripting::GetScriptingArrayStringElementNoRefImpl(keywords, int(i));
-        names.push_back(ICallString(name).AsUTF8());
+        names.push_back(ICallString{name}.AsUTF8());
     }
     material->SetShaderKeywordNames(names);
 }
