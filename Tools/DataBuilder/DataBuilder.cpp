@@ -1,4 +1,6 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Tools/DataBuilder/AudioClipBuilder.h"
 #include "Tools/DataBuilder/DataArchive.h"
 
 #include <algorithm>
@@ -126,69 +128,37 @@ struct SceneAssets
     const std::vector<MixerDescription>* mixers = nullptr;
     // The mixers this scene's sources use, by name, made on first use.
     std::map<std::string, MadeMixer> madeMixers;
+    // Where clips' sound files are read from, and the first clip that could not be made.
+    std::string contentFolder;
+    std::string clipError;
 };
 
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-// A 16-bit PCM WAV file of a sine tone (or white noise for tone 0) at the given amplitude.
-std::vector<uint8_t> GenerateWav(const AudioClipDescription& clip)
-{
-    const uint32_t frames = uint32_t(std::lround(double(clip.seconds) * clip.rate));
-    const uint32_t dataBytes = frames * uint32_t(clip.channels) * 2u;
-    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F'};
-    PutLE(wav, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt "))
-        wav.push_back(uint8_t(c));
-    PutLE(wav, 16, 4);
-    PutLE(wav, 1, 2);
-    PutLE(wav, uint32_t(clip.channels), 2);
-    PutLE(wav, uint32_t(clip.rate), 4);
-    PutLE(wav, uint32_t(clip.rate * clip.channels * 2), 4);
-    PutLE(wav, uint32_t(clip.channels * 2), 2);
-    PutLE(wav, 16, 2);
-    for (char c : std::string("data"))
-        wav.push_back(uint8_t(c));
-    PutLE(wav, dataBytes, 4);
-    uint32_t noise = 0x12345678u;   // a fixed seed: builds repeat byte for byte
-    for (uint32_t f = 0; f < frames; ++f)
-    {
-        double v;
-        if (clip.toneHz > 0.0f)
-            v = std::sin(2.0 * M_PI * double(clip.toneHz) * double(f) / double(clip.rate));
-        else
-        {
-            noise = noise * 1664525u + 1013904223u;
-            v = double(int32_t(noise)) / 2147483648.0;
-        }
-        int16_t sample = int16_t(std::lround(v * double(clip.amplitude) * 32767.0));
-        for (int c = 0; c < clip.channels; ++c)
-            PutLE(wav, uint16_t(sample), 2);
-    }
-    return wav;
-}
-
-// The clip of an audio source: an object of the scene's assets whose resource slice is the
-// generated sound appended to the scene's resource file.
+// The clip of an audio source: an object of the scene's assets whose resource slice is its sound
+// (generated or read from the content folder) appended to the scene's resource file. Null, with
+// the scene's clip error set, when the sound cannot be made.
 AudioClip* MakeClip(const AudioClipDescription& description, MadeObjects& made, SceneAssets& assets)
 {
-    std::vector<uint8_t> wav = GenerateWav(description);
+    BuiltSound sound;
+    std::string error;
+    if (!BuildClipSound(description, assets.contentFolder, sound, error))
+    {
+        if (assets.clipError.empty())
+            assets.clipError = error;
+        return nullptr;
+    }
     AudioClip* clip = CreateObjectFromCode<AudioClip>();
     made.Add(*clip);
     clip->SetName(description.name.c_str());
-    clip->m_Channels = description.channels;
-    clip->m_Frequency = description.rate;
-    clip->m_BitsPerSample = 16;
-    clip->m_Length = float(double(wav.size() - 44) / (2.0 * description.channels * description.rate));
-    clip->m_LoadType = SampleClip::kDecompressOnLoad;
-    clip->m_CompressionFormat = 0;   // PCM
+    clip->m_Channels = sound.channels;
+    clip->m_Frequency = sound.rate;
+    clip->m_BitsPerSample = sound.bitsPerSample;
+    clip->m_Length = float(double(sound.frames) / double(sound.rate));
+    clip->m_LoadType = description.loadType;
+    clip->m_CompressionFormat = sound.compressionFormat;
     clip->m_Resource.m_Source = assets.resourceName;
     clip->m_Resource.m_Offset = assets.resource.size();
-    clip->m_Resource.m_Size = wav.size();
-    assets.resource.insert(assets.resource.end(), wav.begin(), wav.end());
+    clip->m_Resource.m_Size = sound.bytes.size();
+    assets.resource.insert(assets.resource.end(), sound.bytes.begin(), sound.bytes.end());
     assets.file->objects.push_back({clip, (int64_t)assets.file->objects.size() + 1});
     return clip;
 }
@@ -331,7 +301,10 @@ void AddAudioComponents(const GameObjectDescription& description, Derud::GameObj
     AudioSource* source = static_cast<AudioSource*>(AddComponent(gameObject, "AudioSource", &error));
     if (source == nullptr)
         return;
-    source->SetAudioClip(MakeClip(description.audioSource.clip, made, assets));
+    AudioClip* clip = MakeClip(description.audioSource.clip, made, assets);
+    if (clip == nullptr)
+        return;
+    source->SetAudioClip(clip);
     source->SetLoop(description.audioSource.loop);
     source->SetPlayOnAwake(description.audioSource.playOnAwake);
     source->SetVolume(description.audioSource.volume);
@@ -1124,10 +1097,11 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         sceneAssets[i].shaders = &shaders;
         sceneAssets[i].scripts = &scripts;
         sceneAssets[i].mixers = &description.mixers;
+        sceneAssets[i].contentFolder = description.contentFolder;
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
-        if (!scripts.error.empty())
+        if (!scripts.error.empty() || !sceneAssets[i].clipError.empty())
         {
-            error = description.scenes[i].path + ": " + scripts.error;
+            error = description.scenes[i].path + ": " + (scripts.error.empty() ? sceneAssets[i].clipError : scripts.error);
             return false;
         }
     }

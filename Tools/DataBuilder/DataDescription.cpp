@@ -306,14 +306,28 @@ bool ParseAudioSource(const rapidjson::Value& value, const std::string& where, A
     out.present = true;
     out.clip.name = clip["name"].GetString();
     double tone = out.clip.toneHz, seconds = out.clip.seconds, rate = out.clip.rate, channels = out.clip.channels;
-    double amplitude = out.clip.amplitude, volume = out.volume;
+    double amplitude = out.clip.amplitude, volume = out.volume, loadType = out.clip.loadType;
     // Bounds keep a generated sound within what the audio engine holds (8 channels, 10 minutes).
     if (!ReadNumber(clip, "tone", 0, 20000, where, tone, error) || !ReadNumber(clip, "seconds", 0.01, 600, where, seconds, error) ||
         !ReadNumber(clip, "rate", 8000, 96000, where, rate, error) || !ReadNumber(clip, "channels", 1, 8, where, channels, error) ||
         !ReadNumber(clip, "amplitude", 0, 1, where, amplitude, error) || !ReadNumber(value, "volume", 0, 1, where, volume, error) ||
         !ReadBool(value, "loop", where, out.loop, error) || !ReadBool(value, "playOnAwake", where, out.playOnAwake, error) ||
-        !ReadString(value, "outputAudioMixerGroup", where, out.outputAudioMixerGroup, error))
+        !ReadString(value, "outputAudioMixerGroup", where, out.outputAudioMixerGroup, error) ||
+        !ReadString(clip, "format", where, out.clip.format, error) || !ReadString(clip, "file", where, out.clip.file, error) ||
+        !ReadNumber(clip, "loadType", 0, 2, where, loadType, error))
         return false;
+    if (out.clip.format != "wav" && out.clip.format != "ogg")
+    {
+        error = where + ": the clip's \"format\" is \"wav\" or \"ogg\", not \"" + out.clip.format + "\"";
+        return false;
+    }
+    // A file of the content folder, named below it: no absolute path, no way up and out.
+    if (!out.clip.file.empty() && (out.clip.file[0] == '/' || ("/" + out.clip.file + "/").find("/../") != std::string::npos))
+    {
+        error = where + ": the clip's \"file\" must lie inside the content folder: \"" + out.clip.file + "\"";
+        return false;
+    }
+    out.clip.loadType = int(loadType);
     out.clip.toneHz = float(tone);
     out.clip.seconds = float(seconds);
     out.clip.rate = int(rate);

@@ -22,7 +22,10 @@
 // A game object may also carry "audioListener": true and an "audioSource": {"clip": {...},
 // "loop": false, "playOnAwake": true, "volume": 1, "outputAudioMixerGroup": "Main/Music"}. The clip is a generated sound written into
 // the scene's "sharedassets<i>.resource": {"name": "Tone", "tone": 440 (Hz; 0 = white noise),
-// "seconds": 1, "rate": 44100, "channels": 1, "amplitude": 0.5}.
+// "seconds": 1, "rate": 44100, "channels": 1, "amplitude": 0.5, "format": "wav" or "ogg" (Ogg
+// Vorbis by libvorbisenc), "loadType": 0 (decompressed on load), 1 (kept compressed) or 2
+// (streamed)}; with "file": "Sounds/x.ogg" the clip is that WAV or Ogg Vorbis file of the content
+// folder instead. Channels, rate, bits and length are read back from the encoded sound.
 //
 // Scene i of the list becomes "level<i>" with its "sharedassets<i>.assets"; the scene paths go
 // into the build settings in list order. Managers not named here take their class defaults.
@@ -96,6 +99,9 @@ struct AudioClipDescription
     int rate = 44100;
     int channels = 1;
     float amplitude = 0.5f;
+    std::string format = "wav";   // the generated sound's encoding: "wav" (16-bit PCM) or "ogg"
+    std::string file;             // a WAV or Ogg Vorbis file of the content folder instead
+    int loadType = 0;             // 0 decompressed on load, 1 kept compressed, 2 streamed
 };
 
 struct AudioSourceDescription

@@ -172,6 +172,9 @@ TEST(DataDescriptionTest, AudioComponentsAndGeneratedClipsAreRead)
     EXPECT_EQ(source.clip.rate, 22050);
     EXPECT_EQ(source.clip.channels, 2);
     EXPECT_EQ(source.clip.amplitude, 0.5f);
+    EXPECT_EQ(source.clip.format, "wav");
+    EXPECT_EQ(source.clip.file, "");
+    EXPECT_EQ(source.clip.loadType, 0);
     EXPECT_TRUE(source.loop);
     EXPECT_FALSE(source.playOnAwake);
     EXPECT_EQ(source.volume, 0.25f);
@@ -193,6 +196,11 @@ TEST(DataDescriptionTest, BadAudioDescriptionsAreRefusedWithTheObjectAndTheField
         {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "seconds": 1e9}}}]})", "s.json: 'A': \"seconds\" must be a number from"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c"}, "volume": "loud"}}]})", "s.json: 'A': \"volume\" must be a number from 0"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c"}, "outputAudioMixerGroup": 2}}]})", "s.json: 'A': \"outputAudioMixerGroup\" must be a string"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "format": "mp3"}}}]})", "s.json: 'A': the clip's \"format\" is \"wav\" or \"ogg\", not \"mp3\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "loadType": 3}}}]})", "s.json: 'A': \"loadType\" must be a number from 0"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "file": "../../etc/x.wav"}}}]})", "s.json: 'A': the clip's \"file\" must lie inside the content folder"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "file": "Sounds/../../x.wav"}}}]})", "s.json: 'A': the clip's \"file\" must lie inside the content folder"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioSource": {"clip": {"name": "c", "file": "/tmp/x.wav"}}}]})", "s.json: 'A': the clip's \"file\" must lie inside the content folder"},
     };
     for (const auto& c : cases)
     {
