@@ -198,7 +198,21 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_ResetReplacementShader(Camera self);
 
-        // All six faces (mask 63), or the faces whose bits 0 to 5 are set.
+        // All six faces (mask 63), or the faces whose bits 0 to 5 are set; a cube map's faces are
+        // read back into its pixels.
+        public bool RenderToCubemap(Cubemap cubemap)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, 63);
+        }
+
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
+
         public bool RenderToCubemap(RenderTexture rt)
         {
             return Internal_RenderToCubemapRT(rt, 63);

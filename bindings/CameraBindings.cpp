@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
@@ -285,6 +286,20 @@ bool Internal_RenderToCubemapRT(ScriptingCameraPtr self, ReadOnlyScriptingObject
     if (camera == nullptr)
         return false;
     RenderTexture* target = texture.GetPtr();
+    if (target == nullptr)
+    {
+        ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
+        return false;
+    }
+    return camera->StandaloneRenderToCubemap(target, faceMask, nullptr, nullptr);
+}
+
+bool Internal_RenderToCubemapTexture(ScriptingCameraPtr self, ReadOnlyScriptingObjectOfType<Cubemap> texture, int faceMask)
+{
+    Camera* camera = self.GetReference();
+    if (camera == nullptr)
+        return false;
+    Cubemap* target = texture.GetPtr();
     if (target == nullptr)
     {
         ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
@@ -589,6 +604,7 @@ const CameraInternalCall kCameraInternalCalls[] = {
     DERUD_CAMERA_ICALL("SetTargetBuffersImpl", SetTargetBuffersImpl),
     DERUD_CAMERA_ICALL("SetTargetBuffersMRTImpl", SetTargetBuffersMRTImpl),
     DERUD_CAMERA_ICALL("Internal_RenderToCubemapRT", Internal_RenderToCubemapRT),
+    DERUD_CAMERA_ICALL("Internal_RenderToCubemapTexture", Internal_RenderToCubemapTexture),
     DERUD_CAMERA_ICALL("RenderDontRestore", RenderDontRestore),
     DERUD_CAMERA_ICALL("SetupCurrent", SetupCurrent),
     DERUD_CAMERA_ICALL("CopyFrom", CopyFrom),
