@@ -6,14 +6,29 @@ namespace TolvarEngine
         public const string RootFolder = "/";
         public const string QuickSuffix = ".quick";
         public const string QuickRecordId = "quick";
+        public const string AdvancedSuffix = ".data";
+        public const string ProfileFileName = "Profiles";
+        public const string ProfileRecordId = "profiles";
         public const string DefaultFileSuffix = ".sav";
         public const string UsersFolder = "/Users";
-        public const string UserSeparator = "/";
+        // Each profile has its own folder below the users folder: the placeholder becomes the
+        // current profile's name.
+        public const string UserSeparator = "/{profile}/";
         public const string ProfilePlaceholder = "{profile}";
         public const string DefaultProfile = "Default";
         // {0}: folder, {1}: file name without extension, {2}: marker, {3}: save-file suffix.
         public const string BackupFormat = "{0}/{1}{2}{3}";
         public const string BackupMarker = ".backup";
+        public const string BadEncryptionSetting = "Saves: the key or vector setting is not valid hex of 32 and 16 bytes; the previous pair stays: ";
+        public const string DamagedSuffix = ".damaged";
+        // {0}: the file name without extension.
+        public const string WebIndexFormat = "{0}.index";
+        // {0}: the file, {1}: where it now lies.
+        public const string KeptAside = "Saves: {0} could not be read whole and is kept aside as {1}.";
+        // {0}: the file, {1}: why.
+        public const string NotKeptAside = "Saves: {0} could not be moved aside: {1}";
+        // {0}: the file, {1}: the record id.
+        public const string PartialNotRegistered = "Saves: no registration of {0} has the id {1}.";
         public const string FolderNotCreated = "Saves: the folder could not be made: ";
         // {0}: the file, {1}: the record id.
         public const string NoSaveMethod = "Saves: record {1} of {0} has no save method; nothing is written.";

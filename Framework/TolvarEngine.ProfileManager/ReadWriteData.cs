@@ -88,16 +88,10 @@ namespace TolvarEngine
             return SaveFileCheck(path, container, registration.allowCloudBackup);
         }
 
-        // Refreshes a backup that exists already (this back end never makes the first one),
-        // writes the file and sets its cloud-backup exclusion.
+        // Writes the file and sets its cloud-backup exclusion. The file being replaced becomes
+        // the backup (still never read: it is there for a person to recover a save by hand).
         public ESaveResult SaveFileCheck(string path, Dictionary<string, byte[]> container, bool allowCloudBackup)
         {
-            string backup = BackupPath(path);
-            if (System.IO.File.Exists(backup) && System.IO.File.Exists(path))
-            {
-                System.IO.File.Delete(backup);
-                System.IO.File.Copy(path, backup);
-            }
             ESaveResult result = WriteFile(path, container);
             if (allowCloudBackup)
                 CurrentDevice.ResetNoCloudBackupFlag(path);
@@ -122,32 +116,58 @@ namespace TolvarEngine
             return size;
         }
 
+        // Crash-safe: a failure (5) or a kill at any moment leaves the previous file and its
+        // backup as they were.
         public ESaveResult WriteFile(string path, Dictionary<string, byte[]> container)
         {
             if (!CurrentDevice.HasStorageFreeSpace(GetSizeRequired(container)))
                 return ESaveResult.NotEnoughSpace;
             try
             {
-                using (MemoryStream plain = new MemoryStream())
-                {
-                    BinaryWriter writer = new BinaryWriter(plain);
-                    VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Write(writer, container);
-                    writer.Flush();
-                    plain.Position = 0;
-                    using (m_Stream = System.IO.File.Create(path))
-                        EncryptData.Encrypt(plain, m_Stream);
-                }
+                WriteContainer(path, container);
             }
             catch (Exception e)
             {
                 m_Log.ErrorFormat(ProfileTexts.WriteFailed, path, e.Message);
                 return ESaveResult.WriteFailed;
             }
-            finally
-            {
-                m_Stream = null;
-            }
             return ESaveResult.Ok;
+        }
+
+        // Serializes and encrypts the container in memory, then puts it in place of the file,
+        // the replaced file becoming the backup. Raises on failure. Uses no logger and no device
+        // service, so that a process outside the engine can write save files the same way.
+        public static void WriteContainer(string path, Dictionary<string, byte[]> container)
+        {
+            byte[] cipher;
+            using (MemoryStream plain = new MemoryStream())
+            using (MemoryStream encrypted = new MemoryStream())
+            {
+                BinaryWriter writer = new BinaryWriter(plain);
+                VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Write(writer, container);
+                writer.Flush();
+                plain.Position = 0;
+                EncryptData.Encrypt(plain, encrypted);
+                cipher = encrypted.ToArray();
+            }
+            SafeFile.WriteAllBytes(path, cipher, BackupPath(path));
+        }
+
+        public static string DamagedPath(string path) { return path + ProfileTexts.DamagedSuffix; }
+
+        // A file that gave 4 is moved aside before a later save could replace it and push it
+        // over the backup; a person or a later version may still recover it.
+        void KeepAside(string path)
+        {
+            try
+            {
+                SafeFile.MoveAside(path, DamagedPath(path));
+                m_Log.WarnFormat(ProfileTexts.KeptAside, path, DamagedPath(path));
+            }
+            catch (Exception e)
+            {
+                m_Log.ErrorFormat(ProfileTexts.NotKeptAside, path, e.Message);
+            }
         }
 
         Dictionary<string, byte[]> ReadContainer(string path)
@@ -196,15 +216,21 @@ namespace TolvarEngine
                 }
                 catch (Exception e)
                 {
-                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, name, e.Message);
-                    m_Stream = null;
-                    return ELoadResult.ReadFailed;
+                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, path, e.Message);
+                    container = null;
                 }
             }
             m_Stream = null;
+            if (container == null)
+            {
+                KeepAside(path);
+                return ELoadResult.ReadFailed;
+            }
             bool whole = true;
             foreach (RegistrationInfo registration in list)
                 whole &= LoadRecord(name, registration, container);
+            if (!whole)
+                KeepAside(path);
             return whole ? ELoadResult.Ok : ELoadResult.ReadFailed;
         }
 
@@ -244,8 +270,9 @@ namespace TolvarEngine
             }
         }
 
-        // Only the open failure has a settled result; a missing registration or entry loads
-        // nothing, a damaged file reads as failed, and a record its owner cannot read resets it.
+        // Like a full load restricted to one record: no file 3 (nothing reset), a damaged file 4
+        // (kept aside), no registration with the id 5, an entry the file lacks resets its owner
+        // (0), an owner that cannot read its record is reset (4).
         public ELoadResult LoadPartialFromFile(string path, string id, List<RegistrationInfo> list)
         {
             Stream file;
@@ -267,16 +294,26 @@ namespace TolvarEngine
                 }
                 catch (Exception e)
                 {
-                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, name, e.Message);
-                    m_Stream = null;
-                    return ELoadResult.ReadFailed;
+                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, path, e.Message);
+                    container = null;
                 }
             }
             m_Stream = null;
+            if (container == null)
+            {
+                KeepAside(path);
+                return ELoadResult.ReadFailed;
+            }
             RegistrationInfo registration = list.Find(r => r.id == id);
-            if (registration == null || registration.loadMethod == null || !container.ContainsKey(id))
+            if (registration == null)
+            {
+                m_Log.ErrorFormat(ProfileTexts.PartialNotRegistered, name, id);
+                return ELoadResult.NotRegistered;
+            }
+            if (LoadRecord(name, registration, container))
                 return ELoadResult.Ok;
-            return LoadRecord(name, registration, container) ? ELoadResult.Ok : ELoadResult.ReadFailed;
+            KeepAside(path);
+            return ELoadResult.ReadFailed;
         }
 
         public EFileExistsResult FileExists(string path, List<RegistrationInfo> list)

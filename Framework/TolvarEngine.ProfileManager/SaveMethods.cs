@@ -122,19 +122,78 @@ namespace TolvarEngine
             return failure != 0 ? (ESaveResult)failure : ReadWriteInstance.SaveToFile(path, Table(isUserData)[key]);
         }
 
+        protected ELoadResult LoadPartial(string folder, string fileWithSuffix, string key, string id, bool isUserData)
+        {
+            string path;
+            int failure = Resolve(folder, fileWithSuffix, key, isUserData, (int)ELoadResult.NotRegistered, out path);
+            return failure != 0 ? (ELoadResult)failure : ReadWriteInstance.LoadPartialFromFile(path, id, Table(isUserData)[key]);
+        }
+
+        protected ESaveResult SavePartial(string folder, string fileWithSuffix, string key, string id, bool isUserData)
+        {
+            string path;
+            int failure = Resolve(folder, fileWithSuffix, key, isUserData, (int)ESaveResult.NotRegistered, out path);
+            return failure != 0 ? (ESaveResult)failure : ReadWriteInstance.SavePartialToFile(path, id, Table(isUserData)[key]);
+        }
+
+        // Every registration of the global table, and of the user table when a profile is selected.
+        [System.Obsolete("reset the files one by one through their save method")]
+        public void ResetAllFiles()
+        {
+#pragma warning disable 618
+            ResetGlobalFiles();
+            ResetUserFiles();
+#pragma warning restore 618
+        }
+
+        [System.Obsolete("reset the files one by one through their save method")]
+        public void ResetGlobalFiles()
+        {
+            foreach (KeyValuePair<string, List<RegistrationInfo>> file in m_GlobalRegistrations)
+                ResetList(file.Key, file.Value);
+        }
+
+        [System.Obsolete("reset the files one by one through their save method")]
+        public void ResetUserFiles()
+        {
+            if (string.IsNullOrEmpty(ProfileManager.CurrentUserName))
+                return;
+            foreach (KeyValuePair<string, List<RegistrationInfo>> file in m_UserRegistrations)
+                ResetList(file.Key, file.Value);
+        }
+
+        static void ResetList(string fileName, List<RegistrationInfo> registrations)
+        {
+            foreach (RegistrationInfo registration in registrations)
+                ResetOne(fileName, registration);
+        }
+
+        static void ResetOne(string fileName, RegistrationInfo registration)
+        {
+            if (registration.resetMethod != null)
+                registration.resetMethod();
+            else
+                MLog.WarnFormat(ProfileTexts.ResetWithoutMethod, fileName, registration.id);
+        }
+
+        protected void ResetPartial(string fileWithSuffix, string key, string id, bool isUserData)
+        {
+            if (!IdRegistrationExist(key, fileWithSuffix, isUserData))
+                return;
+            if (isUserData && string.IsNullOrEmpty(ProfileManager.CurrentUserName))
+                return;
+            RegistrationInfo registration = Table(isUserData)[key].Find(r => r.id == id);
+            if (registration != null)
+                ResetOne(fileWithSuffix, registration);
+        }
+
         protected void Reset(string fileWithSuffix, string key, bool isUserData)
         {
             if (!IdRegistrationExist(key, fileWithSuffix, isUserData))
                 return;
             if (isUserData && string.IsNullOrEmpty(ProfileManager.CurrentUserName))
                 return;
-            foreach (RegistrationInfo registration in Table(isUserData)[key])
-            {
-                if (registration.resetMethod != null)
-                    registration.resetMethod();
-                else
-                    MLog.WarnFormat(ProfileTexts.ResetWithoutMethod, fileWithSuffix, registration.id);
-            }
+            ResetList(fileWithSuffix, Table(isUserData)[key]);
         }
 
         protected EDeleteResult Delete(string folder, string fileWithSuffix, string key, bool isUserData)
@@ -217,6 +276,81 @@ namespace TolvarEngine
         {
             string file = fileName + ProfileTexts.QuickSuffix;
             return isUserData ? GetUserPath(ProfileTexts.RootFolder, file) : GetGlobalPath(ProfileTexts.RootFolder, file);
+        }
+    }
+
+    // Files addressed by folder and file name, several records per file, saved whole or one
+    // record at a time. The operations take the bare file name and append the suffix themselves;
+    // Register appends it to the registration it is given.
+    public class SaveMethodAdvanced : SaveMethodGlobal
+    {
+        static string File(string fileName) { return fileName + ProfileTexts.AdvancedSuffix; }
+
+        static string Key(string folder, string fileWithSuffix) { return GetPath(folder) + fileWithSuffix; }
+
+        public void Register(RegistrationInfo info)
+        {
+            info.fileName = File(info.fileName);
+            RegisterDic(Table(info.isUserData), Key(info.folder, info.fileName), info);
+        }
+
+        public void Unregister(string folder, string fileName, string id, bool isUserData)
+        {
+            UnregisterDic(Table(isUserData), Key(folder, File(fileName)), id);
+        }
+
+        // The registration Register(info) added: info's file name already carries the suffix.
+        public void Unregister(RegistrationInfo info)
+        {
+            List<RegistrationInfo> list;
+            if (Table(info.isUserData).TryGetValue(Key(info.folder, info.fileName), out list))
+                list.Remove(info);
+        }
+
+        public ELoadResult LoadDataFromFile(string folder, string fileName, bool isUserData)
+        {
+            return Load(GetPath(folder), File(fileName), Key(folder, File(fileName)), isUserData);
+        }
+
+        public ESaveResult SaveDataToFile(string folder, string fileName, bool isUserData)
+        {
+            return Save(GetPath(folder), File(fileName), Key(folder, File(fileName)), isUserData);
+        }
+
+        public ELoadResult LoadPartialFromFile(string folder, string fileName, string id, bool isUserData)
+        {
+            return LoadPartial(GetPath(folder), File(fileName), Key(folder, File(fileName)), id, isUserData);
+        }
+
+        public ESaveResult SavePartialFile(string folder, string fileName, string id, bool isUserData)
+        {
+            return SavePartial(GetPath(folder), File(fileName), Key(folder, File(fileName)), id, isUserData);
+        }
+
+        public void ResetDataFile(string folder, string fileName, bool isUserData)
+        {
+            Reset(File(fileName), Key(folder, File(fileName)), isUserData);
+        }
+
+        public void ResetPartialFile(string folder, string fileName, string id, bool isUserData)
+        {
+            ResetPartial(File(fileName), Key(folder, File(fileName)), id, isUserData);
+        }
+
+        public EDeleteResult DeleteFile(string folder, string fileName, bool isUserData)
+        {
+            return Delete(GetPath(folder), File(fileName), Key(folder, File(fileName)), isUserData);
+        }
+
+        public EFileExistsResult FileExists(string folder, string fileName, bool isUserData)
+        {
+            return Exists(GetPath(folder), File(fileName), Key(folder, File(fileName)), isUserData);
+        }
+
+        // The full path a registered file of this method resolves to.
+        public string PathOf(string folder, string fileName, bool isUserData)
+        {
+            return isUserData ? GetUserPath(GetPath(folder), File(fileName)) : GetGlobalPath(GetPath(folder), File(fileName));
         }
     }
 }

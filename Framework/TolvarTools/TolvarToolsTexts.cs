@@ -62,6 +62,8 @@ namespace TolvarTools
         public const string MutexNameMissing = "An inter-process mutex needs a name.";
         public const string MutexOpenFailed = "The mutex file {0} could not be opened ({1}).";
         public const string MutexLockFailed = "The mutex file {0} could not be locked ({1}).";
+        // {0}: source, {1}: destination, {2}: the error number.
+        public const string RenameFailed = "{0} could not be renamed to {1} ({2}).";
 
         // Device services. {0}: interface, {1}: the class installed, {2}: the class found later.
         public const string DeviceImplementationDuplicate = "CurrentDevice: {0} is already served by {1}; {2} is ignored.";

@@ -179,10 +179,19 @@ namespace TolvarEngineProfileManagerTests
             Assert.That(result == ELoadResult.Ok || result == ELoadResult.ReadFailed, what + ": " + result);
             for (int i = 0; i < owners.Length; ++i)
                 Assert.IsFalse(owners[i].Loading, what + ": owner " + i + " was left half-loaded");
-            Assert.AreEqual(bytes, System.IO.File.ReadAllBytes(path), what + ": a load changed the file");
+            if (result == ELoadResult.ReadFailed)
+            {
+                Assert.IsFalse(System.IO.File.Exists(path), what + ": a file that gave 4 is moved aside");
+                Assert.AreEqual(bytes, System.IO.File.ReadAllBytes(ReadWriteData.DamagedPath(path)), what + ": the file kept aside changed");
+            }
+            else
+            {
+                Assert.AreEqual(bytes, System.IO.File.ReadAllBytes(path), what + ": a load changed the file");
+            }
 
             foreach (string id in new[] { "a", "b" })
             {
+                System.IO.File.WriteAllBytes(path, bytes);
                 FieldOwner one = new FieldOwner();
                 Engine.BeginLogCapture();
                 try
@@ -319,7 +328,7 @@ namespace TolvarEngineProfileManagerTests
             StringAssert.Contains("record a", errors[0]);
         }
 
-        static string[] LoggedErrors(Action body)
+        internal static string[] LoggedErrors(Action body)
         {
             Engine.BeginLogCapture();
             try { body(); }

@@ -151,6 +151,8 @@ namespace TolvarEngineProfileManagerTests
             Assert.AreEqual(ELoadResult.ReadFailed, result);
             Assert.AreEqual("before", owner.Text);
             Assert.AreEqual(0, owner.Resets);
+            Assert.AreEqual(bytes, System.IO.File.ReadAllBytes(ReadWriteData.DamagedPath(path)), "the damaged file is kept aside as it was");
+            Assert.IsFalse(System.IO.File.Exists(path));
         }
 
         [Test]
@@ -178,19 +180,95 @@ namespace TolvarEngineProfileManagerTests
         }
 
         [Test]
-        public void AnExistingBackupHoldsThePreviousSaveAndNoneIsMadeFirst()
+        public void EachSaveThatReplacesAFileKeepsThePreviousOneAsTheBackup()
         {
             string path = FilePath("backed");
             Owner owner = new Owner { Text = "first" };
             List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
             backEnd.SaveToFile(path, list);
             string backup = ReadWriteData.BackupPath(path);
-            Assert.IsFalse(System.IO.File.Exists(backup));
+            Assert.IsFalse(System.IO.File.Exists(backup), "nothing to keep on a first save");
             byte[] first = System.IO.File.ReadAllBytes(path);
-            System.IO.File.WriteAllBytes(backup, new byte[1]);
             owner.Text = "second";
             backEnd.SaveToFile(path, list);
             Assert.AreEqual(first, System.IO.File.ReadAllBytes(backup));
+            byte[] second = System.IO.File.ReadAllBytes(path);
+            owner.Text = "third";
+            backEnd.SaveToFile(path, list);
+            Assert.AreEqual(second, System.IO.File.ReadAllBytes(backup));
+            Assert.AreEqual(new[] { "backed.backup.sav", "backed.sav" }, System.IO.Directory.GetFiles(folder).Select(Path.GetFileName).OrderBy(n => n).ToArray(),
+                            "no temporary file is left");
+        }
+
+        // A write that fails (here: the temporary file cannot be made) gives 5 and leaves the
+        // file and its backup as they were.
+        [Test]
+        public void AFailedWriteKeepsTheFileAndItsBackup()
+        {
+            string path = FilePath("kept");
+            Owner owner = new Owner { Text = "one" };
+            List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
+            backEnd.SaveToFile(path, list);
+            owner.Text = "two";
+            backEnd.SaveToFile(path, list);
+            byte[] file = System.IO.File.ReadAllBytes(path), backup = System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path));
+            System.IO.Directory.CreateDirectory(path + SafeFile.TempSuffix);
+            owner.Text = "three";
+            ESaveResult result = ESaveResult.Ok;
+            Engine.BeginLogCapture();
+            try { result = backEnd.SaveToFile(path, list); }
+            finally { Engine.EndLogCapture(); }
+            Assert.AreEqual(ESaveResult.WriteFailed, result);
+            Assert.AreEqual(file, System.IO.File.ReadAllBytes(path));
+            Assert.AreEqual(backup, System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path)));
+        }
+
+        // After a load that gave 4 the file lies aside, so the next save neither replaces it nor
+        // pushes it over the backup.
+        [Test]
+        public void ADamagedFileIsKeptAsideAndTheNextSaveKeepsTheBackup()
+        {
+            string path = FilePath("aside");
+            Owner owner = new Owner { Text = "good" };
+            List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
+            backEnd.SaveToFile(path, list);
+            backEnd.SaveToFile(path, list);
+            byte[] backup = System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path));
+            byte[] damaged = System.IO.File.ReadAllBytes(path).Take(7).ToArray();
+            System.IO.File.Delete(path);
+            System.IO.File.WriteAllBytes(path, damaged);
+            string[] errors = LoggedErrors(() => Assert.AreEqual(ELoadResult.ReadFailed, backEnd.LoadFromFile(path, list)));
+            Assert.That(errors.Any(e => e.Contains(path)), "the error names the file: " + string.Join(" | ", errors));
+            Assert.IsFalse(System.IO.File.Exists(path));
+            Assert.AreEqual(damaged, System.IO.File.ReadAllBytes(ReadWriteData.DamagedPath(path)));
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(path, list));
+            Assert.AreEqual(backup, System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path)), "the backup still holds the last good save");
+        }
+
+        static string[] LoggedErrors(Action action) { return SaveFileFuzzTests.LoggedErrors(action); }
+
+        // Partial loads: no file 3, damaged 4 (aside), unknown id 5, an entry the file lacks
+        // resets its owner (0), a stored record loads (0).
+        [TestCase("nofile", ELoadResult.FileNotOpened, 0, "", TestName = "APartialLoadOfNoFileIs3AndResetsNothing")]
+        [TestCase("damaged", ELoadResult.ReadFailed, 0, "", TestName = "APartialLoadOfADamagedFileIs4")]
+        [TestCase("unknown", ELoadResult.NotRegistered, 0, "", TestName = "APartialLoadOfAnUnregisteredIdIs5")]
+        [TestCase("missing", ELoadResult.Ok, 1, "reset", TestName = "APartialLoadOfAMissingEntryResetsItsOwner")]
+        [TestCase("stored", ELoadResult.Ok, 0, "b1", TestName = "APartialLoadReadsTheStoredRecord")]
+        public void PartialLoads(string situation, ELoadResult expected, int resets, string text)
+        {
+            string path = FilePath("partial-load");
+            if (situation != "nofile")
+                backEnd.SaveToFile(path, new List<RegistrationInfo> { new Owner { Text = "a1" }.Registration("a"), new Owner { Text = "b1" }.Registration("b") });
+            if (situation == "damaged")
+                System.IO.File.WriteAllBytes(path, new byte[] { 1, 2, 3 });
+            Owner owner = new Owner { Text = "" };
+            string id = situation == "missing" ? "c" : "b";
+            List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration(id) };
+            ELoadResult result = ELoadResult.Ok;
+            LoggedErrors(() => result = backEnd.LoadPartialFromFile(path, situation == "unknown" ? "zz" : id, list));
+            Assert.AreEqual(expected, result);
+            Assert.AreEqual(resets, owner.Resets);
+            Assert.AreEqual(text, owner.Text);
         }
 
         [Test]

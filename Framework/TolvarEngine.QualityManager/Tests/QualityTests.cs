@@ -311,7 +311,8 @@ namespace TolvarEngineQualityManagerTests
             Logged(LogType.Error, () => StartManager());
             Assert.AreEqual(0, manager.CurrentQuality);
             Assert.IsFalse(manager.Calibrated);
-            Assert.AreEqual(ELoadResult.ReadFailed, ProfileManager.InstanceQuick.LoadDataFromFile(QualityTexts.SaveIdentifier, false));
+            Assert.IsTrue(System.IO.File.Exists(ReadWriteData.DamagedPath(SavePath)), "the damaged record is kept aside");
+            Assert.AreEqual(ELoadResult.FileNotOpened, ProfileManager.InstanceQuick.LoadDataFromFile(QualityTexts.SaveIdentifier, false));
         }
 
         [Test]

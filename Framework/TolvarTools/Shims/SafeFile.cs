@@ -1,0 +1,120 @@
+using System;
+using System.IO;
+using Mono.Unix.Native;
+
+namespace TolvarTools
+{
+    // Replaces a file's whole content so that a crash, a kill or a full disk at any moment
+    // leaves either the old content or the new one at the path, never a mix. The bytes go to
+    // "<path>.tmp", are flushed to the disk, and are renamed over the path (rename(2) is one
+    // step); a failed write removes the temporary file and leaves the path as it was.
+    // Thread-safety: callers must not write the same path from two threads at once.
+    public static class SafeFile
+    {
+        public const string TempSuffix = ".tmp";
+
+        // previousCopy: when given and a file already exists at path, that file (the content
+        // being replaced) becomes previousCopy, also in one rename, once the new content is on
+        // the disk; a failed write leaves the previous copy untouched too.
+        public static void WriteAllBytes(string path, byte[] bytes, string previousCopy)
+        {
+            if (path == null)
+                throw new ArgumentNullException("path");
+            if (bytes == null)
+                throw new ArgumentNullException("bytes");
+            string temp = path + TempSuffix;
+            try
+            {
+                using (FileStream stream = new FileStream(temp, FileMode.Create, FileAccess.Write, FileShare.None))
+                {
+                    stream.Write(bytes, 0, bytes.Length);
+                    stream.Flush(true);
+                }
+            }
+            catch
+            {
+                TryDelete(temp);
+                throw;
+            }
+            try
+            {
+                if (previousCopy != null && System.IO.File.Exists(path))
+                    KeepPreviousCopy(path, previousCopy);
+                Rename(temp, path);
+            }
+            catch
+            {
+                TryDelete(temp);
+                throw;
+            }
+            SyncFolder(Path.GetDirectoryName(Path.GetFullPath(path)));
+        }
+
+        // A second name for the current file, renamed over the copy: no byte is copied, and the
+        // rename of the new content later leaves the old inode to the copy alone. File systems
+        // without hard links get a flushed copy instead.
+        static void KeepPreviousCopy(string path, string previousCopy)
+        {
+            string temp = previousCopy + TempSuffix;
+            TryDelete(temp);
+            if (Syscall.link(path, temp) != 0)
+            {
+                using (FileStream source = System.IO.File.OpenRead(path))
+                using (FileStream copy = new FileStream(temp, FileMode.Create, FileAccess.Write, FileShare.None))
+                {
+                    source.CopyTo(copy);
+                    copy.Flush(true);
+                }
+            }
+            try
+            {
+                Rename(temp, previousCopy);
+            }
+            catch
+            {
+                TryDelete(temp);
+                throw;
+            }
+        }
+
+        // Moves a file aside under another name, replacing what lies there (one rename).
+        public static void MoveAside(string path, string asidePath)
+        {
+            Rename(path, asidePath);
+        }
+
+        static void Rename(string source, string destination)
+        {
+            if (Syscall.rename(source, destination) != 0)
+                throw new IOException(string.Format(TolvarToolsTexts.RenameFailed, source, destination, Stdlib.GetLastError()));
+        }
+
+        // The rename itself reaches the disk only with the folder's entries; a folder that
+        // cannot be opened or synced is passed over (the content is already safe).
+        static void SyncFolder(string folder)
+        {
+            if (string.IsNullOrEmpty(folder))
+                return;
+            int descriptor = Syscall.open(folder, OpenFlags.O_RDONLY | OpenFlags.O_CLOEXEC);
+            if (descriptor < 0)
+                return;
+            Syscall.fsync(descriptor);
+            Syscall.close(descriptor);
+        }
+
+        static void TryDelete(string path)
+        {
+            try
+            {
+                if (System.IO.File.Exists(path))
+                    System.IO.File.Delete(path);
+            }
+            catch (IOException)
+            {
+            }
+            catch (UnauthorizedAccessException)
+            {
+            }
+        }
+    }
+}
