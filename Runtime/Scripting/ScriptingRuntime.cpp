@@ -15,6 +15,8 @@
 #include <mono/metadata/mono-config.h>
 
 const char* const kScriptingRootDomainName = "Derud Root Domain";
+// The script domain's configuration file beside the assemblies (read when present).
+const char* const kScriptingConfigFileName = "derud.exe.config";
 
 namespace
 {
@@ -67,6 +69,13 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kRuntimeVersion);
     if (gRootDomain == nullptr)
         return false;
+    // An embedded domain has no configuration file, and the class library's configuration
+    // system refuses to start without one: every web request (WebClient, WebRequest.Create)
+    // then fails. The file need not exist; the runtime's machine configuration still applies.
+    {
+        const std::string base = gDataFolder.empty() ? std::string(".") : gDataFolder;
+        mono_domain_set_config(gRootDomain, base.c_str(), (base + "/" + kScriptingConfigFileName).c_str());
+    }
     // Before any wrapper exists: engine objects keep their wrappers through these.
     gScriptingWrapperServices.newHandle = &scripting_gchandle_new;
     gScriptingWrapperServices.freeHandle = &scripting_gchandle_free;

@@ -1,0 +1,213 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using TolvarTools;
+using VuzerAroved;
+
+namespace TolvarEngine
+{
+    // Downloads outside the update queue, and the check of installed files against the server.
+    public partial class ResourcesLoader
+    {
+        public Coroutine DownloadBundles(List<BundleInfos> entries, BundleDownloadProgress progress)
+        {
+            progress.Init(entries);
+            return StartCoroutine(DownloadBundles_Internal(entries, progress));
+        }
+
+        public Coroutine DownloadBundles(List<BundleInfos> entries)
+        {
+            return StartCoroutine(DownloadBundles_Internal(entries, new BundleDownloadProgress()));
+        }
+
+        BundleRequest Request(string address, int version)
+        {
+            return Application.isWebPlayer ? BundleRequest.GetCached(address, version) : BundleRequest.Get(address);
+        }
+
+        IEnumerator DownloadBundles_Internal(List<BundleInfos> entries, BundleDownloadProgress progress)
+        {
+            if (entries == null || entries.Count == 0)
+                yield break;
+            bool failed = false;
+            foreach (BundleInfos entry in entries)
+            {
+                string key = entry.GetKeyName();
+                string temp = GetAssetBundleTempDiskPosition(entry.m_Name);
+                BundleRequest request = null;
+                bool local = false;
+                if (HasCompleteCopy(temp, entry.m_Hash))
+                {
+                    request = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + temp);
+                    local = true;
+                }
+                else if (!string.IsNullOrEmpty(entry.m_Hash))
+                {
+                    request = Request(MainAddress(entry), entry.m_Version);
+                }
+                if (request != null)
+                {
+                    int offset = progress.CurrentProgress;
+                    while (!request.isDone && string.IsNullOrEmpty(request.error))
+                    {
+                        progress.SetProgression((int)Math.Ceiling(offset + request.progress * (float)entry.m_Size));
+                        yield return null;
+                    }
+                    progress.SetProgression((int)Math.Ceiling((float)(offset + entry.m_Size)));
+                    if (!string.IsNullOrEmpty(request.error))
+                    {
+                        LogAssetBundleError(AssetBundleError.DownloadFailed, request.url, request.error);
+                        failed = true;
+                    }
+                    else if (!local && !Application.isWebPlayer && !string.Equals(MD5Hash.GetHash(request.bytes ?? new byte[0]), entry.m_Hash, StringComparison.Ordinal))
+                    {
+                        LogAssetBundleError(AssetBundleError.DownloadFailed, request.url, ResourcesLoaderTexts.HashMismatch);
+                        m_FileWriter.Delete(temp);
+                        failed = true;
+                    }
+                    else if (request.isDone)
+                    {
+                        IBundleHandle bundle = request.assetBundle;
+                        if (!failed)
+                        {
+                            if (local || SaveBundleOnDisk(request, temp))
+                            {
+                                if (bundle != null)
+                                    bundle.Unload(false);
+                            }
+                            else
+                            {
+                                s_Log.Warn(ResourcesLoaderTexts.SaveFailed + key);
+                                failed = true;
+                            }
+                        }
+                    }
+                    request.Dispose();
+                }
+                if (entry.m_HasSceneBundle)
+                {
+                    string sceneTemp = ScenePath(temp);
+                    bool sceneLocal = false;
+                    BundleRequest scene;
+                    if (!Application.isWebPlayer && TolvarTools.File.Exists(sceneTemp)
+                        && string.Equals(MD5Hash.GetHash(System.IO.File.ReadAllBytes(sceneTemp)), entry.m_SceneBundleHash, StringComparison.Ordinal))
+                    {
+                        scene = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + sceneTemp);
+                        sceneLocal = true;
+                    }
+                    else
+                    {
+                        scene = Request(SceneAddress(entry), entry.m_Version);
+                    }
+                    int offset = progress.CurrentProgress;
+                    while (!scene.isDone)
+                    {
+                        progress.SetProgression((int)Math.Ceiling(offset + scene.progress * (float)entry.m_SceneBundleSize));
+                        yield return null;
+                    }
+                    progress.SetProgression((int)Math.Ceiling((float)(offset + entry.m_SceneBundleSize)));
+                    if (!string.IsNullOrEmpty(scene.error))
+                    {
+                        LogAssetBundleError(AssetBundleError.DownloadFailed, scene.url, scene.error);
+                        failed = true;
+                    }
+                    else if (!sceneLocal && !Application.isWebPlayer)
+                    {
+                        if (!string.Equals(MD5Hash.GetHash(scene.bytes ?? new byte[0]), entry.m_SceneBundleHash, StringComparison.Ordinal))
+                        {
+                            LogAssetBundleError(AssetBundleError.DownloadFailed, scene.url, ResourcesLoaderTexts.HashMismatch);
+                            m_FileWriter.Delete(sceneTemp);
+                            failed = true;
+                        }
+                        else if (!SaveWWWOnDisk(scene.bytes, scene.url, sceneTemp))
+                        {
+                            s_Log.Warn(ResourcesLoaderTexts.SaveFailed + key);
+                            failed = true;
+                        }
+                    }
+                    scene.Dispose();
+                }
+                if (failed)
+                    break;
+            }
+            if (!failed)
+                FinalizeUpdate(entries);
+        }
+
+        // Installs a downloaded list: unlike the queued update's final step it passes over no
+        // entry, removes nothing and keeps AssetBundleVersion.
+        public void FinalizeUpdate(List<BundleInfos> entries)
+        {
+            foreach (BundleInfos entry in entries)
+                Install(entry.GetKeyName(), entry);
+            SaveConfig();
+        }
+
+        public Coroutine<List<BundleInfos>> CheckFileIntegrity()
+        {
+            List<BundleInfos> result = new List<BundleInfos>();
+            return this.StartCoroutine<List<BundleInfos>>(CheckFileIntegrity_Internal(result));
+        }
+
+        // A missing or unreadable installed file counts as differing.
+        static bool FileDiffers(string path, string hash)
+        {
+            try
+            {
+                return !TolvarTools.File.Exists(path) || !MD5Hash.CompareHashToFile(hash ?? string.Empty, path);
+            }
+            catch (System.IO.IOException)
+            {
+                return true;
+            }
+        }
+
+        IEnumerator CheckFileIntegrity_Internal(List<BundleInfos> result)
+        {
+            BundleRequest request = BundleRequest.Get(m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName);
+            while (!request.isDone)
+                yield return null;
+            if (string.IsNullOrEmpty(request.error) && request.bytes != null && request.bytes.Length > 0)
+            {
+                AssetBundleData configuration = null;
+                try
+                {
+                    configuration = AssetBundleData.FromBytes(request.bytes);
+                    if (configuration != null && configuration.Validate() != null)
+                        configuration = null;
+                }
+                catch (Exception e)
+                {
+                    LogAssetBundleError(AssetBundleError.InvalidConfig, request.url, e.Message);
+                }
+                if (configuration != null)
+                    CompareInstalledFiles(configuration, result);
+            }
+            else
+            {
+                LogAssetBundleError(AssetBundleError.IntegrityDownloadFailed, request.url, request.error ?? ResourcesLoaderTexts.NoData);
+            }
+            request.Dispose();
+            yield return result;
+        }
+
+        void CompareInstalledFiles(AssetBundleData configuration, List<BundleInfos> result)
+        {
+            foreach (BundleInfos entry in configuration.m_BundleInfos)
+            {
+                string key = entry.GetKeyName();
+                BundleInfos local;
+                if (!ShouldWeGetThisBundle(key) || !m_LocalBundles.TryGetValue(key, out local))
+                    continue;
+                if (Application.isWebPlayer)
+                    continue;
+                string path = GetAssetBundleDiskPosition(entry.m_Name);
+                if (local.m_Version == entry.m_Version && !string.IsNullOrEmpty(entry.m_Hash) && FileDiffers(path, entry.m_Hash))
+                    result.Add(entry);
+                if (entry.m_HasSceneBundle && FileDiffers(ScenePath(path), entry.m_SceneBundleHash))
+                    result.Add(entry);
+            }
+        }
+    }
+}
