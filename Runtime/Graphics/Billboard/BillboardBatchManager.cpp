@@ -7,14 +7,18 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Billboard/SharedBillboardData.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 const char* const kBillboardImageTexCoordNames[BillboardBatchManager::kMaxImages] = {
@@ -65,8 +69,29 @@ const PropertyNames& Names()
     return names;
 }
 
-void StaticInitializeManager(void*) { BillboardBatchManager::StaticInitialize(); }
-void StaticCleanupManager(void*) { BillboardBatchManager::StaticCleanup(); }
+// Every camera render sets the camera's billboard values (its facing and angle) before drawing.
+void SetCameraBillboardProps()
+{
+    Camera* camera = GetRenderManager().GetCurrentCameraPtr();
+    if (camera == nullptr || !IsGfxDevice() || s_BillboardManager == nullptr)
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* current = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    s_BillboardManager->SetBillboardShaderProps(g_SharedPassContext->keywords, GetGfxDevice().GetBuiltinParamValues(),
+                                                current != nullptr && current->billboardsFaceCameraPosition,
+                                                camera->GetWorldToCameraMatrix(), camera->GetPosition());
+}
+
+void StaticInitializeManager(void*)
+{
+    BillboardBatchManager::StaticInitialize();
+    GlobalCallbacks::Get().cameraRender.Register(&SetCameraBillboardProps);
+}
+void StaticCleanupManager(void*)
+{
+    GlobalCallbacks::Get().cameraRender.Unregister(&SetCameraBillboardProps);
+    BillboardBatchManager::StaticCleanup();
+}
 RegisterRuntimeInitializeAndCleanup s_BillboardManagerRegistration(&StaticInitializeManager, &StaticCleanupManager);
 } // namespace
 
