@@ -583,6 +583,9 @@ void GfxFramebufferGLES::ActiveContextChanged(RenderSurfaceGLES* backBufferColor
 void GfxFramebufferGLES::Invalidate()
 {
     m_FramebufferMap.clear();
+    // The default framebuffer is not ours to make: its name stays registered (the shell registers
+    // a new one when its own storage was lost).
+    m_FramebufferMap[GLESRenderTargetSetup(m_DefaultFBO)] = m_DefaultFramebufferName;
     m_BlitQuad = gles::BlitFramebufferDrawQuad();
 }
 
@@ -945,4 +948,19 @@ gles::BlitFramebufferDrawQuad& GfxFramebufferGLES::BlitQuad()
     if (m_Device)
         gles::InitializeBlitFramebuffer(m_BlitQuad, *m_Device, gles::kBlitAlphaKeep, gles::kBlitNoConversion);
     return m_BlitQuad;
+}
+
+void GfxFramebufferGLES::ReadbackDepthIntoRenderTexture(RenderSurfaceGLES* target)
+{
+    if (!GetGraphicsCaps().gles.hasBlitFramebuffer || !target || gles::IsDummySurface(target))
+        return;
+    const RenderSurfaceBase* source = m_CurrentFBO.depth.object;
+    // Depth blits must not scale: the part both buffers have.
+    const int width = std::min(source ? source->width : target->width, target->width);
+    const int height = std::min(source ? source->height : target->height, target->height);
+    const GLuint sourceFramebuffer = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    const GLuint targetFramebuffer = GetFramebufferNameFromDepthAttachment(target);
+    m_Api.BlitFramebuffer(sourceFramebuffer, gl::kReadLeave, targetFramebuffer, 0, 0, 0, width, height, 0, 0, width, height,
+                          gl::kMaskDepth);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, sourceFramebuffer);
 }

@@ -133,6 +133,11 @@ public:
     // format it cannot write or a rectangle outside the image.
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy);
     void GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height);
+    // Copies the whole depth buffer of the bound framebuffer into the target's depth (a blit with
+    // the depth mask); nothing without framebuffer blits.
+    void ReadbackDepthIntoRenderTexture(RenderSurfaceGLES* target);
+    // The default framebuffer's viewport follows the target set-up: nothing to do here.
+    void UpdateDefaultFramebufferViewport() {}
 
     const GfxRenderTargetSetup& GetCurrentSetup() const { return m_CurrentFBO; }
     const GfxRenderTargetSetup& GetPendingSetup() const { return m_PendingFBO; }

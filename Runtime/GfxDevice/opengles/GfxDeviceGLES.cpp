@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/Graphics/Mesh/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -66,6 +67,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeallocRenderSurface(m_BackBufferDepth);
     if (GetUncheckedGfxDevice() == this)
         SetGfxDevice(nullptr);
+    ClearSparseTexturesGLES();
+    if (g_DeviceStateGLES == &m_State)
+        g_DeviceStateGLES = nullptr;
     ContextGLES::Destroy();
 }
 
@@ -1162,6 +1166,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     GLESTexture* record = gles::QueryTexture(texture);
     if (!record)
         return;
+    DeleteSparseTextureGLES(texture);
     // Every unit it was bound on becomes unknown, so the next bind there reaches GL.
     for (int unit = 0; unit < DeviceStateGLES::kTextureUnitCount; ++unit)
         if (m_State.textures[unit].texture == record->name)
@@ -1189,6 +1194,86 @@ intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID id)
 {
     const GLESTexture* record = gles::QueryTexture(id);
     return record ? static_cast<intptr_t>(record->name) : 0;
+}
+
+// ---- context ownership and loss ----
+
+bool GfxDeviceGLES::IsValidState()
+{
+    return ContextGLES::IsValid();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    bool needsReload = false;
+    if (!ContextGLES::HandleInvalidState(&needsReload))
+        return false;
+    if (needsReload)
+        ReloadResources();
+    InvalidateState();
+    m_Framebuffer->UpdateDefaultFramebufferViewport();
+    return true;
+}
+
+void GfxDeviceGLES::ReloadResources()
+{
+    // The names died with the context: forget them, make them again on demand.
+    if (BufferManagerGLES* pool = GetBufferManagerGLES())
+        pool->InvalidateAll();
+    DeleteDynamicVBO();
+    GetDynamicVBO();
+    CommonReloadResources(7);
+    void* const current = m_Contexts->GetCurrentKey();
+    m_Contexts->Invalidate();
+    SetActiveContext(current);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    ContextGLES::Acquire();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    m_Api.Submit(gl::kSubmitFlush);
+    ContextGLES::Release();
+}
+
+void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (color && depth)
+        m_Framebuffer->UpdateDefaultFramebuffer(*gles::Surface(color), *gles::Surface(depth),
+                                                m_Framebuffer->GetDefaultFramebufferName());
+    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depth)
+{
+    if (!depth.IsValid())
+        return;
+    m_Framebuffer->Prepare();
+    m_Framebuffer->ReadbackDepthIntoRenderTexture(gles::Surface(depth.object));
+}
+
+// ---- sparse textures ----
+
+GfxDevice::SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
+                                                               int mipCount, TextureColorSpace colorSpace)
+{
+    SparseTextureInfo info;
+    if (!GetGraphicsCaps().hasSparseTextures || texture.m_ID == 0)
+        return info;  // 0 x 0: no tiles on this device
+    const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
+    if (glFormat == gl::kTexFormatNone)
+        return info;
+    CreateSparseTextureGLES(m_Api, *this, texture, width, height, format, glFormat, mipCount, info.tileWidth, info.tileHeight);
+    return info;
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+                                            int rowPitch)
+{
+    UploadSparseTextureTileGLES(m_Api, *this, texture, tileX, tileY, mip, data, size, rowPitch);
 }
 
 // ---- creation ----

@@ -138,6 +138,10 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          TextureColorSpace colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+                                 int rowPitch) override;
     // A GL texture made by someone else, sampled under an engine id: the record is the device's,
     // the GL texture stays its maker's (unregistering never deletes it).
     void RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim) override;
@@ -148,7 +152,17 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
-    bool IsValidState() override { return true; }
+    bool IsValidState() override;
+    // After a context loss: false when the context could not be restored; else resources are
+    // reloaded when the platform asks and every state is set again from scratch.
+    bool HandleInvalidState() override;
+    // Forgets every GL name the device keeps (the context that owned them is gone).
+    void ReloadResources() override;
+    // The master context on the calling thread, and back (pending GL work submitted first).
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void FinishRendering() override { m_Api.Submit(gl::kSubmitFinish); }
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
@@ -169,7 +183,6 @@ public:
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
     void RenderTargetBarrier() override;
-    void ReloadResources() override {}
     // Names for GL debuggers, through the debug-label extension (nothing without it).
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;

@@ -1078,3 +1078,89 @@ void main() { fragColor = vec4(float(_I.x + _I.y), float(_U.x + _U.y + _U.z), _B
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
     device->DestroyGpuProgram(program);
 }
+
+// ---- sparse textures, depth resolve, context loss ----
+
+TEST_F(GLESDeviceRecordingTest, SparseTilesAreCommittedFilledAndReleasedInsideTheirLevel)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const TextureID id = device->CreateTextureID();
+    caps.hasSparseTextures = 0;
+    EXPECT_EQ(0, device->CreateSparseTexture(id, 256, 128, kTexFormatRGBA32, 3, kTexColorSpaceLinear).tileWidth);
+    caps.hasSparseTextures = 1;
+    // As the entry-point set-up fills it when the extension is reported.
+    device->GetApi().glTexPageCommitment =
+        reinterpret_cast<decltype(device->GetApi().glTexPageCommitment)>(RecordingGL::Lookup("glTexPageCommitmentARB"));
+    rec.SetInteger(GL_VIRTUAL_PAGE_SIZE_X_EXT, 128);
+    rec.SetInteger(GL_VIRTUAL_PAGE_SIZE_Y_EXT, 64);
+    rec.SetTexParameter(GL_NUM_SPARSE_LEVELS_EXT, 1);
+    const GfxDevice::SparseTextureInfo tiles = device->CreateSparseTexture(id, 256, 128, kTexFormatRGBA32, 3, kTexColorSpaceLinear);
+    EXPECT_EQ(128, tiles.tileWidth);
+    EXPECT_EQ(64, tiles.tileHeight);
+    const std::vector<uint8_t> tile(128 * 64 * 4, 7);
+    auto commits = [&] { return rec.CallsNamed("glTexPageCommitmentARB"); };
+    rec.ClearCalls();
+    device->UploadSparseTextureTile(id, 1, 1, 0, tile.data(), static_cast<int>(tile.size()), 128 * 4);
+    ASSERT_EQ(1u, commits().size());
+    EXPECT_EQ(std::to_string(GL_TEXTURE_2D) + " 0 128 64 0 128 64 1 1", commits()[0].args);
+    EXPECT_EQ(1u, rec.Count("glTexSubImage2D"));
+    EXPECT_EQ(0u, rec.Count("glPixelStorei"));
+    // Data short of the tile is refused before GL sees it; a padded pitch sets the row length.
+    {
+        ScopedLogCapture capture;
+        device->UploadSparseTextureTile(id, 0, 0, 0, tile.data(), static_cast<int>(tile.size()) - 1, 128 * 4);
+        EXPECT_EQ(1u, capture.Entries().size());
+    }
+    EXPECT_EQ(1u, rec.Count("glTexSubImage2D"));
+    const std::vector<uint8_t> padded(129 * 4 * 63 + 128 * 4, 1);
+    device->UploadSparseTextureTile(id, 0, 0, 0, padded.data(), static_cast<int>(padded.size()), 129 * 4);
+    EXPECT_EQ(2u, rec.Count("glTexSubImage2D"));
+    EXPECT_EQ(2u, rec.Count("glPixelStorei"));
+    // Null data releases the tile; the mip tail (level 1 and below) is never committed by tile.
+    rec.ClearCalls();
+    device->UploadSparseTextureTile(id, 1, 1, 0, nullptr, 0, 0);
+    ASSERT_EQ(1u, commits().size());
+    EXPECT_EQ(std::to_string(GL_TEXTURE_2D) + " 0 128 64 0 128 64 1 0", commits()[0].args);
+    EXPECT_EQ(0u, rec.Count("glTexSubImage2D"));
+    device->UploadSparseTextureTile(id, 0, 0, 1, tile.data(), static_cast<int>(tile.size()), 0);
+    EXPECT_EQ(1u, commits().size());
+    EXPECT_EQ(1u, rec.Count("glTexSubImage2D"));
+    // Outside the level (level 1 is 128 x 64: one tile) and after deletion: nothing.
+    rec.ClearCalls();
+    device->UploadSparseTextureTile(id, 1, 0, 1, tile.data(), static_cast<int>(tile.size()), 0);
+    device->DeleteTexture(id);
+    device->UploadSparseTextureTile(id, 0, 0, 0, tile.data(), static_cast<int>(tile.size()), 0);
+    EXPECT_EQ(0u, rec.Count("glTexSubImage2D"));
+    caps.hasSparseTextures = 0;
+}
+
+TEST_F(GLESDeviceRecordingTest, DepthResolveBlitsTheDepthBufferWithoutScaling)
+{
+    RenderSurfaceBase* depth = device->AllocRenderSurface(false);
+    depth->width = depth->height = 4;  // smaller than any back buffer the tests make
+    depth->samples = 1;
+    depth->dim = kTexDim2D;
+    ASSERT_TRUE(device->CreateDepthRenderSurfacePlatform(depth, kDepthFormat24));
+    rec.ClearCalls();
+    device->ResolveDepthIntoTexture(RenderSurfaceHandle(), RenderSurfaceHandle(depth));
+    const auto blits = rec.CallsNamed("glBlitFramebuffer");
+    ASSERT_EQ(1u, blits.size());
+    EXPECT_EQ("0 0 4 4 0 0 4 4 " + std::to_string(GL_DEPTH_BUFFER_BIT) + " " + std::to_string(GL_NEAREST), blits[0].args);
+    device->DestroyRenderSurfacePlatform(depth);
+    device->DeallocRenderSurface(depth);
+}
+
+TEST_F(GLESDeviceTest, AfterReloadingResourcesTheDeviceDrawsAgain)
+{
+    Start(kHostGraphicsAPIGLES3, 8, 8);
+    EXPECT_TRUE(device->IsValidState());
+    device->ReloadResources();
+    EXPECT_TRUE(device->HandleInvalidState());
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    device->EndFrame();
+    const golden::Image image = ReadBack();
+    EXPECT_EQ(0, image.rgba[0]);
+    EXPECT_EQ(255, image.rgba[1]);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
