@@ -91,6 +91,15 @@ public:
     int GetSystemLanguage() override { return iphone::GetSystemLanguage(); }
     // The splash view lives until its fade has completed and it is hidden.
     bool IsShowingSplashScreen() override { return SplashScreen::Instance() != nullptr; }
+    int GetDeviceGeneration() override { return iphone::GetDeviceGeneration(); }
+    // The shell answers null for a text it does not have (no advertising framework here).
+    std::string GetSystemVersion() override { return TextOrEmpty(DerudSystemVersion()); }
+    std::string GetVendorIdentifier() override { return TextOrEmpty(DerudVendorIdentifier()); }
+    std::string GetAdvertisingIdentifier() override { return TextOrEmpty(DerudAdvertisingIdentifier()); }
+    bool IsAdvertisingTrackingEnabled() override { return DerudAdvertisingTrackingEnabled(); }
+
+private:
+    static std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 };
 
 ShellPlayerScreen s_Screen;

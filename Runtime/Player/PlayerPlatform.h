@@ -31,4 +31,12 @@ public:
     virtual bool OpenURL(const std::string& /*url*/) { return false; }
     virtual int GetSystemLanguage() { return 42; }
     virtual bool IsShowingSplashScreen() { return false; }
+
+    // The device facts of iOS.Device. Without a shell: generation 0 (unknown), empty texts,
+    // no advertising tracking.
+    virtual int GetDeviceGeneration() { return 0; }
+    virtual std::string GetSystemVersion() { return std::string(); }
+    virtual std::string GetVendorIdentifier() { return std::string(); }
+    virtual std::string GetAdvertisingIdentifier() { return std::string(); }
+    virtual bool IsAdvertisingTrackingEnabled() { return false; }
 };
