@@ -12,6 +12,8 @@ namespace host
 namespace
 {
 constexpr int64_t kMaxVideoPixels = 64 * 1024 * 1024;
+// Frames kept for reuse: the one shown, the one read ahead and one in flight.
+constexpr size_t kMaxSpareFrames = 3;
 }
 
 std::string MovieErrorText(int error)
@@ -122,16 +124,40 @@ CameraFramePtr MovieFile::ConvertToBGRA()
         case AV_PIX_FMT_YUVJ444P: format = AV_PIX_FMT_YUV444P; fullRange = true; break;
         default: break;
     }
-    m_Scaler = sws_getCachedContext(m_Scaler, w, h, format, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-    if (m_Scaler == nullptr)
+    SwsContext* scaler = sws_getCachedContext(m_Scaler, w, h, format, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (scaler == nullptr)
+    {
+        m_Scaler = nullptr;
         return nullptr;
-    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(m_Scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-    auto image = std::make_shared<CameraFrame>();
-    image->width = w;
-    image->height = h;
-    image->bytesPerRow = (size_t)w * 4;
-    image->bgra.resize(image->bytesPerRow * (size_t)h);
+    }
+    // Setting the range rebuilds the scaler's tables: only for a new scaler or a new range.
+    if (scaler != m_Scaler || fullRange != m_ScalerFullRange)
+    {
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+        m_ScalerFullRange = fullRange;
+    }
+    m_Scaler = scaler;
+    // A frame nobody holds any more is written again instead of allocating (and clearing) a
+    // new one per frame.
+    std::shared_ptr<CameraFrame> image;
+    for (const std::shared_ptr<CameraFrame>& spare : m_Spares)
+        if (spare.use_count() == 1 && spare->width == w && spare->height == h)
+        {
+            image = spare;
+            break;
+        }
+    if (!image)
+    {
+        image = std::make_shared<CameraFrame>();
+        image->width = w;
+        image->height = h;
+        image->bytesPerRow = (size_t)w * 4;
+        image->bgra.resize(image->bytesPerRow * (size_t)h);
+        if (m_Spares.size() >= kMaxSpareFrames)
+            m_Spares.erase(m_Spares.begin());
+        m_Spares.push_back(image);
+    }
     image->sequence = m_Sequence++;
     uint8_t* planes[4] = {image->bgra.data(), nullptr, nullptr, nullptr};
     int strides[4] = {(int)image->bytesPerRow, 0, 0, 0};

@@ -37,7 +37,8 @@ public:
     // Opens the video decoder; false with the reason (no video track, no decoder).
     bool StartDecoding(std::string* error);
     // The next frame in decoding order: true with a frame, false at the end (error left empty)
-    // or on a decoding error (error set).
+    // or on a decoding error (error set). A frame's pixels are written again for a later frame
+    // once nobody holds it any more.
     bool DecodeNext(CameraFramePtr* frame, double* presentationSeconds, std::string* error);
 
 private:
@@ -49,6 +50,7 @@ private:
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;
     SwsContext* m_Scaler = nullptr;
+    bool m_ScalerFullRange = false;
     int m_VideoStream = -1;
     int m_Width = 0, m_Height = 0;
     double m_Duration = 0.0;
@@ -58,6 +60,7 @@ private:
     bool m_PacketPending = false;
     uint64_t m_Sequence = 0;
     std::vector<int> m_AudioTracks;
+    std::vector<std::shared_ptr<CameraFrame>> m_Spares;
 };
 
 // libavformat's text for an error number.

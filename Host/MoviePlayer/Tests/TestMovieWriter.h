@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 }
 
 // Writes the movies the tests play: `frames` frames of `width` x `height` at `fps` in a
@@ -15,13 +16,18 @@ extern "C" {
 // PCM tracks. True when the file was written.
 inline int TestMovieGrey(int frame) { return 20 + (frame * 7) % 220; }
 
-inline bool WriteTestMovie(const std::string& path, int frames, int fps, int width = 64, int height = 48, int audioTracks = 0)
+//
+// With `codec` H.264 (libx264, its fastest preset) the frames carry a moving diagonal pattern over
+// the grey, so the decoder has real work (the benchmarks' movies).
+inline bool WriteTestMovie(const std::string& path, int frames, int fps, int width = 64, int height = 48, int audioTracks = 0,
+                           AVCodecID codecID = AV_CODEC_ID_MJPEG)
 {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "mov", path.c_str()) < 0)
         return false;
     bool ok = true;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    const bool h264 = codecID == AV_CODEC_ID_H264;
+    const AVCodec* codec = avcodec_find_encoder(codecID);
     AVCodecContext* enc = codec ? avcodec_alloc_context3(codec) : nullptr;
     AVStream* video = avformat_new_stream(out, nullptr);
     ok = enc && video;
@@ -29,13 +35,18 @@ inline bool WriteTestMovie(const std::string& path, int frames, int fps, int wid
     {
         enc->width = width;
         enc->height = height;
-        enc->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        enc->pix_fmt = h264 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUVJ420P;
         enc->time_base = AVRational{1, fps};
         enc->framerate = AVRational{fps, 1};
         enc->gop_size = 5;
         enc->max_b_frames = 0;
-        enc->flags |= AV_CODEC_FLAG_QSCALE;
-        enc->global_quality = FF_QP2LAMBDA * 1;
+        if (h264)
+            av_opt_set(enc->priv_data, "preset", "ultrafast", 0);
+        else
+        {
+            enc->flags |= AV_CODEC_FLAG_QSCALE;
+            enc->global_quality = FF_QP2LAMBDA * 1;
+        }
         if (out->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(video->codecpar, enc) >= 0;
@@ -85,7 +96,8 @@ inline bool WriteTestMovie(const std::string& path, int frames, int fps, int wid
         ok = av_frame_make_writable(frame) >= 0;
         for (int y = 0; ok && y < height; ++y)
             for (int x = 0; x < width; ++x)
-                frame->data[0][y * frame->linesize[0] + x] = (uint8_t)TestMovieGrey(i);
+                frame->data[0][y * frame->linesize[0] + x] =
+                    (uint8_t)(h264 ? (TestMovieGrey(i) + ((x + y + i * 4) & 31)) & 255 : TestMovieGrey(i));
         for (int p = 1; ok && p < 3; ++p)
             for (int y = 0; y < height / 2; ++y)
                 for (int x = 0; x < width / 2; ++x)
