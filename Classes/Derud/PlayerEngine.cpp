@@ -7,6 +7,8 @@
 
 #include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/FullScreenVideo.h"
+#include "External/GameKit/GameCenter.h"
+#include "Host/RunLoop/RunLoop.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudJoysticks.h"
 #include "Classes/Derud/HardwareInfoReporter.h"
@@ -85,6 +87,8 @@ public:
     void PlayerPrefsSync() override { GetGlobalPreferencesStore().Sync(); }
     // The plug-ins' messages to script objects, queued from any thread.
     void ProcessSendMessages() override { WebScripting::Get().ProcessSendMessages(); }
+    // Game Center results queued from the framework's threads, one per frame.
+    void ExecuteGameCenterCallbacks() override { GameCenter::ExecuteGameCenterCallbacks(); }
     void ReportHardwareInfo() override { HardwareInfoReporter::Instance().ReportHardwareInfo(); }
     void ShutdownHardwareReport() override { HardwareInfoReporter::Instance().Shutdown(); }
     bool OpenURL(const std::string& url) override { return ::OpenURL(url); }
@@ -176,6 +180,9 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     iphone::SetRenderingViewProvider(&DerudGetGLView);
     InstallCameraCaptureShell();
     InstallFullScreenVideoShell();
+    static const GameCenter::GameCenterShellServices gameCenter = {
+        &DerudGetGLViewController, +[](std::function<void()> work) { host::RunLoop::Main().DispatchMain(std::move(work)); }};
+    GameCenter::SetGameCenterShellServices(&gameCenter);
     InputInit();
     static const iphone::JoystickFunctions joysticks = {&DerudUpdateJoystickData, &DerudGetJoystickCount, &DerudGetJoystickName};
     iphone::SetJoystickFunctions(&joysticks);
