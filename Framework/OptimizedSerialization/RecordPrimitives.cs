@@ -43,13 +43,34 @@ namespace TolvarEngine.Serialization
             throw new FormatException("A variable-length count runs past five bytes.");
         }
 
+        // Texts of records are short: they are encoded and decoded in one buffer per thread
+        // instead of a new array each.
+        [ThreadStatic] static byte[] t_Scratch;
+
+        static byte[] Scratch(int size)
+        {
+            byte[] scratch = t_Scratch;
+            if (scratch == null || scratch.Length < size)
+                t_Scratch = scratch = new byte[Math.Max(size, 256)];
+            return scratch;
+        }
+
         public static void WriteString(BinaryWriter writer, string value)
         {
             if (value == null)
                 throw new ArgumentNullException("value", "A record string cannot be null: the format has no null marker.");
-            byte[] bytes = s_WriteEncoding.GetBytes(value);
-            WriteCount(writer, bytes.Length);
-            writer.Write(bytes);
+            int most = s_WriteEncoding.GetMaxByteCount(value.Length);
+            if (most > kChunk)
+            {
+                byte[] bytes = s_WriteEncoding.GetBytes(value);
+                WriteCount(writer, bytes.Length);
+                writer.Write(bytes);
+                return;
+            }
+            byte[] scratch = Scratch(most);
+            int length = s_WriteEncoding.GetBytes(value, 0, value.Length, scratch, 0);
+            WriteCount(writer, length);
+            writer.Write(scratch, 0, length);
         }
 
         public static string ReadString(BinaryReader reader)
@@ -57,8 +78,18 @@ namespace TolvarEngine.Serialization
             int count = ReadCount(reader);
             if (count < 0)
                 throw new IOException("A string's stored length is negative: " + count + ".");
-            byte[] bytes = ReadBytesExactly(reader, count);
-            return s_ReadEncoding.GetString(bytes);
+            if (count > kChunk)
+                return s_ReadEncoding.GetString(ReadBytesExactly(reader, count));
+            byte[] scratch = Scratch(count);
+            int done = 0;
+            while (done < count)
+            {
+                int read = reader.Read(scratch, done, count - done);
+                if (read <= 0)
+                    throw new EndOfStreamException("The data ends " + (count - done) + " bytes short of a " + count + "-byte run.");
+                done += read;
+            }
+            return s_ReadEncoding.GetString(scratch, 0, count);
         }
 
         public static void WriteChar(BinaryWriter writer, char value)

@@ -7,7 +7,9 @@ namespace TolvarTools
     // Replaces a file's whole content so that a crash, a kill or a full disk at any moment
     // leaves either the old content or the new one at the path, never a mix. The bytes go to
     // "<path>.tmp", are flushed to the disk, and are renamed over the path (rename(2) is one
-    // step); a failed write removes the temporary file and leaves the path as it was.
+    // step); a failed write removes the temporary file and leaves the path as it was. The folder
+    // is not synced: after a power cut the rename may be lost, which leaves the old content, so
+    // the one guarantee (old or new, whole) holds without paying for it.
     // Thread-safety: callers must not write the same path from two threads at once.
     public static class SafeFile
     {
@@ -47,7 +49,6 @@ namespace TolvarTools
                 TryDelete(temp);
                 throw;
             }
-            SyncFolder(Path.GetDirectoryName(Path.GetFullPath(path)));
         }
 
         // A second name for the current file, renamed over the copy: no byte is copied, and the
@@ -87,19 +88,6 @@ namespace TolvarTools
         {
             if (Syscall.rename(source, destination) != 0)
                 throw new IOException(string.Format(TolvarToolsTexts.RenameFailed, source, destination, Stdlib.GetLastError()));
-        }
-
-        // The rename itself reaches the disk only with the folder's entries; a folder that
-        // cannot be opened or synced is passed over (the content is already safe).
-        static void SyncFolder(string folder)
-        {
-            if (string.IsNullOrEmpty(folder))
-                return;
-            int descriptor = Syscall.open(folder, OpenFlags.O_RDONLY | OpenFlags.O_CLOEXEC);
-            if (descriptor < 0)
-                return;
-            Syscall.fsync(descriptor);
-            Syscall.close(descriptor);
         }
 
         static void TryDelete(string path)
