@@ -34,11 +34,6 @@ constexpr int kTextAnchorToAlignment[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
 // Entries last used this many frames ago survive a collection; one more and they go.
 constexpr int kFramesKept = 5;
 
-void DestroyMesh(Mesh* mesh)
-{
-    if (mesh != nullptr)
-        DestroySingleObject(mesh);
-}
 
 bool SameText(const UTF16String& a, const UTF16String& b)
 {
@@ -71,8 +66,19 @@ void ResetDefaultFont()
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    DestroyMesh(m_Mesh);
-    m_Mesh = nullptr;
+    if (Object* mesh = Object::IDToPointer(m_MeshID))
+        DestroySingleObject(mesh);
+    m_MeshID = 0;
+}
+
+Mesh* TextMeshGenerator::GetMesh() const
+{
+    return static_cast<Mesh*>(Object::IDToPointer(m_MeshID));
+}
+
+void TextMeshGenerator::SetMesh(Mesh* mesh)
+{
+    m_MeshID = mesh != nullptr ? mesh->GetInstanceID() : 0;
 }
 
 Font* TextMeshGenerator::GetFont() const

@@ -46,8 +46,9 @@ public:
     Vector2f GetCursorPosition(const RectT<float>& rect, int index) const;
     int GetCursorIndexAtPosition(const RectT<float>& rect, const Vector2f& point) const;
 
-    Mesh* GetMesh() const { return m_Mesh; }
-    void SetMesh(Mesh* mesh) { m_Mesh = mesh; }
+    // The generated mesh, null before the first generation (or once something destroyed it).
+    Mesh* GetMesh() const;
+    void SetMesh(Mesh* mesh);
     const RectT<float>& GetRect() const { return m_Rect; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     std::vector<Vector2f>& GetCursorPositionsForWriting() { return m_CursorPositions; }
@@ -68,7 +69,9 @@ private:
                  float lineSpacing, const UTF16String& text, int fontSize, float pixelsPerUnit, int fontStyle,
                  bool richText, bool pixelCorrect, ColorRGBA32 color) const;
 
-    Mesh* m_Mesh = nullptr;
+    // Held by instance id: a clean-up of every object (the player ending) may destroy the mesh
+    // before the module's flush destroys the entry.
+    int m_MeshID = 0;
     PPtr<Font> m_Font;
     RectT<float> m_Rect;
     int m_Anchor = 0;

@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
@@ -47,6 +48,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -343,6 +345,8 @@ void AddCamera(const GameObjectDescription& description, Derud::GameObject& game
         camera->SetTargetTexture(target);
     }
     camera->SetEnabled(c.enabled);
+    if (c.guiLayer)
+        AddComponent(gameObject, "GUILayer", &error);
 }
 
 // A unit cube of 24 vertices in the given colour, each face a shade of it so that edges show
@@ -527,6 +531,45 @@ void AddText(const GameObjectDescription& description, Derud::GameObject& gameOb
     text->SetFontSize(d.fontSize);
     text->SetAnchor(d.anchor);
     text->SetColor(ColorRGBA32(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3])));
+}
+
+// The GUI text names no font: the player draws it in its built-in "Arial.ttf" with that font's
+// material.
+void AddGUIText(const GameObjectDescription& description, Derud::GameObject& gameObject)
+{
+    const GUITextDescription& d = description.guiText;
+    if (!d.present)
+        return;
+    std::string error;
+    auto* text = static_cast<TextRenderingPrivate::GUIText*>(AddComponent(gameObject, "GUIText", &error));
+    if (text == nullptr)
+        return;
+    text->SetText(d.text);
+    text->SetFontSize(d.fontSize);
+    text->SetAnchor(d.anchor);
+    text->SetAlignment(d.alignment);
+    text->SetPixelCorrect(d.pixelCorrect);
+    text->SetColor(ColorRGBA32(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3])));
+}
+
+// A GUI texture's box is its pixel inset alone: the transform's scale is 0 (only the position,
+// a viewport point, places it).
+void AddGUITexture(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
+                   SceneAssets& assets)
+{
+    const GUITextureDescription& d = description.guiTexture;
+    if (!d.present)
+        return;
+    std::string error;
+    auto* image = static_cast<GUITexture*>(AddComponent(gameObject, "GUITexture", &error));
+    Texture2D* texture = MakeDiscTexture(description.name, d.size, made, assets);
+    if (image == nullptr || texture == nullptr)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+    image->SetTexture(texture);
+    image->SetPixelInset(RectT<float>(d.pixelInset[0], d.pixelInset[1], d.pixelInset[2], d.pixelInset[3]));
+    image->SetBorders(d.border, d.border, d.border, d.border);
+    image->SetColor(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
 }
 
 void CollectAssemblyNames(const std::vector<GameObjectDescription>& objects, std::vector<std::string>& names)
@@ -866,6 +909,8 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddSprite(description, gameObject, made, assets);
     AddLine(description, gameObject, made, assets);
     AddText(description, gameObject);
+    AddGUIText(description, gameObject);
+    AddGUITexture(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});

@@ -371,6 +371,7 @@ bool ParseCamera(const rapidjson::Value& value, const std::string& where, Camera
         !ReadNumber(value, "far", -1e6, 1e6, where, farPlane, error) ||
         !ReadNumber(value, "orthographicSize", 0.001, 1e6, where, size, error) ||
         !ReadBool(value, "orthographic", where, out.orthographic, error) || !ReadBool(value, "enabled", where, out.enabled, error) ||
+        !ReadBool(value, "guiLayer", where, out.guiLayer, error) ||
         !ReadFloats(value, "background", 4, where, out.background, error) || !ReadFloats(value, "rect", 4, where, out.rect, error))
         return false;
     out.clearFlags = int(clearFlags);
@@ -469,6 +470,21 @@ bool ParseSprite(const rapidjson::Value& value, const std::string& where, Sprite
     return true;
 }
 
+// The "text" string of a text description.
+bool ReadTextString(const rapidjson::Value& value, const std::string& where, std::string& out, std::string& error)
+{
+    if (!value.HasMember("text"))
+        return true;
+    const rapidjson::Value& text = value["text"];
+    if (!text.IsString() || text.GetStringLength() > TextDescription::kMaxLength)
+    {
+        error = where + ": the text's \"text\" must be a string of at most " + std::to_string(TextDescription::kMaxLength) + " bytes";
+        return false;
+    }
+    out.assign(text.GetString(), text.GetStringLength());
+    return true;
+}
+
 bool ParseText(const rapidjson::Value& value, const std::string& where, TextDescription& out, std::string& error)
 {
     if (!value.IsObject())
@@ -477,17 +493,8 @@ bool ParseText(const rapidjson::Value& value, const std::string& where, TextDesc
         return false;
     }
     out.present = true;
-    if (value.HasMember("text"))
-    {
-        const rapidjson::Value& text = value["text"];
-        if (!text.IsString() || text.GetStringLength() > TextDescription::kMaxLength)
-        {
-            error = where + ": the text's \"text\" must be a string of at most " + std::to_string(TextDescription::kMaxLength) +
-                    " bytes";
-            return false;
-        }
-        out.text.assign(text.GetString(), text.GetStringLength());
-    }
+    if (!ReadTextString(value, where, out.text, error))
+        return false;
     double characterSize = out.characterSize, fontSize = out.fontSize, anchor = out.anchor;
     if (!ReadNumber(value, "characterSize", 0.0001, 1000, where, characterSize, error) ||
         !ReadNumber(value, "fontSize", 0, 500, where, fontSize, error) || !ReadNumber(value, "anchor", 0, 8, where, anchor, error) ||
@@ -496,6 +503,44 @@ bool ParseText(const rapidjson::Value& value, const std::string& where, TextDesc
     out.characterSize = float(characterSize);
     out.fontSize = int(fontSize);
     out.anchor = int(anchor);
+    return true;
+}
+
+bool ParseGUIText(const rapidjson::Value& value, const std::string& where, GUITextDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"guiText\" must be an object";
+        return false;
+    }
+    out.present = true;
+    if (!ReadTextString(value, where, out.text, error))
+        return false;
+    double fontSize = out.fontSize, anchor = out.anchor, alignment = out.alignment;
+    if (!ReadNumber(value, "fontSize", 0, 500, where, fontSize, error) || !ReadNumber(value, "anchor", 0, 8, where, anchor, error) ||
+        !ReadNumber(value, "alignment", 0, 2, where, alignment, error) ||
+        !ReadBool(value, "pixelCorrect", where, out.pixelCorrect, error) || !ReadFloats(value, "color", 4, where, out.color, error))
+        return false;
+    out.fontSize = int(fontSize);
+    out.anchor = int(anchor);
+    out.alignment = int(alignment);
+    return true;
+}
+
+bool ParseGUITexture(const rapidjson::Value& value, const std::string& where, GUITextureDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"guiTexture\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double size = out.size, border = out.border;
+    if (!ReadNumber(value, "size", 4, 1024, where, size, error) || !ReadNumber(value, "border", 0, 512, where, border, error) ||
+        !ReadFloats(value, "pixelInset", 4, where, out.pixelInset, error) || !ReadFloats(value, "color", 4, where, out.color, error))
+        return false;
+    out.size = int(size);
+    out.border = int(border);
     return true;
 }
 
@@ -686,6 +731,10 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("line") && !ParseLine(value["line"], where, out.line, error))
         return false;
     if (value.HasMember("text") && !ParseText(value["text"], where, out.text, error))
+        return false;
+    if (value.HasMember("guiText") && !ParseGUIText(value["guiText"], where, out.guiText, error))
+        return false;
+    if (value.HasMember("guiTexture") && !ParseGUITexture(value["guiTexture"], where, out.guiTexture, error))
         return false;
     if (value.HasMember("scripts") && !ParseScripts(value["scripts"], where, out.scripts, error))
         return false;

@@ -133,6 +133,7 @@ struct CameraDescription
     bool enabled = true;
     int targetWidth = 0;   // 0: no target texture
     int targetHeight = 0;
+    bool guiLayer = false;  // "guiLayer": the camera draws the screen-space GUI texts and textures
 };
 
 // A cube drawn by a mesh renderer: a generated cube mesh shaded in grey (vertex colours) and a
@@ -182,6 +183,32 @@ struct TextDescription
     int fontSize = 0;  // 0: the font's own size
     int anchor = 0;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A screen-space text drawn by the GUI layers of the cameras, in the built-in font; the game
+// object's position is the viewport point (0 to 1) it hangs on. "guiText": {"text": "...",
+// "fontSize": px, "anchor": 0..8, "alignment": 0..2, "pixelCorrect": true, "color": [r, g, b, a]}.
+struct GUITextDescription
+{
+    bool present = false;
+    std::string text;   // at most TextDescription::kMaxLength bytes
+    int fontSize = 0;   // 0: the font's own size
+    int anchor = 0;
+    int alignment = 0;
+    bool pixelCorrect = true;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A screen-space image drawn by the GUI layers: a generated disc of `size` pixels, its box the
+// pixel inset around the game object's position (a viewport point), nine-sliced by `border`.
+// "guiTexture": {"size": 4..1024, "pixelInset": [x, y, w, h], "border": px, "color": [r, g, b, a]}.
+struct GUITextureDescription
+{
+    bool present = false;
+    int size = 64;
+    float pixelInset[4] = {-32.0f, -32.0f, 64.0f, 64.0f};
+    int border = 0;
+    float color[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 };
 
 // A script component: "scripts": [{"class": "Namespace.Class", "assembly": "Name.dll",
@@ -234,6 +261,8 @@ struct GameObjectDescription
     LineDescription line;
     SpriteDescription sprite;
     TextDescription text;
+    GUITextDescription guiText;
+    GUITextureDescription guiTexture;
     std::vector<ScriptDescription> scripts;
 };
 

@@ -116,3 +116,20 @@ TEST_F(TextMeshGeneratorTest, FlushEmptiesTheCacheAndMeshesGoWithTheirEntries)
     EXPECT_EQ(nullptr, Object::IDToPointer(meshID));
 }
 }
+
+namespace
+{
+// The player's ending destroys every object before the module's clean-up flushes the cache: an
+// entry whose mesh is gone is destroyed without touching it (the shell's windowed run crashed
+// with a double free here once GUI texts kept entries to the end).
+TEST_F(TextMeshGeneratorTest, AnEntryOutlivingItsMeshIsFlushedSafely)
+{
+    TextMeshGenerator* entry = Get("Hello");
+    Mesh* mesh = entry->GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    DestroySingleObject(mesh);
+    EXPECT_EQ(nullptr, entry->GetMesh());
+    TextMeshGenerator::Flush();
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+}
+}

@@ -256,6 +256,57 @@ TEST(DataDescriptionTest, TextsAreReadAndBadOnesRefusedWithTheObjectAndTheField)
 
 namespace
 {
+TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Camera", "camera": {"guiLayer": true}},
+        {"name": "Caption", "position": [0.5, 0.1, 0],
+         "guiText": {"text": "Frame 1", "fontSize": 20, "anchor": 7, "alignment": 1, "pixelCorrect": false, "color": [1, 1, 0, 1]}},
+        {"name": "Button", "guiTexture": {"size": 32, "pixelInset": [-8, -8, 16, 16], "border": 4, "color": [1, 0, 0, 1]}},
+        {"name": "Plain"}]})",
+                                      "g.json", scene, error))
+        << error;
+    EXPECT_TRUE(scene.roots[0].camera.guiLayer);
+    const GUITextDescription& text = scene.roots[1].guiText;
+    ASSERT_TRUE(text.present);
+    EXPECT_EQ("Frame 1", text.text);
+    EXPECT_EQ(20, text.fontSize);
+    EXPECT_EQ(7, text.anchor);
+    EXPECT_EQ(1, text.alignment);
+    EXPECT_FALSE(text.pixelCorrect);
+    const GUITextureDescription& image = scene.roots[2].guiTexture;
+    ASSERT_TRUE(image.present);
+    EXPECT_EQ(32, image.size);
+    EXPECT_EQ(4, image.border);
+    EXPECT_FLOAT_EQ(16.0f, image.pixelInset[2]);
+    EXPECT_FALSE(scene.roots[3].guiText.present);
+    EXPECT_FALSE(scene.roots[3].guiTexture.present);
+    EXPECT_FALSE(scene.roots[3].camera.guiLayer);
+
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiText": 3}]})", "g.json: 'A': \"guiText\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiText": {"text": []}}]})", "g.json: 'A': the text's \"text\" must be a string"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiText": {"alignment": 3}}]})", "g.json: 'A': \"alignment\" must be a number from 0"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiText": {"pixelCorrect": 1}}]})", "g.json: 'A': \"pixelCorrect\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiTexture": []}]})", "g.json: 'A': \"guiTexture\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiTexture": {"size": 2}}]})", "g.json: 'A': \"size\" must be a number from 4"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "guiTexture": {"pixelInset": [1, 2, 3]}}]})", "g.json: 'A': \"pixelInset\" must be 4 numbers"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "camera": {"guiLayer": "yes"}}]})", "g.json: 'A': \"guiLayer\""},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "g.json", bad, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
 TEST(DataDescriptionTest, ScriptsAreReadWithTheirClassAssemblyAndFields)
 {
     SceneDescription scene;

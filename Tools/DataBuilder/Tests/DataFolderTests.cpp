@@ -404,8 +404,8 @@ TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
     // Content/Scenes/Start.json holds eleven game objects; 120 frames at 60 per second are two
     // seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
-                "scene 'Assets/Scenes/Start.derud' from level0: 12 game objects, 12 transforms.*"
-                "report: managers [0-9]+, game objects 12, transforms 12, frames 120, fixed steps (99|100|101)");
+                "scene 'Assets/Scenes/Start.derud' from level0: 14 game objects, 14 transforms.*"
+                "report: managers [0-9]+, game objects 14, transforms 14, frames 120, fixed steps (99|100|101)");
 }
 
 // Presenting a frame clears the frame statistics: the fixed steps still count.
@@ -414,7 +414,7 @@ TEST_F(DataFolderDeathTest, APlayerThatPresentsItsFramesCountsTheSameFixedSteps)
     const std::string folder = TestFolder("run-rendering");
     Build(folder);
     EXPECT_EXIT(RunAndExit(folder, 120, true), ::testing::ExitedWithCode(0),
-                "report: managers [0-9]+, game objects 12, transforms 12, frames 120, fixed steps (99|100|101)");
+                "report: managers [0-9]+, game objects 14, transforms 14, frames 120, fixed steps (99|100|101)");
 }
 
 // The content's recorder: one second recorded from the WAV microphone (880 Hz) from the first
@@ -523,7 +523,7 @@ TEST_F(DataFolderDeathTest, PlayerRepairsLoadedHierarchiesAndRunsItsFrames)
         Build(folder, options);
         EXPECT_EXIT(RunAndExit(folder, 10), ::testing::ExitedWithCode(0),
                     "CheckConsistency: Transform child has another parent.*"
-                    "report: managers [0-9]+, game objects 12, transforms 12, frames 10, fixed steps [0-9]+")
+                    "report: managers [0-9]+, game objects 14, transforms 14, frames 10, fixed steps [0-9]+")
             << c.folder;
     }
 }
@@ -571,8 +571,8 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
         std::ofstream(folder + "/globalgamemanagers", std::ios::binary).write(patched.data(), (std::streamsize)patched.size());
         EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
                     std::string("TimeManager: stored Fixed Timestep ") + c.shown +
-                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 12, "
-                        "transforms 12, frames 2, fixed steps [0-9]+")
+                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 14, "
+                        "transforms 14, frames 2, fixed steps [0-9]+")
             << c.folder;
     }
 }
