@@ -146,7 +146,8 @@ function(derud_nunit_tests)
              COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
                      ${assembly_flags} --goldens ${N_GOLDENS} ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
              WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
-    file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
+    file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME}/tmp)
+    set_property(TEST ${N_NAME} APPEND PROPERTY ENVIRONMENT "TMPDIR=${DERUD_TEST_WORK_DIR}/${N_NAME}/tmp")
     set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})
 endfunction()
 

@@ -154,6 +154,12 @@ function(derud_finalize)
             add_test(NAME ${m}Tests
                      COMMAND ${m}Tests --gtest_output=xml:${DERUD_TEST_RESULTS}/${m}Tests.xml
                      WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
+            # A temporary folder of its own too: suites of several build folders run at once on one
+            # machine, and a file name a test picks under /tmp would be shared by all of them.
+            file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests/tmp)
+            set_property(TEST ${m}Tests APPEND PROPERTY ENVIRONMENT
+                         "TEST_TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp/"
+                         "TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp")
             list(APPEND test_names ${m}Tests)
         endif()
         file(GLOB benches CONFIGURE_DEPENDS ${dir}/Benchmarks/*.cpp)
