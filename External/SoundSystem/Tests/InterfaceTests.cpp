@@ -34,11 +34,12 @@ TEST_F(Interface, DefaultsAndLoopPointsAnswerOnceTheSoundIsOpen)
     EXPECT_EQ(ERR_NOTREADY, opening->setLoopPoints(0, TIMEUNIT_PCM, 10, TIMEUNIT_PCM));
     // The open finishes on the loader thread: wait for the state, not for a time.
     OpenState state = OPENSTATE_LOADING;
-    for (int i = 0; i < 1000000 && state == OPENSTATE_LOADING; ++i) {
+    WaitUntil([&] {
         EXPECT_EQ(OK, system->update());
-        ASSERT_EQ(OK, opening->getOpenState(&state, nullptr, nullptr));
-        std::this_thread::yield();
-    }
+        const Result asked = opening->getOpenState(&state, nullptr, nullptr);
+        EXPECT_EQ(OK, asked);
+        return asked != OK || state != OPENSTATE_LOADING;
+    });
     ASSERT_EQ(OPENSTATE_READY, state);
 
     float volume = 0, pan = 9;

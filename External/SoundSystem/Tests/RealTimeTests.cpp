@@ -31,8 +31,7 @@ TEST(SoundSystemRealTime, MixerThreadFeedsTheDeviceInOrder)
     OutputType type;
     system->getOutput(&type);
     EXPECT_EQ(OUTPUT_DEVICE, type);
-    for (int i = 0; i < 1000000 && started.load() < 3; ++i)
-        std::this_thread::yield();
+    WaitUntil([&] { return started.load() >= 3; });
     EXPECT_GE(started.load(), 3);   // mixer, stream and loader threads ran the hook
     std::vector<float> ramp(20000);
     for (size_t i = 0; i < ramp.size(); ++i)
@@ -123,10 +122,7 @@ TEST(SoundSystemRealTime, SilentAndWavOutputsRunAndStop)
     system->getOutput(&type);
     EXPECT_EQ(OUTPUT_NOSOUND, type);
     unsigned hi = 0, lo = 0;
-    for (int i = 0; i < 1000000 && lo == 0; ++i) {
-        system->getDSPClock(&hi, &lo);
-        std::this_thread::yield();
-    }
+    WaitUntil([&] { system->getDSPClock(&hi, &lo); return lo != 0; });
     EXPECT_GT(lo, 0u);   // the timer drives the clock
     system->release();
 
@@ -136,10 +132,7 @@ TEST(SoundSystemRealTime, SilentAndWavOutputsRunAndStop)
     system->setWavWriterPath(path.c_str());
     ASSERT_EQ(OK, system->init(8, 0, nullptr));
     lo = 0;
-    for (int i = 0; i < 1000000 && lo < 4096; ++i) {
-        system->getDSPClock(&hi, &lo);
-        std::this_thread::yield();
-    }
+    WaitUntil([&] { system->getDSPClock(&hi, &lo); return lo >= 4096; });
     system->release();
     std::vector<float> frames;
     int channels = 0, rate = 0;

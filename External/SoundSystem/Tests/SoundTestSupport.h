@@ -6,16 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace SoundSystemTests {
 
 using namespace SoundSystem;
+
+// Yields until `done` holds, however slow the machine: the minute is a guard that turns a hang
+// into a failure, never a budget the test is expected to fit.
+template <class Done>
+bool WaitUntil(Done done)
+{
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > guard)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 inline void Put16(std::vector<uint8_t>& b, uint16_t v)
 {
