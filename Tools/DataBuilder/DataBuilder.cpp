@@ -15,10 +15,17 @@
 #include <optional>
 #include <vector>
 
+#include "Runtime/Audio/AudioChorusFilter.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -292,26 +299,78 @@ bool CheckMixers(const DataDescription& description, std::string& error)
     return true;
 }
 
+// A described filter as its component, with its values set as the file stores them.
+void AddAudioFilter(const AudioFilterDescription& description, Derud::GameObject& gameObject)
+{
+    static const std::map<std::string, const char*> kClasses = {
+        {"lowPass", "AudioLowPassFilter"}, {"highPass", "AudioHighPassFilter"}, {"echo", "AudioEchoFilter"},
+        {"chorus", "AudioChorusFilter"},   {"distortion", "AudioDistortionFilter"}, {"reverb", "AudioReverbFilter"},
+    };
+    auto found = kClasses.find(description.type);
+    std::string error;
+    Derud::Component* component = found != kClasses.end() ? AddComponent(gameObject, found->second, &error) : nullptr;
+    for (const auto& [name, v] : description.values)
+    {
+        if (auto* f = dynamic_cast<AudioLowPassFilter*>(component))
+        {
+            if (name == "cutoffFrequency")
+                f->SetCutoffFrequency(v);
+            else if (name == "resonanceQ")
+                f->m_LowpassResonanceQ = v;
+        }
+        else if (auto* f = dynamic_cast<AudioHighPassFilter*>(component))
+            (name == "cutoffFrequency" ? f->m_CutoffFrequency : f->m_HighpassResonanceQ) = v;
+        else if (auto* f = dynamic_cast<AudioEchoFilter*>(component))
+        {
+            if (name == "delay")
+                f->m_Delay = uint32_t(v);
+            else
+                (name == "decayRatio" ? f->m_DecayRatio : name == "wetMix" ? f->m_WetMix : f->m_DryMix) = v;
+        }
+        else if (auto* f = dynamic_cast<AudioChorusFilter*>(component))
+        {
+            float* fields[] = {&f->m_DryMix, &f->m_WetMix1, &f->m_WetMix2, &f->m_WetMix3, &f->m_Delay, &f->m_Rate, &f->m_Depth};
+            const char* names[] = {"dryMix", "wetMix1", "wetMix2", "wetMix3", "delay", "rate", "depth"};
+            for (int i = 0; i < 7; ++i)
+                if (name == names[i])
+                    *fields[i] = v;
+        }
+        else if (auto* f = dynamic_cast<AudioDistortionFilter*>(component))
+            f->m_DistortionLevel = v;
+        else if (auto* f = dynamic_cast<AudioReverbFilter*>(component))
+            f->SetReverbPreset(int(v));
+    }
+}
+
+// The listener and the source first: an audio filter requires an AudioBehaviour on its game
+// object. The filters follow in the described order, which is the order of the chain.
 void AddAudioComponents(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
                         SceneAssets& assets)
 {
     std::string error;
     if (description.audioListener)
         AddComponent(gameObject, "AudioListener", &error);
-    if (!description.audioSource.present)
-        return;
-    AudioSource* source = static_cast<AudioSource*>(AddComponent(gameObject, "AudioSource", &error));
-    if (source == nullptr)
-        return;
-    AudioClip* clip = MakeClip(description.audioSource.clip, made, assets);
-    if (clip == nullptr)
-        return;
-    source->SetAudioClip(clip);
-    source->SetLoop(description.audioSource.loop);
-    source->SetPlayOnAwake(description.audioSource.playOnAwake);
-    source->SetVolume(description.audioSource.volume);
-    if (!description.audioSource.outputAudioMixerGroup.empty())
-        source->SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>(MixerGroupFor(description.audioSource.outputAudioMixerGroup, made, assets)));
+    if (description.audioSource.present)
+        if (AudioSource* source = static_cast<AudioSource*>(AddComponent(gameObject, "AudioSource", &error)))
+            if (AudioClip* clip = MakeClip(description.audioSource.clip, made, assets))
+            {
+                source->SetAudioClip(clip);
+                source->SetLoop(description.audioSource.loop);
+                source->SetPlayOnAwake(description.audioSource.playOnAwake);
+                source->SetVolume(description.audioSource.volume);
+                if (!description.audioSource.outputAudioMixerGroup.empty())
+                    source->SetOutputAudioMixerGroup(
+                        PPtr<AudioMixerGroup>(MixerGroupFor(description.audioSource.outputAudioMixerGroup, made, assets)));
+            }
+    for (const AudioFilterDescription& filter : description.audioFilters)
+        AddAudioFilter(filter, gameObject);
+    if (description.audioReverbZone.present)
+        if (auto* zone = static_cast<AudioReverbZone*>(AddComponent(gameObject, "AudioReverbZone", &error)))
+        {
+            zone->SetMinDistance(description.audioReverbZone.minDistance);
+            zone->SetMaxDistance(description.audioReverbZone.maxDistance);
+            zone->SetReverbPreset(description.audioReverbZone.preset);
+        }
 }
 
 void AddCamera(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)

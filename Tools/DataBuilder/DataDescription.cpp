@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataDescription.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <rapidjson/document.h>
@@ -334,6 +335,70 @@ bool ParseAudioSource(const rapidjson::Value& value, const std::string& where, A
     out.clip.channels = int(channels);
     out.clip.amplitude = float(amplitude);
     out.volume = float(volume);
+    return true;
+}
+
+bool ParseAudioFilters(const rapidjson::Value& value, const std::string& where, std::vector<AudioFilterDescription>& out, std::string& error)
+{
+    if (!value.IsArray())
+    {
+        error = where + ": \"audioFilters\" must be an array of filters";
+        return false;
+    }
+    for (const rapidjson::Value& item : value.GetArray())
+    {
+        AudioFilterDescription filter;
+        if (!item.IsObject() || !item.HasMember("type") || !item["type"].IsString())
+        {
+            error = where + ": every audio filter needs a string \"type\"";
+            return false;
+        }
+        filter.type = item["type"].GetString();
+        const std::vector<AudioFilterValueRange>* ranges = AudioFilterValueRanges(filter.type);
+        if (ranges == nullptr)
+        {
+            error = where + ": unknown audio filter type \"" + filter.type + "\"";
+            return false;
+        }
+        for (auto member = item.MemberBegin(); member != item.MemberEnd(); ++member)
+        {
+            const std::string name = member->name.GetString();
+            if (name == "type")
+                continue;
+            const AudioFilterValueRange* range = nullptr;
+            for (const AudioFilterValueRange& r : *ranges)
+                if (name == r.name)
+                    range = &r;
+            if (range == nullptr)
+            {
+                error = where + ": the " + filter.type + " filter has no value \"" + name + "\"";
+                return false;
+            }
+            double v = 0;
+            if (!ReadNumber(item, range->name, range->lo, range->hi, where, v, error))
+                return false;
+            filter.values.emplace_back(name, float(v));
+        }
+        out.push_back(filter);
+    }
+    return true;
+}
+
+bool ParseAudioReverbZone(const rapidjson::Value& value, const std::string& where, AudioReverbZoneDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"audioReverbZone\" must be an object";
+        return false;
+    }
+    double minDistance = out.minDistance, maxDistance = out.maxDistance, preset = out.preset;
+    if (!ReadNumber(value, "minDistance", 0, 1e6, where, minDistance, error) || !ReadNumber(value, "maxDistance", 0, 1e6, where, maxDistance, error) ||
+        !ReadNumber(value, "preset", 0, 27, where, preset, error))
+        return false;
+    out.present = true;
+    out.minDistance = float(minDistance);
+    out.maxDistance = float(maxDistance);
+    out.preset = int(preset);
     return true;
 }
 
@@ -722,6 +787,15 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
         return false;
     if (value.HasMember("audioSource") && !ParseAudioSource(value["audioSource"], where, out.audioSource, error))
         return false;
+    if (value.HasMember("audioFilters") && !ParseAudioFilters(value["audioFilters"], where, out.audioFilters, error))
+        return false;
+    if (!out.audioFilters.empty() && !out.audioListener && !out.audioSource.present)
+    {
+        error = where + ": \"audioFilters\" need an \"audioSource\" or an \"audioListener\" on the same game object";
+        return false;
+    }
+    if (value.HasMember("audioReverbZone") && !ParseAudioReverbZone(value["audioReverbZone"], where, out.audioReverbZone, error))
+        return false;
     if (value.HasMember("camera") && !ParseCamera(value["camera"], where, out.camera, error))
         return false;
     if (value.HasMember("cube") && !ParseCube(value["cube"], where, out.cube, error))
@@ -934,4 +1008,19 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
                out.mixers.emplace_back();
                return ParseMixerDescription(text, path, out.mixers.back(), error);
            });
+}
+
+const std::vector<AudioFilterValueRange>* AudioFilterValueRanges(const std::string& type)
+{
+    // The ranges the filters' consistency checks keep (a preset of 27 is the filter's own values).
+    static const std::map<std::string, std::vector<AudioFilterValueRange>> kRanges = {
+        {"lowPass", {{"cutoffFrequency", 10, 22000}, {"resonanceQ", 1, 10}}},
+        {"highPass", {{"cutoffFrequency", 10, 22000}, {"resonanceQ", 1, 10}}},
+        {"echo", {{"delay", 10, 5000}, {"decayRatio", 0, 1}, {"wetMix", 0, 1}, {"dryMix", 0, 1}}},
+        {"chorus", {{"dryMix", 0, 1}, {"wetMix1", 0, 1}, {"wetMix2", 0, 1}, {"wetMix3", 0, 1}, {"delay", 0.1f, 100}, {"rate", 0, 20}, {"depth", 0, 1}}},
+        {"distortion", {{"level", 0, 1}}},
+        {"reverb", {{"preset", 0, 27}}},
+    };
+    auto it = kRanges.find(type);
+    return it != kRanges.end() ? &it->second : nullptr;
 }

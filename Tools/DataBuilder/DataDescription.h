@@ -249,6 +249,38 @@ struct ScriptDescription
     std::string FullClassName() const { return nameSpace.empty() ? className : nameSpace + "." + className; }
 };
 
+// An effect filter of a game object's source or listener, in the order of "audioFilters":
+// {"type": "lowPass", "cutoffFrequency": 5000, "resonanceQ": 1}, {"type": "highPass", ...same},
+// {"type": "echo", "delay": 500, "decayRatio": 0.5, "wetMix": 1, "dryMix": 1},
+// {"type": "chorus", "dryMix": 0.5, "wetMix1": 0.5, "wetMix2": 0.5, "wetMix3": 0.5, "delay": 40,
+//  "rate": 0.8, "depth": 0.03}, {"type": "distortion", "level": 0.5}, {"type": "reverb",
+// "preset": 27}. Omitted values keep the component's defaults; values outside the ranges the
+// engine keeps are refused. The game object needs an "audioSource" or "audioListener": a filter
+// requires an AudioBehaviour.
+struct AudioFilterDescription
+{
+    std::string type;
+    std::vector<std::pair<std::string, float>> values;   // in the description's order
+};
+
+// "audioReverbZone": {"minDistance": 10, "maxDistance": 15, "preset": 1} (presets 0 to 26, 27 the
+// zone's own values).
+struct AudioReverbZoneDescription
+{
+    bool present = false;
+    float minDistance = 10.0f;
+    float maxDistance = 15.0f;
+    int preset = 1;
+};
+
+// The value names each filter type takes, with the ranges the engine keeps: null for an unknown type.
+struct AudioFilterValueRange
+{
+    const char* name;
+    float lo, hi;
+};
+const std::vector<AudioFilterValueRange>* AudioFilterValueRanges(const std::string& type);
+
 struct GameObjectDescription
 {
     std::string name;
@@ -256,6 +288,8 @@ struct GameObjectDescription
     std::vector<GameObjectDescription> children;
     bool audioListener = false;
     AudioSourceDescription audioSource;
+    std::vector<AudioFilterDescription> audioFilters;
+    AudioReverbZoneDescription audioReverbZone;
     CameraDescription camera;
     CubeDescription cube;
     LineDescription line;

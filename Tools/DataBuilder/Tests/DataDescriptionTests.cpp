@@ -182,6 +182,56 @@ TEST(DataDescriptionTest, AudioComponentsAndGeneratedClipsAreRead)
     EXPECT_EQ(scene.roots[0].audioSource.outputAudioMixerGroup, "");
 }
 
+TEST(DataDescriptionTest, AudioFiltersAndReverbZonesAreReadInOrder)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [{"name": "Hall", "audioListener": true,
+        "audioReverbZone": {"minDistance": 2, "maxDistance": 30, "preset": 8},
+        "audioFilters": [{"type": "echo", "delay": 250, "wetMix": 0.4}, {"type": "lowPass", "cutoffFrequency": 3000},
+                         {"type": "reverb", "preset": 4}]}, {"name": "Plain"}]})",
+                                      "f.json", scene, error))
+        << error;
+    const GameObjectDescription& hall = scene.roots[0];
+    ASSERT_TRUE(hall.audioReverbZone.present);
+    EXPECT_EQ(2.0f, hall.audioReverbZone.minDistance);
+    EXPECT_EQ(30.0f, hall.audioReverbZone.maxDistance);
+    EXPECT_EQ(8, hall.audioReverbZone.preset);
+    ASSERT_EQ(3u, hall.audioFilters.size());
+    EXPECT_EQ("echo", hall.audioFilters[0].type);
+    ASSERT_EQ(2u, hall.audioFilters[0].values.size());
+    EXPECT_EQ("delay", hall.audioFilters[0].values[0].first);
+    EXPECT_EQ(250.0f, hall.audioFilters[0].values[0].second);
+    EXPECT_EQ("wetMix", hall.audioFilters[0].values[1].first);
+    EXPECT_EQ("lowPass", hall.audioFilters[1].type);
+    EXPECT_EQ("reverb", hall.audioFilters[2].type);
+    EXPECT_FALSE(scene.roots[1].audioReverbZone.present);
+    EXPECT_TRUE(scene.roots[1].audioFilters.empty());
+
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": {"type": "echo"}}]})", "f.json: 'A': \"audioFilters\" must be an array of filters"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": [{"delay": 5}]}]})", "f.json: 'A': every audio filter needs a string \"type\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": [{"type": "flanger"}]}]})", "f.json: 'A': unknown audio filter type \"flanger\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": [{"type": "echo", "cutoffFrequency": 5}]}]})", "f.json: 'A': the echo filter has no value \"cutoffFrequency\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": [{"type": "echo", "delay": 3}]}]})", "f.json: 'A': \"delay\" must be a number from 10"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": [{"type": "chorus", "delay": 0.05}]}]})", "f.json: 'A': \"delay\" must be a number from 0.1"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioFilters": [{"type": "echo"}]}]})",
+         "f.json: 'A': \"audioFilters\" need an \"audioSource\" or an \"audioListener\" on the same game object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioReverbZone": 1}]})", "f.json: 'A': \"audioReverbZone\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "audioReverbZone": {"preset": -1}}]})", "f.json: 'A': \"preset\" must be a number from 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "f.json", bad, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
 TEST(DataDescriptionTest, BadAudioDescriptionsAreRefusedWithTheObjectAndTheField)
 {
     const struct

@@ -22,9 +22,14 @@
 #include <vector>
 
 #include "Host/Audio/AudioDevices.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogHandlers.h"
@@ -207,6 +212,57 @@ void CheckMixerAndExit(const std::string& folder)
     PlayerCleanup(true);
     RuntimeCleanup();
     std::_Exit(checks == 5 && wrong == 0 ? 0 : 6);
+}
+
+// Reads back the described hall of the audio-components test: its reverb zone, its filters in
+// component order with their values, and its source's Ogg clip.
+void CheckAudioComponentsAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int checks = 0, wrong = 0;
+    auto check = [&](bool ok, const char* what) {
+        ++checks;
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what);
+        }
+    };
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        Derud::GameObject* hall = nullptr;
+        for (int64_t pathID = 1; pathID < 256 && hall == nullptr; ++pathID)
+            if (auto* go = dynamic_pptr_cast<Derud::GameObject>(PPtr<Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID("level0", pathID)).Resolve()))
+                hall = std::string(go->GetName()) == "Hall" ? go : nullptr;
+        check(hall != nullptr, "the hall is in level0");
+        AudioReverbZone* zone = hall != nullptr ? hall->QueryComponent<AudioReverbZone>() : nullptr;
+        check(zone != nullptr && zone->GetReverbPreset() == 8 && zone->GetMinDistance() == 2.0f && zone->GetMaxDistance() == 30.0f,
+              "the zone has preset 8 from 2 to 30");
+        std::vector<std::string> order;
+        for (int i = 0; hall != nullptr && i < hall->GetComponentCount(); ++i)
+            order.push_back(hall->GetComponentAtIndex(i).GetClassName());
+        const std::vector<std::string> expected = {"Transform", "AudioSource", "AudioEchoFilter", "AudioLowPassFilter", "AudioReverbFilter", "AudioReverbZone"};
+        if (order != expected)
+            for (const std::string& name : order)
+                std::fprintf(stderr, "component: %s\n", name.c_str());
+        check(order == expected, "the source, then the filters in the described order, then the zone");
+        AudioEchoFilter* echo = hall != nullptr ? hall->QueryComponent<AudioEchoFilter>() : nullptr;
+        check(echo != nullptr && echo->m_Delay == 250u && echo->m_WetMix == 0.4f && echo->m_DryMix == 1.0f, "the echo keeps 250 ms and wet 0.4");
+        AudioLowPassFilter* lowPass = hall != nullptr ? hall->QueryComponent<AudioLowPassFilter>() : nullptr;
+        check(lowPass != nullptr && std::fabs(lowPass->GetCutoffFrequency() - 3000.0f) < 0.5f, "the low-pass cuts at 3000 Hz");
+        AudioReverbFilter* reverb = hall != nullptr ? hall->QueryComponent<AudioReverbFilter>() : nullptr;
+        check(reverb != nullptr && reverb->GetReverbPreset() == 4, "the reverb filter has preset 4");
+        AudioSource* source = hall != nullptr ? hall->QueryComponent<AudioSource>() : nullptr;
+        AudioClip* clip = source != nullptr ? source->GetAudioClip() : nullptr;
+        check(clip != nullptr && clip->GetCompressionFormat() == 1 && clip->GetLoadType() == 2 && clip->GetChannelCount() == 2 &&
+                  clip->GetFrequency() == 22050u && clip->GetSampleCount() == 11025u,
+              "the source plays a streamed stereo Ogg clip of 0.5 s");
+    }
+    std::fprintf(stderr, "audio component checks: %d, wrong: %d\n", checks, wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(checks == 7 && wrong == 0 ? 0 : 8);
 }
 
 // Builds the given description; prints the builder's message and exits 7 when it refuses.
@@ -395,6 +451,38 @@ TEST_F(DataFolderDeathTest, ASourceNamingAnUndescribedGroupStopsTheBuild)
         << error;
     EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("odd-group")), ::testing::ExitedWithCode(7),
         "Assets/Scenes/Odd.derud: 'Radio': \"outputAudioMixerGroup\" names no group of a described mixer: 'Main/Voices'");
+}
+
+// Filters, a reverb zone and an Ogg clip described in a scene read back as components.
+TEST_F(DataFolderDeathTest, DescribedFiltersZonesAndOggClipsReadBack)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Hall.derud", "gameObjects": [{"name": "Hall",
+        "audioFilters": [{"type": "echo", "delay": 250, "wetMix": 0.4}, {"type": "lowPass", "cutoffFrequency": 3000},
+                         {"type": "reverb", "preset": 4}],
+        "audioReverbZone": {"minDistance": 2, "maxDistance": 30, "preset": 8},
+        "audioSource": {"clip": {"name": "Hum", "tone": 110, "seconds": 0.5, "rate": 22050, "channels": 2, "format": "ogg", "loadType": 2}}}]})",
+                                      "hall.json", description.scenes[0], error))
+        << error;
+    const std::string folder = TestFolder("audio-components");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    EXPECT_EXIT(CheckAudioComponentsAndExit(folder), ::testing::ExitedWithCode(0), "audio component checks: 7, wrong: 0");
+}
+
+// A clip whose file the player could not decode stops the build with the scene, clip and file.
+TEST_F(DataFolderDeathTest, AClipFileThePlayerCannotDecodeStopsTheBuild)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Odd.derud", "gameObjects": [{"name": "Radio",
+        "audioSource": {"clip": {"name": "Song", "file": "build.json"}}}]})",
+                                      "odd.json", description.scenes[0], error))
+        << error;
+    EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("odd-clip")), ::testing::ExitedWithCode(7),
+                "Assets/Scenes/Odd.derud: clip 'Song', file 'build.json': not a WAV or Ogg Vorbis sound the player can decode");
 }
 
 TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
