@@ -21,6 +21,27 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 
+// Drivers that corrupt a texture uploaded while the GPU still reads an earlier one get one
+// glFinish a frame, before the first upload (requireFinishBeforeTextureUpload; the probe sets it
+// for no GPU it knows, so it is off here).
+struct AdrenoTextureUploadWorkaround
+{
+    static bool s_FinishCalledThisFrame;
+    static void BeforeUpload(ApiGLES& api, GLuint name)
+    {
+        if (!GetGraphicsCaps().gles.requireFinishBeforeTextureUpload || name == 0 || s_FinishCalledThisFrame)
+            return;
+        api.glFinish();
+        s_FinishCalledThisFrame = true;
+    }
+    static void EndFrame()
+    {
+        if (GetGraphicsCaps().gles.requireFinishBeforeTextureUpload)
+            s_FinishCalledThisFrame = false;
+    }
+};
+bool AdrenoTextureUploadWorkaround::s_FinishCalledThisFrame = false;
+
 namespace
 {
 int s_HeadlessWidth = 640;
@@ -28,14 +49,14 @@ int s_HeadlessHeight = 480;
 GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelUninitialized;
 }
 
-class GfxDeviceGLES::DeclarationCache : public VertexDeclarationCache
+class GfxDeviceGLES::VertexDeclarationCacheGLES : public VertexDeclarationCache
 {
 protected:
     VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& info) override { return new VertexDeclarationGLES(info); }
     void DestroyVertexDeclaration(VertexDeclaration* decl) override { delete decl; }
 };
 
-GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new DeclarationCache()) {}
+GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new VertexDeclarationCacheGLES()) {}
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
@@ -839,6 +860,7 @@ void GfxDeviceGLES::EndFrame()
     m_Framebuffer->TryInvalidateDefaultFramebufferDepth();
     if (BufferManagerGLES* pool = GetBufferManagerGLES())
         pool->AdvanceFrame();
+    AdrenoTextureUploadWorkaround::EndFrame();
 }
 
 void GfxDeviceGLES::PresentFrame()
@@ -972,7 +994,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         format = kTexFormatRGBA32;
     }
     // Channel orders GL has no format for are converted into one it has.
-    const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat[kTexFormatBGRA32]);
+    const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
     if (glFormat == gl::kTexFormatNone || !caps.supportsTextureFormat[uploadFormat])
     {
@@ -1011,6 +1033,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
     }
     m_Api.BindTexture(0, record->name, dim);
+    AdrenoTextureUploadWorkaround::BeforeUpload(m_Api, record->name);
     // One scratch buffer, sized for the largest level, only when a conversion is needed.
     std::vector<uint8_t> converted;
     if (uploadFormat != format)
@@ -1080,7 +1103,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
         ErrorString("Texture sub-image upload refused: the rectangle or its data does not fit the texture");
         return;
     }
-    const TextureFormat uploadFormat = gles::UploadFormat(format, GetGraphicsCaps().supportsTextureFormat[kTexFormatBGRA32]);
+    const TextureFormat uploadFormat = gles::UploadFormat(format, GetGraphicsCaps().supportsTextureFormat);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
     std::vector<uint8_t> converted;
     if (uploadFormat != format)
@@ -1090,6 +1113,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
         srcData = converted.data();
     }
     m_Api.ActiveTextureUnit(0);
+    AdrenoTextureUploadWorkaround::BeforeUpload(m_Api, record->name);
     m_Api.TextureSubImage(record->name, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1,
                           static_cast<int>(CalculateImageSize(width, height, uploadFormat)), srcData);
 }

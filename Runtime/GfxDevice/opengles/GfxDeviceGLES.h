@@ -219,8 +219,8 @@ private:
     Matrix4x4f m_View;
     GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* m_ActiveParams[kShaderTypeCount] = {};
-    class DeclarationCache;
-    DeclarationCache* m_DeclarationCache;
+    class VertexDeclarationCacheGLES;
+    VertexDeclarationCacheGLES* m_DeclarationCache;
     GfxContextGLES* m_Contexts = nullptr;
     GfxFramebufferGLES* m_Framebuffer = nullptr;  // the current context's (owned by m_Contexts)
     std::vector<RenderSurfaceBase*> m_PendingMipGens;

@@ -10,9 +10,10 @@
 namespace gles
 {
 // The format GL is given for an engine format it cannot take as it is (channel orders GL has no
-// format for); the format itself otherwise.
-TextureFormat UploadFormat(TextureFormat format, bool bgraSupported);
-// Converts `count` pixels from one format to another (both image formats).
+// format for); the format itself otherwise. `supported` is the device's supportsTextureFormat.
+TextureFormat UploadFormat(TextureFormat format, const bool* supported);
+// Converts `count` pixels from one format to another (both image formats); four-float ARGB to
+// four-float RGBA keeps every bit.
 void ConvertPixels(const uint8_t* src, TextureFormat srcFormat, uint8_t* dst, TextureFormat dstFormat, size_t count);
 // Writes one read-back pixel (RGBA floats) in an image format.
 void WritePixelFloat(uint8_t* dst, const float rgba[4], TextureFormat format);

@@ -907,3 +907,31 @@ TEST_F(GLESDrawTest, ClearsAfterSwitchingBackToTheBackBufferReachIt)
     device->DestroyRenderSurface(texture);
 }
 }
+
+TEST_F(GLESDrawTest, FourFloatARGBTexturesAreUploadedAsRGBAFloats)
+{
+    Program program = Build(kTexturedProgram);
+    textured = true;
+    const float argb[4] = {1.0f, 0.25f, 0.5f, 0.75f};
+    std::vector<uint8_t> texels(4 * sizeof(argb));
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(texels.data() + i * sizeof(argb), argb, sizeof(argb));
+    const TextureID id = GfxDevice::CreateTextureID();
+    ScopedLogCapture capture;
+    device->UploadTexture2D(id, kTexDim2D, texels.data(), static_cast<int>(texels.size()), 2, 2, kTexFormatARGBFloat, 1, 0, 0,
+                            kTexColorSpaceLinear);
+    EXPECT_EQ(0u, capture.Lines().size());
+    device->SetTextureParams(id, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear);
+    BeginFlatFrame(ColorRGBAf(0, 0, 0, 1));
+    reader.texture = id;
+    Draw(program, Matrix4x4f::identity, Vector4f());
+    device->EndFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    uint8_t pixel[4] = {};
+    device->CaptureScreenshot(32, 32, 1, 1, pixel);
+    EXPECT_NEAR(64, pixel[0], 1);
+    EXPECT_NEAR(128, pixel[1], 1);
+    EXPECT_NEAR(191, pixel[2], 1);
+    EXPECT_EQ(255, pixel[3]);
+    device->DeleteTexture(id);
+}

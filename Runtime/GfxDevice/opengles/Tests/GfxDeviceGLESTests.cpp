@@ -1164,3 +1164,26 @@ TEST_F(GLESDeviceTest, AfterReloadingResourcesTheDeviceDrawsAgain)
     EXPECT_EQ(255, image.rgba[1]);
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
+
+TEST_F(GLESDeviceRecordingTest, TheFinishBeforeUploadWorkaroundFinishesOnceAFrame)
+{
+    const std::vector<uint8_t> texels(16, 0xFF);
+    std::vector<TextureID> ids;
+    auto upload = [&] {
+        ids.push_back(device->CreateTextureID());
+        device->UploadTexture2D(ids.back(), kTexDim2D, texels.data(), 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    };
+    upload();
+    EXPECT_EQ(0u, rec.Count("glFinish"));  // off unless a GPU needs it
+    GetGraphicsCaps().gles.requireFinishBeforeTextureUpload = true;
+    upload();
+    upload();
+    EXPECT_EQ(1u, rec.Count("glFinish"));
+    device->EndFrame();
+    upload();
+    EXPECT_EQ(2u, rec.Count("glFinish"));
+    device->EndFrame();
+    GetGraphicsCaps().gles.requireFinishBeforeTextureUpload = false;
+    for (TextureID id : ids)
+        device->DeleteTexture(id);
+}
