@@ -1,0 +1,351 @@
+// The forward loop and the capture road on llvmpipe (EGL surfaceless), each beside its anchor in
+// the same run:
+//   2,000 small mesh renderers (cubes, one "Unlit/Color" material) rendered by a camera through
+//   culling, the forward loop and its batch renderer
+//     vs the same cube drawn 2,000 times by a bare GL loop (one program, one buffer pair, one
+//     matrix upload per draw)                                                    (within 1.5x)
+//   Camera.Render of a 1280 x 720 render texture plus ReadPixels into a Texture2D
+//     vs glReadPixels of that target alone                                       (reported)
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int kRenderers = 2000;
+constexpr int kScreen = 256;
+
+ScreenManager* MakeScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = kScreen;
+    display.height = kScreen;
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
+}
+
+ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+// The device, the object model, the content's shaders and a camera over a grid of cubes.
+struct Scene
+{
+    Scene()
+    {
+        // The run-time initialisation once per program, as the player does it.
+        static const bool initialized = (ExecuteInitializations(), true);
+        (void)initialized;
+        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        if (!backend)
+            return;
+        SetGLContextBackend(backend.get());
+        DerudSetupGLContexts(backend.get());
+        GfxDeviceGLES::SetHeadlessFramebufferSize(kScreen, kScreen);
+        ScopedLogCapture quiet;
+        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        SetGfxDevice(device.get());
+        ConfigureShaderParserForCurrentDevice();
+        model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        SetScreenManagerFactory(&MakeScreen);
+        InitScreenManager();
+        InitRenderBufferManager();
+        std::string error;
+        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
+            return;
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        for (BuiltShader& b : built)
+        {
+            b.shader->PrepareParseOfBuildBlock();
+            byName[b.declaredName] = b.shader;
+            mapper->AddShader(b.shader, b.declaredName);
+        }
+        for (BuiltShader& b : built)
+            ParseShaderIfNeeded(b.shader);
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+        ready = byName.count("Unlit/Color") != 0;
+    }
+
+    ~Scene()
+    {
+        RendererScene& scene = GetRendererScene();
+        while (scene.GetNodeCount() > 0)
+            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        renderers.clear();
+        if (model)
+        {
+            CleanupRenderBufferManager();
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+            model.reset();
+            ReleaseScreenManager();
+            SetScreenManagerFactory(nullptr);
+        }
+        SetGfxDevice(nullptr);
+        device.reset();
+        if (backend)
+        {
+            DerudTeardownGLContexts();
+            SetGLContextBackend(nullptr);
+        }
+    }
+
+    Derud::Material* MakeMaterial(const char* shader, const ColorRGBAf& color)
+    {
+        Derud::Material* material = Derud::Material::CreateMaterial(*byName[shader], 0);
+        DuvoraDod::FastPropertyName name;
+        name.Init("_Color");
+        material->SetColor(name, color);
+        return material;
+    }
+
+    Camera& MakeCamera(const char* name, const Vector3f& position)
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        Camera& camera = *go.QueryComponent<Camera>();
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+        camera.SetFar(200.0f);
+        return camera;
+    }
+
+    // A 50 x 40 grid of small cubes in front of the camera.
+    void AddCubes()
+    {
+        cube = scene_test::MakeCube();
+        Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(0.8f, 0.4f, 0.2f, 1));
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            Matrix4x4f world;
+            world.SetTRS(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f), Quaternionf::identity,
+                         Vector3f(0.3f, 0.3f, 0.3f));
+            renderers.push_back(std::make_unique<scene_test::TestMeshRenderer>(cube, material, world));
+            AABB bounds;
+            renderers.back()->GetWorldAABB(bounds);
+            GetRendererScene().AddRenderer(renderers.back().get(), bounds, 0);
+        }
+    }
+
+    std::unique_ptr<GLContextBackend> backend;
+    std::unique_ptr<GfxDeviceGLES> device;
+    std::unique_ptr<ScopedObjectModel> model;
+    std::vector<BuiltShader> built;
+    std::map<std::string, Shader*> byName;
+    ScriptMapper* mapper = nullptr;
+    Mesh* cube = nullptr;
+    std::vector<std::unique_ptr<scene_test::TestMeshRenderer>> renderers;
+    bool ready = false;
+};
+
+void BM_ForwardLoop2000MeshRenderers(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    s.MakeCamera("Main", Vector3f(0, 0, -5));
+    s.AddCubes();
+    for (auto _ : state)
+    {
+        s.device->BeginFrame();
+        GetRenderManager().RenderCameras(0);
+        s.device->EndFrame();
+        s.device->FinishRendering();
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_ForwardLoop2000MeshRenderers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char* const kBareProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 color;
+out vec4 c;
+void main() { c = color; }
+#endif
+)";
+
+void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    ApiGLES& gl = s.device->GetApi();
+    CreateGpuProgramOutput output;
+    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
+    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+    const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
+    const GLint positionAttribute = gl.glGetAttribLocation(name, "_glesVertex");
+    const GLint colorAttribute = gl.glGetAttribLocation(name, "_glesColor");
+    // The cube of the loop's benchmark: positions and colours interleaved, 36 indices.
+    struct Vertex
+    {
+        float x, y, z;
+        uint8_t r, g, b, a;
+    };
+    std::vector<Vertex> vertices;
+    const float c[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                           {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+    for (const auto& p : c)
+        vertices.push_back(Vertex{p[0], p[1], p[2], 204, 102, 51, 255});
+    const uint16_t faces[36] = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    GLuint buffers[2] = {0, 0};
+    GLuint vao = 0;
+    gl.glGenVertexArrays(1, &vao);
+    gl.glBindVertexArray(vao);
+    gl.glGenBuffers(2, buffers);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(faces), faces, GL_STATIC_DRAW);
+    gl.glEnableVertexAttribArray((GLuint)positionAttribute);
+    gl.glVertexAttribPointer((GLuint)positionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    if (colorAttribute >= 0)
+    {
+        gl.glEnableVertexAttribArray((GLuint)colorAttribute);
+        gl.glVertexAttribPointer((GLuint)colorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (const void*)12);
+    }
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 200.0f);
+    std::vector<Matrix4x4f> mvps(kRenderers);
+    for (int i = 0; i < kRenderers; ++i)
+    {
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 25.0f), Quaternionf::identity,
+                     Vector3f(0.3f, 0.3f, 0.3f));
+        mvps[(size_t)i] = projection * world;
+    }
+    gl.glViewport(0, 0, kScreen, kScreen);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDisable(GL_BLEND);
+    gl.glEnable(GL_CULL_FACE);
+    for (auto _ : state)
+    {
+        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glUseProgram(name);
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, mvps[(size_t)i].m_Data);
+            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glFinish();
+    }
+    gl.glBindVertexArray(0);
+    gl.glDeleteVertexArrays(1, &vao);
+    gl.glDeleteBuffers(2, buffers);
+    s.device->DestroyGpuProgram(program);
+    s.device->InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_Anchor_BareGLLoopOf2000Cubes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The capture road: a disabled camera rendered into its 1280 x 720 target and read back.
+struct Capture
+{
+    explicit Capture(Scene& s)
+    {
+        camera = &s.MakeCamera("Capture", Vector3f(0, 0, -5));
+        target = CreateObjectFromCode<RenderTexture>();
+        target->SetWidth(1280);
+        target->SetHeight(720);
+        target->SetDepthFormat(kDepthFormat24);
+        camera->SetTargetTexture(target);
+        camera->SetEnabled(false);
+        pixels = CreateObjectFromCode<Texture2D>();
+        pixels->InitTexture(1280, 720, kTexFormatARGB32, 0, 1, 1, 0);
+    }
+    Camera* camera;
+    RenderTexture* target;
+    Texture2D* pixels;
+};
+
+void BM_CameraRenderAndReadPixels1280x720(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    s.AddCubes();
+    Capture capture(s);
+    for (auto _ : state)
+    {
+        s.device->BeginFrame();
+        capture.camera->StandaloneRender(0, nullptr, "");
+        RenderTexture* active = RenderTexture::GetActive(0);
+        RenderTexture::SetActive(capture.target);
+        capture.pixels->ReadPixels(0, 0, 0, 1280, 720, 0, 0, false, false);
+        RenderTexture::SetActive(active);
+        s.device->EndFrame();
+    }
+    state.SetBytesProcessed(state.iterations() * 1280 * 720 * 4);
+}
+BENCHMARK(BM_CameraRenderAndReadPixels1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Anchor_GLReadPixelsOfTheTarget1280x720(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    s.AddCubes();
+    Capture capture(s);
+    s.device->BeginFrame();
+    capture.camera->StandaloneRender(0, nullptr, "");
+    RenderTexture::SetActive(capture.target);
+    s.device->GetFramebuffer().Prepare();  // the target's framebuffer bound for reading
+    ApiGLES& gl = s.device->GetApi();
+    std::vector<uint8_t> bytes((size_t)1280 * 720 * 4);
+    // Read from what the target's draw binding is, as the device's own readback does.
+    gl.BindFramebuffer(gl::kReadFramebuffer, gl.GetFramebufferBinding(gl::kDrawFramebuffer));
+    gl.glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    if (bytes[0] != 26 || bytes[2] != 38)  // the camera's background, (0.1, 0.1, 0.15)
+        return state.SkipWithError("the target could not be read");
+    for (auto _ : state)
+    {
+        gl.glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    RenderTexture::SetActive(nullptr);
+    s.device->EndFrame();
+    state.SetBytesProcessed(state.iterations() * 1280 * 720 * 4);
+}
+BENCHMARK(BM_Anchor_GLReadPixelsOfTheTarget1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
