@@ -17,6 +17,8 @@ packages=(
   liblzma-dev xz-utils
   # script runtime
   mono-devel libmono-2.0-dev libnunit-cil-dev
+  # the framework's HTTPS downloads (bundle service): the runtime's certificate store
+  ca-certificates-mono
   # data builder (JSON descriptions)
   rapidjson-dev
   # graphics device (headless EGL contexts on Mesa llvmpipe; golden images)

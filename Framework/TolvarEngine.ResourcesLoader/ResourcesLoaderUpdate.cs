@@ -269,8 +269,10 @@ namespace TolvarEngine
 
         public Coroutine LoadBundle(IEnumerable<RData> references)
         {
+            // Such an update installs bundles of the configuration already read: it keeps the
+            // table's version instead of setting it back to 0.
             if (m_UpdateContent == null)
-                m_UpdateContent = new AssetbundleUpdateContent();
+                m_UpdateContent = new AssetbundleUpdateContent { m_Version = m_AssetBundleVersion };
             foreach (RData rdata in references)
             {
                 string key;

@@ -172,6 +172,8 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.IsTrue(loader.m_LocalBundles.ContainsKey("hats.assets"));
             Assert.IsFalse(loader.IsBundleAvailable("hats.assets"));
             Assert.IsFalse(loader.m_LocalBundles.ContainsKey("old.assets"));
+            Assert.AreEqual(0, loader.AssetBundleVersion, "the applying mode keeps the version");
+            loader.m_AssetBundleVersion = 6;
             string message;
             Assert.IsFalse(loader.m_InternalLoader.IsAvailable(Hat, out message));
             StringAssert.Contains("hats.assets", message);
@@ -181,6 +183,7 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.IsFalse(loader.IsBundleAvailable("caps.assets"), "only the asked bundle");
             Assert.IsTrue(loader.m_InternalLoader.IsAvailable(Hat, out message));
             Assert.IsNull(message);
+            Assert.AreEqual(6, loader.AssetBundleVersion, "an update of LoadBundle keeps the version");
 
             // A reference whose bundle is already valid: an update with nothing to fetch.
             events.Clear();
