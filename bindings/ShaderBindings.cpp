@@ -31,10 +31,17 @@ DuvoraDod::FastPropertyName ScriptPropertyName(int nameID)
     return DuvoraDod::FastPropertyName(nameID);
 }
 
+// Every by-name property call comes through here: names of ordinary length convert on the
+// stack, without the heap round trip of a std::string.
 DuvoraDod::FastPropertyName ScriptingStringToProperty(ICallString name)
 {
     DuvoraDod::FastPropertyName property;
-    if (!name.IsNull())
+    if (name.IsNull())
+        return property;
+    char buffer[256];
+    if (scripting_string_to_utf8_buffer(name.GetScriptingString(), buffer, int(sizeof(buffer))) >= 0)
+        property.Init(buffer);
+    else
         property.Init(name.AsUTF8().c_str());
     return property;
 }

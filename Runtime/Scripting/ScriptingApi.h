@@ -130,6 +130,10 @@ ScriptingString* scripting_string_new_utf16(const uint16_t* units, int unitCount
 int scripting_string_length(ScriptingString* string);
 // Empty text for null.
 std::string scripting_cpp_string_for(ScriptingString* string);
+// The UTF-8 text and a terminator written into `buffer` when the string has at most
+// capacity / 4 - 1 code units (so any text fits): the byte count; else -1 and nothing written.
+// Null is the empty text. For hot paths that should not allocate.
+int scripting_string_to_utf8_buffer(ScriptingString* string, char* buffer, int capacity);
 
 // The element size arguments are not used: the runtime knows them from the class.
 ScriptingArray* scripting_array_new(ScriptingClass* elementClass, int elementSize, uintptr_t length);

@@ -136,6 +136,18 @@ int scripting_string_length(ScriptingString* string)
     return string != nullptr ? mono_string_length(M(string)) : 0;
 }
 
+int scripting_string_to_utf8_buffer(ScriptingString* string, char* buffer, int capacity)
+{
+    const int length = string != nullptr ? mono_string_length(M(string)) : 0;
+    if (capacity < 1 || length > capacity / 4 - 1)
+        return -1;
+    int byteCount = 0;
+    if (length > 0)
+        ConvertUTF16toUTF8(reinterpret_cast<const UTF16*>(mono_string_chars(M(string))), length, buffer, byteCount);
+    buffer[byteCount] = '\0';
+    return byteCount;
+}
+
 std::string scripting_cpp_string_for(ScriptingString* string)
 {
     if (string == nullptr)
