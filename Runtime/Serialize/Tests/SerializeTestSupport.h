@@ -115,14 +115,31 @@ struct Stored
 };
 
 template<class T>
-Stored Store(T& value, const char* typeName, bool bigEndian = false)
+void StoreTree(T& value, const char* typeName, Stored& stored)
 {
-    Stored stored;
     ProxyTransfer proxy(stored.tree, kNoTransferInstructionFlags, &value, sizeof(T));
     proxy.BeginTransfer("Base", typeName, &value, kNoTransferFlags);
     value.Transfer(proxy);
     proxy.EndTransfer();
+}
+
+template<class T>
+Stored Store(T& value, const char* typeName, bool bigEndian = false)
+{
+    Stored stored;
+    StoreTree(value, typeName, stored);
     stored.bytes = bigEndian ? WriteToBytes<true>(value) : WriteToBytes<false>(value);
+    return stored;
+}
+
+// The same in native byte order only, for object classes whose Transfer lives in their .cpp
+// (the object model instantiates no byte-swapped writer: the player never writes swapped).
+template<class T>
+Stored StoreNative(T& value, const char* typeName)
+{
+    Stored stored;
+    StoreTree(value, typeName, stored);
+    stored.bytes = WriteToBytes<false>(value);
     return stored;
 }
 

@@ -190,3 +190,63 @@ TEST_F(GUITextTest, WhitespaceHasARectangle)
     EXPECT_GT(r.height, 0.0f);
 }
 }
+
+#include <cstring>
+
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+namespace
+{
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// The stored record after the behaviour's fields, byte for byte: text (aligned), anchor,
+// alignment, pixel offset, line spacing, tab size, font, material, size, style, colour and the
+// two switches with no alignment after them.
+TEST_F(GUITextTest, StoredLayoutByteForByte)
+{
+    GUIText& text = *static_cast<GUIText*>(Object::Produce(CLASS_GUIText, 0, kMemBaseObject, kObjectCreateAndRegister));
+    text.Reset();
+    text.SetText("Hi!");
+    text.SetAnchor(4);
+    text.SetAlignment(2);
+    text.SetPixelOffset(Vector2f(1.5f, -2.0f));
+    text.SetLineSpacing(1.25f);
+    text.SetTabSize(8.0f);
+    text.SetFontSize(20);
+    text.SetFontStyle(3);
+    text.SetColor(ColorRGBA32(1, 2, 3, 4));
+    text.SetPixelCorrect(false);
+    const sertest::Bytes bytes = sertest::WriteToBytes(text);
+    sertest::ByteBuilder expected;
+    expected.LE(3, 4).Text("Hi!").Zeros(1);                          // "m_Text", aligned
+    expected.LE(4, 2).LE(2, 2);                                       // anchor, alignment
+    expected.LE(FloatBits(1.5f), 4).LE(FloatBits(-2.0f), 4);         // pixel offset
+    expected.LE(FloatBits(1.25f), 4).LE(FloatBits(8.0f), 4);         // line spacing, tab size
+    expected.Zeros(12).Zeros(12);                                     // font, material (null)
+    expected.LE(20, 4).LE(3, 4).Raw({1, 2, 3, 4});                    // size, style, colour
+    expected.U8(0).U8(1);                                             // pixel correct, rich text
+    ASSERT_GE(bytes.size(), expected.Get().size());
+    const sertest::Bytes tail(bytes.end() - (long)expected.Get().size(), bytes.end());
+    EXPECT_EQ(expected.Get(), tail);
+
+    // The tolerant reader gets every field back.
+    const sertest::Stored stored = sertest::StoreNative(text, "GUIText");
+    GUIText& read = *static_cast<GUIText*>(Object::Produce(CLASS_GUIText, 0, kMemBaseObject, kObjectCreateAndRegister));
+    sertest::ReadSafe(stored.tree, stored.bytes, read, "GUIText");
+    EXPECT_EQ(std::string("Hi!"), read.GetText().c_str());
+    EXPECT_EQ(4, read.GetAnchor());
+    EXPECT_EQ(2, read.GetAlignment());
+    EXPECT_EQ(Vector2f(1.5f, -2.0f), read.GetPixelOffset());
+    EXPECT_EQ(8.0f, read.GetTabSize());
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), read.GetColor());
+    EXPECT_FALSE(read.GetPixelCorrect());
+    EXPECT_TRUE(read.GetRichText());
+    DestroySingleObject(&text);
+    DestroySingleObject(&read);
+}
+}

@@ -162,3 +162,47 @@ TEST_F(GUITextureTest, BindingRebuiltOnChanges)
     SetGUI2DMaterial(nullptr);
 }
 }
+
+#include <cstring>
+
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+namespace
+{
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// After the behaviour's fields: texture, colour as four floats, pixel inset, the four borders.
+TEST_F(GUITextureTest, StoredLayoutByteForByte)
+{
+    GUITexture& image = MakeElement(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    image.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    image.SetPixelInset(RectT<float>(-4, 8, 16, 32));
+    image.SetBorders(1, 2, 3, 4);
+    const sertest::Bytes bytes = sertest::WriteToBytes(image);
+    sertest::ByteBuilder expected;
+    expected.Zeros(12);   // no texture
+    for (float f : {0.25f, 0.5f, 0.75f, 1.0f, -4.0f, 8.0f, 16.0f, 32.0f})
+        expected.LE(FloatBits(f), 4);
+    expected.LE(1, 4).LE(2, 4).LE(3, 4).LE(4, 4);
+    ASSERT_GE(bytes.size(), expected.Get().size());
+    EXPECT_EQ(expected.Get(), sertest::Bytes(bytes.end() - (long)expected.Get().size(), bytes.end()));
+
+    const sertest::Stored stored = sertest::StoreNative(image, "GUITexture");
+    GUITexture& read = MakeElement(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    sertest::ReadSafe(stored.tree, stored.bytes, read, "GUITexture");
+    EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), read.GetColor());
+    EXPECT_EQ(RectT<float>(-4, 8, 16, 32), read.GetPixelInset());
+    EXPECT_EQ(4, read.GetBottomBorder());
+
+    // A record cut inside the inset keeps the fields it could not read at their defaults.
+    GUITexture& cut = MakeElement(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    sertest::ReadSafe(stored.tree, sertest::Bytes(stored.bytes.begin(), stored.bytes.end() - 24), cut, "GUITexture");
+    EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), cut.GetColor());
+    EXPECT_EQ(0, cut.GetLeftBorder() + cut.GetBottomBorder());
+}
+}
