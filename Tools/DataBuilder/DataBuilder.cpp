@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Tools/DataBuilder/AssetLibrary.h"
 #include "Tools/DataBuilder/AudioClipBuilder.h"
 #include "Tools/DataBuilder/DataArchive.h"
 
@@ -48,6 +49,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -1093,6 +1095,32 @@ bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const
 namespace
 {
 const char kSpritesDefaultMaterialName[] = "Sprites-Default.mat";
+const char kLibraryAssetsName[] = "resources.assets";
+const char kLibraryResourceName[] = "resources.resource";
+
+// The library's assets file, its streamed pixels beside it and the resource paths in the
+// resource manager of the global managers (when that file is written).
+bool AddLibrary(const AssetLibrary& library, const std::string& outputFolder, std::vector<FileContents>& files, std::string& error)
+{
+    files.push_back({kLibraryAssetsName, {}});
+    for (const LibraryAsset& asset : library.assets)
+        files.back().objects.push_back({asset.object, (int64_t)files.back().objects.size() + 1});
+    for (const auto& entry : files.front().objects)
+        if (ResourceManager* resources = dynamic_pptr_cast<ResourceManager>(entry.first))
+            for (const LibraryAsset& asset : library.assets)
+                resources->AddAsset(asset.resourcePath, PPtr<Object>(asset.object));
+    if (library.resource.empty())
+        return true;
+    const std::string path = outputFolder + "/" + kLibraryResourceName;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(library.resource.data()), std::streamsize(library.resource.size()));
+    if (!out.flush())
+    {
+        error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
 
 // The built-in material sprites draw with when they name none: "Sprites-Default.shader" with its
 // defaults. Null when the shader was not built.
@@ -1166,7 +1194,7 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         made.Add(*shader.shader);
     std::optional<ParsedShadersScope> parsed(std::in_place, shaders);
     std::vector<FileContents> files;
-    files.reserve(3 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
+    files.reserve(4 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
     files.push_back({kGlobalGameManagersPath, {}});
     if (!CollectGlobalManagers(description, options, shaders, made, files.back(), error))
         return false;
@@ -1223,6 +1251,16 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         }
     }
 
+    AssetLibrary library;
+    if (!description.libraryFile.empty())
+    {
+        const bool built = BuildAssetLibrary(description.contentFolder, description.libraryFile, kLibraryResourceName, library, error);
+        for (const LibraryAsset& asset : library.assets)
+            made.Add(*asset.object);
+        if (!built || !AddLibrary(library, outputFolder, files, error))
+            return false;
+    }
+
     files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
     for (size_t i = 0; i < shaders.size(); ++i)
         files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
@@ -1276,6 +1314,8 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         if (!assets.resource.empty())
             members.push_back(assets.resourceName);
     }
+    if (!library.resource.empty())
+        members.push_back(kLibraryResourceName);
     return WritePlayerDataArchive(outputFolder, members, error);
 }
 

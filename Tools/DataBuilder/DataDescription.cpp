@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DataDescription.h"
+#include "Tools/DataBuilder/DescriptionReading.h"
 
 #include <fstream>
 #include <map>
@@ -941,6 +942,33 @@ bool ParseMixerDescription(const std::string& json, const std::string& source, M
     return true;
 }
 
+namespace description
+{
+bool ReadTextFile(const std::string& path, std::string& out) { return ReadText(path, out); }
+bool ParseJson(const std::string& json, const std::string& source, rapidjson::Document& document, std::string& error)
+{
+    return Parse(json, source, document, error);
+}
+bool ReadNumber(const rapidjson::Value& object, const char* key, double lo, double hi, const std::string& where, double& out,
+                std::string& error)
+{
+    return ::ReadNumber(object, key, lo, hi, where, out, error);
+}
+bool ReadBool(const rapidjson::Value& object, const char* key, const std::string& where, bool& out, std::string& error)
+{
+    return ::ReadBool(object, key, where, out, error);
+}
+bool ReadString(const rapidjson::Value& object, const char* key, const std::string& where, std::string& out, std::string& error)
+{
+    return ::ReadString(object, key, where, out, error);
+}
+bool ReadFloats(const rapidjson::Value& object, const char* key, int count, const std::string& where, float* out,
+                std::string& error)
+{
+    return ::ReadFloats(object, key, count, where, out, error);
+}
+}
+
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)
 {
     const std::string buildPath = contentFolder + "/build.json";
@@ -994,6 +1022,8 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
             return false;
         }
     }
+    if (!ReadString(document, "library", buildPath, out.libraryFile, error))
+        return false;
     if (!document.HasMember("scenes"))
     {
         error = buildPath + ": \"scenes\" must be an array of scene description files";

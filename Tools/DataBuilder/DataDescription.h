@@ -318,6 +318,9 @@ struct DataDescription
     bool dataArchive = false;
     std::vector<SceneDescription> scenes;
     std::vector<MixerDescription> mixers;
+    // "library": the asset library's description file (AssetLibrary.h), relative to the content
+    // folder; empty: no library.
+    std::string libraryFile;
 };
 
 // Reads build.json and the scene files it lists. False with a message naming the file and

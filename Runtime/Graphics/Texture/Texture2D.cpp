@@ -194,6 +194,19 @@ bool Texture2D::InitTextureInternal(int width, int height, TextureFormat format,
     return true;
 }
 
+void Texture2D::SetStreamedPixels(const StreamingInfo& info)
+{
+    if (m_TexData != nullptr)
+    {
+        SharedTextureData* shell = DERUD_NEW(SharedTextureData, m_TexData->GetLabel())(
+            m_TexData->GetLabel(), m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat(), m_TexData->GetImageSize(),
+            m_TexData->GetImageCount(), m_TexData->GetMipCount(), false, false);
+        ReleaseTextureData();
+        m_TexData = shell;
+    }
+    m_StreamData = info;
+}
+
 bool Texture2D::ResizeWithFormat(int width, int height, TextureFormat format, int mipmapFlag)
 {
     if (!m_IsReadable)

@@ -91,6 +91,9 @@ public:
     uint32_t GetCreationFlags() const { return m_CreationFlags; }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+    // Drops the CPU pixels but keeps their size, format and mips: the record then names `info`
+    // for them (tools that write streamed textures).
+    void SetStreamedPixels(const StreamingInfo& info);
 
     // ---- pixels (x, y from the bottom-left; image 0 unless a cube face) ----
     ColorRGBAf GetPixel(int image, int x, int y) const;

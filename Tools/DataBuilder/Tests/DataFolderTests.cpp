@@ -37,6 +37,12 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -168,6 +174,87 @@ void CheckCubeMaterialsAndExit(const std::string& folder)
     PlayerCleanup(true);
     RuntimeCleanup();
     std::_Exit(matched == (int)expected.size() && matched > 0 && wrong == 0 ? 0 : 5);
+}
+
+// Loads every asset of the content's library through the resource manager, as Resources.Load
+// does, on the player's headless device (a streamed texture uploads from its resource file), and
+// checks what each holds; exits 0 when all checks pass.
+void CheckLibraryAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int checks = 0, wrong = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        ++checks;
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what.c_str());
+        }
+    };
+    if (PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false))
+    {
+        auto texture = [&](const char* path) { return dynamic_pptr_cast<Texture2D>(LoadResourceByPath(path, CLASS_Texture2D)); };
+        Texture2D* checker = texture("textures/checker");
+        check(checker != nullptr && checker->GetDataWidth() == 64 && checker->GetTextureFormat() == kTexFormatRGBA32 &&
+                  checker->CountMipmaps() == 7 && checker->IsReadable() &&
+                  checker->GetPixel(0, 0, 0).r > 0.9f && checker->GetPixel(0, 8, 0).b > 0.7f,
+              "Checker: 64 x 64 RGBA32 with 7 mips, readable, its squares (the image's top row last)");
+        Texture2D* rgb = texture("textures/checker rgb");
+        check(rgb != nullptr && rgb->GetTextureFormat() == kTexFormatRGB24 && rgb->CountMipmaps() == 1 &&
+                  rgb->GetFilterMode() == 0 && rgb->GetWrapMode() == 1,
+              "Checker RGB: RGB24, point filtered, clamped");
+        Texture2D* alpha = texture("textures/checker alpha");
+        check(alpha != nullptr && alpha->GetTextureFormat() == kTexFormatAlpha8 && alpha->GetStoredColorSpace() == kTexColorSpaceLinear,
+              "Checker Alpha: Alpha8, linear");
+        Texture2D* streamed = texture("textures/checker streamed");
+        check(streamed != nullptr && !streamed->IsReadable() && streamed->IsUploaded() && streamed->GetDataWidth() == 64 &&
+                  streamed->GetStreamData().path == "resources.resource",
+              "Checker Streamed: uploaded from resources.resource");
+        Cubemap* sky = dynamic_pptr_cast<Cubemap>(LoadResourceByPath("cubemaps/sky", CLASS_Cubemap));
+        check(sky != nullptr && sky->GetImageCount() == 6 && sky->GetDataWidth() == 16 && sky->HasMipMap(), "Sky: six 16 x 16 faces");
+        Texture3D* fog = dynamic_pptr_cast<Texture3D>(LoadResourceByPath("volumes/fog", CLASS_Texture3D));
+        check(fog != nullptr && fog->GetDataWidth() == 8, "Fog: an 8 x 8 x 8 volume");
+        RenderTexture* snapshot = dynamic_pptr_cast<RenderTexture>(LoadResourceByPath("rendertextures/snapshot", CLASS_RenderTexture));
+        check(snapshot != nullptr && snapshot->GetDataWidth() == 512 && snapshot->GetDataHeight() == 384, "Snapshot: 512 x 384");
+
+        struct MeshCase
+        {
+            const char* path;
+            uint32_t vertices;
+            uint32_t indices;
+            int compression;
+            bool skinned;
+        };
+        const MeshCase meshes[] = {
+            {"meshes/quad", 4, 6, 0, false},           {"meshes/cube", 24, 36, 0, false},
+            {"meshes/sphere", 221, 1152, 0, false},    {"meshes/sphere low", 221, 1152, 1, false},
+            {"meshes/sphere medium", 221, 1152, 2, false}, {"meshes/sphere high", 221, 1152, 3, false},
+            {"meshes/strip", 18, 48, 0, true},         {"meshes/strip compressed", 18, 48, 2, true},
+        };
+        for (const MeshCase& m : meshes)
+        {
+            Mesh* mesh = dynamic_pptr_cast<Mesh>(LoadResourceByPath(m.path, CLASS_Mesh));
+            const bool shape = mesh != nullptr && mesh->GetVertexCount() == m.vertices && mesh->GetSharedData().GetIndexCount() == m.indices &&
+                               mesh->GetMeshCompression() == m.compression;
+            const bool skin = mesh != nullptr && (!m.skinned || (mesh->GetBoneWeights().size() == m.vertices &&
+                                                                 mesh->GetBindposes().size() == 3 &&
+                                                                 mesh->GetBlendShapeData().channels.size() == 2 &&
+                                                                 mesh->GetBlendShapeData().shapes.size() == 3));
+            check(shape && skin, m.path);
+        }
+        Sprite* quad = dynamic_pptr_cast<Sprite>(LoadResourceByPath("sprites/checker quad", CLASS_Sprite));
+        check(quad != nullptr && quad->GetRenderData().GetSharedData()->vertices.size() == 4 && quad->GetRenderData().texture.Resolve() == checker,
+              "Checker Quad: four vertices over Checker");
+        Sprite* tight = dynamic_pptr_cast<Sprite>(LoadResourceByPath("sprites/badge tight", CLASS_Sprite));
+        check(tight != nullptr && tight->GetRenderData().GetSharedData()->vertices.size() > 4, "Badge Tight: a traced mesh");
+    }
+    else
+        check(false, "the player starts");
+    std::fprintf(stderr, "library checks: %d, wrong: %d\n", checks, wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(wrong == 0 ? 0 : 6);
 }
 
 // Reads the first scene's shared assets and level back: the content's mixer with its three
@@ -429,6 +516,44 @@ TEST_F(DataFolderDeathTest, CubeMaterialsStoreTheirDescribedColours)
     const std::string folder = TestFolder("materials");
     Build(folder);
     EXPECT_EXIT(CheckCubeMaterialsAndExit(folder), ::testing::ExitedWithCode(0), "cube materials: 4 of 4 match, wrong: 0");
+}
+
+// The library's textures, cube map, volume, render texture, plain and compressed meshes and
+// sprites load by resource path in the player.
+TEST_F(DataFolderDeathTest, TheContentLibraryLoadsByResourcePath)
+{
+    const std::string folder = TestFolder("library");
+    Build(folder);
+    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 17, wrong: 0");
+}
+
+// A library entry the builder cannot make stops the build with the file, the entry and why.
+TEST_F(DataFolderDeathTest, ABadLibraryEntryStopsTheBuildNamingIt)
+{
+    struct Case
+    {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"meshes": [{"name": "M", "primitive": "torus"}]})", "meshes\\[0\\]: \"primitive\" must be quad, cube, sphere or skinnedStrip"},
+        {R"({"sprites": [{"name": "S", "texture": "Nowhere"}]})", "sprites\\[0\\]: \"texture\" must name a texture"},
+        {R"({"textures": [{"name": "T", "image": "Textures/Missing.png"}]})", "textures\\[0\\]: .*Missing.png cannot be read"},
+        {R"({"textures": [{"name": "T", "image": "Textures/Checker.png", "format": "DXT5"}]})", "\"format\" must be RGBA32, RGB24 or Alpha8"},
+        {R"({"meshes": [{"name": "M", "primitive": "quad", "compression": 4}]})", "\"compression\" must be a number from 0"},
+    };
+    const std::string libraries = TestFolder("libraries");
+    std::filesystem::create_directories(libraries);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::string file = libraries + "/library" + std::to_string(i) + ".json";
+        std::ofstream(file) << cases[i].json;
+        DataDescription description;
+        std::string error;
+        ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+        description.libraryFile = std::filesystem::relative(file, DERUD_CONTENT_DIR).string();
+        EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("bad-library")), ::testing::ExitedWithCode(7), cases[i].message);
+    }
 }
 
 // The content's mixer as the player loads it, and the demo source routed into its Music group.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Object;
+
+// The assets of the content's library description ("library" in build.json, e.g.
+// "Library.json"), made by the engine's own classes and loaded by the player through
+// Resources.Load: textures from the images of Content/ and generated cube maps, volumes and
+// render textures, generated meshes (plain or compressed) and sprites over the textures.
+//
+//   {"textures": [{"name": "Checker", "image": "Textures/Checker.png", "format": "RGBA32" | "RGB24" | "Alpha8",
+//                  "mips": true, "readable": true, "filter": 1, "wrap": 0, "aniso": 1, "linear": false,
+//                  "stream": false}],
+//    "cubemaps": [{"name": "Sky", "size": 16, "mips": false}],
+//    "volumes": [{"name": "Fog", "size": 8}],
+//    "renderTextures": [{"name": "Snapshot", "width": 512, "height": 512, "depth": 24}],
+//    "meshes": [{"name": "Quad", "primitive": "quad" | "cube" | "sphere" | "skinnedStrip", "compression": 0..3}],
+//    "sprites": [{"name": "Badge", "texture": "Checker", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
+//                 "pixelsPerUnit": 100, "tight": false}]}
+//
+// A streamed texture keeps no pixels in its record: they go into the resource file beside the
+// library's assets file and the record names them there. Resource paths are the kind's folder
+// and the lower-cased name: "textures/checker", "meshes/quad", "sprites/badge", "cubemaps/sky",
+// "volumes/fog", "rendertextures/snapshot".
+struct LibraryAsset
+{
+    Object* object = nullptr;
+    std::string resourcePath;
+};
+
+struct AssetLibrary
+{
+    std::vector<LibraryAsset> assets;  // in the order they are written
+    std::vector<uint8_t> resource;     // the streamed pixels
+};
+
+// Reads the description and makes its assets (objects the caller owns from then on; on failure
+// the ones already made are in `out` too). `resourceName` is the resource file's name in the
+// data folder. False with a message naming the description and the entry at fault.
+bool BuildAssetLibrary(const std::string& contentFolder, const std::string& libraryFile, const std::string& resourceName,
+                       AssetLibrary& out, std::string& error);
