@@ -6,7 +6,7 @@
 
 // Block codecs behind one shape, chosen by the compression type that archive headers and block
 // tables store. The numbers are part of the stored format.
-enum CompressionType
+enum CompressionType : int
 {
     kCompressionNone = 0,
     kCompressionLzma = 1,
