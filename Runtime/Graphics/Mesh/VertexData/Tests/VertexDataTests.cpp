@@ -397,6 +397,8 @@ TEST(VertexDataTest, BadStoredTablesGiveEmptyDataAndAReport)
     ReadFromBytes(StoredForm(1, 1, std::vector<ChannelInfo>(5), Bytes(12, 0)), read);
     EXPECT_EQ(1, log.Count("Unknown shader channel count"));
     EXPECT_EQ(0u, read.GetChannelMask());
+    EXPECT_EQ(nullptr, read.GetDataPtr());
+    EXPECT_EQ(0u, read.GetDataSize());
     (void)none;
 }
 
