@@ -165,6 +165,12 @@ namespace TolvarEngine
 
         IEnumerator CheckFileIntegrity_Internal(List<BundleInfos> result)
         {
+            if (m_Settings == null)
+            {
+                LogAssetBundleError(AssetBundleError.IntegrityDownloadFailed, ResourcesLoaderTexts.ConfigNotLoadedName, ResourcesLoaderTexts.NoSettings);
+                yield return result;
+                yield break;
+            }
             BundleRequest request = BundleRequest.Get(m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName);
             while (!request.isDone)
                 yield return null;

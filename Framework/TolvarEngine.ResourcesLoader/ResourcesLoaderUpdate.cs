@@ -347,9 +347,10 @@ namespace TolvarEngine
                 yield return null;
             m_RunningUpdate = m_PendingUpdates.Dequeue().m_Routine;
             Raise(OnBundleUpdateBegin);
-            if (!CurrentDevice.HasStorageFreeSpace(content.m_TotalSize))
+            string noSpace = StorageProblem(content.m_TotalSize);
+            if (noSpace != null)
             {
-                LogAssetBundleError(AssetBundleError.NotEnoughSpace, content.m_Version.ToString(CultureInfo.InvariantCulture), ResourcesLoaderTexts.NotEnoughSpace);
+                LogAssetBundleError(AssetBundleError.NotEnoughSpace, content.m_Version.ToString(CultureInfo.InvariantCulture), noSpace);
                 EndRunningUpdate();
                 yield break;
             }
@@ -387,6 +388,20 @@ namespace TolvarEngine
             if (!failed)
                 FinalizeUpdate(content);
             EndRunningUpdate();
+        }
+
+        // Null when the device has room; a device service that is missing counts as no room, so
+        // the update still ends with its event and frees the queue.
+        static string StorageProblem(int bytes)
+        {
+            try
+            {
+                return CurrentDevice.HasStorageFreeSpace(bytes) ? null : ResourcesLoaderTexts.NotEnoughSpace;
+            }
+            catch (InvalidOperationException e)
+            {
+                return e.Message;
+            }
         }
 
         // The running update is the routine that calls this, and it ends right after.

@@ -50,6 +50,16 @@ namespace TolvarEngineResourcesLoaderTests
         }
 
         [Test]
+        public void AnUpdateWithNothingToFetchIsComplete()
+        {
+            loader.m_UpdateContent = new AssetbundleUpdateContent();
+            Assert.AreEqual(1f, loader.DownloadProgress);
+            loader.m_UpdateContent.m_TotalSize = 8;
+            loader.m_UpdateContent.m_DownloadedSize = 2;
+            Assert.AreEqual(0.25f, loader.DownloadProgress);
+        }
+
+        [Test]
         public void ACheckBeforeLoadConfigIsCode8AndStillEnds()
         {
             RunUntilEvent("done", () => loader.CheckForUpdates());
