@@ -267,33 +267,30 @@ void DerudAppController::startDerud()
     DerudSetPlayerFocus(1);
 }
 
-void DerudAppController::didReceiveLocalNotification(std::any notification)
+void DerudAppController::DidReceiveLocalNotification(std::any notification)
 {
     AppController_SendNotificationWithArg(kDerudDidReceiveLocalNotification, notification);
     DerudSendLocalNotification(&notification);
 }
 
-void DerudAppController::didReceiveRemoteNotification(std::any userInfo)
+void DerudAppController::DidReceiveRemoteNotification(std::any userInfo, const std::function<void(int)>& completion)
 {
     AppController_SendNotificationWithArg(kDerudDidReceiveRemoteNotification, userInfo);
     DerudSendRemoteNotification(&userInfo);
-}
-
-void DerudAppController::didReceiveRemoteNotification(std::any userInfo, const std::function<void(int)>& completion)
-{
-    didReceiveRemoteNotification(std::move(userInfo));
     if (completion)
         completion(1);  // no data
 }
 
-void DerudAppController::didRegisterForRemoteNotificationsWithDeviceToken(std::any token)
+void DerudAppController::DidRegisterForRemoteNotificationsWithDeviceToken(std::any token)
 {
     AppController_SendNotificationWithArg(kDerudDidRegisterForRemoteNotificationsWithDeviceToken, token);
+    DerudSendDeviceToken(&token);
 }
 
-void DerudAppController::didFailToRegisterForRemoteNotificationsWithError(std::any error)
+void DerudAppController::DidFailToRegisterForRemoteNotificationsWithError(std::any error)
 {
     AppController_SendNotificationWithArg(kDerudDidFailToRegisterForRemoteNotificationsWithError, error);
+    DerudSendRemoteNotificationError(&error);
 }
 
 bool DerudAppController::OpenURL(const std::string& url, const std::string* sourceApplication, const std::any* annotation)

@@ -61,12 +61,12 @@ public:
     virtual void preStartDerud() {}
     virtual void shouldAttachRenderDelegate() {}
 
-    // Notification forwarding (the payloads are the platform objects, opaque here).
-    void didReceiveLocalNotification(std::any notification);
-    void didReceiveRemoteNotification(std::any userInfo);
-    void didReceiveRemoteNotification(std::any userInfo, const std::function<void(int)>& completion);
-    void didRegisterForRemoteNotificationsWithDeviceToken(std::any token);
-    void didFailToRegisterForRemoteNotificationsWithError(std::any error);
+    // Notification forwarding (host::ApplicationDelegate): each posts its notification with
+    // the payload, then hands the payload to the engine. A completion is answered "no data".
+    void DidReceiveLocalNotification(std::any notification) override;
+    void DidReceiveRemoteNotification(std::any userInfo, const std::function<void(int)>& completion) override;
+    void DidRegisterForRemoteNotificationsWithDeviceToken(std::any token) override;
+    void DidFailToRegisterForRemoteNotificationsWithError(std::any error) override;
 
     bool paused() const { return DerudIsPaused() != 0; }
     void setPaused(bool paused) { DerudPause(paused ? 1 : 0); }

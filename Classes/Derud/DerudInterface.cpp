@@ -129,3 +129,5 @@ int DerudStringToKey(const char* name) { return name ? GetDerudEngine().DerudStr
 void DerudUpdateDisplayList() { GetDerudEngine().DerudUpdateDisplayList(); }
 void DerudSendLocalNotification(const void* n) { GetDerudEngine().DerudSendLocalNotification(n); }
 void DerudSendRemoteNotification(const void* n) { GetDerudEngine().DerudSendRemoteNotification(n); }
+void DerudSendDeviceToken(const void* t) { GetDerudEngine().DerudSendDeviceToken(t); }
+void DerudSendRemoteNotificationError(const void* e) { GetDerudEngine().DerudSendRemoteNotificationError(e); }

@@ -89,8 +89,13 @@ public:
 
     // Events and display list.
     virtual void DerudUpdateDisplayList() = 0;
+    // Each argument points at the shell's std::any: a local notification, a remote payload
+    // (a host::PlistValue dictionary), the device token (std::vector<uint8_t>), the
+    // registration error's description (std::string).
     virtual void DerudSendLocalNotification(const void* notification) = 0;
     virtual void DerudSendRemoteNotification(const void* userInfo) = 0;
+    virtual void DerudSendDeviceToken(const void* deviceToken) = 0;
+    virtual void DerudSendRemoteNotificationError(const void* error) = 0;
 };
 
 // The engine the plain functions forward to; the player's engine unless a test installed one.
@@ -154,6 +159,8 @@ int DerudStringToKey(const char* name);
 void DerudUpdateDisplayList();
 void DerudSendLocalNotification(const void* notification);
 void DerudSendRemoteNotification(const void* userInfo);
+void DerudSendDeviceToken(const void* deviceToken);
+void DerudSendRemoteNotificationError(const void* error);
 
 // Direction B owned by the application controller (DerudAppController.cpp).
 void DerudRequestQuit();

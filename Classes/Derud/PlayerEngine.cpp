@@ -1,9 +1,12 @@
 #include "Classes/Derud/PlayerEngine.h"
 
+#include <any>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/FullScreenVideo.h"
@@ -27,6 +30,7 @@
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -343,6 +347,32 @@ void PlayerDerudEngine::DerudUpdateDisplayList()
     iphone::ShouldFireDisplaysUpdated();
     // The script display list ("RecreateDisplayList") is rebuilt by the script side once the core
     // script classes are looked up; until then the flag alone is raised.
+}
+
+void PlayerDerudEngine::DerudSendLocalNotification(const void* notification)
+{
+    if (notification)
+        AppendLocalNotification(*static_cast<const std::any*>(notification));
+}
+
+void PlayerDerudEngine::DerudSendRemoteNotification(const void* userInfo)
+{
+    // A payload of another kind still arrived: it reads as one without alert or user info.
+    const host::PlistValue* payload = userInfo ? std::any_cast<host::PlistValue>(static_cast<const std::any*>(userInfo)) : nullptr;
+    AppendRemoteNotification(payload ? *payload : host::PlistValue());
+}
+
+void PlayerDerudEngine::DerudSendDeviceToken(const void* deviceToken)
+{
+    const std::vector<uint8_t>* token =
+        deviceToken ? std::any_cast<std::vector<uint8_t>>(static_cast<const std::any*>(deviceToken)) : nullptr;
+    iPhoneRemoteNotification::SetDeviceToken(token);
+}
+
+void PlayerDerudEngine::DerudSendRemoteNotificationError(const void* error)
+{
+    const std::string* description = error ? std::any_cast<std::string>(static_cast<const std::any*>(error)) : nullptr;
+    iPhoneRemoteNotification::SetError(description ? description->c_str() : nullptr);
 }
 
 int PlayerDerudEngine::PresentedFrames() const { return s_GfxSeam ? s_GfxSeam->GetPresentedCount() : 0; }

@@ -53,8 +53,10 @@ public:
     int DerudStringToKey(const char* name) override;
 
     void DerudUpdateDisplayList() override;
-    void DerudSendLocalNotification(const void*) override {}
-    void DerudSendRemoteNotification(const void*) override {}
+    void DerudSendLocalNotification(const void* notification) override;
+    void DerudSendRemoteNotification(const void* userInfo) override;
+    void DerudSendDeviceToken(const void* deviceToken) override;
+    void DerudSendRemoteNotificationError(const void* error) override;
 
     // Frames the device presented (the main job reports it).
     int PresentedFrames() const;

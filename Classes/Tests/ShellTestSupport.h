@@ -136,6 +136,8 @@ public:
     void DerudUpdateDisplayList() override { Record("DerudUpdateDisplayList"); }
     void DerudSendLocalNotification(const void*) override { Record("DerudSendLocalNotification"); }
     void DerudSendRemoteNotification(const void*) override { Record("DerudSendRemoteNotification"); }
+    void DerudSendDeviceToken(const void*) override { Record("DerudSendDeviceToken"); }
+    void DerudSendRemoteNotificationError(const void*) override { Record("DerudSendRemoteNotificationError"); }
 };
 
 // Contexts without a GL behind them: the controller's API selection and surfaces run on them

@@ -3,13 +3,35 @@
 #include <expat.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 namespace host
 {
+namespace
+{
+// 2001-01-01 00:00:00 UTC in Unix seconds.
+constexpr std::time_t kReferenceDateUnixSeconds = 978307200;
+
+// "YYYY-MM-DDTHH:MM:SSZ", the form property lists store; 0 for any other text.
+double ReferenceSecondsOfISODate(const std::string& text)
+{
+    std::tm utc = {};
+    char zone = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour, &utc.tm_min,
+                    &utc.tm_sec, &zone) != 7 || zone != 'Z')
+        return 0.0;
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    return (double)(timegm(&utc) - kReferenceDateUnixSeconds);
+}
+}
+
 PlistValue PlistValue::String(std::string s)
 {
     PlistValue v;
@@ -37,6 +59,69 @@ PlistValue PlistValue::Bool(bool b)
     v.m_Type = kBool;
     v.m_Bool = b;
     return v;
+}
+
+PlistValue PlistValue::Number(int64_t i, char typeCode)
+{
+    PlistValue v = Integer(i);
+    v.m_NumberType = typeCode;
+    return v;
+}
+
+PlistValue PlistValue::Number(double r, char typeCode)
+{
+    PlistValue v = Real(r);
+    v.m_NumberType = typeCode;
+    return v;
+}
+
+PlistValue PlistValue::Data(std::vector<uint8_t> bytes)
+{
+    PlistValue v;
+    v.m_Type = kData;
+    v.m_Data = std::move(bytes);
+    return v;
+}
+
+PlistValue PlistValue::Date(double seconds)
+{
+    PlistValue v;
+    v.m_Type = kDate;
+    v.m_Real = seconds;
+    const std::time_t t = (std::time_t)std::floor(seconds) + kReferenceDateUnixSeconds;
+    std::tm utc = {};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    v.m_String = text;
+    return v;
+}
+
+PlistValue PlistValue::EmptyDict()
+{
+    PlistValue v;
+    v.m_Type = kDict;
+    return v;
+}
+
+PlistValue PlistValue::EmptyArray()
+{
+    PlistValue v;
+    v.m_Type = kArray;
+    return v;
+}
+
+char PlistValue::GetNumberType() const
+{
+    if (m_NumberType)
+        return m_NumberType;
+    switch (m_Type)
+    {
+        case kBool: return 'c';
+        case kInteger: return 'q';
+        case kReal: return 'd';
+        default: return 0;
+    }
 }
 
 const PlistValue* PlistValue::Find(const std::string& key) const
@@ -210,8 +295,11 @@ public:
         PlistValue& v = frame.value;
         switch (v.m_Type)
         {
-            case PlistValue::kString:
-            case PlistValue::kDate: v.m_String = m_Text; break;
+            case PlistValue::kString: v.m_String = m_Text; break;
+            case PlistValue::kDate:
+                v.m_String = m_Text;
+                v.m_Real = ReferenceSecondsOfISODate(Trim(m_Text));
+                break;
             case PlistValue::kInteger:
             {
                 const std::string t = Trim(m_Text);

@@ -6,8 +6,9 @@
 #include <vector>
 
 // XML property lists (the bundle's information dictionary, "Info.plist"), read over libexpat.
-// Values: string, integer (64-bit), real, boolean, date (kept as its text), data (base64
-// decoded), array, dictionary (keys kept in file order; a repeated key keeps its last value).
+// Values: string, integer (64-bit), real, boolean, date (its text and its seconds since
+// 2001-01-01 00:00:00 UTC), data (base64 decoded), array, dictionary (keys kept in file order;
+// a repeated key keeps its last value).
 //
 // Any thread; values are plain data owned by whoever holds them.
 namespace host
@@ -22,6 +23,15 @@ public:
     static PlistValue Integer(int64_t v);
     static PlistValue Real(double v);
     static PlistValue Bool(bool v);
+    // A number with the platform's type code: 'c' (a boolean), 's', 'i', 'q' (16, 32, 64-bit
+    // integers), 'f', 'd' (floats). Parsed integers are 'q', reals 'd', booleans 'c'.
+    static PlistValue Number(int64_t v, char typeCode);
+    static PlistValue Number(double v, char typeCode);
+    static PlistValue Data(std::vector<uint8_t> bytes);
+    // Seconds since the platform's reference date, 2001-01-01 00:00:00 UTC.
+    static PlistValue Date(double secondsSinceReferenceDate);
+    static PlistValue EmptyDict();
+    static PlistValue EmptyArray();
 
     Type GetType() const { return m_Type; }
     bool IsNone() const { return m_Type == kNone; }
@@ -29,6 +39,10 @@ public:
     int64_t GetInteger() const { return m_Integer; }
     double GetReal() const { return m_Real; }
     bool GetBool() const { return m_Bool; }
+    // The number's type code ('c' for booleans, 0 for values that are no number).
+    char GetNumberType() const;
+    // A date's seconds since the reference date; 0 for a date whose text is no ISO 8601 time.
+    double GetDateSeconds() const { return m_Real; }
     const std::vector<uint8_t>& GetData() const { return m_Data; }
     const std::vector<PlistValue>& GetArray() const { return m_Array; }
     const std::vector<std::pair<std::string, PlistValue>>& GetDict() const { return m_Dict; }
@@ -52,6 +66,7 @@ private:
     int64_t m_Integer = 0;
     double m_Real = 0.0;
     bool m_Bool = false;
+    char m_NumberType = 0;
     std::vector<uint8_t> m_Data;
     std::vector<PlistValue> m_Array;
     std::vector<std::pair<std::string, PlistValue>> m_Dict;

@@ -105,8 +105,26 @@ void Application::SetDeviceOrientation(int orientation)
         m_KeyWindow->ApplyOrientation();
 }
 
+const char* const kRemoteNotificationsUnavailableError = "remote notifications are not available";
+
+void Application::RegisterForRemoteNotifications()
+{
+    // Looked up when the answer runs: the delegate may have changed in between.
+    RunLoop::Main().DispatchMain([] {
+        if (ApplicationDelegate* delegate = Application::Shared().GetDelegate())
+            delegate->DidFailToRegisterForRemoteNotificationsWithError(std::string(kRemoteNotificationsUnavailableError));
+    });
+}
+
+void Application::ReceiveRemoteNotification(std::any userInfo, const std::function<void(int)>& completion)
+{
+    if (m_Delegate)
+        m_Delegate->DidReceiveRemoteNotification(std::move(userInfo), completion);
+}
+
 void Application::Reset()
 {
+    m_RequestedNotificationTypes = 0;
     m_Delegate = nullptr;
     m_State = kNotRunning;
     m_DeviceOrientation = kDeviceOrientationUnknown;

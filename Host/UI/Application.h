@@ -49,7 +49,18 @@ public:
         return false;
     }
     virtual unsigned SupportedInterfaceOrientationsForWindow(Window*) { return kInterfaceOrientationMaskAll; }
+
+    // Notifications. A remote payload is a dictionary (a PlistValue); the device token holds
+    // its bytes (std::vector<uint8_t>); a registration error holds its localized description
+    // (std::string). This machine has no local notification class, so none ever arrives.
+    virtual void DidReceiveLocalNotification(std::any /*notification*/) {}
+    virtual void DidReceiveRemoteNotification(std::any /*userInfo*/, const std::function<void(int)>& /*completion*/) {}
+    virtual void DidRegisterForRemoteNotificationsWithDeviceToken(std::any /*token*/) {}
+    virtual void DidFailToRegisterForRemoteNotificationsWithError(std::any /*error*/) {}
 };
+
+// The answer to a remote registration on a machine without a push service.
+extern const char* const kRemoteNotificationsUnavailableError;  // "remote notifications are not available"
 
 class Application
 {
@@ -71,6 +82,17 @@ public:
     void Terminate();
     void ReceiveMemoryWarning();
     bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::any* annotation);
+
+    // Notifications. The user's settings allow no notification types here (nothing can show
+    // one); the types asked for are kept. A remote registration is answered later, on the main
+    // queue, by the delegate's failure callback: there is no push service.
+    void RegisterUserNotificationSettings(unsigned types) { m_RequestedNotificationTypes = types; }
+    unsigned GetRequestedNotificationTypes() const { return m_RequestedNotificationTypes; }
+    unsigned GetCurrentUserNotificationTypes() const { return 0; }
+    void RegisterForRemoteNotifications();
+    void UnregisterForRemoteNotifications() {}
+    // A payload arriving while the application runs (a push service, tests): to the delegate.
+    void ReceiveRemoteNotification(std::any userInfo, const std::function<void(int)>& completion = nullptr);
 
     DeviceOrientation GetDeviceOrientation() const { return m_DeviceOrientation; }
     // A device rotation: posts the orientation notification and re-evaluates the key window.
@@ -97,6 +119,7 @@ private:
     bool m_GeneratingOrientation = false;
     Window* m_KeyWindow = nullptr;
     bool m_IdleTimerDisabled = false;
+    unsigned m_RequestedNotificationTypes = 0;
 };
 
 // A source of lifecycle and refreshes: runs the application from launch to its end and returns

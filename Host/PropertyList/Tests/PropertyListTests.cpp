@@ -50,6 +50,31 @@ TEST(PropertyList, ReadsEveryValueKindInFileOrder)
     EXPECT_EQ("x", info.GetString("Derud_LoadingActivityIndicatorStyle", "x"));
 }
 
+TEST(PropertyList, NumbersCarryTheirTypeCodeAndDatesTheirSeconds)
+{
+    PlistValue info;
+    std::string error;
+    ASSERT_TRUE(host::ParsePropertyList(kInfo, "Info.plist", info, error)) << error;
+    EXPECT_EQ('q', info.Find("Derud_LoadingActivityIndicatorStyle")->GetNumberType());
+    EXPECT_EQ('d', info.Find("Scale")->GetNumberType());
+    EXPECT_EQ('c', info.Find("UIStatusBarHidden")->GetNumberType());
+    EXPECT_EQ(0, info.Find("Blob")->GetNumberType());
+    // 2026-01-02T03:04:05Z is 789,015,845 s after 2001-01-01 00:00:00 UTC.
+    EXPECT_DOUBLE_EQ(789015845.0, info.Find("When")->GetDateSeconds());
+
+    EXPECT_EQ('s', PlistValue::Number(int64_t(12), 's').GetNumberType());
+    EXPECT_EQ(5000000000, PlistValue::Number(int64_t(5000000000), 'q').GetInteger());
+    EXPECT_EQ('f', PlistValue::Number(0.5, 'f').GetNumberType());
+    const PlistValue reference = PlistValue::Date(0.0);
+    EXPECT_EQ(PlistValue::kDate, reference.GetType());
+    EXPECT_EQ("2001-01-01T00:00:00Z", reference.GetString());
+    EXPECT_EQ("2001-01-01T00:00:01Z", PlistValue::Date(1.5).GetString());
+    EXPECT_DOUBLE_EQ(1.5, PlistValue::Date(1.5).GetDateSeconds());
+    EXPECT_EQ(PlistValue::kData, PlistValue::Data({1, 2}).GetType());
+    EXPECT_TRUE(PlistValue::EmptyArray().GetArray().empty());
+    EXPECT_EQ(PlistValue::kArray, PlistValue::EmptyArray().GetType());
+}
+
 TEST(PropertyList, MalformedDocumentsGiveOneErrorWithNameAndLine)
 {
     struct Case
