@@ -1,13 +1,48 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Containers/dynamic_array.h"
 
-// One-frame renderers for immediate draws, as culling sees them: one scene node and one world box
-// per renderer. The renderer scene keeps one list (drawn by every camera), each camera its own
-// (drawn only by it); both are emptied after every frame. Main thread.
+class Camera;
+
+// A renderer that lives for one frame, for draws issued from script: a fixed world matrix and
+// bounds, one material, a layer and shadow flags, and a private property sheet. Whoever holds it
+// in an IntermediateRenderers list owns it; the list destroys it when it is cleared.
+class IntermediateRenderer : public BaseRenderer
+{
+public:
+    IntermediateRenderer();
+    ~IntermediateRenderer() override;
+
+    // A layer outside 0..31 is layer 0. The world bounds are the local bounds through `matrix`.
+    void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Derud::Material> material, int layer,
+                    uint8_t castShadows, bool receiveShadows);
+
+    int GetLayer() const override { return m_Layer; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Derud::Material> GetMaterial(int) const override { return m_Material; }
+    // The matrix is fixed at creation.
+    void UpdateTransformInfo() override {}
+    uint32_t GetLayerMask() const { return 1u << m_Layer; }
+
+    // Takes the values of `sheet` unless they are already the renderer's (same content hash).
+    void CopyCustomPropertiesFrom(const ShaderPropertySheet& sheet);
+    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
+    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
+    PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
+
+private:
+    PPtr<Derud::Material> m_Material;
+    int m_Layer = 0;
+};
+
+// One-frame renderers as culling sees them: one scene node and one world box per renderer. The
+// renderer scene keeps one list (drawn by every camera), each camera its own (drawn only by it);
+// both are emptied after every frame. Main thread.
 class IntermediateRenderers
 {
 public:
@@ -16,9 +51,9 @@ public:
     IntermediateRenderers(const IntermediateRenderers&) = delete;
     IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
 
-    // Takes a node (layer clamped to 0..31: a layer out of range is layer 0) and its box.
-    void Add(BaseRenderer* renderer, int layer, const AABB& worldBounds);
-    // Forgets every renderer from index `from` on.
+    // Takes ownership; the node carries the renderer's layer and world box.
+    void Add(IntermediateRenderer* renderer);
+    // Destroys every renderer from index `from` on and forgets them.
     void Clear(size_t from);
 
     const SceneNode* GetSceneNodes() const { return m_SceneNodes.data(); }
@@ -32,6 +67,9 @@ private:
 
 // The list drawn by every camera (emptied after every frame).
 IntermediateRenderers& GetSceneIntermediateRenderers();
+
+// Into `camera`'s own list (drawn by that camera only), or the scene's for null.
+void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera);
 
 IntermediateRenderers* CreateIntermediateRenderers();
 void DestroyIntermediateRenderers(IntermediateRenderers* renderers);
