@@ -290,7 +290,7 @@ void Shader::Parse()
     }
 }
 
-void Shader::FindShadowCasterPass()
+void Shader::FindLightModePass()
 {
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
@@ -325,7 +325,7 @@ void Shader::PostLoad()
         return;
     }
     m_Shader->PostLoad();
-    FindShadowCasterPass();
+    FindLightModePass();
 }
 
 bool Shader::PrepareParseOfBuildBlock()
@@ -532,7 +532,7 @@ void Shader::HandleShadersWithErrors()
                 continue;
             shader->m_Shader->RemoveUnsupportedSubShaders();
             if (shader->m_ShadowCasterPass != nullptr)
-                shader->FindShadowCasterPass();
+                shader->FindLightModePass();
             if (shader->m_Shader->GetSubShaderCount() == 0)
                 errors.push_back(reference);
         }

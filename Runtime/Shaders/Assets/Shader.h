@@ -143,7 +143,9 @@ protected:
 
 private:
     void ReleaseParsedShader();
-    void FindShadowCasterPass();
+    // The shader-wide shadow-caster pass: the first pass of any subshader tagged
+    // "LIGHTMODE" = "SHADOWCASTER".
+    void FindLightModePass();
     template<class TransferFunction>
     void TransferProgramBlock(TransferFunction& transfer);
 
