@@ -1,10 +1,17 @@
 #include "Tools/DataBuilder/AssetLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 
+#ifndef ASTCENC_DYNAMIC_LIBRARY
+#define ASTCENC_DYNAMIC_LIBRARY  // the system library exports C symbols
+#endif
+#include <astcenc.h>
+
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -27,6 +34,52 @@ using description::ReadString;
 // Bounds that keep a hostile description small.
 constexpr int kMaxEntries = 256;
 constexpr int kMaxGeneratedEdge = 256;
+
+// The ASTC formats by name ("ASTC_RGBA_4x4", "ASTC_RGB_6x6", ...), with their block edge.
+struct ASTCFormat
+{
+    TextureFormat format;
+    int block;
+    bool alpha;
+};
+bool FindASTCFormat(const std::string& name, ASTCFormat& found)
+{
+    const int blocks[] = {4, 5, 6, 8, 10, 12};
+    for (int i = 0; i < 6; ++i)
+    {
+        const std::string edge = std::to_string(blocks[i]) + "x" + std::to_string(blocks[i]);
+        if (name == "ASTC_RGB_" + edge)
+            return found = {TextureFormat(kTexFormatASTCRGB4x4 + i), blocks[i], false}, true;
+        if (name == "ASTC_RGBA_" + edge)
+            return found = {TextureFormat(kTexFormatASTCRGBA4x4 + i), blocks[i], true}, true;
+    }
+    return false;
+}
+
+// Every level of an RGBA32 chain compressed by libastcenc (linear LDR, medium quality) into the
+// texture's own levels; an RGB format encodes opaque alpha.
+bool CompressASTCChain(const uint8_t* chain, int width, int height, int mipCount, const ASTCFormat& astc, uint8_t* destination)
+{
+    astcenc_config config;
+    astcenc_context* context = nullptr;
+    if (astcenc_config_init(ASTCENC_PRF_LDR, unsigned(astc.block), unsigned(astc.block), 1, ASTCENC_PRE_MEDIUM, 0, &config) !=
+            ASTCENC_SUCCESS ||
+        astcenc_context_alloc(&config, 1, &context) != ASTCENC_SUCCESS)
+        return false;
+    const astcenc_swizzle swizzle = {ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, astc.alpha ? ASTCENC_SWZ_A : ASTCENC_SWZ_1};
+    bool ok = true;
+    for (int level = 0; level < mipCount && ok; ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        void* slices[1] = {const_cast<uint8_t*>(chain + CalculateMipMapOffset(width, height, kTexFormatRGBA32, level))};
+        astcenc_image image = {unsigned(w), unsigned(h), 1, ASTCENC_TYPE_U8, slices};
+        ok = astcenc_compress_image(context, &image, &swizzle, destination + CalculateMipMapOffset(width, height, astc.format, level),
+                                    CalculateImageSize(w, h, astc.format), 0) == ASTCENC_SUCCESS;
+        astcenc_compress_reset(context);
+    }
+    astcenc_context_free(context);
+    return ok;
+}
 
 std::string Lower(std::string text)
 {
@@ -83,10 +136,12 @@ struct Builder
         const std::map<std::string, TextureFormat> formats = {
             {"RGBA32", kTexFormatRGBA32}, {"RGB24", kTexFormatRGB24}, {"Alpha8", kTexFormatAlpha8}};
         const auto found = formats.find(format);
+        ASTCFormat astc = {};
+        const bool compressed = FindASTCFormat(format, astc);
         if (name.empty() || image.empty())
             return Fail(where, "a texture needs a \"name\" and an \"image\"");
-        if (found == formats.end())
-            return Fail(where, "\"format\" must be RGBA32, RGB24 or Alpha8");
+        if (found == formats.end() && !compressed)
+            return Fail(where, "\"format\" must be RGBA32, RGB24, Alpha8 or ASTC_RGB_/ASTC_RGBA_ with a block of 4x4, 5x5, 6x6, 8x8, 10x10 or 12x12");
         std::string bytes;
         const std::string path = contentFolder + "/" + image;
         if (!description::ReadTextFile(path, bytes))
@@ -95,13 +150,27 @@ struct Builder
         if (!DecodeImageFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decoded))
             return Fail(where, path + " is not a PNG or JPEG image");
         Texture2D* texture = Make<Texture2D>(name, "textures");
-        if (!texture->InitTexture(decoded.GetWidth(), decoded.GetHeight(), found->second, mips ? int(Texture2D::kMipmapMask) : 0, 1, -1, 0))
+        const int width = decoded.GetWidth(), height = decoded.GetHeight();
+        if (!texture->InitTexture(width, height, compressed ? astc.format : found->second, mips ? int(Texture2D::kMipmapMask) : 0, 1, -1, 0))
             return Fail(where, "the image's size cannot be a texture");
-        ImageReference level;
-        texture->GetWriteImageReference(&level, 0, 0);
-        level.BlitImage(decoded, ImageReference::kBlitCopy);
-        if (mips)
-            texture->RebuildMipMap();
+        if (compressed)
+        {
+            // The chain is made in RGBA32 and each level compressed on its own.
+            std::vector<uint8_t> chain(CalculateImageMipMapSize(width, height, kTexFormatRGBA32));
+            ImageReference(width, height, width * 4, kTexFormatRGBA32, chain.data()).BlitImage(decoded, ImageReference::kBlitCopy);
+            if (mips)
+                CreateMipMap(chain.data(), width, height, 1, kTexFormatRGBA32);
+            if (!CompressASTCChain(chain.data(), width, height, texture->CountMipmaps(), astc, texture->GetTextureData()->GetData()))
+                return Fail(where, "libastcenc could not compress " + path);
+        }
+        else
+        {
+            ImageReference level;
+            texture->GetWriteImageReference(&level, 0, 0);
+            level.BlitImage(decoded, ImageReference::kBlitCopy);
+            if (mips)
+                texture->RebuildMipMap();
+        }
         texture->SetFilterMode(filter);
         texture->SetWrapMode(wrap);
         texture->SetAnisoLevel(aniso);

@@ -12,7 +12,9 @@ class Object;
 // Resources.Load: textures from the images of Content/ and generated cube maps, volumes and
 // render textures, generated meshes (plain or compressed) and sprites over the textures.
 //
-//   {"textures": [{"name": "Checker", "image": "Textures/Checker.png", "format": "RGBA32" | "RGB24" | "Alpha8",
+//   {"textures": [{"name": "Checker", "image": "Textures/Checker.png", "format": "RGBA32" | "RGB24" | "Alpha8"
+//                  | "ASTC_RGB_4x4" | "ASTC_RGBA_4x4" (blocks 4x4, 5x5, 6x6, 8x8, 10x10, 12x12: every level
+//                  made in RGBA32 and compressed by libastcenc, linear LDR, medium quality),
 //                  "mips": true, "readable": true, "filter": 1, "wrap": 0, "aniso": 1, "linear": false,
 //                  "stream": false}],
 //    "cubemaps": [{"name": "Sky", "size": 16, "mips": false}],

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -329,14 +330,30 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* out, int outCount) const
         ErrorString(Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", outCount, w, h));
         return false;
     }
+    const uint8_t* level = m_TexData->GetData() + LevelOffset(*m_TexData, 0, mip);
     if (IsCompressedTextureFormat(format))
     {
-        // No software decoder of this format in the build: the output is opaque grey rather than
-        // whatever the caller's buffer held.
+        // Opaque grey first, so a format without a software decoder (or a level the decoder
+        // refuses) leaves the output defined rather than whatever the caller's buffer held.
         std::fill(out, out + static_cast<size_t>(w) * h, ColorRGBA32(128, 128, 128, 255));
+        const int minEdge = std::max(GetMinimumTextureMipSizeForFormat(format), 1);
+        const int wr = (w + minEdge - 1) / minEdge * minEdge, hr = (h + minEdge - 1) / minEdge * minEdge;
+        // The decoder reads whole blocks of the rounded level: only when the data holds them.
+        const size_t offset = static_cast<size_t>(level - m_TexData->GetData());
+        if (offset > m_TexData->GetDataSize() || CalculateImageSize(wr, hr, format) > m_TexData->GetDataSize() - offset)
+            return true;
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(level);
+        if (w == wr && h == hr)
+        {
+            DecompressNativeTextureFormat(format, w, h, words, w, h, reinterpret_cast<uint32_t*>(out));
+            return true;
+        }
+        std::vector<ColorRGBA32> rounded(static_cast<size_t>(wr) * hr);
+        if (DecompressNativeTextureFormat(format, w, h, words, wr, hr, reinterpret_cast<uint32_t*>(rounded.data())))
+            for (int y = 0; y < h; ++y)
+                std::copy_n(rounded.data() + static_cast<size_t>(y) * wr, w, out + static_cast<size_t>(y) * w);
         return true;
     }
-    const uint8_t* level = m_TexData->GetData() + LevelOffset(*m_TexData, 0, mip);
     const int bpp = GetBytesForOnePixel(format);
     for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
         ReadPixelImpl(level + i * bpp, format, out[i]);

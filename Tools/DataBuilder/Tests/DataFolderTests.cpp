@@ -211,6 +211,29 @@ void CheckLibraryAndExit(const std::string& folder)
         check(streamed != nullptr && !streamed->IsReadable() && streamed->IsUploaded() && streamed->GetDataWidth() == 64 &&
                   streamed->GetStreamData().path == "resources.resource",
               "Checker Streamed: uploaded from resources.resource");
+        // ASTC levels compressed by libastcenc read back through the software decoder close to
+        // the RGBA32 texture of the same image, level by level; the RGB form is opaque.
+        auto closeTo = [](Texture2D* a, Texture2D* b, int mip, int limit) {
+            const int edge = std::max(64 >> mip, 1);
+            std::vector<ColorRGBA32> pa(size_t(edge) * edge), pb(pa.size());
+            if (a == nullptr || b == nullptr || !a->GetPixels32(mip, pa.data(), int(pa.size())) || !b->GetPixels32(mip, pb.data(), int(pb.size())))
+                return false;
+            long total = 0;
+            for (size_t i = 0; i < pa.size(); ++i)
+                for (int c = 0; c < 4; ++c)
+                    total += std::abs(int(pa[i][c]) - int(pb[i][c]));
+            return total / long(pa.size() * 4) <= limit;
+        };
+        Texture2D* checkerASTC = texture("textures/checker astc");
+        check(checkerASTC != nullptr && checkerASTC->GetTextureFormat() == kTexFormatASTCRGBA4x4 && checkerASTC->CountMipmaps() == 7 &&
+                  closeTo(checkerASTC, checker, 0, 3) && closeTo(checkerASTC, checker, 3, 6),
+              "Checker ASTC: ASTC 4x4 with 7 mips, close to Checker at levels 0 and 3");
+        Texture2D* badgeASTC = texture("textures/badge astc");
+        std::vector<ColorRGBA32> badgePixels(64 * 64);
+        const bool opaque = badgeASTC != nullptr && badgeASTC->GetTextureFormat() == kTexFormatASTCRGB6x6 &&
+                            badgeASTC->GetPixels32(0, badgePixels.data(), int(badgePixels.size())) &&
+                            std::all_of(badgePixels.begin(), badgePixels.end(), [](const ColorRGBA32& c) { return c.a == 255; });
+        check(opaque, "Badge ASTC: ASTC RGB 6x6 over 64 x 64, opaque");
         Cubemap* sky = dynamic_pptr_cast<Cubemap>(LoadResourceByPath("cubemaps/sky", CLASS_Cubemap));
         check(sky != nullptr && sky->GetImageCount() == 6 && sky->GetDataWidth() == 16 && sky->HasMipMap(), "Sky: six 16 x 16 faces");
         Texture3D* fog = dynamic_pptr_cast<Texture3D>(LoadResourceByPath("volumes/fog", CLASS_Texture3D));
@@ -524,7 +547,7 @@ TEST_F(DataFolderDeathTest, TheContentLibraryLoadsByResourcePath)
 {
     const std::string folder = TestFolder("library");
     Build(folder);
-    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 17, wrong: 0");
+    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 19, wrong: 0");
 }
 
 // A library entry the builder cannot make stops the build with the file, the entry and why.
@@ -539,7 +562,8 @@ TEST_F(DataFolderDeathTest, ABadLibraryEntryStopsTheBuildNamingIt)
         {R"({"meshes": [{"name": "M", "primitive": "torus"}]})", "meshes\\[0\\]: \"primitive\" must be quad, cube, sphere or skinnedStrip"},
         {R"({"sprites": [{"name": "S", "texture": "Nowhere"}]})", "sprites\\[0\\]: \"texture\" must name a texture"},
         {R"({"textures": [{"name": "T", "image": "Textures/Missing.png"}]})", "textures\\[0\\]: .*Missing.png cannot be read"},
-        {R"({"textures": [{"name": "T", "image": "Textures/Checker.png", "format": "DXT5"}]})", "\"format\" must be RGBA32, RGB24 or Alpha8"},
+        {R"({"textures": [{"name": "T", "image": "Textures/Checker.png", "format": "DXT5"}]})", "\"format\" must be RGBA32, RGB24, Alpha8 or ASTC_RGB_/ASTC_RGBA_"},
+        {R"({"textures": [{"name": "T", "image": "Textures/Checker.png", "format": "ASTC_RGBA_7x7"}]})", "\"format\" must be RGBA32"},
         {R"({"meshes": [{"name": "M", "primitive": "quad", "compression": 4}]})", "\"compression\" must be a number from 0"},
     };
     const std::string libraries = TestFolder("libraries");

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -204,6 +206,84 @@ TEST_F(Texture2DTest, CompressedPixelsWithoutADecoderReadOpaqueGrey)
         EXPECT_EQ(ColorRGBA32(128, 128, 128, 255).GetUInt32(), c.GetUInt32());
     EXPECT_EQ(1.0f, texture.GetPixel(0, 0, 0).r);
     EXPECT_TRUE(Logged(kUnsupportedGetPixelOpFormatMessage));
+}
+
+// A compressed format with a software decoder reads its decoded pixels: ASTC levels straight from
+// the decoder (the same bytes as a direct decode, close to the encoded picture), ETC levels smaller
+// than a block raised to the 4 x 4 minimum. A level the decoder refuses (PVRTC, not a power of
+// two) or whose bytes do not hold its blocks reads grey.
+TEST_F(Texture2DTest, CompressedPixelsWithADecoderReadDecoded)
+{
+    using namespace blockfixtures;
+    const std::vector<uint8_t> picture = Gradient(16, 16);
+    Texture2D& astc = Make(16, 16, kTexFormatASTCRGBA4x4, false);
+    const std::vector<uint8_t> blocks = EncodeASTC(picture, 16, 16, 4);
+    ASSERT_EQ(astc.GetTextureData()->GetDataSize(), blocks.size());
+    std::memcpy(astc.GetTextureData()->GetData(), blocks.data(), blocks.size());
+    std::vector<ColorRGBA32> out(256, ColorRGBA32(1, 2, 3, 4)), direct(256);
+    ASSERT_TRUE(astc.GetPixels32(0, out.data(), 256));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTCRGBA4x4, 16, 16, reinterpret_cast<const uint32_t*>(blocks.data()), 16, 16,
+                                              reinterpret_cast<uint32_t*>(direct.data())));
+    int worst = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        EXPECT_EQ(direct[i].GetUInt32(), out[i].GetUInt32()) << i;
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(int(out[i][c]) - int(picture[i * 4 + c])));
+    }
+    EXPECT_LE(worst, 12);
+
+    // 6 x 6 blocks over an 8 x 8 picture: the right and top blocks are partly outside.
+    Texture2D& astc6 = Make(8, 8, kTexFormatASTCRGBA6x6, false);
+    const std::vector<uint8_t> picture8 = Gradient(8, 8), blocks6 = EncodeASTC(picture8, 8, 8, 6);
+    ASSERT_EQ(astc6.GetTextureData()->GetDataSize(), blocks6.size());
+    std::memcpy(astc6.GetTextureData()->GetData(), blocks6.data(), blocks6.size());
+    ASSERT_TRUE(astc6.GetPixels32(0, out.data(), 64));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTCRGBA6x6, 8, 8, reinterpret_cast<const uint32_t*>(blocks6.data()), 8, 8,
+                                              reinterpret_cast<uint32_t*>(direct.data())));
+    worst = 0;
+    for (size_t i = 0; i < 64; ++i)
+    {
+        EXPECT_EQ(direct[i].GetUInt32(), out[i].GetUInt32()) << i;
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(int(out[i][c]) - int(picture8[i * 4 + c])));
+    }
+    EXPECT_LE(worst, 40);  // a steep 8 x 8 ramp under 6 x 6 blocks
+
+    // ETC: every block solid red; the last levels (2 x 2, 1 x 1) are raised to the 4 x 4 minimum.
+    const int kZeros[4][4] = {};
+    Texture2D& etc = Make(8, 8, kTexFormatETC2RGB8, true);
+    const int last = etc.CountMipmaps() - 1;
+    ASSERT_EQ(3, last);
+    uint8_t* data = etc.GetTextureData()->GetData();
+    ASSERT_EQ(0u, etc.GetTextureData()->GetDataSize() % 8);
+    for (size_t b = 0; b < etc.GetTextureData()->GetDataSize() / 8; ++b)
+        PutBigEndian(data + b * 8, DifferentialBlock(31, 0, 0, 0, 0, 0, 0, 0, false, true, kZeros));
+    std::vector<ColorRGBA32> etcOut(64, ColorRGBA32(1, 2, 3, 4));
+    ASSERT_TRUE(etc.GetPixels32(0, etcOut.data(), 64));
+    for (const ColorRGBA32& c : etcOut)
+        EXPECT_TRUE(c.r > 200 && c.g < 40 && c.b < 40 && c.a == 255) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+    EXPECT_FALSE(etc.GetPixels32(last, etcOut.data(), 15));
+    EXPECT_TRUE(Logged("GetPixels32 failed: insufficent pixel buffer size (15), must be at least 4 x 4"));
+    std::vector<ColorRGBA32> small(16, ColorRGBA32(1, 2, 3, 4));
+    ASSERT_TRUE(etc.GetPixels32(last, small.data(), 16));
+    for (const ColorRGBA32& c : small)
+        EXPECT_TRUE(c.r > 200 && c.a == 255) << int(c.r) << " " << int(c.a);
+
+    // A 6 x 6 ETC level holds 18 bytes by the size rule, fewer than its rounded 8 x 8 blocks: the
+    // decoder is not asked to read past them, and the level reads grey.
+    Texture2D& odd = Make(6, 6, kTexFormatETC2RGB8, false);
+    ASSERT_EQ(18u, odd.GetTextureData()->GetDataSize());
+    std::vector<ColorRGBA32> oddOut(36, ColorRGBA32(1, 2, 3, 4));
+    ASSERT_TRUE(odd.GetPixels32(0, oddOut.data(), 36));
+    for (const ColorRGBA32& c : oddOut)
+        EXPECT_EQ(ColorRGBA32(128, 128, 128, 255).GetUInt32(), c.GetUInt32());
+
+    Texture2D& pvrtc = Make(24, 24, kTexFormatPVRTC4RGBA, false);
+    std::vector<ColorRGBA32> grey(24 * 24, ColorRGBA32(1, 2, 3, 4));
+    ASSERT_TRUE(pvrtc.GetPixels32(0, grey.data(), int(grey.size())));
+    for (const ColorRGBA32& c : grey)
+        EXPECT_EQ(ColorRGBA32(128, 128, 128, 255).GetUInt32(), c.GetUInt32());
 }
 
 TEST_F(Texture2DTest, ReadPixelsClipsItsRectangleAndChecksTheFormat)
