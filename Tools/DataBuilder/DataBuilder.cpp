@@ -20,6 +20,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioDistortionFilter.h"
 #include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioHighPassFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioMixer.h"
@@ -878,6 +879,20 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     else if (TimeManager* time = dynamic_pptr_cast<TimeManager>(&manager))
     {
         time->SetFixedDeltaTime(description.fixedDeltaTime);
+    }
+    else if (AudioManager* audio = dynamic_pptr_cast<AudioManager>(&manager))
+    {
+        const AudioSettingsDescription& settings = description.audio;
+        audio->m_Volume = settings.volume;
+        audio->m_RolloffScale = settings.rolloffScale;
+        audio->m_DopplerFactor = settings.dopplerFactor;
+        audio->m_DefaultSpeakerMode = settings.speakerMode;
+        audio->m_SampleRate = settings.sampleRate;
+        audio->m_DSPBufferSize = settings.dspBufferSize;
+        audio->m_VirtualVoiceCount = settings.virtualVoices;
+        audio->m_RealVoiceCount = settings.realVoices;
+        audio->m_SpatializerPlugin = settings.spatializerPlugin;
+        audio->m_DisableAudio = settings.disableAudio;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "Tools/DataBuilder/DataDescription.h"
 #include "Tools/DataBuilder/DescriptionReading.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -967,6 +970,51 @@ bool ReadFloats(const rapidjson::Value& object, const char* key, int count, cons
 {
     return ::ReadFloats(object, key, count, where, out, error);
 }
+}   // namespace description
+
+bool ParseAudioSettings(const rapidjson::Value& value, const std::string& where, AudioSettingsDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"audio\" must be an object of audio settings";
+        return false;
+    }
+    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it)
+    {
+        static const char* const kKnown[] = {"volume",     "rolloffScale",  "dopplerFactor", "speakerMode",       "sampleRate",
+                                             "dspBufferSize", "virtualVoices", "realVoices", "spatializerPlugin", "disableAudio"};
+        const std::string key(it->name.GetString(), it->name.GetStringLength());
+        if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown))
+        {
+            error = where + ": \"audio\" has no setting \"" + key + "\"";
+            return false;
+        }
+    }
+    const std::string at = where + ": \"audio\"";
+    double volume = out.volume, rolloff = out.rolloffScale, doppler = out.dopplerFactor, speakerMode = out.speakerMode,
+           sampleRate = out.sampleRate, bufferSize = out.dspBufferSize, virtualVoices = out.virtualVoices, realVoices = out.realVoices;
+    if (!ReadNumber(value, "volume", 0, 1, at, volume, error) || !ReadNumber(value, "rolloffScale", 0, 1000, at, rolloff, error) ||
+        !ReadNumber(value, "dopplerFactor", 0, 1000, at, doppler, error) || !ReadNumber(value, "speakerMode", 0, 7, at, speakerMode, error) ||
+        !ReadNumber(value, "sampleRate", 0, 192000, at, sampleRate, error) || !ReadNumber(value, "dspBufferSize", 0, 4096, at, bufferSize, error) ||
+        !ReadNumber(value, "virtualVoices", 1, 4095, at, virtualVoices, error) || !ReadNumber(value, "realVoices", 1, 255, at, realVoices, error) ||
+        !ReadString(value, "spatializerPlugin", at, out.spatializerPlugin, error) || !ReadBool(value, "disableAudio", at, out.disableAudio, error))
+        return false;
+    const double whole[] = {speakerMode, sampleRate, bufferSize, virtualVoices, realVoices};
+    for (double number : whole)
+        if (number != std::floor(number))
+        {
+            error = at + ": speaker mode, sample rate, buffer size and voice counts must be whole numbers";
+            return false;
+        }
+    out.volume = float(volume);
+    out.rolloffScale = float(rolloff);
+    out.dopplerFactor = float(doppler);
+    out.speakerMode = int(speakerMode);
+    out.sampleRate = int(sampleRate);
+    out.dspBufferSize = int(bufferSize);
+    out.virtualVoices = int(virtualVoices);
+    out.realVoices = int(realVoices);
+    return true;
 }
 
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)
@@ -1001,6 +1049,8 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         out.dataArchive = document["dataArchive"].GetBool();
     }
+    if (document.HasMember("audio") && !ParseAudioSettings(document["audio"], buildPath, out.audio, error))
+        return false;
     if (document.HasMember("graphicsAPIs"))
     {
         const rapidjson::Value& apis = document["graphicsAPIs"];

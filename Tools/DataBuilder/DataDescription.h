@@ -306,6 +306,24 @@ struct SceneDescription
     std::vector<GameObjectDescription> roots;
 };
 
+// build.json's "audio": the AudioManager's settings (global slot 3), each optional:
+// {"volume": 1, "rolloffScale": 1, "dopplerFactor": 1, "speakerMode": 2, "sampleRate": 0,
+//  "dspBufferSize": 0, "virtualVoices": 512, "realVoices": 32, "spatializerPlugin": "",
+//  "disableAudio": false}. Sample rate and buffer size 0 keep the device's own.
+struct AudioSettingsDescription
+{
+    float volume = 1.0f;
+    float rolloffScale = 1.0f;
+    float dopplerFactor = 1.0f;
+    int speakerMode = 2;
+    int sampleRate = 0;
+    int dspBufferSize = 0;
+    int virtualVoices = 512;
+    int realVoices = 32;
+    std::string spatializerPlugin;
+    bool disableAudio = false;
+};
+
 struct DataDescription
 {
     // The folder the description was read from (its shaders and other sources live there).
@@ -316,6 +334,7 @@ struct DataDescription
     std::vector<int> graphicsAPIs = {11, 8};
     // "dataArchive": pack the folder's files into the player data archive "data.zoriv3o" too.
     bool dataArchive = false;
+    AudioSettingsDescription audio;
     std::vector<SceneDescription> scenes;
     std::vector<MixerDescription> mixers;
     // "library": the asset library's description file (AssetLibrary.h), relative to the content

@@ -106,6 +106,55 @@ TEST(DataDescriptionTest, AMissingContentFolderIsNamed)
     EXPECT_EQ(error, "/nonexistent-content/build.json: cannot be read");
 }
 
+// build.json's "audio": the AudioManager's settings, defaults for what is left out, and each
+// setting checked for its type and range.
+TEST(DataDescriptionTest, AudioSettingsAreReadAndBadOnesNamed)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-audio-settings-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    std::ofstream(folder + "/build.json", std::ios::trunc)
+        << R"({"scenes": ["Scenes.json"], "audio": {"volume": 0.5, "dopplerFactor": 2, "speakerMode": 1, "sampleRate": 48000,
+              "dspBufferSize": 512, "virtualVoices": 100, "realVoices": 16, "disableAudio": true}})";
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(folder, description, error)) << error;
+    EXPECT_EQ(0.5f, description.audio.volume);
+    EXPECT_EQ(1.0f, description.audio.rolloffScale);
+    EXPECT_EQ(2.0f, description.audio.dopplerFactor);
+    EXPECT_EQ(1, description.audio.speakerMode);
+    EXPECT_EQ(48000, description.audio.sampleRate);
+    EXPECT_EQ(512, description.audio.dspBufferSize);
+    EXPECT_EQ(100, description.audio.virtualVoices);
+    EXPECT_EQ(16, description.audio.realVoices);
+    EXPECT_TRUE(description.audio.disableAudio);
+    std::ofstream(folder + "/build.json", std::ios::trunc) << R"({"scenes": ["Scenes.json"]})";
+    ASSERT_TRUE(LoadDataDescription(folder, description, error)) << error;
+    EXPECT_EQ(2, description.audio.speakerMode);
+    EXPECT_EQ(32, description.audio.realVoices);
+    EXPECT_FALSE(description.audio.disableAudio);
+    const struct
+    {
+        const char* audio;
+        const char* message;
+    } cases[] = {
+        {"3", "build.json: \"audio\" must be an object of audio settings"},
+        {R"({"loudness": 1})", "build.json: \"audio\" has no setting \"loudness\""},
+        {R"({"volume": 2})", "build.json: \"audio\": \"volume\" must be a number from 0"},
+        {R"({"speakerMode": 8})", "build.json: \"audio\": \"speakerMode\" must be a number from 0"},
+        {R"({"realVoices": 300})", "build.json: \"audio\": \"realVoices\" must be a number from 1"},
+        {R"({"sampleRate": 44100.5})", "build.json: \"audio\": speaker mode, sample rate, buffer size and voice counts must be whole numbers"},
+        {R"({"disableAudio": 1})", "build.json: \"audio\": \"disableAudio\" must be true or false"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder + "/build.json", std::ios::trunc) << R"({"scenes": ["Scenes.json"], "audio": )" << c.audio << "}";
+        EXPECT_FALSE(LoadDataDescription(folder, description, error)) << c.audio;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.audio << " gave: " << error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // build.json's lists of scene and mixer files: each entry a file name below the content folder
 // that can be read; the scene list required, the mixer list not.
 TEST(DataDescriptionTest, ListedSceneAndMixerFilesAreReadAndBadListsNamed)

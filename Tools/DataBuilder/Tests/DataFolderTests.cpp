@@ -25,6 +25,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEchoFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
@@ -375,6 +376,28 @@ void CheckAudioComponentsAndExit(const std::string& folder)
     std::_Exit(checks == 7 && wrong == 0 ? 0 : 8);
 }
 
+// Reads back the audio manager of the audio-settings test as the player set it up.
+void CheckAudioSettingsAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    bool same = false;
+    if (PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false))
+    {
+        const AudioManager& audio = GetAudioManager();
+        const AudioConfigurationScripting configuration = audio.GetConfiguration();
+        std::fprintf(stderr, "audio: volume %g, rolloff %g, doppler %g, speaker mode %d, rate %d, buffer %d, voices %d/%d\n",
+                     audio.m_Volume, audio.m_RolloffScale, audio.m_DopplerFactor, configuration.speakerMode, configuration.sampleRate,
+                     configuration.dspBufferSize, configuration.numRealVoices, configuration.numVirtualVoices);
+        same = audio.m_Volume == 0.5f && audio.m_RolloffScale == 1.5f && audio.m_DopplerFactor == 2.0f && configuration.speakerMode == 1 &&
+               configuration.sampleRate == 48000 && configuration.dspBufferSize == 512 && configuration.numRealVoices == 16 &&
+               configuration.numVirtualVoices == 100;
+    }
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(same ? 0 : 8);
+}
+
 // Builds the given description; prints the builder's message and exits 7 when it refuses.
 void BuildDescriptionAndExit(const DataDescription& description, const std::string& folder)
 {
@@ -618,6 +641,26 @@ TEST_F(DataFolderDeathTest, DescribedFiltersZonesAndOggClipsReadBack)
     const std::string folder = TestFolder("audio-components");
     EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
     EXPECT_EXIT(CheckAudioComponentsAndExit(folder), ::testing::ExitedWithCode(0), "audio component checks: 7, wrong: 0");
+}
+
+// build.json's "audio" settings are the AudioManager the player starts its sound with.
+TEST_F(DataFolderDeathTest, DescribedAudioSettingsAreThePlayersAudioManager)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    description.audio.volume = 0.5f;
+    description.audio.rolloffScale = 1.5f;
+    description.audio.dopplerFactor = 2.0f;
+    description.audio.speakerMode = 1;
+    description.audio.sampleRate = 48000;
+    description.audio.dspBufferSize = 512;
+    description.audio.virtualVoices = 100;
+    description.audio.realVoices = 16;
+    const std::string folder = TestFolder("audio-settings");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    EXPECT_EXIT(CheckAudioSettingsAndExit(folder), ::testing::ExitedWithCode(0),
+                "audio: volume 0.5, rolloff 1.5, doppler 2, speaker mode 1, rate 48000, buffer 512, voices 16/100");
 }
 
 // A clip whose file the player could not decode stops the build with the scene, clip and file.
