@@ -236,7 +236,7 @@ Font::Font(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode), m_AsciiCache(256), m_FontData(label), m_PendingFontData(label)
 {
     m_PackPositions.insert(TexturePosition{0, 0});
-    m_PackCursor = m_PackPositions.begin();
+    m_PackCursor = 0;
     m_DynamicData = DERUD_NEW(DynamicFontData, kMemFont)();
 }
 

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,7 +122,31 @@ public:
             return a.x < b.x;
         }
     };
-    typedef std::set<TexturePosition> TexturePositionSet;
+    // The candidate corners in order without duplicates, in one flat array: every packed glyph
+    // removes one and inserts two, which a tree paid for with two allocations and a free.
+    class TexturePositionSet
+    {
+    public:
+        typedef std::vector<TexturePosition>::const_iterator const_iterator;
+        const_iterator begin() const { return m_Items.begin(); }
+        const_iterator end() const { return m_Items.end(); }
+        size_t size() const { return m_Items.size(); }
+        bool empty() const { return m_Items.empty(); }
+        void clear() { m_Items.clear(); }
+        const TexturePosition& operator[](size_t i) const { return m_Items[i]; }
+        // The index the position went to, or -1 when it was there already.
+        int insert(const TexturePosition& p)
+        {
+            auto at = std::lower_bound(m_Items.begin(), m_Items.end(), p);
+            if (at != m_Items.end() && !(p < *at))
+                return -1;
+            return (int)(m_Items.insert(at, p) - m_Items.begin());
+        }
+        void erase(size_t i) { m_Items.erase(m_Items.begin() + (ptrdiff_t)i); }
+
+    private:
+        std::vector<TexturePosition> m_Items;
+    };
     typedef std::pair<uint16_t, uint16_t> KerningPair;
     typedef std::map<KerningPair, float> KerningValues;
 
@@ -160,6 +185,9 @@ public:
     bool ResetCachedTexture();
     void ResetPackingData();
     bool IsRectFree(const IntRect& rect) const;
+    // Rebuilds the occupancy bits from m_PackedRects when the block size or the rectangles changed
+    // since they were built.
+    void SyncPackOccupancy();
     uint16_t* CollectAllUsedCharacters(uint16_t* chars, int& count, int*& sizes, unsigned*& styles);
     void InvokeFontTextureRebuiltCallback();
     int GetNumCharactersThatFitWithinWidth(const UTF16String& text, float width, int size, unsigned style);
@@ -261,8 +289,16 @@ private:
     std::vector<std::string> m_FontNames;
     std::vector<PPtr<Font>> m_FallbackFonts;
     std::vector<IntRect> m_PackedRects;
+    // The cells of the current block that m_PackedRects cover, one bit each, rows of
+    // m_PackOccupancyStride words: the free test reads a rectangle's bits instead of comparing it
+    // with every packed rectangle (the settling steps test hundreds of free rectangles a glyph).
+    // It answers only while it was built for this block size and these rectangles.
+    std::vector<uint64_t> m_PackOccupancy;
+    unsigned m_PackOccupancySide = 0;
+    size_t m_PackOccupancyStride = 0;
+    size_t m_PackOccupancyRects = 0;
     TexturePositionSet m_PackPositions;
-    TexturePositionSet::iterator m_PackCursor;
+    size_t m_PackCursor = 0;   // index into m_PackPositions where the next search starts
     unsigned m_AtlasWidth = 256;
     unsigned m_AtlasHeight = 256;
     unsigned m_PackBlockSize = 1;

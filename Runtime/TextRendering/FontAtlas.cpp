@@ -84,8 +84,88 @@ void Font::ResetPackingData()
 {
     m_PackPositions.clear();
     m_PackPositions.insert(TexturePosition{0, 0});
-    m_PackCursor = m_PackPositions.begin();
+    m_PackCursor = 0;
     m_PackedRects.clear();
+    m_PackOccupancy.clear();
+    m_PackOccupancySide = 0;
+    m_PackOccupancyRects = 0;
+}
+
+namespace
+{
+// Bits [x, x + width) of one occupancy row; width at least 1.
+uint64_t FirstWordMask(int x)
+{
+    return ~0ull << (x & 63);
+}
+
+uint64_t LastWordMask(int end)
+{
+    return ~0ull >> (63 - ((end - 1) & 63));
+}
+
+bool AnyBitSet(const uint64_t* row, int x, int width)
+{
+    const int end = x + width;
+    const int first = x >> 6, last = (end - 1) >> 6;
+    if (first == last)
+        return (row[first] & FirstWordMask(x) & LastWordMask(end)) != 0;
+    if ((row[first] & FirstWordMask(x)) != 0)
+        return true;
+    for (int i = first + 1; i < last; ++i)
+    {
+        if (row[i] != 0)
+            return true;
+    }
+    return (row[last] & LastWordMask(end)) != 0;
+}
+
+void SetBits(uint64_t* row, int x, int width)
+{
+    const int end = x + width;
+    const int first = x >> 6, last = (end - 1) >> 6;
+    if (first == last)
+    {
+        row[first] |= FirstWordMask(x) & LastWordMask(end);
+        return;
+    }
+    row[first] |= FirstWordMask(x);
+    for (int i = first + 1; i < last; ++i)
+        row[i] = ~0ull;
+    row[last] |= LastWordMask(end);
+}
+
+// The part of r inside a block of side `side` (empty when none).
+bool ClipToBlock(const Font::IntRect& r, int side, Font::IntRect& out)
+{
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.width, side), y1 = std::min(r.y + r.height, side);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    out = Font::IntRect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+}
+
+void Font::SyncPackOccupancy()
+{
+    if (m_PackOccupancySide == m_PackBlockSize && m_PackOccupancyRects == m_PackedRects.size())
+        return;
+    const int side = (int)m_PackBlockSize;
+    m_PackOccupancySide = m_PackBlockSize;
+    m_PackOccupancyStride = ((size_t)side + 63) / 64;
+    m_PackOccupancy.assign(m_PackOccupancyStride * (size_t)side, 0);
+    m_PackOccupancyRects = 0;
+    for (const IntRect& q : m_PackedRects)
+    {
+        IntRect c;
+        if (ClipToBlock(q, side, c))
+        {
+            for (int y = c.y; y < c.y + c.height; ++y)
+                SetBits(&m_PackOccupancy[(size_t)y * m_PackOccupancyStride], c.x, c.width);
+        }
+        ++m_PackOccupancyRects;
+    }
 }
 
 bool Font::IsRectFree(const IntRect& r) const
@@ -93,6 +173,16 @@ bool Font::IsRectFree(const IntRect& r) const
     const int block = (int)m_PackBlockSize;
     if (r.x < 0 || r.y < 0 || r.x + r.width > block || r.y + r.height > block)
         return false;
+    // Empty rectangles take the comparisons: one inside a packed rectangle counts as overlapping.
+    if (r.width > 0 && r.height > 0 && m_PackOccupancySide == m_PackBlockSize && m_PackOccupancyRects == m_PackedRects.size())
+    {
+        for (int y = r.y; y < r.y + r.height; ++y)
+        {
+            if (AnyBitSet(&m_PackOccupancy[(size_t)y * m_PackOccupancyStride], r.x, r.width))
+                return false;
+        }
+        return true;
+    }
     // Newest first: a candidate corner lies on the frontier of the rectangles placed last, so an
     // overlap is found after a few comparisons instead of after the whole block's list.
     for (auto q = m_PackedRects.rbegin(); q != m_PackedRects.rend(); ++q)
@@ -174,33 +264,35 @@ bool Font::PackGlyph(int width, int height, IntRect& placed)
     IntRect candidate{0, 0, width, height};
     for (;;)
     {
-        const TexturePositionSet::iterator start = m_PackCursor;
-        TexturePositionSet::iterator found = m_PackPositions.end();
-        for (auto it = start; it != m_PackPositions.end(); ++it)
+        SyncPackOccupancy();
+        constexpr size_t kNone = (size_t)-1;
+        const size_t start = m_PackCursor;
+        size_t found = kNone;
+        for (size_t i = start; i < m_PackPositions.size(); ++i)
         {
-            candidate.x = it->x;
-            candidate.y = it->y;
+            candidate.x = m_PackPositions[i].x;
+            candidate.y = m_PackPositions[i].y;
             if (IsRectFree(candidate))
             {
-                found = it;
+                found = i;
                 break;
             }
         }
-        if (found == m_PackPositions.end() && start != m_PackPositions.begin())
+        if (found == kNone && start != 0)
         {
-            m_PackCursor = m_PackPositions.begin();
-            for (auto it = m_PackPositions.begin(); it != m_PackPositions.end(); ++it)
+            m_PackCursor = 0;
+            for (size_t i = 0; i < m_PackPositions.size(); ++i)
             {
-                candidate.x = it->x;
-                candidate.y = it->y;
+                candidate.x = m_PackPositions[i].x;
+                candidate.y = m_PackPositions[i].y;
                 if (IsRectFree(candidate))
                 {
-                    found = it;
+                    found = i;
                     break;
                 }
             }
         }
-        if (found != m_PackPositions.end())
+        if (found != kNone)
         {
             // Settle towards the block corner, never onto row or column 0.
             IntRect moved = candidate;
@@ -221,10 +313,23 @@ bool Font::PackGlyph(int width, int height, IntRect& placed)
                 moved = up;
             }
             m_PackedRects.push_back(moved);
-            m_PackCursor = std::next(found);
+            IntRect covered;
+            if (ClipToBlock(moved, (int)m_PackBlockSize, covered))
+            {
+                for (int y = covered.y; y < covered.y + covered.height; ++y)
+                    SetBits(&m_PackOccupancy[(size_t)y * m_PackOccupancyStride], covered.x, covered.width);
+            }
+            m_PackOccupancyRects = m_PackedRects.size();
+            // The cursor stays on the position after the used one: it takes the used one's index,
+            // and moves on past every new position inserted before it.
             m_PackPositions.erase(found);
-            m_PackPositions.insert(TexturePosition{moved.x + width, moved.y});
-            m_PackPositions.insert(TexturePosition{moved.x, moved.y + height});
+            m_PackCursor = found;
+            for (const TexturePosition& p : {TexturePosition{moved.x + width, moved.y}, TexturePosition{moved.x, moved.y + height}})
+            {
+                const int at = m_PackPositions.insert(p);
+                if (at >= 0 && (size_t)at <= m_PackCursor)
+                    ++m_PackCursor;
+            }
             placed = moved;
             return true;
         }

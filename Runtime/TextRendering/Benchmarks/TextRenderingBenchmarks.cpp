@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -53,9 +54,30 @@ ScopedObjectModel::Options ObjectModelOptions()
     return options;
 }
 
+// The null device without its call log (which formats a line per call): sub-image uploads copy
+// the glyph's rows into a CPU image, as a driver copies them before it returns, and as the
+// anchor copies its bitmaps.
+class UploadCopyDevice : public NullGfxDevice
+{
+public:
+    void UploadTextureSubData2D(TextureID, const uint8_t* srcData, int srcSize, int, int x, int y, int width, int height,
+                                TextureFormat, TextureColorSpace) override
+    {
+        if (srcData == nullptr || srcSize < width * height)
+            return;
+        for (int row = 0; row < height; ++row)
+            std::memcpy(m_Image.data() + (((size_t)(y + row) * kSide + (size_t)x) % (m_Image.size() - 4096)),
+                        srcData + (size_t)row * width, (size_t)width);
+    }
+
+private:
+    static constexpr size_t kSide = 1024;
+    std::vector<uint8_t> m_Image = std::vector<uint8_t>(kSide * kSide);
+};
+
 struct FontScope
 {
-    NullGfxDevice device;
+    UploadCopyDevice device;
     ScopedObjectModel objects{ObjectModelOptions()};
     TextRenderingPrivate::Font* font = nullptr;
     std::vector<char> data = ReadFont();

@@ -17,7 +17,7 @@ public:
         font.m_PackPositions.clear();
         for (const Font::TexturePosition& p : positions)
             font.m_PackPositions.insert(p);
-        font.m_PackCursor = font.m_PackPositions.begin();
+        font.m_PackCursor = 0;
     }
     // The last block with no free position: the next glyph finds no room anywhere.
     static void FillAtlas(Font& font)
@@ -25,7 +25,7 @@ public:
         const unsigned blocks = (font.m_AtlasWidth / font.m_PackBlockSize) * (font.m_AtlasHeight / font.m_PackBlockSize);
         font.m_PackBlockIndex = blocks - 1;
         font.m_PackPositions.clear();
-        font.m_PackCursor = font.m_PackPositions.begin();
+        font.m_PackCursor = 0;
     }
 };
 }
