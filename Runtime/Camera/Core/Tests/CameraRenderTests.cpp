@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 
 using camera_test::CameraTest;
@@ -27,6 +30,85 @@ TEST_F(CameraTest, RenderingPathFallsBackToForward)
     EXPECT_EQ(1, camera.CalculateRenderingPath()) << "the device lacks deferred shading";
     camera.SetRenderingPath(0);
     EXPECT_EQ(0, camera.CalculateRenderingPath());
+}
+
+namespace
+{
+class HDRChoiceTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        NullDeviceCameraTest::SetUp();
+        m_Quality = CreateObjectFromCode<QualitySettings>();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Quality->SetCurrentIndex(0, false);
+        m_Format = GetGfxDevice().GetDefaultHDRRTFormat();
+        m_Supported = GetGraphicsCaps().supportsRenderTextureFormat[m_Format];
+        m_Mixed = GetGraphicsCaps().hasMixedBitDepthMRT;
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().supportsRenderTextureFormat[m_Format] = m_Supported;
+        GetGraphicsCaps().hasMixedBitDepthMRT = m_Mixed;
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        NullDeviceCameraTest::TearDown();
+    }
+    void SetAntiAliasing(int samples) { m_Quality->GetLevelsForEditing()[0].antiAliasing = samples; }
+
+    QualitySettings* m_Quality = nullptr;
+    RenderTextureFormat m_Format = kRTFormatARGB32;
+    bool m_Supported = false, m_Mixed = false;
+};
+}
+
+TEST_F(HDRChoiceTest, HDRNeedsTheFlagAFormatAndNoForwardMultisampling)
+{
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathForward);
+    GetGraphicsCaps().supportsRenderTextureFormat[m_Format] = true;
+    struct Row
+    {
+        bool hdr;
+        bool formatSupported;
+        int antiAliasing;
+        bool expected;
+    };
+    const Row rows[] = {
+        {false, true, 0, false}, // not asked for
+        {true, true, 0, true},   // forward without multisampling
+        {true, true, 4, false},  // forward with 4 samples renders without HDR
+        {true, true, 2, false},
+        {true, false, 0, false}, // no HDR render texture format
+    };
+    for (const Row& row : rows)
+    {
+        camera.SetHDR(row.hdr);
+        GetGraphicsCaps().supportsRenderTextureFormat[m_Format] = row.formatSupported;
+        SetAntiAliasing(row.antiAliasing);
+        EXPECT_EQ(row.expected, camera.CalculateUsingHDR())
+            << "hdr " << row.hdr << " format " << row.formatSupported << " aa " << row.antiAliasing;
+    }
+}
+
+TEST_F(HDRChoiceTest, DeferredShadingIgnoresMultisamplingButNeedsMixedBitDepthTargets)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadPath3 = caps.hasRenderingPath3, hadRT = caps.hasRenderToTexture;
+    caps.hasRenderingPath3 = true;
+    caps.hasRenderToTexture = true;
+    caps.supportsRenderTextureFormat[m_Format] = true;
+    Camera& camera = MakeCamera();
+    camera.SetHDR(true);
+    camera.SetRenderingPath(kRenderPathDeferred);
+    SetAntiAliasing(4);
+    ASSERT_EQ(kRenderPathDeferred, camera.CalculateRenderingPath());
+    caps.hasMixedBitDepthMRT = true;
+    EXPECT_TRUE(camera.CalculateUsingHDR());
+    caps.hasMixedBitDepthMRT = false;
+    EXPECT_FALSE(camera.CalculateUsingHDR());
+    caps.hasRenderingPath3 = hadPath3;
+    caps.hasRenderToTexture = hadRT;
 }
 
 namespace

@@ -158,3 +158,39 @@ TEST_F(RendererSceneTest, NodesFollowMovedBoundsAfterTheDirtyListIsRecomputed)
     camera.Cull(results);
     EXPECT_TRUE(results.nodes.empty());
 }
+
+namespace
+{
+Camera* gRecursiveCamera = nullptr;
+bool gRecursiveResultValid = true;
+void CullAgainFromTheHook(IndexList*, RendererCullData*)
+{
+    CullResults inner;
+    gRecursiveCamera->Cull(inner);
+    gRecursiveResultValid = inner.isValid;
+}
+}
+
+TEST_F(RendererSceneTest, CullingTheSameCameraFromInsideItsCullIsRefused)
+{
+    TestRenderer seen(At(0, 0, 5));
+    Add(seen);
+    Camera& camera = ViewCamera();
+    gRecursiveCamera = &camera;
+    GlobalCallbacks::Get().sceneAfterCullingOutputReady.Register(&CullAgainFromTheHook);
+    ScopedLogCapture log;
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_TRUE(results.isValid);
+        EXPECT_EQ(1u, results.nodes.size());
+    }
+    GlobalCallbacks::Get().sceneAfterCullingOutputReady.Unregister(&CullAgainFromTheHook);
+    EXPECT_EQ(1, log.Count("Recursive culling with the same camera is not possible."));
+    EXPECT_FALSE(gRecursiveResultValid);
+    // The refusal leaves the camera free to cull again.
+    CullResults after;
+    camera.Cull(after);
+    EXPECT_TRUE(after.isValid);
+    gRecursiveCamera = nullptr;
+}
