@@ -52,6 +52,9 @@ void* StackAllocator::AllocateOverflow(size_t size, int align)
 
 void* StackAllocator::Allocate(size_t size, int align)
 {
+    // The header sits right before the block: smaller alignments would leave it misaligned.
+    if ((size_t)align < alignof(Header))
+        align = (int)alignof(Header);
     char* top = Top();
     char* start = AlignPointer(top, (size_t)align);
     size_t headerSpace = AlignSize(kHeaderSize, (size_t)align);

@@ -48,6 +48,20 @@ TEST(StackAllocator, HeadersAndAlignmentFollowTheRequest)
     EXPECT_EQ(1u, stack.GetPtrSize(b));
 }
 
+// Each block's header sits right before it: a request for byte alignment after an odd-sized
+// block put the next header at an odd address (undefined behaviour the fuzz build's UBSan
+// stopped on), so blocks are aligned for the header at least.
+TEST(StackAllocator, ByteAlignedRequestsKeepTheirHeadersAligned)
+{
+    StackAllocator stack(65536, kMemTempOverflow, "test");
+    for (size_t size : {1, 3, 7, 9, 17})
+    {
+        void* p = stack.Allocate(size, 1);
+        EXPECT_TRUE(IsAligned(p, 8)) << size;
+        EXPECT_EQ(size, stack.GetPtrSize(p)) << size;
+    }
+}
+
 TEST(StackAllocator, OverflowGoesToTheOverflowLabelAndTheBlockGrowsBetweenFrames)
 {
     StackAllocator stack(65536, kMemTempOverflow, "test");
