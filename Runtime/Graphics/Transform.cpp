@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/Transform.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
@@ -192,9 +194,17 @@ void Transform::SupportedMessagesDidChange(int bits)
 
 void Transform::CheckConsistency()
 {
+    // The links first, and those of every transform the child lists reach: the base class's
+    // repair can attach and awaken this transform, and its awakening walks the children, which
+    // may not have had their own check yet.
+    RepairLinksBelow();
     Super::CheckConsistency();
     RepairNonFiniteTRS();
+    RepairLinks();
+}
 
+void Transform::RepairLinks()
+{
     if (Transform* detached = BreakParentCycle())
     {
         ErrorStringObject("CheckConsistency: Transform parent chain loops back onto itself; detached the transform from its parent",
@@ -205,6 +215,26 @@ void Transform::CheckConsistency()
         m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
 
     RepairChildList();
+}
+
+void Transform::RepairLinksBelow()
+{
+    // After a transform's repair its children name it as their father and its chain of fathers
+    // ends, so the walk goes down a tree; the set guards it all the same, the lists being loaded.
+    std::vector<Transform*> pending{this};
+    std::unordered_set<Transform*> reached{this};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        transform->RepairLinks();
+        for (size_t i = 0; i < transform->m_Children.size(); ++i)
+        {
+            Transform* child = transform->m_Children[i];
+            if (child != nullptr && reached.insert(child).second)
+                pending.push_back(child);
+        }
+    }
 }
 
 void Transform::RepairNonFiniteTRS()

@@ -241,6 +241,8 @@ private:
     // Helpers of CheckConsistency.
     void RepairNonFiniteTRS();
     void RepairChildList();
+    void RepairLinks();
+    void RepairLinksBelow();
     void LinkIntoSceneAfterLoad();
 
     Quaternionf m_LocalRotation;

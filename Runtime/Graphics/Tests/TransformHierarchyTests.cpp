@@ -8,6 +8,7 @@
 using namespace xformtest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Contains;
 
 namespace
 {
@@ -684,6 +685,26 @@ TEST_F(TransformHierarchyTest, ConsistencyBreaksATransformThatIsItsOwnParent)
     EXPECT_EQ(t.GetParent(), nullptr);
     EXPECT_EQ(t.GetChildrenCount(), 0);
     EXPECT_EQ(t.BreakParentCycle(), nullptr);
+}
+
+// A loaded transform its game object does not list is attached and awakened by the component
+// repair, and the awakening walks its children: a child that lists its parent back as its own
+// child made that walk endless (a stack overflow while loading). The links below are repaired
+// before the awakening.
+TEST_F(TransformHierarchyTest, ConsistencyRepairsTheLinksBelowBeforeTheComponentRepairAwakens)
+{
+    Transform& parent = Make("parent");
+    Transform& child = Make("child", &parent);
+    child.GetChildrenInternal().push_back(ImmediatePtr<Transform>(&parent));
+    Derud::GameObject& go = parent.GetGameObject();
+    Derud::GameObject::Container& components = go.GetComponentContainerInternal();
+    components.erase(components.begin() + go.GetComponentIndex(&parent));
+
+    parent.CheckConsistency();
+    EXPECT_THAT(ChildNames(child), IsEmpty());
+    EXPECT_THAT(ChildNames(parent), ElementsAre("child"));
+    EXPECT_NE(go.GetComponentIndex(&parent), -1);
+    EXPECT_THAT(m_Errors.Texts(), Contains("CheckConsistency: Transform child has another parent"));
 }
 
 // The object model's own consistency pass reaches the same repair through the hierarchy hooks.
