@@ -201,7 +201,9 @@ void RenderManager::OnWindowSizeHasChanged()
 
 void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
 {
-    for (PPtr<Camera>& pptr : m_OffScreenCameras)
+    // A camera that loses its target moves to the on-screen list while this runs: walk a copy.
+    const CameraContainer cameras = m_OffScreenCameras;
+    for (const PPtr<Camera>& pptr : cameras)
     {
         if (Camera* camera = pptr)
             camera->OnRenderSurfaceDestroyed(surface, texture);
