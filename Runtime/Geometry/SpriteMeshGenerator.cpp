@@ -55,18 +55,24 @@ SpriteMeshGenerator::mask::mask(const ColorRGBA32* pixels, int w, int h, std::ui
 
     const std::size_t bitCount = static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
     m_Bits.resize_initialized((bitCount + 31) / 32, 0u);
-    for (int y = 0; y < h; ++y)
+    // Corner (cx, cy) is set when any of the up to four pixels around it is opaque (set, not
+    // flipped: neighbouring pixels share corners): the OR of pixel rows cy - 1 and cy, then of
+    // columns cx - 1 and cx.
+    dynamic_array<std::uint8_t> rows(static_cast<std::size_t>(w), std::uint8_t(0), kMemDefault);
+    for (int cy = 0; cy <= h; ++cy)
+    {
+        const std::uint8_t* below = cy > 0 ? opaque.data() + static_cast<std::size_t>(cy - 1) * w : nullptr;
+        const std::uint8_t* above = cy < h ? opaque.data() + static_cast<std::size_t>(cy) * w : nullptr;
         for (int x = 0; x < w; ++x)
-            if (opaque[static_cast<std::size_t>(y) * w + x])
+            rows.data()[x] = std::uint8_t((below ? below[x] : 0) | (above ? above[x] : 0));
+        const std::size_t rowBit = static_cast<std::size_t>(cy) * m_Width;
+        for (int cx = 0; cx <= w; ++cx)
+            if ((cx > 0 && rows.data()[cx - 1]) || (cx < w && rows.data()[cx]))
             {
-                // Set, not flipped: neighbouring pixels share corners.
-                for (int cy = y; cy <= y + 1; ++cy)
-                    for (int cx = x; cx <= x + 1; ++cx)
-                    {
-                        std::size_t bit = static_cast<std::size_t>(cx) + static_cast<std::size_t>(cy) * m_Width;
-                        m_Bits[bit >> 5] |= 1u << (bit & 31);
-                    }
+                const std::size_t bit = rowBit + static_cast<std::size_t>(cx);
+                m_Bits[bit >> 5] |= 1u << (bit & 31);
             }
+    }
 }
 
 bool SpriteMeshGenerator::mask::tst(int x, int y) const
@@ -112,28 +118,66 @@ void SpriteMeshGenerator::mask::mdist(const dynamic_array<std::uint8_t>& opaque,
     const std::uint32_t far = static_cast<std::uint32_t>(w + h);
     for (std::size_t i = 0; i < opaque.size(); ++i)
         d[i] = opaque[i] ? 0u : far;
+    // Each pass takes the row above (or below) first, a loop without a carried dependency, then
+    // runs along the row: the same minimum, in the same order per pixel, as one combined loop.
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    {
+        std::uint32_t* row = d.data() + static_cast<std::size_t>(y) * w;
+        if (y > 0)
         {
-            std::uint32_t& v = d[static_cast<std::size_t>(y) * w + x];
-            if (y > 0)
-                v = std::min(v, d[static_cast<std::size_t>(y - 1) * w + x] + 1);
-            if (x > 0)
-                v = std::min(v, d[static_cast<std::size_t>(y) * w + x - 1] + 1);
+            const std::uint32_t* up = row - w;
+            for (int x = 0; x < w; ++x)
+                row[x] = std::min(row[x], up[x] + 1);
         }
+        for (int x = 1; x < w; ++x)
+            row[x] = std::min(row[x], row[x - 1] + 1);
+    }
     for (int y = h - 1; y >= 0; --y)
-        for (int x = w - 1; x >= 0; --x)
+    {
+        std::uint32_t* row = d.data() + static_cast<std::size_t>(y) * w;
+        if (y + 1 < h)
         {
-            std::uint32_t& v = d[static_cast<std::size_t>(y) * w + x];
-            if (y + 1 < h)
-                v = std::min(v, d[static_cast<std::size_t>(y + 1) * w + x] + 1);
-            if (x + 1 < w)
-                v = std::min(v, d[static_cast<std::size_t>(y) * w + x + 1] + 1);
+            const std::uint32_t* down = row + w;
+            for (int x = 0; x < w; ++x)
+                row[x] = std::min(row[x], down[x] + 1);
         }
+        for (int x = w - 2; x >= 0; --x)
+            row[x] = std::min(row[x], row[x + 1] + 1);
+    }
 }
 
 void SpriteMeshGenerator::mask::dilate(dynamic_array<std::uint8_t>& opaque, int w, int h, std::uint32_t extrude)
 {
+    if (w <= 0 || h <= 0)
+        return;
+    // A small reach below the distance cap (w + h, what every pixel reads when none is opaque):
+    // the pixels within that many steps of an opaque one, grown one step at a time - the same set
+    // as the distance transform gives.
+    if (extrude <= 4 && extrude < static_cast<std::uint32_t>(w + h))
+    {
+        dynamic_array<std::uint8_t> grown(opaque.size(), std::uint8_t(0), kMemDefault);
+        for (std::uint32_t step = 0; step < extrude; ++step)
+        {
+            const std::uint8_t* o = opaque.data();
+            std::uint8_t* g = grown.data();
+            for (int y = 0; y < h; ++y)
+            {
+                const std::size_t row = static_cast<std::size_t>(y) * w;
+                for (int x = 0; x < w; ++x)
+                {
+                    const std::size_t i = row + x;
+                    std::uint8_t v = o[i];
+                    v |= x > 0 ? o[i - 1] : 0;
+                    v |= x + 1 < w ? o[i + 1] : 0;
+                    v |= y > 0 ? o[i - w] : 0;
+                    v |= y + 1 < h ? o[i + w] : 0;
+                    g[i] = v;
+                }
+            }
+            std::swap(opaque, grown);
+        }
+        return;
+    }
     dynamic_array<std::uint32_t> distance(opaque.size(), 0u, kMemDefault);
     mdist(opaque, distance, w, h);
     for (std::size_t i = 0; i < opaque.size(); ++i)

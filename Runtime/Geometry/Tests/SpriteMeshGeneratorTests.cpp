@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace
@@ -158,6 +161,49 @@ TEST(SpriteMeshTracing, ExtrudeTwoGrowsAnIsolatedPixelIntoADiamond)
         }
     EXPECT_FALSE(m.tst(-1, 0));
     EXPECT_FALSE(m.tst(w + 1, 0));
+}
+
+// The corner mask of random images at each reach 0 to 7 (the small reaches grown step by step,
+// the larger through the distance transform) against a brute-force reference: a pixel is opaque
+// within an L1 distance of the reach of an opaque pixel, or everywhere when the reach is at least
+// the distance cap w + h; a corner is set when a pixel around it is opaque. An empty image at a
+// reach past the cap is wholly opaque too.
+TEST(SpriteMeshTracing, TheCornerMaskMatchesABruteForceDilationAtEveryReach)
+{
+    std::mt19937 random(7);
+    const int sizes[][2] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}, {32, 32}};
+    for (const auto& size : sizes)
+        for (int density : {0, 3, 40})
+            for (std::uint32_t reach = 0; reach < 8; ++reach)
+            {
+                const int w = size[0], h = size[1];
+                std::vector<ColorRGBA32> pixels(static_cast<std::size_t>(w) * h);
+                for (ColorRGBA32& p : pixels)
+                    p = ColorRGBA32(0, 0, 0, int(random() % 100) < density ? 255 : 0);
+                std::vector<std::uint8_t> grown(pixels.size(), 0);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        bool near = reach >= std::uint32_t(w + h);
+                        for (int v = 0; v < h && !near; ++v)
+                            for (int u = 0; u < w && !near; ++u)
+                                near = pixels[v * w + u].a > 0 && std::uint32_t(std::abs(u - x) + std::abs(v - y)) <= reach;
+                        grown[y * w + x] = near ? 1 : 0;
+                    }
+                SpriteMeshGenerator::mask work(pixels.data(), w, h, 0, reach);
+                ASSERT_EQ(w + 1, work.width());
+                ASSERT_EQ(h + 1, work.height());
+                for (int cy = 0; cy <= h; ++cy)
+                    for (int cx = 0; cx <= w; ++cx)
+                    {
+                        bool set = false;
+                        for (int y = cy - 1; y <= cy; ++y)
+                            for (int x = cx - 1; x <= cx; ++x)
+                                set = set || (x >= 0 && y >= 0 && x < w && y < h && grown[y * w + x]);
+                        ASSERT_EQ(set, work.tst(cx, cy)) << w << "x" << h << " density " << density << " reach " << reach
+                                                         << " corner " << cx << "," << cy;
+                    }
+            }
 }
 
 TEST(SpriteMeshTracing, SeparateBlobsGiveOnePathEach)

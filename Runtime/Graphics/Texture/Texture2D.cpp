@@ -354,6 +354,12 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* out, int outCount) const
                 std::copy_n(rounded.data() + static_cast<size_t>(y) * wr, w, out + static_cast<size_t>(y) * w);
         return true;
     }
+    if (format == kTexFormatRGBA32)  // the output's own layout
+    {
+        static_assert(sizeof(ColorRGBA32) == 4, "RGBA32 pixels are four bytes r, g, b, a");
+        std::memcpy(out, level, static_cast<size_t>(w) * h * sizeof(ColorRGBA32));
+        return true;
+    }
     const int bpp = GetBytesForOnePixel(format);
     for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
         ReadPixelImpl(level + i * bpp, format, out[i]);
