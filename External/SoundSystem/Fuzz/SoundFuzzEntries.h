@@ -28,7 +28,9 @@ inline const char* OpenAndPlay(SoundSystem::System& system, const uint8_t* data,
     const uint8_t none = 0;
     Sound* sound = nullptr;
     const Result r = system.createSound(reinterpret_cast<const char*>(size ? data : &none), mode | MODE_OPENMEMORY, &ex, &sound);
-    if (r != OK && r != ERR_FORMAT && r != ERR_FILE_BAD && r != ERR_FILE_EOF && r != ERR_MEMORY)
+    // An empty memory open is a wrong argument, not a bad file.
+    const bool refusedEmpty = size == 0 && r == ERR_INVALID_PARAM;
+    if (r != OK && r != ERR_FORMAT && r != ERR_FILE_BAD && r != ERR_FILE_EOF && r != ERR_MEMORY && !refusedEmpty)
         return "an open answered neither success nor a file error";
     if (r != OK)
         return sound != nullptr ? "a refused open handed out a sound" : nullptr;

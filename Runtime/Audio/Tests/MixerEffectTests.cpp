@@ -76,6 +76,11 @@ TEST(MixerEffectTest, FastPowerOfTenAndDecibels)
     EXPECT_EQ(0.0f, DecibelsToGain(-200.0f));
     EXPECT_GT(DecibelsToGain(-79.9f), 0.0f);
     EXPECT_FLOAT_EQ(std::ldexp(1.0f, -127), FastPow10(-1000.0f)) << "the exponent is clamped at -127";
+    // Stored levels are outside data: huge and NaN exponents stay defined (the conversion of the
+    // exponent to int overflowed, found by the mixer fuzz harness).
+    EXPECT_EQ(INFINITY, FastPow10(1e35f));
+    EXPECT_EQ(INFINITY, FastPow10(INFINITY));
+    EXPECT_FLOAT_EQ(std::ldexp(1.0f, -127), FastPow10(NAN));
 }
 
 TEST(MixerEffectTest, SetupDerivesTheDetectorConstantsFromTheRate)

@@ -12,9 +12,13 @@ namespace mixer
 {
 float FastPow10(float x)
 {
+    // Stored levels reach here unchecked: the exponent is kept where the conversion to int is
+    // defined (past 128 the result is infinite anyway; NaN counts as the lowest level).
     float y = 3.322996f * x;
-    if (y < -127.0f)
+    if (!(y >= -127.0f))
         y = -127.0f;
+    else if (y > 128.0f)
+        y = 128.0f;
     const float i = std::floor(y);
     const float f = y - i;
     return std::ldexp(1.0f + f * (0.6822701f + 0.31772992f * f), int(i));
