@@ -571,7 +571,9 @@ void Mesh::AppendTriangles(std::vector<uint32_t>& out, uint32_t submesh) const
     const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
     switch (sm.topology)
     {
-        case kPrimitiveTriangles: out.insert(out.end(), s, s + n); break;
+        // A loaded index count need not be a multiple of three: whole triangles only, as drawing
+        // takes them.
+        case kPrimitiveTriangles: out.insert(out.end(), s, s + (n - n % 3)); break;
         case kPrimitiveTriangleStrip: AppendStripTriangles(out, s, n); break;
         case kPrimitiveQuads:
             for (uint32_t q = 0; q + 3 < n; q += 4)
