@@ -165,6 +165,11 @@ void Texture2D::TransferReadRecord(TransferFunction& transfer)
         m_LastLoadError = ValidateStreamData(static_cast<uint64_t>(static_cast<uint32_t>(imageSize)) * static_cast<uint64_t>(imageCount));
         if (m_LastLoadError != nullptr)
         {
+            // Refused like a record whose fields disagree: the size and buffer made for the
+            // stream go too.
+            ReleaseTextureData();
+            m_Width = m_Height = m_GLWidth = m_GLHeight = 0;
+            m_MipCount = 1;
             m_StreamData = StreamingInfo();
             ReportRefusedRecord();
         }

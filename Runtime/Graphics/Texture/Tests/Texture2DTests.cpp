@@ -467,6 +467,10 @@ TEST_F(Texture2DRecordTest, StreamPathsStayInTheDataFolderAndMatchTheImages)
         sertest::ReadFromBytes<false>(Record(4, 4, 64, 4, 1, 1, 0, 0, c.path, c.size), *texture);
         EXPECT_EQ(c.accepted, !texture->GetStreamData().path.empty()) << c.path;
         EXPECT_EQ(c.accepted, texture->GetLastLoadError() == nullptr) << c.path;
+        // A refused stream refuses the record: it kept the size and the buffer made for it.
+        EXPECT_EQ(c.accepted ? 4 : 0, texture->GetDataWidth()) << c.path;
+        if (!c.accepted)
+            EXPECT_EQ(nullptr, texture->GetTextureData()) << c.path;
     }
 }
 
