@@ -120,9 +120,12 @@ public:
         : m_Player(std::move(script), m_Tracker), m_Controller(controller)
     {
         m_Player.SetKeyHandler([](const std::string& name, bool down) {
-            // Return, Escape and backspace go to the keyboard while one is shown.
+            // Return, Escape and backspace go to the keyboard while one is shown; else Escape
+            // goes first to the view controllers (a full-screen movie ends on it).
             host::TextInput& text = host::TextInput::Shared();
             if (text.IsKeyboardShown() && down && text.PressKey(name))
+                return;
+            if (!text.IsKeyboardShown() && down && name == "escape" && host::Application::Shared().DeliverEscapeKey())
                 return;
             const int key = StringToKey(name.c_str());
             if (key == 0)
@@ -205,6 +208,8 @@ public:
             const SDL_Keycode key = event.key.keysym.sym;
             text.PressKey(key == SDLK_RETURN ? "return" : key == SDLK_ESCAPE ? "escape" : key == SDLK_BACKSPACE ? "backspace" : "");
         }
+        else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
+            host::Application::Shared().DeliverEscapeKey();
     }
 
 private:

@@ -252,7 +252,8 @@ TEST_F(FullScreenVideoTest, PlayerViewControllerRoadPresentsWhenReadyAndEndsOnDi
     EXPECT_FALSE(playback->videoPlayer()->isPlaying());
     Tap();
     EXPECT_TRUE(playback->videoPlayer()->isPlaying());
-    vc->HandleEscape();
+    // The escape key reaches the top-most controller, the movie's.
+    EXPECT_TRUE(host::Application::Shared().DeliverEscapeKey());
     EXPECT_EQ(0, DerudIsFullScreenPlaying());
     EXPECT_EQ(nullptr, vc->GetPresentingViewController());
     EXPECT_EQ((Calls{"DerudPause(0)"}), engine.Take());

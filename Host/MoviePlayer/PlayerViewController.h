@@ -56,6 +56,11 @@ public:
     // The user's input.
     void HandleTap();
     void HandleEscape();
+    bool HandleEscapeKey() override
+    {
+        HandleEscape();
+        return true;
+    }
 
 private:
     View m_View;

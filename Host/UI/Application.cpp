@@ -2,6 +2,7 @@
 
 #include "Host/NotificationCenter/NotificationCenter.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Host/UI/ViewController.h"
 #include "Host/UI/Window.h"
 
 namespace host
@@ -120,6 +121,19 @@ void Application::ReceiveRemoteNotification(std::any userInfo, const std::functi
 {
     if (m_Delegate)
         m_Delegate->DidReceiveRemoteNotification(std::move(userInfo), completion);
+}
+
+bool Application::DeliverEscapeKey()
+{
+    ViewController* controller = m_KeyWindow ? m_KeyWindow->GetRootViewController() : nullptr;
+    if (!controller)
+        return false;
+    while (controller->GetPresentedViewController())
+        controller = controller->GetPresentedViewController();
+    for (; controller; controller = controller->GetPresentingViewController())
+        if (controller->HandleEscapeKey())
+            return true;
+    return false;
 }
 
 void Application::Reset()

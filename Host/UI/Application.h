@@ -101,6 +101,10 @@ public:
     void BeginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
     void EndGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = false; }
 
+    // The escape key: offered to the key window's top-most presented controller, then to each
+    // controller below it down to the root, until one uses it. False when none did.
+    bool DeliverEscapeKey();
+
     Window* GetKeyWindow() const { return m_KeyWindow; }
     void SetKeyWindow(Window* window) { m_KeyWindow = window; }
     // The idle timer (the SDL screen saver switch in windowed runs).

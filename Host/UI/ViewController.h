@@ -41,6 +41,9 @@ public:
     virtual void ViewDidLayoutSubviews() {}
     virtual void WillRotateToInterfaceOrientation(InterfaceOrientation /*to*/) {}
     virtual void DidRotateFromInterfaceOrientation(InterfaceOrientation /*from*/) {}
+    // The escape key of desktop runs (Application::DeliverEscapeKey): true when it was used.
+    // A controller may be destroyed by what it does; the caller touches it no more.
+    virtual bool HandleEscapeKey() { return false; }
 
     ViewController* GetPresentedViewController() const { return m_Presented; }
     // The controller that presents this one, or null.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/NotificationCenter/NotificationCenter.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/UI/Application.h"
 #include "Host/UI/Screen.h"
+#include "Host/UI/ViewController.h"
 #include "Host/UI/Window.h"
 
 namespace
@@ -60,6 +62,53 @@ TEST_F(HostUITest, HeadlessBackendLaunchesActivatesRunsFramesAndTerminates)
     EXPECT_EQ(120, ticks);
     EXPECT_EQ(120, backend.GetRefreshesRun());
     EXPECT_EQ(Application::kTerminated, Application::Shared().GetState());
+}
+
+class EscapeController : public ViewController
+{
+public:
+    EscapeController(std::vector<std::string>& log, std::string name, bool uses) : m_Log(log), m_Name(std::move(name)), m_Uses(uses) {}
+    bool HandleEscapeKey() override
+    {
+        m_Log.push_back(m_Name);
+        return m_Uses;
+    }
+
+private:
+    std::vector<std::string>& m_Log;
+    std::string m_Name;
+    bool m_Uses;
+};
+
+TEST_F(HostUITest, EscapeGoesFromTheTopMostControllerDownUntilOneUsesIt)
+{
+    std::vector<std::string> log;
+    Application& app = Application::Shared();
+    EXPECT_FALSE(app.DeliverEscapeKey()) << "no key window";
+    Window window(Rect{0, 0, 320, 480});
+    window.MakeKeyAndVisible();
+    EXPECT_FALSE(app.DeliverEscapeKey()) << "no root controller";
+
+    EscapeController root(log, "root", true), middle(log, "middle", false), top(log, "top", false);
+    window.SetRootViewController(&root);
+    root.PresentViewController(&middle);
+    middle.PresentViewController(&top);
+    EXPECT_TRUE(app.DeliverEscapeKey());
+    EXPECT_EQ((std::vector<std::string>{"top", "middle", "root"}), log);
+
+    log.clear();
+    EscapeController user(log, "user", true);
+    top.PresentViewController(&user);
+    EXPECT_TRUE(app.DeliverEscapeKey());
+    EXPECT_EQ((std::vector<std::string>{"user"}), log);
+
+    EscapeController idle(log, "idle", false);
+    window.SetRootViewController(&idle);
+    log.clear();
+    EXPECT_FALSE(app.DeliverEscapeKey());
+    EXPECT_EQ((std::vector<std::string>{"idle"}), log);
+    app.SetKeyWindow(nullptr);
+    window.SetRootViewController(nullptr);
 }
 
 TEST_F(HostUITest, LifecycleStepsOutOfOrderDoNothing)
