@@ -17,6 +17,11 @@ if [ ! -f "$listing" ]; then
   exit 2
 fi
 
+# The leak check reads the suppressions the address build's tests get: third-party libraries'
+# process-long caches only.
+root=$(cd "$(dirname "$0")/.." && pwd)
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 run_one() {
   local name=$1 exe=$2 corpus=$3
   local work=$build/fuzz/$name
