@@ -135,6 +135,22 @@ void SetBits(uint64_t* row, int x, int width)
     row[last] |= LastWordMask(end);
 }
 
+// The least x' in [floor, x] with bits [x', x) of the row all clear.
+int ClearRunStart(const uint64_t* row, int x, int floor)
+{
+    while (x > floor)
+    {
+        const int word = (x - 1) >> 6;
+        uint64_t bits = row[word] & LastWordMask(x);
+        if ((floor >> 6) == word)
+            bits &= FirstWordMask(floor);
+        if (bits != 0)
+            return (word << 6) + 64 - __builtin_clzll(bits);
+        x = word << 6;
+    }
+    return floor;
+}
+
 // The part of r inside a block of side `side` (empty when none).
 bool ClipToBlock(const Font::IntRect& r, int side, Font::IntRect& out)
 {
@@ -296,21 +312,40 @@ bool Font::PackGlyph(int width, int height, IntRect& placed)
         {
             // Settle towards the block corner, never onto row or column 0.
             IntRect moved = candidate;
-            for (;;)
+            if (width > 0 && height > 0)
             {
-                IntRect left = moved;
-                left.x -= 1;
-                if (left.x < 1 || !IsRectFree(left))
-                    break;
-                moved = left;
+                // The found place is free and inside the block (the bitmap is current): one step
+                // left is free when the column beside it is clear, one step up when the row above
+                // it is, so the slide reads those bits, with the stops of whole-rectangle tests.
+                if (moved.x > 1)
+                {
+                    int x = 1;
+                    for (int y = moved.y; y < moved.y + height && x < moved.x; ++y)
+                        x = ClearRunStart(&m_PackOccupancy[(size_t)y * m_PackOccupancyStride], moved.x, x);
+                    moved.x = x;
+                }
+                while (moved.y > 1 &&
+                       !AnyBitSet(&m_PackOccupancy[(size_t)(moved.y - 1) * m_PackOccupancyStride], moved.x, width))
+                    moved.y -= 1;
             }
-            for (;;)
+            else
             {
-                IntRect up = moved;
-                up.y -= 1;
-                if (up.y < 1 || !IsRectFree(up))
-                    break;
-                moved = up;
+                for (;;)
+                {
+                    IntRect left = moved;
+                    left.x -= 1;
+                    if (left.x < 1 || !IsRectFree(left))
+                        break;
+                    moved = left;
+                }
+                for (;;)
+                {
+                    IntRect up = moved;
+                    up.y -= 1;
+                    if (up.y < 1 || !IsRectFree(up))
+                        break;
+                    moved = up;
+                }
             }
             m_PackedRects.push_back(moved);
             IntRect covered;

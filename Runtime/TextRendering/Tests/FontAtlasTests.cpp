@@ -1,6 +1,7 @@
 #include "Runtime/TextRendering/Tests/TextTestSupport.h"
 
 #include <cmath>
+#include <ostream>
 
 #include "Runtime/TextRendering/FontAtlas.h"
 #include "Runtime/TextRendering/FontFaces.h"
@@ -28,6 +29,14 @@ public:
         font.m_PackCursor = 0;
     }
 };
+bool operator==(const Font::IntRect& a, const Font::IntRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+void PrintTo(const Font::IntRect& r, std::ostream* out)
+{
+    *out << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
+}
 }
 
 using namespace TextRenderingPrivate;
@@ -141,6 +150,27 @@ TEST_F(FontAtlasTest, GlyphsSettleTowardsTheCornerButNeverOntoColumnZero)
     ASSERT_TRUE(FontTestAccess::Pack(*font, 10, 100, placed));
     EXPECT_EQ(1, placed.x);
     EXPECT_EQ(0, placed.y);
+}
+
+TEST_F(FontAtlasTest, AGlyphSlidesLeftUntilTheRectangleBesideAnyOfItsRowsStopsItThenUp)
+{
+    Font* font = MakeDynamicFont();
+    Font::IntRect a{}, b{}, placed{};
+    FontTestAccess::SetPositions(*font, {{1, 1}});
+    ASSERT_TRUE(FontTestAccess::Pack(*font, 10, 5, a));
+    FontTestAccess::SetPositions(*font, {{1, 20}});
+    ASSERT_TRUE(FontTestAccess::Pack(*font, 30, 5, b));
+    EXPECT_EQ((Font::IntRect{1, 1, 10, 5}), a);
+    EXPECT_EQ((Font::IntRect{1, 6, 30, 5}), b) << "up until the rows of the first rectangle";
+    // Rows 3 to 22: the first rectangle stops it at x = 11 in rows 3 to 5, the second at x = 31
+    // in rows 6 to 10; then up over both to row 1.
+    FontTestAccess::SetPositions(*font, {{50, 3}});
+    ASSERT_TRUE(FontTestAccess::Pack(*font, 10, 20, placed));
+    EXPECT_EQ((Font::IntRect{31, 1, 10, 20}), placed);
+    // Across a 64-bit word of a row: from x = 100 left until the first rectangle's right edge.
+    FontTestAccess::SetPositions(*font, {{100, 2}});
+    ASSERT_TRUE(FontTestAccess::Pack(*font, 5, 3, placed));
+    EXPECT_EQ((Font::IntRect{41, 1, 5, 3}), placed);
 }
 
 TEST_F(FontAtlasTest, WideGlyphsAreStoredRotated)
