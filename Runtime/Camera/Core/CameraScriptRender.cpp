@@ -12,30 +12,53 @@
 void Camera::StandaloneRender(int flags, Shader* replacement, const std::string& tag)
 {
     RenderManager& manager = GetRenderManager();
-    Camera* previous = manager.GetCurrentCameraPtr();
-    if (!IsGfxDevice() || !GetGfxDevice().IsValidState())
-    {
-        // The current camera stays the caller's.
-        manager.SetCurrentCamera(previous);
+    // The caller's camera may be destroyed by what this render runs (scripts, filters).
+    const PPtr<Camera> previous(manager.GetCurrentCameraPtr());
+    if (!IsGfxDevice())
         return;
-    }
     GfxDevice& device = GetGfxDevice();
-    ScriptRenderState saved(device);
     manager.UpdateAllRenderers();
-    manager.SetCurrentCamera(this);
     GlobalCallbacks::Get().cameraStandaloneRender.Invoke(this);
+    ScriptRenderState saved(device);
+    manager.SetCurrentCamera(this);
     {
         CullResults results;
         StandaloneCull(replacement, tag, results);
+        // A render from script outside the player's frame is a frame of its own.
+        const bool beganFrame = !device.IsInsideFrame();
+        if (beganFrame)
+            device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            if (beganFrame)
+                device.EndFrame();
+            // The current camera stays the caller's.
+            manager.SetCurrentCamera(previous.Resolve());
+            return;
+        }
         int renderFlags = flags | kRenderFlagStandalone | kRenderFlagSetRenderTarget;
         if (replacement != nullptr)
             renderFlags |= kRenderFlagExplicitShaderReplace;
         Render(results, *g_SharedPassContext, renderFlags);
+        if ((flags & kRenderFlagDontRestoreRenderState) == 0)
+        {
+            // The caller's camera gets its shader values back, worked out against its own target
+            // (whether the projection is turned for a render texture); its copy of the target into
+            // the filters' first texture happened when it began and must not happen again.
+            Camera* caller = previous.Resolve();
+            manager.SetCurrentCamera(caller);
+            saved.Restore();
+            if (caller != nullptr)
+            {
+                caller->SetupRender(*g_SharedPassContext, kRenderFlagDontCopyTarget);
+                saved.Restore();
+            }
+        }
+        else
+            manager.SetCurrentCamera(previous.Resolve());
+        if (beganFrame)
+            device.EndFrame();
     }
-    // The results ended above: removals deferred during the render are applied already.
-    manager.SetCurrentCamera(previous);
-    if ((flags & kRenderFlagDontRestoreRenderState) == 0)
-        saved.Restore();
 }
 
 void Camera::StandaloneSetup(ShaderPassContext& context)

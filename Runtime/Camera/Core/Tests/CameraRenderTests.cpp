@@ -4,10 +4,14 @@
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 using camera_test::CameraTest;
 
@@ -109,6 +113,77 @@ TEST_F(HDRChoiceTest, DeferredShadingIgnoresMultisamplingButNeedsMixedBitDepthTa
     EXPECT_FALSE(camera.CalculateUsingHDR());
     caps.hasRenderingPath3 = hadPath3;
     caps.hasRenderToTexture = hadRT;
+}
+
+namespace
+{
+int gPreRenders = 0, gPostRenders = 0;
+void CountPreRender(void*, int, MessageData&)
+{
+    ++gPreRenders;
+}
+void CountPostRender(void*, int, MessageData&)
+{
+    ++gPostRenders;
+}
+class ScriptRenderTest : public camera_test::NullDeviceCameraTest
+{
+};
+}
+
+TEST_F(ScriptRenderTest, AReplacementShaderRenderSendsNeitherPreNorPostRender)
+{
+    Derud::GameObject::RegisterMessageHandler(CLASS_Camera, kPreRender, &CountPreRender, kMessageParameterNone);
+    Derud::GameObject::RegisterMessageHandler(CLASS_Camera, kPostRender, &CountPostRender, kMessageParameterNone);
+    Derud::GameObject::InitializeMessageHandlers();
+    Camera& camera = MakeCamera("Script", Vector3f(0, 0, -3));
+    camera.SetEnabled(false);
+    gPreRenders = gPostRenders = 0;
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(1, gPreRenders);
+    EXPECT_EQ(1, gPostRenders);
+
+    Shader* replacement = CreateObjectFromCode<Shader>();
+    gPreRenders = gPostRenders = 0;
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, replacement, "RenderType");
+    EXPECT_EQ(0, gPreRenders);
+    EXPECT_EQ(0, gPostRenders);
+    EXPECT_EQ(nullptr, GetRenderManager().GetCurrentCameraPtr()) << "the caller had no current camera";
+}
+
+TEST_F(ScriptRenderTest, ARenderOutsideTheFrameIsAFrameOfItsOwnAndOneInsideLeavesTheFrameOpen)
+{
+    Camera& camera = MakeCamera("Script", Vector3f(0, 0, -3));
+    camera.SetEnabled(false);
+    ASSERT_FALSE(m_Device.IsInsideFrame());
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_FALSE(m_Device.IsInsideFrame());
+
+    m_Device.BeginFrame();
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_TRUE(m_Device.IsInsideFrame());
+    m_Device.EndFrame();
+}
+
+TEST_F(ScriptRenderTest, TheCallersCameraGetsItsShaderValuesBack)
+{
+    Camera& caller = MakeCamera("Caller", Vector3f(1, 2, 3));
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    m_Device.BeginFrame();
+    GetRenderManager().SetCurrentCamera(&caller);
+    caller.SetupRender(*g_SharedPassContext, 0);
+    const Vector4f before = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceCameraPos);
+    EXPECT_EQ(Vector4f(1, 2, 3, 0), before);
+
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(&caller, GetRenderManager().GetCurrentCameraPtr());
+    EXPECT_EQ(before, m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceCameraPos));
+
+    // Without the restore the script camera's values stay.
+    script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
+    EXPECT_EQ(Vector4f(0, 0, -3, 0), m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceCameraPos));
+    m_Device.EndFrame();
 }
 
 namespace
