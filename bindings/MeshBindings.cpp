@@ -4,6 +4,7 @@
 // with ArgumentException, nothing read). Main thread.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -705,6 +706,57 @@ ScriptingObject* CombineInstance_CUSTOM_InternalGetMesh(int instanceID)
     return Scripting::ScriptingWrapperFor(PPtr<Mesh>(instanceID).Resolve());
 }
 
+// ---- static batching ------------------------------------------------------------------------
+
+// A new mesh of the listed meshes' vertices, each through its record's matrix and lightmap
+// scale-offsets, appended in array order.
+ScriptingObject* StaticBatchingUtility_CUSTOM_InternalCombineVertices(ScriptingArray* meshInstances, ICallString meshName)
+{
+    if (!ElementSizeIs(meshInstances, sizeof(ScriptingMeshInstance), "StaticBatchingUtility.InternalCombineVertices"))
+        return nullptr;
+    const ScriptingMeshInstance* records = ArrayData<ScriptingMeshInstance>(meshInstances);
+    CombineInstances combine(ArrayLength(meshInstances));
+    for (size_t i = 0; i < combine.size(); ++i)
+    {
+        combine[i].mesh = PPtr<Mesh>(records[i].meshInstanceID).Resolve();
+        if (records[i].additionalVertexStreamsMeshInstanceID != 0)
+            combine[i].additionalVertexStreams = PPtr<Mesh>(records[i].additionalVertexStreamsMeshInstanceID).Resolve();
+        combine[i].transform = records[i].transform;
+        combine[i].lightmapScaleOffset = records[i].lightmapScaleOffset;
+        combine[i].realtimeLightmapScaleOffset = records[i].realtimeLightmapScaleOffset;
+    }
+    Mesh* mesh = static_cast<Mesh*>(Mesh::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+    Object::AllocateAndAssignInstanceID(mesh);
+    mesh->Reset();
+    mesh->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const std::string name = meshName.AsUTF8();
+    CombineMeshVerticesForStaticBatching(combine, name.c_str(), *mesh, true);
+    return Scripting::ScriptingWrapperFor(mesh);
+}
+
+// Submesh i = record i's source submesh shifted by its vertex offset; the finished mesh is no
+// longer readable from script.
+void StaticBatchingUtility_CUSTOM_InternalCombineIndices(ScriptingArray* subMeshInstances, ScriptMesh combinedMesh)
+{
+    Mesh* mesh = combinedMesh.GetReference();
+    if (mesh == nullptr)
+        return;
+    if (!ElementSizeIs(subMeshInstances, sizeof(ScriptingSubMeshInstance), "StaticBatchingUtility.InternalCombineIndices"))
+        return;
+    const ScriptingSubMeshInstance* records = ArrayData<ScriptingSubMeshInstance>(subMeshInstances);
+    CombineInstances combine(ArrayLength(subMeshInstances));
+    for (size_t i = 0; i < combine.size(); ++i)
+    {
+        combine[i].mesh = PPtr<Mesh>(records[i].meshInstanceID).Resolve();
+        combine[i].vertexOffset = records[i].vertexOffset;
+        combine[i].subMeshIndex = records[i].subMeshIndex;
+        combine[i].transform = records[i].transform;
+    }
+    CombineMeshIndicesForStaticBatching(combine, *mesh, false, true);
+    mesh->SetIsReadable(false);
+    mesh->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
 // ---- blend shapes ---------------------------------------------------------------------------
 
 namespace
@@ -958,6 +1010,8 @@ const MeshInternalCall kMeshInternalCalls[] = {
     DERUD_MESH_ICALL("MeshFilter::get_sharedMesh", MeshFilter_Get_Custom_PropSharedMesh),
     DERUD_MESH_ICALL("MeshFilter::set_sharedMesh", MeshFilter_Set_Custom_PropSharedMesh),
     DERUD_MESH_ICALL("CombineInstance::InternalGetMesh", CombineInstance_CUSTOM_InternalGetMesh),
+    DERUD_MESH_ICALL("StaticBatchingUtility::InternalCombineVertices", StaticBatchingUtility_CUSTOM_InternalCombineVertices),
+    DERUD_MESH_ICALL("StaticBatchingUtility::InternalCombineIndices", StaticBatchingUtility_CUSTOM_InternalCombineIndices),
 };
 
 #undef DERUD_MESH_ICALL

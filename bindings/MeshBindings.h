@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
 
 // Native bodies of Mesh, MeshFilter and CombineInstance (MeshBindings.cpp). Main thread.
@@ -16,6 +17,29 @@ struct ScriptingCombineInstance
     Matrix4x4f transform;
 };
 static_assert(sizeof(ScriptingCombineInstance) == 72, "CombineInstance crosses as 72 bytes");
+
+// Static batching's records (MeshSubsetCombineUtility.MeshInstance and .SubMeshInstance), read
+// in place as arrays: 108 and 80 bytes, no pointers.
+struct ScriptingMeshInstance
+{
+    int32_t meshInstanceID;
+    int32_t rendererInstanceID;  // not read here
+    int32_t additionalVertexStreamsMeshInstanceID;
+    Matrix4x4f transform;
+    Vector4f lightmapScaleOffset;
+    Vector4f realtimeLightmapScaleOffset;
+};
+static_assert(sizeof(ScriptingMeshInstance) == 108, "MeshInstance crosses as 108 bytes");
+
+struct ScriptingSubMeshInstance
+{
+    int32_t meshInstanceID;
+    int32_t vertexOffset;
+    int32_t gameObjectInstanceID;  // not read here
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
+};
+static_assert(sizeof(ScriptingSubMeshInstance) == 80, "SubMeshInstance crosses as 80 bytes");
 
 // A script List<T> read in place: its backing array and the first `count` elements.
 struct ScriptListContents

@@ -33,9 +33,14 @@ struct MirrorCase
     std::vector<MirrorField> fields;  // the first at offset 0
 };
 
+// Nested records ("Outer/Inner") name their case with an underscore.
 std::string CaseName(const testing::TestParamInfo<MirrorCase>& info)
 {
-    return info.param.className;
+    std::string name = info.param.className;
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return name;
 }
 
 class CrossingStructLayout : public testing::TestWithParam<MirrorCase>
@@ -90,7 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         MirrorCase{"VuzerAroved", "CombineInstance", sizeof(ScriptingCombineInstance),
                    {{"m_MeshInstanceID", offsetof(ScriptingCombineInstance, meshInstanceID)},
                     {"m_SubMeshIndex", offsetof(ScriptingCombineInstance, subMeshIndex)},
-                    {"m_Transform", offsetof(ScriptingCombineInstance, transform)}}}),
+                    {"m_Transform", offsetof(ScriptingCombineInstance, transform)}}},
+        // Static batching's records, read in place as arrays.
+        MirrorCase{"VuzerAroved", "MeshSubsetCombineUtility/MeshInstance", sizeof(ScriptingMeshInstance),
+                   {{"meshInstanceID", offsetof(ScriptingMeshInstance, meshInstanceID)},
+                    {"rendererInstanceID", offsetof(ScriptingMeshInstance, rendererInstanceID)},
+                    {"additionalVertexStreamsMeshInstanceID", offsetof(ScriptingMeshInstance, additionalVertexStreamsMeshInstanceID)},
+                    {"transform", offsetof(ScriptingMeshInstance, transform)},
+                    {"lightmapScaleOffset", offsetof(ScriptingMeshInstance, lightmapScaleOffset)},
+                    {"realtimeLightmapScaleOffset", offsetof(ScriptingMeshInstance, realtimeLightmapScaleOffset)}}},
+        MirrorCase{"VuzerAroved", "MeshSubsetCombineUtility/SubMeshInstance", sizeof(ScriptingSubMeshInstance),
+                   {{"meshInstanceID", offsetof(ScriptingSubMeshInstance, meshInstanceID)},
+                    {"vertexOffset", offsetof(ScriptingSubMeshInstance, vertexOffset)},
+                    {"gameObjectInstanceID", offsetof(ScriptingSubMeshInstance, gameObjectInstanceID)},
+                    {"subMeshIndex", offsetof(ScriptingSubMeshInstance, subMeshIndex)},
+                    {"transform", offsetof(ScriptingSubMeshInstance, transform)}}}),
     CaseName);
 
 // Pointer-free records keep the sizes they have on 32-bit targets.
