@@ -3,7 +3,8 @@
 //   the decoder object, the block's allocation) vs liblz4's LZ4_decompress_safe on the same bytes
 //   into a ready buffer (target within 1.05x);
 // - loading, parsing and converting every built-in shader for the OpenGL ES 3 device on
-//   llvmpipe vs the device's own compile and link of the same programs alone (target: the
+//   llvmpipe vs the device's own compile and link of the same programs alone: every program one
+//   round asks the device for, a program shared by several passes once for each (target: the
 //   engine's share, the difference, within 0.25x of the anchor).
 #include <benchmark/benchmark.h>
 
@@ -96,15 +97,42 @@ void BM_BlockDecodeLz4Anchor(benchmark::State& state)
 }
 BENCHMARK(BM_BlockDecodeLz4Anchor);
 
+// The OpenGL ES device, keeping the code of every program it is asked to make while recording.
+class RecordingDeviceGLES : public GfxDeviceGLES
+{
+public:
+    GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output) override
+    {
+        if (recording)
+            programs.emplace_back(type, code);
+        return GfxDeviceGLES::CreateGpuProgram(type, code, output);
+    }
+    bool recording = false;
+    std::vector<std::pair<ShaderGpuProgramType, std::string>> programs;
+};
+
 // The built-in shaders on a headless OpenGL ES 3 device (llvmpipe), made once for the run.
 struct Builtins
 {
     std::unique_ptr<ScopedObjectModel> model;
     std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
+    std::unique_ptr<RecordingDeviceGLES> device;
     std::vector<BuiltShader> shaders;
-    std::vector<std::string> programCodes; // every non-empty record's code
     bool ready = false;
+
+    // One load, parse and convert of every built-in shader: the work each timed round does.
+    void LoadParseConvert()
+    {
+        for (BuiltShader& built : shaders)
+        {
+            built.shader->MainThreadCleanup();
+            built.shader->PrepareParseOfBuildBlock();
+        }
+        for (BuiltShader& built : shaders)
+            ParseShaderIfNeeded(built.shader);
+        // The device compiles and links on first use; make it happen inside the timing.
+        device->FinishRendering();
+    }
 
     Builtins()
     {
@@ -120,27 +148,23 @@ struct Builtins
             return;
         ScopedLogCapture quiet;
         GfxDeviceGLES::SetHeadlessFramebufferSize(64, 64);
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        int level = kGfxLevelES31AEP;  // as CreateGLESGfxDevice picks it for OpenGL ES 3
+        const int selected = DerudGetSelectedGLESVersion();
+        if (selected >= 2 && selected <= 5)
+            level = selected - 1;
+        device = std::make_unique<RecordingDeviceGLES>();
+        if (!device->Init(GfxDeviceLevelGL(level)))
+            return;
         SetGfxDevice(device.get());
         ConfigureShaderParserForCurrentDevice();
         std::string error;
         if (!BuildContentShaders(DERUD_CONTENT_DIR, shaders, error))
             return;
-        for (BuiltShader& built : shaders)
-        {
-            built.shader->PrepareParseOfBuildBlock();
-            const dynamic_array<uint8_t>& block = built.shader->GetProgramBlock();
-            for (unsigned i = 0; i < ShaderProgramBlock::GetEntryCount(block.data(), block.size()); ++i)
-            {
-                const unsigned char* data = nullptr;
-                unsigned size = 0;
-                built.shader->GetBlobData(i, data, size);
-                DuvoraDod::ParserSubProgram* record = LoadGpuProgramFromData(data, data + size);
-                if (record != nullptr && !record->m_Code.empty())
-                    programCodes.emplace_back(record->m_Code.begin(), record->m_Code.end());
-                DERUD_DELETE(record, kMemShader);
-            }
-        }
+        // The anchor compiles and links exactly the programs one round makes the device create
+        // (a program shared by several passes is made once for each, as the parse does).
+        device->recording = true;
+        LoadParseConvert();
+        device->recording = false;
         ready = true;
     }
 };
@@ -160,18 +184,8 @@ void BM_LoadParseConvertBuiltinShaders(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-    {
-        for (BuiltShader& built : b.shaders)
-        {
-            built.shader->MainThreadCleanup();
-            built.shader->PrepareParseOfBuildBlock();
-        }
-        for (BuiltShader& built : b.shaders)
-            ParseShaderIfNeeded(built.shader);
-        // The device compiles and links on first use; make it happen inside the timing.
-        b.device->FinishRendering();
-    }
-    state.counters["programs"] = (double)b.programCodes.size();
+        b.LoadParseConvert();
+    state.counters["programs"] = (double)b.device->programs.size();
 }
 BENCHMARK(BM_LoadParseConvertBuiltinShaders)->Unit(benchmark::kMillisecond);
 
@@ -185,15 +199,15 @@ void BM_DeviceCompileLinkAnchor(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        for (const std::string& code : b.programCodes)
+        for (const auto& [type, code] : b.device->programs)
         {
             CreateGpuProgramOutput output;
-            GpuProgram* program = b.device->CreateGpuProgram(kShaderGpuProgramGLES3, code, output);
+            GpuProgram* program = b.device->CreateGpuProgram(type, code, output);
             b.device->DestroyGpuProgram(program);
         }
         b.device->FinishRendering();
     }
-    state.counters["programs"] = (double)b.programCodes.size();
+    state.counters["programs"] = (double)b.device->programs.size();
 }
 BENCHMARK(BM_DeviceCompileLinkAnchor)->Unit(benchmark::kMillisecond);
 } // namespace
