@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -55,6 +56,29 @@ void Scale(float* dst, const float* src, float k, size_t n)
         dst[i] = src[i] * k;
 }
 
+// Stereo into stereo: out[2k] += ll * l + lr * r, out[2k + 1] += rl * l + rr * r for each frame
+// (l, r) of src; two frames at a time with the scalar form's operations in its order.
+void MixStereo(float* __restrict out, const float* __restrict src, float ll, float lr, float rl, float rr, unsigned frames)
+{
+    unsigned k = 0;
+#if defined(__SSE2__)
+    const __m128 fromLeft = _mm_setr_ps(ll, rl, ll, rl);
+    const __m128 fromRight = _mm_setr_ps(lr, rr, lr, rr);
+    for (; k + 2 <= frames; k += 2) {
+        const __m128 s = _mm_loadu_ps(src + 2 * k);
+        const __m128 l = _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 r = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(fromLeft, l), _mm_mul_ps(fromRight, r));
+        _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_loadu_ps(out + 2 * k), sum));
+    }
+#endif
+    for (; k < frames; ++k) {
+        float l = src[2 * k], r = src[2 * k + 1];
+        out[2 * k] += ll * l + lr * r;
+        out[2 * k + 1] += rl * l + rr * r;
+    }
+}
+
 // Gains from a channel's source channels to the output channels.
 void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
 {
@@ -82,7 +106,8 @@ void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
 }  // namespace
 
 // Caller holds the sound's data lock (samples) or stream mutex (streams, as `streamLock`).
-static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index)
+// `bytesPerFrame` is the sound's, computed once per block by the caller.
+static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index, uint64_t bytesPerFrame)
 {
     bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
     uint64_t end = loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames;
@@ -93,10 +118,13 @@ static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uin
         if (c.loopCount > 0)
             --c.loopCount;
     }
-    const uint8_t* p = snd->data.data() + c.cursor * snd->bytesPerFrame();
+    const uint8_t* p = snd->data.data() + c.cursor * bytesPerFrame;
     // The common formats inline; the others through the general conversion.
     if (snd->format == SOUND_FORMAT_PCMFLOAT) {
-        std::memcpy(frame, p, sizeof(float) * size_t(snd->channels));
+        if (snd->channels == 2)
+            std::memcpy(frame, p, sizeof(float) * 2);
+        else
+            std::memcpy(frame, p, sizeof(float) * size_t(snd->channels));
     } else if (snd->format == SOUND_FORMAT_PCM16) {
         for (int ch = 0; ch < snd->channels; ++ch, p += 2)
             frame[ch] = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
@@ -171,33 +199,86 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
             streamLock = std::unique_lock<std::mutex>(snd->stream->mutex);
         else
             dataLock = std::unique_lock<std::mutex>(snd->dataLock);
-        auto fetch = [&](float* f, uint64_t* i) {
-            return snd->stream ? FetchStream(this, snd, c, f, i, streamLock) : FetchSample(snd, c, f, i);
-        };
-        if (!c.primed) {
-            c.curValid = fetch(c.cur, &c.curIndex);
-            c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
-            if (!c.nextValid)
-                std::fill(c.next, c.next + kMaxChannels, 0.0f);
-            c.frac = 0;
-            c.primed = true;
-        }
-        for (unsigned k = 0; k < n && c.curValid; ++k) {
-            float t = float(c.frac) * (1.0f / 4294967296.0f);
-            float* o = src + size_t(k) * size_t(srcCh);
-            for (int ch = 0; ch < srcCh; ++ch)
-                o[ch] = c.cur[ch] + (c.next[ch] - c.cur[ch]) * t;
-            ++produced;
-            uint64_t acc = uint64_t(c.frac) + step;
-            c.frac = uint32_t(acc);
-            for (uint64_t adv = acc >> 32; adv > 0 && c.curValid; --adv) {
-                std::copy(c.next, c.next + srcCh, c.cur);
-                c.curValid = c.nextValid;
-                c.curIndex = c.nextIndex;
+        // One loop per kind of source and for stereo, so the per-frame fetch and copies are
+        // inline and of fixed size; the arithmetic is the same in every form.
+        auto resample = [&](auto fetch, auto fixedChannels) {
+            constexpr int kFixed = decltype(fixedChannels)::value;
+            const int chs = kFixed > 0 ? kFixed : srcCh;
+            if (!c.primed) {
+                c.curValid = fetch(c.cur, &c.curIndex);
                 c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
                 if (!c.nextValid)
-                    std::fill(c.next, c.next + srcCh, 0.0f);
+                    std::fill(c.next, c.next + kMaxChannels, 0.0f);
+                c.frac = 0;
+                c.primed = true;
             }
+            // The interpolation state in locals for the block (the output cannot alias them).
+            float cur[kMaxChannels], next[kMaxChannels];
+            std::copy(c.cur, c.cur + kMaxChannels, cur);
+            std::copy(c.next, c.next + kMaxChannels, next);
+            uint32_t frac = c.frac;
+            bool curValid = c.curValid, nextValid = c.nextValid;
+            uint64_t curIndex = c.curIndex, nextIndex = c.nextIndex;
+            unsigned made = 0;
+            if constexpr (kFixed == 2) {
+                // Stereo: the two channels' state in scalars.
+                float cur0 = cur[0], cur1 = cur[1], next0 = next[0], next1 = next[1];
+                for (; made < n && curValid; ++made) {
+                    float t = float(frac) * (1.0f / 4294967296.0f);
+                    src[2 * made] = cur0 + (next0 - cur0) * t;
+                    src[2 * made + 1] = cur1 + (next1 - cur1) * t;
+                    uint64_t acc = uint64_t(frac) + step;
+                    frac = uint32_t(acc);
+                    for (uint64_t adv = acc >> 32; adv > 0 && curValid; --adv) {
+                        cur0 = next0;
+                        cur1 = next1;
+                        curValid = nextValid;
+                        curIndex = nextIndex;
+                        float fetched[2] = {0.0f, 0.0f};
+                        nextValid = curValid && fetch(fetched, &nextIndex);
+                        next0 = nextValid ? fetched[0] : 0.0f;
+                        next1 = nextValid ? fetched[1] : 0.0f;
+                    }
+                }
+                cur[0] = cur0, cur[1] = cur1, next[0] = next0, next[1] = next1;
+            } else {
+                for (; made < n && curValid; ++made) {
+                    float t = float(frac) * (1.0f / 4294967296.0f);
+                    float* o = src + size_t(made) * size_t(chs);
+                    for (int ch = 0; ch < chs; ++ch)
+                        o[ch] = cur[ch] + (next[ch] - cur[ch]) * t;
+                    uint64_t acc = uint64_t(frac) + step;
+                    frac = uint32_t(acc);
+                    for (uint64_t adv = acc >> 32; adv > 0 && curValid; --adv) {
+                        for (int ch = 0; ch < chs; ++ch)
+                            cur[ch] = next[ch];
+                        curValid = nextValid;
+                        curIndex = nextIndex;
+                        nextValid = curValid && fetch(next, &nextIndex);
+                        if (!nextValid)
+                            std::fill(next, next + chs, 0.0f);
+                    }
+                }
+            }
+            produced += made;
+            std::copy(cur, cur + kMaxChannels, c.cur);
+            std::copy(next, next + kMaxChannels, c.next);
+            c.frac = frac;
+            c.curValid = curValid;
+            c.nextValid = nextValid;
+            c.curIndex = curIndex;
+            c.nextIndex = nextIndex;
+        };
+        if (snd->stream) {
+            resample([&](float* f, uint64_t* i) { return FetchStream(this, snd, c, f, i, streamLock); },
+                     std::integral_constant<int, 0>());
+        } else {
+            const uint64_t bytesPerFrame = snd->bytesPerFrame();
+            auto fetch = [&](float* f, uint64_t* i) { return FetchSample(snd, c, f, i, bytesPerFrame); };
+            if (srcCh == 2)
+                resample(fetch, std::integral_constant<int, 2>());
+            else
+                resample(fetch, std::integral_constant<int, 0>());
         }
         if (snd->stream)
             snd->stream->cv.notify_all();
@@ -223,18 +304,10 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         if (srcCh == 2 && outChannels == 2) {
             // The common case, stereo into stereo, without the general matrix walk.
             float ll = m[0][0] * direct, rr = m[1][1] * direct, lr = m[0][1] * direct, rl = m[1][0] * direct;
-            for (unsigned k = 0; k < produced; ++k) {
-                float l = src[2 * k], r = src[2 * k + 1];
-                acc[2 * k] += ll * l + lr * r;
-                acc[2 * k + 1] += rl * l + rr * r;
-            }
+            MixStereo(acc, src, ll, lr, rl, rr, produced);
             if (toReverb) {
                 float sll = m[0][0] * room, srr = m[1][1] * room, slr = m[0][1] * room, srl = m[1][0] * room;
-                for (unsigned k = 0; k < produced; ++k) {
-                    float l = src[2 * k], r = src[2 * k + 1];
-                    send[2 * k] += sll * l + slr * r;
-                    send[2 * k + 1] += srl * l + srr * r;
-                }
+                MixStereo(send, src, sll, slr, srl, srr, produced);
             }
         } else {
             for (unsigned k = 0; k < produced; ++k) {
