@@ -164,6 +164,12 @@ TEST_F(FullScreenVideoTest, MoviePlayerRoadTapCancelsInModeTwoAndResumesTheEngin
     EXPECT_EQ(3u, player->GetMovieMediaTypes());
     // A 16:9 movie on the 16:9 screen: aspect fit becomes aspect fill.
     EXPECT_EQ(2, player->GetScalingMode());
+    // The movie's picture shows in the player's view from the next display refresh.
+    host::ManualRefreshClock refresh;
+    host::RunLoop::Main().RunRefresh(refresh);
+    ASSERT_TRUE(player->GetView().GetImage());
+    EXPECT_FALSE(player->GetView().GetImage()->Empty());
+    engine.Take();
 
     Tap();
     EXPECT_EQ(0, DerudIsFullScreenPlaying());
@@ -244,6 +250,13 @@ TEST_F(FullScreenVideoTest, PlayerViewControllerRoadPresentsWhenReadyAndEndsOnDi
     EXPECT_EQ(vc, controller.topMostController());
     EXPECT_NE(nullptr, vc->GetPresentingViewController());
     EXPECT_TRUE(playback->videoPlayer()->isPlaying());
+    // Once the item is ready, each display refresh shows the movie's picture in the player view.
+    RunUntil([&] { return vc->GetPlayer()->GetCurrentItem()->GetStatus() == host::MoviePlayerItem::kStatusReadyToPlay; });
+    host::ManualRefreshClock refresh;
+    host::RunLoop::Main().RunRefresh(refresh);
+    ASSERT_TRUE(vc->GetPlayerView().GetImage());
+    EXPECT_FALSE(vc->GetPlayerView().GetImage()->Empty());
+    engine.Take();
     // It turns like the rest of the interface.
     EXPECT_EQ(controller.rootViewController()->GetSupportedInterfaceOrientations(), vc->GetSupportedInterfaceOrientations());
 

@@ -73,6 +73,7 @@ void MoviePlayerController::Prepared()
 
     m_Item = std::make_shared<MoviePlayerItem>(m_Asset);
     m_Player = std::make_unique<MoviePlayer>(m_Item);
+    m_Layer.SetPlayer(m_Player.get());
     m_Item->SetStatusObserver([this](int status) {
         if (status == MoviePlayerItem::kStatusReadyToPlay)
             m_Player->Play();

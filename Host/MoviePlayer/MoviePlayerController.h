@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Host/MoviePlayer/MoviePlayer.h"
+#include "Host/MoviePlayer/PlayerLayer.h"
 #include "Host/UI/View.h"
 
 // The other full-screen player: a controller with its own view, playing a movie by URL once it
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<MoviePlayer> m_Player;
     View m_View;
     View m_Background;
+    PlayerLayer m_Layer{m_View};  // after the player: it lets go of it first
     int m_ControlStyle = 1;
     int m_ScalingMode = 1;
     int m_SourceType = kSourceTypeUnknown;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Host/MoviePlayer/MoviePlayer.h"
+#include "Host/MoviePlayer/PlayerLayer.h"
 #include "Host/UI/View.h"
 #include "Host/UI/ViewController.h"
 
@@ -45,7 +46,12 @@ public:
     unsigned GetSupportedInterfaceOrientations() const override;
 
     View& GetPlayerView() { return m_View; }
-    void SetPlayer(MoviePlayer* player) { m_Player = player; }
+    // The player's picture shows in the player view from then on.
+    void SetPlayer(MoviePlayer* player)
+    {
+        m_Player = player;
+        m_Layer.SetPlayer(player);
+    }
     MoviePlayer* GetPlayer() const { return m_Player; }
     void SetShowsPlaybackControls(bool shows) { m_ShowsControls = shows; }
     bool GetShowsPlaybackControls() const { return m_ShowsControls; }
@@ -64,6 +70,7 @@ public:
 
 private:
     View m_View;
+    PlayerLayer m_Layer{m_View};
     MoviePlayer* m_Player = nullptr;
     bool m_ShowsControls = true;
     std::string m_Gravity = kVideoGravityResizeAspect;

@@ -1,0 +1,133 @@
+#include "Host/MoviePlayer/PlayerLayer.h"
+
+namespace host
+{
+namespace
+{
+std::shared_ptr<const Image> ToImage(const CameraFrame& frame)
+{
+    auto image = std::make_shared<Image>();
+    image->width = frame.width;
+    image->height = frame.height;
+    image->rgba.resize((size_t)frame.width * frame.height * 4);
+    uint8_t* out = image->rgba.data();
+    for (int y = 0; y < frame.height; ++y)
+    {
+        const uint8_t* in = frame.bgra.data() + (size_t)y * frame.bytesPerRow;
+        for (int x = 0; x < frame.width; ++x, in += 4, out += 4)
+        {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = 255;
+        }
+    }
+    return image;
+}
+}
+
+bool MovieFrameSource::Open(const std::string& location, std::string* error)
+{
+    m_Location = location;
+    m_Current.reset();
+    m_CurrentSeconds = -1.0;
+    if (!Restart(error))
+    {
+        m_File.reset();
+        return false;
+    }
+    return true;
+}
+
+bool MovieFrameSource::Restart(std::string* error)
+{
+    m_File = std::make_unique<MovieFile>();
+    m_Next.reset();
+    m_Ended = false;
+    if (!m_File->Open(m_Location, error))
+        return false;
+    if (!m_File->HasVideo())
+    {
+        if (error)
+            *error = "no video track";
+        return false;
+    }
+    return m_File->StartDecoding(error);
+}
+
+std::shared_ptr<const Image> MovieFrameSource::FrameAt(double seconds)
+{
+    if (!m_File)
+        return m_Current;
+    if (seconds < m_CurrentSeconds)
+    {
+        std::string error;
+        if (!Restart(&error))
+        {
+            m_File.reset();
+            return m_Current;
+        }
+        m_CurrentSeconds = -1.0;
+    }
+    // Only the last due frame is converted: frames skipped over cost their decoding alone.
+    CameraFramePtr due;
+    double dueSeconds = 0.0;
+    for (;;)
+    {
+        if (!m_Next && !m_Ended)
+        {
+            std::string error;
+            if (!m_File->DecodeNext(&m_Next, &m_NextSeconds, &error))
+            {
+                m_Next.reset();
+                m_Ended = true;  // the end, or a damaged frame: the picture stays as it is
+            }
+        }
+        if (!m_Next || m_NextSeconds > seconds)
+            break;
+        due = std::move(m_Next);
+        dueSeconds = m_NextSeconds;
+        m_Next.reset();
+    }
+    if (due)
+    {
+        m_Current = ToImage(*due);
+        m_CurrentSeconds = dueSeconds;
+    }
+    return m_Current;
+}
+
+PlayerLayer::PlayerLayer(View& view) : m_View(view), m_Link([this] { Update(); }) {}
+
+PlayerLayer::~PlayerLayer()
+{
+    if (m_Linked)
+        RunLoop::Main().RemoveDisplayLink(&m_Link);
+}
+
+void PlayerLayer::SetPlayer(MoviePlayer* player)
+{
+    m_Player = player;
+    if (player && !m_Linked)
+        RunLoop::Main().AddDisplayLink(&m_Link);
+    else if (!player && m_Linked)
+        RunLoop::Main().RemoveDisplayLink(&m_Link);
+    m_Linked = player != nullptr;
+}
+
+void PlayerLayer::Update()
+{
+    MoviePlayerItem* item = m_Player ? m_Player->GetCurrentItem() : nullptr;
+    if (!item || item->GetStatus() != MoviePlayerItem::kStatusReadyToPlay)
+        return;
+    if (item->GetAsset() != m_Asset)
+    {
+        m_Asset = item->GetAsset();
+        std::string error;
+        m_Source.Open(m_Asset->GetLocation(), &error);  // unreadable: the background stays
+    }
+    std::shared_ptr<const Image> frame = m_Source.FrameAt(m_Player->GetCurrentTime().Seconds());
+    if (frame && frame != m_View.GetImage())
+        m_View.SetImage(frame);
+}
+}
