@@ -53,6 +53,30 @@ public:
         return ReadSlow(bits);
     }
 
+    // How many of the next values ReadFast can read: those starting before the stream's last
+    // seven bytes (every one when the width is 0).
+    uint64_t FastCount(unsigned bits) const
+    {
+        if (m_Size < 8)
+            return 0;
+        const uint64_t limit = (uint64_t(m_Size) - 7) * 8;  // the first position a value may not start at
+        if (m_Position >= limit)
+            return 0;
+        return bits == 0 ? ~uint64_t(0) : (limit - 1 - m_Position) / bits + 1;
+    }
+    bool CanReadFast(uint64_t count, unsigned bits) const { return count <= FastCount(bits); }
+    // The loop of count values as locals (the stream cannot alias the output).
+    template<class Store>
+    void ReadFast(uint64_t count, unsigned bits, Store store)
+    {
+        const uint8_t* bytes = m_Bytes;
+        const uint64_t mask = (uint64_t(1) << bits) - 1u;
+        uint64_t position = m_Position;
+        for (uint64_t i = 0; i < count; ++i, position += bits)
+            store(i, static_cast<uint32_t>((LoadLittleEndian64(bytes + (position >> 3)) >> (position & 7)) & mask));
+        m_Position = position;
+    }
+
 private:
     static uint64_t LoadLittleEndian64(const uint8_t* p)
     {
@@ -112,6 +136,11 @@ void UnpackIntsImpl(T* out, int64_t maxCount, uint32_t numItems, const std::vect
     const unsigned bits = std::min<unsigned>(bitSize, 32);
     const int64_t count = maxCount < 0 ? int64_t(numItems) : std::min<int64_t>(maxCount, numItems);
     BitReader reader(data, 0);
+    if (count > 0 && reader.CanReadFast(uint64_t(count), bits))
+    {
+        reader.ReadFast(uint64_t(count), bits, [out](uint64_t i, uint32_t v) { out[i] = static_cast<T>(v); });
+        return;
+    }
     for (int64_t i = 0; i < count; ++i)
         out[i] = static_cast<T>(reader.Read(bits));
 }
@@ -193,9 +222,27 @@ void PackedFloatVector::UnpackFloats(float* out, int itemCountInChunk, int chunk
     const double first = double(m_Start);
     BitReader reader(m_Data, uint64_t(start) * bits);
     uint8_t* chunk = reinterpret_cast<uint8_t*>(out);
-    for (uint64_t c = 0; c < chunks; ++c, chunk += chunkStride)
-        for (int i = 0; i < itemCountInChunk; ++i)
-            reinterpret_cast<float*>(chunk)[i] = static_cast<float>(double(reader.Read(bits)) * step + first);
+    uint64_t c = 0;
+    if (chunkStride == int(sizeof(float)) * itemCountInChunk)
+    {
+        // Contiguous output: the chunks the fast path can read as one run.
+        const uint64_t fast = std::min<uint64_t>(chunks, reader.FastCount(bits) / uint64_t(itemCountInChunk));
+        float* floats = reinterpret_cast<float*>(chunk);
+        reader.ReadFast(fast * uint64_t(itemCountInChunk), bits,
+                        [floats, step, first](uint64_t i, uint32_t v) { floats[i] = static_cast<float>(double(v) * step + first); });
+        c = fast;
+        chunk += size_t(fast) * size_t(chunkStride);
+    }
+    for (; c < chunks; ++c, chunk += chunkStride)
+    {
+        float* floats = reinterpret_cast<float*>(chunk);
+        if (reader.CanReadFast(uint64_t(itemCountInChunk), bits))
+            reader.ReadFast(uint64_t(itemCountInChunk), bits,
+                            [floats, step, first](uint64_t i, uint32_t v) { floats[i] = static_cast<float>(double(v) * step + first); });
+        else
+            for (int i = 0; i < itemCountInChunk; ++i)
+                floats[i] = static_cast<float>(double(reader.Read(bits)) * step + first);
+    }
 }
 
 bool PackedFloatVector::IsConsistent() const { return PackedBitsFit(m_NumItems, m_BitSize, m_Data.size()); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -118,6 +119,55 @@ TEST(PackedFloatVector, RoundTripsStridedChunksWithinTheStep)
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(out[(7 + i / 2) * 3 + i % 2], part[i]);
     }
+}
+
+// Every way of reading a pack gives the same floats: all at once into contiguous chunks, into
+// strided chunks, and one item at a time from each start - at every width and at counts whose
+// last values lie in the stream's final bytes (read bit by bit) as well as before them.
+TEST(PackedFloatVector, ContiguousStridedAndSingleReadsAgreeAtEveryWidth)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    for (int bits = 1; bits <= 32; ++bits)
+        for (int count : {1, 2, 3, 7, 8, 9, 31, 64, 65, 97})
+        {
+            std::vector<float> input(count);
+            for (float& f : input)
+                f = value(random);
+            PackedFloatVector pack;
+            pack.PackFloats(input.data(), 1, sizeof(float), count, bits, false);
+            for (int perChunk : {1, 3})
+            {
+                const int chunks = count / perChunk;
+                std::vector<float> contiguous(size_t(chunks) * perChunk, -1.0f);
+                pack.UnpackFloats(contiguous.data(), perChunk, int(sizeof(float)) * perChunk, 0, -1);
+                std::vector<float> strided(size_t(chunks) * (perChunk + 2), -1.0f);
+                pack.UnpackFloats(strided.data(), perChunk, int(sizeof(float)) * (perChunk + 2), 0, -1);
+                for (int c = 0; c < chunks; ++c)
+                    for (int i = 0; i < perChunk; ++i)
+                    {
+                        const int item = c * perChunk + i;
+                        float single = -1.0f;
+                        pack.UnpackFloats(&single, 1, sizeof(float), item, 1);
+                        ASSERT_EQ(single, contiguous[item]) << bits << " bits, item " << item << " of " << count;
+                        ASSERT_EQ(single, strided[size_t(c) * (perChunk + 2) + i]) << bits << " bits, item " << item;
+                        // At wide packs the single-precision packing, not the step, bounds the error.
+                        ASSERT_NEAR(input[item], single, std::max(Tolerance(pack), pack.GetRange() * 1e-7f)) << bits << " bits, item " << item;
+                    }
+                for (int c = 0; c < chunks; ++c)
+                    for (int i = perChunk; i < perChunk + 2; ++i)
+                        ASSERT_EQ(-1.0f, strided[size_t(c) * (perChunk + 2) + i]);  // the gaps untouched
+            }
+            std::vector<uint32_t> ints(count), back(count + 1, 7u);
+            for (int i = 0; i < count; ++i)
+                ints[i] = uint32_t(random()) >> (32 - bits);
+            PackedIntVector packedInts;
+            packedInts.PackInts(ints.data(), count);
+            packedInts.UnpackInts(back.data(), -1);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(ints[i], back[i]) << bits << " bits, int " << i;
+            ASSERT_EQ(7u, back[count]);
+        }
 }
 
 TEST(PackedFloatVector, ExtremesAndNonFiniteValuesStayInRange)
