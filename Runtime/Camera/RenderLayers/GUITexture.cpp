@@ -35,6 +35,8 @@ const uint16_t kGUITextureGridIndexTable[kGUITextureGridIndices] = {
     8, 12, 9, 9, 12, 13,  9, 13, 10, 10, 13, 14, 10, 14, 11, 11, 14, 15,
 };
 
+const uint16_t kGUIQuadIndexTable[kGUIQuadIndices] = {0, 2, 1, 1, 2, 3};
+
 namespace
 {
 constexpr uint32_t kGUI2DChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
@@ -131,6 +133,100 @@ Vector2f GUITextureScale(const Texture& texture, int dataWidth, int dataHeight, 
         return s < 1 ? 1.0f : (float)(data >> mipLimit) / (float)s;
     };
     return Vector2f(component(dataWidth, texture.GetGLWidth()), component(dataHeight, texture.GetGLHeight()));
+}
+
+int FillGUIScreenTextureVertices(const RectT<float>& screenRect, const RectT<float>& sourceRect, int left, int right,
+                                 int top, int bottom, int textureWidth, int textureHeight, ColorRGBA32 color,
+                                 GUITextureVertex (&out)[kGUITextureGridVertices])
+{
+    const float l = RoundHalfUp(screenRect.x), r = RoundHalfUp(screenRect.x + screenRect.width);
+    const float y0 = RoundHalfUp(screenRect.y), y1 = RoundHalfUp(screenRect.y + screenRect.height);
+    const float u0 = sourceRect.x, u1 = sourceRect.x + sourceRect.width;
+    const float v0 = sourceRect.y, v1 = sourceRect.y + sourceRect.height;
+    if (left == 0 && right == 0 && top == 0 && bottom == 0)
+    {
+        out[0] = GUITextureVertex{l, y1, 0.0f, color, u0, v0};
+        out[1] = GUITextureVertex{r, y1, 0.0f, color, u1, v0};
+        out[2] = GUITextureVertex{l, y0, 0.0f, color, u0, v1};
+        out[3] = GUITextureVertex{r, y0, 0.0f, color, u1, v1};
+        return 4;
+    }
+    const float w = (float)(textureWidth > 0 ? textureWidth : 1), h = (float)(textureHeight > 0 ? textureHeight : 1);
+    const float xs[4] = {l, l + (float)left, r - (float)right, r};
+    const float us[4] = {u0, u0 + (float)left / w, u1 - (float)right / w, u1};
+    const float ys[4] = {y1, y1 - (float)bottom, y0 + (float)top, y0};
+    const float vs[4] = {v0, v0 + (float)bottom / h, v1 - (float)top / h, v1};
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+            out[row * 4 + column] = GUITextureVertex{xs[column], ys[row], 0.0f, color, us[column], vs[row]};
+    }
+    return kGUITextureGridVertices;
+}
+
+void HandleGUITextureProps(Material* material, Texture* texture)
+{
+    if (material == nullptr || texture == nullptr)
+        return;
+    material->SetTexture(MainTex(), texture);
+    if (!material->HasProperty(MainTex()))
+        return;
+    material->SetTextureScaleAndOffset(
+        MainTex(), GUITextureScale(*texture, texture->GetDataWidth(), texture->GetDataHeight(), MipLimitFor(*texture)),
+        Vector2f(0.0f, 0.0f));
+}
+
+void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, const RectT<float>& sourceRect, int left, int right,
+                    int top, int bottom, ColorRGBA32 color, Material* material)
+{
+    if (texture == nullptr)
+    {
+        ErrorString("DrawGUITexture: texture is null");
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    if (material == nullptr)
+        material = GetGUI2DMaterial();
+    MeshVertexFormat* format = GUI2DVertexFormat();
+    if (material == nullptr || format == nullptr)
+        return;
+    GUITextureVertex vertices[kGUITextureGridVertices];
+    const int count = FillGUIScreenTextureVertices(screenRect, sourceRect, left, right, top, bottom, texture->GetDataWidth(),
+                                                   texture->GetDataHeight(), color, vertices);
+    const bool grid = count == kGUITextureGridVertices;
+    const uint16_t* indices = grid ? kGUITextureGridIndexTable : kGUIQuadIndexTable;
+    const int indexCount = grid ? kGUITextureGridIndices : kGUIQuadIndices;
+    HandleGUITextureProps(material, texture);
+
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(sizeof(GUITextureVertex), (uint32_t)count, (uint32_t)indexCount, kPrimitiveTriangles, &chunk) ||
+        chunk.vbPtr == nullptr || chunk.ibPtr == nullptr)
+        return;
+    std::memcpy(chunk.vbPtr, vertices, sizeof(GUITextureVertex) * (size_t)count);
+    std::memcpy(chunk.ibPtr, indices, sizeof(uint16_t) * (size_t)indexCount);
+    vbo.ReleaseChunk(chunk, (uint32_t)count, (uint32_t)indexCount);
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    {
+        const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
+        if (channels == nullptr)
+            continue;
+        VertexDeclaration* declaration = format->GetVertexDeclaration(channels->GetSourceMap(), nullptr);
+        vbo.DrawChunk(chunk, *channels, kGUI2DChannels, declaration);
+    }
+}
+
+void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, ColorRGBA32 color, Material* material)
+{
+    DrawGUITexture(screenRect, texture, RectT<float>(0, 0, 1, 1), 0, 0, 0, 0, color, material);
+}
+
+void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, int left, int right, int top, int bottom,
+                    ColorRGBA32 color, Material* material)
+{
+    DrawGUITexture(screenRect, texture, RectT<float>(0, 0, 1, 1), left, right, top, bottom, color, material);
 }
 
 template<class TransferFunction>

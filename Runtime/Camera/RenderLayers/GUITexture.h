@@ -95,6 +95,27 @@ private:
     int m_SheetBuildCount = 0;
 };
 
+// Texture drawing for callers outside the GUI layer (the immediate-mode GUI, the splash
+// screen): the screen rect in GUI coordinates (y down) under the caller's matrices, rounded to
+// whole pixels; the source rect in texture coordinates; borders in pixels. Without borders one
+// quad (4 vertices, kGUIQuadIndexTable), with them the 4 x 4 grid (kGUITextureGridIndexTable);
+// the screen rect's bottom edge carries the source's bottom. Returns the vertex count.
+constexpr int kGUIQuadIndices = 6;
+extern const uint16_t kGUIQuadIndexTable[kGUIQuadIndices];
+int FillGUIScreenTextureVertices(const RectT<float>& screenRect, const RectT<float>& sourceRect, int left, int right,
+                                 int top, int bottom, int textureWidth, int textureHeight, ColorRGBA32 color,
+                                 GUITextureVertex (&out)[kGUITextureGridVertices]);
+// Draws with the given material, or the shared GUI material without one, its texture bound as
+// the element binds its own. A null texture logs "DrawGUITexture: texture is null".
+void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, const RectT<float>& sourceRect, int left, int right,
+                    int top, int bottom, ColorRGBA32 color, Derud::Material* material);
+void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, ColorRGBA32 color, Derud::Material* material);
+void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, int left, int right, int top, int bottom,
+                    ColorRGBA32 color, Derud::Material* material);
+// Binds a texture into a material for the GUI shader: "_MainTex" and the padded scale of
+// GUITextureScale over the texture's data size.
+void HandleGUITextureProps(Derud::Material* material, Texture* texture);
+
 // The built-in GUI texture shader's shared material (hide flags 61), made on first use; null
 // when the built-in resources have no "Internal-GUITexture.shader". Tests without built-in
 // resources install one made from the shader they built (null forgets it).

@@ -2,7 +2,11 @@
 // the content's GUI texture shader (the built-in one), compared with reference images.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
+
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
@@ -80,5 +84,49 @@ TEST_F(GUIGoldenTest, NineSliceImagesByDepth)
     hidden.GetGameObject().SetLayer(9);
     camera.SetCullingMask(~(1u << 9));
     EXPECT_EQ("", Compare(RenderFrame(), DERUD_GUI_GOLDEN_DIR, "gui-textures"));
+}
+
+// The free drawing under a GUI matrix (y down from the top left): a 48 x 32 nine-slice copy at
+// (8, 8) keeps its 4-pixel frame, the neutral tint doubled by the shader gives the texture's own
+// colours, and the texture's top rows are at the top of the screen rect.
+TEST_F(GUIGoldenTest, FreeDrawingInGUICoordinates)
+{
+    Texture2D& texture = FramedTexture();
+    // Row 15 (the texture's top) green, to tell the top from the bottom.
+    std::vector<ColorRGBA32> pixels(16 * 16);
+    texture.GetPixels32(0, pixels.data(), (int)pixels.size());
+    for (int x = 0; x < 16; ++x)
+        pixels[15 * 16 + x] = ColorRGBA32(0, 255, 0, 255);
+    texture.SetPixels32(0, pixels.data(), (int)pixels.size());
+    texture.Apply(false, false);
+
+    GfxDevice& device = *m_Device;
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    LoadPixelMatrix(Rectf(0, 0, (float)m_Width, (float)m_Height), device, true, false);
+    Matrix4x4f gui = Matrix4x4f::identity;
+    gui.Get(1, 1) = -1.0f;
+    gui.Get(1, 3) = (float)m_Height;
+    device.SetWorldMatrix(gui);
+    DrawGUITexture(RectT<float>(8, 8, 48, 32), &texture, 4, 4, 4, 4, ColorRGBA32(128, 128, 128, 255), nullptr);
+    device.EndFrame();
+    const golden::Image image = Capture();
+    // GUI (x, y) is captured row m_Height - 1 - y (rows bottom-up).
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &image.rgba[((size_t)(m_Height - 1 - y) * m_Width + x) * 4];
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    };
+    auto near = [](ColorRGBA32 a, ColorRGBA32 b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    };
+    EXPECT_TRUE(near(ColorRGBA32(0, 255, 0, 255), at(30, 8))) << "the texture's top row at the top";
+    EXPECT_TRUE(near(ColorRGBA32(255, 255, 255, 255), at(30, 38))) << "the frame at the bottom, 4 pixels high";
+    EXPECT_TRUE(near(ColorRGBA32(255, 255, 255, 255), at(10, 20))) << "the frame on the left, 4 pixels wide";
+    EXPECT_TRUE(near(ColorRGBA32(255, 140, 0, 255), at(13, 14))) << "the middle stretched";
+    EXPECT_TRUE(near(ColorRGBA32(0, 0, 0, 255), at(7, 20))) << "nothing left of the rect";
+    EXPECT_TRUE(near(ColorRGBA32(0, 0, 0, 255), at(30, 40))) << "nothing below it";
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    EXPECT_EQ(&texture, GetGUI2DMaterial()->GetTexture(mainTex)) << "no material given: the shared one";
 }
 }

@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 
@@ -119,6 +121,58 @@ TEST_F(GUITextureTest, NineSliceGrid)
     FillGUITextureGrid(RectT<float>(0, 0, 10, 10), 0, 0, 0, 0, 64, 64, ColorRGBA32(), grid);
     EXPECT_EQ(grid[0].x, grid[1].x);
     EXPECT_EQ(0.0f, grid[1].u);
+}
+
+TEST_F(GUITextureTest, FreeDrawingVerticesInGUICoordinates)
+{
+    GUITextureVertex v[kGUITextureGridVertices];
+    // No borders: one quad, rounded to whole pixels; the lower screen edge (GUI y grows down)
+    // carries the source rect's bottom.
+    ASSERT_EQ(4, FillGUIScreenTextureVertices(RectT<float>(10.4f, 20.6f, 30, 40), RectT<float>(0.25f, 0.5f, 0.5f, 0.25f), 0,
+                                              0, 0, 0, 64, 64, ColorRGBA32(9, 8, 7, 6), v));
+    const float expected[4][4] = {{10, 61, 0.25f, 0.5f}, {40, 61, 0.75f, 0.5f}, {10, 21, 0.25f, 0.75f}, {40, 21, 0.75f, 0.75f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(expected[i][0], v[i].x) << i;
+        EXPECT_EQ(expected[i][1], v[i].y) << i;
+        EXPECT_EQ(expected[i][2], v[i].u) << i;
+        EXPECT_EQ(expected[i][3], v[i].v) << i;
+        EXPECT_EQ(0.0f, v[i].z);
+        EXPECT_EQ(ColorRGBA32(9, 8, 7, 6), v[i].color);
+    }
+    EXPECT_EQ(0, kGUIQuadIndexTable[0]);
+    EXPECT_EQ(3, kGUIQuadIndexTable[5]);
+
+    // Borders 8, 4, 2, 6 (left, right, top, bottom) on a 64 x 32 texture: the grid from the
+    // lower screen edge up.
+    ASSERT_EQ(16, FillGUIScreenTextureVertices(RectT<float>(0, 0, 100, 50), RectT<float>(0, 0, 1, 1), 8, 4, 2, 6, 64, 32,
+                                               ColorRGBA32(), v));
+    const float xs[4] = {0, 8, 96, 100}, us[4] = {0, 0.125f, 0.9375f, 1};
+    const float ys[4] = {50, 44, 2, 0}, vs[4] = {0, 0.1875f, 0.9375f, 1};
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const GUITextureVertex& g = v[row * 4 + column];
+            EXPECT_EQ(xs[column], g.x) << row << "," << column;
+            EXPECT_EQ(ys[row], g.y) << row << "," << column;
+            EXPECT_EQ(us[column], g.u) << row << "," << column;
+            EXPECT_EQ(vs[row], g.v) << row << "," << column;
+        }
+    }
+}
+
+TEST_F(GUITextureTest, FreeDrawingWithoutATextureLogsAndDrawsNothing)
+{
+    Shader* shader = CreateObjectFromCode<Shader>();
+    SetGUI2DMaterial(Derud::Material::CreateMaterial(*shader, 61));
+    {
+        ScopedLogCapture log;
+        DrawGUITexture(RectT<float>(0, 0, 32, 32), nullptr, ColorRGBA32(), nullptr);
+        DrawGUITexture(RectT<float>(0, 0, 32, 32), nullptr, 2, 2, 2, 2, ColorRGBA32(), nullptr);
+        EXPECT_EQ(2, log.Count("DrawGUITexture: texture is null")) << log.Text();
+    }
+    SetGUI2DMaterial(nullptr);
 }
 
 TEST_F(GUITextureTest, PaddedTexturesSampleTheirDataPart)
