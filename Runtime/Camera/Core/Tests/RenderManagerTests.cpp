@@ -4,6 +4,8 @@
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerEnvironment.h"
 
 using camera_test::CameraTest;
 
@@ -79,4 +81,62 @@ TEST_F(CameraTest, CameraRenderablesKeepInsertionOrderWithinAQueue)
     manager.RemoveCameraRenderable(&second);
     manager.RemoveCameraRenderable(&third);
     EXPECT_TRUE(manager.GetRenderables().empty());
+}
+
+namespace
+{
+std::vector<Camera*> gRendered;
+void RecordRenderedCamera()
+{
+    gRendered.push_back(GetRenderManager().GetCurrentCameraPtr());
+}
+
+// Displays 0 and 2 are connected, display 1 is not.
+class TwoDisplayScreen : public PlayerScreen
+{
+public:
+    int DisplayCount() override { return 3; }
+    bool DisplayActive(int display) override { return display == 0 || display == 2; }
+};
+
+class DisplayFilterTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        NullDeviceCameraTest::SetUp();
+        SetPlayerScreen(&m_Screen);
+        GlobalCallbacks::Get().cameraRender.Register(&RecordRenderedCamera);
+    }
+    void TearDown() override
+    {
+        GlobalCallbacks::Get().cameraRender.Unregister(&RecordRenderedCamera);
+        SetPlayerScreen(nullptr);
+        NullDeviceCameraTest::TearDown();
+    }
+    std::vector<Camera*> RenderDisplay(int display)
+    {
+        gRendered.clear();
+        GetRenderManager().RenderCameras(display);
+        return gRendered;
+    }
+    TwoDisplayScreen m_Screen;
+};
+}
+
+TEST_F(DisplayFilterTest, EachDisplayRendersItsOwnCamerasAndAnInactiveDisplayNone)
+{
+    Camera& first = MakeCamera("First");
+    Camera& second = MakeCamera("Second");
+    second.SetTargetDisplay(1);
+    Camera& third = MakeCamera("Third");
+    third.SetTargetDisplay(2);
+    Camera& disabled = MakeCamera("Disabled");
+    disabled.SetTargetDisplay(2);
+    disabled.SetEnabled(false);
+    m_Device.BeginFrame();
+    EXPECT_EQ((std::vector<Camera*>{&first}), RenderDisplay(0));
+    EXPECT_EQ((std::vector<Camera*>{}), RenderDisplay(1)) << "display 1 is not connected";
+    EXPECT_EQ((std::vector<Camera*>{&third}), RenderDisplay(2));
+    m_Device.EndFrame();
 }
