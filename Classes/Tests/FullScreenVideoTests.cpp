@@ -167,8 +167,9 @@ TEST_F(FullScreenVideoTest, MoviePlayerRoadTapCancelsInModeTwoAndResumesTheEngin
     // The movie's picture shows in the player's view from the next display refresh.
     host::ManualRefreshClock refresh;
     host::RunLoop::Main().RunRefresh(refresh);
-    ASSERT_TRUE(player->GetView().GetImage());
-    EXPECT_FALSE(player->GetView().GetImage()->Empty());
+    ASSERT_TRUE(player->GetPlayerLayer().GetPictureView().GetImage());
+    EXPECT_FALSE(player->GetPlayerLayer().GetPictureView().GetImage()->Empty());
+    EXPECT_EQ(host::PlayerLayer::kGravityAspectFill, player->GetPlayerLayer().GetGravity());
     engine.Take();
 
     Tap();
@@ -254,8 +255,9 @@ TEST_F(FullScreenVideoTest, PlayerViewControllerRoadPresentsWhenReadyAndEndsOnDi
     RunUntil([&] { return vc->GetPlayer()->GetCurrentItem()->GetStatus() == host::MoviePlayerItem::kStatusReadyToPlay; });
     host::ManualRefreshClock refresh;
     host::RunLoop::Main().RunRefresh(refresh);
-    ASSERT_TRUE(vc->GetPlayerView().GetImage());
-    EXPECT_FALSE(vc->GetPlayerView().GetImage()->Empty());
+    ASSERT_TRUE(vc->GetPlayerLayer().GetPictureView().GetImage());
+    EXPECT_FALSE(vc->GetPlayerLayer().GetPictureView().GetImage()->Empty());
+    EXPECT_EQ(host::PlayerLayer::kGravityAspectFill, vc->GetPlayerLayer().GetGravity());
     engine.Take();
     // It turns like the rest of the interface.
     EXPECT_EQ(controller.rootViewController()->GetSupportedInterfaceOrientations(), vc->GetSupportedInterfaceOrientations());

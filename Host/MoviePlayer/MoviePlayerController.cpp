@@ -25,6 +25,14 @@ MoviePlayerController::MoviePlayerController(std::shared_ptr<MovieAsset> asset)
     m_View.AddSubview(&m_Background);
 }
 
+void MoviePlayerController::SetScalingMode(int mode)
+{
+    m_ScalingMode = mode;
+    static const PlayerLayer::Gravity kGravities[] = {PlayerLayer::kGravityNaturalSize, PlayerLayer::kGravityAspect,
+                                                      PlayerLayer::kGravityAspectFill, PlayerLayer::kGravityResize};
+    m_Layer.SetGravity(mode >= 0 && mode <= 3 ? kGravities[mode] : PlayerLayer::kGravityAspect);
+}
+
 MoviePlayerController::~MoviePlayerController()
 {
     *m_Self = nullptr;

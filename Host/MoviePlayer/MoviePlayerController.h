@@ -46,9 +46,11 @@ public:
     View& GetView() { return m_View; }
     View& GetBackgroundView() { return m_Background; }
     void PrepareToPlay();
+    PlayerLayer& GetPlayerLayer() { return m_Layer; }
     void SetControlStyle(int style) { m_ControlStyle = style; }
     int GetControlStyle() const { return m_ControlStyle; }
-    void SetScalingMode(int mode) { m_ScalingMode = mode; }
+    // 0 natural size, 1 aspect fit, 2 aspect fill, 3 fill.
+    void SetScalingMode(int mode);
     int GetScalingMode() const { return m_ScalingMode; }
     int GetMovieSourceType() const { return m_SourceType; }
     unsigned GetMovieMediaTypes() const { return m_MediaTypes; }

@@ -1,5 +1,7 @@
 #include "Host/MoviePlayer/PlayerLayer.h"
 
+#include <algorithm>
+
 namespace host
 {
 namespace
@@ -103,11 +105,28 @@ PlayerLayer::~PlayerLayer()
 {
     if (m_Linked)
         RunLoop::Main().RemoveDisplayLink(&m_Link);
+    m_Picture.RemoveFromSuperview();
+}
+
+Rect PlayerLayer::PictureFrame(Gravity gravity, const Rect& bounds, float width, float height)
+{
+    const float w = bounds.size.width, h = bounds.size.height;
+    if (gravity == kGravityResize || width <= 0.0f || height <= 0.0f)
+        return bounds;
+    float scale = 1.0f;
+    if (gravity == kGravityAspect)
+        scale = std::min(w / width, h / height);
+    else if (gravity == kGravityAspectFill)
+        scale = std::max(w / width, h / height);
+    const float pw = width * scale, ph = height * scale;
+    return MakeRect((w - pw) * 0.5f, (h - ph) * 0.5f, pw, ph);
 }
 
 void PlayerLayer::SetPlayer(MoviePlayer* player)
 {
     m_Player = player;
+    if (player && !m_Picture.GetSuperview())
+        m_View.AddSubview(&m_Picture);
     if (player && !m_Linked)
         RunLoop::Main().AddDisplayLink(&m_Link);
     else if (!player && m_Linked)
@@ -127,7 +146,11 @@ void PlayerLayer::Update()
         m_Source.Open(m_Asset->GetLocation(), &error);  // unreadable: the background stays
     }
     std::shared_ptr<const Image> frame = m_Source.FrameAt(m_Player->GetCurrentTime().Seconds());
-    if (frame && frame != m_View.GetImage())
-        m_View.SetImage(frame);
+    if (!frame)
+        return;
+    if (frame != m_Picture.GetImage())
+        m_Picture.SetImage(frame);
+    // The view may have turned or grown since the last refresh.
+    m_Picture.SetFrame(PictureFrame(m_Gravity, m_View.GetBounds(), (float)frame->width, (float)frame->height));
 }
 }

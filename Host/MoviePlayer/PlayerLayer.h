@@ -10,8 +10,9 @@
 #include "Host/UI/View.h"
 
 // What shows a player's picture: on each display refresh the frame at the player's current
-// time becomes the view's image, which the compositor scales over the view's frame (the view's
-// background colour shows until the first frame). Frames are decoded on the main thread as the
+// time becomes the image of a picture view laid over the given view by the gravity (the view's
+// background colour shows around it and until the first frame; a filling picture reaches past
+// the view, as far as the window shows it). Frames are decoded on the main thread as the
 // time passes them; a seek back starts the file again from its beginning.
 //
 // Main thread only.
@@ -43,6 +44,14 @@ private:
 class PlayerLayer
 {
 public:
+    enum Gravity
+    {
+        kGravityResize,      // stretched over the view
+        kGravityAspect,      // whole, centred, as large as the view allows
+        kGravityAspectFill,  // covering the view, centred
+        kGravityNaturalSize, // its own size in points, centred
+    };
+
     explicit PlayerLayer(View& view);
     ~PlayerLayer();
     PlayerLayer(const PlayerLayer&) = delete;
@@ -50,11 +59,20 @@ public:
 
     // Null stops showing (the view keeps its last image).
     void SetPlayer(MoviePlayer* player);
+    void SetGravity(Gravity gravity) { m_Gravity = gravity; }
+    Gravity GetGravity() const { return m_Gravity; }
     // One refresh's work, the display link's action.
     void Update();
+    // The subview the picture shows in (added to the view with the first player).
+    View& GetPictureView() { return m_Picture; }
+
+    // The picture's frame in a view of `bounds` for a picture of `width` x `height` pixels.
+    static Rect PictureFrame(Gravity gravity, const Rect& bounds, float width, float height);
 
 private:
     View& m_View;
+    View m_Picture;
+    Gravity m_Gravity = kGravityAspect;
     MoviePlayer* m_Player = nullptr;
     std::shared_ptr<MovieAsset> m_Asset;  // the asset the source reads
     MovieFrameSource m_Source;

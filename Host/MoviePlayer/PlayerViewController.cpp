@@ -24,7 +24,19 @@ void PlayerViewController::SetSupportedInterfaceOrientationsHandler(std::functio
     OrientationsHandler() = std::move(handler);
 }
 
-PlayerViewController::PlayerViewController() { SetView(&m_View); }
+PlayerViewController::PlayerViewController()
+{
+    SetView(&m_View);
+    SetVideoGravity(m_Gravity);
+}
+
+void PlayerViewController::SetVideoGravity(const std::string& gravity)
+{
+    m_Gravity = gravity;
+    m_Layer.SetGravity(gravity == kVideoGravityResize           ? PlayerLayer::kGravityResize
+                       : gravity == kVideoGravityResizeAspectFill ? PlayerLayer::kGravityAspectFill
+                                                                  : PlayerLayer::kGravityAspect);
+}
 
 PlayerViewController::~PlayerViewController() { SetView(nullptr); }
 

@@ -55,11 +55,13 @@ public:
     MoviePlayer* GetPlayer() const { return m_Player; }
     void SetShowsPlaybackControls(bool shows) { m_ShowsControls = shows; }
     bool GetShowsPlaybackControls() const { return m_ShowsControls; }
-    void SetVideoGravity(const std::string& gravity) { m_Gravity = gravity; }
+    void SetVideoGravity(const std::string& gravity);
     const std::string& GetVideoGravity() const { return m_Gravity; }
     void SetTransitioningDelegate(TransitioningDelegate* delegate) { m_Transitioning = delegate; }
 
     // The user's input.
+    PlayerLayer& GetPlayerLayer() { return m_Layer; }
+
     void HandleTap();
     void HandleEscape();
     bool HandleEscapeKey() override

@@ -81,6 +81,31 @@ TEST_F(PlayerLayerTest, SourceGivesTheFrameOfEachTimeAndStartsAgainForEarlierTim
     EXPECT_EQ(nullptr, missing.FrameAt(0.0));
 }
 
+TEST(PlayerLayerGravity, PictureFrames)
+{
+    const host::Rect bounds = host::MakeRect(0, 0, 320, 480);
+    struct Case
+    {
+        host::PlayerLayer::Gravity gravity;
+        float w, h;
+        host::Rect expected;
+    } cases[] = {
+        {host::PlayerLayer::kGravityResize, 160, 90, host::MakeRect(0, 0, 320, 480)},
+        {host::PlayerLayer::kGravityAspect, 160, 90, host::MakeRect(0, 150, 320, 180)},
+        {host::PlayerLayer::kGravityAspectFill, 160, 90, host::MakeRect(-266.6667f, 0, 853.3333f, 480)},
+        {host::PlayerLayer::kGravityNaturalSize, 160, 90, host::MakeRect(80, 195, 160, 90)},
+        {host::PlayerLayer::kGravityAspect, 0, 90, host::MakeRect(0, 0, 320, 480)},
+    };
+    for (const Case& c : cases)
+    {
+        const host::Rect r = host::PlayerLayer::PictureFrame(c.gravity, bounds, c.w, c.h);
+        EXPECT_NEAR(c.expected.origin.x, r.origin.x, 0.01f) << c.gravity;
+        EXPECT_NEAR(c.expected.origin.y, r.origin.y, 0.01f) << c.gravity;
+        EXPECT_NEAR(c.expected.size.width, r.size.width, 0.01f) << c.gravity;
+        EXPECT_NEAR(c.expected.size.height, r.size.height, 0.01f) << c.gravity;
+    }
+}
+
 TEST_F(PlayerLayerTest, TheViewShowsThePlayersCurrentFrameOnEachRefresh)
 {
     std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
@@ -94,18 +119,27 @@ TEST_F(PlayerLayerTest, TheViewShowsThePlayersCurrentFrameOnEachRefresh)
     host::RunLoop::Main().RunRefresh(refresh);
     ASSERT_EQ(host::MoviePlayerItem::kStatusReadyToPlay, item->GetStatus());
     host::RunLoop::Main().RunRefresh(refresh);
-    ASSERT_TRUE(view.GetImage());
-    EXPECT_PRED2(Near, TestMovieGrey(0), Grey(*view.GetImage()));
+    ASSERT_TRUE(layer.GetPictureView().GetImage());
+    EXPECT_PRED2(Near, TestMovieGrey(0), Grey(*layer.GetPictureView().GetImage()));
 
     player.Play();
     clock.Advance(0.62);
     host::RunLoop::Main().RunRefresh(refresh);
-    EXPECT_PRED2(Near, TestMovieGrey(6), Grey(*view.GetImage()));
+    EXPECT_PRED2(Near, TestMovieGrey(6), Grey(*layer.GetPictureView().GetImage()));
+
+    // The picture keeps its shape inside the view: 64 x 48 in 200 x 100 is 133.3 x 100, centred.
+    view.SetFrame(host::MakeRect(0, 0, 200, 100));
+    host::RunLoop::Main().RunRefresh(refresh);
+    const host::Rect frame = layer.GetPictureView().GetFrame();
+    EXPECT_NEAR(133.33f, frame.size.width, 0.01f);
+    EXPECT_FLOAT_EQ(100.0f, frame.size.height);
+    EXPECT_NEAR(33.33f, frame.origin.x, 0.01f);
+    EXPECT_EQ(&view, layer.GetPictureView().GetSuperview());
 
     // Once the layer lets go of the player, the view keeps its last picture.
     layer.SetPlayer(nullptr);
     player.SeekTo(host::MediaTime::FromSeconds(0.1, 1000));
     host::RunLoop::Main().RunRefresh(refresh);
-    EXPECT_PRED2(Near, TestMovieGrey(6), Grey(*view.GetImage()));
+    EXPECT_PRED2(Near, TestMovieGrey(6), Grey(*layer.GetPictureView().GetImage()));
 }
 }
