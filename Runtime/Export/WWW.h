@@ -3,8 +3,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "Runtime/Threads/ThreadPriority.h"
+#include "Runtime/Utilities/Hash128.h"
+
+class AssetBundle;
 class AudioClip;
+class DerudWebStream;
 
 // One download of one URL whose response body collects in memory. Abstract: a transport derives
 // from it and fills the body; readers of the growing body bracket every read with
@@ -17,6 +23,45 @@ class AudioClip;
 class WWW
 {
 public:
+    enum Type
+    {
+        kWWWTypeDefault = 0,
+        kWWWTypeCached = 2,
+    };
+
+    // Makes a download: url, post data and length, headers, a flag, whether the download stores
+    // its bundle in the download cache, the version hash and the expected CRC. The web request
+    // layer registers the factory; without one Create makes nothing (null).
+    typedef WWW* (*Factory)(const char* url, const void* postData, size_t postLength, const char* headers, bool flag,
+                            bool cached, const Hash128& hash, uint32_t crc);
+    static void SetFactory(Factory factory);
+    static WWW* Create(const char* url, const void* postData, size_t postLength, const char* headers, bool flag,
+                       bool cached, const Hash128& hash, uint32_t crc);
+
+    // The whole body once done (null before, and for downloads that refuse it).
+    virtual const uint8_t* GetData() { return nullptr; }
+    virtual size_t GetSize() { return 0; }
+    virtual double GetETA() { return 0.0; }
+    virtual bool Cancel() { return false; }
+    virtual bool IsDone() { return IsDownloadingDone(); }
+    virtual float GetUploadProgress() { return 0.0f; }
+    // Null when there is none.
+    virtual const char* GetError() { return m_Error.empty() ? nullptr : m_Error.c_str(); }
+    virtual void SetError(const std::string& error) { m_Error = error; }
+    virtual const char* GetResponseHeaders() { return ""; }
+    // Finished, or waiting for it is allowed.
+    virtual bool HasDownloadedOrMayBlock() { return true; }
+    virtual void BlockUntilDone() {}
+    virtual int GetType() const { return kWWWTypeDefault; }
+    virtual DerudWebStream* GetDerudWebStream() { return nullptr; }
+    // Whether the download stored its bundle in the download cache.
+    virtual bool IsCached() { return m_Cached; }
+    virtual ThreadPriority GetThreadPriority() const { return m_ThreadPriority; }
+    virtual void SetThreadPriority(ThreadPriority priority) { m_ThreadPriority = priority; }
+    virtual bool IsDownloadingDone() { return GetProgress() >= 1.0f; }
+    // The bundle a finished download carries (what its web stream hands over); null without one.
+    virtual AssetBundle* GetDownloadedAssetBundle() { return nullptr; }
+
     virtual const uint8_t* GetPartialData() const = 0;
     // Bytes received so far.
     virtual size_t GetPartialSize() const = 0;
@@ -38,9 +83,14 @@ public:
 
 protected:
     WWW() = default;
+    explicit WWW(bool cached) : m_Cached(cached) {}
     virtual ~WWW() = default;
     WWW(const WWW&) = delete;
     WWW& operator=(const WWW&) = delete;
+
+    std::string m_Error;
+    ThreadPriority m_ThreadPriority = kNormalPriority;
+    bool m_Cached = false;
 
 private:
     AudioClip* m_AudioClip = nullptr;

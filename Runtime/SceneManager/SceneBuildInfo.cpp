@@ -1,8 +1,10 @@
 #include "Runtime/SceneManager/SceneBuildInfo.h"
 
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 std::string SceneLevelFileName(int buildIndex)
@@ -25,6 +27,21 @@ bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& 
             index = buildIndex >= 0 && buildIndex < settings->GetSceneCount() ? buildIndex : -1;
         else
             index = settings->GetSceneIndex(name);
+    }
+    if (index == -1 && buildIndex == -1)
+    {
+        // A scene of a loaded bundle: its level file and shared assets are members of the
+        // bundle's archive, "BuildPlayer-<name>" and "BuildPlayer-<name>.sharedAssets".
+        const std::string sceneName = DeletePathNameExtension(GetLastPathNameComponent(name));
+        const std::string levelPath = GetAssetBundleManager().GetAssetBundleScenePath(sceneName);
+        if (!levelPath.empty())
+        {
+            out.path = name;
+            out.levelPath = levelPath;
+            out.assetPath = levelPath + ".sharedAssets";
+            out.buildIndex = -1;
+            return true;
+        }
     }
     if (index == -1)
     {

@@ -7,7 +7,8 @@ struct SceneBuildInfo;
 // Turns a scene name (or path) or a build index into the files that load it: for build index i,
 // the build settings' scene path i, the level file "level<i>" and "sharedassets<i>.assets". An
 // index other than -1 is looked up by index, -1 by name or path (case-insensitive, as the build
-// settings compare). Scenes carried by asset bundles are not known to this build.
+// settings compare). A name no build scene has is looked up among the scenes of loaded asset
+// bundles (their files in the bundle's archive under "archive:/").
 //
 // Not found (no build settings, index out of range, unknown name): logs the error
 // "Scene '<name>' (<index>) couldn't be loaded because it has not been added to the build

@@ -1,0 +1,73 @@
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+
+#include <set>
+
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Caching/CachingManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+
+void GetAssetBundleSerializedFilePaths(const AssetBundle& bundle, std::vector<std::string>& out)
+{
+    const ArchiveStorageReader* reader = bundle.m_ArchiveReader;
+    if (reader == nullptr || !reader->m_DirectoryRead.load() || reader->m_DirectoryInfo.nodes.empty())
+        return;
+    const std::string prefix = GetAbsoluteAssetBundlePrefix(reader->m_DirectoryInfo.nodes[0].path);
+    for (const ArchiveStorageHeader::Node& node : reader->m_DirectoryInfo.nodes)
+        if ((node.flags & ArchiveStorageHeader::kNodeSerializedFile) != 0)
+            out.push_back(AppendPathName(prefix, node.path));
+}
+
+void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
+{
+    if (bundle == nullptr)
+        return;
+    GetAssetBundleManager().UnloadAssetBundle(bundle);
+    ArchiveStorageReader* reader = bundle->m_ArchiveReader;
+    if (reader == nullptr)
+    {
+        ErrorString("Resource file has already been unloaded.");
+        return;
+    }
+
+    std::vector<std::string> paths;
+    GetAssetBundleSerializedFilePaths(*bundle, paths);
+    const std::string dataFolder = bundle->m_DataFolder;
+    const bool dataFolderIsCached = bundle->m_DataFolderIsCached;
+    const int bundleID = bundle->GetInstanceID();
+
+    PersistentManager& persistent = GetPersistentManager();
+    std::set<int> loaded;
+    for (const std::string& path : paths)
+        persistent.GetLoadedInstanceIDsAtPath(path, loaded);
+    loaded.erase(bundleID);
+    for (int id : loaded)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr)
+            continue;
+        if (unloadAllLoadedObjects)
+            DestroyObjectHighLevel(object, true);
+        else
+            persistent.MakeObjectUnpersistent(id, kDontDestroyFromFile);
+    }
+    bundle->m_ArchiveReader = nullptr;
+    DestroySingleObject(bundle);
+    UnloadAssetBundleFileStreams(paths);
+
+    GetAssetBundleFileSystem().RemoveArchive(reader);
+    reader->Release(kMemFile);
+    if (dataFolder.empty())
+        return;
+    if (dataFolderIsCached)
+        GetCachingManager().DidUnloadAssetBundle(dataFolder);
+    else
+        DeleteFileOrDirectory(dataFolder);
+}

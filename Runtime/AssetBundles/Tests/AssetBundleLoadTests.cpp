@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
+#include "Runtime/Caching/CachingManager.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Utilities/CRC.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
+
+namespace
+{
+struct BuiltBundle
+{
+    std::string archivePath;
+    std::string bytes;         // the archive file
+    uint32_t crc = 0;          // of the uncompressed data stream
+};
+
+// Bundles as the data builder writes them: one serialized file "CAB-<hex>" (the AssetBundle at
+// local id 1, a base and a derived asset under one key) in an archive.
+class AssetBundleLoadTest : public BundleObjectTest
+{
+protected:
+    AssetBundleLoadTest()
+    {
+        GetBackgroundJobQueue().Initialize(2);
+        SetCachingLibraryDirectoryForTests(PathOf("Library"));
+        GetCachingManager().Reset();
+    }
+    ~AssetBundleLoadTest() override
+    {
+        EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u) << "a test left a bundle loaded";
+        ReleasePreloadManager();
+        GetCachingManager().Dispose();
+        SetCachingLibraryDirectoryForTests("");
+    }
+
+    std::string SerializedFileBytes(const std::string& cabName, bool withBundleObject, int value)
+    {
+        const std::string path = PathOf(cabName + ".serialized");
+        std::vector<Object*> objects;
+        AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+        BTAsset* main = CreateObjectFromCode<BTAsset>();
+        BTSpecialAsset* sub = CreateObjectFromCode<BTSpecialAsset>();
+        main->value = value;
+        sub->value = value + 1;
+        bundle->m_AssetBundleName = cabName;
+        bundle->m_PreloadTable.push_back(PPtr<Object>(main));
+        bundle->m_PreloadTable.push_back(PPtr<Object>(sub));
+        AssetBundle::AssetInfo info;
+        info.preloadSize = 2;
+        info.asset = PPtr<Object>(main);
+        bundle->m_Container.insert({"assets/thing.asset", info});
+        info.asset = PPtr<Object>(sub);
+        bundle->m_Container.insert({"assets/thing.asset", info});
+        bundle->m_MainAsset = info;
+        if (withBundleObject)
+            objects.push_back(bundle);
+        objects.push_back(main);
+        objects.push_back(sub);
+        WriteFile(path, objects);
+        DestroySingleObject(bundle);
+        DestroySingleObject(main);
+        DestroySingleObject(sub);
+        std::string bytes;
+        EXPECT_TRUE(ReadStringFromFile(&bytes, path));
+        return bytes;
+    }
+
+    BuiltBundle BuildBundle(const std::string& name, const std::string& cabName, CompressionType type = kCompressionLz4,
+                            bool withBundleObject = true, uint32_t nodeFlags = 4, bool streamed = false)
+    {
+        BuiltBundle built;
+        const std::string data = SerializedFileBytes(cabName, withBundleObject, 10);
+        built.archivePath = PathOf(name);
+        ArchiveStorageCreator creator;
+        EXPECT_TRUE(creator.Initialize(built.archivePath, true, false));
+        if (streamed)
+            EXPECT_TRUE(creator.BeginStreamBlock(type, kCompressionLevelNormal));
+        else
+            EXPECT_TRUE(creator.BeginBlock(type, kCompressionLevelNormal, 4096));
+        EXPECT_TRUE(creator.AppendData(data.data(), data.size()));
+        EXPECT_TRUE(creator.AppendRawNode(cabName, nodeFlags, 0, data.size()));
+        EXPECT_TRUE(creator.Finalize(nullptr));
+        built.crc = ComputeCRC32(data.data(), data.size());
+        EXPECT_TRUE(ReadStringFromFile(&built.bytes, built.archivePath));
+        return built;
+    }
+
+    template<class Done>
+    static void PumpUntil(Done done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            if (GetPreloadManager() != nullptr)
+                GetPreloadManager()->UpdatePreloading();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_TRUE(done());
+    }
+
+    static int ValueOf(AssetBundle* bundle, int classID)
+    {
+        BTAsset* asset = dynamic_pptr_cast<BTAsset>(LoadNamedObjectFromAssetBundle(*bundle, "thing", classID));
+        return asset != nullptr ? asset->value : -1;
+    }
+};
+
+const char kCab[] = "CAB-0123456789abcdef0123456789abcdef";
+const char kOtherCab[] = "CAB-fedcba9876543210fedcba9876543210";
+
+TEST_F(AssetBundleLoadTest, FromFileInPlaceAndFromMemory)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    AssetBundle* bundle = LoadAssetBundleFromFile(built.archivePath, 0);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName(kCab), bundle);
+    EXPECT_TRUE(bundle->m_DataFolder.empty());
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTAsset), 10);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+    EXPECT_TRUE(GetAssetBundleFileSystem().IsMounted());
+    UnloadAssetBundle(bundle, true);
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    EXPECT_FALSE(GetAssetBundleFileSystem().IsMounted());
+
+    // From memory the archive passes through the converter into a folder under "mem:/".
+    bundle = LoadAssetBundleFromMemory(built.bytes.data(), built.bytes.size(), built.crc);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->m_DataFolder.compare(0, 5, "mem:/"), 0) << bundle->m_DataFolder;
+    EXPECT_FALSE(bundle->m_DataFolderIsCached);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+    const std::string folder = bundle->m_DataFolder;
+    UnloadAssetBundle(bundle, true);
+    EXPECT_FALSE(IsDirectoryCreated(folder));
+}
+
+TEST_F(AssetBundleLoadTest, CrcCheckedAndMismatchRefused)
+{
+    for (CompressionType type : {kCompressionNone, kCompressionLz4})
+    {
+        const BuiltBundle built = BuildBundle("crc.bundle", kCab, type);
+        AssetBundle* bundle = LoadAssetBundleFromFile(built.archivePath, built.crc);
+        ASSERT_NE(bundle, nullptr);
+        UnloadAssetBundle(bundle, true);
+
+        ScopedLogCapture capture;
+        EXPECT_EQ(LoadAssetBundleFromFile(built.archivePath, 0x1234abcd), nullptr);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        char expected[256];
+        snprintf(expected, sizeof(expected),
+                 "CRC Mismatch. Provided 1234abcd, calculated %x from data. Will not load AssetBundle '%s'", built.crc,
+                 built.archivePath.c_str());
+        EXPECT_NE(capture.Lines()[0].find(expected), std::string::npos) << capture.Lines()[0];
+        EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    }
+}
+
+TEST_F(AssetBundleLoadTest, SecondLoadOfTheSameFilesIsCodeSevenAndTheFirstStaysUsable)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    AssetBundle* first = LoadAssetBundleFromFile(built.archivePath, 0);
+    ASSERT_NE(first, nullptr);
+    auto* second = new AssetBundleLoadFromFileAsyncOperation(built.archivePath);
+    {
+        ScopedLogCapture capture;
+        second->ExecuteSynchronously();
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_NE(capture.Lines()[0].find("The AssetBundle '" + built.archivePath +
+                                          "' can't be loaded because another AssetBundle with the same files is already loaded."),
+                  std::string::npos);
+    }
+    EXPECT_EQ(second->GetResultCode(), kAssetBundleResultAlreadyLoaded);
+    EXPECT_EQ(second->GetLoadedBundle(), nullptr);
+    second->Release();
+    EXPECT_EQ(ValueOf(first, CLASS_BTSpecialAsset), 11);
+    UnloadAssetBundle(first, true);
+}
+
+TEST_F(AssetBundleLoadTest, AsynchronousFileAndMemoryLoads)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    auto* fromFile = new AssetBundleLoadFromFileAsyncOperation(built.archivePath);
+    fromFile->Execute();
+    PumpUntil([&] { return fromFile->IsDone(); });
+    AssetBundle* bundle = fromFile->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(fromFile->GetProgress(), 1.0f);
+    fromFile->Release();
+    UnloadAssetBundle(bundle, true);
+
+    auto* fromMemory = new AssetBundleLoadFromMemoryAsyncOperation();
+    fromMemory->Execute(built.bytes.data(), built.bytes.size());
+    PumpUntil([&] { return fromMemory->IsDone(); });
+    bundle = fromMemory->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTAsset), 10);
+    fromMemory->Release();
+    UnloadAssetBundle(bundle, true);
+}
+
+TEST_F(AssetBundleLoadTest, StreamIntoTheCacheThenLoadFromIt)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);
+    const std::string url = "http://host/bundles/a.bundle?v=3";
+    const Hash128 version(7, 9);
+    auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
+    stream->m_CacheKey = Cache::URLToPath(url, version);
+    stream->m_ExpectedCrc = built.crc;
+    for (size_t at = 0; at < built.bytes.size(); at += 1000)
+        ASSERT_TRUE(stream->FeedStream(built.bytes.data() + at, std::min<size_t>(1000, built.bytes.size() - at)));
+    ASSERT_TRUE(stream->FinalizeStream());
+    stream->IntegrateImmediately();
+    AssetBundle* bundle = stream->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(bundle->m_DataFolderIsCached);
+    EXPECT_TRUE(GetCachingManager().IsCached(url, version));
+    const std::string folder = bundle->m_DataFolder;
+    EXPECT_EQ(folder, GetCachingManager().GetCurrentCache()->GetFolder(stream->m_CacheKey, false));
+    EXPECT_TRUE(IsFileCreated(folder + "/__data"));
+    EXPECT_FALSE(IsFileCreated(folder + "/__lock"));
+    // Refused while the bundle is loaded from the cache.
+    EXPECT_FALSE(GetCachingManager().GetCurrentCache()->CleanCache());
+    stream->Release();
+    UnloadAssetBundle(bundle, true);
+    EXPECT_TRUE(IsDirectoryCreated(folder));
+
+    auto* cached = new AssetBundleLoadFromCacheAsyncOperation(url);
+    cached->m_ContentHash = version;
+    cached->Execute();
+    PumpUntil([&] { return cached->IsDone(); });
+    bundle = cached->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->m_DataFolder, folder);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+    // A stream after a cache hit is refused and changes nothing.
+    EXPECT_FALSE(cached->FeedStream(built.bytes.data(), 10));
+    cached->Release();
+    UnloadAssetBundle(bundle, true);
+
+    // Not in the cache: no bundle and no result.
+    auto* miss = new AssetBundleLoadFromCacheAsyncOperation("http://host/other.bundle");
+    miss->Execute();
+    PumpUntil([&] { return miss->IsDone(); });
+    EXPECT_EQ(miss->GetLoadedBundle(), nullptr);
+    EXPECT_EQ(miss->GetResultCode(), kAssetBundleResultNone);
+    miss->Release();
+}
+
+TEST_F(AssetBundleLoadTest, ACacheFolderWithAnUnreadableHeaderIsDropped)
+{
+    const std::string url = "http://host/broken.bundle";
+    const std::string folder = GetCachingManager().GetCurrentCache()->GetFolder(Cache::URLToPath(url, Hash128()), true);
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(WriteBytesToFile("x", 1, folder + "/__info"));
+    auto* cached = new AssetBundleLoadFromCacheAsyncOperation(url);
+    cached->Execute();
+    PumpUntil([&] { return cached->IsDone(); });
+    EXPECT_EQ(cached->GetLoadedBundle(), nullptr);
+    EXPECT_EQ(cached->GetResultCode(), kAssetBundleResultNone);
+    EXPECT_FALSE(IsDirectoryCreated(folder));
+    cached->Release();
+}
+
+TEST_F(AssetBundleLoadTest, TruncatedStreamEndsInCodeNineAndLeavesNothing)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);
+    const std::string url = "http://host/a.bundle";
+    auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
+    stream->m_CacheKey = Cache::URLToPath(url, Hash128());
+    {
+        ScopedLogCapture capture;
+        EXPECT_TRUE(stream->FeedStream(built.bytes.data(), built.bytes.size() / 2));
+        EXPECT_FALSE(stream->FinalizeStream());
+    }
+    EXPECT_EQ(stream->GetResultCode(), kAssetBundleResultDecompressFailed);
+    stream->IntegrateImmediately();
+    stream->Release();
+    EXPECT_FALSE(GetCachingManager().IsCached(url, Hash128()));
+    std::set<std::string> temp;
+    GetFolderContentsAtPath(GetCachingManagerPath("Temp", false), 0, temp);
+    EXPECT_TRUE(temp.empty());
+
+    auto* nothing = new AssetBundleLoadFromMemoryAsyncOperation();
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(nothing->FinalizeStream());
+    }
+    EXPECT_EQ(nothing->GetResultCode(), kAssetBundleResultDecompressFailed);
+    nothing->IntegrateImmediately();
+    nothing->Release();
+}
+
+TEST_F(AssetBundleLoadTest, ArchivesWithoutSerializedFilesOrBundleObject)
+{
+    const BuiltBundle plain = BuildBundle("plain.bundle", kCab, kCompressionLz4, true, 0);
+    {
+        ScopedLogCapture capture;
+        auto* inPlace = new AssetBundleLoadFromFileAsyncOperation(plain.archivePath);
+        inPlace->ExecuteSynchronously();
+        EXPECT_EQ(inPlace->GetResultCode(), kAssetBundleResultNoSerializedData);
+        inPlace->Release();
+        auto* converted = new AssetBundleLoadFromMemoryAsyncOperation();
+        converted->ExecuteSynchronously(plain.bytes.data(), plain.bytes.size());
+        EXPECT_EQ(converted->GetResultCode(), kAssetBundleResultNotAssetBundle);
+        converted->Release();
+    }
+
+    const BuiltBundle noObject = BuildBundle("noobject.bundle", kOtherCab, kCompressionLz4, false);
+    {
+        ScopedLogCapture capture;
+        auto* checked = new AssetBundleLoadFromFileAsyncOperation(noObject.archivePath);
+        checked->ExecuteSynchronously();
+        EXPECT_EQ(checked->GetResultCode(), kAssetBundleResultIncompatible);
+        EXPECT_NE(checked->GetResultStr().find("is not compatible with this newer version of the Derud runtime"), std::string::npos);
+        checked->Release();
+    }
+    auto* unchecked = new AssetBundleLoadFromFileAsyncOperation(noObject.archivePath);
+    unchecked->m_PerformCompatibilityChecks = false;
+    unchecked->ExecuteSynchronously();
+    AssetBundle* empty = unchecked->GetLoadedBundle();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->m_Container.empty());
+    unchecked->Release();
+    UnloadAssetBundle(empty, true);
+}
+
+TEST_F(AssetBundleLoadTest, BrokenArchivesFailCleanly)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    ScopedLogCapture capture;
+    for (size_t length : {(size_t)0, (size_t)5, (size_t)12, built.bytes.size() / 3, built.bytes.size() - 1})
+    {
+        const std::string path = PathOf("cut.bundle");
+        ASSERT_TRUE(WriteBytesToFile(built.bytes.data(), length, path));
+        EXPECT_EQ(LoadAssetBundleFromFile(path, 0), nullptr) << length;
+        EXPECT_EQ(LoadAssetBundleFromMemory(built.bytes.data(), length, 0), nullptr) << length;
+    }
+    std::string flipped = built.bytes;
+    for (size_t i = 0; i < flipped.size(); i += 7)
+    {
+        flipped[i] = (char)(flipped[i] ^ 0x5A);
+        AssetBundle* bundle = LoadAssetBundleFromMemory(flipped.data(), flipped.size(), 0);
+        if (bundle != nullptr)
+            UnloadAssetBundle(bundle, true);
+        flipped[i] = built.bytes[i];
+    }
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+}
+}
+
+namespace
+{
+TEST_F(AssetBundleLoadTest, SceneBundlesAnswerTheirScenePaths)
+{
+    const std::string path = PathOf("scenes.bundle");
+    ArchiveStorageCreator creator;
+    ASSERT_TRUE(creator.Initialize(path, true, false));
+    ASSERT_TRUE(creator.BeginBlock(kCompressionLz4, kCompressionLevelNormal, 4096));
+    ASSERT_TRUE(creator.AppendData("ab", 2));
+    ASSERT_TRUE(creator.AppendRawNode("BuildPlayer-Level1.sharedAssets", 4, 0, 1));
+    ASSERT_TRUE(creator.AppendRawNode("BuildPlayer-Level1", 4, 1, 1));
+    ASSERT_TRUE(creator.Finalize(nullptr));
+    ArchiveStorageReader* reader = DERUD_NEW(ArchiveStorageReader, kMemFile)();
+    ASSERT_EQ(reader->Initialize(path), 0);
+
+    AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+    bundle->m_IsStreamedSceneAssetBundle = true;
+    bundle->m_Container.insert({"Assets/Scenes/Level1.derud", AssetBundle::AssetInfo()});
+    bundle->m_ArchiveReader = reader;
+    AssetBundleManager& manager = GetAssetBundleManager();
+    manager.RegisterAssetBundle(bundle);
+    EXPECT_EQ(manager.GetAssetBundleScenePath("Level1"), "archive:/BuildPlayer-Level1/BuildPlayer-Level1");
+    EXPECT_EQ(manager.GetAssetBundleScenePath("Level2"), "");
+    std::vector<std::string> paths;
+    GetAssetBundleSerializedFilePaths(*bundle, paths);
+    EXPECT_EQ(paths, (std::vector<std::string>{"archive:/BuildPlayer-Level1/BuildPlayer-Level1.sharedAssets",
+                                               "archive:/BuildPlayer-Level1/BuildPlayer-Level1"}));
+    manager.UnloadAssetBundle(bundle);
+    bundle->m_ArchiveReader = nullptr;
+    DestroySingleObject(bundle);
+    reader->Release(kMemFile);
+}
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/SceneManager/SceneBuildInfo.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+
+namespace
+{
+// A scene of a loaded bundle is found by name (or path) when no build scene has it.
+TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
+{
+    ScopedObjectModel model;
+    FileSystem::Start();
+    const char* base = getenv("TMPDIR");
+    const std::string path = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/bundle-scenes.bundle";
+    {
+        ArchiveStorageCreator creator;
+        ASSERT_TRUE(creator.Initialize(path, true, false));
+        ASSERT_TRUE(creator.BeginBlock(kCompressionNone, kCompressionLevelNormal, 4096));
+        ASSERT_TRUE(creator.AppendData("ab", 2));
+        ASSERT_TRUE(creator.AppendRawNode("BuildPlayer-Forest.sharedAssets", 4, 0, 1));
+        ASSERT_TRUE(creator.AppendRawNode("BuildPlayer-Forest", 4, 1, 1));
+        ASSERT_TRUE(creator.Finalize(nullptr));
+    }
+    ArchiveStorageReader* reader = DERUD_NEW(ArchiveStorageReader, kMemFile)();
+    ASSERT_EQ(reader->Initialize(path), 0);
+    AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+    bundle->m_IsStreamedSceneAssetBundle = true;
+    bundle->m_Container.insert({"Assets/Scenes/Forest.derud", AssetBundle::AssetInfo()});
+    bundle->m_ArchiveReader = reader;
+    GetAssetBundleManager().RegisterAssetBundle(bundle);
+
+    SceneBuildInfo info;
+    ASSERT_TRUE(GetSceneBuildInfo("Assets/Scenes/Forest.derud", -1, info));
+    EXPECT_EQ(info.levelPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+    EXPECT_EQ(info.assetPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest.sharedAssets");
+    EXPECT_EQ(info.buildIndex, -1);
+    ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info));
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(GetSceneBuildInfo("Desert", -1, info));
+        // A build index never names a bundle scene.
+        EXPECT_FALSE(GetSceneBuildInfo("Forest", 3, info));
+    }
+
+    GetAssetBundleManager().UnloadAssetBundle(bundle);
+    bundle->m_ArchiveReader = nullptr;
+    DestroySingleObject(bundle);
+    reader->Release(kMemFile);
+    DeleteFileOrDirectory(path);
+    FileSystem::Shutdown();
+}
+}
