@@ -79,6 +79,30 @@ void MixStereo(float* __restrict out, const float* __restrict src, float ll, flo
     }
 }
 
+// Mono into stereo as the general matrix walk computes it: v = 0 + m * s for each side, then
+// out += v * gain; two frames at a time with the same operations in the same order.
+void MixMonoIntoStereo(float* __restrict out, const float* __restrict src, float toLeft, float toRight, float gain, unsigned frames)
+{
+    unsigned k = 0;
+#if defined(__SSE2__)
+    const __m128 sides = _mm_setr_ps(toLeft, toRight, toLeft, toRight);
+    const __m128 g = _mm_set1_ps(gain);
+    const __m128 zero = _mm_setzero_ps();
+    for (; k + 2 <= frames; k += 2) {
+        const __m128 s = _mm_setr_ps(src[k], src[k], src[k + 1], src[k + 1]);
+        const __m128 v = _mm_add_ps(zero, _mm_mul_ps(sides, s));
+        _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_loadu_ps(out + 2 * k), _mm_mul_ps(v, g)));
+    }
+#endif
+    for (; k < frames; ++k) {
+        float v0 = 0, v1 = 0;
+        v0 += toLeft * src[k];
+        v1 += toRight * src[k];
+        out[2 * k] += v0 * gain;
+        out[2 * k + 1] += v1 * gain;
+    }
+}
+
 // Gains from a channel's source channels to the output channels.
 void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
 {
@@ -309,6 +333,10 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                 float sll = m[0][0] * room, srr = m[1][1] * room, slr = m[0][1] * room, srl = m[1][0] * room;
                 MixStereo(send, src, sll, slr, srl, srr, produced);
             }
+        } else if (srcCh == 1 && outChannels == 2) {
+            MixMonoIntoStereo(acc, src, m[0][0], m[1][0], direct, produced);
+            if (toReverb)
+                MixMonoIntoStereo(send, src, m[0][0], m[1][0], room, produced);
         } else {
             for (unsigned k = 0; k < produced; ++k) {
                 const float* s = src + size_t(k) * size_t(srcCh);
