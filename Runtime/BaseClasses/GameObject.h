@@ -161,6 +161,7 @@ private:
     void RemoveUnloadableComponentEntries();
     void RepairComponentBackReferences();
     void RepairLayerAfterLoad();
+    void TakeComponentClassIDsFromTheComponents();
     void RepairTransformParentCycle();
 
     Container m_Component;
@@ -210,7 +211,13 @@ void Derud::GameObject::Transfer(TransferFunction& transfer)
     transfer.SetVersion(4);
     const int kTransferInMemoryCopy = 0x4000;
     if ((transfer.GetFlags() & kTransferInMemoryCopy) == 0)
+    {
         transfer.Transfer(m_Component, "m_Component", (TransferMetaFlags)0x10041);
+        // The stored class id of each entry is only a copy of its component's: lookups by class
+        // trust it, and a wrong one handed a component of another class to code that casts it.
+        if (transfer.IsReading())
+            TakeComponentClassIDsFromTheComponents();
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     std::string name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");

@@ -30,12 +30,7 @@ void GameObject::CheckConsistency()
     RepairLayerAfterLoad();
     RemoveDuplicateComponentEntries();
     RemoveUnloadableComponentEntries();
-    for (size_t i = 0; i < m_Component.size(); ++i)
-    {
-        Component* component = m_Component[i].second;
-        if (component != nullptr && component->GetClassID() != m_Component[i].first)
-            m_Component[i].first = component->GetClassID();
-    }
+    TakeComponentClassIDsFromTheComponents();
     RepairComponentBackReferences();
 
     int transformCount = 0;
@@ -47,6 +42,16 @@ void GameObject::CheckConsistency()
             ErrorStringObject("GameObject has multiple Transform components! Merged into single one.", GetInstanceID());
     }
     RepairTransformParentCycle();
+}
+
+void GameObject::TakeComponentClassIDsFromTheComponents()
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].second;
+        if (component != nullptr && component->GetClassID() != m_Component[i].first)
+            m_Component[i].first = component->GetClassID();
+    }
 }
 
 void GameObject::RepairLayerAfterLoad()

@@ -18,6 +18,8 @@ struct RecordingTransfer
     int flags = 0;
     int version = 0;
     unsigned int layerToRead = 0;
+    // When reading: swaps the stored class ids of the first two component entries.
+    bool swapComponentClassIDs = false;
     std::vector<std::string> fields;
 
     bool IsReading() const { return reading; }
@@ -32,6 +34,11 @@ struct RecordingTransfer
         {
             if (reading && std::strcmp(name, "m_Layer") == 0)
                 value = layerToRead;
+        }
+        if constexpr (std::is_same_v<T, GameObject::Container>)
+        {
+            if (reading && swapComponentClassIDs && value.size() >= 2)
+                std::swap(value[0].first, value[1].first);
         }
     }
 };
@@ -144,6 +151,22 @@ TEST_F(GameObjectComponentTest, FieldListOrderAndInMemoryCopyOption)
     componentCopy.flags = 0x4000;
     go.GetComponentAtIndex(0).Transfer(componentCopy);
     EXPECT_TRUE(componentCopy.fields.empty());
+}
+
+// A file's class id beside a component is only a copy: read wrong, it handed a collider to the
+// transform lookups, which cast it (found by the scene-load fuzz harness).
+TEST_F(GameObjectComponentTest, ComponentClassIDsReadFromAFileAreTakenFromTheComponents)
+{
+    GameObject& go = MakeGameObject("Go");
+    Component& box = AddRecorder(go, CLASS_BoxCollider);
+    Component& transform = go.GetComponentAtIndex(0);
+    RecordingTransfer read;
+    read.reading = true;
+    read.swapComponentClassIDs = true;
+    go.Transfer(read);
+    EXPECT_EQ(go.QueryComponentTransform(), &transform);
+    EXPECT_EQ(go.QueryComponentImplementation(CLASS_Collider), &box);
+    EXPECT_EQ(go.GetComponentClassIDAtIndex(1), CLASS_BoxCollider);
 }
 
 TEST_F(GameObjectComponentTest, LayerReadFromAFileIsRangeChecked)
