@@ -300,6 +300,23 @@ bool VertexData::ApplyStoredLayout(uint32_t storedMask, const ChannelInfo* store
         UpdateStreams(m_VertexCount, present, ~present, streams, formats);
     else
         UpdateStreams(m_VertexCount, mask, ~mask, VertexLayouts::kVertexStreamsDefault, VertexLayouts::kVertexChannelsDefault);
+    // Components are read in place: a float or half channel placed by the stored table after
+    // an odd number of byte components (a colour or byte channel of dimension 1 to 3 in the
+    // same stream) would sit at an address its type cannot be read from.
+    for (int c = 0; c < kVertexChannelCount && m_LoadError == nullptr; ++c)
+    {
+        const ChannelInfo& channel = m_Channels[c];
+        if (!channel.dimension)
+            continue;
+        const uint32_t size = channel.format == kChannelFormatFloat ? 4 : channel.format == kChannelFormatFloat16 ? 2 : 1;
+        const StreamInfo& stream = m_Streams[channel.stream];
+        if (channel.offset % size != 0 || stream.stride % size != 0 || stream.offset % size != 0)
+        {
+            ErrorString(kInvalidVertexChannelMessage);
+            m_LoadError = kInvalidVertexChannelMessage;
+            return false;
+        }
+    }
     if (storedSize < m_DataSize && m_LoadError == nullptr)
     {
         ErrorString(kVertexDataSizeTooSmallMessage);

@@ -379,6 +379,13 @@ TEST(VertexDataTest, BadStoredTablesGiveEmptyDataAndAReport)
         {"dimension 5", with({0, 0, kChannelFormatFloat, 5}), 2, 40, kInvalidVertexChannelMessage},
         {"short block", with(pos), 3, 24, kVertexDataSizeTooSmallMessage},
         {"huge count", with(pos), 0xFFFFFFFFu, 24, kVertexDataSizeTooSmallMessage},
+        // Three byte components, then floats at offset 3: refused rather than read misaligned.
+        {"misaligned float", [&] {
+             std::vector<ChannelInfo> v(8);
+             v[0] = {0, 0, kChannelFormatByte, 3};
+             v[1] = {0, 0, kChannelFormatFloat, 3};
+             return v;
+         }(), 2, 30, kInvalidVertexChannelMessage},
     };
     for (const Case& c : cases)
     {
