@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Classes/Derud/CameraCapture.h"
+#include "Classes/Derud/DerudADBanner.h"
+#include "Classes/Derud/DerudInterstitialAd.h"
 #include "Classes/Derud/FullScreenVideo.h"
 #include "External/GameKit/GameCenter.h"
 #include "Host/RunLoop/RunLoop.h"
@@ -42,6 +44,7 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerAds.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -110,8 +113,74 @@ private:
     static std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 };
 
+// The shell's ad views behind the script ad classes; a null handle (nothing was made) does
+// nothing and answers as no ad.
+class ShellPlayerAds : public PlayerAds
+{
+public:
+    bool BannerTypeAvailable(int type) override { return DerudAD_BannerTypeAvailable(type); }
+    void* CreateBanner(int type, int layout) override { return DerudAD_CreateBanner(type, layout); }
+    void DestroyBanner(void* banner) override
+    {
+        if (banner != nullptr)
+            DerudAD_DestroyBanner(Banner(banner));
+    }
+    void ShowBanner(void* banner, bool show) override
+    {
+        if (banner != nullptr)
+            DerudAD_ShowBanner(Banner(banner), show);
+    }
+    void MoveBanner(void* banner, float x, float y) override
+    {
+        if (banner != nullptr)
+            DerudAD_MoveBanner(Banner(banner), x, y);
+    }
+    void LayoutBanner(void* banner, int layout) override
+    {
+        if (banner != nullptr)
+            DerudAD_LayoutBanner(Banner(banner), layout);
+    }
+    void BannerPosition(void* banner, float& x, float& y) override
+    {
+        x = y = 0.0f;
+        if (banner != nullptr)
+            DerudAD_BannerPosition(Banner(banner), &x, &y);
+    }
+    void BannerSize(void* banner, float& width, float& height) override
+    {
+        width = height = 0.0f;
+        if (banner != nullptr)
+            DerudAD_BannerSize(Banner(banner), &width, &height);
+    }
+    bool BannerAdLoaded(void* banner) override { return banner != nullptr && DerudAD_BannerAdLoaded(Banner(banner)); }
+    bool BannerAdVisible(void* banner) override { return banner != nullptr && DerudAD_BannerAdVisible(Banner(banner)); }
+    bool InterstitialAvailable() override { return DerudAD_InterstitialAvailable(); }
+    void* CreateInterstitial(bool autoReload) override { return DerudAD_CreateInterstitial(autoReload); }
+    void DestroyInterstitial(void* ad) override
+    {
+        if (ad != nullptr)
+            DerudAD_DestroyInterstitial(Interstitial(ad));
+    }
+    void ShowInterstitial(void* ad) override
+    {
+        if (ad != nullptr)
+            DerudAD_ShowInterstitial(Interstitial(ad));
+    }
+    void ReloadInterstitial(void* ad) override
+    {
+        if (ad != nullptr)
+            DerudAD_ReloadInterstitial(Interstitial(ad));
+    }
+    bool InterstitialAdLoaded(void* ad) override { return ad != nullptr && DerudAD_InterstitialAdLoaded(Interstitial(ad)); }
+
+private:
+    static DerudADBanner* Banner(void* banner) { return static_cast<DerudADBanner*>(banner); }
+    static DerudInterstitialAd* Interstitial(void* ad) { return static_cast<DerudInterstitialAd*>(ad); }
+};
+
 ShellPlayerScreen s_Screen;
 ShellPlayerPlatform s_Platform;
+ShellPlayerAds s_Ads;
 std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
 // "res:": the bundle's data assets, mounted while the engine runs.
 std::unique_ptr<AssetCatalogFileSystemHandler> s_AssetCatalog;
@@ -145,6 +214,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     // the "Managed" folder of the data folder); the "res:" file system is the folders service's.
     SetPlayerScreen(&s_Screen);
     SetPlayerPlatform(&s_Platform);
+    SetPlayerAds(&s_Ads);
     InstallShellApplicationInfo(true);
     InstallShellScreenKeyboard(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
@@ -226,6 +296,7 @@ void PlayerDerudEngine::DerudCleanup()
     InstallShellScreenKeyboard(false);
     SetPlayerScreen(nullptr);
     SetPlayerPlatform(nullptr);
+    SetPlayerAds(nullptr);
 }
 
 void PlayerDerudEngine::DerudDeliverUIEvents() { iphone::DeliverDerudUIEvents(); }
