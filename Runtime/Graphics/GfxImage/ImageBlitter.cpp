@@ -263,6 +263,11 @@ BlitterRemapAny CreateRemapAnyBlitter(TextureFormat from, TextureFormat to)
         blitter.first = direct;
         return blitter;
     }
+    if (InnerFunc bytes = detail::IntegerByteRemapKernel(detail::IntegerFormatIndex(from), detail::IntegerFormatIndex(to)))
+    {
+        blitter.first = bytes;  // the two steps' bytes in one
+        return blitter;
+    }
     blitter.twoStep = true;
     blitter.first = GetIntegerBlitter(from, kTexFormatARGB32, ImageReference::kBlitCopy);
     blitter.second = GetIntegerBlitter(kTexFormatARGB32, to, ImageReference::kBlitCopy);

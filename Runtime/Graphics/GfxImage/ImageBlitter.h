@@ -95,6 +95,9 @@ namespace detail
 // Kernel tables (IntegerKernels.cpp, FloatKernels.cpp).
 int IntegerFormatIndex(TextureFormat format);  // -1 when the format has no integer kernels
 InnerFunc IntegerRemapKernel(int fromIndex, int toIndex);
+// A one-step move between two 8-bit byte layouts (RGB24, BGR24, ARGB32, RGBA32, BGRA32, ABGR32):
+// the same bytes as the two steps through ARGB32; null for other pairs.
+InnerFunc IntegerByteRemapKernel(int fromIndex, int toIndex);
 InnerFunc IntegerPointKernel(int bytesPerPixel);
 InnerFunc IntegerBilinearKernel(int index);
 int FloatFormatIndex(TextureFormat format);  // -1 when not one of the 8 float formats

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "Runtime/Graphics/GfxImage/ImageBlitter.h"
 
@@ -128,13 +129,108 @@ constexpr std::array<int, 4> ByteMap()
     return map;
 }
 
+inline uint32_t LoadWord(const uint8_t* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    return w;
+}
+inline void StoreWord(uint8_t* p, uint32_t w)
+{
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    std::memcpy(p, &w, 4);
+}
+
+// One destination pixel of a 4-byte layout from the source bytes packed little-endian in w:
+// each byte moved by a constant shift, an opaque alpha as a constant.
+constexpr uint32_t OpaqueBits(const std::array<int, 4>& map)
+{
+    uint32_t bits = 0;
+    for (int j = 0; j < 4; ++j)
+        if (map[size_t(j)] < 0)
+            bits |= 0xFFu << (8 * j);
+    return bits;
+}
+template <class From, class To, size_t... J>
+inline uint32_t MoveBytesImpl(uint32_t w, std::index_sequence<J...>)
+{
+    constexpr std::array<int, 4> map = ByteMap<From, To>();
+    return (0u | ... | (map[J] >= 0 ? ((w >> (8 * (map[J] >= 0 ? map[J] : 0))) & 0xFFu) << (8 * J) : 0u));
+}
+template <class From, class To>
+inline uint32_t MoveBytes(uint32_t w)
+{
+    return MoveBytesImpl<From, To>(w, std::make_index_sequence<4>());
+}
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Four pixels at once as the compiler's 4 x 32-bit vector (the same shifts in every lane).
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+template <class From, class To, size_t... J>
+inline Pixels4 MoveBytes4Impl(Pixels4 w, std::index_sequence<J...>)
+{
+    constexpr std::array<int, 4> map = ByteMap<From, To>();
+    const Pixels4 zero = {0, 0, 0, 0};
+    return (zero | ... | (map[J] >= 0 ? ((w >> (8 * (map[J] >= 0 ? map[J] : 0))) & 0xFFu) << (8 * J) : zero));
+}
+template <class From, class To>
+inline Pixels4 MoveBytes4(Pixels4 w)
+{
+    return MoveBytes4Impl<From, To>(w, std::make_index_sequence<4>());
+}
+#endif
+
 template <class From, class To>
 void RemapBytes(const InnerInfo* info)
 {
     constexpr std::array<int, 4> map = ByteMap<From, To>();
     const uint8_t* s = static_cast<const uint8_t*>(info->src);
     uint8_t* d = static_cast<uint8_t*>(info->dest);
-    for (uint32_t i = 0; i < info->width; ++i, s += From::kBytes, d += To::kBytes)
+    const uint32_t width = info->width;
+    uint32_t i = 0;
+    if constexpr (To::kBytes == 4 && From::kBytes == 4)
+    {
+        // Whole words: the same bytes as the byte loop below.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        for (; i + 4 <= width; i += 4, s += 16, d += 16)
+        {
+            Pixels4 w;
+            std::memcpy(&w, s, 16);
+            w = MoveBytes4<From, To>(w) | OpaqueBits(map);
+            std::memcpy(d, &w, 16);
+        }
+#endif
+        for (; i < width; ++i, s += 4, d += 4)
+            StoreWord(d, MoveBytes<From, To>(LoadWord(s)) | OpaqueBits(map));
+        return;
+    }
+    if constexpr (To::kBytes == 4 && From::kBytes == 3)
+    {
+        // Four pixels from three words (12 bytes), while a whole group remains.
+        constexpr uint32_t opaque = OpaqueBits(map);
+        for (; i + 4 <= width; i += 4, s += 12, d += 16)
+        {
+            const uint32_t w0 = LoadWord(s), w1 = LoadWord(s + 4), w2 = LoadWord(s + 8);
+            const uint32_t p0 = w0 & 0xFFFFFFu, p1 = (w0 >> 24) | ((w1 & 0xFFFFu) << 8),
+                           p2 = (w1 >> 16) | ((w2 & 0xFFu) << 16), p3 = w2 >> 8;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            Pixels4 w = {p0, p1, p2, p3};
+            w = MoveBytes4<From, To>(w) | opaque;
+            std::memcpy(d, &w, 16);
+#else
+            StoreWord(d, MoveBytes<From, To>(p0) | opaque);
+            StoreWord(d + 4, MoveBytes<From, To>(p1) | opaque);
+            StoreWord(d + 8, MoveBytes<From, To>(p2) | opaque);
+            StoreWord(d + 12, MoveBytes<From, To>(p3) | opaque);
+#endif
+        }
+    }
+    for (; i < width; ++i, s += From::kBytes, d += To::kBytes)
         for (int j = 0; j < To::kBytes; ++j)
             d[j] = map[size_t(j)] < 0 ? uint8_t(255) : s[map[size_t(j)]];
 }
@@ -297,6 +393,35 @@ struct RemapTable
 };
 const RemapTable gIntegerRemapBlitTable;
 
+// Between two 8-bit byte layouts the table's two steps through ARGB32 (a missing alpha made
+// opaque, then dropped where the destination has none) give the bytes of one direct move.
+struct ByteRemapTable
+{
+    InnerFunc cells[13][13] = {};
+    template <class From, class To>
+    void Set(int from, int to) { cells[from][to] = &RemapBytes<From, To>; }
+    template <class From>
+    void Row(int from)
+    {
+        Set<From, TexFormatRGB888>(from, kRGB);
+        Set<From, TexFormatBGR888>(from, kBGR);
+        Set<From, TexFormatARGB8888>(from, kARGB);
+        Set<From, TexFormatRGBA8888>(from, kRGBA);
+        Set<From, TexFormatBGRA8888>(from, kBGRA);
+        Set<From, TexFormatABGR8888>(from, kABGR);
+    }
+    ByteRemapTable()
+    {
+        Row<TexFormatRGB888>(kRGB);
+        Row<TexFormatBGR888>(kBGR);
+        Row<TexFormatARGB8888>(kARGB);
+        Row<TexFormatRGBA8888>(kRGBA);
+        Row<TexFormatBGRA8888>(kBGRA);
+        Row<TexFormatABGR8888>(kABGR);
+    }
+};
+const ByteRemapTable gByteRemapTable;
+
 const InnerFunc gIntegerPointFilterTable[4] = {&InnerStretch<1>, &InnerStretch<2>, &InnerStretch<3>, &InnerStretch<4>};
 
 const InnerFunc gIntegerBilitearFilterTable[13] = {
@@ -336,6 +461,13 @@ InnerFunc IntegerRemapKernel(int from, int to)
     if (from < 0 || to < 0)
         return nullptr;
     return gIntegerRemapBlitTable.cells[from][to];
+}
+
+InnerFunc IntegerByteRemapKernel(int from, int to)
+{
+    if (from < 0 || to < 0)
+        return nullptr;
+    return gByteRemapTable.cells[from][to];
 }
 
 InnerFunc IntegerPointKernel(int bytesPerPixel)

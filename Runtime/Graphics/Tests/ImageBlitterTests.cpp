@@ -3,6 +3,7 @@
 #include <Imath/half.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Graphics/GfxImage/ImageBlitter.h"
@@ -72,6 +73,55 @@ TEST(ImageBlitter, WhiteToLuminanceIs254)
     prcore::GetIntegerBlitter(kTexFormatARGB32, prcore::kTexFormatI8, ImageReference::kBlitCopy)(&info);
     EXPECT_EQ(76 + 149 + 29, out);
     EXPECT_EQ(254, out);
+}
+
+// Between the 8-bit byte layouts the one-step move (used where the table has no cell, in place of
+// the two steps through ARGB32) puts every channel where its layout says, alpha 255 where the
+// source has none, at every width from 1 to 19 (the whole-word, four-pixel and per-pixel loops);
+// nothing past the row is written.
+TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
+{
+    const TextureFormat layouts[] = {kTexFormatRGB24, kTexFormatBGR24, kTexFormatARGB32, kTexFormatRGBA32, kTexFormatBGRA32};
+    for (TextureFormat from : layouts)
+        for (TextureFormat to : layouts)
+        {
+            const int f = prcore::detail::IntegerFormatIndex(from), t = prcore::detail::IntegerFormatIndex(to);
+            const prcore::InnerFunc one = prcore::detail::IntegerByteRemapKernel(f, t);
+            ASSERT_NE(nullptr, one) << from << " -> " << to;
+            const int fb = GetBytesFromTextureFormat(from), tb = GetBytesFromTextureFormat(to);
+            for (uint32_t width = 1; width < 20; ++width)
+            {
+                std::vector<uint8_t> src(width * fb), expected(width * tb + 8, 0xEE), got(width * tb + 8, 0xEE);
+                for (size_t i = 0; i < src.size(); ++i)
+                    src[i] = uint8_t(i * 37 + width * 11 + 1);
+                // Independently: each layout's channel letters, alpha 255 where the source has none.
+                auto order = [](TextureFormat format) -> std::string {
+                    switch (format)
+                    {
+                        case kTexFormatRGB24: return "RGB";
+                        case kTexFormatBGR24: return "BGR";
+                        case kTexFormatARGB32: return "ARGB";
+                        case kTexFormatRGBA32: return "RGBA";
+                        default: return "BGRA";
+                    }
+                };
+                const std::string in = order(from), out = order(to);
+                for (uint32_t p = 0; p < width; ++p)
+                    for (size_t j = 0; j < out.size(); ++j)
+                    {
+                        const size_t k = in.find(out[j]);
+                        expected[p * tb + j] = k == std::string::npos ? uint8_t(255) : src[p * fb + k];
+                    }
+                prcore::InnerInfo info = {};
+                info.width = width;
+                info.src = src.data();
+                info.dest = got.data();
+                one(&info);
+                ASSERT_EQ(expected, got) << from << " -> " << to << ", width " << width;
+            }
+        }
+    EXPECT_EQ(nullptr, prcore::detail::IntegerByteRemapKernel(prcore::detail::IntegerFormatIndex(kTexFormatRGB565), prcore::detail::IntegerFormatIndex(kTexFormatRGBA32)));
+    EXPECT_EQ(nullptr, prcore::detail::IntegerByteRemapKernel(-1, prcore::detail::IntegerFormatIndex(kTexFormatRGBA32)));
 }
 
 TEST(ImageBlitter, EveryPairOfIntegerImageFormatsHasARoute)
