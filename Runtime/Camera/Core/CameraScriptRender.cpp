@@ -51,6 +51,7 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
             if (caller != nullptr)
             {
                 caller->SetupRender(*g_SharedPassContext, kRenderFlagDontCopyTarget);
+                caller->RepublishDepthTextures(*g_SharedPassContext);
                 saved.Restore();
             }
         }

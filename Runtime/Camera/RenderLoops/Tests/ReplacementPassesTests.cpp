@@ -354,3 +354,57 @@ TEST_F(ReplacementPassTest, DepthNormalsTextureModeTwoHoldsFacingNormalsAndRisin
     EXPECT_NEAR(1.0f, background.b, 0.01f);
 }
 
+
+namespace
+{
+// In the middle of the camera's render, a script renders another camera with a depth texture of
+// its own; records which texture shaders are given as _CameraDepthTexture before and after.
+class ScriptRenderInTheMiddle : public Renderable
+{
+public:
+    explicit ScriptRenderInTheMiddle(Camera& script) : m_Script(script) {}
+
+    static TextureID Published(ShaderPassContext& context)
+    {
+        const int offset = context.properties.FindPropertyOffset(kSLPropCameraDepthTexture, ShaderPropertySheet::kTexture);
+        return offset < 0 ? TextureID() : context.properties.GetTexture(offset).texEnv.textureID;
+    }
+    void RenderRenderable(const CullResults&, ShaderPassContext& context) override
+    {
+        Camera& camera = GetRenderManager().GetCurrentCamera();
+        if (&camera == &m_Script || camera.GetDepthTexture() == nullptr)
+            return;
+        own = camera.GetDepthTexture()->GetTextureID();
+        before = Published(context);
+        m_Script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+        after = Published(context);
+    }
+    int AddAsRenderNode(RenderNodeQueue&, int) override { return -1; }
+
+    TextureID own, before, after;
+
+private:
+    Camera& m_Script;
+};
+}
+
+TEST_F(ReplacementPassTest, AScriptRenderInTheMiddleOfARenderGivesTheDepthTextureBack)
+{
+    m_Camera->SetDepthTextureMode(1);
+    Derud::GameObject& go = CreateGameObject("Script", "Transform", "Camera", nullptr);
+    Camera& script = *go.QueryComponent<Camera>();
+    script.SetDepthTextureMode(1);
+    script.SetEnabled(false);
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(64);
+    target->SetHeight(64);
+    target->SetDepthFormat(kDepthFormat24);
+    script.SetTargetTexture(target);
+    ScriptRenderInTheMiddle middle(script);
+    GetRenderManager().AddCameraRenderable(&middle, 4000);
+    RenderFrame();
+    GetRenderManager().RemoveCameraRenderable(&middle);
+    ASSERT_TRUE(middle.own.IsValid()) << "the camera rendered with a depth texture";
+    EXPECT_EQ(middle.own, middle.before);
+    EXPECT_EQ(middle.own, middle.after);
+}
