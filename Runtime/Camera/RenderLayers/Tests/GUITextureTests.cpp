@@ -57,7 +57,7 @@ protected:
     static Texture2D& MakeTexture(int width, int height, bool mips = false)
     {
         Texture2D& texture = *CreateObjectFromCode<Texture2D>();
-        EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, mips ? (int)Texture2D::kMipmapMask : 0, 1, -1, 0));
         return texture;
     }
 
