@@ -55,6 +55,10 @@ protected:
         SetFullScreenMovieServices(nullptr);
         gGL = m_PreviousGL;
         host::SetMediaClock(nullptr);
+        // The controller's context is given back while the fake backend ShellTest uninstalls is
+        // still there (the address build's leak check found it left over).
+        if (controller.glesContext())
+            gl.DestroyContext(controller.glesContext());
         ShellTest::TearDown();
         std::system(("rm -rf '" + bundle + "'").c_str());
     }
