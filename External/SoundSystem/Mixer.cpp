@@ -299,10 +299,32 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         } else {
             const uint64_t bytesPerFrame = snd->bytesPerFrame();
             auto fetch = [&](float* f, uint64_t* i) { return FetchSample(snd, c, f, i, bytesPerFrame); };
-            if (srcCh == 2)
+            if (srcCh == 2 && snd->format == SOUND_FORMAT_PCMFLOAT) {
+                // Frames before the loop end or the sound's end read straight from the data;
+                // the end itself (wrap, loop count, stop) goes through FetchSample, after which
+                // the limit is worked out again.
+                const float* frames = reinterpret_cast<const float*>(snd->data.data());
+                auto limit = [&] {
+                    const bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
+                    return std::min<uint64_t>(loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
+                };
+                uint64_t fastEnd = limit();
+                auto fetchFloatStereo = [&](float* f, uint64_t* i) {
+                    if (c.cursor < fastEnd) {
+                        std::memcpy(f, frames + 2 * c.cursor, sizeof(float) * 2);
+                        *i = c.cursor++;
+                        return true;
+                    }
+                    const bool got = fetch(f, i);
+                    fastEnd = limit();
+                    return got;
+                };
+                resample(fetchFloatStereo, std::integral_constant<int, 2>());
+            } else if (srcCh == 2) {
                 resample(fetch, std::integral_constant<int, 2>());
-            else
+            } else {
                 resample(fetch, std::integral_constant<int, 0>());
+            }
         }
         if (snd->stream)
             snd->stream->cv.notify_all();
