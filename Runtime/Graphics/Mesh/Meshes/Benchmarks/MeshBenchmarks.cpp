@@ -19,9 +19,24 @@ constexpr int kChunks = 10000;
 constexpr int kChunkVertices = 4;
 constexpr int kChunkStride = 16;
 
+// The null device formats a text of every buffer write for the recording device's log, which
+// costs more than the writes it describes: the benchmarks' device maps and unmaps without it, as a
+// device that hands out mapped memory does.
+class QuietDevice : public NullGfxDevice
+{
+public:
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        if (!buffer || offset > buffer->GetBufferSize() || size > buffer->GetBufferSize() - offset)
+            return nullptr;
+        return const_cast<uint8_t*>(GetBufferContents(buffer)) + offset;
+    }
+    void EndBufferWrite(GfxBuffer*, size_t) override {}
+};
+
 struct DeviceScope
 {
-    NullGfxDevice device;
+    QuietDevice device;
     DeviceScope() { SetGfxDevice(&device); }
     ~DeviceScope()
     {
