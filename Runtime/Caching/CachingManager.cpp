@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SHA1.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
@@ -177,14 +178,19 @@ void Cache::ReadCacheIndex(const std::string& name, bool threaded)
 void* Cache::ReadCacheIndexThreaded(void* argument)
 {
     Cache& cache = *static_cast<Cache*>(argument);
-    std::set<std::string> entries;
-    GetFolderContentsAtPath(cache.GetFolder("", false), 0, entries);
-    for (const std::string& entry : entries)
+    // The listing tells folders from files, so no folder is looked at twice; name order.
+    FileEntryInfoArray items(kMemDynamicArray);
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->Enumerate(cache.GetFolder("", false).c_str(), &items, false, kEnumerateAll);
+    std::set<std::string> folders;
+    for (const FileEntryInfo& item : items)
+        if (item.isDirectory && !item.isSymLink)
+            folders.insert(item.path);
+    for (const std::string& folder : folders)
     {
         if (cache.m_Ready.load() || cache.m_Thread.IsQuitSignaled())
             break;
-        if (IsDirectoryCreated(entry))
-            cache.AddToCache(entry, GetFolderSizeRecursive(entry));
+        cache.AddToCache(folder, GetFolderSizeRecursive(folder));
     }
     Mutex::AutoLock lock(cache.m_Mutex);
     cache.WriteCacheInfoFileLocked(false);

@@ -334,27 +334,40 @@ TEST_F(AssetBundleLoadTest, ArchivesWithoutSerializedFilesOrBundleObject)
     UnloadAssetBundle(empty, true);
 }
 
+// Every prefix of a small bundle and byte flips all over it, through the file load (in place or
+// converted) and the memory load (always converted): errors, never a crash, nothing left loaded
+// or mounted, and the intact bundle loads again afterwards.
 TEST_F(AssetBundleLoadTest, BrokenArchivesFailCleanly)
 {
     const BuiltBundle built = BuildBundle("a.bundle", kCab);
-    ScopedLogCapture capture;
-    for (size_t length : {(size_t)0, (size_t)5, (size_t)12, built.bytes.size() / 3, built.bytes.size() - 1})
+    const std::string path = PathOf("broken.bundle");
     {
-        const std::string path = PathOf("cut.bundle");
-        ASSERT_TRUE(WriteBytesToFile(built.bytes.data(), length, path));
-        EXPECT_EQ(LoadAssetBundleFromFile(path, 0), nullptr) << length;
-        EXPECT_EQ(LoadAssetBundleFromMemory(built.bytes.data(), length, 0), nullptr) << length;
-    }
-    std::string flipped = built.bytes;
-    for (size_t i = 0; i < flipped.size(); i += 7)
-    {
-        flipped[i] = (char)(flipped[i] ^ 0x5A);
-        AssetBundle* bundle = LoadAssetBundleFromMemory(flipped.data(), flipped.size(), 0);
-        if (bundle != nullptr)
-            UnloadAssetBundle(bundle, true);
-        flipped[i] = built.bytes[i];
+        ScopedLogCapture capture;
+        for (size_t length = 0; length < built.bytes.size(); ++length)
+        {
+            ASSERT_TRUE(WriteBytesToFile(built.bytes.data(), length, path));
+            EXPECT_EQ(LoadAssetBundleFromFile(path, 0), nullptr) << length;
+            EXPECT_EQ(LoadAssetBundleFromMemory(built.bytes.data(), length, 0), nullptr) << length;
+        }
+        std::string flipped = built.bytes;
+        uint32_t state = 7;
+        for (size_t i = 0; i < flipped.size(); i += 3)
+        {
+            state = state * 1103515245u + 12345u;
+            flipped[i] = (char)(flipped[i] ^ (char)(1 + (state >> 16) % 255));
+            ASSERT_TRUE(WriteBytesToFile(flipped.data(), flipped.size(), path));
+            for (AssetBundle* bundle : {LoadAssetBundleFromFile(path, 0), LoadAssetBundleFromMemory(flipped.data(), flipped.size(), 0)})
+                if (bundle != nullptr)
+                    UnloadAssetBundle(bundle, true);
+            flipped[i] = built.bytes[i];
+        }
     }
     EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    EXPECT_FALSE(GetAssetBundleFileSystem().IsMounted());
+    AssetBundle* bundle = LoadAssetBundleFromFile(built.archivePath, built.crc);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+    UnloadAssetBundle(bundle, true);
 }
 }
 
