@@ -320,6 +320,27 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                     return got;
                 };
                 resample(fetchFloatStereo, std::integral_constant<int, 2>());
+            } else if (srcCh == 2 && snd->format == SOUND_FORMAT_PCM16) {
+                // The same for 16-bit frames, converted as FetchSample converts them.
+                const uint8_t* bytes = snd->data.data();
+                auto limit = [&] {
+                    const bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
+                    return std::min<uint64_t>(loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
+                };
+                uint64_t fastEnd = limit();
+                auto fetchPcm16Stereo = [&](float* f, uint64_t* i) {
+                    if (c.cursor < fastEnd) {
+                        const uint8_t* p = bytes + 4 * c.cursor;
+                        f[0] = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
+                        f[1] = float(int16_t(uint16_t(p[2] | p[3] << 8))) * (1.0f / 32768.0f);
+                        *i = c.cursor++;
+                        return true;
+                    }
+                    const bool got = fetch(f, i);
+                    fastEnd = limit();
+                    return got;
+                };
+                resample(fetchPcm16Stereo, std::integral_constant<int, 2>());
             } else if (srcCh == 2) {
                 resample(fetch, std::integral_constant<int, 2>());
             } else {
