@@ -619,6 +619,7 @@ bool PersistentManager::RemoveObjectsFromPath(const std::string& path)
     if (index < 0)
         return false;
     m_Remapper.RemoveCompleteSerializedFileIndex(index);
+    m_LoadingFileIDs = LoadingFileIDs();
     return true;
 }
 
@@ -649,6 +650,7 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, UnpersistMode mod
             }
         }
         m_Remapper.RemoveInstanceID(instanceID);
+        m_LoadingFileIDs = LoadingFileIDs();
     }
     if (object != nullptr)
         object->SetIsPersistent(false);
@@ -675,7 +677,30 @@ int PersistentManager::LocalToInstanceIDForFile(int serializedFileIndex, const L
             return 0;
         identifier.serializedFileIndex = found->second;
     }
+    if (identifier.serializedFileIndex == m_LoadingFileIDs.serializedFileIndex)
+    {
+        if (const int instanceID = FindLoadingFileInstanceID(identifier.localIdentifierInFile))
+            return instanceID;
+    }
     return m_Remapper.GetOrGenerateMemoryID(identifier);
+}
+
+int PersistentManager::FindLoadingFileInstanceID(int64_t localIdentifier) const
+{
+    const LoadingFileIDs& ids = m_LoadingFileIDs;
+    if (ids.count == 0)
+        return 0;
+    // Files mostly number their objects densely: try the place such a numbering puts it first.
+    const int64_t first = ids.localIdentifiers[0];
+    if (localIdentifier >= first)
+    {
+        const uint64_t guess = (uint64_t)localIdentifier - (uint64_t)first;
+        if (guess < ids.count && ids.localIdentifiers[guess] == localIdentifier)
+            return ids.instanceIDs[guess];
+    }
+    const int64_t* end = ids.localIdentifiers + ids.count;
+    const int64_t* found = std::lower_bound(ids.localIdentifiers, end, localIdentifier);
+    return found != end && *found == localIdentifier ? ids.instanceIDs[found - ids.localIdentifiers] : 0;
 }
 
 void PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& local,

@@ -215,6 +215,9 @@ private:
     bool IsDestroyed(const StreamNameSpace& nameSpace, int64_t localIdentifier) const;
     bool IsFileObjectAvailableInternal(const SerializedObjectIdentifier& identifier);
     int LocalToInstanceIDForFile(int serializedFileIndex, const LocalSerializedObjectIdentifier& local);
+    // The instance id the file being loaded whole gave the local identifier; 0 when it is not
+    // one of that load's objects.
+    int FindLoadingFileInstanceID(int64_t localIdentifier) const;
 
     // Loading helpers (PersistentManagerLoading.cpp).
     // The queued object of the id (its load marked started when asked), produced when new; null
@@ -251,6 +254,17 @@ private:
     Mutex m_MemoryLoadedOrCachedPathsMutex;
     ActivationQueue m_ThreadedObjectActivationQueue;
     bool m_InsertingFromFile;
+    // The ids of the file LoadFileCompletelyThreaded is reading, by ascending local identifier:
+    // its objects' references into their own file resolve here, in one array, instead of in the
+    // remapper's tree. Emptied whenever the remapper forgets an id.
+    struct LoadingFileIDs
+    {
+        int serializedFileIndex = -1;
+        const int64_t* localIdentifiers = nullptr;
+        const int* instanceIDs = nullptr;
+        size_t count = 0;
+    };
+    LoadingFileIDs m_LoadingFileIDs;
     PersistentObjectCallbacks m_Callbacks;
 };
 

@@ -5,6 +5,7 @@
 // one object may preallocate others, and an insertion may move every entry of the hash map.
 
 #include <algorithm>
+#include <functional>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -393,11 +394,33 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
         for (int i = 0; i < count; ++i)
             instanceIDs[i] = first + 2 * (int)localIdentifiers[i];
     }
-    else
+    // The load's own ids, for its objects' references into their file (kept before the check
+    // below zeroes those of objects loaded already: a reference to one is still resolved).
+    dynamic_array<int> loadingInstanceIDs(kMemTempAlloc);
+    LoadingFileIDs loadingFileIDs;
+    if (!sceneMode)
     {
         m_Remapper.GetOrGenerateMemoryIDs(index, localIdentifiers, (size_t)count, instanceIDs);
+        if (std::adjacent_find(localIdentifiers, localIdentifiers + count, std::greater_equal<int64_t>()) ==
+            localIdentifiers + count)
+        {
+            loadingInstanceIDs.assign(instanceIDs, instanceIDs + count);
+            loadingFileIDs.serializedFileIndex = index;
+            loadingFileIDs.localIdentifiers = localIdentifiers;
+            loadingFileIDs.instanceIDs = loadingInstanceIDs.data();
+            loadingFileIDs.count = (size_t)count;
+        }
         CheckInstanceIDsLoaded(instanceIDs, count);
     }
+    // Scene ids come straight from the preallocated range and need no table. Emptied on every
+    // way out; a load inside this one (or a forgotten id) empties it early, which only sends the
+    // lookups back to the remapper.
+    struct ClearOnExit
+    {
+        LoadingFileIDs& ids;
+        ~ClearOnExit() { ids = LoadingFileIDs(); }
+    } clearOnExit{m_LoadingFileIDs};
+    m_LoadingFileIDs = loadingFileIDs;
 
     {
         // Every object of the file passes through the queue: size it once.

@@ -112,6 +112,51 @@ TEST_F(PersistentManagerLoadingTest, AWholeFileIsRegisteredBeforeAnythingWakes)
     EXPECT_EQ(PMJournal(), (std::vector<std::string>{"Awake:100", "Awake:101", "Awake:102", "Awake:103", "Awake:104"}));
 }
 
+// References inside a file loaded whole resolve through the load's own id table: every kind
+// must get the id the remapper gives the same (file, path id).
+TEST_F(PersistentManagerLoadingTest, ReferencesOfAWholeFileLoadGetTheRemappersIds)
+{
+    const int64_t pathIDs[] = {3, 10, 11, 500, 501};
+    std::vector<PMNode*> nodes;
+    for (int64_t pathID : pathIDs)
+    {
+        nodes.push_back(Make<PMNode>());
+        nodes.back()->m_Value = (int)pathID;
+        Place(*nodes.back(), "sparse.assets", pathID);
+    }
+    PMNode* elsewhere = Make<PMNode>();
+    Place(*elsewhere, "other.assets", 1);
+    // An object named in the file's table but never written into it.
+    PMNode* unwritten = Make<PMNode>();
+    m_Table.Add(unwritten->GetInstanceID(), PathOf("sparse.assets"), 7);
+    nodes[0]->m_Next = nodes[3];   // forward, past a dense numbering's guess
+    nodes[3]->m_Next = nodes[0];   // backward
+    nodes[1]->m_Next = elsewhere;  // into another file
+    nodes[2]->m_Next = unwritten;  // into its own file, to no object of it
+    nodes[4]->m_Next = nodes[3];   // to an object loaded before the file
+    WriteFile("sparse.assets");
+    WriteFile("other.assets");
+    ForgetWrittenObjects();
+
+    PMNode* early = Load<PMNode>("sparse.assets", 500);
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(Manager().LoadFileCompletely(PathOf("sparse.assets")));
+    const std::pair<int64_t, int> expected[] = {{3, IDOf("sparse.assets", 500)},
+                                                {10, IDOf("other.assets", 1)},
+                                                {11, IDOf("sparse.assets", 7)},
+                                                {500, IDOf("sparse.assets", 3)},
+                                                {501, early->GetInstanceID()}};
+    for (const std::pair<int64_t, int>& entry : expected)
+    {
+        PMNode* node = dynamic_pptr_cast<PMNode>(Object::IDToPointer(IDOf("sparse.assets", entry.first)));
+        ASSERT_NE(node, nullptr) << entry.first;
+        EXPECT_EQ(node->m_Value, (int)entry.first);
+        EXPECT_NE(entry.second, 0) << entry.first;
+        EXPECT_EQ(node->m_Next.GetInstanceID(), entry.second) << entry.first;
+    }
+    EXPECT_EQ(Object::IDToPointer(IDOf("sparse.assets", 500)), early);
+}
+
 TEST_F(PersistentManagerLoadingTest, AMissingFileGivesNullWithoutAMessage)
 {
     sftest::LogRecorder log;
