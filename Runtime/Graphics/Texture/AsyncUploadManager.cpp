@@ -359,6 +359,15 @@ void AsyncUploadManager::IssueReads()
             instruction = m_Pending.front();
             m_Pending.pop_front();
         }
+        if (instruction->imageSize == 0 || instruction->imageCount == 0)
+        {
+            // Nothing to read: the ring refuses empty blocks, so waiting for room would wait
+            // forever (a loaded stream of size 0 hung the load that waits for its fence).
+            printf_console("async texture load: failed to load %s from %s\n", instruction->name.c_str(), instruction->path.c_str());
+            ++m_ReadsIssued;  // taken from the queue like a read, so the ring is released when idle
+            Recycle(instruction);
+            continue;
+        }
         if (m_Slots[m_NextSlotToIssue].GetStatus() != AsyncReadCommand::kNotRequested || !StartRead(instruction))
         {
             m_Stalled = instruction;

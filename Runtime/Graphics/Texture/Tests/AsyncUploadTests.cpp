@@ -143,6 +143,22 @@ TEST_F(AsyncUploadTest, AMissingFileIsReportedAndItsFenceCompletes)
     EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
 }
 
+// The ring refuses empty blocks: an instruction with nothing to read waited for room forever, and
+// the load waiting for its fence with it (found by the texture fuzz harness).
+TEST_F(AsyncUploadTest, AnInstructionWithNothingToReadIsReportedAndItsFenceCompletes)
+{
+    AsyncUploadManager manager;
+    const std::string path = WriteFile("empty.resS", 16);
+    FileTextureUploadInstruction* in = Instruction(manager, path, 4, 4);
+    in->format = kTexFormatDXT1;  // no bytes for one pixel either: a block of 0 bytes
+    in->imageSize = 0;
+    const AsyncFence fence = manager.UploadStreamingTexture(in);
+    manager.SyncAsyncResourceUpload(device, fence, 4);
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    EXPECT_TRUE(Logged("async texture load: failed to load T4 from " + path));
+    EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
+}
+
 TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels)
 {
     WriteFile("level0.resS", 128, 5);
