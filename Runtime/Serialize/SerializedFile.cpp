@@ -529,6 +529,13 @@ void SerializedFile::PatchDeprecatedClasses()
 
 const SerializedFile::ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
+    // Files mostly number their objects densely: try the place such a numbering puts it first.
+    if (!m_Objects.empty() && pathID >= m_Objects.front().first)
+    {
+        const uint64_t guess = (uint64_t)pathID - (uint64_t)m_Objects.front().first;
+        if (guess < m_Objects.size() && m_Objects[(size_t)guess].first == pathID)
+            return &m_Objects[(size_t)guess].second;
+    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                   [](const std::pair<int64_t, ObjectInfo>& entry, int64_t id) { return entry.first < id; });
     if (found == m_Objects.end() || found->first != pathID)
