@@ -449,8 +449,14 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireCachedBlockLocke
 ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireAndPrefillUnusedBlockLocked(uint32_t blockIndex)
 {
     CachedBlock* chosen = nullptr;
+    // Up to kMinCachedBlocks decoded blocks are kept before one is refilled: a serialized file's
+    // reads move between neighbouring blocks, and a single cached block was decoded again at
+    // every move (a bundle's 3 blocks about 180 times per load).
+    const bool mayGrow = m_CachedBlocks.size() < kMinCachedBlocks;
     for (CachedBlock* block : m_CachedBlocks)
     {
+        if (mayGrow)
+            break;
         if (block->refCount.load() != 0)
             continue;
         int unlocked = 0;
@@ -543,7 +549,9 @@ void ArchiveStorageReader::ReleaseCachedBlock(CachedBlock* block)
     const bool streamed = block->blockIndex != kNoBlock && IsStreamed(block->blockIndex);
     {
         Mutex::AutoLock lock(m_CacheMutex);
-        block->stamp = SecondsSinceStartup();
+        // The same clock as every other use: a time stamp here made the block just used look
+        // the oldest, so it was the first to be refilled.
+        block->stamp = m_NextStamp++;
     }
     block->refCount.fetch_sub(1);
     if (streamed || block->blockIndex == kNoBlock)

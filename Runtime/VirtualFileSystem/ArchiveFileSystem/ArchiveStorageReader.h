@@ -44,6 +44,8 @@ public:
     // Window of a streamed block and the piece of its input fetched at a time.
     static constexpr uint32_t kStreamWindowSize = 0x20000;
     static constexpr int kDecompressorSlots = 5;
+    // Decoded blocks kept while the storage is in use before the least recently used is refilled.
+    static constexpr size_t kMinCachedBlocks = 4;
 
     struct CachedBlock
     {

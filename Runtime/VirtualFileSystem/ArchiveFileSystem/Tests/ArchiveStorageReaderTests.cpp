@@ -254,6 +254,31 @@ TEST_F(ArchiveReaderTest, TwoThreadsReadingOneLz4BlockDecompressItOnce)
     EXPECT_EQ(second, payload.substr(50000));
 }
 
+// Reads moving back and forth between neighbouring blocks (as a serialized file's reads do)
+// decode each block once; past the kept count the least recently used block is the one refilled.
+TEST_F(ArchiveReaderTest, ReadsMovingBetweenBlocksDecodeEachOnce)
+{
+    std::string data;
+    std::vector<Block> blocks;
+    for (int i = 0; i < 6; ++i)
+    {
+        const std::string payload = archivetest::CompressibleBytes(20000, (unsigned)i + 1);
+        blocks.push_back({archivetest::Lz4Block(payload), 20000, 2});
+        data += payload;
+    }
+    ReaderPtr reader = OpenOk(archivetest::BuildDerudFS(blocks, {}));
+    for (int round = 0; round < 10; ++round)
+        for (uint64_t block : {0u, 1u, 2u, 1u, 3u, 0u})
+            ASSERT_EQ(ReadAll(*reader, block * 20000 + 100, 50), data.substr(block * 20000 + 100, 50));
+    EXPECT_EQ(reader->GetChunkDecompressionCount(), 4);
+    EXPECT_EQ(reader->GetCachedBlockCount(), (int)ArchiveStorageReader::kMinCachedBlocks);
+    // Block 4 takes the place of the least recently used (2); 3, 0 and 1 stay.
+    ASSERT_EQ(ReadAll(*reader, 4 * 20000, 10), data.substr(4 * 20000, 10));
+    for (uint64_t block : {3u, 0u, 1u, 4u})
+        ASSERT_EQ(ReadAll(*reader, block * 20000 + 7, 10), data.substr(block * 20000 + 7, 10));
+    EXPECT_EQ(reader->GetChunkDecompressionCount(), 5);
+}
+
 TEST_F(ArchiveReaderTest, EightRandomReadersAgree)
 {
     std::string data;
