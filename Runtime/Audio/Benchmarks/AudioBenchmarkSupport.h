@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace audio_bench
 {
@@ -27,6 +30,24 @@ inline std::vector<uint8_t> Pcm16Wav(const std::vector<float>& samples, int rate
     for (float f : samples)
         put(uint32_t(uint16_t(int16_t(std::lrint(f * 32767.0f)))), 2);
     return w;
+}
+
+// Where a benchmark's sound file goes: a folder of its own under the system's temporary folder,
+// removed when the process ends (not the folder the benchmarks are run from).
+inline std::string BenchPath(const std::string& name)
+{
+    struct Folder
+    {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("derud-audio-bench-" + std::to_string(getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static Folder folder;
+    return (folder.path / name).string();
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -156,9 +156,9 @@ struct TenSecondSound
         for (unsigned i = 0; i < kTenSeconds; ++i)
             tone[i] = 0.5f * std::sin(float(i) * 0.05f);
         const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(tone, kRate);
-        audio_bench::WriteBytes("bench-ten-seconds.wav", wav);
+        audio_bench::WriteBytes(audio_bench::BenchPath("bench-ten-seconds.wav"), wav);
         StreamedResource resource;
-        resource.m_Source = "bench-ten-seconds.wav";
+        resource.m_Source = audio_bench::BenchPath("bench-ten-seconds.wav");
         resource.m_Size = wav.size();
         const SoundSystem::Mode mode = SoundSystem::MODE_LOOP_OFF | SoundSystem::MODE_2D | SoundSystem::MODE_SOFTWARE | SoundSystem::MODE_CREATESAMPLE;
         handle = manager->GetHandle(resource, 0, mode, 0, nullptr, false);

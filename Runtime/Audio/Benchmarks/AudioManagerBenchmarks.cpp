@@ -93,8 +93,8 @@ void BM_AudioManagerUpdate200Sources3D(benchmark::State& state)
         return;
     }
     const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(std::vector<float>(size_t(kRate), 0.25f), kRate);
-    audio_bench::WriteBytes("bench-constant.wav", wav);
-    AudioClip* clip = world.Clip("bench-constant.wav", wav.size(), 1, 1.0f, 0);
+    audio_bench::WriteBytes(audio_bench::BenchPath("bench-constant.wav"), wav);
+    AudioClip* clip = world.Clip(audio_bench::BenchPath("bench-constant.wav"), wav.size(), 1, 1.0f, 0);
     clip->LoadSound();
     std::string error;
     Derud::GameObject& listener = CreateGameObject("Listener", "Transform", nullptr);
@@ -157,10 +157,10 @@ void BM_ClipLoadOggTenSecondsDecompressed(benchmark::State& state)
         state.SkipWithError("audio did not start");
         return;
     }
-    audio_bench::WriteBytes("bench-ten-seconds.ogg", TenSecondOgg());
+    audio_bench::WriteBytes(audio_bench::BenchPath("bench-ten-seconds.ogg"), TenSecondOgg());
     for (auto _ : state)
     {
-        AudioClip* clip = world.Clip("bench-ten-seconds.ogg", TenSecondOgg().size(), 2, 10.0f, 1);
+        AudioClip* clip = world.Clip(audio_bench::BenchPath("bench-ten-seconds.ogg"), TenSecondOgg().size(), 2, 10.0f, 1);
         if (!clip->LoadSound())
         {
             state.SkipWithError("the clip did not load");
