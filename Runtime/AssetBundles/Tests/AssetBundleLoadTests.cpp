@@ -46,7 +46,8 @@ protected:
 
     std::string SerializedFileBytes(const std::string& cabName, bool withBundleObject, int value)
     {
-        const std::string path = PathOf(cabName + ".serialized");
+        // One scratch file: node names may hold "/" or "..".
+        const std::string path = PathOf("serialized.tmp");
         std::vector<Object*> objects;
         AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
         BTAsset* main = CreateObjectFromCode<BTAsset>();
@@ -402,5 +403,33 @@ TEST_F(AssetBundleLoadTest, SceneBundlesAnswerTheirScenePaths)
     bundle->m_ArchiveReader = nullptr;
     DestroySingleObject(bundle);
     reader->Release(kMemFile);
+}
+}
+
+namespace
+{
+// The output folder of a converted archive is named after its first node only when that is one
+// plain name: a downloaded archive naming "../x" gets "DerudAssetBundle" instead.
+TEST_F(AssetBundleLoadTest, ConvertedArchivesFolderNames)
+{
+    const struct
+    {
+        const char* node;
+        const char* folderStart;
+    } cases[] = {
+        {kCab, "mem:/CAB-0123456789abcdef0123456789abcdef"},
+        {"../../escape", "mem:/DerudAssetBundle"},
+        {"a/b", "mem:/DerudAssetBundle"},
+    };
+    for (const auto& c : cases)
+    {
+        const BuiltBundle built = BuildBundle("named.bundle", c.node);
+        ScopedLogCapture capture;
+        AssetBundle* bundle = LoadAssetBundleFromMemory(built.bytes.data(), built.bytes.size(), 0);
+        ASSERT_NE(bundle, nullptr) << c.node;
+        EXPECT_EQ(bundle->m_DataFolder.compare(0, strlen(c.folderStart), c.folderStart), 0)
+            << c.node << " -> " << bundle->m_DataFolder;
+        UnloadAssetBundle(bundle, true);
+    }
 }
 }
