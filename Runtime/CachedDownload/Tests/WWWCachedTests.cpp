@@ -100,6 +100,9 @@ protected:
     }
     ~WWWCachedTest() override
     {
+        // A load job drops its operation's last reference after the download reports done, and
+        // the operation's end reaches the caching manager: the workers finish before it goes.
+        GetBackgroundJobQueue().Shutdown();
         EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u) << "a test left a bundle loaded";
         WWW::SetFactory(nullptr);
         Served().clear();
