@@ -88,7 +88,12 @@ void AwakeFromLoadQueue::Add(Object& object, const TypeTree* /*oldType*/, bool /
     item.object = &object;
     item.instanceID = object.GetInstanceID();
     item.classID = object.GetClassID();
-    m_ItemArrays[DetermineQueueIndex(item.classID)].push_back(item);
+    if (m_LastQueueIndex < 0 || item.classID != m_LastClassID)
+    {
+        m_LastQueueIndex = DetermineQueueIndex(item.classID);
+        m_LastClassID = item.classID;
+    }
+    m_ItemArrays[m_LastQueueIndex].push_back(item);
 }
 
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
@@ -153,7 +158,9 @@ void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
     RepairLoadedHierarchy();
     for (int q = 0; q < kMaxQueues; ++q)
     {
-        std::sort(m_ItemArrays[q].begin(), m_ItemArrays[q].end(), &SortItemByInstanceID);
+        // Through a lambda: a function pointer is called, not inlined, in every comparison.
+        std::sort(m_ItemArrays[q].begin(), m_ItemArrays[q].end(),
+                  [](const Item& a, const Item& b) { return SortItemByInstanceID(a, b); });
         AwakeQueue(q, kPersistentManagerAwakeFromLoadMode, false);
     }
 }

@@ -92,4 +92,8 @@ private:
     void AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool checkConsistency);
 
     dynamic_array<Item> m_ItemArrays[kMaxQueues];
+    // The queue of the class added last: a batch holds long runs of one class, and the queue of
+    // a class walks the class tree. No class yet while the index is -1.
+    int m_LastClassID = 0;
+    int m_LastQueueIndex = -1;
 };
