@@ -30,6 +30,10 @@ struct LzmaStreamState
     CLzmaDec decoder;
     // Set once the properties have been read and the decoder's tables allocated.
     bool headerRead;
+    // The decoder holds tables and a window, kept from stream to stream: the next stream's
+    // properties reuse them when they ask for the same sizes (an archive's blocks all do), so a
+    // run of blocks costs no allocation each.
+    bool allocated;
     // Property bytes seen so far while fewer than LZMA_PROPS_SIZE have arrived.
     unsigned char header[LZMA_PROPS_SIZE];
     size_t headerBytes;
@@ -37,11 +41,17 @@ struct LzmaStreamState
 
 void ResetStreamState(LzmaStreamState& stream)
 {
-    if (stream.headerRead)
-        LzmaDec_Free(&stream.decoder, &g_LzmaAllocator);
-    LzmaDec_Construct(&stream.decoder);
     stream.headerRead = false;
     stream.headerBytes = 0;
+}
+
+void FreeStreamState(LzmaStreamState& stream)
+{
+    if (stream.allocated)
+        LzmaDec_Free(&stream.decoder, &g_LzmaAllocator);
+    LzmaDec_Construct(&stream.decoder);
+    stream.allocated = false;
+    ResetStreamState(stream);
 }
 
 // Takes property bytes until all 5 are there, then sets the decoder up. `used` counts the input
@@ -71,10 +81,12 @@ bool ReadStreamHeader(LzmaStreamState& stream, const unsigned char* input, size_
     }
     if (LzmaDec_Allocate(&stream.decoder, bounded, LZMA_PROPS_SIZE, &g_LzmaAllocator) != SZ_OK)
     {
-        // The decoder frees what it allocated before the failure; the state stays reusable.
-        LzmaDec_Construct(&stream.decoder);
+        // Properties it refuses leave the earlier stream's tables in place: freed here, so the
+        // state stays reusable.
+        FreeStreamState(stream);
         return false;
     }
+    stream.allocated = true;
     LzmaDec_Init(&stream.decoder);
     stream.headerRead = true;
     return true;
@@ -109,7 +121,8 @@ bool LzmaDecompressor::DecompressStreamInit(void** state) const
     if (stream == nullptr)
     {
         stream = DERUD_NEW(LzmaStreamState, kMemFile)();
-        stream->headerRead = false;
+        LzmaDec_Construct(&stream->decoder);
+        stream->allocated = false;
         *state = stream;
     }
     ResetStreamState(*stream);
@@ -121,7 +134,7 @@ void LzmaDecompressor::DecompressStreamDeinit(void* state) const
     LzmaStreamState* stream = static_cast<LzmaStreamState*>(state);
     if (stream == nullptr)
         return;
-    ResetStreamState(*stream);
+    FreeStreamState(*stream);
     DERUD_DELETE(stream, kMemFile);
 }
 
