@@ -34,6 +34,8 @@ struct LzmaStreamState
     // properties reuse them when they ask for the same sizes (an archive's blocks all do), so a
     // run of blocks costs no allocation each.
     bool allocated;
+    // The most the stream will produce, 0 when unknown: the window never needs to be larger.
+    uint64_t outputLimit;
     // Property bytes seen so far while fewer than LZMA_PROPS_SIZE have arrived.
     unsigned char header[LZMA_PROPS_SIZE];
     size_t headerBytes;
@@ -73,9 +75,11 @@ bool ReadStreamHeader(LzmaStreamState& stream, const unsigned char* input, size_
     std::memcpy(bounded, stream.header, LZMA_PROPS_SIZE);
     const uint32_t asked = (uint32_t)bounded[1] | ((uint32_t)bounded[2] << 8) | ((uint32_t)bounded[3] << 16) |
                            ((uint32_t)bounded[4] << 24);
-    if (asked > LzmaDecompressor::kMaxStreamDictionarySize)
+    uint32_t limit = LzmaDecompressor::kMaxStreamDictionarySize;
+    if (stream.outputLimit != 0 && stream.outputLimit < limit)
+        limit = (uint32_t)stream.outputLimit;
+    if (asked > limit)
     {
-        const uint32_t limit = LzmaDecompressor::kMaxStreamDictionarySize;
         for (int i = 0; i < 4; ++i)
             bounded[1 + i] = (unsigned char)(limit >> (8 * i));
     }
@@ -126,6 +130,15 @@ bool LzmaDecompressor::DecompressStreamInit(void** state) const
         *state = stream;
     }
     ResetStreamState(*stream);
+    stream->outputLimit = 0;
+    return true;
+}
+
+bool LzmaDecompressor::DecompressStreamInitForOutput(void** state, uint64_t outputSize) const
+{
+    if (!DecompressStreamInit(state))
+        return false;
+    static_cast<LzmaStreamState*>(*state)->outputLimit = outputSize;
     return true;
 }
 

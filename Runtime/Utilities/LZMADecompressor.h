@@ -20,6 +20,7 @@ public:
 
     // The state (label "File") is made when *state is null and reset for a new stream otherwise.
     bool DecompressStreamInit(void** state) const override;
+    bool DecompressStreamInitForOutput(void** state, uint64_t outputSize) const override;
     void DecompressStreamDeinit(void* state) const override;
     // Any split of the input is accepted, down to one byte per call: property bytes that arrive
     // in pieces are kept in the state until all 5 are there. With `finish` set the stream must

@@ -588,7 +588,10 @@ void ArchiveStorageReader::ReinitCachedBlock(CachedBlock* block, uint32_t blockI
     if (streamed && type != kCompressionNone)
     {
         IDecompressor* decompressor = GetDecompressor(type);
-        if (decompressor != nullptr && !decompressor->DecompressStreamInit(&block->streamState))
+        // A block's size bounds the window its stream can need: a damaged header asking for
+        // 64 MiB made a small archive allocate that for each block it read.
+        const uint64_t outputSize = m_BlocksInfo.blocks[blockIndex].uncompressedSize;
+        if (decompressor != nullptr && !decompressor->DecompressStreamInitForOutput(&block->streamState, outputSize))
             ReleaseStreamState(block);
     }
     block->input.TryResize(0);
