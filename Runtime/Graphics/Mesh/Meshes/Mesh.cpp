@@ -61,8 +61,12 @@ uint32_t SubMeshIndexCountInBuffer(const SharedMeshData& data, const SubMesh& sm
     return static_cast<uint32_t>(std::min<size_t>(sm.indexCount, (size - sm.firstByte) / 2));
 }
 
+// Null when the submesh starts at or past the buffer's end (its count in the buffer is 0): an
+// offset from an empty buffer's null data is undefined.
 const uint16_t* SubMeshIndices(const SharedMeshData& data, const SubMesh& sm)
 {
+    if (sm.firstByte >= data.m_IndexBuffer.size())
+        return nullptr;
     return reinterpret_cast<const uint16_t*>(data.m_IndexBuffer.data() + sm.firstByte);
 }
 
