@@ -41,3 +41,23 @@ void ReadFileCache(CacheReaderBase& source, void* data, size_t position, size_t 
         size -= chunk;
     }
 }
+
+void ReadFileCacheDirectWholeBlocks(CacheReaderBase& source, void* data, size_t position, size_t size)
+{
+    const size_t cacheSize = (size_t)source.GetCacheSize();
+    uint8_t* out = static_cast<uint8_t*>(data);
+    const size_t firstWhole = (position + cacheSize - 1) / cacheSize * cacheSize;
+    if (firstWhole - position >= size || size - (firstWhole - position) < cacheSize)
+    {
+        ReadFileCache(source, data, position, size);
+        return;
+    }
+    const size_t head = firstWhole - position;
+    const size_t whole = (size - head) / cacheSize * cacheSize;
+    if (head > 0)
+        ReadFileCache(source, out, position, head);
+    source.DirectRead(out + head, firstWhole, whole);
+    const size_t tail = size - head - whole;
+    if (tail > 0)
+        ReadFileCache(source, out + head + whole, firstWhole + whole, tail);
+}

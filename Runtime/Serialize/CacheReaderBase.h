@@ -32,3 +32,7 @@ public:
 // Copies a byte range out of any provider block by block, locking and unlocking each block that
 // overlaps it. The caller keeps the range inside the source's length.
 void ReadFileCache(CacheReaderBase& source, void* data, size_t position, size_t size);
+// The same bytes, with the blocks the range covers whole read by one DirectRead instead of one
+// block lock each (for a file provider, one request to its reading thread instead of one per
+// block). Never call it from a provider's own DirectRead.
+void ReadFileCacheDirectWholeBlocks(CacheReaderBase& source, void* data, size_t position, size_t size);

@@ -189,7 +189,7 @@ int SerializedFile::ReadHeader()
     dynamic_array<uint8_t> metadata(kMemTempAlloc);
     metadata.resize_uninitialized((size_t)metadataLength);
     if (metadataLength > 0)
-        ReadFileCache(*m_Reader, metadata.data(), m_ReadOffset + metadataStart, (size_t)metadataLength);
+        ReadFileCacheDirectWholeBlocks(*m_Reader, metadata.data(), m_ReadOffset + metadataStart, (size_t)metadataLength);
     if (!ParseMetadata(metadata.data(), metadata.data() + metadata.size(), m_ReadOffset + dataStart,
                        m_ReadOffset + dataEnd))
         return Fail(m_LoadError != kSerializedFileLoadSucceeded ? m_LoadError : kSerializedFileTruncatedMetadata);

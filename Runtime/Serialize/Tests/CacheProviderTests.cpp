@@ -63,6 +63,27 @@ TEST(MemoryCacherReadBlocks, ReadsAcrossSeparateBlocksAsOneStream)
     EXPECT_EQ(bytes, direct);
 }
 
+TEST(CacheProviderBase, WholeBlocksOfARangeAreReadDirectlyAndTheRestThroughTheBlocks)
+{
+    const Bytes bytes = Pattern(100);
+    struct Case
+    {
+        size_t position, size, directBytes;
+    };
+    // Blocks of 16: a head before the first whole block, whole blocks, a tail after them.
+    const Case cases[] = {{5, 80, 64}, {16, 64, 64}, {0, 100, 96}, {3, 10, 0}, {5, 26, 0}, {5, 27, 16}, {90, 10, 0}};
+    for (const Case& c : cases)
+    {
+        SmallBlockSource source(bytes, 16);
+        Bytes out(c.size, 0xEE);
+        ReadFileCacheDirectWholeBlocks(source, out.data(), c.position, c.size);
+        EXPECT_EQ(Bytes(bytes.begin() + (long)c.position, bytes.begin() + (long)(c.position + c.size)), out) << c.position;
+        EXPECT_EQ(c.directBytes > 0 ? 1 : 0, source.directReads) << c.position;
+        EXPECT_EQ(c.directBytes, source.directBytes) << c.position;
+        EXPECT_EQ(0, source.lockedNow) << c.position;
+    }
+}
+
 TEST(CacheProviderBase, GetAddressOfMemoryIsReportedWhereUnsupported)
 {
     struct NoMemorySink : CacheWriterBase
