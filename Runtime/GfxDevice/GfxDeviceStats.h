@@ -50,8 +50,10 @@ public:
     void AddStaticBatch(int tris, int verts, int calls);
     void AddSetPass() { ++m_Draw.setPassCalls; }
     void AddRenderTargetChange() { ++m_Draw.renderTargetChanges; }
-    void AddUploadVB(int bytes) { ++m_Draw.vboUploads; m_Draw.vboUploadBytes += bytes; }
-    void AddUploadIB(int bytes) { ++m_Draw.ibUploads; m_Draw.ibUploadBytes += bytes; }
+    // Byte totals stop at the largest int: a process that draws without frames (a tool, a test)
+    // would otherwise overflow them.
+    void AddUploadVB(int bytes) { ++m_Draw.vboUploads; m_Draw.vboUploadBytes = AddBytes(m_Draw.vboUploadBytes, bytes); }
+    void AddUploadIB(int bytes) { ++m_Draw.ibUploads; m_Draw.ibUploadBytes = AddBytes(m_Draw.ibUploadBytes, bytes); }
 
     const DrawStats& GetDrawStats() const { return m_Draw; }
     DrawStats& GetDrawStats() { return m_Draw; }
@@ -66,6 +68,12 @@ public:
     bool IsInsideFrame() const { return m_InsideFrame; }
 
 private:
+    static int AddBytes(int total, int bytes)
+    {
+        const int64_t sum = int64_t(total) + bytes;
+        return sum > INT32_MAX ? INT32_MAX : int(sum);
+    }
+
     DrawStats m_Draw;
     ClientStats m_Client;
     ScreenParams m_Screen;

@@ -245,6 +245,20 @@ TEST(GfxDeviceStats, ScreenParamsAndNegativeValuesKeepThePrevious)
     EXPECT_EQ(320 * 240 * (4 + 4 * 8), stats.GetScreenParams().screenBytes);
 }
 
+// Uploads without a frame reset (a tool, the mesh fuzz harness) overflowed the int byte totals.
+TEST(GfxDeviceStats, UploadByteTotalsStopAtTheLargestInt)
+{
+    GfxDeviceStats stats;
+    for (int i = 0; i < 3; ++i)
+    {
+        stats.AddUploadVB(1 << 30);
+        stats.AddUploadIB(1 << 30);
+    }
+    EXPECT_EQ(3, stats.GetDrawStats().vboUploads);
+    EXPECT_EQ(INT32_MAX, stats.GetDrawStats().vboUploadBytes);
+    EXPECT_EQ(INT32_MAX, stats.GetDrawStats().ibUploadBytes);
+}
+
 TEST(GraphicsCaps, RenderingPathTwoNeedsEnoughMemoryUnlessUnknown)
 {
     GraphicsCaps caps;
