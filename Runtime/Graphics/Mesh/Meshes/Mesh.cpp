@@ -699,10 +699,13 @@ void Mesh::RecalculateSubmeshBoundsInternal(uint32_t submesh)
     SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
     const VertexData& vd = m_SharedData->m_VertexData;
     StrideIterator<Vector3f> p = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    // Positions read as three floats only when stored so, as for the whole mesh: a loaded mesh
+    // may keep them as bytes, which this view would read misaligned and past each vertex.
+    const bool floatPositions = vd.GetChannel(0).format == kChannelFormatFloat && vd.GetChannel(0).dimension >= 3;
     const uint32_t n = SubMeshIndexCountInBuffer(*m_SharedData, sm);
     const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
     MinMax box;
-    for (uint32_t i = 0; !p.IsNull() && i < n; ++i)
+    for (uint32_t i = 0; floatPositions && !p.IsNull() && i < n; ++i)
         if (s[i] < GetVertexCount())
             box.Add(p[s[i]]);
     sm.localAABB = box.Box();
