@@ -200,7 +200,6 @@ void Transform::CheckConsistency()
     RepairLinksBelow();
     Super::CheckConsistency();
     RepairNonFiniteTRS();
-    RepairLinks();
 }
 
 void Transform::RepairLinks()

@@ -179,6 +179,14 @@ void AsyncUploadManager::Recycle(FileTextureUploadInstruction* instruction)
     m_Pool.push_back(instruction);
 }
 
+namespace
+{
+void ReportFailedLoad(const FileTextureUploadInstruction& instruction)
+{
+    printf_console("async texture load: failed to load %s from %s\n", instruction.name.c_str(), instruction.path.c_str());
+}
+}
+
 void AsyncUploadManager::AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -227,7 +235,7 @@ void AsyncUploadManager::HandleFinishedReads()
         }
         else if (status == AsyncReadCommand::kFailed)
         {
-            printf_console("async texture load: failed to load %s from %s\n", instruction->name.c_str(), instruction->path.c_str());
+            ReportFailedLoad(*instruction);
             Recycle(instruction);
         }
         else
@@ -363,7 +371,7 @@ void AsyncUploadManager::IssueReads()
         {
             // Nothing to read: the ring refuses empty blocks, so waiting for room would wait
             // forever (a loaded stream of size 0 hung the load that waits for its fence).
-            printf_console("async texture load: failed to load %s from %s\n", instruction->name.c_str(), instruction->path.c_str());
+            ReportFailedLoad(*instruction);
             ++m_ReadsIssued;  // taken from the queue like a read, so the ring is released when idle
             Recycle(instruction);
             continue;
