@@ -443,6 +443,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
                                          const GpuProgramParameters* const params[kShaderTypeCount],
                                          const uint8_t* const buffers[kShaderTypeCount])
 {
+    m_State.activeProgram = nullptr;
+    m_State.activeProgramParams = nullptr;
     for (int s = 0; s < kShaderTypeCount; ++s)
     {
         m_ActivePrograms[s] = programs[s];
@@ -459,6 +461,45 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
         else
             programs[s]->ApplyGpuProgram(*params[s], buffers[s]);
     }
+}
+
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet* properties)
+{
+    if (properties == nullptr)
+        return;
+    // Every stage's parameters: a stage's sub-program reflects the uniforms its own source reads
+    // (the colour of a fragment stage is not among the vertex stage's).
+    dynamic_array<uint8_t>& scratch = GetParamsScratchBuffer();
+    for (int s = 0; s < kShaderTypeCount; ++s)
+    {
+        GlslGpuProgramGLES* program = dynamic_cast<GlslGpuProgramGLES*>(m_ActivePrograms[s]);
+        if (program == nullptr || m_ActiveParams[s] == nullptr)
+            continue;
+        // The parameters were made ready when the pass prepared its values, so preparing
+        // overrides changes nothing in them.
+        GpuProgramParameters& params = const_cast<GpuProgramParameters&>(*m_ActiveParams[s]);
+        scratch.resize_uninitialized(0);
+        params.PrepareOverridingValues(properties, scratch);
+        program->ApplyGpuProgramGLES(params, scratch.data(), &m_State.constantBuffers);
+    }
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (m_State.activeProgram == program)
+    {
+        m_State.activeProgram = nullptr;
+        m_State.activeProgramParams = nullptr;
+    }
+    for (int s = 0; s < kShaderTypeCount; ++s)
+        if (m_ActivePrograms[s] == program)
+        {
+            m_ActivePrograms[s] = nullptr;
+            m_ActiveParams[s] = nullptr;
+        }
+    delete program;
 }
 
 namespace

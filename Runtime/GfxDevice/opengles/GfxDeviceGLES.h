@@ -90,11 +90,15 @@ public:
     void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
                           float mipBias, bool hasMipMap, TextureColorSpace colorSpace) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet*) override {}
+    // Per-renderer values over the bound program's: only what the sheet holds is re-uploaded
+    // (through the program's uniform cache), so the pass's other values stay as set.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const buffers[kShaderTypeCount]) override;
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(SubProgram*) override {}
+    // Forgets the program when it is the bound one, so nothing applies values through it later.
+    void DestroyGpuProgram(GpuProgram* program) override;
 
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
