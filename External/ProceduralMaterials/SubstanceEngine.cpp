@@ -1,0 +1,704 @@
+#include "External/ProceduralMaterials/SubstanceEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "External/ProceduralMaterials/SubstanceAssembly.h"
+
+struct SubstanceContext_
+{
+    SubstanceDevice_* device = nullptr;
+    SubstanceMallocCallback malloc = nullptr;
+    SubstanceFreeCallback free = nullptr;
+    SubstanceOutputCompletedCallback outputCompleted = nullptr;
+    SubstanceOutOfMemoryCallback outOfMemory = nullptr;
+    SubstanceInputImageLockCallback imageLock = nullptr;
+    SubstanceInputImageUnlockCallback imageUnlock = nullptr;
+};
+
+struct SubstanceHandle_
+{
+    SubstanceContext_* context = nullptr;
+    substance::Linked linked;
+    std::vector<size_t> inputs;  // handle input index -> linked input (constants have no index)
+    std::vector<const SubstanceTextureInput_*> images;  // per linked input: the pushed image
+    std::vector<uint32_t> pending;
+    std::map<uint32_t, SubstanceTexture_> computed;  // computed and not yet fetched
+    int threads = 1;
+    uint32_t budget = 0;
+};
+
+namespace
+{
+constexpr int kDefaultSizeLog2 = 8;
+constexpr int kMaxSizeLog2 = 11;
+
+void* DefaultMalloc(size_t bytes, size_t alignment)
+{
+    return ::operator new(bytes, std::align_val_t(alignment < 16 ? 16 : alignment), std::nothrow);
+}
+
+void DefaultFree(void* block)
+{
+    ::operator delete(block, std::align_val_t(16));
+}
+
+void* Allocate(const SubstanceContext_& c, size_t bytes)
+{
+    return c.malloc != nullptr ? c.malloc(bytes, 16) : DefaultMalloc(bytes, 16);
+}
+
+void Free(const SubstanceContext_& c, void* block)
+{
+    if (block == nullptr)
+        return;
+    if (c.free != nullptr)
+        c.free(block);
+    else
+        DefaultFree(block);
+}
+
+// A graph output ready to sample: its colours after tinting and, for an image output, the
+// image resampled to the output's size.
+struct SourceView
+{
+    const substance::GraphOutput* output = nullptr;
+    float colorA[4];
+    float colorB[4];
+    uint32_t seed = 0;
+    std::vector<uint8_t> image;  // RGBA8, width x height of the output
+};
+
+uint32_t Hash(uint32_t seed, uint32_t x, uint32_t y)
+{
+    uint32_t h = seed * 0x9E3779B1u ^ x * 0x85EBCA77u ^ y * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return h;
+}
+
+float Lattice(uint32_t seed, int x, int y, int cells)
+{
+    const uint32_t ix = static_cast<uint32_t>(((x % cells) + cells) % cells);
+    const uint32_t iy = static_cast<uint32_t>(((y % cells) + cells) % cells);
+    return static_cast<float>(Hash(seed, ix, iy) >> 8) / 16777215.0f;
+}
+
+// Tileable value noise: lattice values between 0 and 1, smoothly interpolated.
+float ValueNoise(uint32_t seed, int x, int y, int width, int height, int cells)
+{
+    const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cells) / static_cast<float>(width) - 0.5f;
+    const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cells) / static_cast<float>(height) - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    float tx = fx - static_cast<float>(x0);
+    float ty = fy - static_cast<float>(y0);
+    tx = tx * tx * (3.0f - 2.0f * tx);
+    ty = ty * ty * (3.0f - 2.0f * ty);
+    const float a = Lattice(seed, x0, y0, cells), b = Lattice(seed, x0 + 1, y0, cells);
+    const float c = Lattice(seed, x0, y0 + 1, cells), d = Lattice(seed, x0 + 1, y0 + 1, cells);
+    const float top = a + (b - a) * tx;
+    const float bottom = c + (d - c) * tx;
+    return top + (bottom - top) * ty;
+}
+
+uint8_t ToByte(float v)
+{
+    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+
+uint8_t Mix(float a, float b, float t)
+{
+    return ToByte(a + (b - a) * t);
+}
+
+void PutColor(uint8_t* p, const uint8_t c[4])
+{
+    std::memcpy(p, c, 4);
+}
+
+// Rows [begin, end) of one graph output into `pixels` (RGBA8, width x height). Solid, gradient
+// and checker rows are made once and copied, so they cost little more than the copy; noise
+// and images are per pixel.
+void FillRows(const SourceView& s, uint8_t* pixels, int width, int height, int begin, int end)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    uint8_t a[4], b[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        a[i] = ToByte(s.colorA[i]);
+        b[i] = ToByte(s.colorB[i]);
+    }
+    auto row = [&](int y) { return pixels + static_cast<size_t>(y) * rowBytes; };
+    switch (s.output->kind)
+    {
+        case substance::kSourceGradient:
+        {
+            if (begin >= end)
+                return;
+            uint8_t* first = row(begin);
+            for (int x = 0; x < width; ++x)
+            {
+                const float t = width > 1 ? static_cast<float>(x) / static_cast<float>(width - 1) : 0.0f;
+                for (int i = 0; i < 4; ++i)
+                    first[x * 4 + i] = Mix(s.colorA[i], s.colorB[i], t);
+            }
+            for (int y = begin + 1; y < end; ++y)
+                std::memcpy(row(y), first, rowBytes);
+            return;
+        }
+        case substance::kSourceChecker:
+        {
+            const int cells = static_cast<int>(std::max(1u, std::min(s.output->param, 4096u)));
+            for (int y = begin; y < end; ++y)
+            {
+                const int cy = y * cells / height;
+                if (y > begin && (y - 1) * cells / height == cy)
+                {
+                    std::memcpy(row(y), row(y - 1), rowBytes);
+                    continue;
+                }
+                uint8_t* p = row(y);
+                for (int x = 0; x < width; ++x)
+                    PutColor(p + x * 4, (((x * cells / width) + cy) & 1) != 0 ? b : a);
+            }
+            return;
+        }
+        case substance::kSourceNoise:
+        {
+            const int cells = static_cast<int>(std::max(1u, std::min(s.output->param, 4096u)));
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* p = row(y);
+                for (int x = 0; x < width; ++x)
+                {
+                    const float t = ValueNoise(s.seed, x, y, width, height, cells);
+                    for (int i = 0; i < 4; ++i)
+                        p[x * 4 + i] = Mix(s.colorA[i], s.colorB[i], t);
+                }
+            }
+            return;
+        }
+        case substance::kSourceImage:
+            if (begin < end)
+                std::memcpy(row(begin), s.image.data() + static_cast<size_t>(begin) * rowBytes, static_cast<size_t>(end - begin) * rowBytes);
+            return;
+        default:
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* p = row(y);
+                if (y > begin)
+                {
+                    std::memcpy(p, row(begin), rowBytes);
+                    continue;
+                }
+                for (int x = 0; x < width; ++x)
+                    PutColor(p + x * 4, a);
+            }
+            return;
+    }
+}
+
+int LinkedInputIndex(const SubstanceHandle_& h, uint32_t uid)
+{
+    for (size_t i = 0; i < h.linked.inputs.size(); ++i)
+        if (h.linked.inputs[i].uid == uid)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Reads a supplied image (RGBA, RGB or grey; 8 or 16 bits per channel) into RGBA8 at the
+// output's size, nearest sample. No image, or no pixels: transparent black.
+void ResampleImage(const SubstanceTextureInput_* input, int width, int height, std::vector<uint8_t>& out)
+{
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    if (input == nullptr || input->mTexture.buffer == nullptr || input->mTexture.level0Width == 0 || input->mTexture.level0Height == 0)
+        return;
+    const SubstanceTexture_& t = input->mTexture;
+    const bool wide = (t.pixelFormat & kSubstancePF_16b) != 0;
+    const int base = t.pixelFormat & ~kSubstancePF_16b;
+    const int channels = base == kSubstancePF_L ? 1 : (base == kSubstancePF_RGB ? 3 : 4);
+    const int channelBytes = wide ? 2 : 1;
+    const uint8_t* pixels = static_cast<const uint8_t*>(t.buffer);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const size_t sx = static_cast<size_t>(x) * t.level0Width / static_cast<size_t>(width);
+            const size_t sy = static_cast<size_t>(y) * t.level0Height / static_cast<size_t>(height);
+            const uint8_t* p = pixels + (sy * t.level0Width + sx) * static_cast<size_t>(channels * channelBytes);
+            uint8_t v[4] = {0, 0, 0, 255};
+            for (int c = 0; c < channels; ++c)
+                v[c] = wide ? static_cast<uint8_t>((p[2 * c] | (p[2 * c + 1] << 8)) >> 8) : p[c];
+            if (channels == 1)
+                v[1] = v[2] = v[0];
+            std::memcpy(&out[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4], v, 4);
+        }
+}
+
+int FullChain(int width, int height)
+{
+    int count = 1;
+    for (int size = std::max(width, height); size > 1; size >>= 1)
+        ++count;
+    return count;
+}
+
+size_t ChainBytes(int width, int height, int levels)
+{
+    size_t bytes = 0;
+    for (int i = 0; i < levels; ++i)
+        bytes += static_cast<size_t>(std::max(1, width >> i)) * static_cast<size_t>(std::max(1, height >> i)) * 4;
+    return bytes;
+}
+
+void BuildMips(uint8_t* pixels, int width, int height, int levels)
+{
+    uint8_t* src = pixels;
+    int w = width, h = height;
+    for (int level = 1; level < levels; ++level)
+    {
+        const int nw = std::max(1, w >> 1), nh = std::max(1, h >> 1);
+        uint8_t* dst = src + static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                    const int sum = src[(y0 * w + x0) * 4 + c] + src[(y0 * w + x1) * 4 + c] + src[(y1 * w + x0) * 4 + c] +
+                                    src[(y1 * w + x1) * 4 + c];
+                    dst[(y * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+        src = dst;
+        w = nw;
+        h = nh;
+    }
+}
+
+template<class RowFunction>
+void ForRows(int height, int threads, RowFunction&& rows)
+{
+    threads = std::max(1, std::min(threads, height));
+    if (threads == 1)
+    {
+        rows(0, height);
+        return;
+    }
+    std::vector<std::thread> workers;
+    const int step = (height + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+    {
+        const int begin = t * step, end = std::min(height, begin + step);
+        if (begin < end)
+            workers.emplace_back([&rows, begin, end] { rows(begin, end); });
+    }
+    rows(0, std::min(height, step));
+    for (std::thread& w : workers)
+        w.join();
+}
+
+bool Compute(SubstanceHandle_& h, size_t createdIndex)
+{
+    const substance::CreatedOutput& created = h.linked.outputs[createdIndex];
+    // Size and seed come from the graph of the output's first channel.
+    const substance::GraphOutput* primary = nullptr;
+    for (const substance::GraphOutput& s : h.linked.sources)
+        if (s.uid == created.channels[0].source)
+            primary = &s;
+    if (primary == nullptr)
+        return false;
+    int wLog = kDefaultSizeLog2, hLog = kDefaultSizeLog2;
+    const int sizeIndex = primary->sizeInput != 0 ? LinkedInputIndex(h, primary->sizeInput) : -1;
+    if (sizeIndex >= 0)
+    {
+        const substance::LinkedInput& size = h.linked.inputs[static_cast<size_t>(sizeIndex)];
+        wLog = std::clamp(static_cast<int>(size.values[0]), 0, kMaxSizeLog2);
+        hLog = std::clamp(static_cast<int>(size.values[1]), 0, kMaxSizeLog2);
+    }
+    uint32_t seed = 0;
+    const int seedIndex = primary->seedInput != 0 ? LinkedInputIndex(h, primary->seedInput) : -1;
+    if (seedIndex >= 0)
+        seed = static_cast<uint32_t>(static_cast<int32_t>(h.linked.inputs[static_cast<size_t>(seedIndex)].values[0]));
+    const int width = 1 << wLog, height = 1 << hLog;
+
+    // The graph outputs this output draws from, each prepared once.
+    SourceView views[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        SourceView& v = views[c];
+        for (const substance::GraphOutput& s : h.linked.sources)
+            if (s.uid == created.channels[c].source)
+                v.output = &s;
+        if (v.output == nullptr)
+            return false;
+        v.seed = seed;
+        for (int i = 0; i < 4; ++i)
+        {
+            v.colorA[i] = static_cast<float>(v.output->colorA[i]) / 255.0f;
+            v.colorB[i] = static_cast<float>(v.output->colorB[i]) / 255.0f;
+        }
+        const int tint = v.output->tintInput != 0 ? LinkedInputIndex(h, v.output->tintInput) : -1;
+        if (tint >= 0)
+        {
+            const substance::LinkedInput& in = h.linked.inputs[static_cast<size_t>(tint)];
+            const int n = SubstanceInputComponentCount(in.type);
+            for (int i = 0; i < n && i < 4; ++i)
+                v.colorA[i] *= in.values[i];
+        }
+        if (v.output->kind == substance::kSourceImage)
+        {
+            bool shared = false;
+            for (int p = 0; p < c && !shared; ++p)
+                if (views[p].output == v.output)
+                {
+                    v.image = views[p].image;
+                    shared = true;
+                }
+            if (shared)
+                continue;
+            const int linkedIndex = LinkedInputIndex(h, v.output->imageInput);
+            unsigned handleIndex = 0;
+            bool found = false;
+            for (size_t i = 0; i < h.inputs.size(); ++i)
+                if (static_cast<int>(h.inputs[i]) == linkedIndex)
+                {
+                    handleIndex = static_cast<unsigned>(i);
+                    found = true;
+                }
+            if (found && h.context->imageLock != nullptr)
+            {
+                SubstanceTextureInput_ wanted;
+                wanted.level0Width = static_cast<uint32_t>(width);
+                wanted.level0Height = static_cast<uint32_t>(height);
+                wanted.pixelFormat = kSubstancePF_RGBA;
+                wanted.mipmapCount = 1;
+                const SubstanceTextureInput_* pushed = h.images[static_cast<size_t>(linkedIndex)];
+                if (pushed != nullptr)
+                {
+                    wanted.pixelFormat = pushed->pixelFormat;
+                    wanted.level0Width = pushed->level0Width != 0 ? pushed->level0Width : wanted.level0Width;
+                    wanted.level0Height = pushed->level0Height != 0 ? pushed->level0Height : wanted.level0Height;
+                }
+                SubstanceTextureInput_* out = nullptr;
+                h.context->imageLock(&h, 0, handleIndex, &out, &wanted);
+                ResampleImage(h.images[static_cast<size_t>(linkedIndex)], width, height, v.image);
+                if (h.context->imageUnlock != nullptr)
+                    h.context->imageUnlock(&h, 0, handleIndex, &wanted);
+            }
+            else
+                ResampleImage(nullptr, width, height, v.image);
+        }
+    }
+
+    const int levels = created.mipmaps == 0 ? FullChain(width, height)
+                                            : std::min(static_cast<int>(created.mipmaps), FullChain(width, height));
+    const size_t bytes = ChainBytes(width, height, levels);
+    if (h.budget != 0 && bytes > h.budget && h.context->outOfMemory != nullptr)
+        h.context->outOfMemory(&h, 0);
+    uint8_t* pixels = static_cast<uint8_t*>(Allocate(*h.context, bytes));
+    if (pixels == nullptr)
+        return false;
+
+    // A created output that copies one graph output as it is is filled in place; any other
+    // fills each graph output it names, then maps each channel through a byte table.
+    bool identity = created.levels == 0;
+    for (int c = 0; c < 4; ++c)
+        identity = identity && views[c].output == views[0].output && created.channels[c].component == static_cast<uint32_t>(c);
+    const size_t levelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    std::vector<uint8_t> sources[4];
+    int sourceOf[4];
+    uint8_t table[4][256];
+    if (!identity)
+        for (int c = 0; c < 4; ++c)
+        {
+            sourceOf[c] = c;
+            for (int p = 0; p < c; ++p)
+                if (views[p].output == views[c].output)
+                {
+                    sourceOf[c] = p;
+                    break;
+                }
+            if (sourceOf[c] == c)
+                sources[c].resize(levelBytes);
+            const substance::ChannelEntry& e = created.channels[c];
+            for (int v = 0; v < 256; ++v)
+            {
+                const float value = static_cast<float>(v) / 255.0f;
+                table[c][v] = created.levels != 0 ? ToByte(e.level0 + (e.level1 - e.level0) * value) : static_cast<uint8_t>(v);
+            }
+        }
+    ForRows(height, h.threads, [&](int begin, int end) {
+        if (identity)
+        {
+            FillRows(views[0], pixels, width, height, begin, end);
+            return;
+        }
+        for (int c = 0; c < 4; ++c)
+            if (sourceOf[c] == c)
+                FillRows(views[c], sources[c].data(), width, height, begin, end);
+        for (size_t i = static_cast<size_t>(begin) * static_cast<size_t>(width); i < static_cast<size_t>(end) * static_cast<size_t>(width); ++i)
+            for (int c = 0; c < 4; ++c)
+                pixels[i * 4 + static_cast<size_t>(c)] = table[c][sources[sourceOf[c]][i * 4 + created.channels[c].component]];
+    });
+    BuildMips(pixels, width, height, levels);
+
+    SubstanceTexture_ texture;
+    texture.buffer = pixels;
+    texture.level0Width = static_cast<uint16_t>(width);
+    texture.level0Height = static_cast<uint16_t>(height);
+    texture.pixelFormat = kSubstancePF_RGBA;
+    texture.channelsOrder = 0;
+    texture.mipmapCount = static_cast<uint8_t>(levels);
+    auto previous = h.computed.find(created.uid);
+    if (previous != h.computed.end())
+        Free(*h.context, previous->second.buffer);
+    h.computed[created.uid] = texture;
+    return true;
+}
+
+void DropComputed(SubstanceHandle_& h)
+{
+    for (auto& [uid, texture] : h.computed)
+        Free(*h.context, texture.buffer);
+    h.computed.clear();
+}
+}
+
+unsigned substanceContextInitImpl(SubstanceContext_** context, SubstanceDevice_* device, unsigned, unsigned)
+{
+    if (context == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    *context = new SubstanceContext_();
+    (*context)->device = device;
+    return kSubstanceOk;
+}
+
+unsigned substanceContextSetCallback(SubstanceContext_* context, unsigned kind, void* function)
+{
+    if (context == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    switch (kind)
+    {
+        case kSubstanceCallbackOutputCompleted: context->outputCompleted = reinterpret_cast<SubstanceOutputCompletedCallback>(function); break;
+        case kSubstanceCallbackOutOfMemory: context->outOfMemory = reinterpret_cast<SubstanceOutOfMemoryCallback>(function); break;
+        case kSubstanceCallbackMalloc: context->malloc = reinterpret_cast<SubstanceMallocCallback>(function); break;
+        case kSubstanceCallbackFree: context->free = reinterpret_cast<SubstanceFreeCallback>(function); break;
+        case kSubstanceCallbackInputImageLock: context->imageLock = reinterpret_cast<SubstanceInputImageLockCallback>(function); break;
+        case kSubstanceCallbackInputImageUnlock: context->imageUnlock = reinterpret_cast<SubstanceInputImageUnlockCallback>(function); break;
+        default: return kSubstanceErrorInvalidArgument;
+    }
+    return kSubstanceOk;
+}
+
+unsigned substanceContextRelease(SubstanceContext_* context)
+{
+    delete context;
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleInit(SubstanceHandle_** handle, SubstanceContext_* context, const unsigned char* data, size_t size, void*)
+{
+    if (handle == nullptr || context == nullptr || data == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    *handle = nullptr;
+    substance::Linked linked;
+    if (!substance::ReadLinked(data, size, linked))
+        return kSubstanceErrorBadData;
+    // Every channel must name a graph output the data holds.
+    for (const substance::CreatedOutput& output : linked.outputs)
+        for (const substance::ChannelEntry& c : output.channels)
+        {
+            bool found = false;
+            for (const substance::GraphOutput& s : linked.sources)
+                found = found || s.uid == c.source;
+            if (!found)
+                return kSubstanceErrorBadData;
+        }
+    SubstanceHandle_* h = new SubstanceHandle_();
+    h->context = context;
+    h->linked = std::move(linked);
+    for (size_t i = 0; i < h->linked.inputs.size(); ++i)
+        if (!h->linked.inputs[i].constant)
+            h->inputs.push_back(i);
+    h->images.assign(h->linked.inputs.size(), nullptr);
+    *handle = h;
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleRelease(SubstanceHandle_* handle)
+{
+    if (handle == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    DropComputed(*handle);
+    delete handle;
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleGetInputDesc(SubstanceHandle_* handle, unsigned index, SubstanceInputDesc_* out)
+{
+    if (handle == nullptr || out == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    if (index >= handle->inputs.size())
+        return kSubstanceErrorUnknownIdentifier;
+    const substance::LinkedInput& input = handle->linked.inputs[handle->inputs[index]];
+    out->inputId = input.uid;
+    out->inputType = input.type;
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleGetOutputDesc(SubstanceHandle_* handle, unsigned index, SubstanceOutputDesc_* out)
+{
+    if (handle == nullptr || out == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    if (index >= handle->linked.outputs.size())
+        return kSubstanceErrorUnknownIdentifier;
+    const substance::CreatedOutput& output = handle->linked.outputs[index];
+    out->outputId = output.uid;
+    out->format = output.format;
+    out->mipmaps = output.mipmaps;
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleGetOutputs(SubstanceHandle_* handle, unsigned, unsigned outputUid, unsigned count, SubstanceTexture_* out)
+{
+    if (handle == nullptr || out == nullptr || count != 1)
+        return kSubstanceErrorInvalidArgument;
+    auto found = handle->computed.find(outputUid);
+    if (found == handle->computed.end())
+        return kSubstanceErrorNothingComputed;
+    *out = found->second;
+    handle->computed.erase(found);
+    return kSubstanceOk;
+}
+
+unsigned substanceHandlePushSetInput(SubstanceHandle_* handle, unsigned options, unsigned index, unsigned type, const void* value,
+                                     size_t)
+{
+    if (handle == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    if (index >= handle->inputs.size())
+        return kSubstanceErrorUnknownIdentifier;
+    const size_t linkedIndex = handle->inputs[index];
+    substance::LinkedInput& input = handle->linked.inputs[linkedIndex];
+    if ((options & kSubstancePushHint) != 0)
+        return kSubstanceOk;
+    if (type != input.type)
+        return kSubstanceErrorWrongType;
+    if (type == kSubstanceInputImage)
+    {
+        handle->images[linkedIndex] = static_cast<const SubstanceTextureInput_*>(value);
+        return kSubstanceOk;
+    }
+    const int n = SubstanceInputComponentCount(type);
+    if (n == 0 || value == nullptr)
+        return kSubstanceErrorWrongType;
+    for (int i = 0; i < n; ++i)
+    {
+        if (SubstanceInputIsInteger(type))
+            input.values[i] = static_cast<float>(static_cast<const int32_t*>(value)[i]);
+        else
+            input.values[i] = static_cast<const float*>(value)[i];
+    }
+    return kSubstanceOk;
+}
+
+unsigned substanceHandlePushOutputs(SubstanceHandle_* handle, unsigned options, const unsigned* uids, unsigned count, size_t)
+{
+    if (handle == nullptr || (uids == nullptr && count != 0))
+        return kSubstanceErrorInvalidArgument;
+    if ((options & kSubstancePushHint) != 0)
+        return kSubstanceOk;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        bool known = false;
+        for (const substance::CreatedOutput& output : handle->linked.outputs)
+            known = known || output.uid == uids[i];
+        if (!known)
+            return kSubstanceErrorUnknownIdentifier;
+    }
+    for (unsigned i = 0; i < count; ++i)
+        if (std::find(handle->pending.begin(), handle->pending.end(), uids[i]) == handle->pending.end())
+            handle->pending.push_back(uids[i]);
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleStart(SubstanceHandle_* handle, unsigned)
+{
+    if (handle == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    std::vector<uint32_t> pending;
+    pending.swap(handle->pending);
+    unsigned result = kSubstanceOk;
+    for (uint32_t uid : pending)
+        for (size_t i = 0; i < handle->linked.outputs.size(); ++i)
+        {
+            if (handle->linked.outputs[i].uid != uid)
+                continue;
+            if (!Compute(*handle, i))
+            {
+                result = kSubstanceErrorOutOfMemory;
+                continue;
+            }
+            if (handle->context->outputCompleted != nullptr)
+                handle->context->outputCompleted(handle, static_cast<unsigned>(i), 0);
+        }
+    // What nobody fetched is dropped: its buffer would otherwise outlive the computation.
+    DropComputed(*handle);
+    return result;
+}
+
+unsigned substanceHandleFlush(SubstanceHandle_* handle)
+{
+    if (handle == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    handle->pending.clear();
+    return kSubstanceOk;
+}
+
+unsigned substanceHandleSwitchHard(SubstanceHandle_* handle, unsigned, const SubstanceHardResources_* resources, void*, unsigned)
+{
+    if (handle == nullptr || resources == nullptr)
+        return kSubstanceErrorInvalidArgument;
+    int cores = 0;
+    for (uint8_t use : resources->cpusUse)
+        cores += use == kSubstanceCpuUse ? 1 : 0;
+    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    handle->threads = std::max(1, std::min(cores, hardware));
+    handle->budget = resources->systemMemoryBudget;
+    return kSubstanceOk;
+}
+
+int substanceHandleThreadCount(const SubstanceHandle_* handle)
+{
+    return handle != nullptr ? handle->threads : 0;
+}
+
+uint32_t substanceHandleMemoryBudget(const SubstanceHandle_* handle)
+{
+    return handle != nullptr ? handle->budget : 0;
+}
+
+void substanceFillPattern(uint8_t* pixels, int width, int height, unsigned kind, unsigned param, const uint8_t colorA[4],
+                          const uint8_t colorB[4], uint32_t seed)
+{
+    substance::GraphOutput output;
+    output.kind = static_cast<uint8_t>(kind < substance::kSourceImage ? kind : static_cast<unsigned>(substance::kSourceSolid));
+    output.param = param;
+    SourceView view;
+    view.output = &output;
+    view.seed = seed;
+    for (int i = 0; i < 4; ++i)
+    {
+        view.colorA[i] = static_cast<float>(colorA[i]) / 255.0f;
+        view.colorB[i] = static_cast<float>(colorB[i]) / 255.0f;
+    }
+    FillRows(view, pixels, width, height, 0, height);
+}

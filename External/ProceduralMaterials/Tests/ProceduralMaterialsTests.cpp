@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <map>
+#include <vector>
+
+#include "External/ProceduralMaterials/Fuzz/AssemblyFuzzEntries.h"
+#include "External/ProceduralMaterials/SubstanceEngine.h"
+#include "External/ProceduralMaterials/SubstanceLinker.h"
+#include "External/ProceduralMaterials/Tests/ProceduralTestAssembly.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
+
+namespace
+{
+struct Collision
+{
+    unsigned type, previous, fresh;
+};
+std::vector<Collision> gCollisions;
+void OnCollision(SubstanceLinkerHandle_*, SubstanceLinkerUIDCollisionType type, unsigned previous, unsigned fresh)
+{
+    gCollisions.push_back({type, previous, fresh});
+}
+
+// A linker with the test package pushed `pushes` times.
+struct Linker
+{
+    explicit Linker(int pushes = 1)
+    {
+        gCollisions.clear();
+        EXPECT_EQ(substanceLinkerContextInit(&context, 65537, 27), 0u);
+        EXPECT_EQ(substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, reinterpret_cast<void*>(&OnCollision)), 0u);
+        EXPECT_EQ(substanceLinkerHandleInit(&handle, context), 0u);
+        const std::vector<uint8_t> bytes = proceduraltest::MakeAssemblyBytes();
+        for (int i = 0; i < pushes; ++i)
+            EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(handle, reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0u);
+    }
+    ~Linker()
+    {
+        substanceLinkerHandleRelease(handle);
+        substanceLinkerContextRelease(context);
+    }
+    // A plain copy of one graph output: red, green, blue, alpha from components 0 to 3.
+    unsigned Copy(unsigned source, int levels = 0, const float (*lv)[2] = nullptr)
+    {
+        SubstanceLinkerOutputCreate_ create;
+        for (int c = 0; c < 4; ++c)
+        {
+            create.channels[c].outputUID = source;
+            create.channels[c].component = static_cast<uint32_t>(c);
+            if (lv != nullptr)
+            {
+                create.channels[c].levelMin = lv[c][0];
+                create.channels[c].levelMax = lv[c][1];
+            }
+        }
+        create.useLevels = levels;
+        unsigned uid = 0;
+        EXPECT_EQ(substanceLinkerHandleCreateOutput(handle, &uid, 0, 1, 2, &create), 0u);
+        return uid;
+    }
+    std::vector<uint8_t> Link()
+    {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(substanceLinkerHandleLink(handle, &data, &size), 0u);
+        return std::vector<uint8_t>(data, data + size);
+    }
+    SubstanceLinkerContext_* context = nullptr;
+    SubstanceLinkerHandle_* handle = nullptr;
+};
+
+std::map<unsigned, SubstanceTexture_> gDelivered;
+void OnOutput(SubstanceHandle_* handle, unsigned index, size_t)
+{
+    SubstanceOutputDesc_ desc;
+    ASSERT_EQ(substanceHandleGetOutputDesc(handle, index, &desc), 0u);
+    SubstanceTexture_ texture;
+    ASSERT_EQ(substanceHandleGetOutputs(handle, 2, desc.outputId, 1, &texture), 0u);
+    gDelivered[desc.outputId] = texture;
+}
+int gOutOfMemory = 0;
+void OnOutOfMemory(SubstanceHandle_*, int) { ++gOutOfMemory; }
+
+struct Engine
+{
+    explicit Engine(const std::vector<uint8_t>& linked)
+    {
+        gDelivered.clear();
+        gOutOfMemory = 0;
+        EXPECT_EQ(substanceContextInitImpl(&context, &device, 65540, 0), 0u);
+        substanceContextSetCallback(context, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutput));
+        substanceContextSetCallback(context, kSubstanceCallbackOutOfMemory, reinterpret_cast<void*>(&OnOutOfMemory));
+        EXPECT_EQ(substanceHandleInit(&handle, context, linked.data(), linked.size(), nullptr), 0u);
+    }
+    ~Engine()
+    {
+        for (auto& [uid, texture] : gDelivered)
+            ::operator delete(texture.buffer, std::align_val_t(16));
+        gDelivered.clear();
+        substanceHandleRelease(handle);
+        substanceContextRelease(context);
+    }
+    std::vector<uint8_t> Generate(unsigned uid)
+    {
+        EXPECT_EQ(substanceHandlePushOutputs(handle, 2, &uid, 1, 0), 0u);
+        EXPECT_EQ(substanceHandleStart(handle, 0), 0u);
+        const SubstanceTexture_& t = gDelivered.at(uid);
+        const uint8_t* p = static_cast<const uint8_t*>(t.buffer);
+        return std::vector<uint8_t>(p, p + t.level0Width * t.level0Height * 4);
+    }
+    SubstanceDevice_ device;
+    SubstanceContext_* context = nullptr;
+    SubstanceHandle_* handle = nullptr;
+};
+
+const uint8_t* Pixel(const std::vector<uint8_t>& image, int x, int y, int width = 16)
+{
+    return &image[static_cast<size_t>((y * width + x) * 4)];
+}
+}
+
+TEST(ProceduralAssembly, RoundTripsAndRefusesEveryCutOrExtraByte)
+{
+    const std::vector<uint8_t> bytes = proceduraltest::MakeAssemblyBytes();
+    substance::Assembly read;
+    ASSERT_TRUE(substance::ReadAssembly(bytes.data(), bytes.size(), read));
+    ASSERT_EQ(read.graphs.size(), 2u);
+    EXPECT_EQ(read.graphs[0].name, "Tiles");
+    EXPECT_EQ(read.graphs[1].inputs[2].name, "Mask");
+    EXPECT_EQ(substance::WriteAssembly(read), bytes);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(substance::ReadAssembly(bytes.data(), cut, read)) << cut;
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(substance::ReadAssembly(longer.data(), longer.size(), read));
+    EXPECT_TRUE(read.graphs.empty());
+}
+
+TEST(ProceduralAssembly, HugeCountsAndUnknownVersionsAreRefused)
+{
+    std::vector<uint8_t> bytes = proceduraltest::MakeAssemblyBytes();
+    substance::Assembly read;
+    std::vector<uint8_t> count = bytes;
+    count[8] = count[9] = count[10] = count[11] = 0xFF;  // graph count
+    EXPECT_FALSE(substance::ReadAssembly(count.data(), count.size(), read));
+    std::vector<uint8_t> version = bytes;
+    version[4] = 2;
+    EXPECT_FALSE(substance::ReadAssembly(version.data(), version.size(), read));
+    EXPECT_FALSE(substance::ReadAssembly(nullptr, 0, read));
+}
+
+TEST(ProceduralLinker, SecondPushRenamesCollidingIdentifiersThroughTheCallback)
+{
+    Linker once(1);
+    EXPECT_TRUE(gCollisions.empty());
+    Linker twice(2);
+    // Every input (7) and output (4) of the second copy collides with the first.
+    ASSERT_EQ(gCollisions.size(), 11u);
+    EXPECT_EQ(gCollisions[0].type, 1u);
+    EXPECT_EQ(gCollisions[0].previous, 10u);
+    std::vector<unsigned> outputs;
+    for (const Collision& c : gCollisions)
+        if (c.type == 0)
+            outputs.push_back(c.previous);
+    EXPECT_EQ(outputs, (std::vector<unsigned>{100, 101, 200, 201}));
+    for (const Collision& c : gCollisions)
+        EXPECT_NE(c.previous, c.fresh);
+}
+
+TEST(ProceduralLinker, SelectionKeepsOnlyOutputsDrawingFromSelectedGraphOutputs)
+{
+    Linker linker;
+    const unsigned checker = linker.Copy(100);
+    const unsigned gradient = linker.Copy(101);
+    EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectNone, 0), 0u);
+    EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 100), 0u);
+    EXPECT_NE(substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 12345), 0u);
+    const std::vector<uint8_t> data = linker.Link();
+    Engine engine(data);
+    SubstanceOutputDesc_ desc;
+    ASSERT_EQ(substanceHandleGetOutputDesc(engine.handle, 0, &desc), 0u);
+    EXPECT_EQ(desc.outputId, checker);
+    EXPECT_NE(substanceHandleGetOutputDesc(engine.handle, 1, &desc), 0u);
+    EXPECT_NE(substanceHandlePushOutputs(engine.handle, 2, &gradient, 1, 0), 0u);
+    // A graph output nobody linked cannot be drawn from.
+    SubstanceLinkerOutputCreate_ bad;
+    bad.channels[0].outputUID = 999;
+    unsigned uid;
+    EXPECT_NE(substanceLinkerHandleCreateOutput(linker.handle, &uid, 0, 1, 2, &bad), 0u);
+}
+
+TEST(ProceduralLinker, ConstantsLeaveTheInputListAndSetTheValue)
+{
+    Linker linker;
+    const unsigned checker = linker.Copy(100);
+    const int size[4] = {2, 3, 0, 0};
+    EXPECT_EQ(substanceLinkerConstifyInput(linker.handle, 10, size), 0u);
+    EXPECT_NE(substanceLinkerConstifyInput(linker.handle, 10, size), 0u);  // already a constant
+    EXPECT_NE(substanceLinkerConstifyInput(linker.handle, 22, size), 0u);  // an image has no values
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 100);
+    Engine engine(linker.Link());
+    std::vector<unsigned> ids;
+    SubstanceInputDesc_ desc;
+    for (unsigned i = 0; substanceHandleGetInputDesc(engine.handle, i, &desc) == 0; ++i)
+        ids.push_back(desc.inputId);
+    EXPECT_EQ(ids, (std::vector<unsigned>{11, 12, 13, 20, 21, 22}));
+    engine.Generate(checker);
+    EXPECT_EQ(gDelivered.at(checker).level0Width, 4);
+    EXPECT_EQ(gDelivered.at(checker).level0Height, 8);
+}
+
+TEST(ProceduralEngine, CheckerGradientAndInvertedGreenPixels)
+{
+    Linker linker;
+    const unsigned checker = linker.Copy(100);
+    const unsigned gradient = linker.Copy(101);
+    const float invertGreen[4][2] = {{0, 1}, {1, 0}, {0, 1}, {0, 1}};
+    const unsigned inverted = linker.Copy(100, 1, invertGreen);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 100);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 101);
+    Engine engine(linker.Link());
+    const std::vector<uint8_t> c = engine.Generate(checker);
+    EXPECT_EQ(std::vector<uint8_t>(Pixel(c, 0, 0), Pixel(c, 0, 0) + 4), (std::vector<uint8_t>{200, 40, 10, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(Pixel(c, 4, 0), Pixel(c, 4, 0) + 4), (std::vector<uint8_t>{20, 220, 240, 128}));
+    EXPECT_EQ(std::vector<uint8_t>(Pixel(c, 4, 4), Pixel(c, 4, 4) + 4), (std::vector<uint8_t>{200, 40, 10, 255}));
+    const std::vector<uint8_t> g = engine.Generate(gradient);
+    EXPECT_EQ(Pixel(g, 0, 3)[0], 0);
+    EXPECT_EQ(Pixel(g, 15, 3)[0], 255);
+    EXPECT_EQ(Pixel(g, 15, 3)[1], 128);
+    const std::vector<uint8_t> i = engine.Generate(inverted);
+    EXPECT_EQ(Pixel(i, 0, 0)[0], 200);
+    EXPECT_EQ(Pixel(i, 0, 0)[1], 255 - 40);
+    // One level asked, one delivered.
+    EXPECT_EQ(gDelivered.at(checker).mipmapCount, 1);
+}
+
+TEST(ProceduralEngine, InputsChangeThePixelsAndWrongTypesAreRefused)
+{
+    Linker linker;
+    const unsigned checker = linker.Copy(100);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 100);
+    Engine engine(linker.Link());
+    const float half[4] = {0.5f, 1, 1, 1};
+    EXPECT_EQ(substanceHandlePushSetInput(engine.handle, 0, 2, kSubstanceInputFloat4, half, 0), 0u);  // "Tint"
+    EXPECT_NE(substanceHandlePushSetInput(engine.handle, 0, 2, kSubstanceInputFloat1, half, 0), 0u);
+    EXPECT_NE(substanceHandlePushSetInput(engine.handle, 0, 99, kSubstanceInputFloat4, half, 0), 0u);
+    EXPECT_EQ(substanceHandlePushSetInput(engine.handle, kSubstancePushHint, 2, kSubstanceInputFloat4, nullptr, 0), 0u);
+    const std::vector<uint8_t> c = engine.Generate(checker);
+    EXPECT_EQ(Pixel(c, 0, 0)[0], 100);
+    const int size[2] = {1, 1};
+    EXPECT_EQ(substanceHandlePushSetInput(engine.handle, 0, 0, kSubstanceInputInteger2, size, 0), 0u);  // "$outputsize"
+    engine.Generate(checker);
+    EXPECT_EQ(gDelivered.at(checker).level0Width, 2);
+}
+
+TEST(ProceduralEngine, PixelsDoNotDependOnTheThreadCount)
+{
+    Linker linker;
+    const unsigned noise = linker.Copy(200);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 200);
+    const std::vector<uint8_t> data = linker.Link();
+    std::vector<std::vector<uint8_t>> results;
+    for (int cores : {1, 3, 32})
+    {
+        Engine engine(data);
+        SubstanceHardResources_ hard{};
+        for (int i = 0; i < 32; ++i)
+            hard.cpusUse[i] = i < cores ? kSubstanceCpuUse : kSubstanceCpuIdle;
+        const int big[2] = {7, 6};
+        substanceHandlePushSetInput(engine.handle, 0, 4, kSubstanceInputInteger2, big, 0);  // Grain's "$outputsize"
+        ASSERT_EQ(substanceHandleSwitchHard(engine.handle, 0, &hard, nullptr, 0), 0u);
+        EXPECT_GE(substanceHandleThreadCount(engine.handle), 1);
+        EXPECT_LE(substanceHandleThreadCount(engine.handle), cores);
+        results.push_back(engine.Generate(noise));
+    }
+    EXPECT_EQ(results[0].size(), 128u * 64u * 4u);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0], results[2]);
+    // Not flat: noise varies.
+    EXPECT_NE(results[0][0], results[0][4 * 40]);
+}
+
+TEST(ProceduralEngine, OverBudgetCallsOutOfMemoryAndStillDelivers)
+{
+    Linker linker;
+    const unsigned checker = linker.Copy(100);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 100);
+    Engine engine(linker.Link());
+    SubstanceHardResources_ hard{};
+    hard.cpusUse[0] = kSubstanceCpuUse;
+    hard.systemMemoryBudget = 1;
+    substanceHandleSwitchHard(engine.handle, 0, &hard, nullptr, 0);
+    EXPECT_EQ(substanceHandleMemoryBudget(engine.handle), 1u);
+    engine.Generate(checker);
+    EXPECT_EQ(gOutOfMemory, 1);
+}
+
+TEST(ProceduralEngine, LinkedDataKnowsItsOwnSizeAndIsCheckedOnInit)
+{
+    Linker linker;
+    linker.Copy(101);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 101);
+    const std::vector<uint8_t> data = linker.Link();
+    SubstanceDevice_ device;
+    SubstanceContext_* context = nullptr;
+    substanceContextInitImpl(&context, &device, 65540, 0);
+    SubstanceHandle_* handle = nullptr;
+    EXPECT_EQ(substanceHandleInit(&handle, context, data.data(), 0, nullptr), 0u);
+    substanceHandleRelease(handle);
+    for (size_t cut = 0; cut < data.size(); cut += 7)
+        EXPECT_NE(substanceHandleInit(&handle, context, data.data(), cut == 0 ? 1 : cut, nullptr), 0u) << cut;
+    substanceContextRelease(context);
+}
+
+TEST(ProceduralFuzzCorpus, AssembliesAndLinkedDataKeepTheirProperties)
+{
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/ProceduralAssemblyFuzzer");
+    ASSERT_FALSE(inputs.empty());
+    std::mt19937 random(40);
+    for (const fuzzcorpus::Input& input : inputs)
+    {
+        EXPECT_EQ(assemblyfuzz::FuzzAssemblyAndLinked(input.bytes.data(), input.bytes.size()), nullptr) << input.name;
+        for (int round = 0; round < 200; ++round)
+        {
+            const std::vector<uint8_t> damaged = fuzzcorpus::Damaged(input.bytes, random, round);
+            EXPECT_EQ(assemblyfuzz::FuzzAssemblyAndLinked(damaged.data(), damaged.size()), nullptr) << input.name << " " << round;
+        }
+    }
+}
