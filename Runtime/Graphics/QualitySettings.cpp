@@ -148,6 +148,11 @@ void QualitySettings::SetTargets(const Targets* targets)
     gTargets = targets != nullptr ? *targets : Targets();
 }
 
+QualitySettings::Targets& QualitySettings::EditTargets()
+{
+    return gTargets;
+}
+
 QualitySettings::QualitySettings(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode), m_StrippedMaximumLODLevel(0), m_CurrentQuality(0)
 {

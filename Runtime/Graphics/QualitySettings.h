@@ -79,6 +79,8 @@ public:
     };
     // Null removes them all.
     static void SetTargets(const Targets* targets);
+    // One module's entries, set (or cleared) without touching the others'.
+    static Targets& EditTargets();
 
     QualitySettings(MemLabelIdentifier label, ObjectCreationMode mode);
 

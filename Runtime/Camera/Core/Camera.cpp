@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,7 @@ void Camera::RemoveFromManager()
 void Camera::MainThreadCleanup()
 {
     RemoveAllCameraCommandBuffers(*this);
+    DestroyLODDataForCamera(this);
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     CleanupAfterRendering(nullptr);

@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Camera/Culling/CullDynamicScene.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -156,7 +158,13 @@ void PrepareSceneNodesJob(void* userData)
             const SceneNode& node = data.nodes[list.indices[i]];
             VisibleNode& visible = results.nodes[position++];
             visible.renderer = node.renderer;
-            visible.lodFade = 0.0f;
+            visible.lodFade = kLODFadeDisabled;
+            if (node.lodMask != 0 && node.lodManagerIndex < params.lodDataArrayCount)
+            {
+                const LODDataArray& lod = params.lodDataArrays[node.lodManagerIndex];
+                if (lod.masks != nullptr && node.lodGroupIndex < lod.count)
+                    visible.lodFade = LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodMask, lod.masks, lod.fades);
+            }
             if (node.willRender)
                 results.rendererCullCallbacks.push_back(node.renderer);
             const int type = node.renderer->GetRendererType();
@@ -198,6 +206,12 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     // callbacks run here, inside the cull.
     if (CullingGroupManager* groups = CullingGroupManager::s_CullingGroupManager)
         groups->CullAndSendEvents(params, GetInstanceID(), JobFence());
+
+    // The LOD masks of this camera, before its culling jobs read them.
+    const TimeManager* time = GetTimeManagerPtr();
+    params.lodDataArrayCount =
+        CalculateLODDataArraysForCamera(params, this, time != nullptr ? time->GetDeltaTime() : 0.0f, results.lodDataArrays);
+    params.lodDataArrays = results.lodDataArrays.data();
 
     RendererScene& scene = GetRendererScene();
     Renderer::UpdateAllRenderersInternal(false);

@@ -27,8 +27,3 @@ void SetCameraGUILayerRenderer(void (*render)(Camera& camera))
 {
     gGUILayerRenderer = render;
 }
-
-int CollectLODGroupManagersForCamera(Camera&)
-{
-    return 0;
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 // Seams for the rendering periphery that stands above the camera (command buffers of camera
-// events, LOD groups, the GUI layer): each does nothing until its module fills it. Main thread.
+// events, the GUI layer): each does nothing until its module fills it. Main thread.
 
 class Camera;
 struct ShaderPassContext;
@@ -34,5 +34,3 @@ void ReleaseCameraCommandBufferTempRTs(Camera& camera);
 // (nothing while none is installed).
 void RenderCameraGUILayer(Camera& camera);
 void SetCameraGUILayerRenderer(void (*render)(Camera& camera));
-// LOD group managers that apply to a camera (none yet: every node's LOD mask is 0).
-int CollectLODGroupManagersForCamera(Camera& camera);

@@ -67,6 +67,8 @@ struct CullResults
     dynamic_array<BaseRenderer*> rendererCullCallbacks = dynamic_array<BaseRenderer*>(kMemCulling);
     dynamic_array<BaseRenderer*> visibleRenderersByType[kCullingRendererTypeLists];
     SceneCullingParameters sceneCullParameters;
+    // Each LOD group manager's masks and fades for this camera (the culling parameters point here).
+    dynamic_array<LODDataArray> lodDataArrays = dynamic_array<LODDataArray>(kMemCulling);
     ShaderReplaceData shaderReplaceData;
     int renderPath = 1;
     bool isValid = false;

@@ -19,6 +19,7 @@ typedef List<ListNode<Renderer>> RendererList;
 RendererList* gRenderersToUpdate = nullptr;
 RendererList* gNextFrameUpdateRenderers = nullptr;
 PPtr<Transform> gIdentityTransform;
+void (*gLODGroupRemovalCallback)(LODGroup&, Renderer&) = nullptr;
 
 // The will-render flag of the scene node: a component handles "OnWillRenderObject".
 const uint32_t kSupportsOnWillRenderObject = 16;
@@ -195,12 +196,18 @@ void Renderer::UpdateSceneHandle()
     UpdateLODGroup();
 }
 
+void Renderer::SetLODGroupRemovalCallback(void (*callback)(LODGroup& group, Renderer& renderer))
+{
+    gLODGroupRemovalCallback = callback;
+}
+
 void Renderer::UpdateLODGroup()
 {
     if (m_SceneHandle == -1)
         return;
     RendererSceneNode& node = GetRendererScene().GetNode(m_SceneHandle);
     node.reserved = 0;
+    node.lodManagerIndex = 0;
     node.lodGroupIndex = m_LODGroup != nullptr ? m_LODGroupIndex : 0;
     node.lodMask = m_LODGroup != nullptr ? m_LODMask : 0;
 }
@@ -488,6 +495,8 @@ void Renderer::MainThreadCleanup()
 {
     m_UpdateNode.RemoveFromList();
     RemoveFromScene();
+    if (m_LODGroup != nullptr && gLODGroupRemovalCallback != nullptr)
+        gLODGroupRemovalCallback(*m_LODGroup, *this);
     m_LODGroup = nullptr;
     Super::MainThreadCleanup();
 }

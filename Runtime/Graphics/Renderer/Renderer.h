@@ -80,6 +80,11 @@ public:
         m_LODMask = lodMask;
         UpdateLODGroup();
     }
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    uint32_t GetLODMask() const { return m_LODMask; }
+    // What a renderer being destroyed tells the LOD group that lists it (installed by the LOD
+    // groups' class, which stands above renderers).
+    static void SetLODGroupRemovalCallback(void (*callback)(LODGroup& group, Renderer& renderer));
 
     Transform& GetTransform();
     Matrix4x4f GetWorldToLocalMatrix();
