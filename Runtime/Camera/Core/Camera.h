@@ -326,6 +326,13 @@ public:
     void RestoreMatrixState(const MatrixState& state);
 
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // Type 2 is the current target texture; the others are the render loop's buffers of that
+    // type (type 1: the active render texture). Null for the screen or a buffer not made.
+    RenderTexture* GetBuiltinRenderTexture(int type) const;
+    // The command buffers of the camera's events, made and owned by the command buffer module
+    // (null until a buffer is added).
+    class RenderEventsContext* GetRenderEventsContext() const { return m_RenderEvents; }
+    void SetRenderEventsContext(class RenderEventsContext* context) { m_RenderEvents = context; }
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
@@ -415,6 +422,7 @@ private:
     bool m_IsCulling = false;
 
     RenderLoop* m_RenderLoop = nullptr;
+    class RenderEventsContext* m_RenderEvents = nullptr;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
 };
 

@@ -419,6 +419,13 @@ void Camera::CleanupAfterRendering(CullResults*)
     CleanupDepthTextures();
 }
 
+RenderTexture* Camera::GetBuiltinRenderTexture(int type) const
+{
+    if (type == 2)
+        return m_CurrentTargetTexture;
+    return m_RenderLoop != nullptr ? GetRenderLoopBuiltinTexture(m_RenderLoop, type) : nullptr;
+}
+
 Rectf Camera::GetRenderRectangle() const
 {
     if (m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != GetTargetTexture())

@@ -1,15 +1,31 @@
 #include "Runtime/Camera/Core/CameraSeams.h"
 
-void ExecuteCameraCommandBuffers(Camera&, CameraEvent, ShaderPassContext&)
+namespace
 {
+CameraCommandBufferHooks gCommandBufferHooks;
 }
 
-void RemoveAllCameraCommandBuffers(Camera&)
+void SetCameraCommandBufferHooks(const CameraCommandBufferHooks* hooks)
 {
+    gCommandBufferHooks = hooks != nullptr ? *hooks : CameraCommandBufferHooks();
 }
 
-void ReleaseCameraCommandBufferTempRTs(Camera&)
+void ExecuteCameraCommandBuffers(Camera& camera, CameraEvent event, ShaderPassContext& context)
 {
+    if (gCommandBufferHooks.execute != nullptr)
+        gCommandBufferHooks.execute(camera, event, context);
+}
+
+void RemoveAllCameraCommandBuffers(Camera& camera)
+{
+    if (gCommandBufferHooks.removeAll != nullptr)
+        gCommandBufferHooks.removeAll(camera);
+}
+
+void ReleaseCameraCommandBufferTempRTs(Camera& camera)
+{
+    if (gCommandBufferHooks.releaseTempRTs != nullptr)
+        gCommandBufferHooks.releaseTempRTs(camera);
 }
 
 namespace

@@ -12,6 +12,12 @@ enum CameraEvent : int
     kCameraEventAfterDepthTexture = 1,
     kCameraEventBeforeDepthNormalsTexture = 2,
     kCameraEventAfterDepthNormalsTexture = 3,
+    kCameraEventBeforeGBuffer = 4,
+    kCameraEventAfterGBuffer = 5,
+    kCameraEventBeforeLighting = 6,
+    kCameraEventAfterLighting = 7,
+    kCameraEventBeforeFinalPass = 8,
+    kCameraEventAfterFinalPass = 9,
     kCameraEventBeforeForwardOpaque = 10,
     kCameraEventAfterForwardOpaque = 11,
     kCameraEventBeforeImageEffectsOpaque = 12,
@@ -23,13 +29,24 @@ enum CameraEvent : int
     kCameraEventBeforeImageEffects = 18,
     kCameraEventAfterImageEffects = 19,
     kCameraEventAfterEverything = 20,
+    kCameraEventBeforeReflections = 21,
+    kCameraEventAfterReflections = 22,
     kCameraEventCount = 23,
 };
 
-// The command buffers attached to the camera's event (none yet).
+// The command buffers attached to the camera's events, run by the functions the command buffer
+// module installs (nothing while none are installed).
 void ExecuteCameraCommandBuffers(Camera& camera, CameraEvent event, ShaderPassContext& context);
 void RemoveAllCameraCommandBuffers(Camera& camera);
 void ReleaseCameraCommandBufferTempRTs(Camera& camera);
+struct CameraCommandBufferHooks
+{
+    void (*execute)(Camera& camera, CameraEvent event, ShaderPassContext& context) = nullptr;
+    void (*removeAll)(Camera& camera) = nullptr;
+    void (*releaseTempRTs)(Camera& camera) = nullptr;
+};
+// Null removes them.
+void SetCameraCommandBufferHooks(const CameraCommandBufferHooks* hooks);
 // The GUI layer of the camera's game object, drawn by the renderer the GUI layer's class installs
 // (nothing while none is installed).
 void RenderCameraGUILayer(Camera& camera);

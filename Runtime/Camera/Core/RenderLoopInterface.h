@@ -22,6 +22,9 @@ ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop);
 void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool skipRenderables);
 // The camera's image filter chain (afterOpaque false: the final filters) into target.
 void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaque);
+// The loop's temporary buffer of a built-in render texture type (type 1: the active render
+// texture); null when the loop holds none.
+RenderTexture* GetRenderLoopBuiltinTexture(RenderLoop* loop, int type);
 // Releases the loop's temporary buffers after the camera rendered.
 void CleanupAfterRenderLoop(RenderLoop& loop);
 

@@ -64,6 +64,11 @@ RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureTyp
     return loop->m_TempBuffers[type];
 }
 
+RenderTexture* GetRenderLoopBuiltinTexture(RenderLoop* loop, int type)
+{
+    return GetRenderLoopTempBuffer(loop, (BuiltinRenderTextureType)type);
+}
+
 void CleanupAfterRenderLoop(RenderLoop& loop)
 {
     for (RenderTexture*& slot : loop.m_TempBuffers)

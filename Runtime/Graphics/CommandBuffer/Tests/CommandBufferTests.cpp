@@ -1,0 +1,290 @@
+// Command buffers on llvmpipe (EGL surfaceless, 128 x 128): the stream, the event lists with their
+// references, temporaries, target resolution and its messages, the state a buffer leaves, and a
+// golden image of a mesh a buffer draws at the camera's before-opaque event.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
+#include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Graphics/CommandBuffer/CameraCommandBuffers.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Logging/LogRepeatingMessage.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace
+{
+using gles_scene_test::Name;
+using scene_test::MakeCube;
+using scene_test::TestMeshRenderer;
+
+std::vector<int> gPluginEvents;
+void RecordPluginEvent(int eventID)
+{
+    gPluginEvents.push_back(eventID);
+}
+
+// A buffer held by a test: the test's own reference goes at the end of the scope.
+struct BufferRef
+{
+    BufferRef() : buffer(RenderingCommandBuffer::Create()) {}
+    ~BufferRef() { buffer->Release(); }
+    RenderingCommandBuffer* operator->() const { return buffer; }
+    RenderingCommandBuffer* buffer;
+};
+
+class CommandBufferTest : public gles_scene_test::GLESSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESSceneTest::SetUp();
+        gPluginEvents.clear();
+        ClearRepeatingLogMessageState();
+    }
+    void ReleaseRenderers() override { m_Renderers.clear(); }
+
+    TestMeshRenderer& AddRenderer(Mesh* mesh, Derud::Material* material, const Vector3f& position)
+    {
+        Matrix4x4f world;
+        world.SetTRS(position, Normalize(Quaternionf(0.2f, 0.3f, 0.0f, 1.0f)), Vector3f(1, 1, 1));
+        m_Renderers.push_back(std::make_unique<TestMeshRenderer>(mesh, material, world));
+        TestMeshRenderer& renderer = *m_Renderers.back();
+        AABB bounds;
+        renderer.GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(&renderer, bounds, 0);
+        return renderer;
+    }
+
+    static RenderTexture* MakeTarget(int size)
+    {
+        RenderTexture* rt = CreateObjectFromCode<RenderTexture>();
+        rt->SetWidth(size);
+        rt->SetHeight(size);
+        rt->Create();
+        return rt;
+    }
+
+    std::vector<std::unique_ptr<TestMeshRenderer>> m_Renderers;
+};
+}
+
+TEST_F(CommandBufferTest, StreamGrowsFrom256BytesByAtLeast8192)
+{
+    BufferRef buffer;
+    EXPECT_EQ(256u, buffer->GetCapacity());
+    EXPECT_EQ("Unnamed command buffer", buffer->GetName());
+    buffer->AddSetGlobalFloat(Name("_A").index, 1.0f);
+    EXPECT_EQ(4u + 8u, buffer->GetCommandBytes()) << "a kind word and its record";
+    while (buffer->GetCommandBytes() <= 256)
+        buffer->AddSetGlobalMatrix(Name("_M").index, Matrix4x4f::identity);
+    EXPECT_EQ(256u + 8192u, buffer->GetCapacity());
+    buffer->ClearCommands();
+    EXPECT_EQ(0u, buffer->GetCommandBytes());
+}
+
+TEST_F(CommandBufferTest, ABufferAddedTwiceRunsTwiceAndIsRemovedTwice)
+{
+    BufferRef buffer;
+    buffer->AddIssuePluginEvent(&RecordPluginEvent, 7);
+    RenderEventsContext context(kCameraEventCount);
+    context.AddCommandBuffer(kCameraEventAfterEverything, buffer.buffer);
+    context.AddCommandBuffer(kCameraEventAfterEverything, buffer.buffer);
+    EXPECT_EQ(3, buffer->GetRefCount());
+    EXPECT_EQ(2, context.GetCommandBufferCount());
+    context.ExecuteCommandBuffers(kCameraEventAfterEverything, *g_SharedPassContext, 0);
+    EXPECT_EQ((std::vector<int>{7, 7}), gPluginEvents);
+
+    context.RemoveCommandBuffer(kCameraEventAfterEverything, buffer.buffer);
+    EXPECT_EQ(0, context.GetCommandBufferCount());
+    EXPECT_EQ(1, buffer->GetRefCount());
+
+    ScopedLogCapture log;
+    context.AddCommandBuffer(3, nullptr);
+    EXPECT_TRUE(log.Contains("A null command buffer was passed to Camera.AddCommandBuffer"));
+    EXPECT_EQ(0, context.GetCommandBufferCount());
+}
+
+TEST_F(CommandBufferTest, ACopiedContextHoldsCopiesOfTheBuffers)
+{
+    BufferRef buffer;
+    buffer->SetName("copied");
+    buffer->AddIssuePluginEvent(&RecordPluginEvent, 3);
+    RenderEventsContext context(kCameraEventCount);
+    context.AddCommandBuffer(kCameraEventBeforeSkybox, buffer.buffer);
+    RenderEventsContext copy(context);
+    ASSERT_EQ(1u, copy.GetCommandBuffers(kCameraEventBeforeSkybox).size());
+    RenderingCommandBuffer* copied = copy.GetCommandBuffers(kCameraEventBeforeSkybox)[0];
+    EXPECT_NE(buffer.buffer, copied);
+    EXPECT_EQ("copied", copied->GetName());
+    copy.ExecuteCommandBuffers(kCameraEventBeforeSkybox, *g_SharedPassContext, 0);
+    EXPECT_EQ(std::vector<int>{3}, gPluginEvents);
+    copy.RemoveAllCommandBuffers();
+    context.RemoveAllCommandBuffers();
+    EXPECT_EQ(1, buffer->GetRefCount());
+}
+
+TEST_F(CommandBufferTest, TemporariesReleasedByNameAndAtTheEndOfTheRender)
+{
+    const int name = Name("_Temp").index;
+    BufferRef buffer;
+    buffer->AddGetTempRT(name, 32, 32, kRTFormatARGB32, kDepthFormatNone, 0, 0, 1);
+    buffer->AddGetTempRT(name, 16, 16, kRTFormatARGB32, kDepthFormatNone, 0, 0, 1);
+    buffer->AddReleaseTempRT(name);
+    buffer->AddReleaseTempRT(Name("_Unknown").index);
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+    ASSERT_EQ(1u, buffer->GetTempRTCount()) << "the first of the two was released";
+    EXPECT_EQ(16, buffer->GetTempRT(0)->GetDataWidth());
+    EXPECT_EQ(taken + 1, GetRenderBufferManager().GetTakenCount());
+
+    // A second release by the name takes the remaining one; a third does nothing.
+    BufferRef release;
+    release->AddReleaseTempRT(name);
+    release->ExecuteCommandBuffer(*g_SharedPassContext);
+    EXPECT_EQ(1u, buffer->GetTempRTCount()) << "temporaries belong to the buffer that took them";
+
+    buffer->ReleaseTempRTs();
+    EXPECT_EQ(0u, buffer->GetTempRTCount());
+    EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount());
+}
+
+TEST_F(CommandBufferTest, ReleasingByNameTwiceReleasesOnlyWhatWasTaken)
+{
+    const int name = Name("_Once").index;
+    BufferRef buffer;
+    buffer->AddGetTempRT(name, 8, 8, kRTFormatARGB32, kDepthFormatNone, 0, 0, 1);
+    buffer->AddReleaseTempRT(name);
+    buffer->AddReleaseTempRT(name);
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+    EXPECT_EQ(0u, buffer->GetTempRTCount());
+    EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount());
+}
+
+TEST_F(CommandBufferTest, SettingATargetAndDrawingLeavesTheTargetsAndMatricesAsTheyWere)
+{
+    RenderTexture* own = MakeTarget(64);
+    RenderTexture* other = MakeTarget(32);
+    Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1));
+    Mesh* cube = MakeCube();
+    RenderTexture::SetActive(own);
+    m_Device->SetViewport(RectInt(4, 4, 20, 20));
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    m_Device->SetViewMatrix(view);
+    const RenderSurfaceHandle color = m_Device->GetActiveRenderColorSurface(0);
+
+    BufferRef buffer;
+    buffer->AddSetRenderTarget(RenderTargetIdentifier::Texture(other->GetInstanceID()), 0, kCubeFaceUnknown);
+    buffer->AddClearRenderTarget(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    buffer->AddDrawMesh(cube, Matrix4x4f::identity, material, 0, -1, nullptr);
+    buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+
+    EXPECT_EQ(color, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(own, RenderTexture::GetActive(0));
+    const RectInt viewport = m_Device->GetViewport();
+    EXPECT_EQ(4, viewport.x);
+    EXPECT_EQ(20, viewport.width);
+    EXPECT_EQ(0, std::memcmp(&view, &m_Device->GetViewMatrix(), sizeof(view)));
+}
+
+TEST_F(CommandBufferTest, TargetResolutionAndItsMessagesOncePerText)
+{
+    MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0, 0, 0, 1));
+    Camera& camera = *GetRenderManager().GetOnscreenCameras().front();
+    GetRenderManager().SetCurrentCamera(&camera);
+    BufferRef buffer;
+    buffer->SetName("probe");
+    RenderTexture* texture = nullptr;
+    // The camera's target on screen is null, and that is a success.
+    EXPECT_TRUE(buffer->GetAndCheckRT(2, -1, "SetRenderTarget", texture));
+    EXPECT_EQ(nullptr, texture);
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(buffer->GetAndCheckRT(10, -1, "SetRenderTarget", texture));
+    EXPECT_FALSE(buffer->GetAndCheckRT(10, -1, "SetRenderTarget", texture));
+    EXPECT_EQ(1, log.Count("CommandBuffer: built-in render texture type 10 not found while executing probe (SetRenderTarget)"));
+    EXPECT_FALSE(buffer->GetAndCheckRT(0, Name("_Missing").index, "Blit source", texture));
+    EXPECT_TRUE(log.Contains("CommandBuffer: temporary render texture _Missing not found while executing probe (Blit source)"));
+    RenderTexture* byID = MakeTarget(8);
+    texture = byID;
+    EXPECT_TRUE(buffer->GetAndCheckRT(0, -1, "Blit destination", texture));
+    EXPECT_EQ(byID, texture);
+    GetRenderManager().SetCurrentCamera(nullptr);
+}
+
+TEST_F(CommandBufferTest, AnInvalidPassIsReportedAndDrawsNothing)
+{
+    Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1));
+    Mesh* cube = MakeCube();
+    BufferRef buffer;
+    buffer->AddDrawMesh(cube, Matrix4x4f::identity, material, 0, 9, nullptr);
+    buffer->AddDrawProcedural(Matrix4x4f::identity, material, -2, kPrimitiveTriangles, 3, 1, nullptr);
+    ScopedLogCapture log;
+    buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+    buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+    EXPECT_EQ(1, log.Count("RenderingCommandBuffer: invalid pass index 9 in DrawMesh"));
+    EXPECT_EQ(1, log.Count("RenderingCommandBuffer: invalid pass index -2 in DrawProcedural"));
+}
+
+TEST_F(CommandBufferTest, GlobalValuesGoToThePassContext)
+{
+    BufferRef buffer;
+    buffer->AddSetGlobalFloat(Name("_CbFloat").index, 2.5f);
+    buffer->AddSetGlobalVector(Name("_CbVector").index, Vector4f(1, 2, 3, 4));
+    ShaderPassContext context;
+    buffer->ExecuteCommandBuffer(context);
+    const ShaderPropertySheet& sheet = context.properties;
+    auto offsetOf = [&](const char* name) {
+        for (int i = 0; i < sheet.GetPropertyCount(); ++i)
+            if (sheet.GetName(i).index == Name(name).index)
+                return sheet.GetOffset(i);
+        return -1;
+    };
+    ASSERT_GE(offsetOf("_CbFloat"), 0);
+    ASSERT_GE(offsetOf("_CbVector"), 0);
+    EXPECT_EQ(2.5f, sheet.GetFloat(offsetOf("_CbFloat")));
+    EXPECT_EQ(Vector4f(1, 2, 3, 4), sheet.GetVector(offsetOf("_CbVector")));
+}
+
+TEST_F(CommandBufferTest, TheCameraRunsItsBuffersAndDropsThemWithItself)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0, 0, 0, 1));
+    BufferRef before, after;
+    before->AddIssuePluginEvent(&RecordPluginEvent, kCameraEventBeforeForwardOpaque);
+    after->AddIssuePluginEvent(&RecordPluginEvent, kCameraEventAfterEverything);
+    AddCameraCommandBuffer(camera, kCameraEventAfterEverything, after.buffer);
+    AddCameraCommandBuffer(camera, kCameraEventBeforeForwardOpaque, before.buffer);
+    RenderFrame();
+    EXPECT_EQ((std::vector<int>{kCameraEventBeforeForwardOpaque, kCameraEventAfterEverything}), gPluginEvents);
+    RemoveAllCameraCommandBuffers(camera);
+    EXPECT_EQ(nullptr, camera.GetRenderEventsContext());
+    EXPECT_EQ(1, before->GetRefCount());
+    EXPECT_EQ(1, after->GetRefCount());
+}
+
+TEST_F(CommandBufferTest, GoldenMeshDrawnAtTheBeforeOpaqueEvent)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    Mesh* cube = MakeCube();
+    AddRenderer(cube, MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1)), Vector3f(1.0f, 0, 0));
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(-1.0f, 0.3f, -1.0f), Normalize(Quaternionf(0.4f, 0.1f, 0.2f, 1.0f)), Vector3f(1.2f, 1.2f, 1.2f));
+    BufferRef buffer;
+    buffer->AddDrawMesh(cube, matrix, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.5f, 0.1f, 1)), 0, 0, nullptr);
+    AddCameraCommandBuffer(camera, kCameraEventBeforeForwardOpaque, buffer.buffer);
+    EXPECT_EQ("", Compare(RenderFrame(), DERUD_COMMAND_BUFFER_GOLDEN_DIR, "command-buffer-mesh-before-opaque"));
+    RemoveAllCameraCommandBuffers(camera);
+}
