@@ -4,6 +4,7 @@
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -245,6 +246,54 @@ public:
     static ComputeBufferID CreateComputeBufferID();
     static void FreeComputeBufferID(ComputeBufferID) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int /*vertexCount*/, int /*instanceCount*/) {}
+
+    // ---- compute (devices without compute shaders keep these: nothing happens, queries say no) ----
+    virtual void CreateComputeBuffer(ComputeBufferID /*id*/, size_t /*count*/, size_t /*stride*/, uint32_t /*flags*/) {}
+    virtual void DestroyComputeBuffer(ComputeBufferID /*id*/) {}
+    virtual void SetComputeBufferData(ComputeBufferID /*id*/, const void* /*data*/, size_t /*size*/) {}
+    virtual void GetComputeBufferData(ComputeBufferID /*id*/, void* /*dest*/, size_t /*size*/) {}
+    virtual void CopyComputeBufferCount(ComputeBufferID /*source*/, ComputeBufferID /*destination*/, uint32_t /*offset*/) {}
+    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*id*/) {}
+    virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*id*/) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual bool HasActiveRandomWriteTarget() const { return false; }
+    virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return {}; }
+    // Clears the caller's handle.
+    virtual void DestroyComputeProgram(ComputeProgramHandle& handle) { handle = {}; }
+    // Fills (or with patchOnly, corrects the bindings of) the kernel's reflection from the program;
+    // constant buffers found are added to `constantBuffers`, loose values to `looseParams`.
+    virtual void ResolveComputeProgramResources(ComputeProgramHandle /*handle*/, ComputeShaderKernel& /*kernel*/,
+                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
+                                                std::vector<ComputeShaderParam>& /*looseParams*/, bool /*patchOnly*/) {}
+    virtual void CreateComputeConstantBuffers(unsigned count, const uint32_t* /*sizes*/, ComputeConstantBufferHandle* outHandles)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            outHandles[i] = {};
+    }
+    virtual void DestroyComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            handles[i] = {};
+    }
+    // Uploads the buffers whose dirty bit is set and binds every buffer with a bind point >= 0.
+    virtual void UpdateComputeConstantBuffers(unsigned /*count*/, ComputeConstantBufferHandle* /*handles*/, uint32_t /*dirtyMask*/,
+                                              size_t /*dataSize*/, const uint8_t* /*data*/, const uint32_t* /*sizes*/,
+                                              const uint32_t* /*offsets*/, const int* /*bindPoints*/) {}
+    // Binds a kernel's resources. Samplers: bind point in the low 16 bits, sampler code in the
+    // high 16. An output binding with kComputeOutputIsTextureBit binds the texture as an image.
+    virtual void UpdateComputeResources(unsigned /*textureCount*/, const TextureID* /*textures*/, const TextureDimension* /*dims*/,
+                                        const int* /*textureBindPoints*/, unsigned /*samplerCount*/, const unsigned* /*samplers*/,
+                                        unsigned /*inCount*/, const ComputeBufferID* /*inBuffers*/, const int* /*inBindPoints*/,
+                                        const ComputeBufferCounter* /*inCounters*/, unsigned /*outCount*/,
+                                        const ComputeBufferID* /*outBuffers*/, const TextureID* /*outTextures*/,
+                                        const TextureDimension* /*outDims*/, const uint32_t* /*outBindPoints*/,
+                                        const ComputeBufferCounter* /*outCounters*/) {}
+    // A loose value of the program; the byte count is checked against the parameter's size.
+    virtual void SetComputeUniform(ComputeProgramHandle /*handle*/, const ComputeShaderParam& /*param*/, size_t /*byteCount*/,
+                                   const void* /*data*/) {}
+    virtual void DispatchComputeProgram(ComputeProgramHandle /*handle*/, unsigned /*x*/, unsigned /*y*/, unsigned /*z*/) {}
+    // Draw arguments from the compute buffer at the byte offset.
+    virtual void DrawNullGeometryIndirect(GfxPrimitiveType /*topology*/, ComputeBufferID /*buffer*/, uint32_t /*byteOffset*/) {}
     virtual void SetStereoTarget(int /*eye*/) {}
     virtual int GetMultiGPUCount() const { return 1; }
     virtual int GetCurrentGPU() const { return 0; }

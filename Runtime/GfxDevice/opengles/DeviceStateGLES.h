@@ -103,6 +103,20 @@ struct DeviceStateGLES
     const DeviceDepthStateGLES* defaultDepthState = nullptr;
     const DeviceBlendStateGLES* noColorWriteBlendState = nullptr;
 
+    // Memory barriers: the clock advances with every flush; a resource written by a shader at
+    // time t needs a barrier of a type whose last issue is below t. Never reset (a context
+    // change keeps what the GPU may still be writing).
+    static constexpr int kBarrierTypeCount = 13;
+    uint64_t barrierClock = 1;
+    uint64_t barrierLastIssued[kBarrierTypeCount] = {};
+    uint32_t pendingBarrierBits = 0;  // GL bits
+
+    // Random-write targets of draws: each slot a texture or a compute buffer (the other 0).
+    static constexpr int kRandomWriteSlotCount = 8;
+    TextureID randomWriteTextures[kRandomWriteSlotCount];
+    ComputeBufferID randomWriteBuffers[kRandomWriteSlotCount];
+    int randomWriteHighest = -1;
+
     RectInt viewport, scissor;
     int stencilRef = -1;
     bool backface = false;

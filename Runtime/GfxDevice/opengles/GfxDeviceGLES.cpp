@@ -72,6 +72,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_DeclarationCache->Clear();
     delete m_DeclarationCache;
     m_State.constantBuffers.Clear();
+    DestroyComputeResources();
     ReleaseBufferManagerGLES();
     // The master's objects live in the master context: make it current to delete them.
     if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
@@ -567,6 +568,8 @@ void GfxDeviceGLES::BeforeDrawCall()
         }
     }
     m_State.constantBuffers.UpdateBuffers();
+    if (GetGraphicsCaps().hasComputeShaders)
+        BindRandomWriteTargets();
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
@@ -796,6 +799,8 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, Rend
         rs->width > caps.maxRenderTextureSize || rs->height > caps.maxRenderTextureSize)
         return false;
     gles::CreateColorRenderSurface(m_Api, *this, gles::Surface(rs), glFormat);
+    if (GLESTexture* texture = gles::QueryTexture(rs->textureID))
+        texture->rtFormat = format;
     return true;
 }
 
@@ -848,6 +853,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHa
         m_Framebuffer->Activate(setup);
     }
     m_Framebuffer->Prepare();
+    MemoryBarrierImmediate(target->writeTime, gl::kBarrierFramebuffer);
     m_Framebuffer->ReadbackResolveMSAA(gles::Surface(dst.object), gles::Surface(src.object));
 }
 
@@ -1073,6 +1079,8 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         record->allocatedLevels = m_Api.CreateTexture(record->name, dim, glFormat, mipCount, width, height, depth);
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
     }
+    // A texture a shader wrote: the upload must wait for that write (the barrier goes before it).
+    MemoryBarrierImmediate(record->writeTime, gl::kBarrierTextureUpdate);
     m_Api.BindTexture(0, record->name, dim);
     AdrenoTextureUploadWorkaround::BeforeUpload(m_Api, record->name);
     // One scratch buffer, sized for the largest level, only when a conversion is needed.
@@ -1153,6 +1161,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
         gles::ConvertPixels(srcData, format, converted.data(), uploadFormat, static_cast<size_t>(width) * height);
         srcData = converted.data();
     }
+    MemoryBarrierImmediate(record->writeTime, gl::kBarrierTextureUpdate);
     m_Api.ActiveTextureUnit(0);
     AdrenoTextureUploadWorkaround::BeforeUpload(m_Api, record->name);
     m_Api.TextureSubImage(record->name, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1,
@@ -1222,6 +1231,8 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* te
         if (t.textureUnit < 0 || t.textureUnit >= GetGraphicsCaps().maxTexUnits)
             continue;
         const GLESTexture* record = gles::QueryTexture(t.texture);
+        if (record)
+            AddPendingBarrier(record->writeTime, gl::kBarrierTextureFetch);
         gles::SetTexture(m_State, record ? record->name : 0, record ? record->dim : kTexDim2D, t.textureUnit, kBuiltinSamplerNone);
     }
 }
@@ -1317,6 +1328,8 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
     if (!depth.IsValid())
         return;
     m_Framebuffer->Prepare();
+    if (const GLESTexture* target = gles::QueryTexture(depth->textureID))
+        MemoryBarrierImmediate(target->writeTime, gl::kBarrierFramebuffer);
     m_Framebuffer->ReadbackDepthIntoRenderTexture(gles::Surface(depth.object));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
@@ -194,6 +196,54 @@ public:
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    // ---- compute, random-write targets and memory barriers (ComputeGLES.cpp) ----
+    // Only where the level has compute shaders; elsewhere creation makes nothing and the rest
+    // finds nothing to work on.
+    void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* dest, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID id) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_State.randomWriteHighest != -1; }
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
+                                        std::vector<ComputeShaderCB>& constantBuffers, std::vector<ComputeShaderParam>& looseParams,
+                                        bool patchOnly) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeConstantBufferHandle* outHandles) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles) override;
+    void UpdateComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dims,
+                                const int* textureBindPoints, unsigned samplerCount, const unsigned* samplers, unsigned inCount,
+                                const ComputeBufferID* inBuffers, const int* inBindPoints, const ComputeBufferCounter* inCounters,
+                                unsigned outCount, const ComputeBufferID* outBuffers, const TextureID* outTextures,
+                                const TextureDimension* outDims, const uint32_t* outBindPoints,
+                                const ComputeBufferCounter* outCounters) override;
+    void SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount, const void* data) override;
+    void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override;
+
+    // Binds a texture as image `unit` for reading and writing (stamping it written).
+    void SetImageTexture(TextureID texture, int unit);
+    // Binds a compute buffer as storage buffer `binding`, with its hidden counter when the
+    // counter's binding and offset are both set.
+    void SetComputeBuffer(ComputeBufferID id, int binding, const ComputeBufferCounter& counter, bool resetCounter,
+                          bool recordRender, bool recordWrite);
+    // Issues the barrier of `type` now when a write at `writeTime` is not covered yet.
+    void MemoryBarrierImmediate(uint64_t writeTime, gl::MemoryBarrierType type);
+    // Adds the bit of `type` to the pending bits when a write at `writeTime` is not covered yet.
+    void AddPendingBarrier(uint64_t writeTime, gl::MemoryBarrierType type);
+    // Issues the pending bits the flush mask allows, in one glMemoryBarrier.
+    void DoMemoryBarriers();
+    uint32_t GetBarrierFlushMask() const { return m_BarrierFlushMask; }
+    const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+    DataBufferGLES* GetAtomicCounterBuffer(int binding) const { return m_AtomicCounterBuffers[binding]; }
+
     // Immediate mode through the device's drawer (made on first use).
     void ImmediateVertex(float x, float y, float z) override { GetImmediate().Vertex(x, y, z); }
     void ImmediateNormal(float x, float y, float z) override { GetImmediate().Normal(x, y, z); }
@@ -204,6 +254,21 @@ public:
     void ImmediateEnd() override { GetImmediate().End(); }
 
 private:
+    // The random-write slots' images and storage buffers, bound before each draw.
+    void BindRandomWriteTargets();
+    void DestroyComputeResources();
+    // Marks a shader write: stamped with clock + 1, covered by barriers issued after the writing
+    // draw or dispatch.
+    uint64_t StampWrite()
+    {
+        m_WriteStampedSinceFlush = true;
+        return m_State.barrierClock + 1;
+    }
+    std::map<int32_t, ComputeBufferGLES*> m_ComputeBuffers;
+    DataBufferGLES* m_AtomicCounterBuffers[kComputeAtomicCounterBufferCount] = {};
+    uint32_t m_BarrierFlushMask = kBarrierFlushMaskDefault;
+    bool m_WriteStampedSinceFlush = false;
+
     DrawImmediate& GetImmediate();
     std::unique_ptr<DrawImmediate> m_Immediate;
 

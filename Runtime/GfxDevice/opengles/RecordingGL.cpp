@@ -114,6 +114,15 @@ GLint LocationOf(const std::vector<RecordingGL::ActiveVariable>& list, const GLc
 GLint Answer_glGetAttribLocation(GLuint, const GLchar* name) { return LocationOf(Rec().m_Attributes, name); }
 GLint Answer_glGetUniformLocation(GLuint, const GLchar* name) { return LocationOf(Rec().m_Uniforms, name); }
 GLenum Answer_glGetError() { return GL_NO_ERROR; }
+// Programs of the recording GL have no interface resources (storage blocks, atomic counters).
+void Answer_glGetProgramInterfaceiv(GLuint, GLenum, GLenum, GLint* params) { *params = 0; }
+void Answer_glGetProgramResourceiv(GLuint, GLenum, GLuint, GLsizei, const GLenum*, GLsizei count, GLsizei* length, GLint* params)
+{
+    for (GLsizei i = 0; i < count; ++i)
+        params[i] = -1;
+    if (length)
+        *length = count;
+}
 void Answer_glGetFramebufferAttachmentParameteriv(GLenum, GLenum attachment, GLenum pname, GLint* params)
 {
     auto it = Rec().m_Attachments.find(attachment);
@@ -141,6 +150,7 @@ void LogAnswer(const std::string& log, GLsizei bufSize, GLsizei* length, GLchar*
         *length = static_cast<GLsizei>(n);
 }
 void Answer_glGetProgramInfoLog(GLuint, GLsizei b, GLsizei* l, GLchar* o) { LogAnswer(Rec().m_ProgramLog, b, l, o); }
+void Answer_glGetProgramResourceName(GLuint, GLenum, GLuint, GLsizei b, GLsizei* l, GLchar* o) { LogAnswer("", b, l, o); }
 void Answer_glGetShaderInfoLog(GLuint, GLsizei b, GLsizei* l, GLchar* o) { LogAnswer(Rec().m_ShaderLog, b, l, o); }
 void Answer_glGetProgramiv(GLuint, GLenum pname, GLint* params)
 {

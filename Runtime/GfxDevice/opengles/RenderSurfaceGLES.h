@@ -14,6 +14,10 @@ struct GLESTexture
     TextureDimension dim = kTexDim2D;
     int width = 0, height = 0, depth = 1, levels = 1;
     int allocatedLevels = 1;  // levels with storage (small PVRTC/ETC levels are dropped)
+    // The render-texture format of a render surface's texture (kRTFormatCount for other
+    // textures): what an image binding of it declares.
+    RenderTextureFormat rtFormat = kRTFormatCount;
+    uint64_t writeTime = 0;  // barrier clock of the last shader write, 0 never
 };
 
 // A render surface of this back end: texture storage when its id has a GL texture record with a

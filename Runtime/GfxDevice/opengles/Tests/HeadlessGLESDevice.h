@@ -16,13 +16,17 @@
 // A fixture may derive from it to use the members directly.
 struct HeadlessGLESDevice
 {
-    void Start(HostGraphicsAPI api, int width = 64, int height = 64)
+    // `selectedVersion` (0: what the contexts were made with) stands for the shell's selected
+    // API version: 4 and 5 give the OpenGL ES 3.1 levels with compute.
+    void Start(HostGraphicsAPI api, int width = 64, int height = 64, int selectedVersion = 0)
     {
         GetGraphicsCaps().Reset();
         backend.reset(CreateHeadlessGLContextBackend(api));
         ASSERT_NE(nullptr, backend) << "the EGL surfaceless platform (Mesa) is required";
         SetGLContextBackend(backend.get());
         ASSERT_TRUE(DerudSetupGLContexts(backend.get()));
+        if (selectedVersion != 0)
+            DerudSetSelectedGLESVersion(selectedVersion);
         GfxDeviceGLES::SetHeadlessFramebufferSize(width, height);
         ScopedLogCapture capture;
         device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));

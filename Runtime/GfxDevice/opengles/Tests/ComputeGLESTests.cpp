@@ -1,0 +1,484 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+namespace
+{
+// The device at a compute level (OpenGL ES 3.1 with the extension pack) on the recording GL.
+class ComputeRecordingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        rec.SetString(GL_VERSION, "OpenGL ES 3.2 Recording");
+        rec.SetInteger(GL_MAJOR_VERSION, 3);
+        rec.SetInteger(GL_MINOR_VERSION, 2);
+        gles::SetProcAddressLookup(&RecordingGL::Lookup);
+        ScopedLogCapture quiet;
+        device.reset(new GfxDeviceGLES());
+        ASSERT_TRUE(device->Init(kGfxLevelES31AEP));
+        ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+        SetGfxDevice(device.get());
+        rec.ClearCalls();
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        device.reset();
+        gles::SetProcAddressLookup(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+    // A 4 x 4 render texture of a format images can be made of.
+    TextureID MakeTarget(RenderSurfaceHandle& surface)
+    {
+        const TextureID id = GfxDevice::CreateTextureID();
+        surface = device->CreateRenderColorSurface(id, 4, 4, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        return id;
+    }
+    void Draw() { device->DrawNullGeometry(kPrimitivePoints, 1, 1); }
+    std::vector<std::string> Barriers() const
+    {
+        std::vector<std::string> out;
+        for (const RecordingGL::Call& c : rec.CallsNamed("glMemoryBarrier"))
+            out.push_back(c.args);
+        return out;
+    }
+    ComputeProgramHandle MakeProgram()
+    {
+        const char code[] = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
+        return device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code), sizeof(code));
+    }
+
+    RecordingGL rec;
+    std::unique_ptr<GfxDeviceGLES> device;
+};
+
+TEST_F(ComputeRecordingTest, ATextureWrittenAsAnImageGetsOneTextureFetchBarrierBeforeItIsSampled)
+{
+    RenderSurfaceHandle surface;
+    const TextureID target = MakeTarget(surface);
+    EXPECT_EQ(kBarrierFlushMaskDefault, device->GetBarrierFlushMask());
+
+    // Never written: sampling it asks for nothing.
+    GfxTextureParam sample;
+    sample.texture = target;
+    sample.textureUnit = 0;
+    device->SetTextures(kShaderFragment, 1, &sample);
+    Draw();
+    EXPECT_TRUE(Barriers().empty());
+
+    // A draw writes it through an image binding; the next draw samples it: one texture-fetch
+    // barrier (GL bit 8), then none however often it is sampled again.
+    device->SetRandomWriteTargetTexture(0, target);
+    EXPECT_TRUE(device->HasActiveRandomWriteTarget());
+    Draw();
+    EXPECT_EQ(1u, rec.Count("glBindImageTexture"));
+    EXPECT_TRUE(Barriers().empty());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+    for (int i = 0; i < 3; ++i)
+    {
+        device->SetTextures(kShaderFragment, 1, &sample);
+        Draw();
+    }
+    EXPECT_EQ(std::vector<std::string>{"8"}, Barriers());
+    EXPECT_EQ(1u, rec.Count("glBindImageTexture"));
+    device->DestroyRenderSurface(surface);
+}
+
+TEST_F(ComputeRecordingTest, ABufferWrittenByADispatchGetsOneStorageBarrierBeforeTheNextRead)
+{
+    const ComputeBufferID b = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(b, 16, 4, 0);
+    ASSERT_NE(nullptr, device->FindComputeBuffer(b));
+    ComputeProgramHandle program = MakeProgram();
+    ASSERT_TRUE(program.IsValid());
+    const ComputeBufferCounter noCounter;
+    const uint32_t binding = 0;
+    rec.ClearCalls();
+
+    // The dispatch writes B (an output binding).
+    device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &b, nullptr, nullptr,
+                                   &binding, &noCounter);
+    device->DispatchComputeProgram(program, 4, 1, 1);
+    EXPECT_TRUE(Barriers().empty());
+    const uint64_t written = device->FindComputeBuffer(b)->writeTime;
+    EXPECT_GT(written, 0u);
+
+    // Dispatches reading B: the first is preceded by the shader-storage barrier (8192), later
+    // ones by nothing.
+    const int inBinding = 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 1, &b, &inBinding, &noCounter, 0, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+        device->DispatchComputeProgram(program, 4, 1, 1);
+    }
+    EXPECT_EQ(std::vector<std::string>{"8192"}, Barriers());
+    EXPECT_EQ(3u + 1u, rec.Count("glDispatchCompute"));
+    device->DestroyComputeProgram(program);
+    EXPECT_FALSE(program.IsValid());
+    device->DestroyComputeBuffer(b);
+    EXPECT_EQ(nullptr, device->FindComputeBuffer(b));
+}
+
+TEST_F(ComputeRecordingTest, AFlushWithNothingPendingKeepsTheDispatchMaskForTheNextFlush)
+{
+    ComputeProgramHandle program = MakeProgram();
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    EXPECT_EQ(kBarrierFlushMaskDispatch, device->GetBarrierFlushMask());
+    // Bits outside the dispatch mask stay pending; the next flush that has something issues
+    // only what its mask allows, then the mask is back at its default.
+    device->AddPendingBarrier(1000, gl::kBarrierVertexAttribArray);
+    device->AddPendingBarrier(1000, gl::kBarrierUniform);
+    device->DoMemoryBarriers();
+    EXPECT_EQ(std::vector<std::string>{"4"}, Barriers());
+    EXPECT_EQ(kBarrierFlushMaskDefault, device->GetBarrierFlushMask());
+    device->DoMemoryBarriers();
+    EXPECT_EQ((std::vector<std::string>{"4", "1"}), Barriers());
+    device->DestroyComputeProgram(program);
+}
+
+TEST_F(ComputeRecordingTest, RandomWriteTargetsAndImagesRefuseWhatTheyCannotBind)
+{
+    ScopedLogCapture capture;
+    device->SetRandomWriteTargetBuffer(8, ComputeBufferID(1));
+    device->SetRandomWriteTargetTexture(-1, TextureID(1));
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+    ASSERT_EQ(2u, capture.Lines().size());
+    EXPECT_NE(std::string::npos, capture.Lines()[0].find(kRandomWriteIndexOutOfBoundsMessage));
+
+    // A texture with no GL record, and one whose format is no image format: warned, nothing bound.
+    capture.Clear();
+    device->SetImageTexture(GfxDevice::CreateTextureID(), 0);
+    const TextureID plain = GfxDevice::CreateTextureID();
+    const uint8_t texels[16] = {};
+    device->UploadTexture2D(plain, kTexDim2D, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    device->SetImageTexture(plain, 0);
+    EXPECT_EQ(2u, capture.Lines().size());
+    EXPECT_NE(std::string::npos, capture.Lines()[1].find(kBadRandomWriteFormatMessage));
+    EXPECT_EQ(0u, rec.Count("glBindImageTexture"));
+    device->DeleteTexture(plain);
+
+    // Unknown buffer ids do nothing.
+    capture.Clear();
+    rec.ClearCalls();
+    std::vector<uint8_t> bytes(16, 1);
+    device->SetComputeBufferData(ComputeBufferID(12345), bytes.data(), bytes.size());
+    device->GetComputeBufferData(ComputeBufferID(12345), bytes.data(), bytes.size());
+    device->CopyComputeBufferCount(ComputeBufferID(12345), ComputeBufferID(12346), 0);
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, ComputeBufferID(12345), 0);
+    device->DestroyComputeBuffer(ComputeBufferID(12345));
+    EXPECT_TRUE(rec.GetCalls().empty());
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST_F(ComputeRecordingTest, UniformsTakeTheirExpectedSizeAndRefuseTooLittleData)
+{
+    ComputeProgramHandle program = MakeProgram();
+    ComputeShaderParam param;
+    param.type = ComputeShaderParam::kFloat;
+    param.offset = 3;
+    param.arraySize = 2;
+    param.rowCount = 4;  // two vec4 (a vector is one column): 8 elements
+    const std::vector<float> data(16, 1.0f);
+    ScopedLogCapture capture;
+    rec.ClearCalls();
+    device->SetComputeUniform(program, param, 16 * 4, data.data());
+    ASSERT_EQ(1u, capture.Lines().size());
+    EXPECT_NE(std::string::npos, capture.Lines()[0].find("Trying to set uniform with 16 elements whereas only 8 were expected. The "
+                                                        "excess data is being discarded."));
+    ASSERT_EQ(1u, rec.Count("glProgramUniform4fv"));
+    EXPECT_NE(std::string::npos, rec.CallsNamed("glProgramUniform4fv")[0].args.find(" 3 2 ptr"));  // location 3, two elements
+
+    capture.Clear();
+    rec.ClearCalls();
+    device->SetComputeUniform(program, param, 4 * 4, data.data());
+    ASSERT_EQ(1u, capture.Lines().size());
+    EXPECT_NE(std::string::npos, capture.Lines()[0].find("Trying to set uniform with 4 elements whereas 8 were expected. Could not "
+                                                        "set uniform."));
+    EXPECT_TRUE(rec.GetCalls().empty());
+
+    // Matrices and integer vectors take their own setters.
+    const struct
+    {
+        int type, rows, columns;
+        const char* setter;
+    } cases[] = {
+        {ComputeShaderParam::kFloat, 4, 4, "glProgramUniformMatrix4fv"},
+        {ComputeShaderParam::kFloat, 3, 2, "glProgramUniformMatrix2x3fv"},
+        {ComputeShaderParam::kInt, 3, 1, "glProgramUniform3iv"},
+        {ComputeShaderParam::kUInt, 1, 1, "glProgramUniform1uiv"},
+    };
+    for (const auto& c : cases)
+    {
+        rec.ClearCalls();
+        ComputeShaderParam p;
+        p.type = c.type;
+        p.rowCount = c.rows;
+        p.colCount = c.columns;
+        device->SetComputeUniform(program, p, size_t(c.rows * c.columns) * 4, data.data());
+        EXPECT_EQ(1u, rec.Count(c.setter)) << c.setter;
+    }
+    device->DestroyComputeProgram(program);
+}
+
+TEST_F(ComputeRecordingTest, ALinkFailureGivesNoProgramAndItsMessage)
+{
+    rec.SetLinkStatus(0, "broken");
+    ScopedLogCapture capture;
+    ComputeProgramHandle program = MakeProgram();
+    EXPECT_FALSE(program.IsValid());
+    bool found = false;
+    for (const std::string& line : capture.Lines())
+        found |= line.find(kUnableToLinkComputeShaderMessage) != std::string::npos;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(1u, rec.Count("glDeleteProgram"));
+}
+
+TEST_F(ComputeRecordingTest, CountersAreZeroedOnFirstUseAndCopiedIntoTheirDestination)
+{
+    const ComputeBufferID counted = GfxDevice::CreateComputeBufferID();
+    const ComputeBufferID args = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(counted, 8, 4, 2);
+    device->CreateComputeBuffer(args, 4, 4, kComputeBufferIndirectArgs);
+    // Without a counter bound yet the copy has nothing to copy.
+    rec.ClearCalls();
+    device->CopyComputeBufferCount(counted, args, 4);
+    EXPECT_EQ(0u, rec.Count("glCopyBufferSubData"));
+
+    ComputeBufferCounter counter;
+    counter.bindpoint = 1;
+    counter.offset = 8;
+    device->SetComputeBuffer(counted, 0, counter, true, false, true);
+    ASSERT_NE(nullptr, device->GetAtomicCounterBuffer(1));
+    EXPECT_EQ(1, device->FindComputeBuffer(counted)->counterBinding);
+    rec.ClearCalls();
+    device->CopyComputeBufferCount(counted, args, 4);
+    ASSERT_EQ(1u, rec.Count("glCopyBufferSubData"));
+    EXPECT_NE(std::string::npos, rec.CallsNamed("glCopyBufferSubData")[0].args.find(" 8 4 4"));
+    // Past the destination's end: refused.
+    rec.ClearCalls();
+    device->CopyComputeBufferCount(counted, args, 14);
+    EXPECT_EQ(0u, rec.Count("glCopyBufferSubData"));
+    device->DestroyComputeBuffer(counted);
+    device->DestroyComputeBuffer(args);
+}
+
+// ---- levels without compute ----
+
+TEST(ComputeLevels, WithoutComputeShadersNothingIsCreated)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    {
+        ScopedLogCapture quiet;
+        GfxDeviceGLES device;
+        ASSERT_TRUE(device.Init(kGfxLevelES3));
+        EXPECT_FALSE(GetGraphicsCaps().hasComputeShaders);
+        const char code[] = "#version 310 es\nvoid main() {}\n";
+        EXPECT_FALSE(device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(code), sizeof(code)).IsValid());
+        const ComputeBufferID id = GfxDevice::CreateComputeBufferID();
+        device.CreateComputeBuffer(id, 4, 4, 0);
+        EXPECT_EQ(nullptr, device.FindComputeBuffer(id));
+        ComputeConstantBufferHandle handles[2];
+        const uint32_t sizes[2] = {16, 32};
+        device.CreateComputeConstantBuffers(2, sizes, handles);
+        EXPECT_FALSE(handles[0].IsValid());
+        EXPECT_FALSE(handles[1].IsValid());
+    }
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
+// ---- on llvmpipe at level 4 ----
+
+class ComputeLlvmpipeTest : public ::testing::Test, protected HeadlessGLESDevice
+{
+protected:
+    void SetUp() override
+    {
+        Start(kHostGraphicsAPIGLES3, 16, 16, 5);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(kGfxLevelES31AEP, device->GetDeviceLevel());
+        ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+    }
+    void TearDown() override { Stop(); }
+    ComputeProgramHandle Compile(const char* code)
+    {
+        return device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code), std::strlen(code));
+    }
+    GLenum Error() { return device->GetApi().glGetError(); }
+};
+
+const char* const kDoubleIndexKernel = R"(#version 310 es
+layout(local_size_x = 8) in;
+layout(std430, binding = 2) buffer Result { uint values[]; };
+uniform uint scale;
+void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale; }
+)";
+
+TEST_F(ComputeLlvmpipeTest, AKernelWritesTwiceItsIndexIntoABufferThatIsReadBack)
+{
+    ComputeProgramHandle program = Compile(kDoubleIndexKernel);
+    ASSERT_TRUE(program.IsValid());
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> cbs;
+    std::vector<ComputeShaderParam> loose;
+    device->ResolveComputeProgramResources(program, kernel, cbs, loose, false);
+    ASSERT_EQ(1u, kernel.outBuffers.size());
+    EXPECT_EQ(InternShaderPropertyName("Result"), kernel.outBuffers[0].name);
+    EXPECT_EQ(2, kernel.outBuffers[0].bindPoint);
+    ASSERT_EQ(1u, loose.size());
+    EXPECT_EQ(InternShaderPropertyName("scale"), loose[0].name);
+    EXPECT_EQ(ComputeShaderParam::kUInt, loose[0].type);
+
+    const ComputeBufferID buffer = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(buffer, 64, 4, 0);
+    const uint32_t scale = 2;
+    device->SetComputeUniform(program, loose[0], sizeof(scale), &scale);
+    const uint32_t binding = static_cast<uint32_t>(kernel.outBuffers[0].bindPoint);
+    const ComputeBufferCounter noCounter;
+    device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &buffer, nullptr,
+                                   nullptr, &binding, &noCounter);
+    device->DispatchComputeProgram(program, 8, 1, 1);
+    std::vector<uint32_t> values(64, 0xFFFFFFFFu);
+    device->GetComputeBufferData(buffer, values.data(), values.size() * 4);
+    for (uint32_t i = 0; i < 64; ++i)
+        EXPECT_EQ(i * 2, values[i]) << i;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    device->DestroyComputeBuffer(buffer);
+    device->DestroyComputeProgram(program);
+}
+
+TEST_F(ComputeLlvmpipeTest, ABrokenKernelGivesNoProgram)
+{
+    ScopedLogCapture capture;
+    EXPECT_FALSE(Compile("#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { nope }\n").IsValid());
+    EXPECT_FALSE(capture.Lines().empty());
+}
+
+const char* const kFillImageKernel = R"(#version 310 es
+layout(local_size_x = 4, local_size_y = 4) in;
+layout(rgba8, binding = 1) writeonly uniform highp image2D Target;
+void main()
+{
+    ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    imageStore(Target, p, vec4(float(p.x) / 15.0, float(p.y) / 15.0, float((p.x + p.y) & 1), 1.0));
+}
+)";
+
+const char* const kSampleProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+out vec2 uv;
+void main() { gl_Position = vec4(_glesVertex.xy, 0.0, 1.0); uv = _glesVertex.xy * 0.5 + 0.5; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+)";
+
+TEST_F(ComputeLlvmpipeTest, AKernelFillsAnImageThatADrawThenSamplesGolden)
+{
+    const TextureID target = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle surface = device->CreateRenderColorSurface(target, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    ASSERT_TRUE(surface.IsValid());
+    device->SetTextureParams(target, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear);
+    ComputeProgramHandle program = Compile(kFillImageKernel);
+    ASSERT_TRUE(program.IsValid());
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> cbs;
+    std::vector<ComputeShaderParam> loose;
+    device->ResolveComputeProgramResources(program, kernel, cbs, loose, false);
+    ASSERT_EQ(1u, kernel.outBuffers.size());
+    const uint32_t binding = static_cast<uint32_t>(kernel.outBuffers[0].bindPoint) | kComputeOutputIsTextureBit;
+    const ComputeBufferCounter noCounter;
+    const ComputeBufferID none;
+    const TextureDimension dim = kTexDim2D;
+    device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &none, &target, &dim,
+                                   &binding, &noCounter);
+    device->DispatchComputeProgram(program, 4, 4, 1);
+
+    // A full-screen triangle pair sampling the image.
+    CreateGpuProgramOutput output;
+    GpuProgram* sampler = device->CreateGpuProgram(kShaderGpuProgramGLES3, kSampleProgram, output);
+    ASSERT_TRUE(sampler && sampler->IsSupported());
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    GfxBuffer* vb = device->CreateVertexBuffer();
+    device->UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
+    GfxBuffer* ib = device->CreateIndexBuffer();
+    device->UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
+    VertexChannelsInfo info;
+    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* decl = device->GetVertexDeclaration(info);
+
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device->SetRasterState(device->CreateRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    noDepth.depthWrite = 0;
+    device->SetDepthState(device->CreateDepthState(noDepth));
+    GfxTextureParam texture;
+    texture.texture = target;
+    texture.textureUnit = 0;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    dynamic_array<uint8_t> values;
+    params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    programs[kShaderVertex] = sampler;
+    stageParams[kShaderVertex] = params.get();
+    buffers[kShaderVertex] = values.data();
+    device->SetShadersThreadable(programs, stageParams, buffers);
+    device->SetTextures(kShaderFragment, 1, &texture);
+    VertexStreamSource stream{vb, 12};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device->DrawBuffers(ib, &stream, 1, &range, 1, decl, *output.GetChannelAssigns());
+    device->EndFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+
+    golden::Image image;
+    image.width = image.height = 16;
+    image.rgba.resize(16 * 16 * 4);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 16, 16, image.rgba.data()));
+    EXPECT_EQ("", golden::Compare(image, std::string(DERUD_GLES_GOLDEN_DIR) + "/compute_filled_image.png"));
+    // Spot check independent of the reference: texel (15, 0) is red with a set blue parity bit.
+    const uint8_t* corner = image.rgba.data() + 15 * 4;
+    EXPECT_EQ(255, corner[0]);
+    EXPECT_EQ(0, corner[1]);
+    EXPECT_EQ(255, corner[2]);
+
+    device->DeleteBuffer(vb);
+    device->DeleteBuffer(ib);
+    device->DestroyGpuProgram(sampler);
+    device->DestroyComputeProgram(program);
+    device->DestroyRenderSurface(surface);
+}
+}
