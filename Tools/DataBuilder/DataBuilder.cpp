@@ -3,6 +3,7 @@
 #include "Tools/DataBuilder/AssetLibrary.h"
 #include "Tools/DataBuilder/AudioClipBuilder.h"
 #include "Tools/DataBuilder/DataArchive.h"
+#include "Tools/DataBuilder/ScriptedContent.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "Runtime/Audio/AudioChorusFilter.h"
@@ -62,6 +64,8 @@
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptManager.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -777,8 +781,13 @@ MonoScript* ScriptAssetFor(const ScriptDescription& description, ScriptingClass*
     auto found = scripts.byClass.find(key);
     if (found != scripts.byClass.end())
         return found->second;
-    MonoScript* script = CreateMonoScriptFromScriptingType(klass);
-    made.Add(*script);
+    // A class the builder scripts used already has its run-time script: one asset per class.
+    MonoScript* script = GetMonoScriptManager().FindRuntimeScript(klass);
+    if (script == nullptr)
+    {
+        script = CreateMonoScriptFromScriptingType(klass);
+        made.Add(*script);
+    }
     scripts.byClass[key] = script;
     scripts.file->objects.push_back({script, (int64_t)scripts.file->objects.size() + 1});
     scripts.manager->GetScripts().insert(PPtr<MonoScript>(script));
@@ -947,7 +956,7 @@ bool MakeBuiltinFont(const std::vector<BuiltShader>& shaders, MadeObjects& made,
 }
 
 bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
-                           MadeObjects& made, FileContents& file, std::string& error)
+                           Object* adoptedMonoManager, MadeObjects& made, FileContents& file, std::string& error)
 {
     const ManagerContext& context = GetManagerContext();
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
@@ -957,7 +966,9 @@ bool CollectGlobalManagers(const DataDescription& description, const DataBuildOp
             continue;
         if (slot == options.wrongClassSlot)
             classID = WrongClassFor(slot);
-        Object* manager = ProduceManager(classID, made);
+        // The host's assembly manager already holds the images the builder scripts ran from.
+        Object* manager = slot == ManagerContext::kMonoManager && adoptedMonoManager != nullptr ? adoptedMonoManager
+                                                                                              : ProduceManager(classID, made);
         if (manager == nullptr)
         {
             error = Format("cannot produce the manager of slot %d (class %d)", slot, classID);
@@ -1153,6 +1164,195 @@ Derud::Material* MakeSpritesDefaultMaterial(const std::vector<BuiltShader>& shad
 }
 } // namespace
 
+
+namespace
+{
+// What the build writes of the builder scripts' objects, beside the file lists: the flags the
+// roots are saved with and every object written, for the reference check.
+struct ScriptedWrite
+{
+    std::vector<std::pair<Derud::GameObject*, bool>> rootFlags;
+    std::vector<std::pair<Object*, std::string>> written;   // the object and where it was registered
+    std::set<int> roots;   // instance ids of the registered roots and assets
+};
+
+std::string ScriptKey(const MonoScript& script)
+{
+    const std::string nameSpace = script.GetNameSpace();
+    const std::string className = script.GetScriptClassName().c_str();
+    return std::string(script.GetAssemblyName()) + ":" + (nameSpace.empty() ? className : nameSpace + "." + className);
+}
+
+// The script asset of a behaviour or scriptable object the builder scripts made (AddComponent
+// and CreateInstance give each class its run-time script): written once into the scripts'
+// file and listed in the manager. Its assembly must be one of the build's.
+bool AddScriptAssetOf(RezuZarozuzer& behaviour, const ScriptedContent& scripted, ScriptAssets& scripts, const std::string& where,
+                      std::string& error)
+{
+    MonoScript* script = behaviour.GetScript();
+    if (script == nullptr && behaviour.GetClass() != nullptr && behaviour.GetInstance() != nullptr)
+    {
+        // A scriptable object made by type knows only its class; the player finds the class
+        // through the script asset, so it gets one (its instance and field values are kept).
+        script = GetMonoScriptManager().FindRuntimeScript(behaviour.GetClass());
+        if (script == nullptr)
+            script = CreateMonoScriptFromScriptingType(behaviour.GetClass());
+        behaviour.SetScript(PPtr<MonoScript>(script), behaviour.GetInstance());
+    }
+    if (script == nullptr)
+    {
+        error = where + ": a script object without a script class";
+        return false;
+    }
+    const std::string assembly = script->GetAssemblyName();
+    if (assembly != "VuzerAroved.dll" && std::find(scripted.assemblies.begin(), scripted.assemblies.end(), assembly) == scripted.assemblies.end())
+    {
+        error = where + ": class '" + ScriptKey(*script).substr(assembly.size() + 1) + "' is in " + assembly +
+                ", which is not in the build's assembly list";
+        return false;
+    }
+    const std::string key = ScriptKey(*script);
+    if (scripts.byClass.emplace(key, script).second)
+    {
+        scripts.file->objects.push_back({script, (int64_t)scripts.file->objects.size() + 1});
+        scripts.manager->GetScripts().insert(PPtr<MonoScript>(script));
+    }
+    return true;
+}
+
+// A root game object and everything under it, in the order the described scenes use: the
+// object, its components, then each child's hierarchy.
+bool CollectScriptedHierarchy(Derud::GameObject& gameObject, const std::string& where, const ScriptedContent& scripted, FileContents& file,
+                              ScriptAssets& scripts, ScriptedWrite& write, std::string& error)
+{
+    file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
+    write.written.push_back({&gameObject, where});
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Derud::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        file.objects.push_back({component, (int64_t)file.objects.size() + 1});
+        write.written.push_back({component, where});
+        if (RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(component))
+            if (!AddScriptAssetOf(*behaviour, scripted, scripts, where + " '" + gameObject.GetName() + "'", error))
+                return false;
+    }
+    if (Transform* transform = gameObject.QueryComponent<Transform>())
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+            if (!CollectScriptedHierarchy(transform->GetChild(i).GetGameObject(), where, scripted, file, scripts, write, error))
+                return false;
+    return true;
+}
+
+bool RegisterScriptedRoot(Object& object, const std::string& where, ScriptedWrite& write, std::string& error)
+{
+    if (!write.roots.insert(object.GetInstanceID()).second)
+    {
+        error = where + ": '" + object.GetName() + "' is registered twice";
+        return false;
+    }
+    return true;
+}
+
+// The roots the builder scripts gave scene `index`, after the described ones.
+bool CollectScriptedScene(const ScriptedContent& scripted, int index, FileContents& level, ScriptAssets& scripts, ScriptedWrite& write,
+                          std::string& error)
+{
+    for (const ScriptedContent::SceneRoot& root : scripted.sceneRoots)
+    {
+        if (root.scene != index)
+            continue;
+        const std::string where = Format("scene %d", index);
+        if (!RegisterScriptedRoot(*root.root, where, write, error) ||
+            !CollectScriptedHierarchy(*root.root, where, scripted, level, scripts, write, error))
+            return false;
+        write.rootFlags.push_back({root.root, root.active});
+    }
+    return true;
+}
+
+ResourceManager* FindResourceManager(std::vector<FileContents>& files)
+{
+    for (const auto& entry : files.front().objects)
+        if (ResourceManager* resources = dynamic_pptr_cast<ResourceManager>(entry.first))
+            return resources;
+    return nullptr;
+}
+
+// The builder scripts' resources into the resource file, each entered into the resource
+// manager at its path.
+bool CollectScriptedResources(const ScriptedContent& scripted, FileContents& file, ResourceManager* resources, ScriptAssets& scripts,
+                              ScriptedWrite& write, std::string& error)
+{
+    std::set<std::string> paths;
+    for (const ScriptedContent::Resource& resource : scripted.resources)
+    {
+        const std::string where = "resource \"" + resource.path + "\"";
+        if (resource.path.empty() || !paths.insert(ToLowerResourcePath(resource.path)).second)
+        {
+            error = where + ": the path is registered twice";
+            return false;
+        }
+        if (!RegisterScriptedRoot(*resource.object, where, write, error))
+            return false;
+        if (Derud::GameObject* root = dynamic_pptr_cast<Derud::GameObject>(resource.object))
+        {
+            if (!CollectScriptedHierarchy(*root, where, scripted, file, scripts, write, error))
+                return false;
+            write.rootFlags.push_back({root, resource.active});
+        }
+        else
+        {
+            file.objects.push_back({resource.object, (int64_t)file.objects.size() + 1});
+            write.written.push_back({resource.object, where});
+            if (RezuZarozuzer* asset = dynamic_pptr_cast<RezuZarozuzer>(resource.object))
+                if (!AddScriptAssetOf(*asset, scripted, scripts, where, error))
+                    return false;
+        }
+        if (resources != nullptr)
+            resources->AddAsset(ToLowerResourcePath(resource.path), PPtr<Object>(resource.object));   // keys are stored lower-case
+    }
+    return true;
+}
+
+// Lists every reference an object holds, weak ones too (a clip of a source): each must be
+// written, or the player would read it as null.
+class ReferenceLister : public GenerateIDFunctor
+{
+public:
+    std::vector<int> ids;
+    int GenerateInstanceID(int oldInstanceID, TransferMetaFlags) override
+    {
+        if (oldInstanceID != 0)
+            ids.push_back(oldInstanceID);
+        return oldInstanceID;
+    }
+};
+
+// Every object the builder scripts' objects refer to is written too; else the build names the
+// first that is not.
+bool CheckScriptedReferences(const ScriptedWrite& write, const InstanceIDFileTable& table, std::string& error)
+{
+    for (const auto& [object, where] : write.written)
+    {
+        ReferenceLister lister;
+        RemapPPtrTransfer transfer(kNoTransferInstructionFlags, false);
+        transfer.SetGenerateIDFunctor(&lister);
+        object->VirtualRedirectTransfer(transfer);
+        for (int id : lister.ids)
+        {
+            if (table.Find(id) != nullptr)
+                continue;
+            Object* target = Object::IDToPointer(id);
+            error = where + ": '" + object->GetName() + "' (" + object->GetClassName() + ") refers to " +
+                    (target != nullptr ? "'" + std::string(target->GetName()) + "' (" + target->GetClassName() + ")" : Format("object %d", id)) +
+                    ", which the build does not write";
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 // The built shaders' runtime forms while the materials are made. A material takes its saved
 // properties from its parsed shader's defaults, and the build's check parse released its forms
 // (a released shader does not parse again by itself): without them a material set no saved
@@ -1191,6 +1391,12 @@ private:
 bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
                      std::string& error)
 {
+    return BuildDataFolder(description, nullptr, outputFolder, options, error);
+}
+
+bool BuildDataFolder(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
+                     const DataBuildOptions& options, std::string& error)
+{
     std::error_code ignored;
     std::filesystem::create_directories(outputFolder, ignored);
     if (!std::filesystem::is_directory(outputFolder))
@@ -1211,11 +1417,39 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
     std::vector<FileContents> files;
     files.reserve(4 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
     files.push_back({kGlobalGameManagersPath, {}});
-    if (!CollectGlobalManagers(description, options, shaders, made, files.back(), error))
+    if (!CollectGlobalManagers(description, options, shaders, scripted != nullptr ? scripted->manager : nullptr, made, files.back(), error))
         return false;
     ScriptAssets scripts;
     const std::vector<std::string> scriptAssemblies = ScriptAssemblyNames(description);
-    if (!scriptAssemblies.empty())
+    if (scripted != nullptr)
+    {
+        // The host opened every assembly of the build; described scripts may only name those.
+        scripts.manager = scripted->manager;
+        for (const std::string& assembly : scriptAssemblies)
+        {
+            if (assembly != "VuzerAroved.dll" &&
+                std::find(scripted->assemblies.begin(), scripted->assemblies.end(), assembly) == scripted->assemblies.end())
+            {
+                error = assembly + ": a described script's assembly is not in the build's assembly list";
+                return false;
+            }
+        }
+        if (scripts.manager == nullptr)
+        {
+            error = "the builder scripts ran without an assembly manager";
+            return false;
+        }
+        for (const ScriptedContent::SceneRoot& root : scripted->sceneRoots)
+        {
+            if (root.scene < 0 || root.scene >= (int)description.scenes.size())
+            {
+                error = Format("'%s' is registered as a root of scene %d, and build.json names %d scene%s", root.root->GetName(), root.scene,
+                               (int)description.scenes.size(), description.scenes.size() == 1 ? "" : "s");
+                return false;
+            }
+        }
+    }
+    else if (!scriptAssemblies.empty())
     {
         scripts.manager = GetMonoManagerPtr();
         if (scripts.manager == nullptr)
@@ -1232,6 +1466,7 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
     if (options.writePreloadData)
         CollectPreloadData(made, files.back());
     scripts.file = &files.back();
+    ScriptedWrite scriptedWrite;
     std::vector<SceneAssets> sceneAssets(description.scenes.size());
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
@@ -1249,6 +1484,11 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         if (!scripts.error.empty() || !sceneAssets[i].clipError.empty())
         {
             error = description.scenes[i].path + ": " + (scripts.error.empty() ? sceneAssets[i].clipError : scripts.error);
+            return false;
+        }
+        if (scripted != nullptr && !CollectScriptedScene(*scripted, (int)i, level, scripts, scriptedWrite, error))
+        {
+            error = description.scenes[i].path + ": " + error;
             return false;
         }
     }
@@ -1273,6 +1513,15 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         for (const LibraryAsset& asset : library.assets)
             made.Add(*asset.object);
         if (!built || !AddLibrary(library, outputFolder, files, error))
+            return false;
+    }
+    if (scripted != nullptr && !scripted->resources.empty())
+    {
+        // The builder scripts' resources share the library's file (made here when there is none).
+        if (description.libraryFile.empty())
+            files.push_back({kLibraryAssetsName, {}, {}});
+        ResourceManager* resources = options.writeGlobalGameManagers ? FindResourceManager(files) : nullptr;
+        if (!CollectScriptedResources(*scripted, files.back(), resources, scripts, scriptedWrite, error))
             return false;
     }
 
@@ -1302,16 +1551,33 @@ bool BuildDataFolder(const DataDescription& description, const std::string& outp
         for (const auto& [object, pathID] : file.objects)
             table.Add(object->GetInstanceID(), file.name, pathID);
     }
+    if (!CheckScriptedReferences(scriptedWrite, table, error))
+        return false;
     // Saved with the flag their description gives; set back before the clean-up walks them.
     for (Derud::GameObject* gameObject : scripts.madeInactive)
         gameObject->SetSelfActiveFlagInternal(true);
+    for (const auto& [gameObject, active] : scriptedWrite.rootFlags)
+        gameObject->SetSelfActiveFlagInternal(active);
+    // The player's list leaves out the host's own tool assembly, the last one opened.
+    std::vector<std::string> openedAssemblies;
+    if (scripted != nullptr)
+    {
+        openedAssemblies = scripted->manager->GetAssemblyNames();
+        std::vector<std::string> written = {"VuzerAroved.dll"};
+        written.insert(written.end(), scripted->assemblies.begin(), scripted->assemblies.end());
+        scripted->manager->SetAssemblyNames(written);
+    }
     bool written = true;
     for (const FileContents& file : files)
     {
         if (written && !WriteFile(file, table, outputFolder, error))
             written = false;
     }
+    if (scripted != nullptr)
+        scripted->manager->SetAssemblyNames(openedAssemblies);
     for (Derud::GameObject* gameObject : scripts.madeInactive)
+        gameObject->SetSelfActiveFlagInternal(false);
+    for (const auto& [gameObject, active] : scriptedWrite.rootFlags)
         gameObject->SetSelfActiveFlagInternal(false);
     fault.Undo();
     if (!written)
@@ -1344,4 +1610,52 @@ BuilderEngineScope::~BuilderEngineScope()
 {
     PlayerCleanup(true);
     RuntimeCleanup();
+}
+
+namespace
+{
+std::filesystem::path FolderPath(const std::string& folder)
+{
+    std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
+    return path.has_filename() ? path : path.parent_path();
+}
+} // namespace
+
+bool BuildDataFolderInPlace(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
+                            const DataBuildOptions& options, std::string& error)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = FolderPath(outputFolder);
+    const fs::path building = target.string() + ".building";
+    const fs::path previous = target.string() + ".previous";
+    std::error_code ignored;
+    fs::remove_all(building, ignored);
+    fs::remove_all(previous, ignored);
+    if (!BuildDataFolder(description, scripted, building.string(), options, error))
+    {
+        fs::remove_all(building, ignored);
+        return false;
+    }
+    // Three renames on one file system; each failure puts back what the earlier ones moved.
+    std::error_code failed;
+    const bool hadManaged = fs::is_directory(target / "Managed");
+    if (hadManaged)
+        fs::rename(target / "Managed", building / "Managed", failed);
+    const bool hadTarget = !failed && fs::exists(target);
+    if (hadTarget)
+        fs::rename(target, previous, failed);
+    if (!failed)
+        fs::rename(building, target, failed);
+    if (failed)
+    {
+        error = target.string() + ": the built folder cannot be put in place: " + failed.message();
+        if (hadTarget && !fs::exists(target))
+            fs::rename(previous, target, ignored);
+        if (hadManaged && !fs::exists(target / "Managed"))
+            fs::rename(building / "Managed", target / "Managed", ignored);
+        fs::remove_all(building, ignored);
+        return false;
+    }
+    fs::remove_all(previous, ignored);
+    return true;
 }

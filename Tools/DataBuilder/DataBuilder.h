@@ -39,6 +39,20 @@ struct DataBuildOptions
 bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
                      std::string& error);
 
+// The same with what builder scripts made (null: none): their scene roots after the described
+// ones, their resources in "resources.assets" and the resource manager, their script assets
+// with the described ones, and the manager's assembly list from `scripted->assemblies`.
+struct ScriptedContent;
+bool BuildDataFolder(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
+                     const DataBuildOptions& options, std::string& error);
+
+// Builds into a temporary folder beside `outputFolder` and puts it in place only when the whole
+// build succeeded: a failed build leaves the previous folder as it was and no temporary folder.
+// The previous folder's "Managed" (the assemblies the build system compiled there) moves into
+// the new one.
+bool BuildDataFolderInPlace(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
+                            const DataBuildOptions& options, std::string& error);
+
 // The engine as far as the builder needs it: run time, classes and modules (no data loaded).
 // One per process: the run-time start and clean-up are process-wide.
 class BuilderEngineScope

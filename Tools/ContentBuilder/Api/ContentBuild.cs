@@ -1,0 +1,169 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using System.Runtime.CompilerServices;
+using System.Security.Cryptography;
+using System.Text;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudBuilding
+{
+    // A step of the content build: makes roots and resources through ContentBuild. Steps run
+    // in Order, then by full class name, so two builds make the same objects in the same order.
+    public interface IContentBuilder
+    {
+        int Order { get; }
+        void Build();
+    }
+
+    // A build that cannot go on; its message names what is wrong.
+    public class ContentBuildException : Exception
+    {
+        public ContentBuildException(string message) : base(message) { }
+    }
+
+    // The builder scripts' side of content-builder (Tools/ContentBuilder): roots made inactive,
+    // registered as roots of a scene of build.json or as resources at a path, references to
+    // registered resources, and at the end the RDataConfig asset that maps each reference's
+    // GUID to its address. Tool only: this assembly is never shipped. Main thread.
+    public static class ContentBuild
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern GameObject Internal_CreateRoot(string name, bool active);
+
+        // Null when registered, else why not.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_AddSceneRoot(int scene, GameObject root);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_AddResource(string path, VuzerAroved.Object asset);
+
+        // Registered resources by path (ignoring case, as resource lookups do) and references.
+        static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
+        static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
+        static readonly SortedDictionary<string, Type> s_ReferenceTypes = new SortedDictionary<string, Type>(StringComparer.Ordinal);
+
+        // Called by content-builder: every IContentBuilder of this assembly, then the config.
+        public static void Run()
+        {
+            List<Type> steps = new List<Type>();
+            foreach (Type type in typeof(ContentBuild).Assembly.GetTypes())
+            {
+                if (!type.IsAbstract && !type.IsInterface && typeof(IContentBuilder).IsAssignableFrom(type))
+                    steps.Add(type);
+            }
+            List<IContentBuilder> builders = steps.ConvertAll(t => (IContentBuilder)Activator.CreateInstance(t));
+            builders.Sort((a, b) => a.Order != b.Order ? a.Order.CompareTo(b.Order) : string.CompareOrdinal(a.GetType().FullName, b.GetType().FullName));
+            foreach (IContentBuilder builder in builders)
+                builder.Build();
+            WriteConfig();
+        }
+
+        // A root game object, inactive in the builder whatever `active` says: its components
+        // wake in the player, never here. `active` is the flag it is saved with.
+        public static GameObject CreateRoot(string name, bool active = true)
+        {
+            return Internal_CreateRoot(name, active);
+        }
+
+        // A child under a root (or under another child); it wakes with its root in the player.
+        public static GameObject CreateChild(GameObject parent, string name)
+        {
+            GameObject child = new GameObject(name);
+            child.transform.SetParent(parent.transform, false);
+            return child;
+        }
+
+        public static void AddSceneRoot(int scene, GameObject root)
+        {
+            Refuse(Internal_AddSceneRoot(scene, root));
+        }
+
+        // A prefab (a root game object and its hierarchy) or an asset, loadable by `path`.
+        public static void AddResource(string path, VuzerAroved.Object asset)
+        {
+            Refuse(Internal_AddResource(path, asset));
+            s_Resources[path] = asset;
+        }
+
+        // The stable GUID of an address: the lower-case hexadecimal MD5 of "folder/name".
+        public static string GuidOf(string resourcePath)
+        {
+            using (MD5 md5 = MD5.Create())
+            {
+                byte[] hash = md5.ComputeHash(Encoding.UTF8.GetBytes(resourcePath));
+                StringBuilder text = new StringBuilder(32);
+                foreach (byte b in hash)
+                    text.Append(b.ToString("x2", System.Globalization.CultureInfo.InvariantCulture));
+                return text.ToString();
+            }
+        }
+
+        // A reference to the resource at "folder/name" of the given type; the build ends with
+        // an error when nothing of that type is registered there.
+        public static RData Reference(string resourcePath, Type type)
+        {
+            int slash = resourcePath.LastIndexOf('/');
+            if (slash <= 0 || slash == resourcePath.Length - 1)
+                throw new ContentBuildException("reference \"" + resourcePath + "\": a reference names \"folder/name\"");
+            string guid = GuidOf(resourcePath);
+            RDataInfos info;
+            if (!s_References.TryGetValue(resourcePath, out info))
+            {
+                info = new RDataInfos(guid, new RDataValue(resourcePath.Substring(0, slash), resourcePath.Substring(slash + 1), type));
+                s_References.Add(resourcePath, info);
+                s_ReferenceTypes.Add(resourcePath, type);
+            }
+            else if (s_ReferenceTypes[resourcePath] != type)
+            {
+                throw new ContentBuildException("reference \"" + resourcePath + "\": asked for as " + s_ReferenceTypes[resourcePath].Name + " and as " + type.Name);
+            }
+            return MakeReference(info);
+        }
+
+        // The reference a loaded scene would hold: its GUID and its own copy of the address
+        // (a player reference keeps its address; the dictionary is not read in the builder).
+        static RData MakeReference(RDataInfos info)
+        {
+            RData reference = new RData();
+            reference.RDataGUID = info.m_GUID;
+            FieldInfo data = typeof(RData).GetField("m_Data", BindingFlags.Instance | BindingFlags.NonPublic);
+            if (data == null)
+                throw new ContentBuildException("RData has no field m_Data: the builder cannot write references");
+            data.SetValue(reference, new RDataValue(info.m_Value.m_Path, info.m_Value.m_Name, info.m_Value.m_TypeName, info.m_Value.m_ValueType));
+            return reference;
+        }
+
+        // Path of the config asset as a resource: RDataConfigPath inside its resource folder.
+        public static string ConfigResourcePath
+        {
+            get { return NimbaltPath.RDataConfigPath.ResourcesRelative().RemoveExtension().CurrentPath; }
+        }
+
+        // One entry per referenced address, sorted by address; every reference must name a
+        // registered resource of its type.
+        static void WriteConfig()
+        {
+            RDataConfig config = ScriptableObject.CreateInstance<RDataConfig>();
+            config.name = "RDataConfig";
+            foreach (KeyValuePair<string, RDataInfos> entry in s_References)
+            {
+                VuzerAroved.Object asset;
+                if (!s_Resources.TryGetValue(entry.Key, out asset))
+                    throw new ContentBuildException("reference \"" + entry.Key + "\": no resource is registered at that path");
+                Type wanted = s_ReferenceTypes[entry.Key];
+                if (!wanted.IsInstanceOfType(asset))
+                    throw new ContentBuildException("reference \"" + entry.Key + "\": asks for a " + wanted.Name + " and the resource is a " + asset.GetType().Name);
+                config.m_Infos.Add(entry.Value);
+            }
+            AddResource(ConfigResourcePath, config);
+        }
+
+        static void Refuse(string refusal)
+        {
+            if (refusal != null)
+                throw new ContentBuildException(refusal);
+        }
+    }
+}

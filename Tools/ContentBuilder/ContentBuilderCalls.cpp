@@ -1,0 +1,117 @@
+#include "Tools/ContentBuilder/ContentBuilderCalls.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Resources/ResourceManager.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace
+{
+// What the builder scripts registered, and the saved flag of every root CreateRoot made (by
+// instance id). Main thread: the builder scripts run there.
+ScriptedContent gContent;
+std::map<int, bool> gRootFlags;
+
+ScriptingString* Refusal(const std::string& message)
+{
+    return scripting_string_new(message.c_str());
+}
+
+// A root must come from CreateRoot (inactive, so nothing woke while it was built), stay at the
+// top of its hierarchy and be registered once.
+std::string CheckRoot(Derud::GameObject* root, bool& active)
+{
+    if (root == nullptr)
+        return "a root that is null or destroyed";
+    const std::string name = std::string("'") + root->GetName() + "'";
+    const auto flag = gRootFlags.find(root->GetInstanceID());
+    if (flag == gRootFlags.end())
+        return name + " was not made by ContentBuild.CreateRoot (its components would have woken in the builder)";
+    const Transform* transform = root->QueryComponent<Transform>();
+    if (transform != nullptr && transform->GetParent() != nullptr)
+        return name + " has a parent: only the top of a hierarchy is registered";
+    for (const ScriptedContent::SceneRoot& known : gContent.sceneRoots)
+        if (known.root == root)
+            return name + " is registered twice";
+    for (const ScriptedContent::Resource& known : gContent.resources)
+        if (known.object == root)
+            return name + " is registered twice";
+    active = flag->second;
+    return std::string();
+}
+
+ScriptingObject* CreateRoot(ICallString name, unsigned char active)
+{
+    // Inactive before any component but its transform: nothing added later wakes in the builder.
+    Derud::GameObject& gameObject = CreateGameObject(name.AsUTF8(), "Transform", nullptr);
+    gameObject.Deactivate();
+    gRootFlags[gameObject.GetInstanceID()] = active != 0;
+    return Scripting::ScriptingWrapperFor(&gameObject);
+}
+
+ScriptingString* AddSceneRoot(int scene, ReadOnlyScriptingObjectOfType<Derud::GameObject> root)
+{
+    bool active = true;
+    const std::string refused = CheckRoot(root.GetPtr(), active);
+    if (!refused.empty())
+        return Refusal("scene " + std::to_string(scene) + ": " + refused);
+    if (scene < 0)
+        return Refusal("scene " + std::to_string(scene) + ": no such scene");
+    gContent.sceneRoots.push_back({scene, root.GetPtr(), active});
+    return nullptr;
+}
+
+ScriptingString* AddResource(ICallString pathText, ReadOnlyScriptingObjectOfType<Object> asset)
+{
+    const std::string path = pathText.AsUTF8();
+    const std::string where = "resource \"" + path + "\": ";
+    if (path.empty() || path.front() == '/' || path.back() == '/')
+        return Refusal(where + "a resource path is a relative name such as \"Managers/PoolManager\"");
+    const std::string lower = ToLowerResourcePath(path);
+    for (const ScriptedContent::Resource& known : gContent.resources)
+        if (ToLowerResourcePath(known.path) == lower)
+            return Refusal(where + "the path is registered twice");
+    Object* object = asset.GetPtr();
+    if (object == nullptr)
+        return Refusal(where + "the asset is null or destroyed");
+    bool active = true;
+    if (Derud::GameObject* root = dynamic_pptr_cast<Derud::GameObject>(object))
+    {
+        const std::string refused = CheckRoot(root, active);
+        if (!refused.empty())
+            return Refusal(where + refused);
+    }
+    else if (dynamic_pptr_cast<Derud::Component>(object) != nullptr && dynamic_pptr_cast<Derud::Component>(object)->GetGameObjectPtr() != nullptr)
+        return Refusal(where + "a component is written with its game object: register the game object");
+    else
+    {
+        for (const ScriptedContent::Resource& known : gContent.resources)
+            if (known.object == object)
+                return Refusal(where + "'" + object->GetName() + "' is registered twice");
+    }
+    gContent.resources.push_back({path, object, active});
+    return nullptr;
+}
+
+void RegisterContentBuilderCalls()
+{
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddResource", (const void*)&AddResource);
+}
+InternalCallRegistration sContentBuilderCalls(&RegisterContentBuilderCalls);
+} // namespace
+
+ScriptedContent& GetScriptedContent()
+{
+    return gContent;
+}

@@ -1,0 +1,72 @@
+using System;
+using DerudBuilding;
+using VuzerAroved;
+
+namespace DerudContent.Builders.Tests
+{
+    // Faulty builds for the builder's refusals, each after the real content (Order 100) and only
+    // when CONTENT_BUILDER_CASE names it.
+    public abstract class FaultBuilder : IContentBuilder
+    {
+        public int Order { get { return 100; } }
+        protected abstract string Case { get; }
+        protected abstract void BuildFault();
+
+        public void Build()
+        {
+            if (Environment.GetEnvironmentVariable("CONTENT_BUILDER_CASE") == Case)
+                BuildFault();
+        }
+    }
+
+    // A component class of the tool assembly, which the player's list never names.
+    public class UnlistedProbe : RezuZarozuzer
+    {
+    }
+
+    public class PathRegisteredTwice : FaultBuilder
+    {
+        protected override string Case { get { return "path-twice"; } }
+        protected override void BuildFault() { ContentBuild.AddResource("managers/poolmanager", ContentBuild.CreateRoot("Second")); }
+    }
+
+    public class ReferenceToUnwrittenAsset : FaultBuilder
+    {
+        protected override string Case { get { return "unwritten-reference"; } }
+        protected override void BuildFault() { ContentBuild.Reference("Managers/Missing", typeof(GameObject)); }
+    }
+
+    public class ObjectReferenceToUnwrittenAsset : FaultBuilder
+    {
+        protected override string Case { get { return "unwritten-object"; } }
+        protected override void BuildFault()
+        {
+            GameObject root = ContentBuild.CreateRoot("Speaker");
+            root.AddComponent<AudioSource>().clip = AudioClip.Create("Loose", 64, 1, 44100, false);
+            ContentBuild.AddSceneRoot(0, root);
+        }
+    }
+
+    public class ClassOfAnUnlistedAssembly : FaultBuilder
+    {
+        protected override string Case { get { return "unlisted-assembly"; } }
+        protected override void BuildFault()
+        {
+            GameObject root = ContentBuild.CreateRoot("Unlisted");
+            root.AddComponent<UnlistedProbe>();
+            ContentBuild.AddResource("Probes/Unlisted", root);
+        }
+    }
+
+    public class RootNotMadeByTheBuilder : FaultBuilder
+    {
+        protected override string Case { get { return "not-a-builder-root"; } }
+        protected override void BuildFault() { ContentBuild.AddSceneRoot(0, new GameObject("Awake")); }
+    }
+
+    public class SceneOutsideTheBuild : FaultBuilder
+    {
+        protected override string Case { get { return "unknown-scene"; } }
+        protected override void BuildFault() { ContentBuild.AddSceneRoot(7, ContentBuild.CreateRoot("Nowhere")); }
+    }
+}

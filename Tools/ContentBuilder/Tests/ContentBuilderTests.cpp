@@ -1,0 +1,177 @@
+// The content builder as a process: the real content built twice, read back by the player, and
+// the builds its refusals stop (with the previous folder left as it was).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct ProcessRun
+{
+    int status = -1;
+    std::string output;
+};
+
+ProcessRun RunCommand(const std::string& command)
+{
+    ProcessRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string TestRoot()
+{
+    static const std::string root = (fs::temp_directory_path() / ("content-builder-tests-" + std::to_string(getpid()))).string();
+    return root;
+}
+
+// A fresh "<name>/Data" holding the build's assemblies, as the build's own data folder does.
+std::string FreshDataFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(TestRoot()) / name / "Data";
+    fs::remove_all(folder.parent_path());
+    fs::create_directories(folder / "Managed");
+    for (const auto& entry : fs::directory_iterator(DERUD_MANAGED_DIR))
+        if (entry.path().extension() == ".dll")
+            fs::copy_file(entry.path(), folder / "Managed" / entry.path().filename());
+    return folder.string();
+}
+
+ProcessRun BuildContent(const std::string& dataFolder, const std::string& faultCase = std::string())
+{
+    std::string command = faultCase.empty() ? std::string() : "env CONTENT_BUILDER_CASE=" + faultCase + " ";
+    command += std::string(DERUD_CONTENT_BUILDER_EXE) + " " + DERUD_CONTENT_DIR + " " + dataFolder + " --tool " + DERUD_TEST_TOOL_ASSEMBLY +
+               " " + DERUD_CONTENT_BUILDER_ASSEMBLY_ARGS;
+    return RunCommand(command);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file of the folder (and of the bundle folder around it) but the assemblies, by
+// relative path.
+std::map<std::string, std::string> FolderContents(const fs::path& bundle)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle))
+    {
+        const std::string relative = fs::relative(entry.path(), bundle).string();
+        if (entry.is_regular_file() && relative.find("Managed/") == std::string::npos)
+            files[relative] = ReadFile(entry.path());
+    }
+    return files;
+}
+
+class ContentBuilderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Reference = new std::string(FreshDataFolder("reference"));
+        s_ReferenceBuild = new ProcessRun(BuildContent(*s_Reference));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Reference;
+        delete s_ReferenceBuild;
+        std::error_code ignored;
+        fs::remove_all(TestRoot(), ignored);
+    }
+    static std::string* s_Reference;
+    static ProcessRun* s_ReferenceBuild;
+};
+std::string* ContentBuilderTest::s_Reference = nullptr;
+ProcessRun* ContentBuilderTest::s_ReferenceBuild = nullptr;
+
+TEST_F(ContentBuilderTest, TwoBuildsOfTheContentAreByteIdentical)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const std::string second = FreshDataFolder("second");
+    const ProcessRun build = BuildContent(second);
+    ASSERT_EQ(0, build.status) << build.output;
+    const auto a = FolderContents(fs::path(*s_Reference).parent_path());
+    const auto b = FolderContents(fs::path(second).parent_path());
+    EXPECT_GE(a.size(), 8u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a)
+    {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(bytes == b.at(name)) << name << " differs between two builds";
+    }
+    EXPECT_TRUE(a.count("Data/resources.assets"));
+    EXPECT_FALSE(fs::exists(second + ".building"));
+}
+
+// The player reads the prefabs, the launcher's reference list and the config asset back: it
+// creates the three managers one per frame, in list order, each waking before the next exists,
+// and the probe sees the launch two frames after the last.
+TEST_F(ContentBuilderTest, ThePlayerLaunchesTheBuiltManagersOnePerFrame)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunCommand(std::string(DERUD_PLAYER_EXE) + " --data " + *s_Reference + " --graphics headless --frames 8");
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::ContainsRegex("ManagerLauncher: creating PoolManager\\.(.|\n)*"
+                                                     "ManagerLauncher: PoolManager created\\.(.|\n)*"
+                                                     "ManagerLauncher: creating ProbeManagerA\\.(.|\n)*"
+                                                     "ProbeManagerA: Init at frame 2(.|\n)*"
+                                                     "ManagerLauncher: ProbeManagerA created\\.(.|\n)*"
+                                                     "ManagerLauncher: creating ProbeManagerB\\.(.|\n)*"
+                                                     "ProbeManagerB: Init at frame 3(.|\n)*"
+                                                     "ManagerLauncher: ProbeManagerB created\\.(.|\n)*"
+                                                     "LaunchProbe: managers launched at frame 5"));
+    EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("no reference dictionary asset")));
+    EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("gave no object")));
+}
+
+// Each refusal stops the build naming its cause; the folder of the previous build is left
+// byte for byte and no temporary folder stays behind.
+TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const std::string folder = FreshDataFolder("refusals");
+    ASSERT_EQ(0, BuildContent(folder).status);
+    const auto before = FolderContents(fs::path(folder).parent_path());
+    const struct
+    {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"path-twice", "resource \"managers/poolmanager\": the path is registered twice"},
+        {"unwritten-reference", "reference \"Managers/Missing\": no resource is registered at that path"},
+        {"unwritten-object", "scene 0: 'Speaker' (AudioSource) refers to "},
+        {"unwritten-object", "(AudioClip), which the build does not write"},
+        {"unlisted-assembly",
+         "class 'DerudContent.Builders.Tests.UnlistedProbe' is in ContentBuilderTestBuilders.dll, which is not in the build's assembly list"},
+        {"not-a-builder-root", "'Awake' was not made by ContentBuild.CreateRoot"},
+        {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 1 scene"},
+    };
+    for (const auto& c : cases)
+    {
+        const ProcessRun build = BuildContent(folder, c.name);
+        EXPECT_EQ(1, build.status) << c.name << ": " << build.output;
+        EXPECT_THAT(build.output, ::testing::HasSubstr(c.message)) << c.name;
+        EXPECT_FALSE(fs::exists(folder + ".building")) << c.name;
+        EXPECT_TRUE(before == FolderContents(fs::path(folder).parent_path())) << c.name << " changed the data folder";
+    }
+}
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class MonoManager;
+class Object;
+namespace Derud
+{
+class GameObject;
+}
+
+// What builder scripts made in the engine for one build (Tools/ContentBuilder): roots of
+// scenes, resources at their paths, and the build's assembly list. BuildDataFolder writes them
+// in the same pass as the described content, so every file has one writer.
+//
+// Roots are inactive while the builder runs (no Awake, no singleton registration); each carries
+// the flag it is saved with. The objects are owned by the engine's object model, not by this
+// record; they must outlive the build. Main thread.
+struct ScriptedContent
+{
+    struct SceneRoot
+    {
+        int scene = 0;   // index into build.json's "scenes"
+        Derud::GameObject* root = nullptr;
+        bool active = true;
+    };
+    struct Resource
+    {
+        std::string path;   // resource path ("Managers/PoolManager"), unique ignoring case
+        Object* object = nullptr;   // a root game object (its hierarchy is written) or an asset
+        bool active = true;   // the saved flag of a game object
+    };
+    std::vector<SceneRoot> sceneRoots;
+    std::vector<Resource> resources;
+    // The player's assemblies after "VuzerAroved.dll", in dependency order. Every script class of
+    // the build lives in one of them; described scripts' assemblies must be among them too.
+    std::vector<std::string> assemblies;
+    // The assembly manager the host opened over the engine assembly, `assemblies` and its own
+    // tool assembly (last, so it is dropped from the written list without moving an index).
+    MonoManager* manager = nullptr;
+};
