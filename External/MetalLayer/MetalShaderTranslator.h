@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "External/MetalLayer/MetalLayer.h"
+
+// Translates the written-down subset of the Metal shading language into GLSL ES 3.00.
+//
+// The subset:
+// - `#include` and `#pragma` lines and `using namespace metal;` are skipped; comments allowed.
+// - `struct` declarations of scalars, vectors and matrices (float, half, int, uint, short,
+//   ushort, bool; 2 to 4 components; floatNxN, halfNxN) and fixed-size arrays of them, members
+//   optionally marked `[[attribute(n)]]`, `[[position]]`, `[[point_size]]`, `[[user(name)]]`,
+//   `[[flat]]`, `[[color(n)]]`.
+// - `constant T name = expression;` at file scope; plain helper functions.
+// - `vertex` and `fragment` functions. Parameters: the stage-in struct `[[stage_in]]`,
+//   constants `constant S& name [[buffer(0)]]` (buffer 0 only), `texture2d<T>` and
+//   `texturecube<T>` `[[texture(n)]]`, `sampler [[sampler(n)]]`, `uint [[vertex_id]]`,
+//   `float4 [[position]]`, `bool [[front_facing]]`. A vertex function returns a struct with one
+//   `[[position]]` member; a fragment function returns float4, half4, int4 or a struct of
+//   `[[color(n)]]` members.
+// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()`,
+//   `constexpr sampler s(address::..., filter::..., mip_filter::...)`, `discard_fragment()`,
+//   `saturate`, `rsqrt`, `fmod`, literal suffixes f and h. Integer literals are not converted
+//   to floating point where GLSL ES wants a float (write 1.0, not 1).
+//
+// Constants are read from a uniform block of `uvec4` at their Metal offsets (half, short and
+// bool keep their 2-byte and 1-byte layouts). Vertex outputs are y-flipped and their depth
+// remapped from [0, 1] to GL's [-1, 1], so GL memory keeps Metal's rows, top row first.
+
+struct MetalSamplerUse
+{
+    // The sampler slot the shader names, or -1 for a sampler declared in the shader (constexpr).
+    int samplerSlot = -1;
+    MTLSamplerMinMagFilter minFilter = MTLSamplerMinMagFilterNearest, magFilter = MTLSamplerMinMagFilterNearest;
+    MTLSamplerMipFilter mipFilter = MTLSamplerMipFilterNotMipmapped;
+    MTLSamplerAddressMode addressMode = MTLSamplerAddressModeClampToEdge;
+};
+
+struct MetalTextureUse
+{
+    int textureSlot = 0;
+    bool cube = false;
+    std::string glslName;  // the sampler uniform
+    MetalSamplerUse sampler;
+    bool sampled = false;  // a sample call names it (else the slot's sampler state is used)
+};
+
+struct MetalShaderInterface
+{
+    std::string name;
+    bool vertex = true;
+    std::string glsl;
+    // Vertex: attribute indices read (bit n: [[attribute(n)]]) and whether each is an integer
+    // input (glVertexAttribIPointer).
+    unsigned attributeMask = 0, integerAttributeMask = 0;
+    // Constants at buffer 0: the bytes the shader reads (0: none) and the uniform block's name.
+    unsigned constantBytes = 0;
+    std::string constantBlock;
+    std::vector<MetalTextureUse> textures;
+    // Fragment: the colour outputs written (bit n: colour n).
+    unsigned colorMask = 0;
+};
+
+// Every `vertex` and `fragment` function of the source; false with a description and a reason
+// (line number and what was found) when the source leaves the subset.
+bool TranslateMetalLibrary(const std::string& source, std::vector<MetalShaderInterface>& functions,
+                           std::string& description, std::string& reason);
