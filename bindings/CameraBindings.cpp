@@ -193,7 +193,7 @@ void SetLayerCullDistances(ScriptingCameraPtr self, ScriptingArray* array)
         return;
     if (array == nullptr)
     {
-        Scripting::RaiseNullException("");
+        Scripting::RaiseNullException("array");
         return;
     }
     if (scripting_array_length(array) != (uintptr_t)kCameraLayerCount)
@@ -434,7 +434,7 @@ int GetAllCamerasInto(ScriptingArray* array)
 {
     if (array == nullptr)
     {
-        Scripting::RaiseNullException("");
+        Scripting::RaiseNullException("array");
         return 0;
     }
     if (scripting_array_length(array) < (uintptr_t)CameraCount())

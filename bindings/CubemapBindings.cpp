@@ -72,7 +72,7 @@ void Cubemap_CUSTOM_Internal_Create(ScriptingObject* wrapper, int size, int form
     Cubemap* cubemap = static_cast<Cubemap*>(Cubemap::PRODUCE(kMemTexture, kObjectCreateAndRegister));
     Object::AllocateAndAssignInstanceID(cubemap);
     cubemap->Reset();
-    if (!cubemap->InitTexture(size, size, static_cast<TextureFormat>(format), mipmap ? Texture2D::kMipmapMask : 0, 6, -1, 0))
+    if (!cubemap->InitTexture(size, size, static_cast<TextureFormat>(format), mipmap ? int(Texture2D::kMipmapMask) : 0, 6, -1, 0))
     {
         RefuseCreation(cubemap, kInvalidParametersMessage);
         return;

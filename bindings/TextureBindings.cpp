@@ -214,7 +214,7 @@ void Texture2D_CUSTOM_Internal_Create(ScriptingObject* wrapper, int width, int h
     Texture2D* texture = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemTexture, kObjectCreateAndRegister));
     Object::AllocateAndAssignInstanceID(texture);
     texture->Reset();
-    if (!texture->InitTexture(width, height, static_cast<TextureFormat>(format), mipmap ? Texture2D::kMipmapMask : 0, 1, -1,
+    if (!texture->InitTexture(width, height, static_cast<TextureFormat>(format), mipmap ? int(Texture2D::kMipmapMask) : 0, 1, -1,
                               nativeTex))
     {
         DestroySingleObject(texture);

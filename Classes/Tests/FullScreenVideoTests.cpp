@@ -127,7 +127,7 @@ TEST(FullScreenVideoTables, ModesAndURLs)
         int mediaPlayer;
         std::string gravity;
     };
-    for (const Scaling s : {Scaling{0, 0, host::kVideoGravityResizeAspectFill}, Scaling{1, 1, host::kVideoGravityResizeAspect},
+    for (const Scaling& s : {Scaling{0, 0, host::kVideoGravityResizeAspectFill}, Scaling{1, 1, host::kVideoGravityResizeAspect},
                             Scaling{2, 2, host::kVideoGravityResizeAspectFill}, Scaling{3, 3, host::kVideoGravityResize},
                             Scaling{4, 0, host::kVideoGravityResizeAspectFill}})
     {

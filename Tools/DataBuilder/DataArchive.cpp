@@ -37,7 +37,7 @@ bool WritePlayerDataArchive(const std::string& dataFolder, const std::vector<std
             break;
         }
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const uint32_t flags = ArchiveStorageHeader::IsSerializedFileAssetFilePath(members[i]) ? ArchiveStorageHeader::kNodeSerializedFile : 0;
+        const uint32_t flags = ArchiveStorageHeader::IsSerializedFileAssetFilePath(members[i]) ? uint32_t(ArchiveStorageHeader::kNodeSerializedFile) : 0u;
         ok = creator.AppendData(bytes.data(), bytes.size()) && creator.AppendRawNode(members[i], flags, offset, bytes.size());
         offset += bytes.size();
     }

@@ -1128,7 +1128,7 @@ const char kLibraryResourceName[] = "resources.resource";
 // resource manager of the global managers (when that file is written).
 bool AddLibrary(const AssetLibrary& library, const std::string& outputFolder, std::vector<FileContents>& files, std::string& error)
 {
-    files.push_back({kLibraryAssetsName, {}});
+    files.push_back({kLibraryAssetsName, {}, {}});
     for (const LibraryAsset& asset : library.assets)
         files.back().objects.push_back({asset.object, (int64_t)files.back().objects.size() + 1});
     for (const auto& entry : files.front().objects)
@@ -1416,7 +1416,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     std::optional<ParsedShadersScope> parsed(std::in_place, shaders);
     std::vector<FileContents> files;
     files.reserve(4 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
-    files.push_back({kGlobalGameManagersPath, {}});
+    files.push_back({kGlobalGameManagersPath, {}, {}});
     if (!CollectGlobalManagers(description, options, shaders, scripted != nullptr ? scripted->manager : nullptr, made, files.back(), error))
         return false;
     ScriptAssets scripts;
@@ -1462,7 +1462,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     }
     if (!options.writeGlobalGameManagers)
         files.pop_back();
-    files.push_back({kGlobalGameManagersAssetPath, {}});
+    files.push_back({kGlobalGameManagersAssetPath, {}, {}});
     if (options.writePreloadData)
         CollectPreloadData(made, files.back());
     scripts.file = &files.back();
@@ -1470,9 +1470,9 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     std::vector<SceneAssets> sceneAssets(description.scenes.size());
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
-        files.push_back({Format("level%d", (int)i), {}});
+        files.push_back({Format("level%d", (int)i), {}, {}});
         FileContents& level = files.back();
-        files.push_back({Format("sharedassets%d.assets", (int)i), {}});
+        files.push_back({Format("sharedassets%d.assets", (int)i), {}, {}});
         CollectPreloadData(made, files.back());
         sceneAssets[i].file = &files.back();
         sceneAssets[i].resourceName = Format("sharedassets%d.resource", (int)i);

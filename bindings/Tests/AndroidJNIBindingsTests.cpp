@@ -44,7 +44,9 @@ TEST(AndroidJNIBindingsTest, EveryNameIsRegisteredAndAnswersZero)
         const std::string name = stubs[i].name;
         if (name.find("FloatMethod") != std::string::npos || name.find("GetFloatField") != std::string::npos ||
             name.find("GetStaticFloatField") != std::string::npos || name.find("GetFloatArrayElement") != std::string::npos)
+        {
             EXPECT_EQ(AndroidJNIStub::kFloat, stubs[i].result) << name;
+        }
     }
 }
 }

@@ -289,7 +289,9 @@ TEST(ScriptRandom, ShapesFollowTheirFormulasDrawByDraw)
             EXPECT_NEAR(1.0, std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]), 1e-6) << i;
             EXPECT_NEAR(1.0 - 2.0 * u[2 * i], v[2], 1e-6) << i;
             if (std::fabs(v[2]) < 0.999f)
+            {
                 EXPECT_LT(AngleDistance(kTwoPi * (1.0 - u[2 * i + 1]), Longitude(v[0], v[1])), 1e-4) << i;
+            }
         }
     }
     {
@@ -318,7 +320,9 @@ TEST(ScriptRandom, ShapesFollowTheirFormulasDrawByDraw)
             const double r = std::hypot((double)c[2 * i], (double)c[2 * i + 1]);
             EXPECT_NEAR(std::sqrt(1.0 - u[2 * i + 1]), r, 1e-6) << i;
             if (r > 1e-3)
+            {
                 EXPECT_LT(AngleDistance(kTwoPi * (1.0 - u[2 * i]), Longitude(c[2 * i], c[2 * i + 1])), 1e-4) << i;
+            }
         }
     }
     {
@@ -406,7 +410,9 @@ TEST(ScriptRandom, ShapesHaveTheExpectedSpread)
         // Uniform over the rotations, one coordinate of the unit 3-sphere has density
         // (2 / pi) sqrt(1 - w^2); its mean magnitude is 4 / (3 pi).
         if (std::string(op) == "rotationUniform")
+        {
             EXPECT_NEAR(4.0 / (3.0 * std::numbers::pi), meanW, 0.02);
+        }
     }
 }
 

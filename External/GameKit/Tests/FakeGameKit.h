@@ -80,7 +80,7 @@ private:
 class FakeGameKit : public host::GameKit
 {
 public:
-    struct Player : host::GKPlayer
+    struct Player : virtual host::GKPlayer
     {
         Player(FakeGameKit& kit, std::string alias, std::string id, bool isFriend = false)
             : kit(kit), alias(std::move(alias)), id(std::move(id)), isFriend(isFriend)

@@ -205,8 +205,8 @@ TEST_F(GameCenterTest, FriendsAndUsersLoads)
     kit.friends = {User("Bob", "G:3")};
     auto photo = std::make_shared<host::Image>();
     photo->width = photo->height = 8;
-    static_cast<FakeGameKit::Player&>(*kit.users[0]).photo = photo;
-    static_cast<FakeGameKit::Player&>(*kit.users[1]).photoError.localizedDescription = "no photo";
+    dynamic_cast<FakeGameKit::Player&>(*kit.users[0]).photo = photo;
+    dynamic_cast<FakeGameKit::Player&>(*kit.users[1]).photoError.localizedDescription = "no photo";
     user.LoadUsers({"G:2", "G:3", "G:4"});
     EXPECT_EQ((Calls{"ClearUsers(3)", "SetUser(user Ann/G:2 image 76x76, 0)", "SetUser(user Bob/G:3 friend image 76x76, 1)",
                      "SetUser(user Cy/G:4 image 76x76, 2)", "SetUserImage(image 8x8, 0)", "SetUserImage(image 76x76 empty, 1)",

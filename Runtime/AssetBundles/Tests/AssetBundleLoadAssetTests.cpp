@@ -70,7 +70,9 @@ TEST_F(AssetBundleLoadAssetTest, EmptyNameGivesTheMainAssetOnceDone)
     AssetBundleLoadAssetOperation* operation = AssetBundleLoadAssetOperation::LoadAsset(*bundle, "", CLASS_BTSpecialAsset, false);
     EXPECT_TRUE(operation->IsMainAssetMode());
     if (!operation->IsDone())
+    {
         EXPECT_EQ(operation->GetLoadedAsset(), nullptr);
+    }
     PumpUntilDone(*operation);
     // The main asset whatever the type.
     BTAsset* asset = dynamic_pptr_cast<BTAsset>(operation->GetLoadedAsset());

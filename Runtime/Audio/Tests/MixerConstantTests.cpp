@@ -176,7 +176,9 @@ TEST(MixerConstantTest, TruncatedAndCorruptFixturesNeverPassBrokenIndices)
             const Bytes part(fixture.begin(), fixture.begin() + long(cut));
             bigEndian ? sertest::ReadFromBytes<true>(part, c) : sertest::ReadFromBytes<false>(part, c);
             if (CheckAudioMixerConstant(c).empty())
+            {
                 EXPECT_TRUE(holdsInvariants(c)) << "cut at " << cut;
+            }
         }
         for (size_t at = 0; at < fixture.size(); ++at)
             for (uint8_t value : {uint8_t(0xFF), uint8_t(0x7F), uint8_t(0x01)})
@@ -186,7 +188,9 @@ TEST(MixerConstantTest, TruncatedAndCorruptFixturesNeverPassBrokenIndices)
                 AudioMixerConstant c;
                 bigEndian ? sertest::ReadFromBytes<true>(damaged, c) : sertest::ReadFromBytes<false>(damaged, c);
                 if (CheckAudioMixerConstant(c).empty())
+                {
                     EXPECT_TRUE(holdsInvariants(c)) << "byte " << at << " = " << int(value);
+                }
             }
     }
 }

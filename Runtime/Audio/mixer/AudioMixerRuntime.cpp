@@ -152,14 +152,6 @@ void CreateEffect(const AudioMixerConstant& constant, AudioMixerMemory& memory, 
         ErrorString(Format("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n",
                            reportedType));
 }
-
-// Where a slot's value comes from: snapshot S's values, or the weighted target.
-float TargetValue(const AudioMixerConstant& constant, const AudioMixerMemory& memory, uint32_t slot)
-{
-    if (memory.weightedMixActive)
-        return memory.weightedTarget[slot];
-    return constant.snapshots[size_t(memory.targetSnapshot)].values[slot];
-}
 }  // namespace
 
 float InterpolateTransition(uint32_t type, float a, float b, float t)

@@ -43,7 +43,7 @@ void OnTrailTransformChanged(void* receiver, int, MessageData& data)
 TrailRenderer::TrailRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(kRendererTrail, label, mode), m_Points(label)
 {
-    std::memset(&m_Colors, 0, sizeof(m_Colors));
+    m_Colors = GradientDeprecated5();
     m_Parameters.startColor = ColorRGBA32(0, 0, 0, 0);
     m_Parameters.endColor = ColorRGBA32(0, 0, 0, 0);
 }

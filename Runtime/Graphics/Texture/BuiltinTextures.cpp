@@ -52,7 +52,7 @@ Texture2D* BuildTexture(const char* name, int width, int height, TextureFormat f
 {
     Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
     texture->SetHideFlags(kHideAndDontSave);
-    texture->InitTexture(width, height, format, mipmaps ? Texture2D::kMipmapMask : 0, 1, -1, 0);
+    texture->InitTexture(width, height, format, mipmaps ? int(Texture2D::kMipmapMask) : 0, 1, -1, 0);
     texture->SetStoredColorSpaceNoDirtyNoApply(space);
     texture->SetName(name);
     texture->GetSettings().m_Aniso = 0;

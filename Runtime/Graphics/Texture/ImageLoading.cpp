@@ -24,7 +24,7 @@ ImageReference InitializeTextureImageLoad(Texture2D& texture, TextureFormat form
     if (!reuse)
     {
         // The decoder writes every pixel of level 0: the new buffer needs no clearing.
-        const int flags = (texture.HasMipMap() ? Texture2D::kMipmapMask : 0) | Texture2D::kDontInitializeData;
+        const int flags = (texture.HasMipMap() ? int(Texture2D::kMipmapMask) : 0) | Texture2D::kDontInitializeData;
         if (!texture.InitTexture(width, height, format, flags, 1, -1, 0))
             return ImageReference();
     }

@@ -25,7 +25,7 @@ enum : unsigned
 // Takes a surface's stored load and store requests into a setup slot: they serve one use.
 void TakeActions(RenderSurfaceHandle surface, bool dontLoad, uint8_t& load, uint8_t& store)
 {
-    load = dontLoad ? kLoadActionDontCare : surface->loadAction;
+    load = dontLoad ? uint8_t(kLoadActionDontCare) : surface->loadAction;
     store = surface->storeAction;
     surface->loadAction = kLoadActionLoad;
     surface->storeAction = kStoreActionStore;

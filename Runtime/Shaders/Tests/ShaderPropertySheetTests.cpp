@@ -104,7 +104,9 @@ TEST(ShaderPropertySheet, ColorSpaceConversions)
         EXPECT_NEAR(c.stored, sheet.GetFloat(offset), 1e-5f) << c.set;
         EXPECT_NEAR(c.readBack, sheet.GetFloatValueInsRGBSpace(sheet.GetBegin(ShaderPropertySheet::kFloat)), 1e-5f) << c.set;
         if (c.set == 1.0f)
+        {
             EXPECT_EQ(1.0f, sheet.GetFloat(offset));
+        }
     }
     ColorSpaceScope linear(kLinearColorSpace);
     ShaderPropertySheet sheet(kMemShader);

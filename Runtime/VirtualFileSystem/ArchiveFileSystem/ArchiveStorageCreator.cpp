@@ -68,7 +68,7 @@ bool ArchiveStorageCreator::Initialize(const std::string& path, bool blocksInfoF
     m_BlocksInfo.blocks.clear();
     m_DirectoryInfo.nodes.clear();
     m_Header = Header();
-    m_Header.flags = blocksInfoFirst ? 0 : kArchiveBlocksInfoAtTheEnd;
+    m_Header.flags = blocksInfoFirst ? 0u : uint32_t(kArchiveBlocksInfoAtTheEnd);
     if (webCompatible)
         m_Header.MakeWebPluginCompatible();
     m_TotalUncompressed = 0;

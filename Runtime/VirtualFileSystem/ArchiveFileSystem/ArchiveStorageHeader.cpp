@@ -101,7 +101,7 @@ int ReadLegacyNodes(FieldReader& in, DirectoryInfo& directory)
             return 1;
         node.offset = offset;
         node.size = size;
-        node.flags = IsSerializedFileAssetFilePath(node.path) ? kNodeSerializedFile : 0;
+        node.flags = IsSerializedFileAssetFilePath(node.path) ? uint32_t(kNodeSerializedFile) : 0u;
     }
     return 0;
 }

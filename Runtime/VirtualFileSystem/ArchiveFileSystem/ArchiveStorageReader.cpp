@@ -34,10 +34,6 @@ constexpr uint32_t kMinLegacyLzmaBlockSize = 9;
 // parseable directory the search stops (a hostile stream must not make it hold everything).
 constexpr uint64_t kMaxDirectoryAccumulation = 64u << 20;
 
-uint32_t SecondsSinceStartup()
-{
-    return static_cast<uint32_t>(TimeToNanoseconds(GetMonotonicTicks()) / 1000000000ull);
-}
 }
 
 ArchiveStorageReader::ArchiveStorageReader()

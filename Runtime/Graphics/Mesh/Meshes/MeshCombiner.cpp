@@ -433,7 +433,7 @@ bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, con
     target.SetName(name);
     target.SetVertexColorsSwizzled(false);
 
-    VertexCombiner combiner{instances, target, useMatrices};
+    VertexCombiner combiner{instances, target, useMatrices, nullptr, {}};
     combiner.out = &target.GetVertexDataForWrite();
     if (vertexCount > 0)
     {

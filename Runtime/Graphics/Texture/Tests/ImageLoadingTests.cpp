@@ -41,7 +41,7 @@ protected:
     Texture2D& Make(int width, int height, TextureFormat format, bool mips)
     {
         Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? int(Texture2D::kMipmapMask) : 0, 1, -1, 0));
         texture->SetName("Loaded");
         return *texture;
     }

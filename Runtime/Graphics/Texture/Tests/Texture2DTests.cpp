@@ -32,7 +32,7 @@ protected:
     Texture2D& Make(int width, int height, TextureFormat format, bool mips)
     {
         Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1, -1, 0));
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? int(Texture2D::kMipmapMask) : 0, 1, -1, 0));
         texture->SetName("Tex");
         return *texture;
     }
@@ -71,7 +71,9 @@ TEST_F(Texture2DTest, UploadSkipsLevelsByTheMasterLimitAndTheDeviceMaximum)
         const std::string args = LastUpload();
         EXPECT_NE(std::string::npos, args.find(std::string(" ") + c.expected + " ")) << args << " for " << c.width;
         if (c.mips == 1 && c.width > c.maxSize)
+        {
             EXPECT_NE(std::string::npos, args.find("head=FF8080FF")) << args;
+        }
     }
 }
 
@@ -470,7 +472,9 @@ TEST_F(Texture2DRecordTest, StreamPathsStayInTheDataFolderAndMatchTheImages)
         // A refused stream refuses the record: it kept the size and the buffer made for it.
         EXPECT_EQ(c.accepted ? 4 : 0, texture->GetDataWidth()) << c.path;
         if (!c.accepted)
+        {
             EXPECT_EQ(nullptr, texture->GetTextureData()) << c.path;
+        }
     }
 }
 
@@ -486,7 +490,9 @@ TEST_F(Texture2DRecordTest, TruncatedRecordsReadNoPixels)
         const int width = texture->GetDataWidth();
         EXPECT_TRUE(texture->GetLastLoadError() != nullptr || width == 0 || width == 4) << cut;
         if (texture->GetTextureData() != nullptr && texture->GetTextureData()->HasBuffer())
+        {
             EXPECT_EQ(64u, texture->GetTextureData()->GetDataSize()) << cut;
+        }
         texture->AwakeFromLoad(kDefaultAwakeFromLoad);
         DestroySingleObject(texture);
     }

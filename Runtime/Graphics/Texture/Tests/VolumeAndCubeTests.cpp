@@ -257,8 +257,10 @@ TEST(CubeEdgeFixup, SharedEdgeAndCornerTexelsBecomeEqualAndTheReachIsBounded)
                         // width of 1 moves none).
                         const int inward = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
                         if (inward >= std::min(width, size / 2) || (width == 1 && inward > 0))
+                        {
                             for (int c = 0; c < 4; ++c)
                                 ASSERT_EQ(before[(f * size * size + y * size + x) * 4 + c], texel[c]) << type << " " << width;
+                        }
                     }
             for (const auto& [point, texels] : shared)
             {
@@ -291,7 +293,7 @@ TEST_F(VolumeAndCubeTest, SmoothEdgesAveragesLinearValuesAndNeedsMipmaps)
 {
     auto make = [](bool mips) {
         Cubemap* cube = CreateObjectFromCode<Cubemap>(kDefaultAwakeFromLoad);
-        EXPECT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, mips ? Texture2D::kMipmapMask : 0, 6, -1, 0));
+        EXPECT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, mips ? int(Texture2D::kMipmapMask) : 0, 6, -1, 0));
         cube->SetStoredColorSpaceNoDirtyNoApply(kTexColorSpaceSRGB);
         SharedTextureData& data = *cube->GetTextureData();
         std::memset(data.GetData(), 0, data.GetDataSize());

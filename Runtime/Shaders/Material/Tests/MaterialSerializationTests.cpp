@@ -56,7 +56,9 @@ protected:
         size_t next = 0;
         for (size_t i = 0; i < objects.size(); ++i)
             if (objects[i]->GetClassID() == CLASS_Material)
+            {
                 EXPECT_TRUE(m_File->ReadObject((int64_t)i + 1, kObjectCreateAndRegister, true, nullptr, nullptr, *read[next++]));
+            }
         return read;
     }
 

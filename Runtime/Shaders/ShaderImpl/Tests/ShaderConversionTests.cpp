@@ -148,7 +148,9 @@ TEST_F(ConversionTest, NativeShadowVariantsNeedTheDevice)
     m_Shader = ParseShader(text.data(), text.size(), m_Errors, kRendererGLES3x, true, nullptr);
     // Without native shadow maps the variant is skipped (the GL program types still parse here).
     if (m_Shader != nullptr)
+    {
         EXPECT_EQ(1, FirstState().GetProgram(kShaderVertex)->GetSubProgramCount());
+    }
 }
 
 TEST_F(ConversionTest, DeferredPassesAndUsePass)
