@@ -26,7 +26,8 @@ namespace
 {
 GfxDevice* s_GfxDevice = nullptr;
 GfxDevice* s_RealGfxDevice = nullptr;
-std::thread::id s_RealGfxDeviceOwner;
+// Written by whichever thread takes the device (the threaded device's worker among them).
+std::atomic<std::thread::id> s_RealGfxDeviceOwner;
 GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
 // Ids start above 10 (the first id handed out is 11); never reused.
 std::atomic<int32_t> s_TextureIDGenerator{10};
@@ -43,14 +44,14 @@ bool IsGfxDevice() { return s_GfxDevice != nullptr; }
 void SetRealGfxDevice(GfxDevice* device)
 {
     s_RealGfxDevice = device;
-    s_RealGfxDeviceOwner = std::this_thread::get_id();
+    s_RealGfxDeviceOwner.store(std::this_thread::get_id());
 }
-void SetRealGfxDeviceThreadOwnership() { s_RealGfxDeviceOwner = std::this_thread::get_id(); }
+void SetRealGfxDeviceThreadOwnership() { s_RealGfxDeviceOwner.store(std::this_thread::get_id()); }
 GfxDevice& GetRealGfxDevice() { return s_RealGfxDevice ? *s_RealGfxDevice : *s_GfxDevice; }
 GfxDevice* GetUncheckedRealGfxDevice() { return s_RealGfxDevice ? s_RealGfxDevice : s_GfxDevice; }
 bool IsRealGfxDeviceThreadOwner()
 {
-    return s_RealGfxDevice == nullptr || s_RealGfxDeviceOwner == std::this_thread::get_id();
+    return s_RealGfxDevice == nullptr || s_RealGfxDeviceOwner.load() == std::this_thread::get_id();
 }
 void DestroyRealGfxDevice()
 {

@@ -5,7 +5,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Jobs/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Argv.h"
 
 const char* const kGfxDeviceInitFailedMessage = "gfx device intialization failed";
 
@@ -13,6 +15,7 @@ namespace
 {
 GLESGfxDeviceFactory s_GLESFactory = nullptr;
 SelectedGraphicsAPIProvider s_SelectedAPI = nullptr;
+ClientGfxDeviceFactory s_ClientFactory = nullptr;
 std::vector<BeforeGfxDeviceCallback>& BeforeCallbacks()
 {
     static std::vector<BeforeGfxDeviceCallback> callbacks;
@@ -43,24 +46,44 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, int)
     return nullptr;
 }
 
+int g_ForcedGfxThreadingMode = -1;
+
+bool RendererAllowsThreading(int renderer)
+{
+    return renderer >= 0 && renderer < 32 && ((kGfxRenderersAllowingThreading >> renderer) & 1u) != 0;
+}
+
+int ComputeGfxDeviceCreationFlags(int forced, int renderer, int processorCount, bool humanControlling, int extraFlags)
+{
+    int flags = 0;
+    if (forced == kGfxThreadingModeThreaded || (processorCount > 1 && humanControlling && forced != kGfxThreadingModeNonThreaded))
+        flags |= kGfxDeviceThreaded;
+    if (forced == kGfxThreadingModeDirect || !RendererAllowsThreading(renderer))
+        flags |= kGfxDeviceUseRealDevice;
+    return flags | extraFlags;
+}
+
+void SetClientGfxDeviceFactory(ClientGfxDeviceFactory factory) { s_ClientFactory = factory; }
+
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, int flags)
 {
-    // Only the direct road exists here: the recording client with its worker thread is not built,
-    // so the real device is created on the calling thread whatever the flags say.
-    SetGfxThreadingMode(kGfxThreadingModeDirect);
-    return CreateRealGfxDevice(renderer, (flags & kGfxDeviceUseRealDevice) ? (flags | kGfxDeviceRealDeviceFlag) : flags);
+    if (flags & kGfxDeviceUseRealDevice)
+        return CreateRealGfxDevice(renderer, flags & kGfxDeviceRealDeviceFlag);
+    return s_ClientFactory ? s_ClientFactory(renderer, flags) : nullptr;
 }
 
 GfxDevice* InitializeGfxDevice(int flags)
 {
     for (BeforeGfxDeviceCallback cb : BeforeCallbacks())
         cb();
-    const int clientFlags = kGfxDeviceUseRealDevice | flags;
+    g_ForcedGfxThreadingMode = kGfxThreadingModeDirect;
     const GfxDeviceRenderer renderer = RendererForSelectedAPI(s_SelectedAPI ? s_SelectedAPI() : 0);
+    const int clientFlags =
+        ComputeGfxDeviceCreationFlags(g_ForcedGfxThreadingMode, renderer, jobs_systeminfo::GetProcessorCount(), IsHumanControllingUs(), flags);
     GfxDevice* device = CreateClientGfxDevice(renderer, clientFlags);
     if (!device)
         return nullptr;
-    if (!(flags & kGfxDeviceDontMakeCurrent))
+    if (!(clientFlags & kGfxDeviceDontMakeCurrent))
         SetGfxDevice(device);
     GetGraphicsCaps().SharedCapsPostInitialize();
     TextureIdMap::Initialize();

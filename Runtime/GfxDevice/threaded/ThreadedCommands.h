@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/VertexChannelsInfo.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/threaded/ThreadedCommandTable.inc"
+
+// The command records of the threaded device: the identifiers, the fixed fields of each record
+// and what the writer and the worker do around it, all generated from ThreadedCommandTable.inc.
+//
+// A record is a 32-bit identifier, then the fixed fields as one block (ThreadedCmd<Name>, at the
+// block's natural alignment: 8 when it holds a pointer, the zero slot before it left by the
+// queue), then the command's tail. The client writes records on its own thread, the worker reads
+// them in the same order; both use the same block types, so reads consume exactly what was
+// written.
+
+class ShaderPropertySheet;
+class SubProgram;
+class ThreadedStreamBuffer;
+struct ClientDeviceBlendState;
+struct ClientDeviceDepthState;
+struct ClientDeviceStencilState;
+struct ClientDeviceRasterState;
+struct ClientDeviceRenderSurface;
+class ThreadedBuffer;
+class ThreadedVertexDeclaration;
+class ThreadedDisplayList;
+
+typedef std::array<GpuProgram*, kShaderTypeCount> ThreadedProgramArray;
+typedef std::array<const GpuProgramParameters*, kShaderTypeCount> ThreadedParamsArray;
+
+enum ThreadedCommand : uint32_t
+{
+#define DERUD_CMD_ENUM(value, Name, client, release, tail, fields) kThreadedCmd##Name = value,
+#define DERUD_RESERVED_ENUM(value, Name) kThreadedCmd##Name = value,
+#define DERUD_F_NONE(type, name)
+    DERUD_THREADED_COMMANDS(DERUD_CMD_ENUM, DERUD_F_NONE)
+    DERUD_THREADED_RESERVED_COMMANDS(DERUD_RESERVED_ENUM)
+#undef DERUD_CMD_ENUM
+#undef DERUD_RESERVED_ENUM
+};
+
+enum class ThreadedClient { None, Submit, SubmitIfData, Wait };
+enum class ThreadedRelease { Keep, After, AfterSignal };
+enum class ThreadedTail
+{
+    None,
+    TextureParams,   // count x GfxTextureParam, read in place
+    SheetBytes,      // size bytes of a serialised property sheet, padded to 4
+    ShaderBuffers,   // per stage with a program: a 32-bit size and the prepared parameter bytes
+    Instructions,    // count x GeometryJobInstruction
+    Blob,            // dataSize bytes by pointer, inline or streamed (ThreadedBlob)
+    ChannelAssigns,  // a ChannelAssigns block when the flags announce one
+    DrawArrays,      // streamCount x VertexStreamSource, then rangeCount x DrawBuffersRange
+    ChunkStreams,    // the vertex bytes streamed, then the 16-bit indices streamed when indices > 0
+    PatchValues,     // the values of the called display list's patches, kind by kind
+    Name,            // a name string: 32-bit count n = strlen + 1, then n bytes padded to 4
+};
+
+// The fixed fields of each record. kSize is the block as it lies in the stream: up to the end of
+// the last field, rounded to 4 (no tail padding, so the DrawBuffers head is 60 bytes).
+namespace threaded_detail
+{
+constexpr size_t AlignUp(size_t v, size_t a) { return (v + a - 1) / a * a; }
+}
+
+#define DERUD_F_DECL(type, name) type name;
+#define DERUD_F_SIZE(type, name) s = threaded_detail::AlignUp(s, alignof(type)) + sizeof(type);
+// The block size: the fields laid out as the compiler lays out the struct, without tail padding.
+#define DERUD_CMD_SIZE_FIELDS(value, Name, client, release, tail, fields) \
+    namespace threaded_detail { struct Size##Name { static constexpr size_t Get() { size_t s = 0; fields return s; } }; }
+DERUD_THREADED_COMMANDS(DERUD_CMD_SIZE_FIELDS, DERUD_F_SIZE)
+#undef DERUD_CMD_SIZE_FIELDS
+
+#define DERUD_CMD_STRUCT(value, Name, client, release, tail, fields)                                 \
+    struct ThreadedCmd##Name                                                                          \
+    {                                                                                                 \
+        fields                                                                                        \
+        static constexpr ThreadedCommand kId = kThreadedCmd##Name;                                    \
+        static constexpr const char* kName = #Name;                                                   \
+        static constexpr ThreadedClient kClient = ThreadedClient::client;                             \
+        static constexpr ThreadedRelease kRelease = ThreadedRelease::release;                         \
+        static constexpr ThreadedTail kTail = ThreadedTail::tail;                                     \
+        static constexpr size_t kSize = threaded_detail::AlignUp(threaded_detail::Size##Name::Get(), 4); \
+    };
+DERUD_THREADED_COMMANDS(DERUD_CMD_STRUCT, DERUD_F_DECL)
+#undef DERUD_CMD_STRUCT
+#undef DERUD_F_DECL
+#undef DERUD_F_SIZE
+
+// Fixed groups keep the sizes of the records they are copied from.
+static_assert(ThreadedCmdDrawBuffers::kSize == 60, "index buffer, two counts, declaration, channel assigns");
+static_assert(ThreadedCmdClear::kSize == 28, "flags, colour, depth, stencil");
+static_assert(ThreadedCmdSetTextureParams::kSize == 36, "nine slots");
+static_assert(ThreadedCmdDynamicVBOChunk::kSize == 40, "four words and the 24-byte handle");
+static_assert(sizeof(ChannelAssigns) == 36, "channel assigns travel as one 36-byte block");
+static_assert(sizeof(VertexStreamSource) == 16, "pointer and stride");
+
+// The command's name ("DrawBuffers"), or null for an identifier outside the table.
+const char* GetThreadedCommandName(uint32_t id);
+// True for identifiers the worker executes (the reserved ones are not).
+bool IsThreadedCommandHandled(uint32_t id);
+
+// Prints each record of a read-only or growable stream, one line each: the name, the fixed
+// fields, and what the tail held. Blobs are read as a display list holds them (inline); stops at
+// the first identifier outside the table. The stream must not be in use by a worker.
+std::string PrintThreadedCommandTrace(const void* data, size_t size);
+
+// Patch values follow a display-list call; the printer and the worker need their byte count.
+size_t GetThreadedDisplayListPatchBytes(const ThreadedDisplayList* list);
