@@ -31,6 +31,8 @@ enum BuiltinShaderMatParam : int32_t
     kShaderMatWorldToShadow = 5,
     kShaderMatLightmapMatrix = 9,
     kShaderMatProjector = 10,
+    kShaderMatProjectorDistance = 11,
+    kShaderMatProjectorClip = 12,
     kShaderMatGUIClipTextureMatrix = 13,
     kShaderMatLightMatrix = 14,
     kShaderMatCameraProjection = 15,

@@ -135,3 +135,18 @@ RendererScene& GetRendererScene()
     static RendererScene* scene = DERUD_NEW(RendererScene, kMemRenderer)();
     return *scene;
 }
+
+void RendererScene::SetOcclusionPortalEnabled(int portalIndex, bool open)
+{
+    if (portalIndex < 0)
+        return;
+    ++m_OcclusionPortalCalls;
+    if ((size_t)portalIndex >= m_OcclusionPortalOpen.size())
+        m_OcclusionPortalOpen.resize_initialized((size_t)portalIndex + 1, 1);
+    m_OcclusionPortalOpen[(size_t)portalIndex] = open ? 1 : 0;
+}
+
+bool RendererScene::GetOcclusionPortalEnabled(int portalIndex) const
+{
+    return portalIndex < 0 || (size_t)portalIndex >= m_OcclusionPortalOpen.size() || m_OcclusionPortalOpen[(size_t)portalIndex] != 0;
+}

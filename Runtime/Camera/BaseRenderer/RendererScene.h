@@ -63,6 +63,12 @@ public:
     void RecalculateDirtyBounds();
     const dynamic_array<int>& GetDirtyBounds() const { return m_DirtyBounds; }
 
+    // The open state of a portal known to occlusion data. No occlusion data exists here: the
+    // state is only kept (and counted, for tests), as a culling system would receive it.
+    void SetOcclusionPortalEnabled(int portalIndex, bool open);
+    bool GetOcclusionPortalEnabled(int portalIndex) const;
+    int GetOcclusionPortalCalls() const { return m_OcclusionPortalCalls; }
+
 private:
     void RemoveNow(int handle);
 
@@ -72,6 +78,8 @@ private:
     dynamic_array<int> m_PendingRemovals;
     dynamic_array<uint8_t> m_Visibility;
     int m_PreventAddRemove = 0;
+    dynamic_array<uint8_t> m_OcclusionPortalOpen;
+    int m_OcclusionPortalCalls = 0;
 };
 
 // The one scene of the process (created on first use, main thread).
