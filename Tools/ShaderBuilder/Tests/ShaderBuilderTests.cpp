@@ -112,7 +112,9 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         EXPECT_EQ(BuiltinResourceManager::GetTableFileID(CLASS_Shader, built.resourceName.c_str()), GetBuiltinResourcesFileID(m_Built, i));
     }
     EXPECT_EQ(expected, found);
-    EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "UI/Default", "UI/Default Font", "Standard"}), byNameOnly);
+    EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "UI/Default", "UI/Default Font", "Standard", "Unlit/ColorIgnoreProjector",
+                                        "Projector/Tint"}),
+              byNameOnly);
     // The clear shader's eight passes (one per clear-flag combination) share one vertex record and
     // one empty fragment record.
     for (const BuiltShader& built : m_Built)
