@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerFirstScene.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
@@ -10,6 +11,12 @@
 void PlayerLoadFirstScene()
 {
     GetSceneManager().PrepareNewBootstrapScene();
+    // A VR device may show its splash screen instead, which then loads the scene itself.
+    if (IVRDevice* device = GetIVRDevice(); device != nullptr && device->GetShowVRSplashScreen())
+    {
+        device->CreateVRSplashScreen();
+        return;
+    }
     PlayerStartFirstScene(false);
 }
 

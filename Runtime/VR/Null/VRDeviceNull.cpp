@@ -1,0 +1,2 @@
+// The null device has no behaviour beyond its header's answers.
+#include "Runtime/VR/Null/VRDeviceNull.h"
