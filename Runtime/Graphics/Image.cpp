@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/GfxImage/ImageBlitter.h"
@@ -167,9 +168,13 @@ void ImageReference::FlipImageY()
     const size_t bytes = static_cast<size_t>(m_Width) * GetBytesFromTextureFormat(m_Format);
     uint8_t* top = m_Image;
     uint8_t* bottom = GetRowPtr(m_Height - 1);
+    // Rows swap through a buffer of one row: three block copies beat a byte-wise swap.
+    std::vector<uint8_t> row(bytes);
     while (top < bottom)
     {
-        std::swap_ranges(top, top + bytes, bottom);
+        std::memcpy(row.data(), top, bytes);
+        std::memcpy(top, bottom, bytes);
+        std::memcpy(bottom, row.data(), bytes);
         top += m_RowBytes;
         bottom -= m_RowBytes;
     }

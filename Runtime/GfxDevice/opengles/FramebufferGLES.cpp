@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -846,8 +847,25 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
     uint8_t* dst = image.GetImageData() + static_cast<size_t>(dy) * image.GetRowBytes() + static_cast<size_t>(dx) * bpp;
     const bool floatImage = image.GetFormat() == kTexFormatRGBAHalf || image.GetFormat() == kTexFormatRGBAFloat || static_cast<int>(image.GetFormat()) == 6;
     const bool floatSource = current && IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, current));
-    if (image.GetFormat() == kTexFormatRGBA32 && width == image.GetWidth() && !floatSource)
+    const TextureFormat format = image.GetFormat();
+    const bool byteImage = format == kTexFormatRGBA32 || format == kTexFormatARGB32 || format == kTexFormatRGB24 || format == kTexFormatAlpha8;
+    if (format == kTexFormatRGBA32 && width == image.GetWidth() && !floatSource)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);  // straight into the caller's rows
+    else if (byteImage && !floatSource)
+    {
+        // Eight-bit channels only move: the image blitter reorders them (a trip through floats per
+        // pixel cost thirty times the read itself). Bands of rows keep the scratch in cache and
+        // spare first-touch faults on a whole frame's worth of memory.
+        const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
+        std::unique_ptr<uint8_t[]> scratch(new uint8_t[static_cast<size_t>(width) * bandRows * 4]);
+        for (int row = 0; row < height; row += bandRows)
+        {
+            const int rows = std::min(bandRows, height - row);
+            m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.get());
+            const ImageReference source(width, rows, width * 4, kTexFormatRGBA32, scratch.get());
+            image.ClipImage(dx, dy + row, width, rows).BlitImage(source);
+        }
+    }
     else if (image.GetFormat() == kTexFormatRGBAFloat && width == image.GetWidth() && floatSource)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, dst);
     else

@@ -230,6 +230,26 @@ void RemapBytes(const InnerInfo* info)
 #endif
         }
     }
+    if constexpr (To::kBytes == 3 && From::kBytes == 4)
+    {
+        // Four pixels into three words (12 bytes), while a whole group remains: each pixel's
+        // three bytes are moved into the low bytes of its word, then the words are packed.
+        for (; i + 4 <= width; i += 4, s += 16, d += 12)
+        {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            Pixels4 w;
+            std::memcpy(&w, s, 16);
+            w = MoveBytes4<From, To>(w);
+            const uint32_t p0 = w[0], p1 = w[1], p2 = w[2], p3 = w[3];
+#else
+            const uint32_t p0 = MoveBytes<From, To>(LoadWord(s)), p1 = MoveBytes<From, To>(LoadWord(s + 4)),
+                           p2 = MoveBytes<From, To>(LoadWord(s + 8)), p3 = MoveBytes<From, To>(LoadWord(s + 12));
+#endif
+            StoreWord(d, p0 | (p1 << 24));
+            StoreWord(d + 4, (p1 >> 8) | (p2 << 16));
+            StoreWord(d + 8, (p2 >> 16) | (p3 << 8));
+        }
+    }
     for (; i < width; ++i, s += From::kBytes, d += To::kBytes)
         for (int j = 0; j < To::kBytes; ++j)
             d[j] = map[size_t(j)] < 0 ? uint8_t(255) : s[map[size_t(j)]];

@@ -125,6 +125,38 @@ TEST_F(GLESDeviceTest, ReadbackIntoAWiderImageTouchesOnlyItsColumnAndRefusesRect
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// Every eight-bit image format reads what a per-pixel conversion of the RGBA bytes writes, at
+// an offset inside a larger image, leaving the pixels around the rectangle alone.
+TEST_F(GLESDeviceTest, ReadbackIntoEightBitFormatsMatchesAPerPixelConversion)
+{
+    Start(kHostGraphicsAPIGLES3);
+    DrawClearGrid(*device);
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    ImageReference whole(64, 64, 64 * 4, kTexFormatRGBA32, rgba.data());
+    ASSERT_TRUE(device->ReadbackImage(whole, 0, 0, 64, 64, 0, 0));
+    struct Case { TextureFormat format; int x, y, width, height, dx, dy; };
+    const Case cases[] = {{kTexFormatRGBA32, 30, 30, 20, 20, 3, 1}, {kTexFormatARGB32, 0, 0, 64, 64, 0, 0},
+                          {kTexFormatARGB32, 40, 2, 17, 9, 5, 4},   {kTexFormatRGB24, 1, 40, 63, 21, 1, 2},
+                          {kTexFormatAlpha8, 40, 40, 13, 13, 0, 7}};
+    for (const Case& c : cases)
+    {
+        const int bpp = GetBytesFromTextureFormat(c.format), imageWidth = c.width + c.dx + 2, imageHeight = c.height + c.dy + 2;
+        std::vector<uint8_t> pixels(size_t(imageWidth) * imageHeight * bpp, 0xAB);
+        ImageReference image(imageWidth, imageHeight, imageWidth * bpp, c.format, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, c.x, c.y, c.width, c.height, c.dx, c.dy));
+        std::vector<uint8_t> expected(pixels.size(), 0xAB);
+        for (int row = 0; row < c.height; ++row)
+            for (int col = 0; col < c.width; ++col)
+            {
+                ColorRGBA32 color;
+                ReadPixelImpl(&rgba[(size_t(c.y + row) * 64 + c.x + col) * 4], kTexFormatRGBA32, color);
+                WritePixel(&expected[(size_t(c.dy + row) * imageWidth + c.dx + col) * bpp], color, c.format);
+            }
+        EXPECT_EQ(expected, pixels) << "format " << int(c.format) << " at " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
 TEST_F(GLESDeviceTest, BufferWritesAreCheckedAgainstTheBuffer)
 {
     Start(kHostGraphicsAPIGLES3, 8, 8);
