@@ -37,6 +37,7 @@ void DisplayListContext::Reset()
     ClearState();
     commandQueue->ResetGrowable();
     patchInfo.Reset();
+    calledLists.clear();
 }
 
 class GfxDeviceClient::ThreadedVertexDeclarationCache : public VertexDeclarationCache
@@ -230,7 +231,7 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropert
     const bool failed = context.recordFailed;
     ThreadedDisplayList* list = DERUD_NEW(ThreadedDisplayList, kMemGfxDevice)(
         *this, context.commandQueue->GetBuffer(), context.commandQueue->GetCurrentSize(), context.patchInfo,
-        context.shadersActiveValid, context.shadersActive, context.stencilRefWhenSkipped);
+        context.shadersActiveValid, context.shadersActive, context.stencilRefWhenSkipped, context.calledLists);
     context.Reset();
     --m_RecordingDepth;
     m_IsRecording = m_RecordingDepth > 0;

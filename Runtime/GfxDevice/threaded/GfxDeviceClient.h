@@ -24,6 +24,8 @@ struct DisplayListContext
     bool shadersActiveValid = false;
     bool shadersActive[kShaderTypeCount] = {};
     int stencilRefWhenSkipped = 0;
+    // Lists called inside the recording: the new list holds one reference to each.
+    std::vector<ThreadedDisplayList*> calledLists;
 
     void ClearState();
     void Reset();

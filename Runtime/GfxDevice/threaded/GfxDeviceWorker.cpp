@@ -41,6 +41,7 @@ GfxDeviceWorker::GfxDeviceWorker(int playbackLevels, ThreadedStreamBuffer* mainQ
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    const bool hadThread = m_Thread != nullptr;
     if (m_Thread)
     {
         m_Thread->WaitForExit(false);
@@ -49,6 +50,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     if (m_RealDevice)
     {
+        if (hadThread)
+            m_RealDevice->AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwnership();
         DestroyRealGfxDevice();
         m_RealDevice = nullptr;
@@ -85,6 +88,8 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     SetRealGfxDeviceThreadOwnership();
     worker->m_RealDevice->OnDeviceCreated(true);
     worker->Run();
+    // The thread ends: its context must not stay current here, the destructor takes it back.
+    worker->m_RealDevice->ReleaseThreadOwnership();
     return nullptr;
 }
 
@@ -112,6 +117,7 @@ void GfxDeviceWorker::RunCommandExt(uint32_t lastCommand, uint32_t command, Thre
     std::snprintf(message, sizeof(message), kGfxCommandNotHandledMessage, static_cast<int>(command),
                   static_cast<int>(lastCommand));
     ErrorString(message);
+    std::fprintf(stderr, "%s\n", message);
     std::abort();
 }
 
@@ -489,6 +495,9 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdDisplayListCall& c)
     {
         c.list->Patch(q);
+        // Inside a list the record is read again at every play: its reference stays with the list.
+        if (w.IsPlayingDisplayList())
+            c.list->AddRef();
         w.PushDisplayList(c.list);
     }
     void Run(const ThreadedCmdDisplayListEnd&) { w.PopDisplayList(); }

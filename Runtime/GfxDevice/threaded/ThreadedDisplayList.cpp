@@ -176,19 +176,31 @@ void ThreadedDisplayList::PatchableData::Patch(ThreadedStreamBuffer& queue)
 }
 
 ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, size_t size, const GfxPatchInfo& patches,
-                                         bool shadersActiveValid, const bool shadersActive[kShaderTypeCount], int stencilRef)
-    : m_Client(client), m_ShadersActiveValid(shadersActiveValid), m_StencilRef(stencilRef)
+                                         bool shadersActiveValid, const bool shadersActive[kShaderTypeCount], int stencilRef,
+                                         const std::vector<ThreadedDisplayList*>& calledLists)
+    : m_Client(client), m_ShadersActiveValid(shadersActiveValid), m_StencilRef(stencilRef), m_CalledLists(calledLists)
 {
     m_Data.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
     m_Data.patches = patches;
     std::copy(shadersActive, shadersActive + kShaderTypeCount, m_ShadersActive);
 }
 
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_CalledLists)
+        list->Release();
+}
+
 void ThreadedDisplayList::Call(const ShaderPropertySheet& sheet)
 {
     if (m_Client.IsSerializing())
     {
+        // A call recorded into another list is played with every play of that list: the
+        // recording list keeps the reference, and the worker takes one per play. A call on the
+        // main queue hands its reference to the worker.
         AddRef();
+        if (m_Client.IsRecording())
+            m_Client.GetCurrentContext().calledLists.push_back(this);
         ThreadedStreamBuffer& queue = m_Client.GetCommandQueue();
         BeginThreadedRecord<ThreadedCmdDisplayListCall>(queue).list = this;
         m_Data.WriteParameters(queue, m_Client.GetBuiltinParamValues(), sheet);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -42,7 +43,9 @@ public:
     };
 
     ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, size_t size, const GfxPatchInfo& patches,
-                        bool shadersActiveValid, const bool shadersActive[kShaderTypeCount], int stencilRef);
+                        bool shadersActiveValid, const bool shadersActive[kShaderTypeCount], int stencilRef,
+                        const std::vector<ThreadedDisplayList*>& calledLists);
+    ~ThreadedDisplayList() override;
 
     void Call(const ShaderPropertySheet& sheet) override;
     void Patch(ThreadedStreamBuffer& queue) { m_Data.Patch(queue); }
@@ -56,6 +59,8 @@ private:
     bool m_ShadersActiveValid;
     bool m_ShadersActive[kShaderTypeCount];
     int m_StencilRef;
+    // The lists this one calls: their call records lie in its bytes for its whole life.
+    std::vector<ThreadedDisplayList*> m_CalledLists;
 };
 
 // The values of the five patch kinds (exposed for tests).

@@ -1,0 +1,609 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
+#include "Runtime/GfxDevice/threaded/ThreadedCommandStream.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+bool HasLine(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (const std::string& l : lines)
+        if (l.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A threaded client over the logging device, installed as the engine's device.
+struct ThreadedFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        client.reset(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxDeviceThreaded)));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client.get());
+        client->FinishRendering();
+        real().ClearCalls();
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        client.reset();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+    LoggingDevice& real() { return static_cast<LoggingDevice&>(*client->GetRealDevice()); }
+    size_t Count(const char* name)
+    {
+        client->FinishRendering();
+        return real().CountCalls(name);
+    }
+
+    LoggingDeviceFactory factory;
+    std::unique_ptr<GfxDeviceClient> client;
+};
+
+// What a call adds to a recording: the client without real device records into the growable
+// buffer of a display list, whose size is exact.
+size_t RecordedBytes(const std::function<void(GfxDeviceClient&)>& call, std::string* trace = nullptr)
+{
+    GfxDeviceClient c(false, kGfxDeviceClientOnly);
+    c.BeginRecording();
+    call(c);
+    const size_t size = c.GetCommandQueue().GetCurrentSize();
+    if (trace)
+        *trace = PrintThreadedCommandTrace(c.GetCommandQueue().GetBuffer(), size);
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    ScopedLogCapture quiet;
+    c.EndRecording(nullptr, sheet);
+    return size;
+}
+}
+
+TEST(ThreadedCommandTable, NamesSizesAndHandling)
+{
+    EXPECT_STREQ("DrawBuffers", GetThreadedCommandName(10101));
+    EXPECT_STREQ("InvalidateState", GetThreadedCommandName(10001));
+    EXPECT_STREQ("SkinOnGPU", GetThreadedCommandName(10050));
+    EXPECT_EQ(nullptr, GetThreadedCommandName(10002));
+    EXPECT_TRUE(IsThreadedCommandHandled(10163));
+    EXPECT_FALSE(IsThreadedCommandHandled(10050));  // no such device operation here
+    EXPECT_FALSE(IsThreadedCommandHandled(10118));
+    EXPECT_EQ(60u, ThreadedCmdDrawBuffers::kSize);
+    EXPECT_EQ(96u, ThreadedCmdDynamicVBODraw::kSize);  // 84 with 4-byte pointers
+    EXPECT_EQ(8u, ThreadedCmdPresentFrame::kSize);
+    EXPECT_EQ(4u, ThreadedCmdSetBackfaceMode::kSize);  // a flag byte takes a whole slot
+    EXPECT_EQ(sizeof(GfxRenderTargetSetup), ThreadedCmdSetRenderTargets::kSize);  // copied whole
+}
+
+// Payload edge cases, measured in the bytes each call adds (identifier included).
+TEST(ThreadedCommandStream, RecordSizes)
+{
+    ChannelAssigns assigns;
+    struct Case
+    {
+        const char* what;
+        std::function<void(GfxDeviceClient&)> call;
+        size_t bytes;
+    } cases[] = {
+        {"empty name: count 1, one padded slot", [](GfxDeviceClient& c) { c.SetTextureName(TextureID(5), ""); }, 16},
+        {"name of 4 characters: 5 bytes padded to 8", [](GfxDeviceClient& c) { c.SetTextureName(TextureID(5), "abcd"); }, 20},
+        {"draw without streams or ranges: the head only (after the pointer's pad slot)",
+         [](GfxDeviceClient& c) { c.DrawBuffers(nullptr, nullptr, 0, nullptr, 0, nullptr, ChannelAssigns()); }, 4 + 4 + 60},
+        {"present without assigns", [](GfxDeviceClient& c) { c.PresentFrame(); }, 12},
+        {"present with assigns", [&](GfxDeviceClient& c) { c.PresentFrame(&assigns); }, 12 + 36},
+        {"immediate begin without assigns", [](GfxDeviceClient& c) { c.ImmediateBegin(kPrimitiveLines, nullptr); }, 12},
+        {"immediate begin with assigns", [&](GfxDeviceClient& c) { c.ImmediateBegin(kPrimitiveLines, &assigns); }, 48},
+        {"sparse tile without data: no blob",
+         [](GfxDeviceClient& c) { c.UploadSparseTextureTile(TextureID(3), 0, 0, 0, nullptr, 0, 0); }, 4 + 24},
+        {"sparse tile with 5 bytes: inline, padded",
+         [](GfxDeviceClient& c) {
+             static const uint8_t data[5] = {};
+             c.UploadSparseTextureTile(TextureID(3), 0, 0, 0, data, 5, 0);
+         },
+         4 + 24 + 8},
+        {"end of frame outside a frame: nothing", [](GfxDeviceClient& c) { c.EndFrame(); }, 0},
+        {"unchanged projection inversion: nothing", [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(false); }, 0},
+        {"buffer write of 0 bytes: nothing",
+         [](GfxDeviceClient& c) {
+             GfxBuffer* b = c.CreateVertexBuffer();
+             const size_t before = c.GetCommandQueue().GetCurrentSize();
+             c.BeginBufferWrite(b, 0, 16);
+             c.EndBufferWrite(b, 0);
+             EXPECT_EQ(before, c.GetCommandQueue().GetCurrentSize());
+         },
+         16},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(test.bytes, RecordedBytes(test.call)) << test.what;
+}
+
+TEST(ThreadedCommandStream, BlobOfHalfTheRingIsInlineAndOneByteMoreStreamed)
+{
+    ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 16 * 1024);
+    EXPECT_EQ(ThreadedBlobForm::Inline, ChooseThreadedBlobForm(ring, 8192, false, false));
+    EXPECT_EQ(ThreadedBlobForm::Streamed, ChooseThreadedBlobForm(ring, 8193, false, false));
+    EXPECT_EQ(ThreadedBlobForm::Inline, ChooseThreadedBlobForm(ring, 8193, false, true));  // never inside a display list
+    EXPECT_EQ(ThreadedBlobForm::ByPointer, ChooseThreadedBlobForm(ring, 8193, true, false));
+}
+
+TEST(ThreadedCommandStream, TracePrintsEachRecord)
+{
+    std::string trace;
+    RecordedBytes(
+        [](GfxDeviceClient& c) {
+            c.SetViewport(RectInt(1, 2, 3, 4));
+            c.Clear(kGfxClearColor, ColorRGBAf(1, 0.5f, 0, 1), 1, 0);
+            c.SetTextureName(TextureID(9), "sky");
+            GfxBuffer* b = c.CreateVertexBuffer();
+            c.UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 8, nullptr, 0);
+        },
+        &trace);
+    EXPECT_NE(std::string::npos, trace.find("SetViewport rect=(1 2 3 4)\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("Clear flags=1 color=(1 0.5 0 1) depth=1 stencil=0\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("SetTextureName texture=9 \"sky\"\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("CreateVertexBuffer buffer=set\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("UpdateBuffer buffer=set mode=1 label=0 flags=0 hasData=0 dataSize=8\n")) << trace;
+}
+
+TEST_F(ThreadedFixture, CommonRenderStatesNeverReachTheWorker)
+{
+    GfxBlendState blend;
+    EXPECT_EQ(client->CreateBlendState(blend), client->CreateBlendState(blend));
+    blend.srcBlend = kBlendSrcAlpha;
+    DeviceBlendState* custom = client->CreateBlendState(blend);
+    EXPECT_EQ(custom, client->CreateBlendState(blend));
+    EXPECT_EQ(1u, Count("CreateBlendState"));
+    for (int write = 0; write < 2; ++write)
+        for (int func = 0; func < 9; ++func)
+        {
+            GfxDepthState d;
+            d.depthWrite = uint8_t(write);
+            d.depthFunc = uint8_t(func);
+            client->CreateDepthState(d);
+        }
+    EXPECT_EQ(0u, Count("CreateDepthState"));
+    GfxRasterState fast;
+    fast.cullMode = kCullFront;
+    GfxRasterState biased = fast;
+    biased.slopeScaledDepthBias = 2.0f;
+    EXPECT_EQ(client->CreateRasterState(fast), client->CreateRasterState(fast));
+    EXPECT_NE(client->CreateRasterState(fast), client->CreateRasterState(biased));
+    EXPECT_EQ(1u, Count("CreateRasterState"));
+}
+
+TEST_F(ThreadedFixture, ScissorAndGettersAnswerWithoutTheWorker)
+{
+    EXPECT_FALSE(client->IsScissorEnabled());
+    client->SetScissorRect(RectInt(1, 1, 2, 2));
+    EXPECT_TRUE(client->IsScissorEnabled());
+    client->DisableScissor();
+    EXPECT_FALSE(client->IsScissorEnabled());
+    client->SetViewport(RectInt(0, 0, 9, 8));
+    EXPECT_EQ(9, client->GetViewport().width);
+    EXPECT_EQ(kPresentAfterDraw, client->GetPresentMode());
+}
+
+TEST_F(ThreadedFixture, FencesWaitForTheWorkerAndRefuseFencesNotInserted)
+{
+    {
+        ScopedLogCapture capture;
+        client->WaitOnCPUFence(client->GetNextCPUFence());
+        EXPECT_TRUE(HasLine(capture.GetLines(), kInvalidCPUFenceMessage));
+    }
+    const uint32_t first = client->InsertCPUFence();
+    const uint32_t second = client->InsertCPUFence();
+    EXPECT_EQ(1u, first);
+    EXPECT_EQ(2u, second);
+    EXPECT_EQ(3u, client->GetNextCPUFence());
+    client->WaitOnCPUFence(second);
+    client->WaitOnCPUFence(first);  // already passed: returns at once
+}
+
+TEST_F(ThreadedFixture, PresentsAskForOneSignalAtATime)
+{
+    client->BeginFrame();
+    client->EndFrame();
+    client->PresentFrame();
+    client->PresentFrame();  // no signal asked: one is outstanding
+    client->BeginFrame();    // waits for the first present's signal, once
+    client->EndFrame();
+    client->PresentFrame();
+    client->BeginFrame();
+    client->EndFrame();
+    EXPECT_EQ(3u, Count("PresentFrame"));
+    EXPECT_EQ(3u, client->GetWorker()->GetLastPresentedFrame());
+}
+
+TEST_F(ThreadedFixture, BufferWritesAreClampedToWhatWasHandedOut)
+{
+    GfxBuffer* b = client->CreateVertexBuffer();
+    client->UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 64, nullptr, 0);
+    void* staging = client->BeginBufferWrite(b, 0, 16);
+    ASSERT_NE(nullptr, staging);
+    std::memset(staging, 0xAB, 16);
+    {
+        ScopedLogCapture capture;
+        client->EndBufferWrite(b, 4096);  // more than the 16 bytes of staging memory
+        client->FinishRendering();
+        EXPECT_TRUE(HasLine(capture.GetLines(), "clamped"));
+    }
+    EXPECT_EQ(1u, real().CountCalls("EndBufferWrite"));
+    for (const RecordingGfxDevice::Call& c : real().GetCalls())
+        if (c.name == "EndBufferWrite")
+            EXPECT_EQ("16", c.args);
+    const uint8_t* contents = NullGfxDevice::GetBufferContents(static_cast<ThreadedBuffer*>(b)->realBuffer);
+    EXPECT_EQ(0xAB, contents[15]);
+    EXPECT_EQ(0x00, contents[16]);
+    client->DeleteBuffer(b);
+}
+
+TEST_F(ThreadedFixture, WritesOutsideTheRealBufferAreDropped)
+{
+    GfxBuffer* b = client->CreateVertexBuffer();
+    client->UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 8, nullptr, 0);
+    std::memset(client->BeginBufferWrite(b, 4, 16), 1, 16);
+    ScopedLogCapture capture;
+    client->EndBufferWrite(b, 16);
+    client->FinishRendering();
+    EXPECT_TRUE(HasLine(capture.GetLines(), kIllegalBufferWriteRangeMessage));
+    EXPECT_EQ(0u, real().CountCalls("BeginBufferWrite"));
+    client->DeleteBuffer(b);
+}
+
+TEST_F(ThreadedFixture, FailedRecordingStillTakesEffectOnce)
+{
+    static const uint8_t pixels[16] = {1, 2, 3, 4};
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->BeginRecording();
+    client->SetViewport(RectInt(0, 0, 5, 5));
+    client->UploadTexture2D(TextureID(40), kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(1);
+    EXPECT_FALSE(client->EndRecording(&list, sheet));
+    EXPECT_EQ(nullptr, list);
+    EXPECT_EQ(1u, Count("SetViewport"));
+    EXPECT_EQ(1u, real().CountCalls("UploadTexture2D"));
+}
+
+TEST_F(ThreadedFixture, BlockingCallsDuringARecordingAnswerAtOnceAndFailTheRecording)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->BeginRecording();
+    client->SetViewport(RectInt(0, 0, 5, 5));
+    uint8_t pixels[16];
+    EXPECT_TRUE(client->CaptureScreenshot(0, 0, 2, 2, pixels));
+    GfxDisplayList* list = nullptr;
+    EXPECT_FALSE(client->EndRecording(&list, sheet));
+    client->FinishRendering();
+    const std::vector<std::string> names = real().GetCallNames();
+    ASSERT_EQ(3u, names.size());
+    EXPECT_EQ("CaptureScreenshot", names[0]);  // answered before the recorded calls ran
+    EXPECT_EQ("SetViewport", names[1]);
+}
+
+TEST_F(ThreadedFixture, RecordingInsideARecordingIsRefused)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->BeginRecording();
+    {
+        ScopedLogCapture capture;
+        client->BeginRecording();
+        EXPECT_TRUE(HasLine(capture.GetLines(), "BeginRecording called while a display list is being recorded"));
+    }
+    client->SetViewport(RectInt(0, 0, 5, 5));
+    GfxDisplayList* list = nullptr;
+    EXPECT_TRUE(client->EndRecording(&list, sheet));
+    ASSERT_NE(nullptr, list);
+    {
+        ScopedLogCapture capture;
+        GfxDisplayList* none = nullptr;
+        EXPECT_FALSE(client->EndRecording(&none, sheet));
+        EXPECT_EQ(nullptr, none);
+    }
+    list->Release();
+    EXPECT_EQ(1u, Count("SetViewport"));
+}
+
+// Lists calling lists: four levels play, a fifth is refused with an error instead of indexing
+// past the worker's playback levels.
+TEST(ThreadedDisplayListNesting, DeeperThanThePlaybackLevelsIsRefused)
+{
+    LoggingDeviceFactory factory;
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+    {
+        std::unique_ptr<GfxDeviceClient> client(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags)));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client.get());
+        LoggingDevice& real = static_cast<LoggingDevice&>(*client->GetRealDevice());
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        std::vector<GfxDisplayList*> lists;
+        for (int level = 0; level < 5; ++level)
+        {
+            client->BeginRecording();
+            client->SetViewport(RectInt(0, 0, level + 1, 1));
+            if (!lists.empty())
+                lists.back()->Call(sheet);
+            GfxDisplayList* list = nullptr;
+            ScopedLogCapture quiet;
+            ASSERT_TRUE(client->EndRecording(&list, sheet));
+            lists.push_back(list);
+        }
+        client->FinishRendering();
+        real.ClearCalls();
+        ScopedLogCapture capture;
+        lists[3]->Call(sheet);  // four levels
+        client->FinishRendering();
+        EXPECT_EQ(4u, real.CountCalls("SetViewport"));
+        EXPECT_FALSE(HasLine(capture.GetLines(), "nested deeper"));
+        lists[4]->Call(sheet);  // five: the innermost is not played
+        client->FinishRendering();
+        EXPECT_EQ(8u, real.CountCalls("SetViewport"));
+        EXPECT_TRUE(HasLine(capture.GetLines(), "nested deeper"));
+        for (GfxDisplayList* l : lists)
+            l->Release();
+        SetGfxDevice(nullptr);
+        client.reset();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+}
+
+// Patched values: a vector patch over a clear's colour and a float patch over its depth, filled
+// from the sheet of each call; missing names give the defaults.
+TEST(ThreadedDisplayListPatches, EachCallFillsTheValuesOfItsSheet)
+{
+    CommonPropertyNames::StaticInitialize();
+    shaderprops::InstallDevicePropertyReader();
+    DuvoraDod::FastPropertyName colorName, depthName, missingName;
+    colorName.Init("_ThreadedPatchColor");
+    depthName.Init("_ThreadedPatchDepth");
+    missingName.Init("_ThreadedPatchMissing");
+    LoggingDeviceFactory factory;
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+    {
+        std::unique_ptr<GfxDeviceClient> client(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags)));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client.get());
+        LoggingDevice& real = static_cast<LoggingDevice&>(*client->GetRealDevice());
+        ShaderPropertySheet first(kMemTempAlloc), second(kMemTempAlloc);
+        first.SetVector(colorName, Vector4f(0.25f, 0.5f, 0.75f, 1), false);
+        first.SetFloat(depthName, 0.5f, false);
+        second.SetVector(colorName, Vector4f(1, 0, 0, 1), false);
+        client->BeginRecording();
+        client->Clear(kGfxClearAll, ColorRGBAf(9, 9, 9, 9), 9, 3);
+        // The clear's colour lies 8 bytes into the recording (identifier, flags), its depth at 24.
+        GfxPatch color, depth, stencilAsFloat;
+        color.name = colorName.index;
+        color.bufferOffset = 8;
+        depth.name = depthName.index;
+        depth.bufferOffset = 24;
+        client->GetCurrentContext().patchInfo.vectors.push_back(color);
+        client->GetCurrentContext().patchInfo.floats.push_back(depth);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list, first));
+        list->Call(second);
+        client->FinishRendering();
+        std::vector<std::string> clears;
+        for (const RecordingGfxDevice::Call& c : real.GetCalls())
+            if (c.name == "Clear")
+                clears.push_back(c.args);
+        ASSERT_EQ(2u, clears.size());
+        EXPECT_EQ("7 0.25 0.5 0.75 1 0.5 3", clears[0]);
+        EXPECT_EQ("7 1 0 0 1 0 3", clears[1]);  // no depth in the second sheet: 0
+        list->Release();
+        SetGfxDevice(nullptr);
+        client.reset();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+}
+
+TEST(ThreadedDisplayListPatches, DefaultsForMissingValues)
+{
+    ShaderPropertySheet empty(kMemTempAlloc);
+    BuiltinShaderParamValues builtins;
+    GfxPatch patch;
+    patch.name = 12345;
+    patch.source = -1;
+    EXPECT_EQ(0.0f, ComputeFloatPatch(patch, builtins, empty));
+    const Vector4f v = ComputeVectorPatch(patch, builtins, empty);
+    EXPECT_EQ(0.0f, v.x + v.y + v.z + v.w);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_EQ(0, std::memcmp(identity.m_Data, ComputeMatrixPatch(patch, builtins, empty).m_Data, 64));
+    patch.textureUnit = 3;
+    const GfxTextureParam t = ComputeTexturePatch(patch, builtins, empty);
+    EXPECT_EQ(0, t.textureUnit);
+    EXPECT_EQ(0, t.samplerUnit);
+    EXPECT_EQ(0, t.texture.m_ID);
+    // A built-in name reads the device's value.
+    builtins.SetVectorParam(2, Vector4f(1, 2, 3, 4));
+    patch.name = static_cast<int>(kShaderPropBuiltinVectorTag | 2u);
+    EXPECT_EQ(3.0f, ComputeVectorPatch(patch, builtins, empty).z);
+    EXPECT_EQ(1.0f, ComputeFloatPatch(patch, builtins, empty));
+}
+
+// The dynamic VBO of a recording client: what is recorded for each chunk.
+TEST(ThreadedDynamicVBO, EmptyChunksRecordNothing)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t maxVertices, maxIndices, vertices, indices;
+        bool recorded;
+    } cases[] = {
+        {"no vertices", 4, 6, 0, 6, false},
+        {"indices asked for, none written", 4, 6, 4, 0, false},
+        {"vertices only, none asked", 4, 0, 4, 0, true},
+        {"vertices and indices", 4, 6, 4, 6, true},
+    };
+    for (const Case& test : cases)
+    {
+        GfxDeviceClient c(false, kGfxDeviceClientOnly);
+        c.BeginRecording();
+        DynamicVBO& vbo = c.GetDynamicVBO();
+        DynamicVBOChunkHandle h;
+        ASSERT_TRUE(vbo.GetChunk(16, test.maxVertices, test.maxIndices, kPrimitiveTriangles, &h));
+        const size_t before = c.GetCommandQueue().GetCurrentSize();
+        vbo.ReleaseChunk(h, test.vertices, test.indices);
+        EXPECT_EQ(test.recorded, c.GetCommandQueue().GetCurrentSize() != before) << test.what;
+        const size_t afterRelease = c.GetCommandQueue().GetCurrentSize();
+        vbo.DrawChunk(h, ChannelAssigns(), 1, nullptr);
+        EXPECT_EQ(test.recorded, c.GetCommandQueue().GetCurrentSize() != afterRelease) << test.what;
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        c.EndRecording(nullptr, sheet);
+    }
+    GfxDeviceClient c(false, kGfxDeviceClientOnly);
+    c.BeginRecording();
+    DynamicVBOChunkHandle h;
+    EXPECT_TRUE(c.GetDynamicVBO().GetChunk(16, 0, 0, kPrimitiveTriangles, &h));
+    EXPECT_EQ(nullptr, h.vbPtr);
+    EXPECT_EQ(nullptr, h.ibPtr);
+    DynamicVBO::DrawParams params;  // a vertex count of 0 draws nothing
+    const size_t before = c.GetCommandQueue().GetCurrentSize();
+    c.GetDynamicVBO().DrawChunk(h, ChannelAssigns(), 1, nullptr, &params);
+    EXPECT_EQ(before, c.GetCommandQueue().GetCurrentSize());
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    c.EndRecording(nullptr, sheet);
+}
+
+TEST(ThreadedDeviceWorker, QuitEndsTheLoopAndNoRecordAfterItIsRead)
+{
+    ThreadedStreamBuffer queue(ThreadedStreamBuffer::kModeGrowable, 0);
+    BeginThreadedRecord<ThreadedCmdSwitchCommandQueue>(queue).queue = nullptr;  // keeps reading this queue
+    BeginThreadedRecord<ThreadedCmdQuit>(queue);
+    queue.WriteValueType<uint32_t>(99999);  // never read
+    ThreadedStreamBuffer reader;
+    reader.CreateReadOnly(queue.GetBuffer(), queue.GetCurrentSize());
+    LoggingDeviceFactory factory;
+    GfxDeviceWorker worker(4, &reader);
+    ASSERT_NE(nullptr, worker.Startup(kGfxRendererOpenGLES3x, false, 0));
+    worker.Run();
+    worker.WaitForSignal();  // the quit record was answered
+    EXPECT_EQ(uint32_t(kThreadedCmdQuit), GfxDeviceWorker::GetLastCommand());
+    EXPECT_TRUE(reader.HasDataToRead());
+}
+
+TEST(ThreadedDeviceWorkerDeathTest, UnknownCommandIsReportedAndStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ThreadedStreamBuffer queue(ThreadedStreamBuffer::kModeGrowable, 0);
+    BeginThreadedRecord<ThreadedCmdInvalidateState>(queue);
+    queue.WriteValueType<uint32_t>(10118);
+    queue.WriteValueType<uint32_t>(10001);  // payload bytes that must never run as a command
+    EXPECT_DEATH(
+        {
+            ThreadedStreamBuffer reader;
+            reader.CreateReadOnly(queue.GetBuffer(), queue.GetCurrentSize());
+            LoggingDeviceFactory factory;
+            GfxDeviceWorker worker(4, &reader);
+            worker.Startup(kGfxRendererOpenGLES3x, false, 0);
+            worker.RunCommand(reader);
+            worker.RunCommand(reader);
+            worker.RunCommand(reader);
+        },
+        "Gfx command not handled: 10118 \\(Last command: 10001\\)");
+}
+
+// ---- creation and selection ----
+
+TEST(ThreadedDeviceSelection, CreationFlagsTable)
+{
+    struct Case
+    {
+        int forced, renderer, processors;
+        bool human;
+        int flags;
+    } cases[] = {
+        {1, 16, 4, true, kGfxDeviceThreaded | kGfxDeviceUseRealDevice},  // Metal does not allow threading
+        {1, 0, 1, false, kGfxDeviceThreaded},
+        {2, 0, 4, true, 0},
+        {3, 0, 1, true, 0},
+        {3, 0, 2, true, kGfxDeviceThreaded},
+        {3, 0, 2, false, 0},
+        {0, 0, 8, true, kGfxDeviceThreaded | kGfxDeviceUseRealDevice},
+        {0, 11, 8, true, kGfxDeviceThreaded | kGfxDeviceUseRealDevice},
+        {3, 11, 8, true, kGfxDeviceThreaded | kGfxDeviceUseRealDevice},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.flags, ComputeGfxDeviceCreationFlags(c.forced, c.renderer, c.processors, c.human, 0))
+            << "forced " << c.forced << " renderer " << c.renderer << " processors " << c.processors;
+    for (int r : {0, 1, 2, 6, 12, 13, 14, 18, 20})
+        EXPECT_TRUE(RendererAllowsThreading(r)) << r;
+    for (int r : {4, 8, 11, 16, 17, 21, -1, 40})
+        EXPECT_FALSE(RendererAllowsThreading(r)) << r;
+}
+
+TEST(ThreadedDeviceSelection, RendererWithoutRealDevice)
+{
+    SetGLESGfxDeviceFactory(nullptr);
+    struct Case
+    {
+        int flags;
+        bool made;
+        GfxThreadingMode mode;
+        const char* line;
+    } cases[] = {
+        {kGfxDeviceThreaded, false, kGfxThreadingModeDirect, "GfxDevice: creating device client; threaded=1"},
+        {0, false, kGfxThreadingModeDirect, "GfxDevice: creating device client; threaded=0"},
+        {kGfxDeviceClientOnly, true, kGfxThreadingModeNonThreaded, "GfxDevice: creating device client; threaded=0"},
+        {kGfxDeviceClientOnly | kGfxDeviceThreaded, true, kGfxThreadingModeThreaded, "threaded=1"},
+        {kGfxDeviceUseRealDevice, false, kGfxThreadingModeDirect, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        ScopedLogCapture capture;
+        std::unique_ptr<GfxDevice> device(CreateClientGfxDevice(GfxDeviceRenderer(0), c.flags));
+        EXPECT_EQ(c.made, device != nullptr) << c.flags;
+        EXPECT_EQ(c.mode, GetGfxThreadingMode()) << c.flags;
+        if (c.line)
+            EXPECT_TRUE(HasLine(capture.GetLines(), c.line)) << c.flags;
+        else
+            EXPECT_TRUE(capture.GetLines().empty()) << c.flags;
+        if (device)
+        {
+            EXPECT_EQ(0, device->GetDeviceLevel());
+            EXPECT_TRUE(device->IsValidState());
+        }
+    }
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+}
+
+TEST(ThreadedDeviceSelection, InitialisationAlwaysCreatesTheDirectDevice)
+{
+    LoggingDeviceFactory factory;
+    SetSelectedGraphicsAPIProvider([] { return 3; });
+    g_ForcedGfxThreadingMode = kGfxThreadingModeThreaded;
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(kGfxThreadingModeDirect, g_ForcedGfxThreadingMode);
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+    EXPECT_EQ(nullptr, dynamic_cast<GfxDeviceClient*>(device));
+    SetGfxDevice(nullptr);
+    delete device;
+    SetSelectedGraphicsAPIProvider(nullptr);
+    g_ForcedGfxThreadingMode = -1;
+}
+
+TEST(ThreadedDeviceSelection, ReleasingAnUnreservedDeviceChangesNothing)
+{
+    GfxDevice* reserved = reinterpret_cast<GfxDevice*>(0x1000);
+    GfxDeviceThreadedClientManager::m_ReservedDevices = {reserved};
+    std::thread other([] { ReleaseClientDevice(reinterpret_cast<GfxDevice*>(0x2000)); });
+    other.join();
+    EXPECT_EQ(1u, GfxDeviceThreadedClientManager::m_ReservedDevices.size());
+    EXPECT_TRUE(GfxDeviceThreadedClientManager::m_ReleasedDevices.empty());
+    ReleaseClientDevice(reserved);  // the main thread never releases
+    EXPECT_EQ(1u, GfxDeviceThreadedClientManager::m_ReservedDevices.size());
+    std::thread worker([=] { ReleaseClientDevice(reserved); });
+    worker.join();
+    EXPECT_TRUE(GfxDeviceThreadedClientManager::m_ReservedDevices.empty());
+    ASSERT_EQ(1u, GfxDeviceThreadedClientManager::m_ReleasedDevices.size());
+    GfxDeviceThreadedClientManager::m_ReleasedDevices.clear();
+}
