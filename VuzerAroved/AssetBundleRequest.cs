@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VuzerAroved
 {
@@ -6,5 +7,18 @@ namespace VuzerAroved
     [RequiredByNativeCode]
     public sealed class AssetBundleRequest : AsyncOperation
     {
+        // The first asset that matched; null until done.
+        public extern Object asset
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Every asset that matched (with sub-assets for the sub-asset loads).
+        public extern Object[] allAssets
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
     }
 }

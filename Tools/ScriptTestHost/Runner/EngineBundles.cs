@@ -1,0 +1,21 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace DerudTesting
+{
+    // Engine services for the asset-bundle suites: what bundle loads stand on (started once over
+    // the suite's folder, the download cache's library in it), bundles of text assets written as
+    // the data builder writes bundles, and one step of the preload manager. Main thread only.
+    public static partial class Engine
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StartBundleServices(string folder);
+
+        // The CRC-32 of the archive's data stream; 0 when it could not be written.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern uint WriteTextBundle(string path, string cabName, string[] keys, string[] texts);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpBundleLoads();
+    }
+}
