@@ -1,0 +1,209 @@
+// Materials linked, generated on the worker and uploaded on the main thread, through the
+// processing system's queues.
+
+#include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
+
+namespace
+{
+const ColorRGBA32 kCheckerA(200, 40, 10, 255);
+const ColorRGBA32 kCheckerB(20, 220, 240, 128);
+}
+
+TEST_F(SubstanceTest, TwoOutputMaterialIsGeneratedOnTheWorkerAndUploaded)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    EXPECT_EQ(material->GetPendingGenerationCount(), 1);
+    ProceduralTexture* checker = TextureOf(material, 0);
+    ProceduralTexture* gradient = TextureOf(material, 1);
+    EXPECT_EQ(checker->GetTextureData().uploadState, kProceduralPlaceholderUploaded);
+    EXPECT_FALSE(checker->HasBeenGenerated());
+
+    GetSubstanceSystem().WaitFinished(material);
+    ASSERT_EQ(material->GetFlags() & kProceduralBroken, 0u) << log.GetLines().size();
+    EXPECT_NE(material->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+    for (ProceduralTexture* texture : {checker, gradient})
+    {
+        EXPECT_TRUE(texture->HasBeenGenerated());
+        EXPECT_EQ(texture->GetDataWidth(), 16);
+        EXPECT_EQ(texture->GetDataHeight(), 16);
+        EXPECT_EQ(texture->GetUploadedFormat(), kTexFormatRGBA32);
+    }
+    const std::vector<ColorRGBA32> c = Pixels(checker);
+    ASSERT_EQ(c.size(), 256u);
+    EXPECT_EQ(c[0], kCheckerA);
+    EXPECT_EQ(c[4], kCheckerB);
+    EXPECT_EQ(c[4 * 16 + 4], kCheckerA);
+    const std::vector<ColorRGBA32> g = Pixels(gradient);
+    ASSERT_EQ(g.size(), 256u);
+    EXPECT_EQ(g[0].r, 0);
+    EXPECT_EQ(g[15].r, 255);
+    EXPECT_EQ(g[15].g, 128);
+    // The first results were counted in the shared data's loading count and taken out again.
+    EXPECT_EQ(material->GetFlags() & kProceduralLoadingCounted, 0u);
+    EXPECT_EQ(material->GetMaterialData().GetSubstanceData()->loadingCount.load(), 0);
+}
+
+TEST_F(SubstanceTest, AnInputChangeRegeneratesOnlyWhatItAlters)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    GetSubstanceSystem().WaitFinished(material);
+    ProceduralTexture* checker = TextureOf(material, 0);
+    material->SetSubstanceColor("Tint", ColorRGBAf(0.5f, 1, 1, 1));
+    EXPECT_TRUE(material->FindSubstanceInput("Tint")->flags & kSubstanceInputModified);
+    material->RebuildTexturesImmediately();
+    EXPECT_EQ(Pixels(checker)[0].r, 100);
+    EXPECT_EQ(material->FindSubstanceInput("Tint")->flags & kSubstanceInputModified, 0u);
+    // Nothing changed: the pass computes nothing and reports so, and the count still returns.
+    material->RebuildTexturesImmediately();
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+}
+
+TEST_F(SubstanceTest, PixelsAreTheSameWithOneCoreOrAll)
+{
+    std::vector<std::vector<ColorRGBA32>> results;
+    for (int usage : {1, 0})
+    {
+        ProceduralMaterial::SetProceduralProcessorUsage(usage);
+        EXPECT_EQ(ProceduralMaterial::GetProceduralProcessorUsage(), usage);
+        MaterialSpec spec;
+        spec.inputs[0].value.scalar[0] = 7;  // 128 x 64
+        spec.inputs[0].value.scalar[1] = 6;
+        ProceduralMaterial* material = MakeMaterial(spec);
+        GetSubstanceSystem().WaitFinished(material);
+        results.push_back(Pixels(TextureOf(material, 0)));
+        results.push_back(Pixels(TextureOf(material, 1)));
+        if (usage == 0)
+            EXPECT_GT(substanceHandleThreadCount(material->GetSubstanceHandle()), 1);
+        else
+            EXPECT_EQ(substanceHandleThreadCount(material->GetSubstanceHandle()), 1);
+    }
+    ASSERT_EQ(results[0].size(), 128u * 64u);
+    EXPECT_EQ(results[0], results[2]);
+    EXPECT_EQ(results[1], results[3]);
+}
+
+TEST_F(SubstanceTest, FortyOneMaterialsUploadFortyThenOneThenTheFence)
+{
+    SubstanceSystem& system = GetSubstanceSystem();
+    std::vector<ProceduralMaterial*> materials;
+    for (int i = 0; i < 41; ++i)
+    {
+        MaterialSpec spec;
+        spec.name = "M" + std::to_string(i);
+        spec.prototype = "Tiles";
+        materials.push_back(MakeMaterial(spec));
+    }
+    // Frame 1 hands the loads over; frame 2 takes the linked materials back and hands their
+    // passes over; then every result waits in the main-thread queue.
+    system.Update(false);
+    WaitIdle();
+    system.Update(false);
+    WaitIdle();
+    for (ProceduralMaterial* material : materials)
+        ASSERT_NE(material->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(system.GetPendingUploadMaterials(), 0u);
+    system.Update(false);
+    EXPECT_EQ(system.GetPendingUploadMaterials(), 1u);
+    EXPECT_EQ(system.GetPendingTextureCount(), 2);
+    EXPECT_EQ(device.inserted, 0);
+    int uploaded = 0;
+    for (ProceduralMaterial* material : materials)
+        uploaded += material->GetPendingGenerationCount() == 0 ? 1 : 0;
+    EXPECT_EQ(uploaded, 40);
+    system.Update(false);
+    EXPECT_EQ(system.GetPendingUploadMaterials(), 0u);
+    EXPECT_EQ(system.GetPendingTextureCount(), 0);
+    EXPECT_EQ(device.inserted, 1);
+    EXPECT_EQ(system.GetPendingFenceCount(), 1);
+    Finish();
+    EXPECT_EQ(device.waited.load(), 1);
+    EXPECT_EQ(system.GetPendingFenceCount(), 0);
+    for (ProceduralMaterial* material : materials)
+        EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());
+}
+
+TEST_F(SubstanceTest, ClearProcessingQueueDropsEarlierPassesAndRunsLaterOnes)
+{
+    SubstanceSystem& system = GetSubstanceSystem();
+    ProceduralMaterial* material = MakeMaterial();
+    Finish();
+    ProceduralTexture* checker = TextureOf(material, 0);
+    material->SetSubstanceColor("Tint", ColorRGBAf(0.5f, 1, 1, 1));
+    material->RebuildTextures();
+    // A second request while the first is still queued adds no pass.
+    material->RebuildTextures();
+    EXPECT_EQ(system.GetOutgoingCount(), 1u);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 1);
+    ProceduralMaterial::StopProcessing(false);
+    EXPECT_FALSE(system.IsAccepting());
+    system.WaitFinished(material);
+    EXPECT_EQ(Pixels(checker)[0].r, 200);  // the dropped pass changed nothing
+    Finish();
+    EXPECT_TRUE(system.IsAccepting());
+    material->RebuildTexturesImmediately();
+    EXPECT_EQ(Pixels(checker)[0].r, 100);
+}
+
+TEST_F(SubstanceTest, EmptyTexturesOrMissingPackageBreakTheMaterial)
+{
+    MaterialSpec none;
+    none.outputs.clear();
+    ProceduralMaterial* empty = MakeMaterial(none);
+    EXPECT_NE(empty->GetFlags() & kProceduralBroken, 0u);
+    EXPECT_EQ(empty->GetPendingGenerationCount(), 0);
+
+    MaterialSpec lost;
+    lost.package = 12345;
+    ProceduralMaterial* missing = MakeMaterial(lost);
+    EXPECT_NE(missing->GetFlags() & kProceduralBroken, 0u);
+    EXPECT_EQ(missing->GetSubstancePackageID(), 0);
+
+    // Baked-and-discard materials need no package and are never linked.
+    lost.behavior = kProceduralBakeAndDiscard;
+    ProceduralMaterial* baked = MakeMaterial(lost);
+    EXPECT_EQ(baked->GetFlags() & kProceduralBroken, 0u);
+    EXPECT_EQ(baked->GetPendingGenerationCount(), 0);
+    Finish();
+    for (int frame = 0; frame < 3; ++frame)
+        GetSubstanceSystem().Update(false);
+    EXPECT_EQ(baked->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(GetSubstanceSystem().GetOutgoingCount(), 0u);
+    EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+}
+
+TEST_F(SubstanceTest, ClonesShareTexturesUntilTheirFirstRebuild)
+{
+    ProceduralMaterial* source = MakeMaterial();
+    GetSubstanceSystem().WaitFinished(source);
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone->GetFlags() & kProceduralClone, 0u);
+    EXPECT_EQ(clone->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(clone->GetTextures()[0], source->GetTextures()[0]);
+    clone->SetSubstanceColor("Tint", ColorRGBAf(0.5f, 1, 1, 1));
+    clone->RebuildTexturesImmediately();
+    EXPECT_NE(clone->GetTextures()[0], source->GetTextures()[0]);
+    ProceduralTexture* own = TextureOf(clone, 0);
+    EXPECT_TRUE(own->HasBeenGenerated());
+    EXPECT_EQ(Pixels(own)[0].r, 100);
+    EXPECT_EQ(Pixels(TextureOf(source, 0))[0].r, 200);
+    // The lone clone's link is kept in the package under its prototype name.
+    EXPECT_TRUE(Package()->IsCloneDataAvailable("Tiles"));
+    EXPECT_TRUE(clone->GetMaterialData().GetSubstanceData()->borrowed);
+}
+
+TEST_F(SubstanceTest, FrozenMaterialsRefuseWithTheirMessage)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    material->FreezeAndReleaseSourceData();
+    EXPECT_NE(material->GetFlags() & kProceduralFrozen, 0u);
+    EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());  // the generated textures stay
+    EXPECT_EQ(material->GetSubstanceHandle(), nullptr);
+    material->FreezeAndReleaseSourceData();  // a second freeze does nothing
+    log.Clear();
+    EXPECT_EQ(material->Clone(), nullptr);
+    material->ClearCache();
+    EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and Clone() cannot be used anymore."));
+    EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and ClearCache() cannot be used anymore."));
+}
