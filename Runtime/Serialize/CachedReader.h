@@ -65,8 +65,20 @@ public:
     void Read(T& data)
     {
         static_assert(std::is_trivially_copyable_v<T>, "Read<T> copies plain values");
-        // memcpy: stream fields need not be aligned in memory.
-        Read(&data, sizeof(T));
+        if (sizeof(T) <= (size_t)(m_CacheEnd - m_CachePosition))
+        {
+            // memcpy from the stream (fields need not be aligned there), then a typed store: a
+            // byte copy into the field may alias anything, so the reader's own pointers would be
+            // stored and reloaded around every field of a run; a store of T cannot touch them.
+            T value;
+            std::memcpy(&value, m_CachePosition, sizeof(T));
+            m_CachePosition += sizeof(T);
+            data = value;
+        }
+        else
+        {
+            UpdateReadCache(&data, sizeof(T));
+        }
     }
 
     // Moves to an absolute position and reads one value there (the tolerant reader).
