@@ -277,16 +277,18 @@ void RenderTargetBarrier()
         device->RenderTargetBarrier();
 }
 
-// Plug-ins registered by event id do not exist on this device: the old form does nothing.
-void IssuePluginEvent(int)
+// The registry's plug-ins get the event (none are registered in the player: nothing runs).
+void IssuePluginEvent(int eventID)
 {
+    if (GfxDevice* device = Device())
+        device->InsertCustomMarker(eventID);
 }
 
 // The device is not threaded here, so "this point of the command stream" is now.
 void IssuePluginEventInternal(void* callback, int eventID)
 {
-    if (callback != nullptr && Device() != nullptr)
-        reinterpret_cast<void (*)(int)>(callback)(eventID);
+    if (GfxDevice* device = Device())
+        device->InsertCustomMarkerCallback(reinterpret_cast<DerudRenderingEvent>(callback), eventID);
 }
 
 #define DERUD_GL_ICALL(name, function) {"VuzerAroved.GL::" name, reinterpret_cast<const void*>(&function)}

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/PluginInterface/Plugins.h"
 
 const char* GetTextureDimensionName(TextureDimension dim)
 {
@@ -474,6 +475,38 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
     }
     else
         ErrorString(kUnknownImmediateShapeMessage);
+}
+
+// ---- native plug-ins ----
+
+void GfxDevice::InsertCustomMarker(int eventId)
+{
+    PluginsRenderMarker(eventId);
+}
+
+void GfxDevice::InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId)
+{
+    if (callback == nullptr)
+        return;
+    BeforePluginRender();
+    callback(eventId);
+    AfterPluginRender();
+}
+
+void PluginsRenderMarker(int eventId)
+{
+    GfxDevice* device = GetUncheckedRealGfxDevice();
+    if (device == nullptr)
+        return;
+    for (int i = 0; i < PluginsGetCount(); ++i)
+    {
+        const Plugin& plugin = PluginsGet(i);
+        if (plugin.renderMarker == nullptr)
+            continue;
+        device->BeforePluginRender();
+        plugin.renderMarker(eventId);
+        device->AfterPluginRender();
+    }
 }
 
 // ---- threadable ----

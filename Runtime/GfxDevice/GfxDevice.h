@@ -13,6 +13,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/PluginInterface/IDerudInterface.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
 class DynamicVBO;
@@ -242,6 +243,10 @@ public:
     virtual RenderTextureFormat GetDefaultHDRRTFormat() const { return kRTFormatARGBHalf; }
     virtual void* GetNativeGfxDevice() { return nullptr; }
     virtual intptr_t GetNativeTexturePointer(TextureID) { return 0; }
+    // A render event for the native plug-ins of the registry (PluginsRenderMarker).
+    virtual void InsertCustomMarker(int eventId);
+    // Native code at this point of the frame: BeforePluginRender, callback (eventId), AfterPluginRender.
+    virtual void InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId);
 
     static ComputeBufferID CreateComputeBufferID();
     static void FreeComputeBufferID(ComputeBufferID) {}
@@ -407,6 +412,10 @@ bool IsRealGfxDeviceThreadOwner();
 void DestroyRealGfxDevice();
 void SetGfxThreadingMode(GfxThreadingMode mode);
 GfxThreadingMode GetGfxThreadingMode();
+
+// Each plug-in of the registry with a render-marker entry gets the event, between the real
+// device's BeforePluginRender and AfterPluginRender; nothing without a device. Main thread.
+void PluginsRenderMarker(int eventId);
 
 // Messages the base logs.
 extern const char* const kUnknownImmediateShapeMessage;

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/PluginInterface/Plugins.h"
 
 // Drivers that corrupt a texture uploaded while the GPU still reads an earlier one get one
 // glFinish a frame, before the first upload (requireFinishBeforeTextureUpload; the probe sets it
@@ -60,6 +61,9 @@ GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new VertexDeclarationCacheGL
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    // While the context is still current: native code releases its GL objects.
+    if (m_DeviceInitialized)
+        PluginsSetGraphicsDevice(nullptr, m_Renderer, kDerudGfxDeviceEventShutdown);
     // The mesh formats' cached declarations are this device's: forget them with it.
     GetMeshVertexFormatManager().ClearDeclarationCaches();
     CleanupSharedBuffers();
@@ -135,6 +139,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     InvalidateState();
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     m_DeviceInitialized = true;
+    PluginsSetGraphicsDevice(nullptr, m_Renderer, kDerudGfxDeviceEventInitialize);
     return true;
 }
 

@@ -55,6 +55,9 @@ public:
     int GetDeviceLevel() const override { return m_Level; }
 
     void InvalidateState() override;
+    // Native code draws into the pending target and may change any GL state behind the caches.
+    void BeforePluginRender() override { PrepareFramebuffer(); }
+    void AfterPluginRender() override { InvalidateState(); }
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
 
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
