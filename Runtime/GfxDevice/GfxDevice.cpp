@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PluginInterface/Plugins.h"
 
@@ -475,6 +476,77 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
     }
     else
         ErrorString(kUnknownImmediateShapeMessage);
+}
+
+// ---- dynamic batching ----
+
+void GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                                     VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                                     GfxPrimitiveType topology)
+{
+    DynamicBatchingState& b = m_Batching;
+    b = DynamicBatchingState();
+    b.startTicks = GetMonotonicTicks();
+    b.channels = channels;
+    b.channelMask = channelMask;
+    b.declaration = declaration;
+    b.destStride = destStride;
+    b.maxVertices = maxVertices;
+    // Quads go into the chunk as two triangles each.
+    b.maxIndices = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
+    b.topology = topology;
+    const GfxPrimitiveType chunkTopology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
+    b.active = GetDynamicVBO().GetChunk(destStride, maxVertices, b.maxIndices, chunkTopology, &b.chunk);
+    b.vertexWrite = static_cast<uint8_t*>(b.chunk.vbPtr);
+    b.indexWrite = static_cast<uint16_t*>(b.chunk.ibPtr);
+    if (b.vertexWrite == nullptr || b.indexWrite == nullptr)
+        b.active = false;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags)
+{
+    DynamicBatchingState& b = m_Batching;
+    if (!b.active)
+        return;
+    const bool strip = b.topology == kPrimitiveTriangleStrip;
+    const uint32_t joinIndices = strip ? (b.vertices != 0 ? 2 : 0) + (indexCount & 1) : 0;
+    const uint32_t wantIndices = b.topology == kPrimitiveQuads ? indexCount / 4 * 6 : indexCount + joinIndices;
+    // A caller that asks for more than it reserved gets the mesh refused, not memory overrun.
+    if (b.vertices + vertexCount > b.maxVertices || b.indices + wantIndices > b.maxIndices)
+        return;
+    const uint16_t* source = indices;
+    if (b.topology == kPrimitiveQuads)
+    {
+        m_BatchQuadScratch.resize_uninitialized(indexCount / 4 * 6);
+        DynamicVBO::TranslateQuadIndexBufferToTriangleList(m_BatchQuadScratch.data(), indices, indexCount);
+        source = m_BatchQuadScratch.data();
+        indexCount = indexCount / 4 * 6;
+    }
+    const uint32_t written = TransformIndices(b.indexWrite, source, 0, indexCount, firstVertex, b.vertices, strip);
+    TransformVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount, flags);
+    b.indexWrite += written;
+    b.vertexWrite += size_t(vertexCount) * b.destStride;
+    b.indices += written;
+    b.vertices += vertexCount;
+    ++b.meshes;
+}
+
+void GfxDevice::EndDynamicBatching(TransformType type)
+{
+    DynamicBatchingState& b = m_Batching;
+    if (!b.active)
+        return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(b.chunk, b.vertices, b.indices);
+    SetWorldMatrixAndType(Matrix4x4f::identity, type);
+    vbo.DrawChunk(b.chunk, b.channels, b.channelMask, b.declaration);
+    // The chunk of a quad batch holds a triangle list.
+    const GfxPrimitiveType counted = b.topology == kPrimitiveQuads ? kPrimitiveTriangles : b.topology;
+    m_Stats.AddDynamicBatch(GetPrimitiveCount(int(b.indices), counted), int(b.vertices), int(b.meshes),
+                            GetMonotonicTicks() - b.startTicks);
+    b.chunk = DynamicVBOChunkHandle();
+    b.active = false;
 }
 
 // ---- native plug-ins ----

@@ -5,6 +5,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ComputeShaderTypes.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -116,6 +117,20 @@ public:
     virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
                              const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
                              const ChannelAssigns& /*channels*/) {}
+
+    // ---- dynamic batching ----
+    // Small meshes of one pass merged into one chunk of the dynamic VBO, transformed to world
+    // space on the CPU and drawn with an identity world matrix. Quads are batched as triangles.
+    // When the chunk cannot be had the batch stays inactive and nothing of it is drawn.
+    virtual void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                                      VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                                      GfxPrimitiveType topology);
+    // Appends one mesh's vertices [firstVertex, firstVertex + vertexCount) and its indices
+    // (GfxTransformVerticesFlags in flags).
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
+    virtual void EndDynamicBatching(TransformType type);
+    bool IsDynamicBatchingActive() const { return m_Batching.active; }
 
     // ---- geometry jobs ----
     virtual void ScheduleGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count);
@@ -377,6 +392,8 @@ protected:
     dynamic_array<uint8_t> m_ParamsScratchBuffer;
     DynamicVBO* m_DynamicVBO = nullptr;
     GfxBuffer* m_BufferLists[2] = {nullptr, nullptr};
+    DynamicBatchingState m_Batching;
+    dynamic_array<uint16_t> m_BatchQuadScratch;
 };
 
 // A device that may run on a worker thread: shader parameters arrive prepared.

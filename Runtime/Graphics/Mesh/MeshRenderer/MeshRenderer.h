@@ -24,6 +24,8 @@ public:
     void UpdateLocalAABB() override;
     bool AllowsBatching() const override { return !m_BatchingDisabled; }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // Static batches in one draw, small meshes dynamically batched (RenderMultipleMeshes).
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag) override;
     int GetStaticBatchIndex() const override { return GetMeshStaticBatchIndex(); }
     uint32_t GetMeshIDSmall() const override { return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0; }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+class Matrix4x4f;
+
+// Flags of GfxDevice::DynamicBatchMesh: default values for channels a mesh lacks (only the
+// colour is written here: a white word after the normal), and normals through the inverse
+// transpose of the matrix's 3x3 part (non-uniform scale).
+enum GfxTransformVerticesFlags : uint32_t
+{
+    kGfxTransformVerticesDefaultNormal = 1,
+    kGfxTransformVerticesDefaultColor = 2,
+    kGfxTransformVerticesDefaultUV = 4,
+    kGfxTransformVerticesDefaultTangent = 8,
+    kGfxTransformVerticesNormalInvTranspose = 16,
+};
+
+// Where DynamicBatchMesh reads one mesh's vertices: a stream whose vertex i starts at
+// data + i * stride with the position (three floats) at its start; the normal (three floats) and
+// tangent (four floats) at their offsets from the position (-1: not batched); one block of the
+// batched colour and texture-coordinate channels, copied as it is (copyBytes 0: none).
+struct DynamicBatchVertexSource
+{
+    const uint8_t* data = nullptr;
+    uint32_t stride = 0;
+    int32_t normalOffset = -1;
+    int32_t tangentOffset = -1;
+    int32_t copyOffset = 0;
+    uint32_t copyBytes = 0;
+};
+
+// Copies indexCount 16-bit indices from source (starting sourceByteOffset bytes in) into
+// destination, moved from firstVertex to destBaseVertex. A strip that is not the batch's first
+// (destBaseVertex above 0) is joined to the previous one by two degenerate indices (the previous
+// last index again, then its own first); a strip of odd length repeats its last index once so the
+// next one keeps its winding. Returns the indices written.
+uint32_t TransformIndices(uint16_t* destination, const uint16_t* source, uint32_t sourceByteOffset, uint32_t indexCount,
+                          uint32_t firstVertex, uint32_t destBaseVertex, bool strip);
+
+// Writes vertexCount transformed vertices of source (from firstVertex) packed into destination:
+// position, normal, a white colour with kGfxTransformVerticesDefaultColor, the copied block,
+// tangent. Returns the vertices written.
+uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const DynamicBatchVertexSource& source,
+                           uint32_t firstVertex, uint32_t vertexCount, uint32_t flags);
+
+// The device's dynamic batch between BeginDynamicBatching and EndDynamicBatching.
+struct DynamicBatchingState
+{
+    bool active = false;
+    uint64_t startTicks = 0;
+    ChannelAssigns channels;
+    uint32_t channelMask = 0;
+    uint32_t destStride = 0;
+    uint32_t maxVertices = 0;
+    uint32_t maxIndices = 0;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    uint32_t meshes = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    DynamicVBOChunkHandle chunk;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    VertexDeclaration* declaration = nullptr;
+};
