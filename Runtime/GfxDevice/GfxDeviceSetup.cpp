@@ -14,6 +14,7 @@ const char* const kGfxDeviceInitFailedMessage = "gfx device intialization failed
 namespace
 {
 GLESGfxDeviceFactory s_GLESFactory = nullptr;
+MetalGfxDeviceFactory s_MetalFactory = nullptr;
 SelectedGraphicsAPIProvider s_SelectedAPI = nullptr;
 ClientGfxDeviceFactory s_ClientFactory = nullptr;
 std::vector<BeforeGfxDeviceCallback>& BeforeCallbacks()
@@ -24,6 +25,7 @@ std::vector<BeforeGfxDeviceCallback>& BeforeCallbacks()
 }
 
 void SetGLESGfxDeviceFactory(GLESGfxDeviceFactory factory) { s_GLESFactory = factory; }
+void SetMetalGfxDeviceFactory(MetalGfxDeviceFactory factory) { s_MetalFactory = factory; }
 void SetSelectedGraphicsAPIProvider(SelectedGraphicsAPIProvider provider) { s_SelectedAPI = provider; }
 void AddBeforeGfxDeviceCallback(BeforeGfxDeviceCallback callback) { BeforeCallbacks().push_back(callback); }
 
@@ -42,7 +44,9 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, int)
 {
     if (IsGLESRenderer(renderer))
         return s_GLESFactory ? s_GLESFactory(renderer) : nullptr;
-    // Metal has no device on this platform; every other renderer is refused.
+    // Metal: null unless the shell selected it and gave its device; every other renderer is refused.
+    if (renderer == kGfxRendererMetal)
+        return s_MetalFactory ? s_MetalFactory() : nullptr;
     return nullptr;
 }
 

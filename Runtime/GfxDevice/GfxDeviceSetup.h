@@ -41,6 +41,9 @@ void SetClientGfxDeviceFactory(ClientGfxDeviceFactory factory);
 
 typedef GfxDevice* (*GLESGfxDeviceFactory)(GfxDeviceRenderer renderer);
 void SetGLESGfxDeviceFactory(GLESGfxDeviceFactory factory);
+// Renderer 16; the factory gives null when the shell has no Metal device.
+typedef GfxDevice* (*MetalGfxDeviceFactory)();
+void SetMetalGfxDeviceFactory(MetalGfxDeviceFactory factory);
 // 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal, anything else none.
 typedef int (*SelectedGraphicsAPIProvider)();
 void SetSelectedGraphicsAPIProvider(SelectedGraphicsAPIProvider provider);

@@ -1,0 +1,489 @@
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Logging/LogAssert.h"
+
+// Render surfaces and passes: the engine's current target, the pass opened lazily at the first
+// draw or clear, closed at a target change or present, and the copy into the shell's drawable.
+
+namespace metal
+{
+GfxRenderTargetSetup g_DerudFBO;
+FBOSetup g_DerudFBOSetup;
+int g_DerudFBOState = kFBOTargetSet;
+
+namespace
+{
+RenderSurfaceMetal* Surface(RenderSurfaceHandle h) { return static_cast<RenderSurfaceMetal*>(h.object); }
+
+const MTLPixelFormat kMetalRTFormats[kRTFormatCount] = {
+    MTLPixelFormatBGRA8Unorm,    MTLPixelFormatInvalid,      MTLPixelFormatRGBA16Float,  MTLPixelFormatInvalid,
+    MTLPixelFormatB5G6R5Unorm,   MTLPixelFormatABGR4Unorm,   MTLPixelFormatA1BGR5Unorm,  MTLPixelFormatRGBA8Unorm,
+    MTLPixelFormatRGB10A2Unorm,  MTLPixelFormatRG11B10Float, MTLPixelFormatInvalid,      MTLPixelFormatRGBA32Float,
+    MTLPixelFormatRG32Float,     MTLPixelFormatRG16Float,    MTLPixelFormatR32Float,     MTLPixelFormatR16Float,
+    MTLPixelFormatR8Unorm,       MTLPixelFormatRGBA32Sint,   MTLPixelFormatRG32Sint,     MTLPixelFormatR32Sint,
+    MTLPixelFormatBGRA8Unorm,    MTLPixelFormatInvalid};
+
+MTLPixelFormat SRGBVariant(MTLPixelFormat f)
+{
+    switch (f)
+    {
+    case MTLPixelFormatBGRA8Unorm: return MTLPixelFormatBGRA8Unorm_sRGB;
+    case MTLPixelFormatRGBA8Unorm: return MTLPixelFormatRGBA8Unorm_sRGB;
+    case MTLPixelFormatR8Unorm: return MTLPixelFormatR8Unorm_sRGB;
+    default: return f;
+    }
+}
+
+int MipCount(int width, int height)
+{
+    int n = 1;
+    for (int e = std::max(width, height); e > 1; e >>= 1)
+        ++n;
+    return n;
+}
+
+Ref<MTLTextureDescriptor> InitRenderSurfaceMetal(RenderSurfaceMetal* rs, MTLPixelFormat format)
+{
+    Ref<MTLTextureDescriptor> d = MTLNew<MTLTextureDescriptor>(MTLTextureDescriptorClass);
+    if (!d || !g_Device)
+        return nullptr;
+    d->textureType = rs->dim == kTexDimCUBE ? MTLTextureTypeCube : rs->samples < 2 ? MTLTextureType2D : MTLTextureType2DMultisample;
+    d->width = NSUInteger(std::max(1, rs->width));
+    d->height = NSUInteger(std::max(1, rs->height));
+    d->depth = 1;
+    d->pixelFormat = format;
+    d->arrayLength = 1;
+    d->mipmapLevelCount = (rs->flags & kSurfaceMetalMipmap) ? NSUInteger(MipCount(rs->width, rs->height)) : 1;
+    d->sampleCount = NSUInteger(std::min(std::max(rs->samples, 1), 4));
+    rs->texture = g_Device->newTextureWithDescriptor(d.get());
+    if (rs->texture && rs->textureID.IsValid())
+        if (GfxDeviceMetal* device = GetDevice())
+            device->GetTextures().AddCreatedTexture(rs->textureID, rs->texture.get(), false);
+    return d;
+}
+}
+
+bool IsDummySurface(const RenderSurfaceBase* rs) { return rs && (rs->flags & kSurfaceMetalDummy) != 0; }
+
+MTLPixelFormat PixelFormat(RenderTextureFormat format, bool sRGB)
+{
+    if (format < 0 || format >= kRTFormatCount)
+        return MTLPixelFormatInvalid;
+    return sRGB ? SRGBVariant(kMetalRTFormats[format]) : kMetalRTFormats[format];
+}
+
+MTLPixelFormat DepthPixelFormat(DepthBufferFormat format)
+{
+    return format == kDepthFormatNone ? MTLPixelFormatInvalid : MTLPixelFormatDepth32Float;
+}
+
+MTLPixelFormat StencilPixelFormat(DepthBufferFormat format)
+{
+    return format == kDepthFormat24 ? MTLPixelFormatStencil8 : MTLPixelFormatInvalid;
+}
+
+MTLPixelFormat PixelFormat(const RenderSurfaceBase* rs)
+{
+    const RenderSurfaceMetal* s = static_cast<const RenderSurfaceMetal*>(rs);
+    return s && !IsDummySurface(s) && s->texture ? s->texture->pixelFormat() : MTLPixelFormatInvalid;
+}
+
+MTLPixelFormat StencilPixelFormat(const RenderSurfaceBase* rs)
+{
+    const RenderSurfaceMetal* s = static_cast<const RenderSurfaceMetal*>(rs);
+    if (!s || IsDummySurface(s) || s->colorSurface || !s->secondTexture)
+        return MTLPixelFormatInvalid;
+    return s->secondTexture->pixelFormat();
+}
+
+void CreateColorRenderSurface(ColorRenderSurfaceMetal* rs, RenderTextureFormat format)
+{
+    if (!rs || IsDummySurface(rs))
+        return;
+    Ref<MTLTextureDescriptor> d = InitRenderSurfaceMetal(rs, PixelFormat(format, (rs->flags & kSurfaceMetalSRGB) != 0));
+    rs->secondTexture = nullptr;
+    if (d && rs->samples > 1)
+    {
+        d->sampleCount = 1;
+        d->textureType = MTLTextureType2D;
+        rs->secondTexture = g_Device->newTextureWithDescriptor(d.get());
+    }
+}
+
+void CreateDepthRenderSurface(DepthRenderSurfaceMetal* rs, DepthBufferFormat format)
+{
+    if (!rs || IsDummySurface(rs) || format == kDepthFormatNone)
+        return;
+    Ref<MTLTextureDescriptor> d = InitRenderSurfaceMetal(rs, DepthPixelFormat(format));
+    rs->secondTexture = nullptr;
+    if (d && StencilPixelFormat(format) != MTLPixelFormatInvalid)
+    {
+        d->pixelFormat = MTLPixelFormatStencil8;
+        rs->secondTexture = g_Device->newTextureWithDescriptor(d.get());
+    }
+}
+
+void DestroyRenderSurface(RenderSurfaceMetal* rs)
+{
+    if (!rs)
+        return;
+    if (rs->textureID.IsValid())
+        if (GfxDeviceMetal* device = GetDevice())
+            device->GetTextures().DeleteTexture(rs->textureID);
+    rs->texture = nullptr;
+    rs->secondTexture = nullptr;
+}
+
+RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc)
+{
+    GfxDeviceMetal* device = GetDevice();
+    if (!device)
+        return nullptr;
+    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
+    rs->samples = 1;
+    rs->dim = kTexDim2D;
+    rs->colorSurface = color;
+    rs->width = desc.width;
+    rs->height = desc.height;
+    rs->backBuffer = desc.backBuffer;
+    rs->flags = kSurfaceMetalDummy;
+    return rs;
+}
+
+TextureID TextureIDFromSurface(RenderSurfaceMetal* rs, MTLTexture* texture)
+{
+    TextureID id = rs ? rs->textureID : TextureID();
+    if (texture && !id.IsValid())
+        id = GfxDevice::CreateTextureID();
+    else if (texture && id.IsValid())
+        if (GfxDeviceMetal* device = GetDevice())
+            device->GetTextures().AddCreatedTexture(id, texture, false);
+    return id;
+}
+
+RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* rs, bool color, TextureDimension dim, TextureID id,
+                                              MTLPixelFormat, uint32_t flags, const RenderSurfaceDesc& desc)
+{
+    GfxDeviceMetal* device = GetDevice();
+    if (flags & kSurfaceMetalDummy)
+    {
+        if (rs)
+        {
+            rs->flags = kSurfaceMetalDummy;
+            rs->width = desc.width;
+            rs->height = desc.height;
+            rs->backBuffer = desc.backBuffer;
+            return rs;
+        }
+        return CreateDummySurface(color, desc);
+    }
+    if (!rs && device)
+        rs = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
+    if (!rs)
+        return nullptr;
+    rs->textureID = id;
+    rs->flags = flags;
+    rs->dim = dim;
+    rs->width = desc.width;
+    rs->height = desc.height;
+    rs->colorSurface = color;
+    rs->backBuffer = desc.backBuffer;
+    rs->samples = std::min(std::max(desc.samples, 1), 4);
+    return rs;
+}
+
+// --- passes ----------------------------------------------------------------------------------
+
+void SetRenderTarget(const GfxRenderTargetSetup& setup)
+{
+    FinishCurrentRenderTarget();
+    g_DerudFBO = setup;
+    g_DerudFBOState = kFBOTargetSet;
+    RenderSurfaceBase* c0 = setup.color[0].object;
+    const int w = c0 ? std::max(1, c0->width >> setup.mipLevel) : 0;
+    const int h = c0 ? std::max(1, c0->height >> setup.mipLevel) : 0;
+    g_DerudFBOSetup.viewport = RectT<int>(0, 0, w, h);
+    g_DerudFBOSetup.scissor = RectT<int>(0, 0, w, h);
+}
+
+void FinishCurrentRenderTarget()
+{
+    if (g_DerudFBOState != kFBOPassOpen)
+        return;
+    if (g_CurrentEncoder)
+        g_CurrentEncoder->endEncoding();
+    g_CurrentEncoder = nullptr;
+    RenderSurfaceMetal* c0 = Surface(g_DerudFBO.color[0]);
+    if (c0 && c0->texture && (c0->flags & kSurfaceMetalMipmap) && (c0->flags & kSurfaceMetalAutoGenMips) && g_CurrentCommandBuffer)
+    {
+        Ref<MTLBlitCommandEncoder> blit = g_CurrentCommandBuffer->blitCommandEncoder();
+        if (blit)
+        {
+            blit->generateMipmapsForTexture(c0->texture.get());
+            blit->endEncoding();
+        }
+    }
+    GfxRenderTargetSetup back;
+    back.color[0] = RenderSurfaceHandle(&g_BackBufferColorSurface);
+    back.depth = RenderSurfaceHandle(&g_BackBufferDepthSurface);
+    back.colorCount = 1;
+    g_DerudFBO = back;
+    g_DerudFBOState = kFBOPassFinished;
+    g_DerudFBOSetup.viewport = RectT<int>(0, 0, g_BackBufferColorSurface.width, g_BackBufferColorSurface.height);
+    g_DerudFBOSetup.scissor = g_DerudFBOSetup.viewport;
+}
+
+namespace
+{
+void ApplyViewportAndScissor()
+{
+    MTLRenderCommandEncoder* e = g_CurrentEncoder.get();
+    if (!e)
+        return;
+    const RectT<int>& v = g_DerudFBOSetup.viewport;
+    e->setViewport(MTLViewport{double(v.x), double(v.y), double(v.width), double(v.height), 0.0, 1.0});
+    const RectT<int>& s = g_DerudFBOSetup.scissor;
+    e->setScissorRect(MTLScissorRect{NSUInteger(std::max(0, s.x)), NSUInteger(std::max(0, s.y)), NSUInteger(std::max(0, s.width)),
+                                     NSUInteger(std::max(0, s.height))});
+}
+
+MTLLoadAction LoadAction(bool clear, uint8_t setupAction)
+{
+    if (clear)
+        return MTLLoadActionClear;
+    return setupAction == kLoadActionDontCare ? MTLLoadActionDontCare : MTLLoadActionLoad;
+}
+
+void SetupMetalFBO(unsigned flags, const ColorRGBAf& color, float depth, unsigned stencil)
+{
+    if (!g_CurrentCommandBuffer)
+        StartFrameRendering();
+    if (!g_CurrentCommandBuffer)
+        return;
+    const NSUInteger slice = NSUInteger(std::clamp<int>(g_DerudFBO.cubemapFace, 0, 5));
+    Ref<MTLRenderPassDescriptor> pass = MTLNew<MTLRenderPassDescriptor>(MTLRenderPassDescriptorClass);
+    if (!pass)
+        return;
+    for (int i = 0; i < std::min(g_DerudFBO.colorCount, 8); ++i)
+    {
+        RenderSurfaceMetal* rs = Surface(g_DerudFBO.color[i]);
+        if (!rs || !rs->texture)
+            continue;
+        Ref<MTLRenderPassColorAttachmentDescriptor> a =
+            MTLNew<MTLRenderPassColorAttachmentDescriptor>(MTLRenderPassColorAttachmentDescriptorClass);
+        if (!a)
+            continue;
+        a->texture = rs->texture;
+        a->slice = slice;
+        a->level = NSUInteger(std::max(0, g_DerudFBO.mipLevel));
+        a->clearColor = MTLClearColor{color.r, color.g, color.b, color.a};
+        a->loadAction = LoadAction(flags & kGfxClearColor, g_DerudFBO.colorLoadAction[i]);
+        a->storeAction = g_DerudFBO.colorStoreAction[i] == kStoreActionDontCare ? MTLStoreActionDontCare : MTLStoreActionStore;
+        // A multisampled surface is always resolved, whatever its store action.
+        if (rs->samples >= 2)
+        {
+            a->storeAction = MTLStoreActionMultisampleResolve;
+            a->resolveTexture = rs->secondTexture;
+        }
+        pass->setColorAttachment(a.get(), NSUInteger(i));
+    }
+    RenderSurfaceMetal* ds = Surface(g_DerudFBO.depth);
+    if (ds && ds->texture && !IsDummySurface(ds))
+    {
+        const MTLStoreAction store =
+            (g_DerudFBO.depthStoreAction == kStoreActionDontCare || ds->samples >= 2) ? MTLStoreActionDontCare : MTLStoreActionStore;
+        pass->depthAttachment = MTLNew<MTLRenderPassDepthAttachmentDescriptor>(MTLRenderPassDepthAttachmentDescriptorClass);
+        if (pass->depthAttachment)
+        {
+            pass->depthAttachment->texture = ds->texture;
+            pass->depthAttachment->slice = slice;
+            pass->depthAttachment->clearDepth = depth;
+            pass->depthAttachment->loadAction = LoadAction(flags & kGfxClearDepth, g_DerudFBO.depthLoadAction);
+            pass->depthAttachment->storeAction = store;
+        }
+        if (ds->secondTexture)
+        {
+            pass->stencilAttachment = MTLNew<MTLRenderPassStencilAttachmentDescriptor>(MTLRenderPassStencilAttachmentDescriptorClass);
+            if (pass->stencilAttachment)
+            {
+                pass->stencilAttachment->texture = ds->secondTexture;
+                pass->stencilAttachment->slice = slice;
+                pass->stencilAttachment->clearStencil = stencil;
+                pass->stencilAttachment->loadAction = LoadAction(flags & kGfxClearStencil, g_DerudFBO.depthLoadAction);
+                pass->stencilAttachment->storeAction = store;
+            }
+        }
+    }
+    g_CurrentEncoder = g_CurrentCommandBuffer->renderCommandEncoderWithDescriptor(pass.get());
+    g_DerudFBOState = kFBOPassOpen;
+    ApplyViewportAndScissor();
+}
+}
+
+void PrepareRenderTargetIfNeeded()
+{
+    if (g_DerudFBOState != kFBOPassOpen || !g_CurrentEncoder)
+        SetupMetalFBO(0, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+}
+
+void ClearRenderTarget(unsigned int flags, const ColorRGBAf& color, float depth, unsigned int stencil)
+{
+    if (g_DerudFBOState == kFBOTargetSet)
+    {
+        SetupMetalFBO(flags, color, depth, stencil);
+        return;
+    }
+    // A pass is open (or has just finished): the clear ends it and opens the same target again
+    // with clear load actions for the cleared parts and load for the rest. (The stand-in has no
+    // clear shader; a full-target clear gives the same pixels as the quad would.)
+    const GfxRenderTargetSetup setup = g_DerudFBO;
+    const FBOSetup rects = g_DerudFBOSetup;
+    if (g_DerudFBOState == kFBOPassOpen)
+    {
+        if (g_CurrentEncoder)
+            g_CurrentEncoder->endEncoding();
+        g_CurrentEncoder = nullptr;
+    }
+    g_DerudFBO = setup;
+    for (uint8_t& a : g_DerudFBO.colorLoadAction)
+        a = kLoadActionLoad;
+    g_DerudFBO.depthLoadAction = kLoadActionLoad;
+    g_DerudFBOSetup = rects;
+    SetupMetalFBO(flags, color, depth, stencil);
+    if (GfxDeviceMetal* device = GetDevice())
+        device->InvalidateState();
+}
+
+void SetActiveViewport(const RectT<int>& rect)
+{
+    g_DerudFBOSetup.viewport = rect;
+    if (g_DerudFBOState == kFBOPassOpen && g_CurrentEncoder)
+        g_CurrentEncoder->setViewport(MTLViewport{double(rect.x), double(rect.y), double(rect.width), double(rect.height), 0.0, 1.0});
+}
+
+void SetActiveScissor(const RectT<int>& rect)
+{
+    g_DerudFBOSetup.scissor = rect;
+    if (g_DerudFBOState == kFBOPassOpen && g_CurrentEncoder)
+        g_CurrentEncoder->setScissorRect(MTLScissorRect{NSUInteger(std::max(0, rect.x)), NSUInteger(std::max(0, rect.y)),
+                                                        NSUInteger(std::max(0, rect.width)), NSUInteger(std::max(0, rect.height))});
+}
+
+void DisableScissor()
+{
+    RenderSurfaceBase* c0 = g_DerudFBO.color[0].object;
+    SetActiveScissor(RectT<int>(0, 0, c0 ? c0->width : 0, c0 ? c0->height : 0));
+}
+
+// --- the copy into the drawable --------------------------------------------------------------
+
+namespace
+{
+const char kCopyShaderSource[] = R"(
+#include <metal_stdlib>
+using namespace metal;
+struct VIn { float4 data [[attribute(0)]]; };
+struct VOut { float4 pos [[position]]; float2 uv; };
+vertex VOut vprog(VIn in [[stage_in]])
+{
+    VOut o;
+    o.pos = float4(in.data.xy, 0.0, 1.0);
+    o.uv = in.data.zw;
+    return o;
+}
+fragment half4 fshader(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]])
+{
+    constexpr sampler s(address::clamp_to_edge, filter::linear);
+    return tex.sample(s, in.uv);
+}
+)";
+}
+
+bool InitializeBlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDevice&, RenderSurfaceMetal* target)
+{
+    if (!quad.vertexFunction && g_Device)
+    {
+        Ref<MTLLibrary> library = CreateMTLLibraryFromSource(kCopyShaderSource, sizeof(kCopyShaderSource) - 1);
+        if (library)
+        {
+            quad.vertexFunction = library->newFunctionWithName("vprog");
+            quad.fragmentFunction = library->newFunctionWithName("fshader");
+        }
+        const float vertices[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        quad.vertexBuffer = CreateBuffer(vertices, sizeof(vertices));
+        quad.indexBuffer = CreateBuffer(indices, sizeof(indices));
+        quad.vertexDescriptor = MTLNew<MTLVertexDescriptor>(MTLVertexDescriptorClass);
+        if (quad.vertexDescriptor)
+        {
+            quad.vertexDescriptor->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+            quad.vertexDescriptor->layouts[0] = {16, MTLVertexStepFunctionPerVertex, 1};
+        }
+    }
+    const MTLPixelFormat format = target && target->texture ? target->texture->pixelFormat() : MTLPixelFormatInvalid;
+    if (quad.pipeline && quad.targetFormat == format)
+    {
+        quad.target = target;
+        return quad.vertexFunction != nullptr;
+    }
+    Ref<MTLRenderPipelineDescriptor> d = MTLNew<MTLRenderPipelineDescriptor>(MTLRenderPipelineDescriptorClass);
+    Ref<MTLRenderPipelineColorAttachmentDescriptor> c =
+        MTLNew<MTLRenderPipelineColorAttachmentDescriptor>(MTLRenderPipelineColorAttachmentDescriptorClass);
+    quad.pipeline = nullptr;
+    if (d && c && quad.vertexFunction && g_Device)
+    {
+        c->pixelFormat = format;
+        c->blendingEnabled = false;
+        d->setColorAttachment(c.get(), 0);
+        d->sampleCount = 1;
+        d->vertexFunction = quad.vertexFunction;
+        d->fragmentFunction = quad.fragmentFunction;
+        d->vertexDescriptor = quad.vertexDescriptor;
+        d->setLabel("Final Blit");
+        Ref<MTLError> error;
+        quad.pipeline = g_Device->newRenderPipelineStateWithDescriptor(d.get(), &error);
+        if (!quad.pipeline)
+            printf_console("Metal: Error creating pipeline state: %s\n%s\n", error ? error->localizedDescription().c_str() : "<unknown>",
+                           error ? error->localizedFailureReason().c_str() : "");
+    }
+    quad.target = target;
+    quad.targetFormat = format;
+    return quad.vertexFunction != nullptr;
+}
+
+void BlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDevice&, TextureID source)
+{
+    if (g_CurrentEncoder)
+    {
+        g_CurrentEncoder->endEncoding();
+        g_CurrentEncoder = nullptr;
+        if (g_DerudFBOState == kFBOPassOpen)
+            g_DerudFBOState = kFBOPassFinished;
+    }
+    GfxDeviceMetal* device = GetDevice();
+    if (!quad.pipeline || !quad.target || !quad.target->texture || !g_CurrentCommandBuffer || !device)
+        return;
+    Ref<MTLRenderPassDescriptor> pass = MTLNew<MTLRenderPassDescriptor>(MTLRenderPassDescriptorClass);
+    Ref<MTLRenderPassColorAttachmentDescriptor> a =
+        MTLNew<MTLRenderPassColorAttachmentDescriptor>(MTLRenderPassColorAttachmentDescriptorClass);
+    if (!pass || !a)
+        return;
+    a->texture = quad.target->texture;
+    a->loadAction = MTLLoadActionDontCare;
+    a->storeAction = MTLStoreActionStore;
+    pass->setColorAttachment(a.get(), 0);
+    Ref<MTLRenderCommandEncoder> e = g_CurrentCommandBuffer->renderCommandEncoderWithDescriptor(pass.get());
+    if (!e)
+        return;
+    e->setRenderPipelineState(quad.pipeline.get());
+    e->setCullMode(MTLCullModeNone);
+    e->setVertexBuffer(quad.vertexBuffer.get(), 0, 0);
+    e->setFragmentTexture(device->GetTextures().GetNativeTexture(source), 0);
+    e->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, quad.indexBuffer.get(), 0);
+    e->endEncoding();
+}
+}
