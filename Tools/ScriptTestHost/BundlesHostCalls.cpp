@@ -43,6 +43,7 @@ void StartBundleServices(ICallString folderText)
         InitPathNamePersistentManager();
     GetBackgroundJobQueue().Initialize(2);
     SetCachingLibraryDirectoryForTests(folder + "/Library");
+    GetCachingManager().Reset();
 }
 
 std::string StringAt(ScriptingArray* array, uintptr_t index)

@@ -1,0 +1,124 @@
+// Native bodies of DerudTesting.Engine's download services (Runner/EngineDownloads.cs): the web
+// layer's download factory replaced by downloads served from memory, done when created. With the
+// cache flag the bytes go through a stream operation into the download cache under the URL's
+// cache key, as the web layer's bundle handler does. What the last download was asked to send
+// is kept for the tests. Main thread.
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/Caching/CachingManager.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Utilities/Hash128.h"
+
+namespace
+{
+std::map<std::string, std::vector<uint8_t>> gServed;
+std::string gLastHeaders;
+int64_t gLastPostLength = 0;
+int gStarted = 0;
+std::atomic<int> gLive{0};
+
+class MemoryDownload : public WWW
+{
+public:
+    MemoryDownload(const char* url, bool cached, const Hash128& hash, uint32_t crc) : WWW(false), m_Url(url)
+    {
+        ++gLive;
+        const auto found = gServed.find(url);
+        if (found == gServed.end())
+        {
+            SetError("404 Not Found");
+            return;
+        }
+        m_Body = found->second;
+        if (!cached)
+            return;
+        auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
+        stream->m_CacheKey = Cache::URLToPath(url, hash);
+        stream->m_ExpectedCrc = crc;
+        m_Cached = stream->FeedStream(m_Body.data(), m_Body.size()) && stream->FinalizeStream();
+        if (!m_Cached)
+            SetError(stream->GetResultStr());
+        stream->Release();
+        stream->Release();
+    }
+
+    const uint8_t* GetData() override { return m_Body.empty() ? nullptr : m_Body.data(); }
+    size_t GetSize() override { return m_Body.size(); }
+    const uint8_t* GetPartialData() const override { return m_Body.empty() ? nullptr : m_Body.data(); }
+    size_t GetPartialSize() const override { return m_Body.size(); }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    float GetProgress() const override { return 1.0f; }
+    const char* GetUrl() const override { return m_Url.c_str(); }
+    const char* GetResponseHeaders() override { return GetError() == nullptr ? "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" : ""; }
+
+protected:
+    ~MemoryDownload() override { --gLive; }
+
+private:
+    std::string m_Url;
+    std::vector<uint8_t> m_Body;
+};
+
+WWW* CreateMemoryDownload(const char* url, const void* postData, size_t postLength, const char* headers, bool, bool cached,
+                          const Hash128& hash, uint32_t crc)
+{
+    ++gStarted;
+    gLastHeaders = headers != nullptr ? headers : "";
+    gLastPostLength = postData == nullptr && postLength == size_t(-1) ? -1 : int64_t(postLength);
+    return new MemoryDownload(url, cached, hash, crc);
+}
+
+void UseMemoryDownloads(unsigned char on)
+{
+    WWW::SetFactory(on ? &CreateMemoryDownload : nullptr);
+    if (!on)
+        gServed.clear();
+}
+
+void ServeDownload(ICallString url, ScriptingArray* body)
+{
+    const uintptr_t length = scripting_array_length_safe(body);
+    const uint8_t* data = length != 0 ? (const uint8_t*)scripting_array_element_ptr(body, 0, 1) : nullptr;
+    gServed[url.AsUTF8()] = std::vector<uint8_t>(data, data + length);
+}
+
+ScriptingString* LastDownloadHeaders()
+{
+    return scripting_string_new(gLastHeaders.c_str());
+}
+
+int64_t LastDownloadPostLength()
+{
+    return gLastPostLength;
+}
+
+int DownloadsStarted()
+{
+    return gStarted;
+}
+
+int LiveDownloads()
+{
+    return gLive.load();
+}
+
+void RegisterDownloadsHostCalls()
+{
+    scripting_add_internal_call("DerudTesting.Engine::UseMemoryDownloads", (const void*)&UseMemoryDownloads);
+    scripting_add_internal_call("DerudTesting.Engine::ServeDownload", (const void*)&ServeDownload);
+    scripting_add_internal_call("DerudTesting.Engine::LastDownloadHeaders", (const void*)&LastDownloadHeaders);
+    scripting_add_internal_call("DerudTesting.Engine::LastDownloadPostLength", (const void*)&LastDownloadPostLength);
+    scripting_add_internal_call("DerudTesting.Engine::DownloadsStarted", (const void*)&DownloadsStarted);
+    scripting_add_internal_call("DerudTesting.Engine::LiveDownloads", (const void*)&LiveDownloads);
+}
+InternalCallRegistration sDownloadsHostCalls(&RegisterDownloadsHostCalls);
+}

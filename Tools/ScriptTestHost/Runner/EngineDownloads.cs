@@ -1,0 +1,30 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace DerudTesting
+{
+    // Engine services for the download suites: downloads served from memory in place of the web
+    // layer (done when created; unknown URLs fail with "404 Not Found"; cached ones go into the
+    // download cache), and what the last download was asked to send. Main thread only.
+    public static partial class Engine
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseMemoryDownloads(bool on);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ServeDownload(string url, byte[] body);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string LastDownloadHeaders();
+
+        // -1 when no body was given.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern long LastDownloadPostLength();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int DownloadsStarted();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LiveDownloads();
+    }
+}
