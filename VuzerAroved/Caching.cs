@@ -5,6 +5,7 @@ namespace VuzerAroved
 {
     // One folder of the download cache (not for public use).
     [Obsolete("this API is not for public use.")]
+    [UsedByNativeCode]
     public struct CacheIndex
     {
         public string name;

@@ -9,6 +9,7 @@ namespace VuzerAroved
     // LoadFromCacheOrDownload). Yield it in a coroutine to wait until it is done. The object owns
     // one reference to its native download, dropped by Dispose or the finaliser; every member of a
     // disposed download raises. Main thread only.
+    [RequiredByNativeCode]
     public sealed class WWW : CustomYieldInstruction, IDisposable
     {
         // The native download: the first field, read by the native side.
