@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -265,13 +267,22 @@ SubstanceHandle_* ProceduralMaterial::GetSubstanceHandle() const
 void ProceduralMaterial::SetData(const ProceduralMaterialData& data)
 {
     const SubstanceInputs current = m_MaterialData.m_Inputs;
+    // Set on the main thread only, so the snapshot cannot know of a change made meanwhile.
+    const unsigned inputsChanged = m_MaterialData.m_Flags & kProceduralInputsChanged;
     m_MaterialData.CopyFromData(data);
+    m_MaterialData.m_Flags |= inputsChanged;
     const size_t n = std::min(current.size(), m_MaterialData.m_Inputs.size());
     for (size_t i = 0; i < n; ++i)
     {
+        SubstanceInput& input = m_MaterialData.m_Inputs[i];
+        // A value set while the snapshot was away is pushed by the next pass: without the mark
+        // the pass would skip it (or a cached pass would show the old pixels).
+        if (std::memcmp(input.value.scalar, current[i].value.scalar, sizeof(input.value.scalar)) != 0 ||
+            input.value.texture != current[i].value.texture)
+            input.flags |= kSubstanceInputModified;
         for (int c = 0; c < 4; ++c)
-            m_MaterialData.m_Inputs[i].value.scalar[c] = current[i].value.scalar[c];
-        m_MaterialData.m_Inputs[i].value.texture = current[i].value.texture;
+            input.value.scalar[c] = current[i].value.scalar[c];
+        input.value.texture = current[i].value.texture;
     }
     m_MaterialData.SyncMaterial(this);
 }
