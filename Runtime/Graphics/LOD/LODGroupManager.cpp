@@ -97,7 +97,7 @@ LODGroupManager::LODGroupManager(MemLabelIdentifier label)
     : m_Label(label), m_ManagerID(TakeManagerID()), m_SelectionData(label), m_CameraLODData(label)
 {
     LODSelectionData placeholder;
-    std::memset(&placeholder, 0, sizeof(placeholder));
+    std::memset((void*)&placeholder, 0, sizeof(placeholder));
     m_SelectionData.push_back(placeholder);
 }
 
@@ -112,12 +112,21 @@ int LODGroupManager::AddLODGroup(LODGroup& group, const Vector3f& worldReference
 {
     const int index = (int)m_SelectionData.size();
     LODSelectionData entry;
-    std::memset(&entry, 0, sizeof(entry));
+    std::memset((void*)&entry, 0, sizeof(entry));
     m_SelectionData.push_back(entry);
     UpdateLODGroupParameters(index, group, worldReferencePoint, worldSize);
     for (CameraLODData* data : m_CameraLODData)
         data->AddAtBack();
     m_SelectionData[(size_t)index].forcedLODMask = 0;
+    return index;
+}
+
+int LODGroupManager::AddSelectionData(const LODSelectionData& entry)
+{
+    const int index = (int)m_SelectionData.size();
+    m_SelectionData.push_back(entry);
+    for (CameraLODData* data : m_CameraLODData)
+        data->AddAtBack();
     return index;
 }
 
@@ -258,8 +267,9 @@ LODDataArray LODGroupManager::CalculateLODDataArray(const CullingParameters& par
     data->Extract(result);
     const double now = GetTimeSinceStartup();
     // A camera culled twice within a millisecond shares one result (animated fades advance once).
-    if (now - data->m_LastUsedTime > 0.001)
+    if (!data->m_Computed || now - data->m_LastUsedTime > 0.001)
     {
+        data->m_Computed = true;
         data->m_LastUsedTime = now;
         CalculateLODMasks(params, deltaTime, data->m_LODMasks.data(), data->m_LODFades.data());
     }
@@ -296,25 +306,10 @@ void LODGroupManager::GarbageCollectCameraLODData()
     }
 }
 
-void LODGroupManager::CalculateLODMasks(const CullingParameters& params, float deltaTime, uint8_t* masks, float* fades) const
+namespace
 {
-    float factor = params.isOrthographic ? params.orthoSize : std::tan(params.lodFieldOfView * (float)M_PI / 360.0f);
-    factor = 2.0f * factor / m_LODBias;
-    fades[0] = kLODFadeDisabled;
-    const int maximumLevel = m_MaximumLODLevel;
-    const uint8_t startMask = maximumLevel > 7 ? (uint8_t)0x80 : Low8(1u << std::max(maximumLevel, 0));
-    const float step = deltaTime / m_CrossFadeAnimationDuration;
-    const size_t count = m_SelectionData.size();
-    for (size_t e = 1; e < count; ++e)
-    {
-        const LODSelectionData& entry = m_SelectionData[e];
-        const float distance = params.isOrthographic ? factor : factor * Magnitude(entry.worldReferencePoint - params.lodPosition);
-        CalculateLODMask(entry, distance, maximumLevel, startMask, step, &masks[e], &fades[e]);
-    }
-}
-
-void LODGroupManager::CalculateLODMask(const LODSelectionData& entry, float distance, int maximumLevel, uint8_t startMask,
-                                       float fadeStep, uint8_t* mask, float* fade)
+inline void SelectLOD(const LODSelectionData& entry, float distance, int maximumLevel, uint8_t startMask, float fadeStep,
+                      uint8_t* mask, float* fade)
 {
     if (entry.forcedLODMask != 0)
     {
@@ -363,7 +358,7 @@ void LODGroupManager::CalculateLODMask(const LODSelectionData& entry, float dist
         }
         else if (IsAnimatedLODFade(v))
         {
-            if (!CalculateAnimatedCrossFade(v, m, fadeStep, mask, fade))
+            if (!LODGroupManager::CalculateAnimatedCrossFade(v, m, fadeStep, mask, fade))
             {
                 *mask = m;
                 *fade = kLODFadeDisabled;
@@ -412,6 +407,39 @@ void LODGroupManager::CalculateLODMask(const LODSelectionData& entry, float dist
         *fade = kLODFadeDisabled;
     }
 }
+}  // namespace
+
+void LODGroupManager::CalculateLODMasks(const CullingParameters& params, float deltaTime, uint8_t* masks, float* fades) const
+{
+    float factor = params.isOrthographic ? params.orthoSize : std::tan(params.lodFieldOfView * (float)M_PI / 360.0f);
+    factor = 2.0f * factor / m_LODBias;
+    fades[0] = kLODFadeDisabled;
+    const int maximumLevel = m_MaximumLODLevel;
+    const uint8_t startMask = maximumLevel > 7 ? (uint8_t)0x80 : Low8(1u << std::max(maximumLevel, 0));
+    const float step = deltaTime / m_CrossFadeAnimationDuration;
+    const size_t count = m_SelectionData.size();
+    const LODSelectionData* entries = m_SelectionData.data();
+    if (params.isOrthographic)
+    {
+        for (size_t e = 1; e < count; ++e)
+            SelectLOD(entries[e], factor, maximumLevel, startMask, step, &masks[e], &fades[e]);
+        return;
+    }
+    const Vector3f position = params.lodPosition;
+    for (size_t e = 1; e < count; ++e)
+    {
+        const LODSelectionData& entry = entries[e];
+        SelectLOD(entry, factor * Magnitude(entry.worldReferencePoint - position), maximumLevel, startMask, step, &masks[e],
+                  &fades[e]);
+    }
+}
+
+void LODGroupManager::CalculateLODMask(const LODSelectionData& entry, float distance, int maximumLevel, uint8_t startMask,
+                                       float fadeStep, uint8_t* mask, float* fade)
+{
+    SelectLOD(entry, distance, maximumLevel, startMask, fadeStep, mask, fade);
+}
+
 
 bool LODGroupManager::CalculateAnimatedCrossFade(LODFadeData value, uint8_t levelMask, float fadeStep, uint8_t* mask, float* fade)
 {

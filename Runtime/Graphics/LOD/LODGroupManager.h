@@ -28,14 +28,15 @@ inline bool IsAnimatedLODFade(LODFadeData v) { return (v.bits & ~2u) == kLODFade
 // owner pointer is followed.
 struct LODSelectionData
 {
+    // The fields the per-camera selection reads come first (one cache line).
     Vector3f worldReferencePoint;
     float worldSpaceSize;
     float maxDistance;
     uint32_t lodCount;
+    uint32_t forcedLODMask;
     float lodDistances[8];
     LODFadeData fadeDistances[8];
     LODGroup* lodGroup;
-    uint32_t forcedLODMask;
 };
 
 // One camera's masks and fades for one manager: an entry per selection entry.
@@ -54,6 +55,9 @@ public:
 
     const Camera* m_Camera;
     double m_LastUsedTime = 0.0;
+    // The first extraction always computes: within the first millisecond of the process the time
+    // since start-up is below the reuse window of an unused record.
+    bool m_Computed = false;
     dynamic_array<uint8_t> m_LODMasks;
     dynamic_array<float> m_LODFades;
 };
@@ -74,6 +78,9 @@ public:
     int GetManagerID() const { return m_ManagerID; }
 
     int AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSize);
+    // An entry filled by its owner, for managers whose levels belong to no LOD group component
+    // (tree levels); its lodGroup may be null. Returns the new index.
+    int AddSelectionData(const LODSelectionData& entry);
     void UpdateLODGroupParameters(int index, LODGroup& group, const Vector3f& worldReferencePoint, float worldSize);
     void UpdateLODGroupPosition(int index, const Vector3f& worldReferencePoint);
     void RemoveLODGroup(int index);
@@ -102,6 +109,7 @@ public:
     size_t GetSelectionCount() const { return m_SelectionData.size(); }
     const LODSelectionData& GetSelectionData(int index) const { return m_SelectionData[(size_t)index]; }
     size_t GetCameraDataCount() const { return m_CameraLODData.size(); }
+    const CameraLODData* GetCameraData(const Camera* camera) const { return FindCameraData(camera); }
 
     float m_LODBias = 1.0f;
     int m_MaximumLODLevel = 0;

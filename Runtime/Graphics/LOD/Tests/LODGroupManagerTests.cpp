@@ -14,7 +14,7 @@ namespace
 LODSelectionData ThreeLevels()
 {
     LODSelectionData entry;
-    std::memset(&entry, 0, sizeof(entry));
+    std::memset((void*)&entry, 0, sizeof(entry));
     entry.worldSpaceSize = 1.0f;
     entry.lodCount = 3;
     entry.lodDistances[0] = 10.0f;
@@ -181,8 +181,11 @@ TEST_F(ManualClockTest, CameraMasksReuseWithinAMillisecondAndCollect)
     const Camera* first = reinterpret_cast<const Camera*>(0x10);
     const Camera* second = reinterpret_cast<const Camera*>(0x20);
 
+    gNow = 0.0002;  // a cull in the first millisecond of the process still computes
     LODDataArray a = manager.CalculateLODDataArray(params, first, 0.016f);
     EXPECT_EQ(1u, a.count) << "the placeholder only";
+    EXPECT_EQ(0.0002, manager.GetCameraData(first)->m_LastUsedTime);
+    gNow = 10.0;
     EXPECT_EQ(1u, manager.GetCameraDataCount());
     manager.CalculateLODDataArray(params, second, 0.016f);
     EXPECT_EQ(2u, manager.GetCameraDataCount());
