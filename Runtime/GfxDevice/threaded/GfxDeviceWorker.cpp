@@ -168,8 +168,20 @@ struct GfxDeviceWorkerExec
     ThreadedStreamBuffer& q;
 
     template<class S> static auto* Real(S* s) { return s ? s->realState : nullptr; }
-    const uint8_t* Blob(size_t size, bool byPointer) { return ReadThreadedBlob(q, size, byPointer, w.IsPlayingDisplayList(), w.m_Scratch); }
-    void FreeScratch() { w.m_Scratch.clear(); }
+    const uint8_t* Blob(size_t size, bool byPointer)
+    {
+        const uint8_t* data = ReadThreadedBlob(q, size, byPointer, w.IsPlayingDisplayList(), w.m_Scratch);
+        w.m_ScratchUsedThisFrame |= data == w.m_Scratch.data() && size != 0;
+        return data;
+    }
+    // The streamed-blob memory stays for the next upload: fresh pages for every 64 MB upload cost
+    // more than the copy itself. A frame without streamed uploads gives it back (at its present).
+    void ReleaseIdleScratch()
+    {
+        if (!w.m_ScratchUsedThisFrame)
+            w.m_Scratch.clear();
+        w.m_ScratchUsedThisFrame = false;
+    }
 
     void Run(const ThreadedCmdInvalidateState&) { d.InvalidateState(); }
     void Run(const ThreadedCmdSetMaxBufferedFrames& c) { d.SetMaxBufferedFrames(c.frames); }
@@ -323,28 +335,24 @@ struct GfxDeviceWorkerExec
         const uint8_t* data = Blob(c.dataSize, (c.uploadFlags & 1u) != 0);
         d.UploadTexture2D(c.texture, TextureDimension(c.dimension), data, c.dataSize, c.width, c.height,
                           TextureFormat(c.format), c.mipCount, c.uploadFlags, c.usageMode, TextureColorSpace(c.colorSpace));
-        FreeScratch();
     }
     void Run(const ThreadedCmdUploadTextureSubData2D& c)
     {
         const uint8_t* data = Blob(c.dataSize, false);
         d.UploadTextureSubData2D(c.texture, data, c.dataSize, c.mipLevel, c.x, c.y, c.width, c.height, TextureFormat(c.format),
                                  TextureColorSpace(c.colorSpace));
-        FreeScratch();
     }
     void Run(const ThreadedCmdUploadTextureCube& c)
     {
         const uint8_t* data = Blob(c.dataSize, (c.uploadFlags & 1u) != 0);
         d.UploadTextureCube(c.texture, data, c.dataSize, c.faceDataSize, c.size, TextureFormat(c.format), c.mipCount,
                             c.uploadFlags, TextureColorSpace(c.colorSpace));
-        FreeScratch();
     }
     void Run(const ThreadedCmdUploadTexture3D& c)
     {
         const uint8_t* data = Blob(c.dataSize, (c.uploadFlags & 1u) != 0);
         d.UploadTexture3D(c.texture, data, c.dataSize, c.width, c.height, c.depth, TextureFormat(c.format), c.mipCount,
                           c.uploadFlags);
-        FreeScratch();
     }
     void Run(const ThreadedCmdDeleteTexture& c) { d.DeleteTexture(c.texture); }
     void Run(const ThreadedCmdCreateSparseTexture& c)
@@ -356,7 +364,6 @@ struct GfxDeviceWorkerExec
     {
         const uint8_t* data = c.dataSize != 0 ? Blob(c.dataSize, false) : nullptr;
         d.UploadSparseTextureTile(c.texture, c.tileX, c.tileY, c.mip, data, c.dataSize, c.rowPitch);
-        FreeScratch();
     }
     void Run(const ThreadedCmdBeginFrame&) { d.BeginFrame(); }
     void Run(const ThreadedCmdEndFrame&) { d.EndFrame(); }
@@ -372,6 +379,7 @@ struct GfxDeviceWorkerExec
         if (c.flags & 1u)
             w.m_EventSemaphores[GfxDeviceWorker::kEventPresentDone].Signal();
         w.m_LastPresentedFrame.store(c.presentCount, std::memory_order_seq_cst);
+        ReleaseIdleScratch();
     }
     void Run(const ThreadedCmdHandleInvalidState& c) { *c.result = d.HandleInvalidState(); }
     void Run(const ThreadedCmdFinishRendering&) { d.FinishRendering(); }

@@ -84,6 +84,7 @@ private:
     std::atomic<uint32_t> m_PassedCPUFences{0};
     std::atomic<uint32_t> m_LastPresentedFrame{0};
     bool m_Quit = false;
+    bool m_ScratchUsedThisFrame = false;
     static uint32_t s_LastCommand;
 };
 
