@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -896,10 +897,25 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
 
 // ---- geometry jobs and statistics ----
 
+namespace
+{
+// The instructions name the client's buffers; the real device maps its own.
+std::vector<GeometryJobInstruction> WithRealBuffers(const GeometryJobInstruction* instructions, int count)
+{
+    std::vector<GeometryJobInstruction> real(instructions, instructions + std::max(count, 0));
+    for (GeometryJobInstruction& i : real)
+    {
+        i.vertexBuffer = RealBuffer(static_cast<ThreadedBuffer*>(i.vertexBuffer));
+        i.indexBuffer = RealBuffer(static_cast<ThreadedBuffer*>(i.indexBuffer));
+    }
+    return real;
+}
+}
+
 void GfxDeviceClient::ScheduleGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count)
 {
     if (!m_Threaded)
-        return m_RealDevice->ScheduleGeometryJobsInternal(function, instructions, count);
+        return m_RealDevice->ScheduleGeometryJobsInternal(function, WithRealBuffers(instructions, count).data(), count);
     ThreadedCmdScheduleGeometryJobs& c = Record<ThreadedCmdScheduleGeometryJobs>();
     c.function = function;
     c.count = count;
@@ -912,7 +928,8 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc fun
                                                              DynamicVBOChunkHandle* outHandle)
 {
     if (!m_Threaded)
-        return m_RealDevice->ScheduleDynamicVBOGeometryJobsInternal(function, instructions, count, topology, outHandle);
+        return m_RealDevice->ScheduleDynamicVBOGeometryJobsInternal(function, WithRealBuffers(instructions, count).data(), count,
+                                                                    topology, outHandle);
     DynamicVBOChunkHandle handle;
     static_cast<ThreadedDynamicVBO&>(GetDynamicVBO()).AllocateClientHandle(handle);
     ThreadedCmdScheduleDynamicVBOGeometryJobs& c = Record<ThreadedCmdScheduleDynamicVBOGeometryJobs>();
@@ -926,15 +943,22 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc fun
         *outHandle = handle;
 }
 
+// Fences are made by the client's id generator (the producers ask the engine's device): the
+// client checks and retires them, the real device's job tasks put the slot.
 void GfxDeviceClient::PutGeometryJobFence(UniqueSmallID fence)
 {
+    if (!m_GeometryJobIdGenerator.Exists(fence))
+        return;  // already put
+    m_GeometryJobIdGenerator.DestroyID(fence);
+    const uint32_t slot = fence & UniqueIDGenerator::kIndexMask;
     if (!m_Threaded)
-        return m_RealDevice->PutGeometryJobFence(fence);
-    Record<ThreadedCmdPutGeometryJobFence>().fence = fence;
+        return m_RealDevice->GetGeometryJobTasks().PutGeometryJobFence(*m_RealDevice, slot);
+    Record<ThreadedCmdPutGeometryJobFence>().fence = slot;
 }
 
 void GfxDeviceClient::EndGeometryJobFrame()
 {
+    m_GeometryJobIdGenerator.DestroyAllIndices();
     if (!m_Threaded)
     {
         if (m_RealDevice)

@@ -252,7 +252,7 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdDestroySubProgram& c) { d.DestroySubProgram(c.subProgram); }
     void Run(const ThreadedCmdSetConstantBufferInfo& c) { d.SetConstantBufferInfo(c.id, c.size); }
     void Run(const ThreadedCmdEndGeometryJobFrame&) { d.EndGeometryJobFrame(); }
-    void Run(const ThreadedCmdPutGeometryJobFence& c) { d.PutGeometryJobFence(c.fence); }
+    void Run(const ThreadedCmdPutGeometryJobFence& c) { d.GetGeometryJobTasks().PutGeometryJobFence(d, c.fence); }
     // Instructions name client buffers; the real device writes into their real buffers.
     const GeometryJobInstruction* ResolveInstructions(int count)
     {

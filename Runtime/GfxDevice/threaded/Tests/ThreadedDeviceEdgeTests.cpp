@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedCommandStream.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -606,4 +607,57 @@ TEST(ThreadedDeviceSelection, ReleasingAnUnreservedDeviceChangesNothing)
     EXPECT_TRUE(GfxDeviceThreadedClientManager::m_ReservedDevices.empty());
     ASSERT_EQ(1u, GfxDeviceThreadedClientManager::m_ReleasedDevices.size());
     GfxDeviceThreadedClientManager::m_ReleasedDevices.clear();
+}
+
+// Geometry jobs scheduled through the client write into the real buffers, and putting the
+// client's fence ends their writes at once (not only at the end of the frame).
+namespace
+{
+struct FillJob
+{
+    GeometryJobData data;
+    uint8_t fill;
+};
+void RunFillJob(void* p)
+{
+    FillJob* job = static_cast<FillJob*>(p);
+    if (job->data.outputVertices)
+        std::memset(job->data.outputVertices, job->fill, job->data.vertexAmount);
+}
+}
+
+TEST(ThreadedGeometryJobs, FenceOfTheClientEndsTheJobsWrites)
+{
+    CreateJobQueue("Derud Job System", "Worker Thread", 2);
+    LoggingDeviceFactory factory;
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+    {
+        std::unique_ptr<GfxDeviceClient> client(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags)));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client.get());
+        LoggingDevice& real = static_cast<LoggingDevice&>(*client->GetRealDevice());
+        GfxBuffer* vb = client->CreateVertexBuffer();
+        client->UpdateBuffer(vb, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 32, nullptr, 0);
+        FillJob job{{}, 0x5A};
+        GeometryJobInstruction in;
+        in.fence = client->CreateGeometryJobFence();
+        in.data = &job.data;
+        in.vertexBuffer = vb;
+        in.vertexSize = 32;
+        client->ScheduleGeometryJobsInternal(&RunFillJob, &in, 1);
+        client->PutGeometryJobFence(in.fence);
+        client->FinishRendering();
+        EXPECT_EQ(1u, real.CountCalls("EndBufferWrite")) << flags;
+        const uint8_t* contents = NullGfxDevice::GetBufferContents(static_cast<ThreadedBuffer*>(vb)->realBuffer);
+        EXPECT_EQ(0x5A, contents[0]) << flags;
+        EXPECT_EQ(0x5A, contents[31]) << flags;
+        client->PutGeometryJobFence(in.fence);  // a second put changes nothing
+        client->FinishRendering();
+        EXPECT_EQ(1u, real.CountCalls("EndBufferWrite")) << flags;
+        client->DeleteBuffer(vb);
+        SetGfxDevice(nullptr);
+        client.reset();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+    DestroyJobQueue();
 }
