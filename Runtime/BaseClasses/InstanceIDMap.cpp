@@ -88,21 +88,16 @@ bool Object::InsertObjectInMap(Object* object)
         return false;
     }
     int instanceID = object->GetInstanceID();
-    InstanceIdToObjectPtrHashMap::iterator found = ms_IDToPointer->find(instanceID);
-    if (found != ms_IDToPointer->end())
-    {
-        if (found->second == object)
-            return true;
-        // Two live objects under one id would make every lookup of it ambiguous; the first keeps
-        // the id, the newcomer stays out of the map.
-        std::string message = Format("Instance id %d is already used by an object of class %s; the new %s object is not registered.",
-                                     instanceID, found->second->GetClassName(), object->GetClassName());
-        ErrorStringObject(message, instanceID);
-        return false;
-    }
-    ms_IDToPointer->resize(ms_IDToPointer->size() + 1);
-    ms_IDToPointer->insert(std::make_pair(instanceID, object));
-    return true;
+    // One probe: the insertion finds an existing entry itself (and grows the table when due).
+    const std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = ms_IDToPointer->insert(std::make_pair(instanceID, object));
+    if (inserted.second || inserted.first->second == object)
+        return true;
+    // Two live objects under one id would make every lookup of it ambiguous; the first keeps
+    // the id, the newcomer stays out of the map.
+    std::string message = Format("Instance id %d is already used by an object of class %s; the new %s object is not registered.",
+                                 instanceID, inserted.first->second->GetClassName(), object->GetClassName());
+    ErrorStringObject(message, instanceID);
+    return false;
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)
