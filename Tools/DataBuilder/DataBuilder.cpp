@@ -52,6 +52,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Tools/MeshBuilder/BuiltinMeshes.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
@@ -1528,6 +1529,12 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
     for (size_t i = 0; i < shaders.size(); ++i)
         files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
+    for (const char* name : kBuiltinMeshNames)
+    {
+        Mesh* mesh = MakeBuiltinMesh(name);
+        made.Add(*mesh);
+        files.back().objects.push_back({mesh, BuiltinResourceManager::GetTableFileID(CLASS_Mesh, name)});
+    }
     if (Derud::Material* sprites = MakeSpritesDefaultMaterial(shaders))
     {
         made.Add(*sprites);

@@ -486,6 +486,15 @@ void AddShadersToManager(Object& manager, const std::vector<BuiltShader>& shader
     else if (GraphicsSettings* settings = dynamic_pptr_cast<GraphicsSettings>(&manager))
     {
         for (const BuiltShader& shader : shaders)
+        {
             settings->m_AlwaysIncludedShaders.push_back(ShaderReference(shader.shader->GetInstanceID()));
+            // The deferred paths' shaders by their declared names.
+            if (shader.declaredName == "Hidden/Internal-DeferredShading")
+                settings->m_Deferred.m_Shader = ShaderReference(shader.shader->GetInstanceID());
+            else if (shader.declaredName == "Hidden/Internal-DeferredReflections")
+                settings->m_DeferredReflections.m_Shader = ShaderReference(shader.shader->GetInstanceID());
+            else if (shader.declaredName == "Hidden/Internal-PrePassLighting")
+                settings->m_LegacyDeferred.m_Shader = ShaderReference(shader.shader->GetInstanceID());
+        }
     }
 }

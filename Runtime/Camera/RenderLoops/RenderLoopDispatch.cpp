@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,7 +19,7 @@ bool IsLinearColorSpace()
 }
 }
 
-void DoRenderLoop(RenderLoop& loop, int /*renderPath*/, CullResults& results, bool skipRenderables)
+void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool skipRenderables)
 {
     Camera& camera = *loop.camera;
     GfxDevice& device = GetGfxDevice();
@@ -28,11 +29,23 @@ void DoRenderLoop(RenderLoop& loop, int /*renderPath*/, CullResults& results, bo
     BuildRenderObjectLists(loop, results);
     device.SetSRGBWrite(IsLinearColorSpace());
 
-    // Every path draws forward here: the deferred loops are not in this system (the camera's
-    // path falls back to forward where the device lacks them).
     loop.renderQueueStart = 0;
     loop.renderQueueEnd = 2501;
-    DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, true, 0);
+    if (renderPath == kRenderPathDeferred || renderPath == kRenderPathPrePass)
+    {
+        // The objects without a pass of the path come back and are drawn forward into what the
+        // path drew; when the path could not run, all of them, into a cleared target.
+        dynamic_array<RenderObjectData> remaining(kMemTempAlloc);
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool resolved = false;
+        const bool ran = renderPath == kRenderPathDeferred
+                             ? DoDeferredRenderLoop(loop, loop.m_Objects[0], remaining, depth, depthNormals, results.activeLights, &resolved)
+                             : DoPrePassRenderLoop(loop, loop.m_Objects[0], remaining, depth, depthNormals, results.activeLights, &resolved);
+        DoForwardShaderRenderLoop(loop, remaining, true, false, !ran, 0);
+    }
+    else
+        DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, true, 0);
     camera.RenderSkybox();
     RenderImageFilters(loop, camera.GetTargetTexture(), true);
     loop.renderQueueStart = 2501;

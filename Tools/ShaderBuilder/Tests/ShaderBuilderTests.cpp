@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -94,6 +95,7 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         {"Font.shader", "GUI/Text Shader"},
         {"Sprites-Default.shader", "Sprites/Default"},
         {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
     };
     std::map<std::string, std::string> found;
     std::vector<std::string> byNameOnly;
@@ -113,7 +115,8 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
     }
     EXPECT_EQ(expected, found);
     EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "UI/Default", "UI/Default Font", "Standard", "Unlit/ColorIgnoreProjector",
-                                        "Projector/Tint"}),
+                                        "Projector/Tint", "Legacy Shaders/Diffuse", "Hidden/Internal-DeferredShading",
+                                        "Hidden/Internal-PrePassLighting", "Hidden/Internal-DeferredReflections"}),
               byNameOnly);
     // The clear shader's eight passes (one per clear-flag combination) share one vertex record and
     // one empty fragment record.
@@ -128,6 +131,24 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
             ++passes;
         EXPECT_EQ(8u, passes);
     }
+}
+
+TEST_F(ShaderBuilderTest, TheGraphicsSettingsNameTheDeferredPathsShaders)
+{
+    std::string error;
+    ASSERT_TRUE(BuildContent(error)) << error;
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    AddShadersToManager(*settings, m_Built);
+    EXPECT_EQ(m_Built.size(), settings->m_AlwaysIncludedShaders.size());
+    auto nameOf = [this](const BuiltinShaderSettings& setting) {
+        for (const BuiltShader& built : m_Built)
+            if (built.shader->GetInstanceID() == setting.m_Shader.GetInstanceID())
+                return built.declaredName;
+        return std::string();
+    };
+    EXPECT_EQ("Hidden/Internal-DeferredShading", nameOf(settings->m_Deferred));
+    EXPECT_EQ("Hidden/Internal-DeferredReflections", nameOf(settings->m_DeferredReflections));
+    EXPECT_EQ("Hidden/Internal-PrePassLighting", nameOf(settings->m_LegacyDeferred));
 }
 
 TEST_F(ShaderBuilderTest, ABuiltShaderRoundTripsThroughTheFileWriter)

@@ -85,6 +85,7 @@ protected:
             return;
         m_Device = m_Gles.device.get();
         ConfigureShaderParserForCurrentDevice();
+        ConfigureDevice();
         m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
         SetScreenManagerFactory(&MakeScreen);
         InitScreenManager();
@@ -127,6 +128,8 @@ protected:
         DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
     }
 
+    // Fixtures change the device's capabilities here, before the shaders are parsed.
+    virtual void ConfigureDevice() {}
     // The cameras-only goldens skip building the content's shaders.
     virtual bool WantsContentShaders() const { return true; }
     // Renderers the test owns go here, out of the scene and before the object model.

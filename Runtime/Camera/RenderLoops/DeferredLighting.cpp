@@ -1,0 +1,569 @@
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/DerudPropertySheet.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace
+{
+constexpr int kLightMeshCount = 4;
+PPtr<Mesh> s_LightMeshes[kLightMeshCount];
+const char* const kLightMeshNames[kLightMeshCount] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx", "Cube.fbx"};
+bool s_MissingMeshLogged[kLightMeshCount] = {};
+PPtr<Derud::Material> s_CombineMaterial;
+
+DuvoraDod::FastPropertyName PropertyName(const char* name)
+{
+    DuvoraDod::FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
+int Keyword(const char* name)
+{
+    return keywords::Create(name);
+}
+}
+
+// ---- lighting layers ----
+
+LightingLayers::LightingLayers(uint32_t mask) : layerMask(mask), count(0)
+{
+    int next = 3;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        lightLayer[layer] = -1;
+        if ((mask & (1u << layer)) == 0)
+            continue;
+        ++count;
+        if (next >= 0)
+            lightLayer[layer] = next--;
+    }
+}
+
+uint32_t CalculateLightingLayers(const ActiveLights& lights)
+{
+    if (lights.lights.empty())
+        return 0;
+    uint32_t lit = 0xFFFFFFFFu;
+    for (const ActiveLight& light : lights.lights)
+    {
+        if (light.cullingMask != 0)
+            lit &= light.cullingMask;
+    }
+    return ~lit;
+}
+
+uint32_t LightMask(uint32_t cullingMask, const LightingLayers& layers)
+{
+    if (cullingMask == 0xFFFFFFFFu)
+        return 0;
+    uint32_t bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        if ((cullingMask & (1u << layer)) == 0 && layers.lightLayer[layer] != -1)
+            bits |= 1u << layers.lightLayer[layer];
+    }
+    return bits;
+}
+
+// ---- light contexts ----
+
+void SetupLightContext(LightingContext& out, const ActiveLight& light, const CullResults&, const MinMaxAABB&)
+{
+    // No shadow map cache and no shadow map rendering in this system: nothing to prepare.
+    out.light = &light;
+    out.shadowJob = nullptr;
+    out.cachedShadowMap = nullptr;
+}
+
+void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const CullResults& results,
+                              const MinMaxAABB& receiverBounds)
+{
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    out.count = 0;
+    out.lights.resize_uninitialized(0);
+    out.lights.reserve(lights.lights.size());
+    for (const ActiveLight& light : lights.lights)
+    {
+        if (!light.isVisibleForLighting || &light == main)
+            continue;
+        out.lights.push_back(LightingContext());
+        SetupLightContext(out.lights.back(), light, results, receiverBounds);
+        ++out.count;
+    }
+    out.mainLight = LightingContext();
+    if (main != nullptr)
+        SetupLightContext(out.mainLight, *main, results, receiverBounds);
+}
+
+void CleanupActiveLightsContext(ActiveLightingContext& context)
+{
+    // Shadow jobs would go back to the device here; none are made.
+    context.lights.clear();
+    context.count = 0;
+    context.mainLight = LightingContext();
+}
+
+// ---- light meshes and quads ----
+
+void InitLightMeshes()
+{
+    for (int i = 0; i < kLightMeshCount; ++i)
+    {
+        if (s_LightMeshes[i].IsValid() && (Mesh*)s_LightMeshes[i] != nullptr)
+            continue;
+        Object* found = GetBuiltinResourceManager().GetResource(CLASS_Mesh, kLightMeshNames[i]);
+        s_LightMeshes[i] = PPtr<Mesh>(found != nullptr ? found->GetInstanceID() : 0);
+    }
+}
+
+void SetLightMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyramid, Mesh* cube)
+{
+    Mesh* meshes[kLightMeshCount] = {icosahedron, icosphere, pyramid, cube};
+    for (int i = 0; i < kLightMeshCount; ++i)
+    {
+        s_LightMeshes[i] = PPtr<Mesh>(meshes[i] != nullptr ? meshes[i]->GetInstanceID() : 0);
+        s_MissingMeshLogged[i] = false;
+    }
+}
+
+Mesh* GetLightMesh(int which)
+{
+    return which >= 0 && which < kLightMeshCount ? (Mesh*)s_LightMeshes[which] : nullptr;
+}
+
+namespace
+{
+// A missing built-in mesh is drawn as a screen quad instead, and said once.
+Mesh* LightMeshOrLog(int which)
+{
+    Mesh* mesh = GetLightMesh(which);
+    if (mesh == nullptr && !s_MissingMeshLogged[which])
+    {
+        s_MissingMeshLogged[which] = true;
+        WarningString(std::string("The built-in light mesh ") + kLightMeshNames[which] +
+                      " is missing: its lights are drawn as screen quads");
+    }
+    return mesh;
+}
+
+void DrawWholeMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix)
+{
+    GetGfxDevice().SetWorldMatrix(matrix);
+    for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+        DrawMeshRaw(channels, mesh, (int)i, mesh.GetInstanceID(), nullptr);
+}
+}
+
+bool IsLightVolumeMissing(const ActiveLight& light)
+{
+    if (light.lightType == kLightPoint)
+        return LightMeshOrLog(light.screenRect.height > 0.25f ? 1 : 0) == nullptr;
+    if (light.lightType == kLightSpot)
+        return LightMeshOrLog(2) == nullptr;
+    return false;
+}
+
+void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active, const Vector3f& lightPos,
+                     const Matrix4x4f& lightMatrix, bool asQuad, const ChannelAssigns* channels)
+{
+    const SharedLightData& light = *active.light;
+    if (channels == nullptr)
+        return;
+    Mesh* mesh = nullptr;
+    Matrix4x4f matrix;
+    if (!asQuad && active.lightType == kLightPoint)
+    {
+        matrix.SetTranslate(lightPos);
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(light.range, light.range, light.range));
+        matrix = matrix * scale;
+        mesh = LightMeshOrLog(active.screenRect.height > 0.25f ? 1 : 0);
+    }
+    else if (!asQuad && active.lightType == kLightSpot)
+    {
+        const float c = light.cotanHalfSpotAngle != 0.0f ? light.cotanHalfSpotAngle : 1.0f;
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(light.range / c, light.range / c, light.range));
+        matrix = lightMatrix * scale;
+        mesh = LightMeshOrLog(2);
+    }
+    if (mesh != nullptr)
+    {
+        DrawWholeMesh(*channels, *mesh, matrix);
+        return;
+    }
+    const Rectf& r = active.screenRect;
+    RenderFullScreenQuad(context, channels, r.x, r.x + r.width, r.y, r.y + r.height, context.camera->GetProjectionNear() * 1.001f);
+}
+
+void RenderFullScreenQuad(const RenderLoopContext& context, const ChannelAssigns* channels, float x0, float x1, float y0,
+                          float y1, float z)
+{
+    GfxDevice& device = GetGfxDevice();
+    DeviceViewProjMatricesState saved(device);
+    const Camera& camera = *context.camera;
+    const Vector3f corners[4] = {camera.ViewportToCameraPoint(Vector3f(x0, y0, z)), camera.ViewportToCameraPoint(Vector3f(x0, y1, z)),
+                                 camera.ViewportToCameraPoint(Vector3f(x1, y1, z)), camera.ViewportToCameraPoint(Vector3f(x1, y0, z))};
+    const float xy[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    LoadFullScreenOrthoMatrix(0.0f, camera.GetProjectionFar(), true, device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(corners[i].x, corners[i].y, corners[i].z);
+        device.ImmediateVertex(xy[i][0], xy[i][1], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+Texture* GetDefaultSpotCookie()
+{
+    // No render settings asset exists to hold a default cookie: the built-in white texture
+    // (no cookie attenuation) stands for it.
+    return builtintex::GetWhiteTexture();
+}
+
+Texture* AssignCookieToMaterial(const SharedLightData& light, Derud::Material* material)
+{
+    Texture* cookie = light.cookie != nullptr ? light.cookie : GetDefaultSpotCookie();
+    static const DuvoraDod::FastPropertyName kLightTexture0 = PropertyName("_LightTexture0");
+    if (material != nullptr)
+        material->SetTexture(kLightTexture0, cookie);
+    return cookie;
+}
+
+// ---- render-state key ----
+
+void BasicShaderRenderState::Init(const RenderObjectData& object)
+{
+    material = object.material;
+    shader = object.shader;
+    const ShaderPropertySheet* block = object.visibleNode != nullptr ? object.visibleNode->renderer->GetCustomProperties() : nullptr;
+    propertyBlock = (uintptr_t)block;
+    subShader = object.subShaderIndex;
+    lightmapIndices = object.lightmapIndices;
+    lodFade = object.visibleNode != nullptr ? object.visibleNode->lodFade : 0.0f;
+}
+
+namespace
+{
+int FadeClass(float fade)
+{
+    return fade == 0.0f ? 0 : fade > 0.0f ? 1 : -1;
+}
+}
+
+bool BasicShaderRenderState::IsDifferent(const BasicShaderRenderState& other) const
+{
+    if (material != other.material || shader != other.shader || subShader != other.subShader ||
+        propertyBlock != other.propertyBlock || lightmapIndices != other.lightmapIndices)
+        return true;
+    const int a = FadeClass(lodFade), b = FadeClass(other.lodFade);
+    if (a != b)
+        return true;
+    if (a < 0)
+        return std::fabs(lodFade - other.lodFade) > 1e-6f;
+    return std::floor(lodFade * 16.0f) != std::floor(other.lodFade * 16.0f);
+}
+
+// ---- depth helpers ----
+
+void RenderForwardObjectsIntoDepth(const RenderLoopContext& context, RenderTexture* target,
+                                   dynamic_array<RenderObjectData>* objects, RenderSurfaceHandle color,
+                                   RenderSurfaceHandle depth, bool allObjects)
+{
+    if (objects == nullptr || objects->empty())
+        return;
+    dynamic_array<VisibleNode> nodes(kMemTempAlloc);
+    for (const RenderObjectData& object : *objects)
+    {
+        if (object.visibleNode == nullptr)
+            continue;
+        if (!allObjects)
+        {
+            DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+            if (!object.visibleNode->renderer->GetReceiveShadows() || form == nullptr || form->m_SubShaderForPath[2] < 0)  // no forward sub-shader
+                continue;
+        }
+        nodes.push_back(*object.visibleNode);
+    }
+    if (nodes.empty())
+        return;
+    RenderTexture* owner = target;
+    RenderTexture::SetActive(1, &color, depth, &owner, 0, kCubeFaceUnknown, 0);
+    ShaderReplaceData none;
+    RenderSceneDepthPass(nodes, none, true, *g_SharedPassContext);
+    (void)context;
+}
+
+void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthBufferFormat depthFormat,
+                                     RenderTexture*& depthTexture, TextureID* depthTextureID, bool* resolved)
+{
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    if (renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
+        return;
+    RenderTexture* depth = deferred_detail::GetTempTarget(-1, -1, depthFormat, kRTFormatDepth, kRTReadWriteLinear, "Deferred Depth",
+                                                          RenderBufferManager::kDepthResolve);
+    if (depth == nullptr)
+        return;
+    AddRenderLoopTempBuffer(&loop, (BuiltinRenderTextureType)5, depth);
+    device.ResolveDepthIntoTexture(depth->GetColorSurfaceHandle(), depth->GetDepthSurfaceHandle());
+    depthTexture = depth;
+    if (depthTextureID != nullptr)
+        *depthTextureID = depth->GetTextureID();
+    if (resolved != nullptr)
+        *resolved = true;
+}
+
+RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context)
+{
+    Derud::Material* combine = s_CombineMaterial;
+    if (combine == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        if (shader == nullptr)
+            return nullptr;
+        combine = Derud::Material::CreateMaterial(*shader, 61);
+        s_CombineMaterial = combine;
+    }
+    RenderTexture* rt = deferred_detail::GetTempTarget(-1, -1, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear, "Camera DepthNormals");
+    if (rt == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(rt);
+    GetGfxDevice().Clear(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    ImageFilters::Blit(nullptr, rt, combine, 0, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+    AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)4, rt);
+    deferred_detail::SetGlobalTexture(*g_SharedPassContext, "_CameraDepthNormalsTexture", rt);
+    deferred_detail::SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthNormalsTexture", rt);
+    return rt;
+}
+
+// ---- shared pieces ----
+
+namespace deferred_detail
+{
+GfxStencilState GBufferStencilState()
+{
+    GfxStencilState s;
+    s.stencilEnable = 1;
+    s.readMask = 0xFF;
+    s.writeMask = 0xEF;
+    s.stencilFuncFront = s.stencilFuncBack = kFuncAlways;
+    s.stencilPassOpFront = s.stencilPassOpBack = kStencilOpReplace;
+    s.stencilFailOpFront = s.stencilFailOpBack = kStencilOpKeep;
+    s.stencilZFailOpFront = s.stencilZFailOpBack = kStencilOpKeep;
+    return s;
+}
+
+GfxStencilState NoStencilState()
+{
+    GfxStencilState s;
+    s.stencilEnable = 0;
+    s.readMask = 0xFF;
+    s.writeMask = 0xFF;
+    s.stencilFuncFront = s.stencilFuncBack = kFuncAlways;
+    return s;
+}
+
+void SetNoShadowsKeywords(ShaderPassContext& context)
+{
+    static const int kOff = Keyword("SHADOWS_OFF");
+    static const int kOthers[] = {Keyword("SHADOWS_DEPTH"), Keyword("SHADOWS_SCREEN"), Keyword("SHADOWS_CUBE"),
+                                  Keyword("SHADOWS_SOFT"), Keyword("SHADOWS_NATIVE")};
+    context.keywords.Enable(kOff);
+    for (int keyword : kOthers)
+        context.keywords.Disable(keyword);
+}
+
+void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context)
+{
+    static const int kSpot = Keyword("SPOT"), kDirectional = Keyword("DIRECTIONAL"), kPoint = Keyword("POINT");
+    context.keywords.Disable(kSpot);
+    context.keywords.Disable(kDirectional);
+    context.keywords.Disable(kPoint);
+    context.keywords.Enable(light.type == kLightSpot ? kSpot : light.type == kLightDirectional ? kDirectional : kPoint);
+}
+
+float GammaToLinear(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+
+bool IsLinearColorSpace()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetValidatedColorSpace() == 1;
+}
+
+int ResolveSubShader(const RenderObjectData& object, int pathSlot)
+{
+    const int own = object.subShaderIndex & 0x7FFF;
+    if (own != 0x7FFF)
+        return own;
+    DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+    return form != nullptr ? form->m_SubShaderForPath[pathSlot] : -1;
+}
+
+int ObjectStencilReference(const RenderObjectData& object, bool usesLightProbes, bool withinShadowDistance,
+                           const LightingLayers& layers)
+{
+    const bool baked = usesLightProbes || (object.lightmapIndices & 0xFFFF) < 0xFFFE;
+    int reference = baked ? 0x80 : 0xC0;
+    if (!withinShadowDistance)
+        reference += 0x20;
+    const int layer = object.visibleNode != nullptr ? object.visibleNode->renderer->GetLayer() : 0;
+    if (layer >= 0 && layer < 32 && layers.lightLayer[layer] != -1)
+        reference += 1 << layers.lightLayer[layer];
+    return reference;
+}
+
+bool IsWithinShadowDistance(const RenderObjectData& object, const Matrix4x4f& view, float shadowDistance)
+{
+    if (object.distanceAlongView <= shadowDistance)
+        return true;
+    if (object.visibleNode == nullptr)
+        return false;
+    const Vector3f& e = object.visibleNode->worldAABB.m_Extent;
+    const float extent = std::fabs(view.Get(2, 0)) * e.x + std::fabs(view.Get(2, 1)) * e.y + std::fabs(view.Get(2, 2)) * e.z;
+    return object.distanceAlongView - extent <= shadowDistance;
+}
+
+RenderTexture* GetTempTarget(int width, int height, DepthBufferFormat depth, RenderTextureFormat format, int readWrite,
+                             const char* name, unsigned flags)
+{
+    RenderTexture* rt = GetRenderBufferManager().GetTempBuffer(width, height, depth, format, flags,
+                                                               (RenderTextureReadWrite)readWrite, 1);
+    if (rt == nullptr)
+        return nullptr;
+    rt->SetName(name);
+    rt->SetFilterMode(kTexFilterNearest);
+    if (!rt->Create())
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(rt);
+        return nullptr;
+    }
+    return rt;
+}
+
+namespace
+{
+struct SortData
+{
+    dynamic_array<RenderObjectData>* objects;
+    bool bucketing;
+    bool prePass;
+};
+
+uint32_t DistanceBucket(float distance)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    return bits >> 24;
+}
+
+// True when a is drawn before b (the keys of both deferred paths; the pre-pass adds the
+// distance sort priority as the last one).
+bool DeferredObjectLess(const RenderObjectData& a, const RenderObjectData& b, bool bucketing, bool prePass)
+{
+    if (a.globalLayeringData != b.globalLayeringData)
+        return a.globalLayeringData < b.globalLayeringData;
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (bucketing)
+    {
+        const uint32_t ba = DistanceBucket(a.distance), bb = DistanceBucket(b.distance);
+        if (ba != bb)
+            return ba < bb;
+    }
+    // The pair of lightmap indices read as one unsigned value.
+    if (a.lightmapIndices != b.lightmapIndices)
+        return a.lightmapIndices < b.lightmapIndices;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return a.staticBatchIndex > b.staticBatchIndex;
+    if (a.material != b.material)
+        return a.material->GetInstanceID() < b.material->GetInstanceID();
+    if (a.distance != b.distance || !prePass)
+        return a.distance > b.distance;
+    return a.distanceSortPriority > b.distanceSortPriority;
+}
+
+void SortJob(void* userData)
+{
+    SortData& data = *static_cast<SortData*>(userData);
+    const bool bucketing = data.bucketing, prePass = data.prePass;
+    std::sort(data.objects->begin(), data.objects->end(), [bucketing, prePass](const RenderObjectData& a, const RenderObjectData& b) {
+        return DeferredObjectLess(a, b, bucketing, prePass);
+    });
+}
+}
+
+void SortObjects(dynamic_array<RenderObjectData>& objects, bool distanceBucketing, bool prePass)
+{
+    SortData data{&objects, distanceBucketing, prePass};
+    JobFence fence;
+    ScheduleJobInternal(fence, &SortJob, &data);
+    CompleteFenceInternal(fence);
+}
+
+bool UseDistanceBucketing(const Camera& camera)
+{
+    const int mode = camera.GetOpaqueSortMode();
+    // The OpenGL ES device reports hidden surface removal, so the default mode does not bucket.
+    return mode == 1 || (mode == 0 && !GetGraphicsCaps().isOpenGLES);
+}
+
+void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context)
+{
+    // The device's own matrices: the projection of a render texture target is turned over, and
+    // the light shaders read the depth texture in that target's orientation.
+    Matrix4x4f viewProjection = device.GetProjectionMatrix() * device.GetViewMatrix();
+    viewProjection.Invert_Full();
+    static const DuvoraDod::FastPropertyName kName = PropertyName("_CameraInvViewProjection");
+    context.properties.SetMatrix(kName, viewProjection);
+}
+
+void SetGlobalTexture(ShaderPassContext& context, const char* name, Texture* texture)
+{
+    if (texture == nullptr)
+        return;
+    ShaderTextureInfo info;
+    FillShaderTextureInfo(*texture, info);
+    context.properties.SetTexture(PropertyName(name), &info);
+}
+}

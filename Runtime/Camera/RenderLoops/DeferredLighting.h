@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/Core/ActiveLights.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDevice;
+class Mesh;
+class RenderTexture;
+class Texture;
+struct ChannelAssigns;
+struct CullResults;
+struct ShaderPassContext;
+
+// The helpers the two deferred paths share (deferred shading, light pre-pass): the light layers
+// of the stencil, the per-light contexts, the light meshes and screen quads, cookies, the object
+// passes' render-state key and the depth helpers. Main thread.
+
+// One index into the loop's object list.
+struct PrePassRenderData
+{
+    uint32_t index;
+};
+
+// The game-object layers some light does not light, each mapped to one of the four light-layer
+// stencil bits (the first four set bits get light layers 3, 2, 1, 0; later ones none).
+struct LightingLayers
+{
+    explicit LightingLayers(uint32_t layerMask);
+
+    uint32_t layerMask;
+    int lightLayer[32];  // 0 ... 3, or -1
+    int count;           // set bits of the mask (may exceed 4)
+};
+
+// The complement of the AND of every light's non-zero culling mask (0 without lights). The
+// lights are the camera's active lights: this system has no light manager beside them.
+uint32_t CalculateLightingLayers(const ActiveLights& lights);
+// The light-layer bits a light with this culling mask must find clear.
+uint32_t LightMask(uint32_t cullingMask, const LightingLayers& layers);
+
+// One light's shadow work. No shadow maps exist in this system: the job and the cached map stay
+// null, and every light is drawn without shadows.
+struct LightingContext
+{
+    const ActiveLight* light = nullptr;
+    void* shadowJob = nullptr;
+    void* cachedShadowMap = nullptr;
+};
+
+struct ActiveLightingContext
+{
+    int count = 0;
+    dynamic_array<LightingContext> lights = dynamic_array<LightingContext>(kMemTempAlloc);
+    LightingContext mainLight;
+};
+
+void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const CullResults& results,
+                              const MinMaxAABB& receiverBounds);
+void SetupLightContext(LightingContext& out, const ActiveLight& light, const CullResults& results, const MinMaxAABB& receiverBounds);
+void CleanupActiveLightsContext(ActiveLightingContext& context);
+
+// The built-in light meshes ("icosahedron.fbx", "icosphere.fbx", "pyramid.fbx") and the probe
+// volume ("Cube.fbx") looked up once they are needed; a missing one stays null.
+void InitLightMeshes();
+// Tests put their own meshes in (null: look up again).
+void SetLightMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyramid, Mesh* cube);
+Mesh* GetLightMesh(int which);  // 0 icosahedron, 1 icosphere, 2 pyramid, 3 cube
+
+// True (said once per mesh) when the light needs a volume mesh that is missing: the loops then
+// draw it as a screen quad, unmarked.
+bool IsLightVolumeMissing(const ActiveLight& light);
+// Draws the light's volume (point: icosphere or icosahedron; spot: pyramid) or, for a quad, a
+// directional light or a light whose mesh is missing, a screen quad over its rectangle.
+void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& light, const Vector3f& lightPos,
+                     const Matrix4x4f& lightMatrix, bool asQuad, const ChannelAssigns* channels);
+// A quad over a viewport rectangle at camera depth z, each corner's view ray as its normal.
+void RenderFullScreenQuad(const RenderLoopContext& context, const ChannelAssigns* channels, float x0, float x1, float y0,
+                          float y1, float z);
+// Sets the light's cookie (or the default spot cookie) as "_LightTexture0".
+Texture* AssignCookieToMaterial(const SharedLightData& light, Derud::Material* material);
+// The default spot cookie: a generated white texture until render settings provide one.
+Texture* GetDefaultSpotCookie();
+
+// The render-state key of the object passes: a pass is applied again only when it differs.
+struct BasicShaderRenderState
+{
+    Derud::Material* material = nullptr;
+    Shader* shader = nullptr;
+    uintptr_t propertyBlock = (uintptr_t)-1;
+    int subShader = -1;  // 15 bits, odd-negative-scale in bit 15
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    float lodFade = -1.0f;
+
+    void Init(const RenderObjectData& object);
+    bool IsDifferent(const BasicShaderRenderState& other) const;
+};
+
+// The objects the G-buffer pass did not draw, into the depth buffer (their shadow-caster
+// passes): all of them, or the shadow receivers with a forward sub-shader only.
+void RenderForwardObjectsIntoDepth(const RenderLoopContext& context, RenderTexture* target,
+                                   dynamic_array<RenderObjectData>* objects, RenderSurfaceHandle color,
+                                   RenderSurfaceHandle depth, bool allObjects);
+// On devices that cannot sample the depth buffer (OpenGL ES 3) the active depth is copied into a
+// depth texture ("Deferred Depth", built-in slot 5) that replaces the given one.
+void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthBufferFormat depthFormat,
+                                     RenderTexture*& depthTexture, TextureID* depthTextureID, bool* resolved);
+// The camera's depth-and-normals texture from the published depth and normals (null without the
+// combine shader).
+RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context);
+
+// The loops' shared pieces of shader state.
+namespace deferred_detail
+{
+// Stencil descriptions of the object and lighting passes.
+GfxStencilState GBufferStencilState();
+GfxStencilState NoStencilState();
+// The shadow keywords off ("SHADOWS_OFF" on) and the light type's keyword on.
+void SetNoShadowsKeywords(ShaderPassContext& context);
+void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context);
+// sRGB to linear for the ambient colour in the linear colour space.
+float GammaToLinear(float v);
+bool IsLinearColorSpace();
+// The object's subshader for a path slot (4 deferred, 2 pre-pass) when its own is the none value.
+int ResolveSubShader(const RenderObjectData& object, int pathSlot);
+// The first stencil reference bits of an object: covered, no baked lighting, beyond shadows,
+// its light layer.
+int ObjectStencilReference(const RenderObjectData& object, bool usesLightProbes, bool withinShadowDistance,
+                           const LightingLayers& layers);
+bool IsWithinShadowDistance(const RenderObjectData& object, const Matrix4x4f& view, float shadowDistance);
+// A temporary buffer the size of the current target, named, point-filtered and created; null
+// when the pool gives none.
+RenderTexture* GetTempTarget(int width, int height, DepthBufferFormat depth, RenderTextureFormat format, int readWrite,
+                             const char* name, unsigned flags = 0);
+// Sorts the objects in a job (by the comparison of the path) and returns when it is done.
+void SortObjects(dynamic_array<RenderObjectData>& objects, bool distanceBucketing, bool prePass);
+bool UseDistanceBucketing(const Camera& camera);
+// "_CameraInvViewProjection" from the device's current view and projection: the light and
+// reflection shaders rebuild world positions from the depth texture with it.
+void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context);
+// Sets a render texture (or the built-in white or black texture) as a global texture.
+void SetGlobalTexture(ShaderPassContext& context, const char* name, Texture* texture);
+}

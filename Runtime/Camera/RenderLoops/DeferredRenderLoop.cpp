@@ -1,0 +1,780 @@
+// The deferred shading loop: G-buffer, reflections, lighting and final pass, and the drawing of
+// one light, which the light pre-pass loop shares.
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+using namespace deferred_detail;
+
+namespace
+{
+constexpr int kDeferredPathSlot = 4;  // the render path slot of the deferred light mode
+
+DuvoraDod::FastPropertyName Prop(const char* name)
+{
+    DuvoraDod::FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
+Derud::Material* s_LightMaterial = nullptr;
+Derud::Material* s_ReflectionsMaterial = nullptr;
+Derud::Material* s_PrePassLightMaterial = nullptr;
+dynamic_array<const DeferredReflectionProbe*> s_ReflectionProbes(kMemRenderer);
+dynamic_array<const DeferredReflectionProbe*> s_LastProbeOrder(kMemRenderer);
+
+GraphicsSettings* Settings()
+{
+    return GetGraphicsSettingsPtr();
+}
+
+int QualityShadows()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* current = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return current != nullptr ? current->shadows : 0;
+}
+
+void SetDeviceStencil(GfxDevice& device, const GfxStencilState& state, int reference)
+{
+    device.SetStencilState(device.CreateStencilState(state), reference);
+}
+
+void SetRasterAndDepth(GfxDevice& device, int cull, int depthFunc, bool depthWrite)
+{
+    GfxRasterState raster;
+    raster.cullMode = cull;
+    device.SetRasterState(device.CreateRasterState(raster));
+    GfxDepthState depth;
+    depth.depthWrite = depthWrite ? 1 : 0;
+    depth.depthFunc = (uint8_t)depthFunc;
+    device.SetDepthState(device.CreateDepthState(depth));
+}
+
+void RestoreDefaultBlend(GfxDevice& device)
+{
+    GfxBlendState blend;  // every channel written, One Zero One Zero, add
+    device.SetBlendState(device.CreateBlendState(blend));
+}
+
+// The G-buffer, lights, the camera's target and its depth, while one camera draws.
+struct DeferredFrame
+{
+    RenderLoopContext* context;
+    Camera* camera;
+    RenderTexture* target;
+    RenderTexture* gbuffer[4] = {};
+    bool hdr;
+};
+
+// A light pass's target with the camera target's depth-stencil surface, unless exactly these are
+// active already.
+void ActivateWithTargetDepth(RenderTexture* color, RenderTexture* cameraTarget, unsigned flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle colorSurface = color != nullptr ? color->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+    RenderSurfaceHandle depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    if (device.GetActiveRenderTargetCount() == 1 && device.GetActiveRenderColorSurface(0) == colorSurface &&
+        device.GetActiveRenderDepthSurface() == depth)
+        return;
+    RenderTexture* owner = color;
+    RenderTexture::SetActive(1, &colorSurface, depth, &owner, 0, kCubeFaceUnknown, flags);
+}
+
+void ReleaseTaken(RenderTexture* const* textures, int count, RenderTexture* keep)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (textures[i] != nullptr && textures[i] != keep)
+            GetRenderBufferManager().ReleaseTempBuffer(textures[i]);
+    }
+}
+
+void WarnForwardFallbackOnce(const char* what)
+{
+    static bool warned = false;
+    if (warned)
+        return;
+    warned = true;
+    WarningString(std::string("The ") + what + " could not be taken from the render texture pool: the camera is drawn forward");
+}
+
+// ---- G-buffer ----
+
+bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,
+                   dynamic_array<RenderObjectData>& remaining, bool& forwardShadowReceivers, MinMaxAABB& receiverBounds,
+                   bool deferredReflections)
+{
+    RenderLoopContext& context = *frame.context;
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    const float shadowDistance = QualitySettings::GetShadowDistanceForRendering();
+    device.SetBackfaceMode(false);
+    const GfxStencilState gbufferStencil = GBufferStencilState();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const RenderTextureFormat wideFormat = caps.supportsRenderTextureFormat[kRTFormatARGB2101010] ? kRTFormatARGB2101010 : kRTFormatARGB32;
+    const RenderTextureFormat formats[4] = {kRTFormatARGB32, kRTFormatARGB32, wideFormat, wideFormat};
+    const int readWrite[4] = {kRTReadWriteDefault, kRTReadWriteDefault, kRTReadWriteLinear, kRTReadWriteLinear};
+
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i == 3 && frame.hdr)
+        {
+            frame.gbuffer[3] = frame.target;
+            continue;
+        }
+        frame.gbuffer[i] = GetTempTarget(-1, -1, kDepthFormatNone, formats[i], readWrite[i], "Deferred GBuffer");
+        if (frame.gbuffer[i] == nullptr)
+        {
+            ReleaseTaken(frame.gbuffer, i, frame.target);
+            for (RenderTexture*& rt : frame.gbuffer)
+                rt = nullptr;
+            return false;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        if (frame.gbuffer[i] != frame.target)
+            AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)(10 + i), frame.gbuffer[i]);
+    }
+
+    if (frame.hdr)
+    {
+        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 1);
+        camera.ClearNoSkybox(true);
+    }
+    const bool clearNothing = camera.GetClearFlags() == kCameraClearNothing;
+    const unsigned flags = (clearNothing ? 4u : 12u) | (frame.hdr ? 1u : 0u);
+    RenderSurfaceHandle depth = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    RenderSurfaceHandle colors[4];
+    RenderTexture* owners[4];
+    const int allocated = frame.hdr ? 3 : 4;
+    for (int i = 0; i < 4; ++i)
+    {
+        colors[i] = frame.gbuffer[i]->GetColorSurfaceHandle();
+        owners[i] = frame.gbuffer[i];
+    }
+    RenderTexture::SetActive(allocated, colors, depth, owners, 0, kCubeFaceUnknown, flags);
+    device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (frame.hdr)
+        RenderTexture::SetActive(4, colors, depth, owners, 0, kCubeFaceUnknown, flags);
+
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
+
+    BatchRenderer batch;
+    SHConstantCache ambientCache(batch);
+    LightmapSTCache lightmapCache(batch);
+    ReflectionProbeCache reflectionCache(batch);
+    // No light probes and no reflection probes exist in this system: the flat ambient and the
+    // default reflection for every object (black cubes with deferred reflections).
+    const SphericalHarmonicsL2 ambient;
+    ambientCache.Apply(ambient);
+    reflectionCache.Apply(ReflectionSample());
+    (void)deferredReflections;
+
+    remaining.reserve(remaining.size() + objects.size() / 16);
+    forwardShadowReceivers = false;
+    BasicShaderRenderState previous;
+    int lastPass = -1, lastReference = -1;
+    for (RenderObjectData& object : objects)
+    {
+        const int sub = ResolveSubShader(object, kDeferredPathSlot);
+        const bool within = IsWithinShadowDistance(object, context.worldToCamera, shadowDistance);
+        BaseRenderer& renderer = *object.visibleNode->renderer;
+        const bool receives = within && renderer.GetReceiveShadows();
+        DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
+        if (sub < 0 || form == nullptr || sub >= form->GetSubShaderCount())
+        {
+            if (receives)
+            {
+                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMin());
+                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMax());
+                forwardShadowReceivers = true;
+            }
+            remaining.push_back(object);
+            continue;
+        }
+        object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
+        const bool usesLightProbes = false;
+        BasicShaderRenderState state;
+        state.Init(object);
+        bool changed;
+        if (state.IsDifferent(previous))
+        {
+            batch.Flush();
+            previous = state;
+            SetupLODFade(device, *g_SharedPassContext, state.lodFade);
+            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+            changed = true;
+        }
+        else
+        {
+            if (ShaderDisablesBatching(object.shader, state.lodFade))
+                batch.Flush();
+            changed = false;
+        }
+        lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+
+        DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
+        const ChannelAssigns* channels = nullptr;
+        for (int p = 0; p < subShader.GetPassCount(); ++p)
+        {
+            DuvoraDod::Pass& pass = subShader.GetPass(p);
+            if (pass.GetLightMode() != DuvoraDod::kPassDeferred)
+                continue;
+            const int reference = ObjectStencilReference(object, usesLightProbes, within, layers);
+            if (p != lastPass || reference != lastReference || changed)
+            {
+                if (p != lastPass || reference != lastReference)
+                    batch.Flush();
+                channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
+                SetDeviceStencil(device, gbufferStencil, reference | device.GetStencilRefWhenSkipped());
+                changed = true;
+                lastReference = reference;
+            }
+            if (receives)
+            {
+                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMin());
+                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMax());
+            }
+            if (channels != nullptr)
+                batch.Add(renderer, object.visibleNode->worldMatrix, object.visibleNode->transformType, object.subsetIndex, channels);
+            lastPass = p;
+        }
+    }
+    batch.Flush();
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterGBuffer, *g_SharedPassContext);
+    return true;
+}
+
+// ---- reflections ----
+
+struct ProbeValues
+{
+    Texture* cube;
+    Vector4f hdr, boxMin, boxMax, probePosition, probe1Position;
+};
+
+void SetProbeValues(Derud::Material& material, ShaderPassContext& context, const ProbeValues& v)
+{
+    static const DuvoraDod::FastPropertyName kCube = Prop("derud_SpecCube0"), kHDR = Prop("derud_SpecCube0_HDR"),
+                                             kMin = Prop("derud_SpecCube0_BoxMin"), kMax = Prop("derud_SpecCube0_BoxMax"),
+                                             kPos = Prop("derud_SpecCube0_ProbePosition"),
+                                             kPos1 = Prop("derud_SpecCube1_ProbePosition");
+    (void)material;
+    if (v.cube != nullptr)
+        SetGlobalTexture(context, "derud_SpecCube0", v.cube);
+    (void)kCube;
+    context.properties.SetVector(kHDR, v.hdr, false);
+    context.properties.SetVector(kMin, v.boxMin, false);
+    context.properties.SetVector(kMax, v.boxMax, false);
+    context.properties.SetVector(kPos, v.probePosition, false);
+    context.properties.SetVector(kPos1, v.probe1Position, false);
+}
+
+void SetBlend(Derud::Material& material, int src, int dst)
+{
+    static const DuvoraDod::FastPropertyName kSrc = Prop("_SrcBlend"), kDst = Prop("_DstBlend");
+    material.SetFloat(kSrc, (float)src);
+    material.SetFloat(kDst, (float)dst);
+}
+
+RenderTexture* RenderReflections(DeferredFrame& frame)
+{
+    RenderLoopContext& context = *frame.context;
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    RenderTextureFormat format = kRTFormatARGB32;
+    if (frame.hdr && caps.supportsRenderTextureFormat[kRTFormatARGBHalf])
+        format = kRTFormatARGBHalf;
+    else if (caps.supportsRenderTextureFormat[kRTFormatARGB2101010])
+        format = kRTFormatARGB2101010;
+    RenderTexture* reflections = GetTempTarget(-1, -1, kDepthFormatNone, format, kRTReadWriteDefault, "Deferred Reflections");
+    if (reflections == nullptr)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "Failed to create RenderTexture with format %d", (int)format);
+        WarningString(text);
+        return nullptr;
+    }
+    AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)14, reflections);
+    ActivateWithTargetDepth(reflections, frame.target, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetBackfaceMode(false);
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeReflections, *g_SharedPassContext);
+
+    const float nearPlane = camera.GetProjectionNear(), farPlane = camera.GetProjectionFar();
+    Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
+    const float length = Magnitude(axis);
+    axis = length > 1e-5f ? axis / length : Vector3f(0, 0, 0);
+    const Vector3f eye = context.cameraPosition;
+    auto viewDepth = [&](const Vector3f& p) { return -Dot(axis, p - eye); };
+
+    GfxStencilState off = NoStencilState();
+    SetDeviceStencil(device, off, 0);
+    InitLightMeshes();
+    Mesh* cube = GetLightMesh(3);
+
+    Derud::Material& material = *s_ReflectionsMaterial;
+    ShaderPassContext& passContext = *g_SharedPassContext;
+    const float inf = std::numeric_limits<float>::infinity();
+    SetProbeValues(material, passContext,
+                   ProbeValues{builtintex::GetBlackCube(), Vector4f(1, 1, 0, 0), Vector4f(-inf, -inf, -inf, 1), Vector4f(inf, inf, inf, 1),
+                               Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1)});
+    static const DuvoraDod::FastPropertyName kLightAsQuad = Prop("_LightAsQuad");
+    passContext.properties.SetFloat(kLightAsQuad, 1.0f, false);
+    SetBlend(material, kBlendOne, kBlendZero);
+    const ChannelAssigns* channels = material.SetPassSlow(0, passContext, 0, true);
+    SetRasterAndDepth(device, kCullBack, kFuncAlways, false);
+    RenderFullScreenQuad(context, channels, 0, 1, 0, 1, nearPlane * 1.001f);
+
+    dynamic_array<const DeferredReflectionProbe*> probes(s_ReflectionProbes);
+    std::sort(probes.begin(), probes.end(), ReflProbeSorter());
+    s_LastProbeOrder = probes;
+    SetBlend(material, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
+    for (const DeferredReflectionProbe* probe : probes)
+    {
+        const float b = probe->blendDistance;
+        const Vector3f c = probe->globalAABB.m_Center, e = probe->globalAABB.m_Extent;
+        const Vector3f grown = e + Vector3f(b, b, b);
+        Matrix4x4f volume;
+        volume.SetTranslate(c);
+        Matrix4x4f scale;
+        scale.SetScale(2.0f * grown);
+        volume = volume * scale;
+        SetProbeValues(material, passContext,
+                       ProbeValues{probe->texture, probe->hdrDecode, Vector4f(c - e, 1), Vector4f(c + e, 1),
+                                   Vector4f(probe->position, probe->boxProjection ? 1.0f : 0.0f), Vector4f(0, 0, 0, std::max(b, 0.001f))});
+        const float r = Magnitude(grown);
+        const float nearEnd = viewDepth(c) - r, farEnd = viewDepth(c) + r;
+        const bool asQuad = farEnd >= farPlane * 0.999f && nearEnd <= nearPlane * 1.001f;
+        passContext.properties.SetFloat(kLightAsQuad, asQuad ? 1.0f : 0.0f, false);
+        const bool marked = nearEnd > nearPlane * 1.001f && farEnd < farPlane * 0.999f && cube != nullptr;
+        if (marked)
+        {
+            if (const ChannelAssigns* marking = SetRenderStateForStencilMarking(device, passContext, 0, 0x80))
+                DrawMeshRaw(*marking, *cube, 0, cube->GetInstanceID(), nullptr);
+            RestoreDefaultBlend(device);
+        }
+        channels = material.SetPassSlow(0, passContext, 0, true);
+        if (asQuad || cube == nullptr)
+        {
+            SetRasterAndDepth(device, kCullBack, kFuncAlways, false);
+            RenderFullScreenQuad(context, channels, 0, 1, 0, 1, nearPlane * 1.001f);
+            continue;
+        }
+        if (nearEnd <= nearPlane * 1.001f)
+            SetRasterAndDepth(device, kCullFront, kFuncGreater, false);
+        else
+            SetRasterAndDepth(device, kCullBack, kFuncLEqual, false);
+        GfxStencilState probeStencil;
+        probeStencil.stencilEnable = 1;
+        probeStencil.readMask = marked ? 0x90 : 0x80;
+        probeStencil.writeMask = marked ? 0x10 : 0xFF;
+        probeStencil.stencilFuncFront = probeStencil.stencilFuncBack = kFuncEqual;
+        const uint8_t op = marked ? kStencilOpZero : kStencilOpKeep;
+        probeStencil.stencilPassOpFront = probeStencil.stencilPassOpBack = op;
+        probeStencil.stencilFailOpFront = probeStencil.stencilFailOpBack = op;
+        probeStencil.stencilZFailOpFront = probeStencil.stencilZFailOpBack = op;
+        SetDeviceStencil(device, probeStencil, marked ? 0x90 : 0x80);
+        device.SetWorldMatrix(volume);
+        if (channels != nullptr)
+            DrawMeshRaw(*channels, *cube, 0, cube->GetInstanceID(), nullptr);
+    }
+    SetDeviceStencil(device, off, 0);
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterReflections, *g_SharedPassContext);
+    return reflections;
+}
+
+void AddReflectionsToEmission(DeferredFrame& frame, RenderTexture* reflections, RenderTexture* emission)
+{
+    if (s_ReflectionsMaterial == nullptr || s_ReflectionsMaterial->GetPassCount() < 2)
+        return;
+    Derud::Material& material = *s_ReflectionsMaterial;
+    if (frame.hdr)
+        SetBlend(material, kBlendOne, kBlendOne);
+    else
+        SetBlend(material, kBlendDstColor, kBlendZero);
+    SetGlobalTexture(*g_SharedPassContext, "_CameraReflectionsTexture", reflections);
+    static const DuvoraDod::FastPropertyName kLightAsQuad = Prop("_LightAsQuad");
+    g_SharedPassContext->properties.SetFloat(kLightAsQuad, 1.0f, false);
+    RenderTexture::SetActive(emission, 0, kCubeFaceUnknown, 0);
+    const ChannelAssigns* channels = material.SetPassSlow(1, *g_SharedPassContext, 0, true);
+    SetRasterAndDepth(GetGfxDevice(), kCullBack, kFuncAlways, false);
+    RenderFullScreenQuad(*frame.context, channels, 0, 1, 0, 1, frame.camera->GetProjectionNear() * 1.001f);
+}
+
+// ---- lighting and final pass ----
+
+void RenderLighting(DeferredFrame& frame, ActiveLightingContext& lights, const Vector4f& fade, const LightingLayers& layers)
+{
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    InitLightMeshes();
+    SetGlobalTexture(*g_SharedPassContext, "_CameraNormalsTexture", frame.gbuffer[2]);
+    SetGlobalTexture(*g_SharedPassContext, "_LastCameraNormalsTexture", frame.gbuffer[2]);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetBackfaceMode(false);
+    {
+        DeviceMVPMatricesState saved(device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        ExecuteCameraCommandBuffers(camera, kCameraEventBeforeLighting, *g_SharedPassContext);
+        DeferredLightTarget target;
+        target.material = s_LightMaterial;
+        target.pass = 0;
+        target.lightTarget = frame.gbuffer[3];
+        target.cameraTarget = frame.target;
+        target.hdr = frame.hdr;
+        for (const LightingContext& light : lights.lights)
+            RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
+        if (lights.mainLight.light != nullptr)
+            RenderLightDeferred(*frame.context, lights.mainLight, target, fade, layers, *g_SharedPassContext);
+    }
+    SetNoShadowsKeywords(*g_SharedPassContext);
+    SetDeviceStencil(device, NoStencilState(), 0);
+    device.SetWireframe(wireframe);
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterLighting, *g_SharedPassContext);
+}
+
+void RenderFinalPass(DeferredFrame& frame, RenderTexture* lightBuffer)
+{
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    device.SetBackfaceMode(false);
+    RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    static const DuvoraDod::FastPropertyName kStencilNonBackground = Prop("_StencilNonBackground");
+    g_SharedPassContext->properties.SetFloat(kStencilNonBackground, 128.0f, false);
+    camera.ClearNoSkybox(true);
+    SetGlobalTexture(*g_SharedPassContext, "_LightBuffer", lightBuffer != nullptr ? (Texture*)lightBuffer : builtintex::GetWhiteTexture());
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeFinalPass, *g_SharedPassContext);
+    ImageFilters::Blit(nullptr, frame.target, s_LightMaterial, 1, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterFinalPass, *g_SharedPassContext);
+    device.SetWireframe(wireframe);
+}
+
+void SetFadeAndAmbient(const Vector4f& fade, bool fullFade)
+{
+    static const DuvoraDod::FastPropertyName kLightmapFade = Prop("derud_LightmapFade"), kAmbient = Prop("derud_Ambient"),
+                                             kShadowFade = Prop("derud_ShadowFadeCenterAndType");
+    ShaderPassContext& context = *g_SharedPassContext;
+    context.properties.SetVector(kLightmapFade, fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1), false);
+    // No render settings exist: the flat ambient is black (its linear form alike).
+    context.properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
+    // No shadows: no shadow centre (type 0).
+    context.properties.SetVector(kShadowFade, Vector4f(0, 0, 0, 0), false);
+}
+}
+
+// ---- the loop ----
+
+bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                          dynamic_array<RenderObjectData>& remaining, RenderTexture*& depthTexture,
+                          RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
+{
+    depthTexture = nullptr;
+    depthNormalsTexture = nullptr;
+    if (depthWasResolved != nullptr)
+        *depthWasResolved = false;
+    GraphicsSettings* settings = Settings();
+    if (settings != nullptr)
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).CreateMaterialIfNeeded(s_LightMaterial, 2);
+    if (s_LightMaterial == nullptr)
+        return true;
+
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    SortObjects(objects, UseDistanceBucketing(camera), false);
+    // Without shadows the fade vector is zero: no shadow distance to fade out at.
+    const Vector4f fade(0, 0, 0, 0);
+
+    DeferredFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), {}, camera.GetUsingHDR()};
+    if (frame.target != nullptr)
+        frame.target->Create();
+    const LightingLayers layers(CalculateLightingLayers(lights));
+
+    if (settings != nullptr)
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).CreateMaterialIfNeeded(s_ReflectionsMaterial, 1);
+    const bool deferredReflections = settings != nullptr && s_ReflectionsMaterial != nullptr &&
+                                     settings->m_DeferredReflections.m_Mode != BuiltinShaderSettings::kBuiltinShaderDisabled;
+
+    g_SharedPassContext->stencilStateAllowed = false;
+    SetFadeAndAmbient(fade, false);
+
+    MinMaxAABB receiverBounds;
+    bool forwardShadowReceivers = false;
+    if (!RenderGBuffer(frame, objects, layers, remaining, forwardShadowReceivers, receiverBounds, deferredReflections))
+    {
+        g_SharedPassContext->stencilStateAllowed = true;
+        remaining = objects;
+        WarnForwardFallbackOnce("deferred G-buffer");
+        return false;
+    }
+    depthTexture = frame.gbuffer[0];
+    const Vector3f inf = Vector3f::infinityVec;
+    if (!(receiverBounds.m_Min == inf) && !(receiverBounds.m_Max == -inf))
+    {
+        receiverBounds.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
+        receiverBounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
+    }
+
+    ActiveLightingContext lighting;
+    SetupActiveLightsContext(lighting, lights, *context.cullResults, receiverBounds);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->light->shadowType != 0;
+    if (caps.hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
+    {
+        RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, frame.gbuffer[0]->GetColorSurfaceHandle(), depthSurface,
+                                      (camera.GetDepthTextureMode() & 1) != 0);
+        if (frame.hdr)
+            RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    }
+    RenderTexture* sampledDepth = frame.target;
+    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
+                                    sampledDepth, &depthID, depthWasResolved);
+    if (depthWasResolved != nullptr && *depthWasResolved)
+        depthTexture = sampledDepth;
+    if (caps.hasNativeDepthTexture && sampledDepth != nullptr)
+    {
+        SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
+        SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    SetInverseViewProjection(device, *g_SharedPassContext);
+    const char* gbufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
+    for (int i = 0; i < 4; ++i)
+        SetGlobalTexture(*g_SharedPassContext, gbufferNames[i], frame.gbuffer[i]);
+
+    if (deferredReflections)
+    {
+        if (RenderTexture* reflections = RenderReflections(frame))
+            AddReflectionsToEmission(frame, reflections, frame.gbuffer[3]);
+    }
+
+    SetFadeAndAmbient(fade, true);
+    RenderLighting(frame, lighting, fade, layers);
+
+    g_SharedPassContext->stencilStateAllowed = true;
+    if (frame.hdr)
+    {
+        ExecuteCameraCommandBuffers(camera, kCameraEventBeforeFinalPass, *g_SharedPassContext);
+        ExecuteCameraCommandBuffers(camera, kCameraEventAfterFinalPass, *g_SharedPassContext);
+    }
+    else
+        RenderFinalPass(frame, frame.gbuffer[3]);
+    if (camera.GetDepthTextureMode() & 2)
+        depthNormalsTexture = CombineDepthNormalsTexture(context);
+
+    RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    if (camera.GetClearStencilAfterLightingPass())
+        device.Clear(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetBackfaceMode(false);
+    SetupOddNegativeScale(device, false);
+    CleanupActiveLightsContext(lighting);
+    return true;
+}
+
+// ---- one light ----
+
+const ChannelAssigns* SetRenderStateForStencilMarking(GfxDevice& device, ShaderPassContext& context, uint32_t layerMask,
+                                                      uint32_t baseReference)
+{
+    Derud::Material* material = Derud::Material::GetDefault();
+    const ChannelAssigns* channels = material != nullptr ? material->SetPassSlow(0, context, 0, true) : nullptr;
+    if (channels == nullptr)
+    {
+        // Without the built-in default shader any pass that places the vertices marks as well
+        // (nothing is written but the stencil).
+        static PPtr<Derud::Material> s_Marking;
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Derud::Material* marking = s_Marking;
+        if (marking == nullptr && mapper != nullptr)
+        {
+            if (Shader* colored = mapper->FindShader("Hidden/Internal-Colored"))
+            {
+                marking = Derud::Material::CreateMaterial(*colored, 61);
+                s_Marking = marking;
+            }
+        }
+        channels = marking != nullptr ? marking->SetPassSlow(0, context, 0, true) : nullptr;
+    }
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    SetRasterAndDepth(device, kCullOff, kFuncLEqual, false);
+    GfxStencilState marking;
+    marking.stencilEnable = 1;
+    marking.readMask = 0xFF;
+    marking.writeMask = 0x10;
+    marking.stencilFuncFront = marking.stencilFuncBack = layerMask != 0 ? kFuncNotEqual : kFuncAlways;
+    marking.stencilPassOpFront = marking.stencilPassOpBack = kStencilOpKeep;
+    marking.stencilFailOpFront = marking.stencilFailOpBack = kStencilOpKeep;
+    marking.stencilZFailOpFront = marking.stencilZFailOpBack = kStencilOpInvert;
+    SetDeviceStencil(device, marking, (int)(baseReference | layerMask));
+    return channels;
+}
+
+void RenderLightDeferred(RenderLoopContext& context, const LightingContext& lightContext, const DeferredLightTarget& target,
+                         const Vector4f& fade, const LightingLayers& layers, ShaderPassContext& passContext)
+{
+    const ActiveLight& active = *lightContext.light;
+    const SharedLightData& light = *active.light;
+    GfxDevice& device = GetGfxDevice();
+    Derud::Material& material = *target.material;
+    const int lightmapMode = light.actuallyLightmapped && light.lightmapping == 1 ? 1 : 0;
+
+    SetupLightShaderKeyword(light, passContext);
+    Matrix4x4f lightMatrix = light.worldToLight;
+    if (active.lightType == kLightDirectional)
+    {
+        Matrix4x4f t, s;
+        t.SetTranslate(Vector3f(0.5f, 0.5f, 0));
+        const float inv = light.cookieSize != 0.0f ? 1.0f / light.cookieSize : 1.0f;
+        s.SetScale(Vector3f(inv, inv, 0));
+        lightMatrix = t * s * light.worldToLight;
+    }
+    else if (active.lightType == kLightSpot)
+    {
+        Matrix4x4f t, p, s;
+        t.SetTranslate(Vector3f(0.5f, 0.5f, 0));
+        p.SetPerspectiveCotan(light.cotanHalfSpotAngle, 0.0f, light.range);
+        s.SetScale(Vector3f(-0.5f, -0.5f, 1));
+        lightMatrix = t * p * s * light.worldToLight;
+    }
+    static const DuvoraDod::FastPropertyName kLightMatrix = Prop("_LightMatrix0"), kLightAsQuad = Prop("_LightAsQuad"),
+                                             kLightPos = Prop("_LightPos"), kLightDir = Prop("_LightDir"),
+                                             kLightColor = Prop("_LightColor"), kLightTextureB0 = Prop("_LightTextureB0"),
+                                             kLightmapFade = Prop("derud_LightmapFade"), kShadowData = Prop("_LightShadowData");
+    passContext.properties.SetMatrix(kLightMatrix, lightMatrix);
+    AssignCookieToMaterial(light, &material);
+    const bool asQuad = (active.intersectsNear && active.intersectsFar) || active.lightType == kLightDirectional ||
+                        IsLightVolumeMissing(active);
+    const float range = light.range != 0.0f ? light.range : 1.0f;
+    passContext.properties.SetFloat(kLightAsQuad, asQuad ? 1.0f : 0.0f, false);
+    passContext.properties.SetVector(kLightPos, Vector4f(light.position, 1.0f / (range * range)), false);
+    passContext.properties.SetVector(kLightDir, Vector4f(light.direction, 0.0f), false);
+    const ColorRGBAf& c = light.finalColor;
+    passContext.properties.SetVector(kLightColor, Vector4f(c.r, c.g, c.b, c.a), false);
+    material.SetTexture(kLightTextureB0, builtintex::GetAttenuationTexture());
+
+    // No shadow maps exist in this system (no jobs, no cache): every light draws without.
+    SetNoShadowsKeywords(passContext);
+
+    ActivateWithTargetDepth(target.lightTarget, target.cameraTarget, 0);
+    const uint32_t layerMask = LightMask(active.cullingMask, layers);
+    const bool localLight = active.lightType == kLightSpot || active.lightType == kLightPoint;
+    const bool marked = !asQuad && !active.intersectsNear && !active.intersectsFar && lightmapMode == 0 && localLight;
+    if (marked)
+    {
+        const ChannelAssigns* marking = SetRenderStateForStencilMarking(device, passContext, layerMask, 0xC0);
+        RenderLightGeom(context, active, light.position, light.localToWorld, false, marking);
+        RestoreDefaultBlend(device);
+    }
+
+    if (target.setBlend)
+    {
+        if (target.hdr)
+            SetBlend(material, kBlendOne, kBlendOne);
+        else
+            SetBlend(material, kBlendDstColor, kBlendZero);
+    }
+    passContext.properties.SetVector(kLightmapFade, Vector4f(fade.x, fade.y, 0, 0), false);
+    passContext.properties.SetVector(kShadowData, Vector4f(1.0f - light.shadowStrength, fade.y, fade.z, fade.w), false);
+    const ChannelAssigns* channels = material.SetPassSlow(target.pass, passContext, 0, true);
+
+    int reference = 0x80 + (lightmapMode == 1 ? 0x40 : 0);
+    int readMask = (lightmapMode == 1 ? 0xC0 : 0x80) | (int)layerMask;
+    GfxStencilState pass;
+    pass.stencilEnable = 1;
+    pass.writeMask = 0xFF;
+    pass.stencilFuncFront = pass.stencilFuncBack = kFuncEqual;
+    uint8_t op = kStencilOpKeep;
+    if (marked)
+    {
+        reference += 0x10;
+        readMask += 0x10;
+        pass.writeMask = 0x10;
+        op = kStencilOpZero;
+    }
+    pass.readMask = (uint8_t)readMask;
+    pass.stencilPassOpFront = pass.stencilPassOpBack = op;
+    pass.stencilFailOpFront = pass.stencilFailOpBack = op;
+    pass.stencilZFailOpFront = pass.stencilZFailOpBack = op;
+    SetDeviceStencil(device, pass, reference);
+
+    if (!asQuad && active.intersectsNear && !active.intersectsFar && localLight)
+        SetRasterAndDepth(device, kCullFront, kFuncGreater, false);
+    else
+        SetRasterAndDepth(device, kCullBack, kFuncLEqual, false);
+    RenderLightGeom(context, active, light.position, light.localToWorld, asQuad, channels);
+}
+
+bool ReflProbeSorter::operator()(const DeferredReflectionProbe* a, const DeferredReflectionProbe* b) const
+{
+    const float ia = a != nullptr ? a->importance : 1.0f, ib = b != nullptr ? b->importance : 1.0f;
+    if (ia != ib)
+        return ia < ib;
+    const float sa = a != nullptr ? SqrMagnitude(a->globalAABB.m_Extent) : 0.0f;
+    const float sb = b != nullptr ? SqrMagnitude(b->globalAABB.m_Extent) : 0.0f;
+    return sa > sb;
+}
+
+dynamic_array<const DeferredReflectionProbe*>& GetDeferredReflectionProbes()
+{
+    return s_ReflectionProbes;
+}
+
+namespace DeferredPrivate
+{
+Derud::Material*& LightMaterial()
+{
+    return s_LightMaterial;
+}
+Derud::Material*& ReflectionsMaterial()
+{
+    return s_ReflectionsMaterial;
+}
+Derud::Material*& PrePassLightMaterial()
+{
+    return s_PrePassLightMaterial;
+}
+dynamic_array<const DeferredReflectionProbe*>& LastReflectionProbeOrder()
+{
+    return s_LastProbeOrder;
+}
+}

@@ -1,0 +1,367 @@
+// The light pre-pass loop: base pass into the normals buffer, lights into the light buffer, final
+// pass of the same objects reading it.
+#include <cmath>
+
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+using namespace deferred_detail;
+
+namespace
+{
+constexpr int kPrePassPathSlot = 3;  // the render path slot of the pre-pass light modes
+
+void Encapsulate(MinMaxAABB& bounds, const AABB& box)
+{
+    bounds.Encapsulate(box.GetMin());
+    bounds.Encapsulate(box.GetMax());
+}
+
+struct PrePassFrame
+{
+    RenderLoopContext* context;
+    Camera* camera;
+    RenderTexture* target;
+    bool hdr;
+};
+
+// The object's pre-pass subshader, or -1.
+DuvoraDod::SubShader* PrePassSubShader(RenderObjectData& object)
+{
+    const int sub = ResolveSubShader(object, kPrePassPathSlot);
+    DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+    if (sub < 0 || form == nullptr || sub >= form->GetSubShaderCount())
+        return nullptr;
+    object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
+    return &form->GetSubShader(sub);
+}
+
+RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,
+                              dynamic_array<RenderObjectData>& remaining, bool& forwardShadowReceivers, MinMaxAABB& bounds)
+{
+    RenderLoopContext& context = *frame.context;
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    const float shadowDistance = QualitySettings::GetShadowDistanceForRendering();
+    device.SetBackfaceMode(false);
+    const GfxStencilState stencil = GBufferStencilState();
+    RenderTexture* normals = GetTempTarget(-1, -1, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear, "Deferred NormalsSpec");
+    if (normals == nullptr)
+        return nullptr;
+    const bool clearNothing = camera.GetClearFlags() == kCameraClearNothing;
+    RenderSurfaceHandle color = normals->GetColorSurfaceHandle();
+    RenderSurfaceHandle depth = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    RenderTexture::SetActive(1, &color, depth, &normals, 0, kCubeFaceUnknown, clearNothing ? 4u : 12u);
+    AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)7, normals);
+    device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
+
+    BatchRenderer batch;
+    ReflectionProbeCache reflectionCache(batch);
+    reflectionCache.Apply(ReflectionSample());
+    remaining.reserve(remaining.size() + objects.size() / 16);
+    forwardShadowReceivers = false;
+    BasicShaderRenderState previous;
+    int lastPass = -1, lastReference = -1;
+    for (RenderObjectData& object : objects)
+    {
+        const bool within = IsWithinShadowDistance(object, context.worldToCamera, shadowDistance);
+        BaseRenderer& renderer = *object.visibleNode->renderer;
+        const bool receives = within && renderer.GetReceiveShadows();
+        DuvoraDod::SubShader* sub = PrePassSubShader(object);
+        if (sub == nullptr)
+        {
+            if (receives)
+            {
+                Encapsulate(bounds, object.visibleNode->worldAABB);
+                forwardShadowReceivers = true;
+            }
+            remaining.push_back(object);
+            continue;
+        }
+        BasicShaderRenderState state;
+        state.Init(object);
+        bool changed = false;
+        if (state.IsDifferent(previous))
+        {
+            batch.Flush();
+            previous = state;
+            SetupLODFade(device, *g_SharedPassContext, state.lodFade);
+            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+            changed = true;
+        }
+        const ChannelAssigns* channels = nullptr;
+        for (int p = 0; p < sub->GetPassCount(); ++p)
+        {
+            DuvoraDod::Pass& pass = sub->GetPass(p);
+            if (pass.GetLightMode() != DuvoraDod::kPassPrepassBase)
+                continue;
+            const int reference = ObjectStencilReference(object, false, within, layers);
+            if (p != lastPass || reference != lastReference || changed)
+            {
+                if (p != lastPass || reference != lastReference)
+                    batch.Flush();
+                channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
+                device.SetStencilState(device.CreateStencilState(stencil), reference | device.GetStencilRefWhenSkipped());
+                changed = true;
+                lastReference = reference;
+            }
+            if (receives)
+                Encapsulate(bounds, object.visibleNode->worldAABB);
+            if (channels != nullptr)
+                batch.Add(renderer, object.visibleNode->worldMatrix, object.visibleNode->transformType, object.subsetIndex, channels);
+            lastPass = p;
+        }
+    }
+    batch.Flush();
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterGBuffer, *g_SharedPassContext);
+    return normals;
+}
+
+// The first light drawn makes the light buffer, cleared to the value of "no light".
+RenderTexture* MakeLightBuffer(PrePassFrame& frame)
+{
+    const RenderTextureFormat format = frame.hdr ? GetGfxDevice().GetDefaultHDRRTFormat() : kRTFormatARGB32;
+    RenderTexture* buffer = GetTempTarget(-1, -1, kDepthFormatNone, format, kRTReadWriteLinear, "Light Buffer");
+    if (buffer == nullptr)
+        return nullptr;
+    RenderSurfaceHandle color = buffer->GetColorSurfaceHandle();
+    RenderSurfaceHandle depth = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : GetGfxDevice().GetBackBufferDepthSurface();
+    RenderTexture::SetActive(1, &color, depth, &buffer, 0, kCubeFaceUnknown, 4);
+    const float v = frame.hdr ? 0.0f : 1.0f;
+    GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(v, v, v, v), 1.0f, 0);
+    return buffer;
+}
+
+void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, RenderTexture* normals, RenderTexture* sampledDepth,
+                           RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers)
+{
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    Derud::Material*& material = DeferredPrivate::PrePassLightMaterial();
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).CreateMaterialIfNeeded(material, 2);
+    if (material == nullptr)
+        return;
+    InitLightMeshes();
+    if (GetGraphicsCaps().hasNativeDepthTexture && sampledDepth != nullptr)
+    {
+        SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
+        SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
+    }
+    SetGlobalTexture(*g_SharedPassContext, "_CameraNormalsTexture", normals);
+    SetGlobalTexture(*g_SharedPassContext, "_LastCameraNormalsTexture", normals);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetBackfaceMode(false);
+    {
+        DeviceMVPMatricesState saved(device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        ExecuteCameraCommandBuffers(camera, kCameraEventBeforeLighting, *g_SharedPassContext);
+        DeferredLightTarget target;
+        target.material = material;
+        target.pass = frame.hdr ? 1 : 0;
+        target.setBlend = false;
+        target.cameraTarget = frame.target;
+        target.hdr = frame.hdr;
+        auto draw = [&](const LightingContext& light) {
+            if (lightBuffer == nullptr)
+                lightBuffer = MakeLightBuffer(frame);
+            if (lightBuffer == nullptr)
+                return;
+            target.lightTarget = lightBuffer;
+            RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
+        };
+        for (const LightingContext& light : lights.lights)
+            draw(light);
+        if (lights.mainLight.light != nullptr)
+            draw(lights.mainLight);
+    }
+    SetNoShadowsKeywords(*g_SharedPassContext);
+    static DuvoraDod::FastPropertyName kLightmapFade;
+    if (!kLightmapFade.IsValid())
+        kLightmapFade.Init("derud_LightmapFade");
+    g_SharedPassContext->properties.SetVector(kLightmapFade, Vector4f(fade.x, fade.y, 1, 1), false);
+    device.SetStencilState(device.CreateStencilState(NoStencilState()), 0);
+    device.SetWireframe(wireframe);
+
+    if (lightBuffer != nullptr)
+        AddRenderLoopTempBuffer(frame.context->renderLoop, (BuiltinRenderTextureType)8, lightBuffer);
+    else if (RenderTexture* fake = GetTempTarget(16, 16, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear, "Fake Light Buffer"))
+    {
+        fake->SetFilterMode(kTexFilterBilinear);
+        RenderTexture::SetActive(fake);
+        const float v = frame.hdr ? 0.0f : 1.0f;
+        device.Clear(kGfxClearAll, ColorRGBAf(v, v, v, v), 1.0f, 0);
+        if (frame.target != nullptr)
+            device.IgnoreNextUnresolveOnRS(frame.target->GetDepthSurfaceHandle());
+        AddRenderLoopTempBuffer(frame.context->renderLoop, (BuiltinRenderTextureType)8, fake);
+        lightBuffer = fake;
+    }
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterLighting, *g_SharedPassContext);
+}
+
+void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>& objects, RenderTexture* lightBuffer)
+{
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    device.SetBackfaceMode(false);
+    RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    camera.ClearNoSkybox(true);
+    Texture* light = lightBuffer != nullptr ? (Texture*)lightBuffer
+                                            : frame.hdr ? (Texture*)builtintex::GetBlackTexture() : (Texture*)builtintex::GetWhiteTexture();
+    SetGlobalTexture(*g_SharedPassContext, "_LightBuffer", light);
+    device.SetViewMatrix(frame.context->worldToCamera);
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeFinalPass, *g_SharedPassContext);
+
+    BatchRenderer batch;
+    SHConstantCache ambientCache(batch);
+    LightmapSTCache lightmapCache(batch);
+    ambientCache.Apply(SphericalHarmonicsL2());
+    BasicShaderRenderState previous;
+    int lastPass = -1;
+    const ChannelAssigns* channels = nullptr;
+    for (RenderObjectData& object : objects)
+    {
+        DuvoraDod::SubShader* sub = PrePassSubShader(object);
+        if (sub == nullptr)
+            continue;
+        BasicShaderRenderState state;
+        state.Init(object);
+        bool changed = false;
+        if (state.IsDifferent(previous))
+        {
+            batch.Flush();
+            previous = state;
+            SetupLODFade(device, *g_SharedPassContext, state.lodFade);
+            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+            changed = true;
+        }
+        BaseRenderer& renderer = *object.visibleNode->renderer;
+        lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+        for (int p = 0; p < sub->GetPassCount(); ++p)
+        {
+            DuvoraDod::Pass& pass = sub->GetPass(p);
+            if (pass.GetLightMode() != DuvoraDod::kPassPrepassFinal)
+                continue;
+            if (p != lastPass || changed)
+            {
+                if (p != lastPass)
+                    batch.Flush();
+                channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
+                changed = true;
+            }
+            if (channels != nullptr)
+                batch.Add(renderer, object.visibleNode->worldMatrix, object.visibleNode->transformType, object.subsetIndex, channels);
+            lastPass = p;
+        }
+    }
+    batch.Flush();
+    ExecuteCameraCommandBuffers(camera, kCameraEventAfterFinalPass, *g_SharedPassContext);
+}
+}
+
+bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                         dynamic_array<RenderObjectData>& remaining, RenderTexture*& depthTexture,
+                         RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
+{
+    depthTexture = nullptr;
+    depthNormalsTexture = nullptr;
+    if (depthWasResolved != nullptr)
+        *depthWasResolved = false;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    SortObjects(objects, UseDistanceBucketing(camera), true);
+    const Vector4f fade(0, 0, 0, 0);  // no shadows: nothing fades
+    static DuvoraDod::FastPropertyName kLightmapFade, kAmbient;
+    if (!kLightmapFade.IsValid())
+    {
+        kLightmapFade.Init("derud_LightmapFade");
+        kAmbient.Init("derud_Ambient");
+    }
+    g_SharedPassContext->properties.SetVector(kLightmapFade, fade, false);
+    g_SharedPassContext->properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
+
+    PrePassFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), camera.GetUsingHDR()};
+    if (frame.target != nullptr)
+        frame.target->Create();
+    const LightingLayers layers(CalculateLightingLayers(lights));
+    g_SharedPassContext->stencilStateAllowed = false;
+
+    MinMaxAABB bounds;
+    bool forwardShadowReceivers = false;
+    RenderTexture* normals = RenderBasePass(frame, objects, layers, remaining, forwardShadowReceivers, bounds);
+    if (normals == nullptr)
+    {
+        g_SharedPassContext->stencilStateAllowed = true;
+        remaining = objects;
+        static bool warned = false;
+        if (!warned)
+        {
+            warned = true;
+            WarningString("The light pre-pass normals buffer could not be taken from the render texture pool: the camera is drawn forward");
+        }
+        return false;
+    }
+    depthTexture = normals;
+    const Vector3f inf = Vector3f::infinityVec;
+    if (!(bounds.m_Min == inf) && !(bounds.m_Max == -inf))
+    {
+        bounds.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
+        bounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
+    }
+    ActiveLightingContext lighting;
+    SetupActiveLightsContext(lighting, lights, *context.cullResults, bounds);
+
+    RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->light->shadowType != 0;
+    if (GetGraphicsCaps().hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
+        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, normals->GetColorSurfaceHandle(), depthSurface,
+                                      (camera.GetDepthTextureMode() & 1) != 0);
+    RenderTexture* sampledDepth = frame.target;
+    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
+                                    sampledDepth, &depthID, depthWasResolved);
+    if (depthWasResolved != nullptr && *depthWasResolved)
+        depthTexture = sampledDepth;
+
+    device.SetViewMatrix(context.worldToCamera);
+    SetInverseViewProjection(device, *g_SharedPassContext);
+    RenderTexture* lightBuffer = nullptr;
+    RenderPrePassLighting(frame, lighting, normals, sampledDepth, lightBuffer, fade, layers);
+
+    g_SharedPassContext->stencilStateAllowed = true;
+    if (camera.GetClearStencilAfterLightingPass())
+        device.Clear(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    RenderPrePassFinalPass(frame, objects, lightBuffer);
+    if (camera.GetDepthTextureMode() & 2)
+    {
+        depthNormalsTexture = CombineDepthNormalsTexture(context);
+        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetBackfaceMode(false);
+    CleanupActiveLightsContext(lighting);
+    return true;
+}
