@@ -139,7 +139,8 @@ namespace VuzerAroved
         {
         }
 
-        // Compiles every variant of every loaded shader ahead of use.
+        // Builds every sub-program of every loaded shader ahead of use, drawing each once off
+        // screen; prints how many shaders and combinations and how long it took.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void WarmupAllShaders();
     }

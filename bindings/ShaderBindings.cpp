@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Variants/ShaderVariantCollection.h"
 
 DuvoraDod::FastPropertyName ScriptPropertyName(int nameID)
 {
@@ -131,14 +132,14 @@ void Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix(int nameID, const Matrix4x4f* m
     GlobalProperties().SetMatrix(ScriptPropertyName(nameID), *matrix);
 }
 
-// No variant cache exists to fill ahead: what can be prepared is every loaded shader's runtime
-// form, which is parsed here instead of at its first draw.
+// Shaders still waiting for their first parse are parsed first, so the warm-up reaches them too.
 void Shader_CUSTOM_WarmupAllShaders()
 {
     dynamic_array<Object*> shaders(kMemTempAlloc);
     Object::FindObjectsOfType(Shader::GetClassIDStatic(), shaders);
     for (Object* object : shaders)
         ParseShaderIfNeeded(static_cast<Shader*>(object));
+    WarmupAllShaders();
 }
 
 // ---- instance members -----------------------------------------------------------------------

@@ -10,6 +10,13 @@ namespace
 const int kRenderPathMaterialHideFlags = 61;
 
 GraphicsSettingsShaderHooks gShaderHooks;
+// Constant-initialised: set during static initialisation of another file.
+void (*gWarmupFunction)(Object&) = nullptr;
+}
+
+void SetGraphicsSettingsWarmupFunction(void (*warmup)(Object& shaderVariantCollection))
+{
+    gWarmupFunction = warmup;
 }
 
 void SetGraphicsSettingsShaderHooks(const GraphicsSettingsShaderHooks* hooks)
@@ -73,11 +80,12 @@ BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int type)
 
 void GraphicsSettings::WarmupPreloadedShaders()
 {
+    void (*warmup)(Object&) = gShaderHooks.warmupShaders != nullptr ? gShaderHooks.warmupShaders : gWarmupFunction;
     for (const ShaderVariantCollectionReference& reference : m_PreloadedShaders)
     {
         Object* collection = reference.Resolve();
-        if (collection != nullptr && gShaderHooks.warmupShaders != nullptr)
-            gShaderHooks.warmupShaders(*collection);
+        if (collection != nullptr && warmup != nullptr)
+            warmup(*collection);
     }
 }
 

@@ -58,6 +58,9 @@ struct GraphicsSettingsShaderHooks
 };
 // Null removes them.
 void SetGraphicsSettingsShaderHooks(const GraphicsSettingsShaderHooks* hooks);
+// The variant collections' module installs its warm-up here, apart from the material module's
+// hooks (at static initialisation); a warm-up among the hooks is used first.
+void SetGraphicsSettingsWarmupFunction(void (*warmup)(Object& shaderVariantCollection));
 
 // The render manager stands above the settings: its module installs its class initialise and
 // clean-up here (at static initialisation), and the settings' class initialise calls them.

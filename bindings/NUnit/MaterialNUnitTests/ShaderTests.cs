@@ -1,3 +1,4 @@
+using System.Text.RegularExpressions;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -63,9 +64,20 @@ namespace DerudTests.MaterialApi
                 Shader.SetGlobalMatrix("_GlobalM", Matrix4x4.identity);
                 Shader.SetGlobalTexture("_GlobalT", new Texture2D(2, 2));
                 Shader.SetGlobalTexture("_GlobalT", null);
-                Shader.WarmupAllShaders();
             });
             NAssert.AreEqual(0, logged.Length);
+        }
+
+        // The placeholder programs fail to build and say so; the warm-up itself prints one
+        // summary line to the console.
+        [Test]
+        public void WarmingAllShadersPrintsOneSummary()
+        {
+            Lit();
+            Engine.LoggedDuring(() => Shader.WarmupAllShaders());
+            string console = Engine.LoggedConsoleText();
+            var summaries = Regex.Matches(console, @"Shader warmup: [1-9][0-9]* shaders [0-9]+ combinations [0-9]+\.[0-9]{3}s");
+            NAssert.AreEqual(1, summaries.Count, console);
         }
 
 #pragma warning disable 618

@@ -1,0 +1,1 @@
+#include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
