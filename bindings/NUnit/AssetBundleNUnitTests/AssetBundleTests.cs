@@ -36,10 +36,12 @@ namespace DerudTests.AssetBundles
 
         static void Pump(AsyncOperation operation)
         {
-            for (int i = 0; i < 100000 && !operation.isDone; i++)
+            // By the clock, not by a count: the load threads may wait long on a busy machine.
+            var clock = System.Diagnostics.Stopwatch.StartNew();
+            while (!operation.isDone && clock.Elapsed.TotalSeconds < 60)
             {
                 Engine.PumpBundleLoads();
-                System.Threading.Thread.Sleep(0);
+                System.Threading.Thread.Sleep(1);
             }
             NAssert.IsTrue(operation.isDone);
         }

@@ -22,8 +22,9 @@ namespace DerudTests.Downloads
             s_Folder = Path.Combine(Path.GetTempPath(), "download-nunit-" + System.Diagnostics.Process.GetCurrentProcess().Id);
             Directory.CreateDirectory(s_Folder);
             Engine.StartBundleServices(s_Folder);
-            for (int i = 0; i < 100000 && !Caching.ready; i++)
-                System.Threading.Thread.Sleep(0);
+            var clock = System.Diagnostics.Stopwatch.StartNew();
+            while (!Caching.ready && clock.Elapsed.TotalSeconds < 60)
+                System.Threading.Thread.Sleep(1);
         }
 
         [SetUp]
@@ -144,10 +145,12 @@ namespace DerudTests.Downloads
             NAssert.IsFalse(Caching.IsVersionCached(bundleUrl, 3));
             using (WWW www = WWW.LoadFromCacheOrDownload(bundleUrl, 3))
             {
-                for (int i = 0; i < 100000 && !www.isDone; i++)
+                // By the clock: the load threads may wait long on a busy machine.
+                var clock = System.Diagnostics.Stopwatch.StartNew();
+                while (!www.isDone && clock.Elapsed.TotalSeconds < 60)
                 {
                     Engine.PumpBundleLoads();
-                    System.Threading.Thread.Sleep(0);
+                    System.Threading.Thread.Sleep(1);
                 }
                 NAssert.IsTrue(www.isDone);
                 NAssert.IsNull(www.error);
