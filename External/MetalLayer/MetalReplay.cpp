@@ -44,6 +44,10 @@ void EnsureTexture(MTLTexture* t)
         return;
     const MetalPixelFormatInfo* info = GetMetalPixelFormatInfo(t->pixelFormat());
     const GLsizei w = static_cast<GLsizei>(t->width()), h = static_cast<GLsizei>(t->height());
+    // Metal pairs a Depth32Float texture with a separate Stencil8 one; GL framebuffers (Mesa)
+    // take no separate depth and stencil images. Depth32Float storage carries a stencil plane,
+    // and a pass with both attaches it as depth and stencil (see ReplayRenderPass).
+    const GLenum internalFormat = t->pixelFormat() == MTLPixelFormatDepth32Float ? GLenum(GL_DEPTH32F_STENCIL8) : info->glInternalFormat;
     // Multisampled textures and stencil textures are only ever attachments: renderbuffers.
     if (t->textureType() == MTLTextureType2DMultisample || info->isStencil)
     {
@@ -51,7 +55,7 @@ void EnsureTexture(MTLTexture* t)
         glGenRenderbuffers(1, &rb);
         glBindRenderbuffer(GL_RENDERBUFFER, rb);
         const GLsizei samples = t->textureType() == MTLTextureType2DMultisample ? static_cast<GLsizei>(t->sampleCount()) : 0;
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, info->glInternalFormat, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, w, h);
         t->glName = rb;
         t->glIsRenderbuffer = true;
         return;
@@ -62,9 +66,9 @@ void EnsureTexture(MTLTexture* t)
     glBindTexture(target, name);
     const GLsizei levels = static_cast<GLsizei>(t->mipmapLevelCount());
     if (target == GL_TEXTURE_3D)
-        glTexStorage3D(target, levels, info->glInternalFormat, w, h, static_cast<GLsizei>(t->depth()));
+        glTexStorage3D(target, levels, internalFormat, w, h, static_cast<GLsizei>(t->depth()));
     else
-        glTexStorage2D(target, levels, info->glInternalFormat, w, h);
+        glTexStorage2D(target, levels, internalFormat, w, h);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (info->alphaOnly)
     {
@@ -592,11 +596,15 @@ void ReplayRenderPass(MTLRenderCommandEncoder* e, uint64_t run)
     }
     const MTLRenderPassDepthAttachmentDescriptor* depth = pass.depthAttachment && pass.depthAttachment->texture ? pass.depthAttachment.get() : nullptr;
     const MTLRenderPassStencilAttachmentDescriptor* stencil = pass.stencilAttachment && pass.stencilAttachment->texture ? pass.stencilAttachment.get() : nullptr;
+    // Depth with stencil: the depth storage's stencil plane stands for the stencil texture.
+    const bool combined = depth && stencil &&
+                          (depth->texture->pixelFormat() == MTLPixelFormatDepth32Float || depth->texture == stencil->texture);
     for (const MTLRenderPassAttachmentDescriptor* a : {static_cast<const MTLRenderPassAttachmentDescriptor*>(depth),
                                                       static_cast<const MTLRenderPassAttachmentDescriptor*>(stencil)})
-        if (a)
+        if (a && !(combined && a == stencil))
         {
-            Attach(a == depth ? GL_DEPTH_ATTACHMENT : GL_STENCIL_ATTACHMENT, a->texture.get(), a->level, a->slice);
+            const GLenum point = combined ? GLenum(GL_DEPTH_STENCIL_ATTACHMENT) : a == depth ? GLenum(GL_DEPTH_ATTACHMENT) : GLenum(GL_STENCIL_ATTACHMENT);
+            Attach(point, a->texture.get(), a->level, a->slice);
             width = std::max<NSUInteger>(1, a->texture->width() >> a->level);
             height = std::max<NSUInteger>(1, a->texture->height() >> a->level);
         }

@@ -281,6 +281,73 @@ TEST_F(MetalLayerPixels, DepthIsTestedInMetalsZeroToOneRange)
         EXPECT_EQ(RGBA(255, 0, 0, 255), p);
 }
 
+TEST_F(MetalLayerPixels, ASeparateStencilTextureBesideTheDepthTextureMasksLaterDrawsAcrossPasses)
+{
+    Ref<MTLLibrary> lib = Library(kColorShaderSource);
+    Ref<MTLRenderPipelineDescriptor> d = Ref<MTLRenderPipelineDescriptor>::Adopt(new MTLRenderPipelineDescriptor());
+    d->vertexFunction = lib->newFunctionWithName("vmain");
+    d->fragmentFunction = lib->newFunctionWithName("fmain");
+    d->vertexDescriptor = PositionColorLayout();
+    Ref<MTLRenderPipelineColorAttachmentDescriptor> c = Ref<MTLRenderPipelineColorAttachmentDescriptor>::Adopt(new MTLRenderPipelineColorAttachmentDescriptor());
+    c->pixelFormat = MTLPixelFormatRGBA8Unorm;
+    d->setColorAttachment(c.get(), 0);
+    d->depthAttachmentPixelFormat = MTLPixelFormatDepth32Float;
+    d->stencilAttachmentPixelFormat = MTLPixelFormatStencil8;
+    Ref<MTLError> error;
+    Ref<MTLRenderPipelineState> pipe = device->newRenderPipelineStateWithDescriptor(d.get(), &error);
+    ASSERT_TRUE(pipe);
+    auto stencilState = [&](MTLCompareFunction compare, MTLStencilOperation pass) {
+        MTLDepthStencilDescriptor dd;
+        dd.frontFaceStencil = Ref<MTLStencilDescriptor>::Adopt(new MTLStencilDescriptor());
+        dd.frontFaceStencil->stencilCompareFunction = compare;
+        dd.frontFaceStencil->depthStencilPassOperation = pass;
+        dd.backFaceStencil = dd.frontFaceStencil;
+        return device->newDepthStencilStateWithDescriptor(&dd);
+    };
+    Ref<MTLDepthStencilState> mark = stencilState(MTLCompareFunctionAlways, MTLStencilOperationReplace);
+    Ref<MTLDepthStencilState> equal = stencilState(MTLCompareFunctionEqual, MTLStencilOperationKeep);
+    Ref<MTLBuffer> leftRed = Quad(-1, -1, 0, 1, 1, 0, 0);
+    Ref<MTLBuffer> allGreen = Quad(-1, -1, 1, 1, 0, 1, 0);
+    Ref<MTLBuffer> tint = Tint(1, 1, 1, 1);
+    Ref<MTLTexture> target = Texture(4, 4);
+    Ref<MTLTexture> depth = Texture(4, 4, MTLPixelFormatDepth32Float);
+    Ref<MTLTexture> stencil = Texture(4, 4, MTLPixelFormatStencil8);
+    auto pass = [&](MTLLoadAction load) {
+        Ref<MTLRenderPassDescriptor> p = Pass(target.get(), load, {0, 0, 0, 1}, depth.get());
+        p->stencilAttachment = Ref<MTLRenderPassStencilAttachmentDescriptor>::Adopt(new MTLRenderPassStencilAttachmentDescriptor());
+        p->stencilAttachment->texture = stencil;
+        p->stencilAttachment->loadAction = load;
+        p->stencilAttachment->storeAction = MTLStoreActionStore;
+        return p;
+    };
+    // The first pass marks the left half; the second, loading the stencil, draws only there.
+    Run([&](MTLCommandBuffer* cb) {
+        Ref<MTLRenderCommandEncoder> e = cb->renderCommandEncoderWithDescriptor(pass(MTLLoadActionClear).get());
+        e->setRenderPipelineState(pipe.get());
+        e->setDepthStencilState(mark.get());
+        e->setStencilReferenceValue(1);
+        e->setVertexBuffer(tint.get(), 0, 0);
+        e->setVertexBuffer(leftRed.get(), 0, 1);
+        e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        e->endEncoding();
+        e = cb->renderCommandEncoderWithDescriptor(pass(MTLLoadActionLoad).get());
+        e->setRenderPipelineState(pipe.get());
+        e->setDepthStencilState(equal.get());
+        e->setStencilReferenceValue(1);
+        e->setVertexBuffer(tint.get(), 0, 0);
+        e->setVertexBuffer(allGreen.get(), 0, 1);
+        e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        e->endEncoding();
+    });
+    EXPECT_TRUE(MetalLayerErrors().empty());
+    const std::vector<uint32_t> px = Read(target.get());
+    for (int y = 0; y < 4; ++y)
+    {
+        EXPECT_EQ(RGBA(0, 255, 0, 255), px[size_t(y) * 4 + 0]) << "row " << y;
+        EXPECT_EQ(RGBA(0, 0, 0, 255), px[size_t(y) * 4 + 3]) << "row " << y;
+    }
+}
+
 TEST_F(MetalLayerPixels, LoadKeepsThePreviousPassAndMipLevelTwoIsItsOwnAttachment)
 {
     Ref<MTLLibrary> lib = Library(kColorShaderSource);

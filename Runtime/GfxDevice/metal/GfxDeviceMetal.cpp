@@ -310,7 +310,10 @@ void metal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     setup.color[0] = RenderSurfaceHandle(&g_BackBufferColorSurface);
     setup.depth = RenderSurfaceHandle(&g_BackBufferDepthSurface);
     setup.colorCount = 1;
-    device->SetRenderTargets(setup);
+    // Always set, not through SetRenderTargets: the back buffer is already the target after
+    // creation, and skipping it as unchanged would keep the viewport of a surface without size.
+    device->InvalidateState();
+    SetRenderTarget(setup);
     device->StartFrameRendering(frame);
 }
 
@@ -400,7 +403,8 @@ void GfxDeviceMetal::InvalidateState()
         m_BoundVertexOffsets[i] = NSUInteger(-1);
     }
     m_BoundPipeline = nullptr;
-    m_StencilRef = -1;
+    // The stencil reference is state, not a record of what the encoder has: kept, and sent
+    // again because the depth-stencil state is dirty.
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
@@ -1300,7 +1304,9 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         if (metal::g_CurrentCommandBuffer)
             if (Ref<MTLBlitCommandEncoder> blit = metal::g_CurrentCommandBuffer->blitCommandEncoder())
             {
-                blit->copyFromTexture(source, 0, 0, MTLOrigin{NSUInteger(sx), NSUInteger(sy), 0}, MTLSize{NSUInteger(w), NSUInteger(h), 1},
+                // Engine rows count from the bottom, Metal's from the top.
+                const int top = int(source->height()) - sy - h;
+                blit->copyFromTexture(source, 0, 0, MTLOrigin{NSUInteger(sx), NSUInteger(top), 0}, MTLSize{NSUInteger(w), NSUInteger(h), 1},
                                       destination, 0, 0, MTLOrigin{0, 0, 0});
                 blit->endEncoding();
             }
@@ -1312,13 +1318,21 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         std::vector<uint8_t> pixels = ReadPixelsToImage(active, sx, sy, w, h, format, rowBytes);
         if (!pixels.empty())
         {
-            ImageReference src(w, h, rowBytes, format, pixels.data());
-            const int halfRow = GetRowBytesFromWidthAndFormat(w, kTexFormatRGBAHalf);
-            std::vector<uint8_t> half(size_t(halfRow) * size_t(h));
-            ImageReference dst(w, h, halfRow, kTexFormatRGBAHalf, half.data());
-            dst.BlitImage(src, ImageReference::kBlitCopy);
-            destination->replaceRegion(MTLRegionMake2D(0, 0, NSUInteger(w), NSUInteger(h)), 0, 0, half.data(), NSUInteger(halfRow),
-                                       NSUInteger(halfRow) * NSUInteger(h));
+            // Converted to the destination's format (rows stay top first, as both textures keep them).
+            const TextureFormat destinationFormat = metal::DerudTextureFormat(destination->pixelFormat());
+            if (!ReadableFormat(destination->pixelFormat()))
+                ErrorString(Format("Metal: cannot grab into a render texture of pixel format %lu",
+                                   static_cast<unsigned long>(destination->pixelFormat())));
+            else
+            {
+                ImageReference src(w, h, rowBytes, format, pixels.data());
+                const int row = GetRowBytesFromWidthAndFormat(w, destinationFormat);
+                std::vector<uint8_t> converted(size_t(row) * size_t(h));
+                ImageReference dst(w, h, row, destinationFormat, converted.data());
+                dst.BlitImage(src, ImageReference::kBlitCopy);
+                destination->replaceRegion(MTLRegionMake2D(0, 0, NSUInteger(w), NSUInteger(h)), 0, 0, converted.data(),
+                                           NSUInteger(row), NSUInteger(row) * NSUInteger(h));
+            }
         }
     }
     metal::g_DerudFBOState = kFBOTargetSet;

@@ -326,8 +326,13 @@ void SetupMetalFBO(unsigned flags, const ColorRGBAf& color, float depth, unsigne
 
 void PrepareRenderTargetIfNeeded()
 {
-    if (g_DerudFBOState != kFBOPassOpen || !g_CurrentEncoder)
-        SetupMetalFBO(0, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (g_DerudFBOState == kFBOPassOpen && g_CurrentEncoder)
+        return;
+    SetupMetalFBO(0, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    // A new encoder has none of the states set (after a read-back or screenshot ended the
+    // previous one too): the next draw sets them all again.
+    if (GfxDeviceMetal* device = GetDevice())
+        device->InvalidateState();
 }
 
 void ClearRenderTarget(unsigned int flags, const ColorRGBAf& color, float depth, unsigned int stencil)

@@ -23,7 +23,7 @@ struct DepthRenderSurfaceMetal : RenderSurfaceMetal
 {
 };
 
-// The shell's surface description (Part of the shell's interface).
+// The shell's surface description (what the shell's interface hands over).
 struct RenderSurfaceDesc
 {
     int32_t width = 0, height = 0;
