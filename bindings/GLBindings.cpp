@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
@@ -245,7 +247,8 @@ void InternalClear(unsigned char clearDepth, unsigned char clearColor, const Col
         flags |= kGfxClearColor;
     if (clearDepth)
         flags |= kGfxClearDepthStencil;
-    device->Clear(flags, color, depth, 0);
+    // A viewport smaller than the target is cleared by a quad where the device cannot clear parts.
+    GraphicsHelper::Clear(flags, color, depth, 0, *g_SharedPassContext);
 }
 
 void ClearWithSkybox(unsigned char clearDepth, ReadOnlyScriptingObjectOfType<Camera> cameraObject)

@@ -29,7 +29,7 @@ uint32_t PrimitiveCount(GfxPrimitiveType topology, uint32_t vertices)
 }
 }
 
-DrawImmediate::DrawImmediate(GfxDevice& device) : m_Device(device)
+DrawImmediate::DrawImmediate(GfxDevice& device) : m_Device(device), m_UseDynamicVBO(GetGraphicsCaps().useDynamicVBOForImmediate)
 {
     const bool generic = GetGraphicsCaps().usesGenericVertexAttribs;
     const int base = generic ? kVertexCompAttrib0 : 0;
@@ -41,6 +41,14 @@ DrawImmediate::DrawImmediate(GfxDevice& device) : m_Device(device)
                                VertexComponent(generic ? base + 3 + unit : kVertexCompTexCoord0 + unit));
     Invalidate();
     m_Saved = m_Current;
+}
+
+DrawImmediate::~DrawImmediate()
+{
+    if (m_OwnVertices != nullptr)
+        m_Device.DeleteBuffer(m_OwnVertices);
+    if (m_QuadIndices != nullptr)
+        m_Device.DeleteBuffer(m_QuadIndices);
 }
 
 MeshVertexFormat* DrawImmediate::GetFormat()
@@ -65,6 +73,12 @@ MeshVertexFormat* DrawImmediate::GetFormat()
     return m_Format;
 }
 
+VertexDeclaration* DrawImmediate::GetDeclaration()
+{
+    MeshVertexFormat* format = GetFormat();
+    return format != nullptr ? format->GetVertexDeclaration(m_Channels.GetSourceMap(), nullptr) : nullptr;
+}
+
 void DrawImmediate::Invalidate()
 {
     std::memset(&m_Current, 0, sizeof(m_Current));
@@ -76,6 +90,13 @@ void DrawImmediate::Begin(GfxPrimitiveType topology, const ChannelAssigns* chann
 {
     if (IsOpen())
         return;
+    if (!m_UseDynamicVBO && m_OwnVertices == nullptr)
+    {
+        m_OwnVertices = m_Device.CreateVertexBuffer();
+        if (m_OwnVertices != nullptr)
+            m_Device.UpdateBuffer(m_OwnVertices, kGfxBufferModeDynamic, kGfxBufferLabelInternal, size_t(kStride) * kMaxVertices,
+                                  nullptr, 0);
+    }
     m_Channels = channels != nullptr ? *channels : m_DefaultChannels;
     m_Topology = topology;
     BeginBuffer();
@@ -85,6 +106,11 @@ void DrawImmediate::Begin(GfxPrimitiveType topology, const ChannelAssigns* chann
 void DrawImmediate::BeginBuffer()
 {
     m_Count = 0;
+    if (!m_UseDynamicVBO)
+    {
+        m_Write = m_OwnVertices != nullptr ? static_cast<uint8_t*>(m_Device.BeginBufferWrite(m_OwnVertices, 0, 0)) : nullptr;
+        return;
+    }
     // A fresh chunk each time: the VBO hands a handle still valid this frame its old chunk back.
     m_Chunk = DynamicVBOChunkHandle();
     if (m_Device.GetDynamicVBO().GetChunk(kStride, kMaxVertices, 0, m_Topology, &m_Chunk))
@@ -97,14 +123,23 @@ void DrawImmediate::Vertex(float x, float y, float z)
 {
     if (!IsOpen())
         return;
-    m_Current.position[0] = x;
-    m_Current.position[1] = y;
-    m_Current.position[2] = z;
-    std::memcpy(m_Write + size_t(m_Count) * kStride, &m_Current, kStride);
-    ++m_Count;
-    if (m_Topology == kPrimitiveTriangleStrip && m_Count == kMaxVertices - 1)
+    // Field by field, each copied with the widths its setter stored it with: a load wider than
+    // the stores just made cannot take them from the store buffer and waits for them to land.
+    uint8_t* out = m_Write + size_t(m_Count) * kStride;
+    const float position[3] = {x, y, z};
+    std::memcpy(m_Current.position, position, sizeof(position));
+    std::memcpy(out, position, sizeof(position));
+    std::memcpy(out + 12, m_Current.normal, sizeof(m_Current.normal));
+    std::memcpy(out + 24, m_Current.color, sizeof(m_Current.color));
+    for (int unit = 0; unit < kTexCoordUnits; ++unit)
+        std::memcpy(out + kTexCoordOffset + 12 * unit, m_Current.texCoords[unit], sizeof(m_Current.texCoords[unit]));
+    // Compared in a register: reading the count back with the topology beside it as one word
+    // right after storing it stalls the same way.
+    const uint32_t count = m_Count + 1;
+    m_Count = count;
+    if (count == kMaxVertices - 1 && m_Topology == kPrimitiveTriangleStrip)
         m_Saved = m_Current;
-    if (m_Count == kMaxVertices)
+    if (count == kMaxVertices)
     {
         Flush();
         BeginBuffer();
@@ -119,17 +154,14 @@ void DrawImmediate::Vertex(float x, float y, float z)
 
 void DrawImmediate::Normal(float x, float y, float z)
 {
-    m_Current.normal[0] = x;
-    m_Current.normal[1] = y;
-    m_Current.normal[2] = z;
+    const float normal[3] = {x, y, z};
+    std::memcpy(m_Current.normal, normal, sizeof(normal));
 }
 
 void DrawImmediate::Color(float r, float g, float b, float a)
 {
-    m_Current.color[0] = r;
-    m_Current.color[1] = g;
-    m_Current.color[2] = b;
-    m_Current.color[3] = a;
+    const float color[4] = {r, g, b, a};
+    std::memcpy(m_Current.color, color, sizeof(color));
 }
 
 void DrawImmediate::TexCoordAll(float s, float t, float r)
@@ -142,9 +174,8 @@ void DrawImmediate::TexCoord(int unit, float s, float t, float r)
 {
     if (unit < 0 || unit >= kTexCoordUnits)
         return;
-    m_Current.texCoords[unit][0] = s;
-    m_Current.texCoords[unit][1] = t;
-    m_Current.texCoords[unit][2] = r;
+    const float texCoord[3] = {s, t, r};
+    std::memcpy(m_Current.texCoords[unit], texCoord, sizeof(texCoord));
 }
 
 void DrawImmediate::End()
@@ -155,14 +186,59 @@ void DrawImmediate::End()
 
 void DrawImmediate::Flush()
 {
+    if (!m_UseDynamicVBO)
+    {
+        FlushOwnBuffer();
+        return;
+    }
     DynamicVBO& vbo = m_Device.GetDynamicVBO();
     vbo.ReleaseChunk(m_Chunk, m_Count, 0);
     if (PrimitiveCount(m_Topology, m_Count) > 0)
+        vbo.DrawChunk(m_Chunk, m_Channels, kImmediateChannels, GetDeclaration());
+    m_Write = nullptr;
+    m_Count = 0;
+}
+
+void DrawImmediate::FlushOwnBuffer()
+{
+    m_Device.EndBufferWrite(m_OwnVertices, size_t(m_Count) * kStride);
+    if (PrimitiveCount(m_Topology, m_Count) > 0)
     {
-        MeshVertexFormat* format = GetFormat();
-        VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(m_Channels.GetSourceMap(), nullptr) : nullptr;
-        vbo.DrawChunk(m_Chunk, m_Channels, kImmediateChannels, declaration);
+        DrawBuffersRange range;
+        range.topology = m_Topology;
+        range.vertexCount = m_Count;
+        GfxBuffer* indices = nullptr;
+        const bool quadsAsTriangles = m_Topology == kPrimitiveQuads && !GetGraphicsCaps().hasNativeQuad;
+        if (quadsAsTriangles)
+        {
+            indices = GetQuadIndexBuffer();
+            range.topology = kPrimitiveTriangles;
+            range.indexCount = m_Count / 4 * 6;
+        }
+        const VertexStreamSource stream = {m_OwnVertices, kStride};
+        if (!quadsAsTriangles || indices != nullptr)
+            m_Device.DrawBuffers(indices, &stream, 1, &range, 1, GetDeclaration(), m_Channels);
     }
     m_Write = nullptr;
     m_Count = 0;
+}
+
+GfxBuffer* DrawImmediate::GetQuadIndexBuffer()
+{
+    if (m_QuadIndices == nullptr)
+    {
+        m_QuadIndices = m_Device.CreateIndexBuffer();
+        if (m_QuadIndices == nullptr)
+            return nullptr;
+        // Quad q: its corners 4q .. 4q + 3 as the two triangles (1, 2, 0) and (2, 3, 0).
+        uint16_t indices[kMaxVertices / 4 * 6];
+        for (uint32_t q = 0; q < kMaxVertices / 4; ++q)
+        {
+            const uint16_t b = uint16_t(4 * q);
+            const uint16_t quad[6] = {uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3), b};
+            std::memcpy(indices + 6 * q, quad, sizeof(quad));
+        }
+        m_Device.UpdateBuffer(m_QuadIndices, kGfxBufferModeImmutable, kGfxBufferLabelInternal, sizeof(indices), indices, 0);
+    }
+    return m_QuadIndices;
 }

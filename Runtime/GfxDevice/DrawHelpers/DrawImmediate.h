@@ -15,6 +15,10 @@ class MeshVertexFormat;
 // triangle strip starts the new chunk with its last two vertices, so it continues). When the
 // VBO refuses a chunk, the vertices are dropped until the next Begin.
 //
+// Without useDynamicVBOForImmediate (read when the drawer is made) the vertices go into a
+// buffer of the drawer's own (67,584 bytes, mapped per batch) instead, and quads on a device
+// without native quads are drawn as triangles through a quad index buffer of its own.
+//
 // Main thread (the thread that owns the device).
 class DrawImmediate
 {
@@ -30,6 +34,10 @@ public:
     static constexpr uint32_t kTexCoordOffset = 40; // unit u at 40 + 12u
 
     explicit DrawImmediate(GfxDevice& device);
+    // Deletes its own buffers through the device (which must still be alive).
+    ~DrawImmediate();
+    DrawImmediate(const DrawImmediate&) = delete;
+    DrawImmediate& operator=(const DrawImmediate&) = delete;
 
     // Ignored while a batch is open. Null channels: the default assignment (position, normal,
     // colour and four texture coordinates to the fixed slots, or to generic attributes 12 to 18
@@ -60,9 +68,15 @@ private:
 
     void BeginBuffer();
     void Flush();
+    void FlushOwnBuffer();
+    GfxBuffer* GetQuadIndexBuffer();
     MeshVertexFormat* GetFormat();
+    VertexDeclaration* GetDeclaration();
 
     GfxDevice& m_Device;
+    bool m_UseDynamicVBO = true;
+    GfxBuffer* m_OwnVertices = nullptr;
+    GfxBuffer* m_QuadIndices = nullptr;
     ChannelAssigns m_DefaultChannels;
     ChannelAssigns m_Channels;
     MeshVertexFormat* m_Format = nullptr;

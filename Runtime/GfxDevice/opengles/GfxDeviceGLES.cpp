@@ -66,6 +66,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         PluginsSetGraphicsDevice(nullptr, m_Renderer, kDerudGfxDeviceEventShutdown);
     // The mesh formats' cached declarations are this device's: forget them with it.
     GetMeshVertexFormatManager().ClearDeclarationCaches();
+    // The drawer's own buffers go back while the buffer pool is alive.
+    m_Immediate.reset();
     CleanupSharedBuffers();
     EndGeometryJobFrame();
     // The dynamic VBO deletes its pooled buffers itself: before the sweep of what is left.

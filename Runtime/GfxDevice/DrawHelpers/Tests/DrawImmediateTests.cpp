@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
 #include "Runtime/GfxDevice/DrawHelpers/MatrixStack.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -158,5 +160,55 @@ TEST(MatrixStack, FifteenPushesFitAndPopsStopAtTheBottom)
     EXPECT_EQ(1, log.Count("Matrix stack empty"));
     EXPECT_EQ(0.0f, stack.GetMatrix().m_Data[12]) << "the last saved matrix stays";
     EXPECT_EQ(1, stack.GetDepth());
+}
+// Without the dynamic VBO the drawer writes into a buffer of its own and draws it with DrawBuffers;
+// quads become triangles through its quad index buffer when the device has no native quads.
+TEST(DrawImmediateOwnBuffer, QuadsGoThroughTheQuadIndicesAndALongStripContinuesInTheOwnBuffer)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedDynamic = caps.useDynamicVBOForImmediate, savedQuads = caps.hasNativeQuad;
+    caps.useDynamicVBOForImmediate = false;
+    caps.hasNativeQuad = false;
+    {
+        RecordingGfxDevice device;
+        DrawImmediate draw(device);
+        draw.Begin(kPrimitiveQuads, nullptr);
+        for (int i = 0; i < 8; ++i)
+            draw.Vertex(float(i), 0, 0);
+        draw.End();
+        std::vector<std::string> draws, updates;
+        for (const RecordingGfxDevice::Call& call : device.GetCalls())
+        {
+            if (call.name == "DrawBuffers")
+                draws.push_back(call.args);
+            if (call.name == "UpdateBuffer")
+                updates.push_back(call.args);
+        }
+        EXPECT_EQ(std::vector<std::string>{"1 1 1 s88 r0,0,12,0,0,8"}, draws);
+        EXPECT_EQ((std::vector<std::string>{"1 67584", "0 2304"}), updates) << "own vertices, then the quad indices";
+        const uint16_t* quadIndices = reinterpret_cast<const uint16_t*>(NullGfxDevice::GetBufferContents(device.GetFirstBuffer(kGfxBufferTargetIndex)));
+        ASSERT_NE(nullptr, quadIndices);
+        EXPECT_EQ((std::vector<uint16_t>{1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4}), std::vector<uint16_t>(quadIndices, quadIndices + 12));
+        const float* vertices = reinterpret_cast<const float*>(NullGfxDevice::GetBufferContents(device.GetFirstBuffer(kGfxBufferTargetVertex)));
+        ASSERT_NE(nullptr, vertices);
+        EXPECT_EQ(5.0f, vertices[5 * kFloatsPerVertex]);
+
+        device.ClearCalls();
+        draw.Begin(kPrimitiveTriangleStrip, nullptr);
+        for (int i = 0; i < 1000; ++i)
+            draw.Vertex(float(i), 0, 0);
+        draw.End();
+        draws.clear();
+        for (const RecordingGfxDevice::Call& call : device.GetCalls())
+            if (call.name == "DrawBuffers")
+                draws.push_back(call.args);
+        EXPECT_EQ((std::vector<std::string>{"0 1 1 s88 r1,0,0,0,0,768", "0 1 1 s88 r1,0,0,0,0,234"}), draws)
+            << "the second batch starts with the first one's last two vertices";
+        EXPECT_EQ(766.0f, vertices[0]);
+        EXPECT_EQ(767.0f, vertices[kFloatsPerVertex]);
+        EXPECT_EQ(999.0f, vertices[233 * kFloatsPerVertex]);
+    }
+    caps.useDynamicVBOForImmediate = savedDynamic;
+    caps.hasNativeQuad = savedQuads;
 }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Math/Color.h"
+
+class ChannelAssigns;
+class GfxDevice;
+class Shader;
+struct ShaderPassContext;
+
+// Clears and full-screen quads over the device's immediate mode. Main thread, with the device
+// current.
+namespace GraphicsHelper
+{
+// The device's clear, unless the device cannot clear a part of the target (hasViewportClear
+// false) and the viewport is a part of it: then the quad of ClearByDrawingQuad.
+void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil, ShaderPassContext& context);
+// Draws a full-viewport quad with pass (clearFlags & 7) of the screen-clear shader (8 passes:
+// bit 1 colour, 2 depth, 4 stencil) in the clear colour. Matrices and wireframe are kept; depth
+// and stencil values are not used. Without the shader, or with another pass count: nothing.
+void ClearByDrawingQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil, ShaderPassContext& context);
+// A unit quad (0..1 in x and y, z 0.1) in white with texture coordinates 0..u and 0..v, v flipped
+// when asked, through the device's immediate mode with the given channels (or its defaults).
+void DrawQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipV, float u, float v);
+
+// Tests: a clear shader in place of the built-in one (null: the built-in again).
+void SetClearShaderForTests(Shader* shader);
+}
