@@ -35,8 +35,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
@@ -491,6 +493,69 @@ void AddCube(const GameObjectDescription& description, Derud::GameObject& gameOb
     filter->SetSharedMesh(MakeCubeMesh(description.name, made, assets));
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+}
+
+// A projector casting a material of the built "Projector/Tint" in the described colour.
+void AddProjector(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const ProjectorDescription& p = description.projector;
+    const BuiltShader* built = FindBuiltShader(assets.shaders, "Projector/Tint");
+    if (!p.present || built == nullptr)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(p.rotation[0], p.rotation[1], p.rotation[2]));
+    Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
+    made.Add(*material);
+    material->SetName((description.name + " Projector Material").c_str());
+    material->AddDefaultShaderPropertiesToSavedProperties();
+    DuvoraDod::FastPropertyName color;
+    color.Init("_Color");
+    material->SetColor(color, ColorRGBAf(p.color[0], p.color[1], p.color[2], p.color[3]));
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    std::string error;
+    Projector* projector = static_cast<Projector*>(AddComponent(gameObject, "Projector", &error));
+    if (projector == nullptr)
+        return;
+    projector->SetFieldOfView(p.fieldOfView);
+    projector->SetNearClipPlane(p.nearPlane);
+    projector->SetFarClipPlane(p.farPlane);
+    projector->SetOrthographic(p.orthographic);
+    projector->SetOrthographicSize(p.orthographicSize);
+    projector->SetAspectRatio(p.aspectRatio);
+    projector->SetIgnoreLayers((uint32_t)p.ignoreLayers);
+    projector->SetMaterial(PPtr<Derud::Material>(material));
+}
+
+// A LOD group whose level i is drawn by the renderers on the i-th child (made before the group).
+void AddLODGroup(const GameObjectDescription& description, Derud::GameObject& gameObject, FileContents& file)
+{
+    const LODGroupDescription& d = description.lodGroup;
+    if (!d.present)
+        return;
+    std::string error;
+    LODGroup* group = static_cast<LODGroup*>(AddComponent(gameObject, "LODGroup", &error));
+    if (group == nullptr)
+        return;
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    std::vector<LOD> lods(d.heights.size());
+    for (size_t i = 0; i < lods.size(); ++i)
+    {
+        lods[i].screenRelativeHeight = d.heights[i];
+        if (i >= (size_t)transform->GetChildrenCount())
+            continue;
+        Derud::GameObject& child = transform->GetChild((int)i).GetGameObject();
+        for (int c = 0; c < child.GetComponentCount(); ++c)
+            if (Renderer* renderer = dynamic_pptr_cast<Renderer>(child.GetComponentPtrAtIndex(c)))
+            {
+                LODRenderer entry;
+                entry.renderer = renderer;
+                lods[i].renderers.push_back(entry);
+            }
+    }
+    group->SetSize(d.size);
+    group->SetFadeMode((LODFadeMode)d.fadeMode);
+    group->SetAnimateCrossFading(d.animateCrossFading);
+    group->SetLODArray(lods);
+    file.objects.push_back({group, (int64_t)file.objects.size() + 1});
 }
 
 // A world-space line renderer drawn in its vertex colours (a white material of the built
@@ -956,6 +1021,74 @@ bool MakeBuiltinFont(const std::vector<BuiltShader>& shaders, MadeObjects& made,
     return true;
 }
 
+// The splash screen's built-in images (shown on the built-in "Quad.fbx"): "DerudSplash-cube.png",
+// a 256 x 256 cube in three shades of orange on transparency; "DerudSplash-text.png", 512 x 108,
+// the word DERUD in blocky white letters.
+void MakeBuiltinSplashResources(MadeObjects& made, FileContents& file)
+{
+    auto makeTexture = [&](const char* name, int width, int height, const std::vector<ColorRGBA32>& pixels) {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        made.Add(*texture);
+        texture->SetName(name);
+        if (!texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0))
+            return;
+        texture->SetPixels32(0, pixels.data(), width * height);
+        texture->Apply(false, false);
+        file.objects.push_back({texture, BuiltinResourceManager::GetTableFileID(CLASS_Texture2D, name)});
+    };
+    {
+        // Three faces meeting at the centre: the top one spanned by the up-right and up-left
+        // edges, the sides by one of them and the downward edge.
+        const int size = 256;
+        const float r = 110.0f, c30 = 0.8660254f;
+        const float ax = c30 * r, ay = 0.5f * r;
+        std::vector<ColorRGBA32> pixels((size_t)size * size, ColorRGBA32(0, 0, 0, 0));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float px = x + 0.5f - size * 0.5f, py = y + 0.5f - size * 0.5f;  // rows run upwards
+                // p = s * (ax, ay) + t * (-ax, ay): the top face.
+                const float s = (px / ax + py / ay) * 0.5f, t = (py / ay - px / ax) * 0.5f;
+                // p = s * (+-ax, ay) + u * (0, -r): a side face.
+                const float side = std::fabs(px) / ax;
+                const float u = (side * ay - py) / r;
+                uint8_t shade = 0;
+                if (s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f)
+                    shade = 255;
+                else if (side <= 1.0f && u >= 0.0f && u <= 1.0f)
+                    shade = px < 0.0f ? 200 : 150;
+                if (shade != 0)
+                    pixels[(size_t)y * size + x] = ColorRGBA32(shade, (uint8_t)(shade * 0.45f), (uint8_t)(shade * 0.15f), 255);
+            }
+        makeTexture("DerudSplash-cube.png", size, size, pixels);
+    }
+    {
+        static const char* const kLetters[4][7] = {
+            {"1110.", "1001.", "1001.", "1001.", "1001.", "1001.", "1110."},   // D
+            {"11111", "1....", "1....", "1111.", "1....", "1....", "11111"},   // E
+            {"1110.", "1001.", "1001.", "1110.", "1010.", "1001.", "1001."},   // R
+            {"1001.", "1001.", "1001.", "1001.", "1001.", "1001.", "0110."},   // U
+        };
+        const int word[5] = {0, 1, 2, 3, 0};
+        const int width = 512, height = 108, cell = 12;
+        const int left = (width - (5 * 6 - 1) * cell) / 2, top = (height - 7 * cell) / 2;
+        std::vector<ColorRGBA32> pixels((size_t)width * height, ColorRGBA32(255, 255, 255, 0));
+        for (int letter = 0; letter < 5; ++letter)
+            for (int row = 0; row < 7; ++row)
+                for (int column = 0; column < 5; ++column)
+                {
+                    if (kLetters[word[letter]][row][column] != '1')
+                        continue;
+                    const int x0 = left + (letter * 6 + column) * cell;
+                    const int y0 = height - top - (row + 1) * cell;  // rows run upwards
+                    for (int y = y0; y < y0 + cell; ++y)
+                        for (int x = x0; x < x0 + cell; ++x)
+                            pixels[(size_t)y * width + x] = ColorRGBA32(255, 255, 255, 255);
+                }
+        makeTexture("DerudSplash-text.png", width, height, pixels);
+    }
+}
+
 bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
                            Object* adoptedMonoManager, MadeObjects& made, FileContents& file, std::string& error)
 {
@@ -999,6 +1132,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddText(description, gameObject);
     AddGUIText(description, gameObject);
     AddGUITexture(description, gameObject, made, assets);
+    AddProjector(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
@@ -1006,6 +1140,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
     for (const GameObjectDescription& child : description.children)
         MakeGameObject(child, transform, made, file, assets);
+    AddLODGroup(description, gameObject, file);
     return gameObject;
 }
 
@@ -1544,6 +1679,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     // its parsed shader, as the sprites material does.
     if (!MakeBuiltinFont(shaders, made, files.back(), error))
         return false;
+    MakeBuiltinSplashResources(made, files.back());
     parsed.reset();
 
     ChildListFault fault;

@@ -613,6 +613,84 @@ bool ParseGUITexture(const rapidjson::Value& value, const std::string& where, GU
     return true;
 }
 
+bool ParseLODGroup(const rapidjson::Value& value, const std::string& where, LODGroupDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"lodGroup\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double size = out.size, fadeMode = out.fadeMode;
+    if (!ReadNumber(value, "size", 0.001, 100000, where, size, error) || !ReadNumber(value, "fadeMode", 0, 2, where, fadeMode, error) ||
+        !ReadBool(value, "animateCrossFading", where, out.animateCrossFading, error))
+        return false;
+    out.size = float(size);
+    out.fadeMode = int(fadeMode);
+    if (fadeMode != double(out.fadeMode))
+    {
+        error = where + ": \"fadeMode\" must be 0, 1 or 2";
+        return false;
+    }
+    if (value.HasMember("heights"))
+    {
+        const rapidjson::Value& heights = value["heights"];
+        bool ok = heights.IsArray() && heights.Size() >= 1 && heights.Size() <= LODGroupDescription::kMaxLevels;
+        for (rapidjson::SizeType i = 0; ok && i < heights.Size(); ++i)
+        {
+            const bool inRange = heights[i].IsNumber() && heights[i].GetDouble() > 0.0 && heights[i].GetDouble() <= 1.0;
+            ok = inRange && (i == 0 || heights[i].GetDouble() < heights[i - 1].GetDouble());
+        }
+        if (!ok)
+        {
+            error = where + ": the LOD group's \"heights\" must be 1 to " + std::to_string(LODGroupDescription::kMaxLevels) +
+                    " decreasing numbers in (0, 1]";
+            return false;
+        }
+        for (const rapidjson::Value& height : heights.GetArray())
+            out.heights.push_back(height.GetFloat());
+    }
+    return true;
+}
+
+bool ParseProjector(const rapidjson::Value& value, const std::string& where, ProjectorDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"projector\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double fieldOfView = out.fieldOfView, nearPlane = out.nearPlane, farPlane = out.farPlane;
+    double orthographicSize = out.orthographicSize, aspectRatio = out.aspectRatio, ignoreLayers = 0;
+    if (!ReadFloats(value, "color", 4, where, out.color, error) || !ReadNumber(value, "fieldOfView", 0.01, 179, where, fieldOfView, error) ||
+        !ReadNumber(value, "near", 0.0001, 1e6, where, nearPlane, error) || !ReadNumber(value, "far", 0.0001, 1e6, where, farPlane, error) ||
+        !ReadBool(value, "orthographic", where, out.orthographic, error) ||
+        !ReadNumber(value, "orthographicSize", 0.0001, 1e6, where, orthographicSize, error) ||
+        !ReadNumber(value, "aspectRatio", 0.0001, 10000, where, aspectRatio, error) ||
+        !ReadNumber(value, "ignoreLayers", 0, 4294967295.0, where, ignoreLayers, error) ||
+        !ReadFloats(value, "rotation", 3, where, out.rotation, error))
+        return false;
+    if (farPlane <= nearPlane)
+    {
+        error = where + ": the projector's \"far\" must lie beyond its \"near\"";
+        return false;
+    }
+    for (float angle : out.rotation)
+        if (!(std::fabs(angle) <= 3600.0f))
+        {
+            error = where + ": the projector's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
+            return false;
+        }
+    out.fieldOfView = float(fieldOfView);
+    out.nearPlane = float(nearPlane);
+    out.farPlane = float(farPlane);
+    out.orthographicSize = float(orthographicSize);
+    out.aspectRatio = float(aspectRatio);
+    out.ignoreLayers = int64_t(ignoreLayers);
+    return true;
+}
+
 // A dotted name part: letters, digits and underscores, not starting with a digit.
 bool IsIdentifier(const std::string& text)
 {
@@ -813,6 +891,10 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("guiText") && !ParseGUIText(value["guiText"], where, out.guiText, error))
         return false;
     if (value.HasMember("guiTexture") && !ParseGUITexture(value["guiTexture"], where, out.guiTexture, error))
+        return false;
+    if (value.HasMember("lodGroup") && !ParseLODGroup(value["lodGroup"], where, out.lodGroup, error))
+        return false;
+    if (value.HasMember("projector") && !ParseProjector(value["projector"], where, out.projector, error))
         return false;
     if (value.HasMember("scripts") && !ParseScripts(value["scripts"], where, out.scripts, error))
         return false;

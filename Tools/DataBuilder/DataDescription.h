@@ -211,6 +211,40 @@ struct GUITextureDescription
     float color[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 };
 
+// A level-of-detail group over the game object's children: child i's renderer draws level i,
+// which gives way to the next below the screen-relative height heights[i] (strictly decreasing,
+// each in (0, 1]); below the last one the group draws nothing. "lodGroup": {"size": 1,
+// "heights": [0.6, 0.3, 0.1], "fadeMode": 0 (none), 1 (cross-fade) or 2 (percentage),
+// "animateCrossFading": false}. At most kMaxLevels levels.
+struct LODGroupDescription
+{
+    static constexpr size_t kMaxLevels = 8;
+    bool present = false;
+    float size = 1.0f;
+    std::vector<float> heights;
+    int fadeMode = 0;
+    bool animateCrossFading = false;
+};
+
+// A projector casting a "Projector/Tint" material of the colour over the renderers in its frustum
+// (which looks down the game object's forward axis, turned by "rotation", Euler degrees):
+// "projector": {"color": [r, g, b, a], "fieldOfView": 30, "near": 0.1, "far": 100,
+// "orthographic": false, "orthographicSize": 10, "aspectRatio": 1, "ignoreLayers": 0,
+// "rotation": [x, y, z]}.
+struct ProjectorDescription
+{
+    bool present = false;
+    float color[4] = {1.0f, 0.5f, 0.0f, 0.5f};
+    float fieldOfView = 30.0f;
+    float nearPlane = 0.1f;
+    float farPlane = 100.0f;
+    bool orthographic = false;
+    float orthographicSize = 10.0f;
+    float aspectRatio = 1.0f;
+    int64_t ignoreLayers = 0;
+    float rotation[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // A script component: "scripts": [{"class": "Namespace.Class", "assembly": "Name.dll",
 // "enabled": true, "fields": {"count": 3, "speed": 1.5, "loud": true, "title": "..."}}]. The class
 // is looked up in the named assembly of the data folder's "Managed" folder when the build runs;
@@ -297,6 +331,8 @@ struct GameObjectDescription
     TextDescription text;
     GUITextDescription guiText;
     GUITextureDescription guiTexture;
+    LODGroupDescription lodGroup;
+    ProjectorDescription projector;
     std::vector<ScriptDescription> scripts;
 };
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
@@ -96,6 +98,16 @@ void LoadAndCheckShaders(const std::string& folder)
             std::fprintf(stderr, "by name %s: %s\n", name, shader == nullptr ? "missing" : "wrong");
             ++faults;
         }
+    }
+    // The splash screen's images and the quad it shows them on.
+    auto* cube = dynamic_pptr_cast<Texture2D>(GetBuiltinResourceManager().GetResource(CLASS_Texture2D, "DerudSplash-cube.png"));
+    auto* text = dynamic_pptr_cast<Texture2D>(GetBuiltinResourceManager().GetResource(CLASS_Texture2D, "DerudSplash-text.png"));
+    auto* quad = dynamic_pptr_cast<Mesh>(GetBuiltinResourceManager().GetResource(CLASS_Mesh, "Quad.fbx"));
+    if (cube == nullptr || cube->GetDataWidth() != 256 || cube->GetDataHeight() != 256 || text == nullptr ||
+        text->GetDataWidth() != 512 || text->GetDataHeight() != 108 || quad == nullptr || quad->GetVertexCount() != 4)
+    {
+        std::fprintf(stderr, "the splash images or the quad are missing\n");
+        ++faults;
     }
     if (Shader* clear = Shader::GetScreenClearShader(); clear == nullptr || clear->GetShaderLabShader()->GetSubShader(0).GetPassCount() != 8)
         ++faults;

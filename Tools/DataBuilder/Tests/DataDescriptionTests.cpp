@@ -406,6 +406,69 @@ TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
     }
 }
 
+TEST(DataDescriptionTest, LODGroupsAndProjectorsAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Tower", "lodGroup": {"size": 2, "heights": [0.5, 0.2, 0.01], "fadeMode": 1, "animateCrossFading": true},
+         "children": [{"name": "High"}, {"name": "Low"}]},
+        {"name": "Spot", "projector": {"color": [0, 0, 1, 0.5], "fieldOfView": 20, "near": 0.5, "far": 12,
+                                       "orthographic": true, "orthographicSize": 3, "aspectRatio": 2,
+                                       "ignoreLayers": 4, "rotation": [90, 0, 0]}},
+        {"name": "Plain"}]})",
+                                      "l.json", scene, error))
+        << error;
+    const LODGroupDescription& group = scene.roots[0].lodGroup;
+    ASSERT_TRUE(group.present);
+    EXPECT_FLOAT_EQ(2.0f, group.size);
+    ASSERT_EQ(3u, group.heights.size());
+    EXPECT_FLOAT_EQ(0.2f, group.heights[1]);
+    EXPECT_EQ(1, group.fadeMode);
+    EXPECT_TRUE(group.animateCrossFading);
+    const ProjectorDescription& projector = scene.roots[1].projector;
+    ASSERT_TRUE(projector.present);
+    EXPECT_FLOAT_EQ(1.0f, projector.color[2]);
+    EXPECT_FLOAT_EQ(20.0f, projector.fieldOfView);
+    EXPECT_FLOAT_EQ(0.5f, projector.nearPlane);
+    EXPECT_FLOAT_EQ(12.0f, projector.farPlane);
+    EXPECT_TRUE(projector.orthographic);
+    EXPECT_FLOAT_EQ(3.0f, projector.orthographicSize);
+    EXPECT_FLOAT_EQ(2.0f, projector.aspectRatio);
+    EXPECT_EQ(4, projector.ignoreLayers);
+    EXPECT_FLOAT_EQ(90.0f, projector.rotation[0]);
+    EXPECT_FALSE(scene.roots[2].lodGroup.present);
+    EXPECT_FALSE(scene.roots[2].projector.present);
+
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": 1}]})", "l.json: 'A': \"lodGroup\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"size": 0}}]})", "l.json: 'A': \"size\" must be a number from"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"fadeMode": 3}}]})", "l.json: 'A': \"fadeMode\" must be a number from 0"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"fadeMode": 1.5}}]})", "l.json: 'A': \"fadeMode\" must be 0, 1 or 2"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"heights": [0.2, 0.5]}}]})", "l.json: 'A': the LOD group's \"heights\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"heights": [1.5]}}]})", "l.json: 'A': the LOD group's \"heights\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"heights": []}}]})", "l.json: 'A': the LOD group's \"heights\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "lodGroup": {"heights": [0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1]}}]})",
+         "l.json: 'A': the LOD group's \"heights\" must be 1 to 8"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "projector": []}]})", "l.json: 'A': \"projector\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "projector": {"fieldOfView": 180}}]})", "l.json: 'A': \"fieldOfView\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "projector": {"near": 5, "far": 2}}]})", "l.json: 'A': the projector's \"far\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "projector": {"rotation": [1, 2]}}]})", "l.json: 'A': \"rotation\" must be 3 numbers"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "projector": {"rotation": [1e9, 0, 0]}}]})", "l.json: 'A': the projector's \"rotation\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "projector": {"ignoreLayers": -1}}]})", "l.json: 'A': \"ignoreLayers\" must be a number"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "l.json", bad, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
 TEST(DataDescriptionTest, ScriptsAreReadWithTheirClassAssemblyAndFields)
 {
     SceneDescription scene;

@@ -32,7 +32,11 @@
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Projector/Projector.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PreloadData.h"
@@ -175,6 +179,58 @@ void CheckCubeMaterialsAndExit(const std::string& folder)
     PlayerCleanup(true);
     RuntimeCleanup();
     std::_Exit(matched == (int)expected.size() && matched > 0 && wrong == 0 ? 0 : 5);
+}
+
+// The content scene's LOD group and projector as the player reads them: the group's two levels
+// drawn by its children's renderers, the projector's frustum and its tint material.
+void CheckLODGroupAndProjectorAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int groups = 0, projectors = 0, wrong = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what);
+        }
+    };
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        DuvoraDod::FastPropertyName color;
+        color.Init("_Color");
+        for (int64_t pathID = 1; pathID < 1024; ++pathID)
+        {
+            Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID("level0", pathID)).Resolve();
+            if (LODGroup* group = dynamic_pptr_cast<LODGroup>(object))
+            {
+                ++groups;
+                check(std::string(group->GetGameObject().GetName()) == "Lookout", "the group's game object");
+                check(group->GetLODCount() == 2, "two levels");
+                const char* names[2] = {"Lookout Near", "Lookout Far"};
+                for (int i = 0; i < std::min(group->GetLODCount(), 2); ++i)
+                {
+                    const LOD& lod = group->GetLODs()[(size_t)i];
+                    Renderer* renderer = lod.renderers.size() == 1 ? &*lod.renderers[0].renderer : nullptr;
+                    check(renderer != nullptr && std::string(renderer->GetGameObject().GetName()) == names[i], "a level's renderer");
+                }
+                check(group->GetLODCount() == 2 && group->GetLODs()[1].screenRelativeHeight == 0.02f, "the last height");
+            }
+            else if (Projector* projector = dynamic_pptr_cast<Projector>(object))
+            {
+                ++projectors;
+                check(projector->GetFieldOfView() == 14.0f && projector->GetFarClipPlane() == 12.0f, "the projector's frustum");
+                Derud::Material* material = &*projector->GetMaterial();
+                const auto& colors = material != nullptr ? material->GetSavedProperties().m_Colors : decltype(material->GetSavedProperties().m_Colors)();
+                const auto stored = colors.find(color);
+                check(stored != colors.end() && stored->second == ColorRGBAf(0.2f, 0.45f, 1.0f, 0.6f), "the projector's tint");
+            }
+        }
+    }
+    std::fprintf(stderr, "LOD groups %d, projectors %d, wrong %d\n", groups, projectors, wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(groups == 1 && projectors == 1 && wrong == 0 ? 0 : 5);
 }
 
 // Loads every asset of the content's library through the resource manager, as Resources.Load
@@ -561,7 +617,14 @@ TEST_F(DataFolderDeathTest, CubeMaterialsStoreTheirDescribedColours)
 {
     const std::string folder = TestFolder("materials");
     Build(folder);
-    EXPECT_EXIT(CheckCubeMaterialsAndExit(folder), ::testing::ExitedWithCode(0), "cube materials: 4 of 4 match, wrong: 0");
+    EXPECT_EXIT(CheckCubeMaterialsAndExit(folder), ::testing::ExitedWithCode(0), "cube materials: 6 of 6 match, wrong: 0");
+}
+
+TEST_F(DataFolderDeathTest, TheContentLODGroupAndProjectorReadBack)
+{
+    const std::string folder = TestFolder("lod-projector");
+    Build(folder);
+    EXPECT_EXIT(CheckLODGroupAndProjectorAndExit(folder), ::testing::ExitedWithCode(0), "LOD groups 1, projectors 1, wrong 0");
 }
 
 // The library's textures, cube map, volume, render texture, plain and compressed meshes and
@@ -681,11 +744,11 @@ TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
 {
     const std::string folder = TestFolder("run");
     Build(folder);
-    // Content/Scenes/Start.json holds eleven game objects; 120 frames at 60 per second are two
+    // Content/Scenes/Start.json holds eighteen game objects; 120 frames at 60 per second are two
     // seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
-                "scene 'Assets/Scenes/Start.derud' from level0: 14 game objects, 14 transforms.*"
-                "report: managers [0-9]+, game objects 14, transforms 14, frames 120, fixed steps (99|100|101)");
+                "scene 'Assets/Scenes/Start.derud' from level0: 18 game objects, 18 transforms.*"
+                "report: managers [0-9]+, game objects 18, transforms 18, frames 120, fixed steps (99|100|101)");
 }
 
 // Presenting a frame clears the frame statistics: the fixed steps still count.
@@ -694,7 +757,7 @@ TEST_F(DataFolderDeathTest, APlayerThatPresentsItsFramesCountsTheSameFixedSteps)
     const std::string folder = TestFolder("run-rendering");
     Build(folder);
     EXPECT_EXIT(RunAndExit(folder, 120, true), ::testing::ExitedWithCode(0),
-                "report: managers [0-9]+, game objects 14, transforms 14, frames 120, fixed steps (99|100|101)");
+                "report: managers [0-9]+, game objects 18, transforms 18, frames 120, fixed steps (99|100|101)");
 }
 
 // The content's recorder: one second recorded from the WAV microphone (880 Hz) from the first
@@ -803,7 +866,7 @@ TEST_F(DataFolderDeathTest, PlayerRepairsLoadedHierarchiesAndRunsItsFrames)
         Build(folder, options);
         EXPECT_EXIT(RunAndExit(folder, 10), ::testing::ExitedWithCode(0),
                     "CheckConsistency: Transform child has another parent.*"
-                    "report: managers [0-9]+, game objects 14, transforms 14, frames 10, fixed steps [0-9]+")
+                    "report: managers [0-9]+, game objects 18, transforms 18, frames 10, fixed steps [0-9]+")
             << c.folder;
     }
 }
@@ -851,8 +914,8 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
         std::ofstream(folder + "/globalgamemanagers", std::ios::binary).write(patched.data(), (std::streamsize)patched.size());
         EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
                     std::string("TimeManager: stored Fixed Timestep ") + c.shown +
-                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 14, "
-                        "transforms 14, frames 2, fixed steps [0-9]+")
+                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 18, "
+                        "transforms 18, frames 2, fixed steps [0-9]+")
             << c.folder;
     }
 }
