@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <lz4.h>
-
 #include <cstring>
 #include <map>
 #include <string>
@@ -9,60 +7,27 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
-#include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Variants/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Variants/Tests/WarmupTestShader.h"
 
 namespace
 {
-// GLSL ES 3.00 for both stages in the vertex program, as the compiler stores it; the colour
-// tells the variants apart.
-std::string Code(const char* colour)
+// Every program the device builds passes here.
+int g_ProgramsBuilt = 0;
+GpuProgram* CountingFactory(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output)
 {
-    return std::string("#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
-                       "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(") +
-           colour + "); }\n#endif\n";
-}
-
-// Records 0 to 2 hold the vertex programs of the plain, red and green variants, 3 to 5 their
-// (empty) fragment programs.
-std::string ShaderText()
-{
-    std::string vp, fp;
-    for (int i = 0; i < 3; ++i)
-    {
-        vp += "SubProgram \"gles3 \" { GpuProgramIndex " + std::to_string(i) + " } ";
-        fp += "SubProgram \"gles3 \" { GpuProgramIndex " + std::to_string(3 + i) + " } ";
-    }
-    return "Shader \"Test/Llvmpipe\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off "
-           "Program \"vp\" { " + vp + "} Program \"fp\" { " + fp + "} } } }";
-}
-
-std::vector<uint8_t> ProgramBlock(uint32_t& decodedSize)
-{
-    const std::vector<std::string> keywords[3] = {{}, {"WARM_RED"}, {"WARM_GREEN"}};
-    const char* colours[3] = {"0.0, 0.0, 1.0, 1.0", "1.0, 0.0, 0.0, 1.0", "0.0, 1.0, 0.0, 1.0"};
-    std::vector<std::vector<uint8_t>> records;
-    for (int i = 0; i < 3; ++i)
-        records.push_back(WriteGpuProgramRecord(kShaderGpuProgramGLES3, keywords[i], Code(colours[i])));
-    for (int i = 0; i < 3; ++i)
-        records.push_back(WriteGpuProgramRecord(kShaderGpuProgramGLES3, keywords[i], ""));
-    const std::vector<uint8_t> block = ShaderProgramBlock::Build(records);
-    decodedSize = static_cast<uint32_t>(block.size());
-    std::vector<uint8_t> out(static_cast<size_t>(LZ4_compressBound(static_cast<int>(block.size()))));
-    const int n = LZ4_compress_default(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(out.data()),
-                                       static_cast<int>(block.size()), static_cast<int>(out.size()));
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    ++g_ProgramsBuilt;
+    return CreateGlslGpuProgramGLES(type, code, output);
 }
 
 class ShaderVariantLlvmpipeTest : public ::testing::Test, protected HeadlessGLESDevice
@@ -75,10 +40,13 @@ protected:
             return;
         g_SharedPassContext->keywords.Reset();
         ConfigureShaderParserForCurrentDevice();
+        SetGLSLGpuProgramFactory(&CountingFactory);
+        g_ProgramsBuilt = 0;
     }
     void TearDown() override
     {
         DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
+        SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
         Stop();
     }
 
@@ -121,13 +89,9 @@ protected:
 
 TEST_F(ShaderVariantLlvmpipeTest, WarmedVariantsHaveTheirProgramsBeforeTheFirstRealDraw)
 {
-    // The block is decoded first, so the parse of the text finds its records.
-    Shader* shader = CreateObjectFromCode<Shader>();
-    uint32_t decodedSize = 0;
-    std::vector<uint8_t> block = ProgramBlock(decodedSize);
-    shader->SetBuildProgramBlock(std::move(block), decodedSize);
-    ASSERT_TRUE(shader->PrepareParseOfBuildBlock());
-    shader->SetScript(TextAsset::ScriptString(ShaderText().c_str()), false);
+    Shader* shader = warmuptest::MakeShader("Test/Llvmpipe", {{"", "0.0, 0.0, 1.0, 1.0"},
+                                                              {"WARM_RED", "1.0, 0.0, 0.0, 1.0"},
+                                                              {"WARM_GREEN", "0.0, 1.0, 0.0, 1.0"}});
     ASSERT_TRUE(shader->IsSupported());
     ASSERT_NE(nullptr, shader->GetShaderLabShader());
     DuvoraDod::Pass& pass = shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
@@ -143,8 +107,10 @@ TEST_F(ShaderVariantLlvmpipeTest, WarmedVariantsHaveTheirProgramsBeforeTheFirstR
     ShaderVariantCollection* collection = CreateObjectFromCode<ShaderVariantCollection>();
     collection->AddVariant(shader, 4, red);
     collection->AddVariant(shader, 4, green);
+    EXPECT_EQ(2, g_ProgramsBuilt);  // the plain variant's two programs, when parsed
     collection->WarmupShaders();
     EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_EQ(6, g_ProgramsBuilt);
 
     std::map<int, GpuProgram*> built;
     for (int i = 0; i < 3; ++i)
@@ -159,6 +125,7 @@ TEST_F(ShaderVariantLlvmpipeTest, WarmedVariantsHaveTheirProgramsBeforeTheFirstR
     EXPECT_EQ(0xFF0000u, DrawAndRead(shader, pass, red));
     EXPECT_EQ(0x00FF00u, DrawAndRead(shader, pass, green));
     EXPECT_EQ(0x0000FFu, DrawAndRead(shader, pass, ShaderKeywordSet()));
+    EXPECT_EQ(6, g_ProgramsBuilt);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(built[i], vp->GetSubProgram(i).GetGpuProgram()) << i;
 }
