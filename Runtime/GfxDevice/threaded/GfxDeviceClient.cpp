@@ -1861,6 +1861,291 @@ void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, i
     c.instanceCount = instanceCount;
 }
 
+void GfxDeviceClient::InsertCustomMarker(int eventId)
+{
+    if (!m_Serialize)
+        return m_RealDevice->InsertCustomMarker(eventId);
+    Record<ThreadedCmdInsertCustomMarker>().eventId = eventId;
+    Finish<ThreadedCmdInsertCustomMarker>();
+}
+
+void GfxDeviceClient::InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId)
+{
+    if (!m_Serialize)
+        return m_RealDevice->InsertCustomMarkerCallback(callback, eventId);
+    ThreadedCmdInsertCustomMarkerCallback& c = Record<ThreadedCmdInsertCustomMarkerCallback>();
+    c.callback = callback;
+    c.eventId = eventId;
+    Finish<ThreadedCmdInsertCustomMarkerCallback>();
+}
+
+// ---- compute ----
+
+void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags)
+{
+    MarkRecordFailed();
+    if (!m_Serialize)
+        return m_RealDevice->CreateComputeBuffer(id, count, stride, flags);
+    ThreadedCmdCreateComputeBuffer& c = Record<ThreadedCmdCreateComputeBuffer>();
+    c.buffer = id;
+    c.count = count;
+    c.stride = stride;
+    c.flags = flags;
+    Finish<ThreadedCmdCreateComputeBuffer>();
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
+{
+    MarkRecordFailed();
+    if (!m_Serialize)
+        return m_RealDevice->DestroyComputeBuffer(id);
+    Record<ThreadedCmdDestroyComputeBuffer>().buffer = id;
+    Finish<ThreadedCmdDestroyComputeBuffer>();
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
+{
+    MarkRecordFailed();
+    if (!m_Serialize)
+        return m_RealDevice->SetComputeBufferData(id, data, size);
+    if (data == nullptr)
+        size = 0;
+    ThreadedCmdSetComputeBufferData& c = Record<ThreadedCmdSetComputeBufferData>();
+    c.buffer = id;
+    c.dataSize = size;
+    WriteBlob(data, size, false);
+    Finish<ThreadedCmdSetComputeBufferData>();
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* dest, size_t size)
+{
+    if (!RecordBlocking())
+        return m_RealDevice->GetComputeBufferData(id, dest, size);
+    ThreadedCmdGetComputeBufferData& c = Record<ThreadedCmdGetComputeBufferData>();
+    c.buffer = id;
+    c.dest = dest;
+    c.size = size;
+    Finish<ThreadedCmdGetComputeBufferData>();
+    m_CurrentQueue = m_CurrentContext->commandQueue;
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    if (!m_Serialize)
+        return m_RealDevice->CopyComputeBufferCount(source, destination, offset);
+    ThreadedCmdCopyComputeBufferCount& c = Record<ThreadedCmdCopyComputeBufferCount>();
+    c.source = source;
+    c.destination = destination;
+    c.offset = offset;
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID id)
+{
+    m_RandomWriteTargetSet |= index >= 0;
+    if (!m_Serialize)
+        return m_RealDevice->SetRandomWriteTargetTexture(index, id);
+    ThreadedCmdSetRandomWriteTargetTexture& c = Record<ThreadedCmdSetRandomWriteTargetTexture>();
+    c.index = index;
+    c.texture = id;
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    m_RandomWriteTargetSet |= index >= 0;
+    if (!m_Serialize)
+        return m_RealDevice->SetRandomWriteTargetBuffer(index, id);
+    ThreadedCmdSetRandomWriteTargetBuffer& c = Record<ThreadedCmdSetRandomWriteTargetBuffer>();
+    c.index = index;
+    c.buffer = id;
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteTargetSet = false;
+    if (!m_Serialize)
+        return m_RealDevice->ClearRandomWriteTargets();
+    Record<ThreadedCmdClearRandomWriteTargets>();
+}
+
+bool GfxDeviceClient::HasActiveRandomWriteTarget() const
+{
+    if (!m_Serialize)
+        return m_RealDevice->HasActiveRandomWriteTarget();
+    return m_RandomWriteTargetSet;
+}
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    if (!m_Threaded)
+        return m_RealDevice->CreateComputeProgram(code, size);
+    ComputeProgramHandle result;
+    ThreadedStreamBuffer* saved = m_CurrentQueue;
+    m_CurrentQueue = m_Contexts[0].commandQueue;
+    ThreadedCmdCreateComputeProgram& c = Record<ThreadedCmdCreateComputeProgram>();
+    c.code = code;
+    c.size = size;
+    c.result = &result;
+    Finish<ThreadedCmdCreateComputeProgram>();
+    m_CurrentQueue = saved;
+    return result;
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& handle)
+{
+    MarkRecordFailed();
+    if (!m_Serialize)
+        return m_RealDevice->DestroyComputeProgram(handle);
+    if (handle.IsValid())
+    {
+        Record<ThreadedCmdDestroyComputeProgram>().program = handle;
+        Finish<ThreadedCmdDestroyComputeProgram>();
+    }
+    handle = {};
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
+                                                     std::vector<ComputeShaderCB>& constantBuffers,
+                                                     std::vector<ComputeShaderParam>& looseParams, bool patchOnly)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ResolveComputeProgramResources(handle, kernel, constantBuffers, looseParams, patchOnly);
+    ThreadedStreamBuffer* saved = m_CurrentQueue;
+    m_CurrentQueue = m_Contexts[0].commandQueue;
+    ThreadedCmdResolveComputeProgramResources& c = Record<ThreadedCmdResolveComputeProgramResources>();
+    c.program = handle;
+    c.kernel = &kernel;
+    c.constantBuffers = &constantBuffers;
+    c.looseParams = &looseParams;
+    c.patchOnly = patchOnly;
+    Finish<ThreadedCmdResolveComputeProgramResources>();
+    m_CurrentQueue = saved;
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeConstantBufferHandle* outHandles)
+{
+    if (!m_Threaded)
+        return m_RealDevice->CreateComputeConstantBuffers(count, sizes, outHandles);
+    ThreadedStreamBuffer* saved = m_CurrentQueue;
+    m_CurrentQueue = m_Contexts[0].commandQueue;
+    ThreadedCmdCreateComputeConstantBuffers& c = Record<ThreadedCmdCreateComputeConstantBuffers>();
+    c.count = count;
+    c.sizes = sizes;
+    c.handles = outHandles;
+    Finish<ThreadedCmdCreateComputeConstantBuffers>();
+    m_CurrentQueue = saved;
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles)
+{
+    MarkRecordFailed();
+    if (!m_Serialize)
+        return m_RealDevice->DestroyComputeConstantBuffers(count, handles);
+    ThreadedArrayPacker pack(m_PackScratch);
+    pack.Add(handles, count);
+    ThreadedCmdDestroyComputeConstantBuffers& c = Record<ThreadedCmdDestroyComputeConstantBuffers>();
+    c.count = count;
+    c.dataSize = pack.Size();
+    WriteBlob(pack.Data(), pack.Size(), false);
+    Finish<ThreadedCmdDestroyComputeConstantBuffers>();
+    for (unsigned i = 0; handles && i < count; ++i)
+        handles[i] = {};
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles, uint32_t dirtyMask,
+                                                   size_t dataSize, const uint8_t* data, const uint32_t* sizes,
+                                                   const uint32_t* offsets, const int* bindPoints)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateComputeConstantBuffers(count, handles, dirtyMask, dataSize, data, sizes, offsets,
+                                                          bindPoints);
+    ThreadedArrayPacker pack(m_PackScratch);
+    pack.Add(handles, count);
+    pack.Add(sizes, count);
+    pack.Add(offsets, count);
+    pack.Add(bindPoints, count);
+    pack.Add(data, dataSize);
+    ThreadedCmdUpdateComputeConstantBuffers& c = Record<ThreadedCmdUpdateComputeConstantBuffers>();
+    c.count = count;
+    c.dirtyMask = dirtyMask;
+    c.constantBytes = data ? dataSize : 0;
+    c.dataSize = pack.Size();
+    WriteBlob(pack.Data(), pack.Size(), false);
+    Finish<ThreadedCmdUpdateComputeConstantBuffers>();
+}
+
+void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dims,
+                                             const int* textureBindPoints, unsigned samplerCount, const unsigned* samplers,
+                                             unsigned inCount, const ComputeBufferID* inBuffers, const int* inBindPoints,
+                                             const ComputeBufferCounter* inCounters, unsigned outCount,
+                                             const ComputeBufferID* outBuffers, const TextureID* outTextures,
+                                             const TextureDimension* outDims, const uint32_t* outBindPoints,
+                                             const ComputeBufferCounter* outCounters)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateComputeResources(textureCount, textures, dims, textureBindPoints, samplerCount, samplers,
+                                                    inCount, inBuffers, inBindPoints, inCounters, outCount, outBuffers,
+                                                    outTextures, outDims, outBindPoints, outCounters);
+    ThreadedArrayPacker pack(m_PackScratch);
+    pack.Add(textures, textureCount);
+    pack.Add(dims, textureCount);
+    pack.Add(textureBindPoints, textureCount);
+    pack.Add(samplers, samplerCount);
+    pack.Add(inBuffers, inCount);
+    pack.Add(inBindPoints, inCount);
+    pack.Add(inCounters, inCount);
+    pack.Add(outBuffers, outCount);
+    pack.Add(outTextures, outCount);
+    pack.Add(outDims, outCount);
+    pack.Add(outBindPoints, outCount);
+    pack.Add(outCounters, outCount);
+    ThreadedCmdUpdateComputeResources& c = Record<ThreadedCmdUpdateComputeResources>();
+    c.textureCount = textureCount;
+    c.samplerCount = samplerCount;
+    c.inCount = inCount;
+    c.outCount = outCount;
+    c.dataSize = pack.Size();
+    WriteBlob(pack.Data(), pack.Size(), false);
+    Finish<ThreadedCmdUpdateComputeResources>();
+}
+
+void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,
+                                        const void* data)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetComputeUniform(handle, param, byteCount, data);
+    if (data == nullptr)
+        byteCount = 0;
+    ThreadedCmdSetComputeUniform& c = Record<ThreadedCmdSetComputeUniform>();
+    c.program = handle;
+    c.param = param;
+    c.dataSize = byteCount;
+    WriteBlob(data, byteCount, false);
+    Finish<ThreadedCmdSetComputeUniform>();
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DispatchComputeProgram(handle, x, y, z);
+    ThreadedCmdDispatchComputeProgram& c = Record<ThreadedCmdDispatchComputeProgram>();
+    c.program = handle;
+    c.x = x;
+    c.y = y;
+    c.z = z;
+    Finish<ThreadedCmdDispatchComputeProgram>();
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DrawNullGeometryIndirect(topology, buffer, byteOffset);
+    ThreadedCmdDrawNullGeometryIndirect& c = Record<ThreadedCmdDrawNullGeometryIndirect>();
+    c.topology = topology;
+    c.buffer = buffer;
+    c.byteOffset = byteOffset;
+    Finish<ThreadedCmdDrawNullGeometryIndirect>();
+}
+
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
     if (!m_Serialize)

@@ -236,6 +236,42 @@ public:
     intptr_t GetNativeTexturePointer(TextureID id) override;
 
     void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
+    void InsertCustomMarker(int eventId) override;
+    void InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId) override;
+
+    // Compute: objects are made on the worker and waited for (their handles are the real
+    // device's); data, bindings and dispatches are records. Uploads, read-backs and object
+    // calls make a recording fail.
+    void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* dest, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID id) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    // Answered from the client's own record of the targets set since the last clear.
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
+                                        std::vector<ComputeShaderCB>& constantBuffers,
+                                        std::vector<ComputeShaderParam>& looseParams, bool patchOnly) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeConstantBufferHandle* outHandles) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles) override;
+    void UpdateComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dims,
+                                const int* textureBindPoints, unsigned samplerCount, const unsigned* samplers, unsigned inCount,
+                                const ComputeBufferID* inBuffers, const int* inBindPoints, const ComputeBufferCounter* inCounters,
+                                unsigned outCount, const ComputeBufferID* outBuffers, const TextureID* outTextures,
+                                const TextureDimension* outDims, const uint32_t* outBindPoints,
+                                const ComputeBufferCounter* outCounters) override;
+    void SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,
+                           const void* data) override;
+    void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override;
     void SetStereoTarget(int eye) override;
     int GetMultiGPUCount() const override;
     int GetCurrentGPU() const override { return m_CurrentGPU; }
@@ -299,6 +335,8 @@ private:
     class ThreadedVertexDeclarationCache;
     ThreadedVertexDeclarationCache* m_DeclarationCache;
     dynamic_array<uint8_t> m_ParamsScratch = dynamic_array<uint8_t>(kMemGfxThread);
+    dynamic_array<uint8_t> m_PackScratch = dynamic_array<uint8_t>(kMemGfxThread);
+    bool m_RandomWriteTargetSet = false;
 
 public:
     static ThreadedStreamBuffer* m_MainThreadCommandQueue;

@@ -529,6 +529,88 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdAcquireThreadOwnership&) { d.ReleaseThreadOwnership(); }
     void Run(const ThreadedCmdDrawNullGeometry& c) { d.DrawNullGeometry(GfxPrimitiveType(c.type), c.vertexCount, c.instanceCount); }
     void Run(const ThreadedCmdDestroyGpuProgram& c) { d.DestroyGpuProgram(c.program); }
+    void Run(const ThreadedCmdInsertCustomMarker& c) { d.InsertCustomMarker(c.eventId); }
+    void Run(const ThreadedCmdInsertCustomMarkerCallback& c) { d.InsertCustomMarkerCallback(c.callback, c.eventId); }
+    void Run(const ThreadedCmdSetComputeBufferData& c)
+    {
+        const uint8_t* data = Blob(c.dataSize, false);
+        d.SetComputeBufferData(c.buffer, data, c.dataSize);
+    }
+    void Run(const ThreadedCmdGetComputeBufferData& c) { d.GetComputeBufferData(c.buffer, c.dest, c.size); }
+    void Run(const ThreadedCmdCopyComputeBufferCount& c) { d.CopyComputeBufferCount(c.source, c.destination, c.offset); }
+    void Run(const ThreadedCmdSetRandomWriteTargetTexture& c) { d.SetRandomWriteTargetTexture(c.index, c.texture); }
+    void Run(const ThreadedCmdSetRandomWriteTargetBuffer& c) { d.SetRandomWriteTargetBuffer(c.index, c.buffer); }
+    void Run(const ThreadedCmdClearRandomWriteTargets&) { d.ClearRandomWriteTargets(); }
+    void Run(const ThreadedCmdCreateComputeProgram& c) { *c.result = d.CreateComputeProgram(c.code, c.size); }
+    void Run(const ThreadedCmdDestroyComputeProgram& c)
+    {
+        ComputeProgramHandle handle = c.program;
+        d.DestroyComputeProgram(handle);
+    }
+    void Run(const ThreadedCmdResolveComputeProgramResources& c)
+    {
+        d.ResolveComputeProgramResources(c.program, *c.kernel, *c.constantBuffers, *c.looseParams, c.patchOnly != 0);
+    }
+    void Run(const ThreadedCmdCreateComputeConstantBuffers& c) { d.CreateComputeConstantBuffers(c.count, c.sizes, c.handles); }
+    void Run(const ThreadedCmdDestroyComputeConstantBuffers& c)
+    {
+        ThreadedArrayUnpacker in(Blob(c.dataSize, false), c.dataSize);
+        std::vector<ComputeConstantBufferHandle> handles;
+        ComputeConstantBufferHandle* h = const_cast<ComputeConstantBufferHandle*>(in.Get(handles));
+        if (h != nullptr && handles.size() == c.count)
+            d.DestroyComputeConstantBuffers(c.count, h);
+    }
+    void Run(const ThreadedCmdCreateComputeBuffer& c) { d.CreateComputeBuffer(c.buffer, c.count, c.stride, c.flags); }
+    void Run(const ThreadedCmdDestroyComputeBuffer& c) { d.DestroyComputeBuffer(c.buffer); }
+    void Run(const ThreadedCmdUpdateComputeConstantBuffers& c)
+    {
+        ThreadedArrayUnpacker in(Blob(c.dataSize, false), c.dataSize);
+        std::vector<ComputeConstantBufferHandle> handles;
+        std::vector<uint32_t> sizes, offsets;
+        std::vector<int> bindPoints;
+        std::vector<uint8_t> data;
+        ComputeConstantBufferHandle* h = const_cast<ComputeConstantBufferHandle*>(in.Get(handles));
+        const uint32_t* s = in.Get(sizes);
+        const uint32_t* o = in.Get(offsets);
+        const int* b = in.Get(bindPoints);
+        const uint8_t* bytes = in.Get(data);
+        d.UpdateComputeConstantBuffers(c.count, h, c.dirtyMask, data.size(), bytes, s, o, b);
+    }
+    void Run(const ThreadedCmdUpdateComputeResources& c)
+    {
+        ThreadedArrayUnpacker in(Blob(c.dataSize, false), c.dataSize);
+        std::vector<TextureID> textures, outTextures;
+        std::vector<TextureDimension> dims, outDims;
+        std::vector<int> textureBindPoints, inBindPoints;
+        std::vector<unsigned> samplers;
+        std::vector<ComputeBufferID> inBuffers, outBuffers;
+        std::vector<ComputeBufferCounter> inCounters, outCounters;
+        std::vector<uint32_t> outBindPoints;
+        const TextureID* t = in.Get(textures);
+        const TextureDimension* td = in.Get(dims);
+        const int* tb = in.Get(textureBindPoints);
+        const unsigned* sm = in.Get(samplers);
+        const ComputeBufferID* ib = in.Get(inBuffers);
+        const int* ibp = in.Get(inBindPoints);
+        const ComputeBufferCounter* ic = in.Get(inCounters);
+        const ComputeBufferID* ob = in.Get(outBuffers);
+        const TextureID* ot = in.Get(outTextures);
+        const TextureDimension* od = in.Get(outDims);
+        const uint32_t* obp = in.Get(outBindPoints);
+        const ComputeBufferCounter* oc = in.Get(outCounters);
+        d.UpdateComputeResources(c.textureCount, t, td, tb, c.samplerCount, sm, c.inCount, ib, ibp, ic, c.outCount, ob, ot, od,
+                                 obp, oc);
+    }
+    void Run(const ThreadedCmdDispatchComputeProgram& c) { d.DispatchComputeProgram(c.program, c.x, c.y, c.z); }
+    void Run(const ThreadedCmdDrawNullGeometryIndirect& c)
+    {
+        d.DrawNullGeometryIndirect(GfxPrimitiveType(c.topology), c.buffer, c.byteOffset);
+    }
+    void Run(const ThreadedCmdSetComputeUniform& c)
+    {
+        const uint8_t* data = Blob(c.dataSize, false);
+        d.SetComputeUniform(c.program, c.param, c.dataSize, data);
+    }
     void Run(const ThreadedCmdSetStereoTarget& c) { d.SetStereoTarget(c.eye); }
     void Run(const ThreadedCmdSwitchCommandQueue& c)
     {

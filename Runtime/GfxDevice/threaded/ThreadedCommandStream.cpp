@@ -150,6 +150,15 @@ void PrintField(std::string& out, const char* name, const T& value)
         Append(out, " %s={..}", name);
 }
 void PrintField(std::string& out, const char* name, const TextureID& v) { Append(out, " %s=%d", name, v.m_ID); }
+void PrintField(std::string& out, const char* name, const ComputeBufferID& v) { Append(out, " %s=%d", name, v.m_ID); }
+void PrintField(std::string& out, const char* name, const ComputeProgramHandle& h)
+{
+    Append(out, " %s=%s", name, h.IsValid() ? "set" : "null");
+}
+void PrintField(std::string& out, const char* name, const ComputeShaderParam& p)
+{
+    Append(out, " %s=(name %d type %d offset %d)", name, p.name, p.type, p.offset);
+}
 void PrintField(std::string& out, const char* name, const RectInt& r)
 {
     Append(out, " %s=(%d %d %d %d)", name, r.x, r.y, r.width, r.height);

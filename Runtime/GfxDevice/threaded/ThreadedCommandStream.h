@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/threaded/ThreadedCommands.h"
@@ -24,16 +25,18 @@ Cmd& BeginThreadedRecord(ThreadedStreamBuffer& queue)
 }
 
 // Reads the fixed block of the command whose identifier was just read, as a copy: a blob reader
-// may release the queue bytes the block lies in.
+// may release the queue bytes the block lies in. A block rounded up to 4 can be larger than its
+// struct (one flag byte takes a whole slot): only the struct's bytes are copied.
 template<class Cmd>
 Cmd ReadThreadedRecord(ThreadedStreamBuffer& queue)
 {
+    constexpr size_t kCopied = Cmd::kSize < sizeof(Cmd) ? Cmd::kSize : sizeof(Cmd);
     Cmd cmd;
     const void* block = queue.GetReadDataPointer(Cmd::kSize, alignof(Cmd));
     if (block != nullptr)
-        std::memcpy(static_cast<void*>(&cmd), block, Cmd::kSize);
+        std::memcpy(static_cast<void*>(&cmd), block, kCopied);
     else
-        std::memset(static_cast<void*>(&cmd), 0, Cmd::kSize);
+        std::memset(static_cast<void*>(&cmd), 0, kCopied);
     return cmd;
 }
 
@@ -72,3 +75,71 @@ const uint8_t* ReadThreadedBytes(ThreadedStreamBuffer& queue, size_t size);
 // Name strings: count n = strlen + 1, then the n bytes with the NUL, padded to 4.
 void WriteThreadedName(ThreadedStreamBuffer& queue, const char* name);
 const char* ReadThreadedName(ThreadedStreamBuffer& queue);
+
+// Several arrays carried as one blob, in call order: per array a 64-bit count (all ones when the
+// caller passed no array) then its items, padded to 8. The reader copies each array out, so the
+// blob's own alignment does not matter.
+class ThreadedArrayPacker
+{
+public:
+    explicit ThreadedArrayPacker(dynamic_array<uint8_t>& bytes) : m_Bytes(bytes) { m_Bytes.resize_uninitialized(0); }
+    template<class T>
+    void Add(const T* items, size_t count)
+    {
+        const uint64_t n = items != nullptr ? uint64_t(count) : ~uint64_t(0);
+        Append(&n, sizeof(n));
+        if (items != nullptr && count != 0)
+            Append(items, sizeof(T) * count);
+    }
+    void AddBytes(const void* data, size_t size) { Add(static_cast<const uint8_t*>(data), size); }
+    const uint8_t* Data() const { return m_Bytes.data(); }
+    size_t Size() const { return m_Bytes.size(); }
+
+private:
+    void Append(const void* data, size_t size)
+    {
+        const size_t at = m_Bytes.size();
+        m_Bytes.resize_initialized((at + size + 7) / 8 * 8, 0);
+        std::memcpy(m_Bytes.data() + at, data, size);
+    }
+    dynamic_array<uint8_t>& m_Bytes;
+};
+
+class ThreadedArrayUnpacker
+{
+public:
+    ThreadedArrayUnpacker(const uint8_t* data, size_t size) : m_Data(data), m_Size(data ? size : 0) {}
+    // The next array copied into `out`: its items, or null when the caller passed none (or the
+    // blob ends early).
+    template<class T>
+    const T* Get(std::vector<T>& out)
+    {
+        uint64_t n = ~uint64_t(0);
+        if (!Take(&n, sizeof(n)) || n == ~uint64_t(0))
+            return nullptr;
+        if (n > (m_Size - m_At) / sizeof(T))
+        {
+            m_At = m_Size;
+            return nullptr;
+        }
+        out.resize(static_cast<size_t>(n));
+        if (n != 0)
+            Take(out.data(), sizeof(T) * static_cast<size_t>(n));
+        return out.data();
+    }
+
+private:
+    bool Take(void* dst, size_t size)
+    {
+        if (m_Size - m_At < size)
+            return false;
+        std::memcpy(dst, m_Data + m_At, size);
+        m_At += (size + 7) / 8 * 8;
+        if (m_At > m_Size)
+            m_At = m_Size;
+        return true;
+    }
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_At = 0;
+};

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -35,6 +36,8 @@ class ThreadedDisplayList;
 
 typedef std::array<GpuProgram*, kShaderTypeCount> ThreadedProgramArray;
 typedef std::array<const GpuProgramParameters*, kShaderTypeCount> ThreadedParamsArray;
+typedef std::vector<ComputeShaderCB> ThreadedComputeCBs;
+typedef std::vector<ComputeShaderParam> ThreadedComputeParams;
 
 enum ThreadedCommand : uint32_t
 {

@@ -154,6 +154,69 @@ TEST(ThreadedCommandStream, TracePrintsEachRecord)
     EXPECT_NE(std::string::npos, trace.find("UpdateBuffer buffer=set mode=1 label=0 flags=0 hasData=0 dataSize=8\n")) << trace;
 }
 
+TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
+{
+    std::string trace;
+    RecordedBytes(
+        [](GfxDeviceClient& c) {
+            ComputeProgramHandle program;
+            program.object = reinterpret_cast<void*>(0x10);
+            const ComputeBufferID buffer(5);
+            const uint32_t binding = 2;
+            c.UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &buffer, nullptr,
+                                     nullptr, &binding, nullptr);
+            ComputeShaderParam param;
+            param.name = 3;
+            param.type = ComputeShaderParam::kUInt;
+            const uint32_t value = 9;
+            c.SetComputeUniform(program, param, 4, &value);
+            c.DispatchComputeProgram(program, 8, 1, 1);
+            c.DrawNullGeometryIndirect(kPrimitiveTriangles, buffer, 16);
+            c.InsertCustomMarker(7);
+        },
+        &trace);
+    EXPECT_NE(std::string::npos, trace.find("UpdateComputeResources textureCount=0 samplerCount=0 inCount=0 outCount=1")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("SetComputeUniform program=set param=(name 3 type 2 offset 0) dataSize=4 blob=4\n"))
+        << trace;
+    EXPECT_NE(std::string::npos, trace.find("DispatchComputeProgram program=set x=8 y=1 z=1\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("DrawNullGeometryIndirect topology=0 buffer=5 byteOffset=16\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("InsertCustomMarker eventId=7\n")) << trace;
+}
+
+// Arrays of a compute call travel in one blob; an array the caller did not pass comes out as
+// none, an empty one as empty.
+TEST(ThreadedCommandStream, PackedArraysKeepTheirItemsAndWhatWasMissing)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ThreadedArrayPacker pack(bytes);
+    const int ints[3] = {1, -2, 3};
+    const ComputeBufferCounter counter{4, 8};
+    const uint8_t odd[5] = {9, 8, 7, 6, 5};
+    pack.Add(ints, 3);
+    pack.Add<uint32_t>(nullptr, 2);
+    pack.Add(&counter, 1);
+    pack.Add(odd, 5);
+    pack.Add(ints, 0);
+    EXPECT_EQ(0u, pack.Size() % 8);
+    ThreadedArrayUnpacker in(pack.Data(), pack.Size());
+    std::vector<int> a;
+    std::vector<uint32_t> b;
+    std::vector<ComputeBufferCounter> c;
+    std::vector<uint8_t> d;
+    std::vector<int> e;
+    ASSERT_NE(nullptr, in.Get(a));
+    EXPECT_EQ((std::vector<int>{1, -2, 3}), a);
+    EXPECT_EQ(nullptr, in.Get(b));
+    ASSERT_NE(nullptr, in.Get(c));
+    EXPECT_EQ(8, c[0].offset);
+    ASSERT_NE(nullptr, in.Get(d));
+    EXPECT_EQ((std::vector<uint8_t>{9, 8, 7, 6, 5}), d);
+    in.Get(e);
+    EXPECT_TRUE(e.empty());
+    std::vector<int> beyond;
+    EXPECT_EQ(nullptr, in.Get(beyond));  // past the end: nothing, no read outside
+}
+
 TEST_F(ThreadedFixture, CommonRenderStatesNeverReachTheWorker)
 {
     GfxBlendState blend;
@@ -238,8 +301,12 @@ TEST_F(ThreadedFixture, BufferWritesAreClampedToWhatWasHandedOut)
     }
     EXPECT_EQ(1u, real().CountCalls("EndBufferWrite"));
     for (const RecordingGfxDevice::Call& c : real().GetCalls())
+    {
         if (c.name == "EndBufferWrite")
+        {
             EXPECT_EQ("16", c.args);
+        }
+    }
     const uint8_t* contents = NullGfxDevice::GetBufferContents(static_cast<ThreadedBuffer*>(b)->realBuffer);
     EXPECT_EQ(0xAB, contents[15]);
     EXPECT_EQ(0x00, contents[16]);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <thread>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -183,7 +185,8 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
 
 struct HeadlessContexts
 {
-    bool Start()
+    // `selectedVersion` 5 gives the OpenGL ES 3.1 level with compute.
+    bool Start(int selectedVersion = 0)
     {
         GetGraphicsCaps().Reset();
         backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
@@ -192,6 +195,8 @@ struct HeadlessContexts
         SetGLContextBackend(backend.get());
         if (!DerudSetupGLContexts(backend.get()))
             return false;
+        if (selectedVersion != 0)
+            DerudSetSelectedGLESVersion(selectedVersion);
         GfxDeviceGLES::SetHeadlessFramebufferSize(64, 64);
         RegisterGLESGfxDevice();
         return true;
@@ -249,5 +254,114 @@ TEST(ThreadedGLESDevice, SamePixelsDirectAndThreaded)
         const Frame other = RunScene(flags);
         EXPECT_TRUE(direct.backBuffer == other.backBuffer) << "flags " << flags;
         EXPECT_TRUE(direct.renderTexture == other.renderTexture) << "flags " << flags;
+    }
+}
+
+namespace
+{
+const char* const kScaledIndexKernel = R"(#version 310 es
+layout(local_size_x = 8) in;
+layout(std430, binding = 2) buffer Result { uint values[]; };
+uniform uint scale;
+void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale + 1u; }
+)";
+
+std::thread::id g_MarkerThread;
+int g_MarkerEvent = -1;
+void OnMarker(int eventId)
+{
+    g_MarkerThread = std::this_thread::get_id();
+    g_MarkerEvent = eventId;
+}
+
+struct ComputeRun
+{
+    std::vector<uint32_t> values;
+    bool randomWriteTargetAfterSet = false;
+    bool randomWriteTargetAfterClear = true;
+    std::thread::id markerThread;
+    int markerEvent = -1;
+};
+
+ComputeRun RunKernel(int flags)
+{
+    ComputeRun run;
+    HeadlessContexts contexts;
+    EXPECT_TRUE(contexts.Start(5)) << "the EGL surfaceless platform (Mesa) is required";
+    ScopedLogCapture quiet;
+    std::unique_ptr<GfxDevice> device(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
+    EXPECT_NE(nullptr, device);
+    if (!device)
+        return run;
+    SetGfxDevice(device.get());
+    GfxDevice& dev = *device;
+    EXPECT_TRUE(GetGraphicsCaps().hasComputeShaders);
+    ComputeProgramHandle program =
+        dev.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kScaledIndexKernel), std::strlen(kScaledIndexKernel));
+    EXPECT_TRUE(program.IsValid());
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> cbs;
+    std::vector<ComputeShaderParam> loose;
+    dev.ResolveComputeProgramResources(program, kernel, cbs, loose, false);
+    if (program.IsValid() && kernel.outBuffers.size() == 1 && loose.size() == 1)
+    {
+        const ComputeBufferID buffer = GfxDevice::CreateComputeBufferID();
+        dev.CreateComputeBuffer(buffer, 64, 4, 0);
+        std::vector<uint32_t> initial(64, 7u);
+        dev.SetComputeBufferData(buffer, initial.data(), initial.size() * 4);
+        const uint32_t scale = 3;
+        dev.SetComputeUniform(program, loose[0], sizeof(scale), &scale);
+        const uint32_t binding = static_cast<uint32_t>(kernel.outBuffers[0].bindPoint);
+        const ComputeBufferCounter noCounter;
+        dev.UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &buffer, nullptr,
+                                   nullptr, &binding, &noCounter);
+        dev.DispatchComputeProgram(program, 4, 1, 1);  // the first 32 values; the rest keep what was set
+        dev.SetRandomWriteTargetBuffer(1, buffer);
+        run.randomWriteTargetAfterSet = dev.HasActiveRandomWriteTarget();
+        dev.ClearRandomWriteTargets();
+        run.randomWriteTargetAfterClear = dev.HasActiveRandomWriteTarget();
+        dev.InsertCustomMarkerCallback(OnMarker, 42);
+        run.values.assign(64, 0xFFFFFFFFu);
+        dev.GetComputeBufferData(buffer, run.values.data(), run.values.size() * 4);
+        run.markerThread = g_MarkerThread;
+        run.markerEvent = g_MarkerEvent;
+        dev.DestroyComputeBuffer(buffer);
+    }
+    dev.DestroyComputeProgram(program);
+    EXPECT_FALSE(program.IsValid());
+    dev.FinishRendering();
+    SetGfxDevice(nullptr);
+    device.reset();
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+    return run;
+}
+}
+
+// A kernel compiled, bound, given its uniform and dispatched through the worker writes what it
+// writes when the GL device is called directly; markers run native code on the device's thread.
+TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
+{
+    const ComputeRun direct = RunKernel(kGfxDeviceUseRealDevice);
+    ASSERT_EQ(64u, direct.values.size());
+    for (uint32_t i = 0; i < 64; ++i)
+        EXPECT_EQ(i < 32 ? i * 3 + 1 : 7u, direct.values[i]) << i;
+    EXPECT_EQ(std::this_thread::get_id(), direct.markerThread);
+    EXPECT_EQ(42, direct.markerEvent);
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+    {
+        g_MarkerEvent = -1;
+        const ComputeRun other = RunKernel(flags);
+        EXPECT_EQ(direct.values, other.values) << "flags " << flags;
+        EXPECT_TRUE(other.randomWriteTargetAfterSet) << "flags " << flags;
+        EXPECT_FALSE(other.randomWriteTargetAfterClear) << "flags " << flags;
+        EXPECT_EQ(42, other.markerEvent) << "flags " << flags;
+        if (flags == kGfxDeviceThreaded)
+        {
+            EXPECT_NE(std::this_thread::get_id(), other.markerThread);
+        }
+        else
+        {
+            EXPECT_EQ(std::this_thread::get_id(), other.markerThread);
+        }
     }
 }
