@@ -537,6 +537,8 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     {
         g_SharedPassContext->stencilStateAllowed = true;
         remaining = objects;
+        // The camera's depth texture pass may have left its own target active.
+        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
         WarnForwardFallbackOnce("deferred G-buffer");
         return false;
     }

@@ -315,6 +315,8 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     {
         g_SharedPassContext->stencilStateAllowed = true;
         remaining = objects;
+        // The camera's depth texture pass may have left its own target active.
+        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
         static bool warned = false;
         if (!warned)
         {

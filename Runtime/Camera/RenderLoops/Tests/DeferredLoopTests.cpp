@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
@@ -151,6 +153,75 @@ void ReadLightBuffer(int)
     std::memcpy(gLightBuffer.first, pixels.data(), 4);
 }
 
+// The G-buffer as the after-G-buffer event sees it: the albedo target and the stencil value of
+// every pixel, read one bit at a time (a full-screen quad passes the stencil test of that bit
+// into G-buffer 1, which is read back).
+struct GBufferProbe
+{
+    std::vector<uint8_t> albedo;   // RGBA per pixel
+    std::vector<uint8_t> stencil;  // one value per pixel
+    int width = 0;
+};
+GBufferProbe gGBuffer;
+std::vector<uint8_t> ReadTarget(RenderTexture& rt)
+{
+    std::vector<uint8_t> pixels((size_t)rt.GetDataWidth() * rt.GetDataHeight() * 4);
+    ImageReference image(rt.GetDataWidth(), rt.GetDataHeight(), rt.GetDataWidth() * 4, kTexFormatRGBA32, pixels.data());
+    GetGfxDevice().ReadbackImage(image, 0, 0, rt.GetDataWidth(), rt.GetDataHeight(), 0, 0);
+    return pixels;
+}
+void ReadGBuffer(int)
+{
+    Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
+    RenderTexture* albedo = camera.GetBuiltinRenderTexture(10);
+    RenderTexture* scratch = camera.GetBuiltinRenderTexture(11);
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (albedo == nullptr || scratch == nullptr || target == nullptr || mapper == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(albedo);
+    gGBuffer.albedo = ReadTarget(*albedo);
+    gGBuffer.width = albedo->GetDataWidth();
+    gGBuffer.stencil.assign((size_t)albedo->GetDataWidth() * albedo->GetDataHeight(), 0);
+    Derud::Material* white = Derud::Material::CreateMaterial(*mapper->FindShader("Hidden/Internal-Colored"), 61);
+    white->SetFloat(Name("_SrcBlend"), 1.0f);
+    white->SetFloat(Name("_DstBlend"), 0.0f);
+    RenderSurfaceHandle color = scratch->GetColorSurfaceHandle();
+    for (int bit = 0; bit < 8; ++bit)
+    {
+        RenderTexture::SetActive(1, &color, target->GetDepthSurfaceHandle(), &scratch, 0, kCubeFaceUnknown, 0);
+        device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        DeviceMVPMatricesState saved(device);
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f, true, device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        const ChannelAssigns* channels = white->SetPassSlow(0, *g_SharedPassContext, 0);
+        GfxDepthState always;
+        always.depthWrite = 0;
+        always.depthFunc = kFuncAlways;
+        device.SetDepthState(device.CreateDepthState(always));
+        GfxStencilState test;
+        test.stencilEnable = 1;
+        test.readMask = (uint8_t)(1 << bit);
+        test.writeMask = 0;
+        test.stencilFuncFront = test.stencilFuncBack = kFuncEqual;
+        device.SetStencilState(device.CreateStencilState(test), 1 << bit);
+        device.ImmediateBegin(kPrimitiveQuads, channels);
+        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners)
+        {
+            device.ImmediateColor(1, 1, 1, 1);
+            device.ImmediateVertex(c[0], c[1], 0);
+        }
+        device.ImmediateEnd();
+        const std::vector<uint8_t> passed = ReadTarget(*scratch);
+        for (size_t i = 0; i < gGBuffer.stencil.size(); ++i)
+            if (passed[i * 4] > 128)
+                gGBuffer.stencil[i] |= (uint8_t)(1 << bit);
+    }
+    RenderTexture::SetActive(target, 0, kCubeFaceUnknown, 0);
+}
+
 class DeferredLoopTest : public gles_scene_test::GLESSceneTest
 {
 protected:
@@ -167,6 +238,7 @@ protected:
         gProbeEvent = -1;
         gProbe = nullptr;
         gLightBuffer = LightBufferProbe();
+        gGBuffer = GBufferProbe();
         CameraCommandBufferHooks hooks;
         hooks.execute = &RecordEvent;
         SetCameraCommandBufferHooks(&hooks);
@@ -375,4 +447,59 @@ TEST_F(DeferredLoopTest, PrePassGoldenWithTwoLights)
     const SharedLightData& point = PointLight(Vector3f(0, -0.5f, -2.0f), 3.0f, ColorRGBAf(1, 0.9f, 0.7f, 1));
     const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.5f, 1), ColorRGBAf(0.3f, 0.3f, 0.4f, 1));
     EXPECT_EQ("", Compare(RenderWithLights(camera, {Active(point), Active(sun)}), "prepass-two-lights-forward"));
+}
+
+TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    // Shadow distance 0 (no quality settings): every object lies beyond it (bit 5).
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(-1.7f, 0, 0));  // not baked
+    TestMeshRenderer& baked = AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 1, 0, 1), Vector3f(0, -1.7f, 0));
+    baked.SetLightmapIndexIntNoDirty(0, kStaticLightmap);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 0, 1, 1), Vector3f(1.7f, 0, 0), 8);  // excluded layer
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    gProbeEvent = kCameraEventAfterGBuffer;
+    gProbe = &ReadGBuffer;
+    RenderWithLights(camera, {Active(sun, false, ~(1u << 8))});
+    ASSERT_FALSE(gGBuffer.stencil.empty());
+    // Rows are read bottom-up: the cube below the centre lies in the upper rows.
+    auto at = [](int x, int y) { return (size_t)y * gGBuffer.width + x; };
+    struct Case
+    {
+        int x, y;
+        int stencil;
+        int channel;  // the albedo channel that is full
+    } cases[] = {{24, 60, 0xE0, 0}, {64, 96, 0xA0, 1}, {100, 64, 0xE8, 2}, {4, 124, 0x00, -1}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.stencil, gGBuffer.stencil[at(c.x, c.y)]) << c.x << ", " << c.y;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(channel == c.channel ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + channel]) << c.x << ", " << c.y;
+        EXPECT_EQ(c.channel >= 0 ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + 3]) << "coverage";
+    }
+}
+
+TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSoOnce)
+{
+    // An HDR camera: its own target (half floats) is made, the 8-bit G-buffer is not.
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, true);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = false;
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB2101010] = false;
+    ScopedLogCapture log;
+    RenderWithLights(camera, {Active(sun)});
+    const golden::Image image = RenderWithLights(camera, {Active(sun)});
+    EXPECT_EQ(1, log.Count("could not be taken from the render texture pool: the camera is drawn forward"));
+    camera.SetRenderingPath(kRenderPathForward);
+    const golden::Image forward = RenderWithLights(camera, {Active(sun)});
+    ASSERT_EQ(forward.rgba.size(), image.rgba.size());
+    int largest = 0;
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        largest = std::max(largest, std::abs((int)forward.rgba[i] - (int)image.rgba[i]));
+    EXPECT_LE(largest, 2) << "the frame is the one the forward path draws";
+    const uint8_t* centre = &image.rgba[((size_t)64 * image.width + 64) * 4];
+    const uint8_t* corner = &image.rgba[((size_t)2 * image.width + 2) * 4];
+    EXPECT_NE(corner[2], centre[2]) << "the cube is drawn over the clear colour";
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "nothing the loop took is kept";
 }
