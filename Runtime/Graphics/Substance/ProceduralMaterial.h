@@ -110,6 +110,7 @@ public:
     int GetPendingGenerationCount() const { return m_PendingGenerations; }
     void IncrementPendingGenerations() { ++m_PendingGenerations; }
     void DecrementPendingGenerations() { --m_PendingGenerations; }
+    void ClearPendingGenerations() { m_PendingGenerations = 0; }
     int GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
     void SetAnimationUpdateRate(int rate) { m_AnimationUpdateRate = rate; }
     float GetLastAnimationTime() const { return m_LastAnimationTime; }

@@ -224,7 +224,12 @@ void SubstanceSystem::HandleMessage(const SubstanceMessage& message)
             break;
         case kNothingGenerated:
             if (ProceduralMaterial* material = dynamic_pptr_cast<ProceduralMaterial>(Object::IDToPointer(message.materialID)))
-                material->DecrementPendingGenerations();
+            {
+                if (message.code == 1)
+                    material->ClearPendingGenerations();
+                else
+                    material->DecrementPendingGenerations();
+            }
             break;
         default:
             break;
@@ -663,6 +668,16 @@ void SubstanceSystem::Integrate()
             generating = generating || !idle;
         }
         SubmitMainThreadMessage(message, true);
+        if ((data->m_Flags & kProceduralBroken) != 0)
+        {
+            // A material the link broke is never generated: what it waits for is given back,
+            // or its isProcessing and a wait on it would never end.
+            SubstanceMessage done;
+            done.kind = kNothingGenerated;
+            done.materialID = data->materialID;
+            done.code = 1;
+            SubmitMainThreadMessage(done, true);
+        }
     }
     if (generating)
     {

@@ -39,7 +39,7 @@ public:
         int kind = 0;
         int materialID = 0;          // kinds 0, 2, 7, 12, 14
         int textureID = 0;           // kind 12
-        unsigned code = 0;           // kind 2: error code; kind 13: device fence
+        unsigned code = 0;           // kind 2: error code; kind 13: device fence; kind 14: 1 when the link broke the material
         void* pointer = nullptr;     // kinds 1, 6, 8, 9, 11: data (owned); 0, 10: engine handle; 2: text
         SubstanceTexture_ texture;   // kind 12 (the pixel buffer is owned)
     };

@@ -87,6 +87,7 @@ protected:
         GetGraphicsCaps().Reset();
     }
 
+public:
     static SubstanceInput Input(const char* name, int internalType, unsigned identifier, float v0 = 0, float v1 = 0, float v2 = 0, float v3 = 0)
     {
         SubstanceInput input;
@@ -101,6 +102,7 @@ protected:
         return input;
     }
 
+protected:
     // The inputs of graph "Tiles" as a material stores them.
     static SubstanceInputs TilesInputs()
     {
