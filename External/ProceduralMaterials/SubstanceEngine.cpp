@@ -91,24 +91,6 @@ float Lattice(uint32_t seed, int x, int y, int cells)
     return static_cast<float>(Hash(seed, ix, iy) >> 8) / 16777215.0f;
 }
 
-// Tileable value noise: lattice values between 0 and 1, smoothly interpolated.
-float ValueNoise(uint32_t seed, int x, int y, int width, int height, int cells)
-{
-    const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cells) / static_cast<float>(width) - 0.5f;
-    const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cells) / static_cast<float>(height) - 0.5f;
-    const int x0 = static_cast<int>(std::floor(fx));
-    const int y0 = static_cast<int>(std::floor(fy));
-    float tx = fx - static_cast<float>(x0);
-    float ty = fy - static_cast<float>(y0);
-    tx = tx * tx * (3.0f - 2.0f * tx);
-    ty = ty * ty * (3.0f - 2.0f * ty);
-    const float a = Lattice(seed, x0, y0, cells), b = Lattice(seed, x0 + 1, y0, cells);
-    const float c = Lattice(seed, x0, y0 + 1, cells), d = Lattice(seed, x0 + 1, y0 + 1, cells);
-    const float top = a + (b - a) * tx;
-    const float bottom = c + (d - c) * tx;
-    return top + (bottom - top) * ty;
-}
-
 uint8_t ToByte(float v)
 {
     v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -174,15 +156,64 @@ void FillRows(const SourceView& s, uint8_t* pixels, int width, int height, int b
         }
         case substance::kSourceNoise:
         {
+            // Tileable value noise: lattice values between 0 and 1, smoothly interpolated. Each
+            // row interpolates its lattice values vertically once; the pixels of one lattice
+            // cell then interpolate horizontally with the cell's two values, and take their
+            // colour from a table of the mix at 1/1024 steps (a quarter of a byte at most
+            // from the exact mix).
+            constexpr int kSteps = 1024;
             const int cells = static_cast<int>(std::max(1u, std::min(s.output->param, 4096u)));
+            uint32_t table[kSteps + 1];
+            for (int k = 0; k <= kSteps; ++k)
+            {
+                uint8_t c[4];
+                for (int i = 0; i < 4; ++i)
+                    c[i] = Mix(s.colorA[i], s.colorB[i], static_cast<float>(k) / static_cast<float>(kSteps));
+                std::memcpy(&table[k], c, 4);
+            }
+            // Per column its weight, per lattice column the first pixel column in it.
+            std::vector<float> weight(static_cast<size_t>(width));
+            std::vector<int> lattice(static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x)
+            {
+                const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cells) / static_cast<float>(width) - 0.5f;
+                const int x0 = static_cast<int>(std::floor(fx));
+                const float tx = fx - static_cast<float>(x0);
+                weight[static_cast<size_t>(x)] = tx * tx * (3.0f - 2.0f * tx);
+                lattice[static_cast<size_t>(x)] = x0;
+            }
+            std::vector<float> column;
             for (int y = begin; y < end; ++y)
             {
-                uint8_t* p = row(y);
-                for (int x = 0; x < width; ++x)
+                const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cells) / static_cast<float>(height) - 0.5f;
+                const int y0 = static_cast<int>(std::floor(fy));
+                float ty = fy - static_cast<float>(y0);
+                ty = ty * ty * (3.0f - 2.0f * ty);
+                const int first = width > 0 ? lattice[0] : 0;
+                const int last = width > 0 ? lattice[static_cast<size_t>(width - 1)] + 1 : 0;
+                column.resize(static_cast<size_t>(last - first + 1));
+                for (int i = first; i <= last; ++i)
                 {
-                    const float t = ValueNoise(s.seed, x, y, width, height, cells);
-                    for (int i = 0; i < 4; ++i)
-                        p[x * 4 + i] = Mix(s.colorA[i], s.colorB[i], t);
+                    const float upper = Lattice(s.seed, i, y0, cells), lower = Lattice(s.seed, i, y0 + 1, cells);
+                    column[static_cast<size_t>(i - first)] = upper + (lower - upper) * ty;
+                }
+                uint8_t* p = row(y);
+                int x = 0;
+                while (x < width)
+                {
+                    const int x0 = lattice[static_cast<size_t>(x)];
+                    int stop = x;
+                    while (stop < width && lattice[static_cast<size_t>(stop)] == x0)
+                        ++stop;
+                    const float base = column[static_cast<size_t>(x0 - first)];
+                    const float slope = column[static_cast<size_t>(x0 - first + 1)] - base;
+                    for (; x < stop; ++x)
+                    {
+                        const float t = base + slope * weight[static_cast<size_t>(x)];
+                        int k = static_cast<int>(t * static_cast<float>(kSteps) + 0.5f);
+                        k = k < 0 ? 0 : (k > kSteps ? kSteps : k);
+                        std::memcpy(p + static_cast<size_t>(x) * 4, &table[k], 4);
+                    }
                 }
             }
             return;

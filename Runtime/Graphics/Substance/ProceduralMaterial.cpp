@@ -23,10 +23,12 @@ ProceduralMaterial::~ProceduralMaterial() = default;
 void ProceduralMaterial::PostInitializeClass()
 {
     SubstanceSystem::Initialize();
+    Texture::SetProceduralReload(&ProceduralMaterial::ReloadAll);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
+    Texture::SetProceduralReload(nullptr);
     SubstanceSystem::Shutdown();
 }
 

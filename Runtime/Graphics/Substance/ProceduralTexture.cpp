@@ -197,7 +197,7 @@ void ProceduralTexture::MainThreadCleanup()
 void ProceduralTexture::FixNormalUsageAndFormatAtRuntime()
 {
     m_TextureData.textureFormat = GetSubstanceTextureFormat(m_TextureData.format);
-    if (m_UsageMode == kTexUsageNormalmapPlain)
+    if (static_cast<int>(m_UsageMode) == kTexUsageNormalmapPlain)
         m_UsageMode = static_cast<TextureUsageMode>(kTexUsageNormalmapRG);
     m_TextureData.recordedUsageMode = m_UsageMode;
 }

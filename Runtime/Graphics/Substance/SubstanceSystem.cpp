@@ -10,8 +10,21 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Frame step 41 of the player loop: the processing system's main-thread half (uploads, syncs,
+// fences, animated materials).
+void UpdateSubstanceSystem()
+{
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        system->Update(false);
+}
+PlayerStepProvider s_UpdateStep("SubstanceSystem::Update", &UpdateSubstanceSystem);
+}
 
 SubstanceSystem* SubstanceSystem::g_SubstanceSystem = nullptr;
 int SubstanceSystem::s_ProcessorCountOverride = 0;

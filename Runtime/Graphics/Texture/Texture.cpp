@@ -174,6 +174,13 @@ void Texture::Release()
 
 int Texture::GetMasterTextureLimit() { return gMasterTextureLimit; }
 
+namespace
+{
+Texture::ProceduralReloadFunction* gProceduralReload = nullptr;
+}
+
+void Texture::SetProceduralReload(ProceduralReloadFunction* reload) { gProceduralReload = reload; }
+
 void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
 {
     if (limit == gMasterTextureLimit)
@@ -189,7 +196,9 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    // Procedural materials and sprites reload their own textures once those modules exist.
+    if (gProceduralReload != nullptr)
+        gProceduralReload(true, true);
+    // Sprites reload their own textures once that module exists.
 }
 
 void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
@@ -210,6 +219,8 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    if (gProceduralReload != nullptr)
+        gProceduralReload(unload, load);
 }
 
 Texture::AnisotropicFiltering Texture::GetAnisoLimit() { return gAnisoPolicy; }

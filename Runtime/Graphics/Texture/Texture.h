@@ -84,6 +84,10 @@ public:
     static void SetMasterTextureLimit(int limit, bool reloadAll);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // Procedural textures are reloaded by their materials (a module above this one), after the
+    // other textures, by ReloadAll and by a master texture limit change that reloads.
+    typedef void ProceduralReloadFunction(bool unload, bool load);
+    static void SetProceduralReload(ProceduralReloadFunction* reload);
     static void SetAnisoLimit(AnisotropicFiltering mode);
     static AnisotropicFiltering GetAnisoLimit();
     static void SetGlobalAnisoLimits(int forcedMin, int maxAniso);

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Player/PlayerSteps.h"
 
 namespace
 {
@@ -188,6 +189,35 @@ TEST_F(ProceduralTextureTest, OutputsOfAnUnreadableMaterialAreNotReadBack)
     std::vector<ColorRGBA32> out(8);
     EXPECT_FALSE(texture->GetPixels32(0, 0, 4, 2, out.data(), out.size()));
     EXPECT_TRUE(Logged("The isReadable property of Substance Tiles should be set to true"));
+}
+
+TEST_F(ProceduralTextureTest, ReloadingAllTexturesRegeneratesProceduralOnes)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    Finish();
+    ProceduralTexture* checker = TextureOf(material, 0);
+    ASSERT_TRUE(checker->HasBeenGenerated());
+    device.ClearCalls();
+    Texture::ReloadAll(true, true, false);
+    Finish();
+    EXPECT_NE(0u, material->GetFlags() & kProceduralReloaded);
+    EXPECT_TRUE(checker->HasBeenGenerated());
+    EXPECT_EQ(200, Pixels(checker)[0].r);
+    EXPECT_LE(2u, Uploads().size());
+}
+
+TEST_F(ProceduralTextureTest, ThePlayerLoopStepUploadsResults)
+{
+    void (*step)() = FindProvidedPlayerStep("SubstanceSystem::Update");
+    ASSERT_NE(nullptr, step);
+    ProceduralMaterial* material = MakeMaterial();
+    for (int i = 0; i < 5000 && material->GetPendingGenerationCount() != 0; ++i)
+    {
+        step();
+        Thread::Sleep(0.001);
+    }
+    EXPECT_EQ(0, material->GetPendingGenerationCount());
+    EXPECT_TRUE(TextureOf(material, 1)->HasBeenGenerated());
 }
 
 TEST(ProceduralTextureInput, GreyRequestsAverageTheChannels)
