@@ -1,7 +1,9 @@
 #include <GLES3/gl32.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -306,6 +308,13 @@ struct EncoderState
     float bias = 0, slope = 0;
     StageBindings vertex, fragment;
     bool hasDepth = false, hasStencil = false;
+    // What GL already has within this pass, so repeated draws skip repeated GL calls: the fixed
+    // state (program, blending, culling, depth and stencil) until a state command changes it,
+    // and per attribute the buffer and offset last specified for the current pipeline.
+    bool fixedDirty = true;
+    const MTLRenderPipelineState* attributesPipeline = nullptr;
+    const MTLBuffer* attributeBuffer[MTLVertexDescriptor::kMaxAttributes] = {};
+    NSUInteger attributeBase[MTLVertexDescriptor::kMaxAttributes] = {};
 };
 
 GLuint VertexArray()
@@ -370,18 +379,28 @@ void BindTextures(const MetalShaderInterface& shader, StageBindings& stage, unsi
 
 // Points the vertex array at the bound buffers as the pipeline's vertex descriptor says; false
 // (draw skipped) when an attribute's buffer is missing or a draw would read past it.
-bool BindVertexInputs(const EncoderState& st, NSUInteger maxVertex, uint64_t run)
+bool BindVertexInputs(EncoderState& st, NSUInteger maxVertex, uint64_t run)
 {
     const MTLRenderPipelineState* p = st.pipeline;
     const MetalShaderInterface& vs = p->vertexFunction->shader();
-    glBindVertexArray(VertexArray());
-    GLint maxAttribs = 16;
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+    const bool newPipeline = st.attributesPipeline != p;
+    if (newPipeline)
+    {
+        glBindVertexArray(VertexArray());
+        st.attributesPipeline = p;
+        std::fill(std::begin(st.attributeBuffer), std::end(st.attributeBuffer), nullptr);
+    }
+    static const GLint maxAttribs = [] {
+        GLint n = 16;
+        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &n);
+        return n;
+    }();
     for (int a = 0; a < maxAttribs && a < MTLVertexDescriptor::kMaxAttributes; ++a)
     {
         if (!(vs.attributeMask & (1u << a)))
         {
-            glDisableVertexAttribArray(GLuint(a));
+            if (newPipeline)
+                glDisableVertexAttribArray(GLuint(a));
             continue;
         }
         const MTLVertexDescriptor::Attribute& attr = p->attributes[a];
@@ -394,8 +413,11 @@ bool BindVertexInputs(const EncoderState& st, NSUInteger maxVertex, uint64_t run
         }
         MTLBuffer* b = st.vertex.buffers[attr.bufferIndex].get();
         const NSUInteger base = st.vertex.offsets[attr.bufferIndex] + attr.offset;
+        const bool specified = b && st.attributeBuffer[a] == b && st.attributeBase[a] == base;
         if (layout.stepFunction == MTLVertexStepFunctionConstant)
         {
+            if (specified)
+                continue;
             float v[4];
             if (!ConstantAttribute(b, base, f, v))
             {
@@ -404,6 +426,8 @@ bool BindVertexInputs(const EncoderState& st, NSUInteger maxVertex, uint64_t run
             }
             glDisableVertexAttribArray(GLuint(a));
             glVertexAttrib4fv(GLuint(a), v);
+            st.attributeBuffer[a] = b;
+            st.attributeBase[a] = base;
             continue;
         }
         const NSUInteger stride = layout.stride;
@@ -414,6 +438,10 @@ bool BindVertexInputs(const EncoderState& st, NSUInteger maxVertex, uint64_t run
             return false;
         }
         EnsureBuffer(b, run);
+        if (specified)
+            continue;
+        st.attributeBuffer[a] = b;
+        st.attributeBase[a] = base;
         glBindBuffer(GL_ARRAY_BUFFER, b->glName);
         const void* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(base));
         if (vs.integerAttributeMask & (1u << a))
@@ -537,7 +565,11 @@ void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
         BindTextures(fs, st.fragment, kFragmentTextureUnit);
     }
     BindTextures(vs, st.vertex, kVertexTextureUnit);
-    ApplyFixedState(st);
+    if (st.fixedDirty)
+    {
+        ApplyFixedState(st);
+        st.fixedDirty = false;
+    }
     const GLenum mode = GLPrimitive(c.i[0]);
     if (indexed)
     {
@@ -656,22 +688,28 @@ void ReplayRenderPass(MTLRenderCommandEncoder* e, uint64_t run)
         {
         case MTLEncodedCommand::kSetRenderPipelineState:
             st.pipeline = static_cast<MTLRenderPipelineState*>(c.a.get());
+            st.fixedDirty = true;
             break;
         case MTLEncodedCommand::kSetDepthStencilState:
             st.depthStencil = static_cast<MTLDepthStencilState*>(c.a.get());
+            st.fixedDirty = true;
             break;
         case MTLEncodedCommand::kSetStencilReferenceValue:
             st.stencilRef = uint32_t(c.i[0]);
+            st.fixedDirty = true;
             break;
         case MTLEncodedCommand::kSetCullMode:
             st.cull = MTLCullMode(c.i[0]);
+            st.fixedDirty = true;
             break;
         case MTLEncodedCommand::kSetFrontFacingWinding:
             st.winding = MTLWinding(c.i[0]);
+            st.fixedDirty = true;
             break;
         case MTLEncodedCommand::kSetDepthBias:
             st.bias = float(c.f[0]);
             st.slope = float(c.f[1]);
+            st.fixedDirty = true;
             break;
         case MTLEncodedCommand::kSetTriangleFillMode:
             break;  // GLES has no line fill: wireframe draws filled on the stand-in

@@ -926,22 +926,34 @@ void GfxDeviceMetal::BeforeDrawCall()
         const int allocated = m_ConstantBuffers.GetStageSize(ShaderType(s));
         if (block)
         {
-            Matrix4x4f mats[kShaderInstanceMatCount];
-            mats[kShaderInstanceMatMVP] = m_DeviceProjection * worldView;
-            mats[kShaderInstanceMatMV] = worldView;
-            mats[kShaderInstanceMatM] = m_World;
-            mats[kShaderInstanceMatInvM] = m_World;
-            mats[kShaderInstanceMatInvM].Invert_Full();
-            mats[kShaderInstanceMatTransMV] = worldView;
-            mats[kShaderInstanceMatTransMV].Transpose();
-            mats[kShaderInstanceMatInvTransMV] = worldView;
-            mats[kShaderInstanceMatInvTransMV].Invert_Full();
-            mats[kShaderInstanceMatInvTransMV].Transpose();
+            // Only the matrices the program reads are computed (the inverses are not free).
             for (int m = 0; m < kShaderInstanceMatCount; ++m)
             {
                 const int offset = indices.mat[m].location;
-                if (offset >= 0 && offset + 64 <= allocated)
-                    std::memcpy(block + offset, mats[m].m_Data, 64);
+                if (offset < 0 || offset + 64 > allocated)
+                    continue;
+                Matrix4x4f mat;
+                switch (m)
+                {
+                case kShaderInstanceMatMVP: mat = m_DeviceProjection * worldView; break;
+                case kShaderInstanceMatMV: mat = worldView; break;
+                case kShaderInstanceMatM: mat = m_World; break;
+                case kShaderInstanceMatInvM:
+                    mat = m_World;
+                    mat.Invert_Full();
+                    break;
+                case kShaderInstanceMatTransMV:
+                    mat = worldView;
+                    mat.Transpose();
+                    break;
+                case kShaderInstanceMatInvTransMV:
+                    mat = worldView;
+                    mat.Invert_Full();
+                    mat.Transpose();
+                    break;
+                default: continue;
+                }
+                std::memcpy(block + offset, mat.m_Data, 64);
             }
         }
         m_ConstantBuffers.BindBuffer(ShaderType(s), 0, encoder);

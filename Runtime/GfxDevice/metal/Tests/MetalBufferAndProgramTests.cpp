@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDrawHelper.h"
 
 // Buffers, the constant ring and the programs' constant writes.

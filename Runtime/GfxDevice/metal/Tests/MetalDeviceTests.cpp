@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDrawHelper.h"
 
 // The device, its frame and its render state, on the layer's trace and on pixels.

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
 // A coloured-vertex program pair in the shading-language subset, its parameters (the MVP at 0
 // and a tint at 64 of the vertex constants) and a quad mesh, drawn through the device as the

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDrawHelper.h"
 
 // Render passes, surfaces, textures and read-back of the Metal device, on the layer's pass

@@ -1,0 +1,289 @@
+#include <cstdlib>
+#include <functional>
+
+#include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDrawHelper.h"
+#include "Runtime/Graphics/ImageEncoding.h"
+#include "Runtime/Graphics/Tests/ImageCodecTestSupport.h"
+
+// One scene drawn through the Metal device on the layer and through the OpenGL ES device, on the
+// back buffer and on the snapshot road (a render texture read back and encoded as JPG): the
+// pictures match within a small tolerance. The Metal device runs and ends first: both stand on
+// the one EGL display of the process, which the GL device's teardown terminates.
+
+namespace
+{
+constexpr int kSize = 64;
+
+struct Quad
+{
+    float x0, y0, x1, y1, z;
+    uint8_t r, g, b, a;
+};
+// Opaque overlapping quads with depth (the far green one hidden under the near red one where
+// they overlap), then alpha-blended ones without depth writes.
+const Quad kOpaque[] = {{-0.8f, -0.8f, 0.2f, 0.2f, 0.3f, 230, 20, 20, 255},
+                        {-0.2f, -0.2f, 0.8f, 0.8f, 0.6f, 20, 200, 40, 255},
+                        {0.3f, -0.9f, 0.9f, -0.3f, 0.5f, 240, 220, 10, 255}};
+const Quad kBlended[] = {{-0.6f, 0.3f, 0.9f, 0.9f, 0.1f, 255, 255, 255, 128}, {-1.0f, -0.5f, 0.0f, 0.0f, 0.2f, 0, 0, 255, 64}};
+
+struct Vertex
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+struct SceneBuffers
+{
+    void Make(GfxDevice& device)
+    {
+        for (const Quad* list : {kOpaque, kBlended})
+        {
+            const int n = list == kOpaque ? 3 : 2;
+            for (int i = 0; i < n; ++i)
+            {
+                const Quad& q = list[i];
+                const Vertex v[6] = {{q.x0, q.y0, q.z, q.r, q.g, q.b, q.a}, {q.x1, q.y0, q.z, q.r, q.g, q.b, q.a},
+                                     {q.x1, q.y1, q.z, q.r, q.g, q.b, q.a}, {q.x0, q.y0, q.z, q.r, q.g, q.b, q.a},
+                                     {q.x1, q.y1, q.z, q.r, q.g, q.b, q.a}, {q.x0, q.y1, q.z, q.r, q.g, q.b, q.a}};
+                GfxBuffer* b = device.CreateVertexBuffer();
+                device.UpdateBuffer(b, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(v), v, 0);
+                buffers.push_back(b);
+            }
+        }
+        VertexChannelsInfo info;
+        std::memset(&info, 0, sizeof(info));
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        info.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+        declaration = device.GetVertexDeclaration(info);
+    }
+    void Release(GfxDevice& device)
+    {
+        for (GfxBuffer* b : buffers)
+            device.DeleteBuffer(b);
+        buffers.clear();
+    }
+    std::vector<GfxBuffer*> buffers;
+    VertexDeclaration* declaration = nullptr;
+};
+
+// The scene on the current target; `setShaders` binds the device's program pair.
+void DrawScene(GfxDevice& device, SceneBuffers& scene, const ChannelAssigns& channels, const std::function<void()>& setShaders)
+{
+    device.Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    device.SetDepthState(device.CreateDepthState(less));
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    DrawBuffersRange range;
+    range.vertexCount = 6;
+    for (size_t i = 0; i < scene.buffers.size(); ++i)
+    {
+        if (i == 3)
+        {
+            GfxBlendState alpha;
+            alpha.srcBlend = alpha.srcBlendAlpha = kBlendSrcAlpha;
+            alpha.dstBlend = alpha.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+            device.SetBlendState(device.CreateBlendState(alpha));
+            GfxDepthState noWrite;
+            noWrite.depthWrite = 0;
+            noWrite.depthFunc = kFuncLess;
+            device.SetDepthState(device.CreateDepthState(noWrite));
+        }
+        setShaders();
+        VertexStreamSource stream{scene.buffers[i], sizeof(Vertex)};
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, scene.declaration, channels);
+    }
+}
+
+std::vector<uint8_t> ReadBack(GfxDevice& device)
+{
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4, 0);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, px.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    return px;
+}
+
+codectest::Picture EncodeAndDecode(std::vector<uint8_t>& rgba)
+{
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, rgba.data());
+    dynamic_array<unsigned char> jpg;
+    EXPECT_TRUE(ConvertImageToJPGBuffer(image, jpg, 90));
+    codectest::Picture picture;
+    EXPECT_TRUE(codectest::ReadJpeg(std::vector<uint8_t>(jpg.begin(), jpg.end()), picture));
+    return picture;
+}
+
+// The largest channel difference, and how many bytes differ by more than 2.
+void Compare(const uint8_t* a, const uint8_t* b, size_t n, int& largest, size_t& beyond)
+{
+    largest = 0;
+    beyond = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        largest = std::max(largest, d);
+        beyond += d > 2;
+    }
+}
+
+const char* kGLESProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out lowp vec4 xlv_COLOR;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_COLOR = _glesColor; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in lowp vec4 xlv_COLOR;
+out vec4 c;
+void main() { c = xlv_COLOR; }
+#endif
+)";
+
+struct Pictures
+{
+    std::vector<uint8_t> backBuffer, texture;
+};
+
+struct MetalGolden : MetalDeviceFixture
+{
+    void SetUp() override {}
+    void TearDown() override
+    {
+        if (device)
+            Stop();
+    }
+
+    Pictures DrawWithMetal()
+    {
+        Pictures out;
+        Start(kSize, kSize);
+        if (!device)
+            return out;
+        {
+            MetalDrawHelper helper(*device);
+            SceneBuffers scene;
+            scene.Make(*device);
+            auto setShaders = [&] { helper.SetShaders(); };
+            BeginShellFrame();
+            DrawScene(*device, scene, helper.channels, setShaders);
+            out.backBuffer = ReadBack(*device);
+            RenderSurfaceHandle color =
+                device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+            RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0);
+            GfxRenderTargetSetup setup;
+            setup.color[0] = color;
+            setup.depth = depth;
+            setup.colorCount = 1;
+            device->SetRenderTargets(setup);
+            DrawScene(*device, scene, helper.channels, setShaders);
+            out.texture = ReadBack(*device);
+            EndShellFrame();
+            EXPECT_TRUE(MetalLayerErrors().empty()) << (MetalLayerErrors().empty() ? "" : MetalLayerErrors()[0]);
+            scene.Release(*device);
+            device->DestroyRenderSurface(color);
+            device->DestroyRenderSurface(depth);
+        }
+        Stop();
+        return out;
+    }
+
+    Pictures DrawWithGLES()
+    {
+        Pictures out;
+        TextureIdMap::Initialize();
+        HeadlessGLESDevice gles;
+        gles.Start(kHostGraphicsAPIGLES3, kSize, kSize);
+        if (!gles.device)
+            return out;
+        GfxDeviceGLES& d = *gles.device;
+        {
+            CreateGpuProgramOutput output;
+            GpuProgram* program = d.CreateGpuProgram(kShaderGpuProgramGLES3, kGLESProgram, output);
+            EXPECT_NE(nullptr, program);
+            std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+            const ChannelAssigns channels = *output.GetChannelAssigns();
+            dynamic_array<uint8_t> buffer;
+            params->PrepareValues(nullptr, nullptr, buffer, 0, nullptr, nullptr);
+            auto setShaders = [&] {
+                GpuProgram* programs[kShaderTypeCount] = {};
+                const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+                const uint8_t* buffers[kShaderTypeCount] = {};
+                programs[kShaderVertex] = program;
+                stageParams[kShaderVertex] = params.get();
+                buffers[kShaderVertex] = buffer.data();
+                d.SetShadersThreadable(programs, stageParams, buffers);
+            };
+            SceneBuffers scene;
+            scene.Make(d);
+            d.BeginFrame();
+            DrawScene(d, scene, channels, setShaders);
+            out.backBuffer = ReadBack(d);
+            RenderSurfaceHandle color =
+                d.CreateRenderColorSurface(GfxDevice::CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+            RenderSurfaceHandle depth = d.CreateRenderDepthSurface(TextureID(), kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0);
+            GfxRenderTargetSetup setup;
+            setup.color[0] = color;
+            setup.depth = depth;
+            setup.colorCount = 1;
+            d.SetRenderTargets(setup);
+            DrawScene(d, scene, channels, setShaders);
+            out.texture = ReadBack(d);
+            d.EndFrame();
+            scene.Release(d);
+            d.DestroyRenderSurface(color);
+            d.DestroyRenderSurface(depth);
+            d.DestroyGpuProgram(program);
+        }
+        gles.Stop();
+        TextureIdMap::Uninitialize();
+        return out;
+    }
+};
+
+TEST_F(MetalGolden, TheSceneAndTheSnapshotRoadMatchTheOpenGLESDevice)
+{
+    Pictures metal = DrawWithMetal();
+    ASSERT_FALSE(metal.backBuffer.empty());
+    Pictures gles = DrawWithGLES();
+    ASSERT_FALSE(gles.backBuffer.empty());
+    const size_t n = size_t(kSize) * kSize * 4;
+    ASSERT_EQ(n, metal.texture.size());
+    ASSERT_EQ(n, gles.texture.size());
+
+    // The picture has what the scene draws (engine rows from the bottom): the clear colour in
+    // the top-left corner, red where the near quad hides the green one, blended white on top.
+    auto at = [](const std::vector<uint8_t>& px, int x, int y) { return px.data() + (size_t(y) * kSize + size_t(x)) * 4; };
+    for (const std::vector<uint8_t>* p : {&metal.backBuffer, &metal.texture})
+    {
+        EXPECT_NEAR(51, at(*p, 1, 62)[0], 2);
+        EXPECT_NEAR(102, at(*p, 1, 62)[2], 2);
+        EXPECT_EQ(230, at(*p, 36, 36)[0]) << "the near red quad over the far green one";
+        EXPECT_NEAR(20, at(*p, 36, 36)[1], 1);
+        EXPECT_EQ(200, at(*p, 52, 40)[1]) << "green alone";
+        EXPECT_NEAR(int(0.5f * 255 + 0.5f * 20), int(at(*p, 52, 55)[0]), 3) << "white at half alpha over green";
+    }
+
+    int largest = 0;
+    size_t beyond = 0;
+    Compare(metal.backBuffer.data(), gles.backBuffer.data(), n, largest, beyond);
+    EXPECT_LE(largest, 3) << "back buffer";
+    EXPECT_EQ(0u, beyond) << "back buffer: bytes differing by more than 2";
+    Compare(metal.texture.data(), gles.texture.data(), n, largest, beyond);
+    EXPECT_LE(largest, 3) << "render texture";
+    EXPECT_EQ(0u, beyond) << "render texture: bytes differing by more than 2";
+
+    const codectest::Picture a = EncodeAndDecode(metal.texture);
+    const codectest::Picture b = EncodeAndDecode(gles.texture);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    ASSERT_EQ(size_t(kSize) * kSize * 3, a.pixels.size());
+    EXPECT_GT(codectest::Psnr(a.pixels.data(), b.pixels.data(), a.pixels.size()), 40.0) << "the JPGs of both";
+}
+}
