@@ -17,12 +17,16 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshBlendShape.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tools/DataBuilder/DescriptionReading.h"
+#include "External/ProceduralMaterials/SubstanceAssembly.h"
+#include "External/ProceduralMaterials/SubstanceEngine.h"
 
 namespace
 {
@@ -443,6 +447,60 @@ struct Builder
         return true;
     }
 
+    // ---- procedural materials ----
+
+    // A baked material (loading behaviour 3): its two outputs, a checker and a gradient, are
+    // generated here by the procedural generator and stored as each texture's baked pixels, so
+    // the player shows them without a package.
+    bool ProceduralEntry(const rapidjson::Value& entry, const std::string& where)
+    {
+        std::string name;
+        int size = 32, cells = 4;
+        if (!ReadString(entry, "name", where, name, error) || !Int(entry, "size", 1, kMaxGeneratedEdge, where, size) ||
+            !Int(entry, "cells", 1, 64, where, cells))
+            return false;
+        if (name.empty())
+            return Fail(where, "\"name\" must name the material");
+        // Made without its awakening first, so the fields are set when it wakes.
+        ProceduralMaterial* material = static_cast<ProceduralMaterial*>(ProceduralMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+        Object::AllocateAndAssignInstanceID(material);
+        material->Reset();
+        material->SetName(name.c_str());
+        out.assets.push_back({material, "proceduralmaterials/" + Lower(name)});
+        ProceduralMaterialData& data = material->GetMaterialData();
+        data.m_PrototypeName = name.c_str();
+        data.m_LoadingBehavior = kProceduralBakeAndDiscard;
+        static const uint8_t kDark[4] = {40, 40, 48, 255}, kLight[4] = {230, 200, 60, 255};
+        static const uint8_t kLeft[4] = {255, 0, 0, 255}, kRight[4] = {0, 0, 255, 255};
+        const struct
+        {
+            const char* suffix;
+            unsigned output;
+            unsigned kind;
+            const uint8_t* a;
+            const uint8_t* b;
+        } outputs[] = {{" Checker", 100, substance::kSourceChecker, kDark, kLight}, {" Gradient", 101, substance::kSourceGradient, kLeft, kRight}};
+        for (const auto& o : outputs)
+        {
+            ProceduralTexture* texture = Make<ProceduralTexture>(name + o.suffix, "proceduraltextures");
+            ProceduralTextureData& t = texture->GetTextureData();
+            t.substanceTextureUID = static_cast<uint64_t>(o.output) << 32;
+            t.type = static_cast<int>(o.output);
+            t.format = kSubstanceRAWWithAlpha;
+            t.mipmaps = 1;
+            ProceduralTexture::TextureParameters& p = texture->GetBakedParameters();
+            p.width = p.height = size;
+            p.mipLevels = 1;
+            p.textureFormat = kTexFormatRGBA32;
+            texture->GetBakedData().resize_initialized(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
+            substanceFillPattern(texture->GetBakedData().data(), size, size, o.kind, static_cast<unsigned>(cells), o.a, o.b, 0);
+            texture->SetSubstanceMaterialPPtr(PPtr<ProceduralMaterial>(material));
+            material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
+        }
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return true;
+    }
+
     bool Section(const rapidjson::Document& document, const char* key, bool (Builder::*build)(const rapidjson::Value&, const std::string&))
     {
         if (!document.HasMember(key))
@@ -479,5 +537,6 @@ bool BuildAssetLibrary(const std::string& contentFolder, const std::string& libr
     Builder builder{contentFolder, source, resourceName, out, error, {}};
     return builder.Section(document, "textures", &Builder::Texture) && builder.Section(document, "cubemaps", &Builder::Cube) &&
            builder.Section(document, "volumes", &Builder::Volume) && builder.Section(document, "renderTextures", &Builder::Target) &&
-           builder.Section(document, "meshes", &Builder::MeshEntry) && builder.Section(document, "sprites", &Builder::SpriteEntry);
+           builder.Section(document, "meshes", &Builder::MeshEntry) && builder.Section(document, "sprites", &Builder::SpriteEntry) &&
+           builder.Section(document, "proceduralMaterials", &Builder::ProceduralEntry);
 }

@@ -22,12 +22,18 @@ class Object;
 //    "renderTextures": [{"name": "Snapshot", "width": 512, "height": 512, "depth": 24}],
 //    "meshes": [{"name": "Quad", "primitive": "quad" | "cube" | "sphere" | "skinnedStrip", "compression": 0..3}],
 //    "sprites": [{"name": "Badge", "texture": "Checker", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
-//                 "pixelsPerUnit": 100, "tight": false}]}
+//                 "pixelsPerUnit": 100, "tight": false}],
+//    "proceduralMaterials": [{"name": "Tiles", "size": 32, "cells": 4}]}
 //
 // A streamed texture keeps no pixels in its record: they go into the resource file beside the
 // library's assets file and the record names them there. Resource paths are the kind's folder
 // and the lower-cased name: "textures/checker", "meshes/quad", "sprites/badge", "cubemaps/sky",
-// "volumes/fog", "rendertextures/snapshot".
+// "volumes/fog", "rendertextures/snapshot", "proceduralmaterials/tiles" and its two textures
+// "proceduraltextures/tiles checker" and "proceduraltextures/tiles gradient".
+//
+// A procedural material is baked (loading behaviour 3, no package): the builder generates its
+// checker (output 100, "cells" squares a side) and gradient (output 101, red to blue) with the
+// procedural generator and stores them as the textures' baked RGBA32 pixels.
 struct LibraryAsset
 {
     Object* object = nullptr;

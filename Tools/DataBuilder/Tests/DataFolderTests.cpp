@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
@@ -328,6 +329,16 @@ void CheckLibraryAndExit(const std::string& folder)
               "Checker Quad: four vertices over Checker");
         Sprite* tight = dynamic_pptr_cast<Sprite>(LoadResourceByPath("sprites/badge tight", CLASS_Sprite));
         check(tight != nullptr && tight->GetRenderData().GetSharedData()->vertices.size() > 4, "Badge Tight: a traced mesh");
+        ProceduralMaterial* tiles = dynamic_pptr_cast<ProceduralMaterial>(LoadResourceByPath("proceduralmaterials/tiles", CLASS_ProceduralMaterial));
+        bool baked = tiles != nullptr && tiles->GetLoadingBehavior() == kProceduralBakeAndDiscard && tiles->GetTextures().size() == 2 &&
+                     (tiles->GetFlags() & kProceduralBroken) == 0;
+        for (size_t i = 0; baked && i < 2; ++i)
+        {
+            ProceduralTexture* output = tiles->GetTextures()[i].Resolve();
+            baked = output != nullptr && output->GetTextureData().uploadState == kProceduralBakedUploaded && output->GetDataWidth() == 32 &&
+                    output->GetDataHeight() == 32 && output->GetOwner() == tiles;
+        }
+        check(baked, "Tiles: a baked procedural material whose two 32 x 32 textures uploaded their baked pixels");
     }
     else
         check(false, "the player starts");
@@ -633,7 +644,7 @@ TEST_F(DataFolderDeathTest, TheContentLibraryLoadsByResourcePath)
 {
     const std::string folder = TestFolder("library");
     Build(folder);
-    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 19, wrong: 0");
+    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 20, wrong: 0");
 }
 
 // A library entry the builder cannot make stops the build with the file, the entry and why.
@@ -651,6 +662,8 @@ TEST_F(DataFolderDeathTest, ABadLibraryEntryStopsTheBuildNamingIt)
         {R"({"textures": [{"name": "T", "image": "Textures/Checker.png", "format": "DXT5"}]})", "\"format\" must be RGBA32, RGB24, Alpha8 or ASTC_RGB_/ASTC_RGBA_"},
         {R"({"textures": [{"name": "T", "image": "Textures/Checker.png", "format": "ASTC_RGBA_7x7"}]})", "\"format\" must be RGBA32"},
         {R"({"meshes": [{"name": "M", "primitive": "quad", "compression": 4}]})", "\"compression\" must be a number from 0"},
+        {R"({"proceduralMaterials": [{"name": "P", "size": 512}]})", "proceduralMaterials\\[0\\]: \"size\" must be a number from 1"},
+        {R"({"proceduralMaterials": [{"size": 16}]})", "proceduralMaterials\\[0\\]: \"name\" must name the material"},
     };
     const std::string libraries = TestFolder("libraries");
     std::filesystem::create_directories(libraries);
