@@ -776,6 +776,19 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
             m_Programs[s] = nullptr;
             m_Params[s] = nullptr;
         }
+    // Pipelines are keyed by program address: a program made later at the same address must not
+    // find the pipeline of this one.
+    for (auto it = m_Pipelines.begin(); it != m_Pipelines.end();)
+    {
+        if (it->first.vertexProgram == program || it->first.fragmentProgram == program)
+        {
+            if (m_BoundPipeline == it->second.get())
+                m_BoundPipeline = nullptr;
+            it = m_Pipelines.erase(it);
+        }
+        else
+            ++it;
+    }
     delete program;
 }
 
