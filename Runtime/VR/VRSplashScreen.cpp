@@ -72,6 +72,8 @@ VRSplashScreen::~VRSplashScreen()
 {
     if (m_LoadOperation != nullptr)
         m_LoadOperation->Release();
+    if (Object* mesh = Object::IDToPointer(m_QuadMeshID))
+        DestroySingleObject(mesh);
 }
 
 void VRSplashScreen::Forget()
@@ -148,14 +150,19 @@ void VRSplashScreen::CreateSplashObjects()
 int VRSplashScreen::CreateSplashQuad(Transform& parent, Texture* texture, const Vector3f& position, const Vector3f& scale)
 {
     Derud::GameObject& quad = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    Mesh* mesh = Builtin<Mesh>("Quad.fbx");
-    if (mesh != nullptr)
+    Mesh* builtin = Builtin<Mesh>("Quad.fbx");
+    if (builtin != nullptr && Object::IDToPointer(m_QuadMeshID) == nullptr)
     {
-        // Half-grey vertex colours: the GUI texture shader doubles them to the texture's own.
+        // A copy of the built-in quad with half-grey vertex colours (the GUI texture shader
+        // doubles them to the texture's own): the shared built-in mesh stays as it is.
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->CopyTransformed(*builtin, Matrix4x4f::identity);
         std::vector<ColorRGBA32> colors(mesh->GetVertexCount(), ColorRGBA32(128, 128, 128, 128));
         mesh->SetColors(colors.data(), colors.size());
-        quad.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+        m_QuadMeshID = mesh->GetInstanceID();
     }
+    if (Mesh* mesh = static_cast<Mesh*>(Object::IDToPointer(m_QuadMeshID)))
+        quad.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
     int materialID = 0;
     if (Shader* shader = Builtin<Shader>("Internal-GUITexture.shader"))
     {

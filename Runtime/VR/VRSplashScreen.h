@@ -54,6 +54,7 @@ private:
     PreloadManagerOperation* m_LoadOperation = nullptr;
     int m_LogoMaterial = 0;
     int m_TextMaterial = 0;
+    int m_QuadMeshID = 0;  // the splash's own copy of the built-in quad
     bool m_Started = false;
     bool m_LogoVisible = true;
     bool m_LoadAsync;

@@ -38,8 +38,11 @@ void VRDeviceStereo::GetCullingParameters(Matrix4x4f& view, Matrix4x4f& projecti
         return;
     const Camera& camera = *m_PreRenderCamera;
     const float s = camera.GetStereoSeparation();
-    // Moved back so that one frustum holds both eyes' frusta.
-    const float k = -0.5f * s / std::tan(camera.GetFov() * (float)M_PI / 360.0f);
+    // Moved back by k so that one frustum holds both eyes' frusta, near and far pushed out by k so
+    // that they stay where the eyes' planes are. (Moved forward instead, as a negative k would do,
+    // a separation wider than twice the near plane's reach put the near plane behind the apex and
+    // culled everything.) The view looks down -z: the objects' z moves by -k.
+    const float k = 0.5f * s / std::tan(camera.GetFov() * (float)M_PI / 360.0f);
     view = camera.GetWorldToCameraMatrix();
     view.Get(2, 3) -= k;
     separation = -s;

@@ -208,8 +208,21 @@ TEST_F(VRTest, EyeViewOffsetsAndCullingFrustum)
     float separation = 0.0f;
     device.GetCullingParameters(view, projection, separation);
     EXPECT_FLOAT_EQ(-0.064f, separation);
-    const float k = -0.032f / std::tan(camera.GetFov() * (float)M_PI / 360.0f);
+    const float k = 0.032f / std::tan(camera.GetFov() * (float)M_PI / 360.0f);
     EXPECT_NEAR(camera.GetWorldToCameraMatrix().Get(2, 3) - k, view.Get(2, 3), 1e-5f) << "moved back to hold both eyes";
+    // The near plane stays where the eyes' near plane is (k further from the moved-back apex).
+    Vector3f onNear;
+    ASSERT_TRUE(projection.PerspectiveMultiplyPoint3(Vector3f(0, 0, -(camera.GetNear() + k)), onNear));
+    EXPECT_NEAR(-1.0f, onNear.z, 1e-4f);
+
+    // A separation wider than the near plane's reach still culls with a near plane in front.
+    camera.SetStereoSeparation(0.8f);
+    device.SetActiveCameraPreRender(&camera);
+    device.GetCullingParameters(view, projection, separation);
+    Vector3f inFront;
+    ASSERT_TRUE(projection.PerspectiveMultiplyPoint3(Vector3f(0, 0, -4.0f), inFront));
+    EXPECT_GT(inFront.z, -1.0f);
+    EXPECT_LT(inFront.z, 1.0f) << "a point 4 units ahead lies between the planes";
 
     camera.SetStereoMirrorMode(true);
     ScopedLogCapture log;
