@@ -615,7 +615,8 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* prope
         return m_RealDevice->SetShaderPropertiesCopied(properties);
     const uint32_t size = properties ? static_cast<uint32_t>(properties->GetSerializeSize()) : 0;
     Record<ThreadedCmdSetShaderPropertiesCopied>().size = size;
-    uint8_t* dst = static_cast<uint8_t*>(m_CurrentQueue->GetWriteDataPointer(threaded_detail::AlignUp(size, 4), 4));
+    uint8_t* dst = static_cast<uint8_t*>(
+        m_CurrentQueue->GetWriteDataPointer(threaded_detail::AlignUp(size, 4), kThreadedInPlaceAlignment));
     if (dst && size)
         properties->SerializeTo(dst);
 }
@@ -685,12 +686,14 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
         bool missingTexture = false;
         if (IsRecordingList())
         {
-            // Patches are noted where the values lie in the recording: after the size word.
+            // Patches are noted where the values will lie in the recording: after the size word,
+            // at the in-place alignment.
             m_CurrentQueue->WriteValueType<uint32_t>(0);
-            const size_t offset = m_CurrentQueue->GetCurrentSize();
+            const size_t sizeAt = m_CurrentQueue->GetCurrentSize() - 4;
+            const size_t offset = threaded_detail::AlignUp(m_CurrentQueue->GetCurrentSize(), kThreadedInPlaceAlignment);
             params[s]->PrepareValues(localProps, globalProps, m_ParamsScratch, offset, &context.patchInfo, &missingTexture);
             const uint32_t n = static_cast<uint32_t>(m_ParamsScratch.size());
-            std::memcpy(m_CurrentQueue->GetBuffer() + offset - 4, &n, 4);
+            std::memcpy(m_CurrentQueue->GetBuffer() + sizeAt, &n, 4);
         }
         else
         {

@@ -63,9 +63,9 @@ const uint8_t* ReadThreadedBlob(ThreadedStreamBuffer& queue, size_t size, bool b
     }
 }
 
-void WriteThreadedBytes(ThreadedStreamBuffer& queue, const void* data, size_t size)
+void WriteThreadedBytes(ThreadedStreamBuffer& queue, const void* data, size_t size, size_t alignment)
 {
-    void* dst = queue.GetWriteDataPointer(Padded(size), 4);
+    void* dst = queue.GetWriteDataPointer(Padded(size), alignment);
     if (dst != nullptr && size != 0)
     {
         if (data != nullptr)
@@ -75,9 +75,9 @@ void WriteThreadedBytes(ThreadedStreamBuffer& queue, const void* data, size_t si
     }
 }
 
-const uint8_t* ReadThreadedBytes(ThreadedStreamBuffer& queue, size_t size)
+const uint8_t* ReadThreadedBytes(ThreadedStreamBuffer& queue, size_t size, size_t alignment)
 {
-    return static_cast<const uint8_t*>(queue.GetReadDataPointer(Padded(size), 4));
+    return static_cast<const uint8_t*>(queue.GetReadDataPointer(Padded(size), alignment));
 }
 
 void WriteThreadedName(ThreadedStreamBuffer& queue, const char* name)
@@ -86,13 +86,13 @@ void WriteThreadedName(ThreadedStreamBuffer& queue, const char* name)
         name = "";
     const uint32_t n = static_cast<uint32_t>(std::strlen(name) + 1);
     queue.WriteValueType<uint32_t>(n);
-    WriteThreadedBytes(queue, name, n);
+    WriteThreadedBytes(queue, name, n, 4);
 }
 
 const char* ReadThreadedName(ThreadedStreamBuffer& queue)
 {
     const uint32_t n = queue.ReadValueType<uint32_t>();
-    const char* bytes = reinterpret_cast<const char*>(ReadThreadedBytes(queue, n));
+    const char* bytes = reinterpret_cast<const char*>(ReadThreadedBytes(queue, n, 4));
     // A count of 0 never comes from the writer; the empty string stands in for it.
     return (bytes != nullptr && n != 0) ? bytes : "";
 }

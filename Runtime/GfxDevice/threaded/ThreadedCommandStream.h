@@ -68,9 +68,13 @@ void WriteThreadedBlob(ThreadedStreamBuffer& queue, const void* data, size_t siz
 const uint8_t* ReadThreadedBlob(ThreadedStreamBuffer& queue, size_t size, bool byPointer, bool playingDisplayList,
                                 dynamic_array<uint8_t>& scratch);
 
-// Byte runs padded to 4 (serialised sheets, parameter buffers): a 32-bit size was written first.
-void WriteThreadedBytes(ThreadedStreamBuffer& queue, const void* data, size_t size);
-const uint8_t* ReadThreadedBytes(ThreadedStreamBuffer& queue, size_t size);
+// Byte runs padded to 4 (serialised sheets, parameter buffers, inline blobs): a 32-bit size was
+// written first. Data used where it lies starts 16-aligned (the ring is 64-aligned, a display
+// list's copy 16-aligned), so vector loads of matrices and pixels may be aligned ones.
+constexpr size_t kThreadedInPlaceAlignment = 16;
+void WriteThreadedBytes(ThreadedStreamBuffer& queue, const void* data, size_t size,
+                        size_t alignment = kThreadedInPlaceAlignment);
+const uint8_t* ReadThreadedBytes(ThreadedStreamBuffer& queue, size_t size, size_t alignment = kThreadedInPlaceAlignment);
 
 // Name strings: count n = strlen + 1, then the n bytes with the NUL, padded to 4.
 void WriteThreadedName(ThreadedStreamBuffer& queue, const char* name);

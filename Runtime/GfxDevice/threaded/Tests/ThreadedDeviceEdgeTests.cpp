@@ -104,12 +104,12 @@ TEST(ThreadedCommandStream, RecordSizes)
         {"immediate begin with assigns", [&](GfxDeviceClient& c) { c.ImmediateBegin(kPrimitiveLines, &assigns); }, 48},
         {"sparse tile without data: no blob",
          [](GfxDeviceClient& c) { c.UploadSparseTextureTile(TextureID(3), 0, 0, 0, nullptr, 0, 0); }, 4 + 24},
-        {"sparse tile with 5 bytes: inline, padded",
+        {"sparse tile with 5 bytes: inline from a 16-aligned position, padded to 4",
          [](GfxDeviceClient& c) {
              static const uint8_t data[5] = {};
              c.UploadSparseTextureTile(TextureID(3), 0, 0, 0, data, 5, 0);
          },
-         4 + 24 + 8},
+         4 + 24 + 4 + 8},
         {"end of frame outside a frame: nothing", [](GfxDeviceClient& c) { c.EndFrame(); }, 0},
         {"unchanged projection inversion: nothing", [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(false); }, 0},
         {"buffer write of 0 bytes: nothing",
@@ -215,6 +215,35 @@ TEST(ThreadedCommandStream, PackedArraysKeepTheirItemsAndWhatWasMissing)
     EXPECT_TRUE(e.empty());
     std::vector<int> beyond;
     EXPECT_EQ(nullptr, in.Get(beyond));  // past the end: nothing, no read outside
+}
+
+// Inline data reaches the device 16-aligned wherever the record before it ended, from the ring
+// and from a display list.
+TEST_F(ThreadedFixture, DataUsedInPlaceStartsSixteenAligned)
+{
+    alignas(16) static const uint8_t data[32] = {1, 2, 3};
+    auto script = [&] {
+        for (int i = 0; i < 4; ++i)
+        {
+            client->SetLODFade(0.5f);  // 8 bytes: moves the write position by half a step
+            client->UploadSparseTextureTile(TextureID(3), 0, 0, 0, data, 5 + i, 0);
+        }
+    };
+    script();
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->BeginRecording();
+    client->SetViewport(RectInt(0, 0, 1, 1));
+    script();
+    GfxDisplayList* list = nullptr;
+    {
+        ScopedLogCapture quiet;
+        client->EndRecording(&list, sheet);  // uploads fail the recording: it takes effect once
+    }
+    if (list)
+        list->Release();
+    client->FinishRendering();
+    EXPECT_EQ(8, real().tilesSeen);
+    EXPECT_EQ(0, real().misalignedTiles);
 }
 
 TEST_F(ThreadedFixture, CommonRenderStatesNeverReachTheWorker)

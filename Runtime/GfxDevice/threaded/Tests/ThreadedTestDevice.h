@@ -96,7 +96,17 @@ public:
         Log("TextureData", std::to_string(Checksum(data, size)));
         RecordingGfxDevice::UploadTexture2D(texture, dim, data, size, w, h, format, mips, flags, usage, cs);
     }
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+                                 int rowPitch) override
+    {
+        ++tilesSeen;
+        misalignedTiles += data != nullptr && reinterpret_cast<uintptr_t>(data) % 16 != 0;
+        RecordingGfxDevice::UploadSparseTextureTile(texture, tileX, tileY, mip, data, size, rowPitch);
+    }
     DynamicVBO* CreateDynamicVBO() override { return new LoggingVBO(*this); }
+
+    int tilesSeen = 0;
+    int misalignedTiles = 0;  // tile data not 16-aligned
 
     // The log without what only the direct road produces: state objects (the client makes the
     // common ones once at start) and the dynamic VBO's creation.
