@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
 #include "Runtime/Graphics/Mesh/VertexTransforms.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 uint32_t TransformIndices(uint16_t* destination, const uint16_t* source, uint32_t sourceByteOffset, uint32_t indexCount,
@@ -43,4 +45,30 @@ uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const
     TransformVerticesStridedARM(destination, matrix, int(vertexCount), first, source.normalOffset, source.tangentOffset,
                                 int(source.stride), copy, int(source.stride), int(source.copyBytes), kernelFlags);
     return vertexCount;
+}
+
+void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, uint32_t channelMask, const Matrix4x4f& matrix,
+                     const void* spriteVertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                     const ColorRGBA32& colour, uint32_t baseVertex)
+{
+    const bool normals = (channelMask & (1u << kShaderChannelNormal)) != 0;
+    const bool tangents = normals && (channelMask & (1u << kShaderChannelTangent)) != 0;
+    const int stride = tangents ? kSpriteVertexSizeXYZNT : normals ? kSpriteVertexSizeXYZN : kSpriteVertexSizeXYZ;
+    uint32_t packedColor;
+    static_assert(sizeof(ColorRGBA32) == sizeof(packedColor), "a colour is four bytes");
+    std::memcpy(&packedColor, &colour, sizeof(packedColor));
+    TransformSpriteVerticesNEON(vertexOut, matrix, int(vertexCount) * kSpriteSourceVertexSize, spriteVertices, packedColor,
+                                normals, tangents);
+    vertexOut += size_t(vertexCount) * size_t(stride);
+    if (baseVertex == 0)
+    {
+        if (indexCount > 0)
+            std::memcpy(indexOut, indices, size_t(indexCount) * sizeof(uint16_t));
+    }
+    else
+    {
+        for (uint32_t i = 0; i < indexCount; ++i)
+            indexOut[i] = uint16_t(indices[i] + baseVertex);
+    }
+    indexOut += indexCount;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 class Matrix4x4f;
+struct ColorRGBA32;
 
 // Flags of GfxDevice::DynamicBatchMesh: default values for channels a mesh lacks (only the
 // colour is written here: a white word after the normal), and normals through the inverse
@@ -47,6 +48,15 @@ uint32_t TransformIndices(uint16_t* destination, const uint16_t* source, uint32_
 // tangent. Returns the vertices written.
 uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const DynamicBatchVertexSource& source,
                            uint32_t firstVertex, uint32_t vertexCount, uint32_t flags);
+
+// Places vertexCount sprite vertices (packed 20 bytes each: position, texture coordinate) in the
+// world for a batch at *vertexOut: 24-byte vertices (position, colour, texture coordinate), 36
+// with a normal when the mask has the normal bit, 52 with normal and tangent when it has both.
+// Copies the indexCount indices to *indexOut adding baseVertex (unchanged when it is 0). Both
+// pointers are advanced past what was written.
+void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, uint32_t channelMask, const Matrix4x4f& matrix,
+                     const void* spriteVertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                     const ColorRGBA32& colour, uint32_t baseVertex);
 
 // The device's dynamic batch between BeginDynamicBatching and EndDynamicBatching.
 struct DynamicBatchingState

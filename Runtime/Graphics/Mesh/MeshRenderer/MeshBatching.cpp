@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -164,7 +165,7 @@ void ApplyProperties(GfxDevice& device, const ShaderPropertySheet* properties, b
 }
 
 // Instances [begin, end) of one combined mesh in one draw.
-void DrawStaticBatch(GfxDevice& device, const Instance* instances, int count, const ChannelAssigns& channels)
+void DrawStaticBatch(GfxDevice& device, const Instance* instances, int count, const ChannelAssigns& channels, bool stats)
 {
     const Instance& head = instances[0];
     const size_t bytes = sizeof(DrawBuffersRange) * size_t(count);
@@ -187,7 +188,8 @@ void DrawStaticBatch(GfxDevice& device, const Instance* instances, int count, co
     device.SetWorldMatrixAndType(head.entry->worldMatrix, TransformType(0));
     device.DrawBuffers(head.buffers.indexBuffer, head.buffers.vertexStreams, head.buffers.vertexStreamCount, ranges, count,
                        head.buffers.vertexDecl, channels);
-    device.AddStaticBatchStats(primitives, vertices, count);
+    if (stats)
+        device.AddStaticBatchStats(primitives, vertices, count);
 }
 
 void DrawDynamicBatch(GfxDevice& device, const Instance* instances, int count, const ChannelAssigns& channels,
@@ -217,7 +219,7 @@ void DrawDynamicBatch(GfxDevice& device, const Instance* instances, int count, c
         const SharedMeshData& shared = instance.mesh->GetSharedData();
         DynamicBatchVertexSource source;
         GetBatchVertexSource(instance.mesh->GetVertexData(), mask, source);
-        uint32_t flags = defaults != 0 ? kGfxTransformVerticesDefaultColor : 0;
+        uint32_t flags = defaults != 0 ? uint32_t(kGfxTransformVerticesDefaultColor) : 0u;
         if ((present & kNormalBit) != 0 && (instance.entry->transformType & kTransformNonUniformScale) != 0)
             flags |= kGfxTransformVerticesNormalInvTranspose;
         const SubMesh& sm = *instance.subMesh;
@@ -256,13 +258,19 @@ bool CanUseDynamicBatching(const SharedMeshData& mesh, uint32_t channelMask, uin
     return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchingMaxVertexChannels;
 }
 
-void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels, bool sharedProperties)
+namespace
+{
+// Both forms: with a queue, entry i is node nodes[i], whose properties and callback are used.
+void RenderRun(const RenderMultipleMeshData& data, const ChannelAssigns& channels, bool sharedProperties,
+               const RenderNodeQueue* queue, const int* nodes)
 {
     if (data.count <= 0 || data.entries == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
     const uint32_t mask = GetBatchChannelMask(channels.GetSourceMap());
-    const ShaderPropertySheet* properties = data.entries[0].renderer != nullptr ? data.entries[0].renderer->GetCustomProperties() : nullptr;
+    const ShaderPropertySheet* properties = queue != nullptr ? queue->GetNode(nodes[0]).customProperties
+                                            : data.entries[0].renderer != nullptr ? data.entries[0].renderer->GetCustomProperties()
+                                                                                  : nullptr;
     ApplyProperties(device, properties, sharedProperties);
 
     dynamic_array<Instance> instances(kMemTempAlloc);
@@ -290,7 +298,7 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
                 indices += more;
                 ++end;
             }
-            DrawStaticBatch(device, &head, end - at, channels);
+            DrawStaticBatch(device, &head, end - at, channels, queue == nullptr);
             at = end;
             continue;
         }
@@ -326,6 +334,15 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
         for (int i = at; i < end; ++i)
         {
             const Instance& instance = instances[size_t(i)];
+            if (queue != nullptr)
+            {
+                const RenderNode& node = queue->GetNode(nodes[i]);
+                ApplyProperties(device, node.customProperties, sharedProperties);
+                device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
+                if (node.draw != nullptr)
+                    node.draw(*queue, nodes[i], &channels, instance.entry->subsetIndex);
+                continue;
+            }
             if (instance.renderer == nullptr)
             {
                 // Another kind of renderer in the run draws itself.
@@ -344,4 +361,18 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
         }
         at = end;
     }
+}
+} // namespace
+
+void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels, bool sharedProperties)
+{
+    RenderRun(data, channels, sharedProperties, nullptr, nullptr);
+}
+
+void RenderMultipleMeshes(const RenderNodeQueue& queue, const int* nodeIndices, const RenderMultipleMeshData& data,
+                          const ChannelAssigns& channels, bool sharedProperties)
+{
+    if (nodeIndices == nullptr)
+        return;
+    RenderRun(data, channels, sharedProperties, &queue, nodeIndices);
 }

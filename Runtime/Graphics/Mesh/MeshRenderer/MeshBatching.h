@@ -5,6 +5,7 @@
 struct RenderMultipleMeshData;
 class ChannelAssigns;
 class SharedMeshData;
+class RenderNodeQueue;
 
 // Batched drawing of mesh renderers that share a pass (the batch renderer's runs): statically
 // batched instances of one combined mesh in one draw with a range each, small meshes merged by
@@ -21,6 +22,13 @@ bool CanUseDynamicBatching(const SharedMeshData& mesh, uint32_t channelMask, uin
 // Draws the run's instances. The first instance's custom properties apply to the whole run
 // (shared or copied to the device as the flag says).
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels, bool sharedProperties);
+
+// The same over render nodes: entry i of data (matrix, renderer, sub-mesh, type) is node
+// nodeIndices[i] of the queue. The run's custom properties are its first node's; an instance
+// drawn alone applies its own node's properties and draws through the node's callback. Static
+// batches drawn here add no statistics.
+void RenderMultipleMeshes(const RenderNodeQueue& queue, const int* nodeIndices, const RenderMultipleMeshData& data,
+                          const ChannelAssigns& channels, bool sharedProperties);
 
 // The thresholds of dynamic batching.
 constexpr uint32_t kDynamicBatchingMaxVertices = 300;

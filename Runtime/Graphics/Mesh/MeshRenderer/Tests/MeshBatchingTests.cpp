@@ -2,6 +2,7 @@
 // cut, how strips and quads are joined, and static batches in one draw.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,15 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -252,4 +257,129 @@ TEST_F(MeshBatchingTest, AStaticRunIsOneDrawWithARangePerInstance)
     EXPECT_NE(std::string::npos, draws[0].find(" r0,12,3,")) << draws[0];
     EXPECT_EQ(1, Stats().staticBatches);
     EXPECT_EQ(3, Stats().staticBatchedCalls);
+}
+
+TEST(TransformSprite, PlacesVerticesWithTheColourAndMovesIndicesByTheBaseVertex)
+{
+    const float sprite[2][5] = {{0, 0, 0, 0.25f, 0.5f}, {1, 2, 0, 0.75f, 1.0f}};
+    const uint16_t indices[3] = {0, 1, 0};
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(10, 20, 30));
+    const ColorRGBA32 colour(1, 2, 3, 4);
+
+    // Position and texture coordinate only: 24-byte vertices, indices moved by 7.
+    std::vector<uint8_t> vertices(2 * 52 + 4, 0xEE);
+    std::vector<uint16_t> outIndices(8, 0xEEEE);
+    uint8_t* v = vertices.data();
+    uint16_t* i = outIndices.data();
+    TransformSprite(v, i, 1u << kShaderChannelVertex, matrix, sprite, 2, indices, 3, colour, 7);
+    EXPECT_EQ(v, vertices.data() + 48);
+    EXPECT_EQ(i, outIndices.data() + 3);
+    float position[3], uv[2];
+    std::memcpy(position, vertices.data() + 24, sizeof(position));
+    std::memcpy(uv, vertices.data() + 24 + 16, sizeof(uv));
+    EXPECT_EQ(position[0], 11.0f);
+    EXPECT_EQ(position[1], 22.0f);
+    EXPECT_EQ(position[2], 30.0f);
+    EXPECT_EQ(uv[0], 0.75f);
+    EXPECT_EQ(uv[1], 1.0f);
+    EXPECT_EQ(vertices[12], 1);
+    EXPECT_EQ(vertices[15], 4);
+    EXPECT_EQ(vertices[48], 0xEE);
+    EXPECT_EQ(outIndices[0], 7);
+    EXPECT_EQ(outIndices[1], 8);
+    EXPECT_EQ(outIndices[2], 7);
+    EXPECT_EQ(outIndices[3], 0xEEEE);
+
+    // Appended after the first: pointers continue; base vertex 0 copies the indices unchanged.
+    TransformSprite(v, i, 1u << kShaderChannelVertex, matrix, sprite, 1, indices + 1, 2, colour, 0);
+    EXPECT_EQ(v, vertices.data() + 72);
+    EXPECT_EQ(outIndices[3], 1);
+    EXPECT_EQ(outIndices[4], 0);
+
+    // With normals 36 bytes a vertex, with normals and tangents 52.
+    v = vertices.data();
+    i = outIndices.data();
+    TransformSprite(v, i, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal), matrix, sprite, 2, indices, 3, colour, 0);
+    EXPECT_EQ(v, vertices.data() + 72);
+    v = vertices.data();
+    TransformSprite(v, i, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent), matrix,
+                    sprite, 2, indices, 3, colour, 0);
+    EXPECT_EQ(v, vertices.data() + 104);
+    // A tangent without normals is not written.
+    v = vertices.data();
+    TransformSprite(v, i, (1u << kShaderChannelVertex) | (1u << kShaderChannelTangent), matrix, sprite, 2, indices, 3, colour, 0);
+    EXPECT_EQ(v, vertices.data() + 48);
+}
+
+namespace
+{
+struct NodeDraw
+{
+    int node;
+    int subset;
+};
+std::vector<NodeDraw> s_NodeDraws;
+void RecordNodeDraw(const RenderNodeQueue&, int nodeIndex, const ChannelAssigns*, int subsetIndex)
+{
+    s_NodeDraws.push_back({nodeIndex, subsetIndex});
+}
+}
+
+TEST_F(MeshBatchingTest, TheNodeFormDrawsInstancesAloneThroughTheirNodesWithTheirOwnProperties)
+{
+    // Meshes of 301 vertices never batch: each is drawn alone through its node's callback.
+    Mesh& big = MakeTriangles(301);
+    AddRenderer(big, Vector3f(1, 0, 0));
+    AddRenderer(big, Vector3f(2, 0, 0));
+    m_Entries[1].subsetIndex = 0;
+    ShaderPropertySheet sheet(kMemShader);
+    RenderNodeQueue queue;
+    const int nodes[2] = {queue.AddNode(), queue.AddNode()};
+    queue.GetNode(nodes[0]).customProperties = &sheet;
+    for (int node : nodes)
+        queue.GetNode(node).draw = &RecordNodeDraw;
+
+    RenderMultipleMeshData data;
+    data.entries = m_Entries.data();
+    data.count = 2;
+    m_Device.device.ClearCalls();
+    s_NodeDraws.clear();
+    RenderMultipleMeshes(queue, nodes, data, Assigns(kPositionNormalUV), false);
+    ASSERT_EQ(2u, s_NodeDraws.size());
+    EXPECT_EQ(nodes[0], s_NodeDraws[0].node);
+    EXPECT_EQ(nodes[1], s_NodeDraws[1].node);
+    EXPECT_TRUE(Draws().empty()) << "the callbacks draw";
+    // The run's (first node's) properties, then the first node's own again; the second node has none.
+    EXPECT_EQ(2u, m_Device.device.CountCalls("SetShaderPropertiesCopied"));
+    EXPECT_EQ(2.0f, m_Device.device.GetWorldMatrix().Get(0, 3)) << "the last instance's matrix is set for its callback";
+    queue.GetNode(nodes[0]).customProperties = nullptr;
+}
+
+TEST_F(MeshBatchingTest, TheNodeFormDrawsAStaticRunInOneDrawWithoutStatistics)
+{
+    Mesh& combined = MakeTriangles(6);
+    combined.SetSubMeshCount(2);
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        const uint32_t indices[3] = {3 * s, 3 * s + 1, 3 * s + 2};
+        combined.SetIndices(indices, 3, s, kPrimitiveTriangles);
+    }
+    for (int s = 0; s < 2; ++s)
+    {
+        MeshRenderer& r = AddRenderer(combined);
+        r.SetSubsetIndex(0, s);
+        m_Entries.back().subsetIndex = s;
+        ASSERT_NE(0, r.GetStaticBatchIndex());
+    }
+    RenderNodeQueue queue;
+    const int nodes[2] = {queue.AddNode(), queue.AddNode()};
+    RenderMultipleMeshData data;
+    data.entries = m_Entries.data();
+    data.count = 2;
+    m_Device.device.ClearCalls();
+    m_Device.device.ResetFrameStats();
+    RenderMultipleMeshes(queue, nodes, data, Assigns(kPositionNormalUV), true);
+    ASSERT_EQ(1u, Draws().size());
+    EXPECT_EQ(0, Stats().staticBatches);
 }
