@@ -147,6 +147,14 @@ Hash128 HashOfTree(const TypeTree& tree)
 
 // --- writer ------------------------------------------------------------------------------------
 
+std::vector<std::pair<int32_t, Hash128>> SerializedFileWriter::GetTypeHashes() const
+{
+    std::vector<std::pair<int32_t, Hash128>> out;
+    for (const WrittenType& type : m_Types)
+        out.emplace_back(type.key, type.typeHash);
+    return out;
+}
+
 SerializedFileWriter::SerializedFileWriter(const std::string& pathName)
     : m_PathName(pathName)
     , m_Table(nullptr)

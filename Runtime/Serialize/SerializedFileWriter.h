@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
@@ -81,6 +82,9 @@ public:
     void SetTargetPlatform(int platform) { m_TargetPlatform = platform; }
     // Without type trees every reader must match the class layouts exactly (engine version check).
     void SetTypeTreesEnabled(bool enabled) { m_TypeTrees = enabled; }
+    // After writing: each written type's key and the hash of its tree, also when the trees were
+    // left out (a build records them so a reader can tell the layouts match).
+    std::vector<std::pair<int32_t, Hash128>> GetTypeHashes() const;
 
     // Queues an object under a path id; false when the id is taken. `scriptInstanceID` (a script
     // asset) makes the object a script type: its reference enters the script-type list and the

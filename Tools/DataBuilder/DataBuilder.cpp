@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -77,6 +78,12 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/DataBuilder/MixerBuilder.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
+#include "Runtime/Serialize/DependencyCollection.h"
+#include "Runtime/Utilities/SpookyV2.h"
+#include "Tools/DataBuilder/BundleArchives.h"
+#include "Tools/DataBuilder/BundleDescription.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
@@ -465,6 +472,20 @@ const BuiltShader* FindBuiltShader(const std::vector<BuiltShader>* shaders, cons
     return nullptr;
 }
 
+// The material takes its saved properties from the parsed shader (ParsedShadersScope).
+Derud::Material* MakeColorMaterial(Shader& shader, const std::string& name, const float rgba[4], MadeObjects& made)
+{
+    Derud::Material* material = Derud::Material::CreateMaterial(shader, 0, false);
+    made.Add(*material);
+    material->SetName(name.c_str());
+    // The colour is stored with the material only when its saved properties hold the shader's.
+    material->AddDefaultShaderPropertiesToSavedProperties();
+    DuvoraDod::FastPropertyName color;
+    color.Init("_Color");
+    material->SetColor(color, ColorRGBAf(rgba[0], rgba[1], rgba[2], rgba[3]));
+    return material;
+}
+
 void AddCube(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
 {
     const CubeDescription& c = description.cube;
@@ -473,17 +494,8 @@ void AddCube(const GameObjectDescription& description, Derud::GameObject& gameOb
     const BuiltShader* built = FindBuiltShader(assets.shaders, c.shader);
     if (built == nullptr)
         return;
-    Shader* shader = built->shader;
     gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(c.scale, c.scale, c.scale));
-    // The material takes its saved properties from the parsed shader (ParsedShadersScope).
-    Derud::Material* material = Derud::Material::CreateMaterial(*shader, 0, false);
-    made.Add(*material);
-    material->SetName((description.name + " Material").c_str());
-    // The colour is stored with the material only when its saved properties hold the shader's.
-    material->AddDefaultShaderPropertiesToSavedProperties();
-    DuvoraDod::FastPropertyName color;
-    color.Init("_Color");
-    material->SetColor(color, ColorRGBAf(c.color[0], c.color[1], c.color[2], c.color[3]));
+    Derud::Material* material = MakeColorMaterial(*built->shader, description.name + " Material", c.color, made);
     assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
     std::string error;
     MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(gameObject, "MeshFilter", &error));
@@ -1524,6 +1536,322 @@ private:
     GfxDevice* m_Previous = nullptr;
 };
 
+namespace
+{
+// One asset bundle being put together: its serialized file "archive:/<cab>/<cab>" with the
+// bundle object at local id 1, and the container's entries (key, then the main object first).
+struct MadeBundle
+{
+    const BundleDescription* description = nullptr;
+    std::string cab;
+    FileContents file;
+    AssetBundle* bundle = nullptr;
+    std::vector<std::pair<std::string, std::vector<Object*>>> entries;
+};
+
+// The manifest bundle's name: the output folder's.
+const char kManifestBundleName[] = "Raw";
+
+Hash128 HashOfBytes(const void* data, size_t size)
+{
+    Hash128 hash;
+    uint64_t h1 = 0, h2 = 0;
+    SpookyHash::Hash128(data, size, &h1, &h2);
+    hash.hashData.u64[0] = h1;
+    hash.hashData.u64[1] = h2;
+    return hash;
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return text;
+}
+
+MadeBundle& StartBundle(std::deque<MadeBundle>& bundles, const std::string& fullName, MadeObjects& made)
+{
+    bundles.emplace_back();
+    MadeBundle& b = bundles.back();
+    b.cab = "CAB-" + Hash128ToString(HashOfBytes(fullName.data(), fullName.size()));
+    b.file.name = "archive:/" + b.cab + "/" + b.cab;
+    b.bundle = CreateObjectFromCode<AssetBundle>();
+    made.Add(*b.bundle);
+    b.bundle->m_AssetBundleName = fullName;
+    b.file.objects.push_back({b.bundle, 1});
+    return b;
+}
+
+Object* FindBundleAsset(const MadeBundle& b, const std::string& key)
+{
+    for (const auto& entry : b.entries)
+        if (entry.first == key)
+            return entry.second.front();
+    return nullptr;
+}
+
+bool HasScriptsOrClips(const GameObjectDescription& object)
+{
+    if (!object.scripts.empty() || object.audioSource.present)
+        return true;
+    for (const GameObjectDescription& child : object.children)
+        if (HasScriptsOrClips(child))
+            return true;
+    return false;
+}
+
+// Makes every described bundle's objects: the materials of all bundles first, so a prefab may
+// use one of a dependency whatever the order of their files.
+bool CollectBundles(const std::vector<BundleDescription>& descriptions, const DataDescription& description,
+                    const std::vector<BuiltShader>& shaders, MadeObjects& made, std::deque<MadeBundle>& bundles, std::string& error)
+{
+    for (const BundleDescription& d : descriptions)
+    {
+        MadeBundle& b = StartBundle(bundles, d.FullName(), made);
+        b.description = &d;
+        for (const BundleMaterialDescription& m : d.materials)
+        {
+            const BuiltShader* built = FindBuiltShader(&shaders, m.shader);
+            if (built == nullptr)
+            {
+                error = d.source + ": the material '" + m.path + "' names the shader '" + m.shader + "', which the build has not";
+                return false;
+            }
+            const std::string key = LowerAscii(m.path);
+            if (FindBundleAsset(b, key) != nullptr)
+            {
+                error = d.source + ": the path '" + m.path + "' is given twice";
+                return false;
+            }
+            Derud::Material* material = MakeColorMaterial(*built->shader, std::filesystem::path(m.path).stem().string(), m.color, made);
+            b.file.objects.push_back({material, (int64_t)b.file.objects.size() + 1});
+            b.entries.push_back({key, {material}});
+        }
+    }
+    for (MadeBundle& b : bundles)
+    {
+        const BundleDescription& d = *b.description;
+        SceneAssets assets;
+        assets.file = &b.file;
+        assets.shaders = &shaders;
+        assets.mixers = &description.mixers;
+        assets.contentFolder = description.contentFolder;
+        for (const BundlePrefabDescription& prefab : d.prefabs)
+        {
+            const std::string key = LowerAscii(prefab.path);
+            if (FindBundleAsset(b, key) != nullptr)
+            {
+                error = d.source + ": the path '" + prefab.path + "' is given twice";
+                return false;
+            }
+            if (HasScriptsOrClips(prefab.root))
+            {
+                error = d.source + ": the prefab '" + prefab.path + "' has scripts or an audio source, which bundles do not carry";
+                return false;
+            }
+            Derud::Material* shared = nullptr;
+            if (!prefab.material.empty())
+            {
+                const std::string materialKey = LowerAscii(prefab.material);
+                shared = dynamic_pptr_cast<Derud::Material>(FindBundleAsset(b, materialKey));
+                for (size_t i = 0; shared == nullptr && i < bundles.size(); ++i)
+                {
+                    const bool dependency = std::find(d.dependencies.begin(), d.dependencies.end(),
+                                                      bundles[i].bundle->m_AssetBundleName) != d.dependencies.end();
+                    if (dependency)
+                        shared = dynamic_pptr_cast<Derud::Material>(FindBundleAsset(bundles[i], materialKey));
+                }
+                if (shared == nullptr)
+                {
+                    error = d.source + ": the prefab '" + prefab.path + "' uses the material '" + prefab.material +
+                            "', which neither the bundle nor its dependencies hold";
+                    return false;
+                }
+            }
+            const size_t start = b.file.objects.size();
+            Derud::GameObject& root = MakeGameObject(prefab.root, nullptr, made, b.file, assets);
+            std::vector<Object*> assetsOfPrefab = {&root};
+            std::vector<Object*> replaced;
+            for (size_t i = start; i < b.file.objects.size(); ++i)
+            {
+                Object* object = b.file.objects[i].first;
+                if (MeshRenderer* renderer = dynamic_pptr_cast<MeshRenderer>(object); renderer != nullptr && shared != nullptr)
+                {
+                    for (int m = 0; m < renderer->GetMaterialCount(); ++m)
+                    {
+                        replaced.push_back(renderer->GetMaterial(m));
+                        renderer->SetMaterial(PPtr<Derud::Material>(shared), m);
+                    }
+                }
+            }
+            for (size_t i = start; i < b.file.objects.size();)
+            {
+                Object* object = b.file.objects[i].first;
+                if (std::find(replaced.begin(), replaced.end(), object) != replaced.end())
+                {
+                    b.file.objects.erase(b.file.objects.begin() + (std::ptrdiff_t)i);
+                    continue;
+                }
+                // The sub-assets: what the prefab's objects use that is neither object nor component.
+                if (dynamic_pptr_cast<Derud::GameObject>(object) == nullptr && dynamic_pptr_cast<Derud::Component>(object) == nullptr)
+                    assetsOfPrefab.push_back(object);
+                ++i;
+            }
+            b.entries.push_back({key, assetsOfPrefab});
+        }
+        if (!assets.resource.empty())
+        {
+            error = d.source + ": bundles do not carry resource data";
+            return false;
+        }
+        // The replaced materials left gaps, and objects made since took the ids after the gaps'
+        // start: number them again (the bundle object stays at 1).
+        for (size_t i = 0; i < b.file.objects.size(); ++i)
+            b.file.objects[i].second = (int64_t)i + 1;
+    }
+    return true;
+}
+
+// Fills each bundle object once every file's objects are placed: preload slices from what each
+// asset reaches in the bundle or its dependencies, the first prefab's root as the main asset.
+void FillBundleObjects(std::deque<MadeBundle>& bundles, const InstanceIDFileTable& table)
+{
+    for (MadeBundle& b : bundles)
+    {
+        std::set<std::string> reachable = {b.file.name};
+        for (const std::string& dependency : b.description->dependencies)
+            for (const MadeBundle& other : bundles)
+                if (other.bundle->m_AssetBundleName == dependency)
+                    reachable.insert(other.file.name);
+        AssetBundle& bundle = *b.bundle;
+        bundle.m_PreloadTable.clear();
+        bundle.m_Container.clear();
+        bundle.m_Dependencies.assign(b.description->dependencies.begin(), b.description->dependencies.end());
+        bundle.m_RuntimeCompatibility = 1;
+        bundle.m_MainAsset = AssetBundle::AssetInfo();
+        for (const auto& [key, objects] : b.entries)
+        {
+            for (Object* object : objects)
+            {
+                AssetBundle::AssetInfo info;
+                info.preloadIndex = (int)bundle.m_PreloadTable.size();
+                std::set<int> ids;
+                CollectPPtrs(*object, ids);
+                for (int id : ids)
+                {
+                    const InstanceIDFileTable::Location* at = table.Find(id);
+                    if (at != nullptr && reachable.count(table.GetFiles()[at->fileIndex].pathName) != 0)
+                        bundle.m_PreloadTable.push_back(PPtr<Object>(id));
+                }
+                info.preloadSize = (int)bundle.m_PreloadTable.size() - info.preloadIndex;
+                info.asset = PPtr<Object>(object);
+                bundle.m_Container.insert({key, info});
+                if (!b.description->prefabs.empty() && key == LowerAscii(b.description->prefabs.front().path) &&
+                    bundle.m_MainAsset.asset.GetInstanceID() == 0)
+                    bundle.m_MainAsset = info;
+            }
+        }
+    }
+}
+
+// Writes one bundle's serialized file through the shared table, then its archive into `raw`.
+bool WriteBundle(const FileContents& file, const std::string& cab, const std::string& name, const BundleArchiveLayout& layout,
+                 bool typeTrees, const InstanceIDFileTable& table, const std::string& raw, BuildSettings* settings,
+                 BuiltBundleEntry& entry, std::string& error)
+{
+    const std::string scratch = raw + "/" + cab + ".serialized";
+    SerializedFileWriter writer(file.name);
+    writer.SetInstanceIDTable(&table);
+    writer.SetTypeTreesEnabled(typeTrees);
+    for (const auto& [object, pathID] : file.objects)
+        writer.AddObject(*object, pathID);
+    if (!writer.WriteToFile(scratch))
+    {
+        error = raw + "/" + name + ": " + writer.GetError();
+        return false;
+    }
+    if (writer.GetUnresolvedReferenceCount() != 0)
+    {
+        std::filesystem::remove(scratch);
+        error = Format("%s/%s: %d references to objects outside the data", raw.c_str(), name.c_str(), writer.GetUnresolvedReferenceCount());
+        return false;
+    }
+    // A file without trees is read as laid out now only when the build settings know its layouts.
+    if (!typeTrees && settings != nullptr)
+        for (const auto& [key, hash] : writer.GetTypeHashes())
+            if (key >= 0)
+                settings->runtimeClassHashes.Set(key, hash);
+    std::ifstream in(scratch, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(scratch);
+    entry.name = name;
+    entry.hash = Hash128ToString(HashOfBytes(bytes.data(), bytes.size()));
+    return WriteBundleArchive(raw + "/" + name, cab, bytes, layout, entry.crc, error);
+}
+
+// The bundles into "<outputFolder>/Raw", the manifest bundle last, and "bundles.json". The
+// build's table gains the bundles' objects: what they use of the player's files (the built-in
+// shaders) is written as references into those.
+bool WriteBundles(std::deque<MadeBundle>& bundles, MadeObjects& made, InstanceIDFileTable& table, const std::string& outputFolder,
+                  BuildSettings* settings, std::string& error)
+{
+    const std::string raw = outputFolder + "/" + kManifestBundleName;
+    std::error_code ignored;
+    std::filesystem::remove_all(raw, ignored);
+    if (bundles.empty())
+        return true;
+    std::filesystem::create_directories(raw, ignored);
+
+    for (const MadeBundle& b : bundles)
+        for (const auto& [object, pathID] : b.file.objects)
+            table.Add(object->GetInstanceID(), b.file.name, pathID);
+    FillBundleObjects(bundles, table);
+
+    const size_t described = bundles.size();
+    AssetBundleManifest* manifest = CreateObjectFromCode<AssetBundleManifest>();
+    made.Add(*manifest);
+    manifest->SetName("AssetBundleManifest");
+    std::vector<BuiltBundleEntry> written;
+    for (size_t i = 0; i < described; ++i)
+    {
+        MadeBundle& b = bundles[i];
+        BundleArchiveLayout layout;
+        layout.compression = b.description->compression;
+        layout.streamed = b.description->streamed;
+        layout.blocksInfoFirst = b.description->blocksInfoFirst;
+        layout.web = b.description->web;
+        written.emplace_back();
+        if (!WriteBundle(b.file, b.cab, b.bundle->m_AssetBundleName, layout, b.description->typeTrees, table, raw, settings,
+                         written.back(), error))
+            return false;
+        manifest->m_AssetBundleNames[(int)i] = b.bundle->m_AssetBundleName;
+        if (!b.description->variant.empty())
+            manifest->m_AssetBundlesWithVariant.insert((int)i);
+        AssetBundleManifest::AssetBundleInfo& info = manifest->m_AssetBundleInfos[(int)i];
+        info.AssetBundleHash = StringToHash128(written.back().hash);
+        for (const std::string& dependency : b.description->dependencies)
+            for (size_t j = 0; j < described; ++j)
+                if (bundles[j].bundle->m_AssetBundleName == dependency)
+                    info.AssetBundleDependencies.insert((int)j);
+    }
+
+    MadeBundle& m = StartBundle(bundles, kManifestBundleName, made);
+    m.file.objects.push_back({manifest, 2});
+    AssetBundle::AssetInfo info;
+    info.asset = PPtr<Object>(manifest);
+    m.bundle->m_Container.insert({"assetbundlemanifest", info});
+    m.bundle->m_RuntimeCompatibility = 1;
+    for (const auto& [object, pathID] : m.file.objects)
+        table.Add(object->GetInstanceID(), m.file.name, pathID);
+    written.emplace_back();
+    if (!WriteBundle(m.file, m.cab, kManifestBundleName, BundleArchiveLayout(), true, table, raw, nullptr, written.back(), error))
+        return false;
+    return WriteBundleList(raw + "/bundles.json", written, error);
+}
+}
+
 bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
                      std::string& error)
 {
@@ -1680,6 +2008,12 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     if (!MakeBuiltinFont(shaders, made, files.back(), error))
         return false;
     MakeBuiltinSplashResources(made, files.back());
+    // The bundles' materials take theirs the same way.
+    std::vector<BundleDescription> bundleDescriptions;
+    std::deque<MadeBundle> bundles;
+    if (!LoadBundleDescriptions(description.contentFolder, bundleDescriptions, error) ||
+        !CollectBundles(bundleDescriptions, description, shaders, made, bundles, error))
+        return false;
     parsed.reset();
 
     ChildListFault fault;
@@ -1710,7 +2044,13 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         written.insert(written.end(), scripted->assemblies.begin(), scripted->assemblies.end());
         scripted->manager->SetAssemblyNames(written);
     }
-    bool written = true;
+    // Bundles first: a bundle without type trees puts its layouts into the build settings.
+    BuildSettings* settings = nullptr;
+    if (options.writeGlobalGameManagers)
+        for (const auto& entry : files.front().objects)
+            if (BuildSettings* found = dynamic_pptr_cast<BuildSettings>(entry.first))
+                settings = found;
+    bool written = WriteBundles(bundles, made, table, outputFolder, settings, error);
     for (const FileContents& file : files)
     {
         if (written && !WriteFile(file, table, outputFolder, error))
