@@ -13,7 +13,8 @@
 // DrawBuffers with a cached pipeline: 2,000 small draws a frame through the Metal device on the
 // layer (encoded, committed and replayed by the executor, waited for) against the same frame
 // through the OpenGL ES device (finished with FinishRendering). Target: Metal within 2x of GLES.
-// A third run times the Metal device's encoding alone, the commit and wait left out.
+// Further runs time frames as the engine runs them (the next frame encoded while the executor
+// replays the last) and the Metal device's encoding alone, the commit and wait left out.
 namespace
 {
 constexpr int kDraws = 2000;
@@ -96,7 +97,31 @@ void BM_DrawBuffers_MetalCachedPipeline(benchmark::State& state)
         state.SkipWithError("the pipeline was not cached");
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
-BENCHMARK(BM_DrawBuffers_MetalCachedPipeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBuffers_MetalCachedPipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As the engine runs frames: a frame is committed and the next encoded while the executor
+// replays it; only the frame before the previous one is waited for.
+void BM_DrawBuffers_MetalCachedPipelinePipelined(benchmark::State& state)
+{
+    MetalScene s;
+    if (!s.device)
+        return state.SkipWithError("no Metal layer device (EGL surfaceless platform missing)");
+    Ref<MTLCommandBuffer> previous;
+    for (auto _ : state)
+    {
+        s.BeginFrame();
+        s.EncodeDraws();
+        Ref<MTLCommandBuffer> buffer = s.EndFrame();
+        buffer->commit();
+        if (previous)
+            previous->waitUntilCompleted();
+        previous = buffer;
+    }
+    if (previous)
+        previous->waitUntilCompleted();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+}
+BENCHMARK(BM_DrawBuffers_MetalCachedPipelinePipelined)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawBuffers_MetalEncodingOnly(benchmark::State& state)
 {
@@ -209,5 +234,5 @@ void BM_DrawBuffers_GLES(benchmark::State& state)
     backend.reset();
     GetGraphicsCaps().Reset();
 }
-BENCHMARK(BM_DrawBuffers_GLES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBuffers_GLES)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
