@@ -314,6 +314,15 @@ public:
     virtual void DispatchComputeProgram(ComputeProgramHandle /*handle*/, unsigned /*x*/, unsigned /*y*/, unsigned /*z*/) {}
     // Draw arguments from the compute buffer at the byte offset.
     virtual void DrawNullGeometryIndirect(GfxPrimitiveType /*topology*/, ComputeBufferID /*buffer*/, uint32_t /*byteOffset*/) {}
+    // GPU skinning: pose buffers for the bone matrices (none by default), and the skinning of a
+    // mesh's vertex stream by its skin stream into the destination; `lastOfBatch` runs what was
+    // queued.
+    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
+    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*matrices*/, int /*boneCount*/) {}
+    virtual void SkinOnGPU(const VertexStreamSource& /*source*/, GfxBuffer* /*skinBuffer*/, GPUSkinPoseBuffer* /*pose*/,
+                           GfxBuffer* /*destination*/, int /*vertexCount*/, int /*bonesPerVertex*/, uint32_t /*channelMask*/,
+                           bool /*lastOfBatch*/) {}
     virtual void SetStereoTarget(int /*eye*/) {}
     virtual int GetMultiGPUCount() const { return 1; }
     virtual int GetCurrentGPU() const { return 0; }

@@ -112,6 +112,20 @@ struct VertexStreamSource
     uint32_t stride = 0;
 };
 
+// A skinned mesh's bone matrices on the GPU (devices that skin there; CreateGPUSkinPoseBuffer).
+class GPUSkinPoseBuffer
+{
+public:
+    GPUSkinPoseBuffer() = default;
+    GPUSkinPoseBuffer(const GPUSkinPoseBuffer&) = delete;
+    GPUSkinPoseBuffer& operator=(const GPUSkinPoseBuffer&) = delete;
+    virtual int GetBoneCount() const { return m_BoneCount; }
+    virtual ~GPUSkinPoseBuffer() = default;
+
+protected:
+    int m_BoneCount = 0;
+};
+
 struct DrawBuffersRange
 {
     GfxPrimitiveType topology = kPrimitiveTriangles;

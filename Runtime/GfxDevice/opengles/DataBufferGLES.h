@@ -135,9 +135,10 @@ public:
     DataBufferGLES* GetDataBuffer() const { return m_Buffer; }
     GfxBufferMode GetMode() const { return m_Mode; }
     DataBufferGLES::BufferUsage GetUsage() const { return m_Usage; }
+    // Gives the buffer a data buffer of at least `size` bytes (what transform feedback writes).
+    void EnsureBuffer(size_t size);
 
 private:
-    void EnsureBuffer(size_t size);
     void ReleaseDataBuffer();
     static DataBufferGLES::BufferUsage UsageFor(GfxBufferTarget target, GfxBufferMode mode);
 

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     delete m_DeclarationCache;
     m_State.constantBuffers.Clear();
     DestroyComputeResources();
+    TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
     ReleaseBufferManagerGLES();
     // The master's objects live in the master context: make it current to delete them.
     if (m_Contexts && m_Contexts->GetInstanceCount() > 0)

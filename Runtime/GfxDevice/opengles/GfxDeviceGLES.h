@@ -230,6 +230,13 @@ public:
     void SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount, const void* data) override;
     void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override;
+    // Transform-feedback skinning (TransformFeedbackSkinning.cpp); pose buffers only with
+    // transform feedback.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* matrices, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
+                   int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastOfBatch) override;
 
     // Binds a texture as image `unit` for reading and writing (stamping it written).
     void SetImageTexture(TextureID texture, int unit);
