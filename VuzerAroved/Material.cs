@@ -16,6 +16,11 @@ namespace VuzerAroved
             Internal_CreateWithString(this, contents);
         }
 
+        // For classes whose engine objects come only from loading (ProceduralMaterial).
+        internal Material()
+        {
+        }
+
         public Material(Shader shader)
         {
             Internal_CreateWithShader(this, shader);

@@ -1,0 +1,164 @@
+// The script procedural classes as the engine sees them: every internal call of
+// ProceduralMaterial and ProceduralTexture has its body, none is missing in the engine assembly,
+// and both engine classes map to their own script classes.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "bindings/Tests/BindingsTestEnvironment.h"
+
+namespace
+{
+TEST(ProceduralMaterialBindingsRegistration, EveryProceduralMemberHasABody)
+{
+    const struct
+    {
+        const char* type;
+        std::vector<const char*> members;
+    } classes[] = {
+        {"VuzerAroved.ProceduralMaterial",
+         {"Internal_GetPropertyCount", "Internal_GetPropertyText", "HasProceduralProperty", "GetProceduralBoolean",
+          "IsProceduralPropertyVisible", "SetProceduralFloat", "INTERNAL_CALL_GetProceduralVector", "INTERNAL_CALL_SetProceduralColor",
+          "GetProceduralEnum", "SetProceduralTexture", "CacheProceduralProperty", "ClearCache", "get_cacheSize", "set_animationUpdateRate",
+          "RebuildTextures", "RebuildTexturesImmediately", "get_isProcessing", "StopRebuilds", "get_isCachedDataAvailable",
+          "set_isLoadTimeGenerated", "get_loadingBehavior", "get_isSupported", "set_substanceProcessorUsage", "get_preset", "set_preset",
+          "Internal_GetGeneratedTextureAt", "GetGeneratedTexture", "set_isReadable", "FreezeAndReleaseSourceData", "get_isFrozen"}},
+        {"VuzerAroved.ProceduralTexture", {"GetProceduralOutputType", "GetProceduralMaterial", "get_hasAlpha", "get_format", "GetPixels32"}},
+    };
+    for (const auto& c : classes)
+        for (const char* member : c.members)
+            EXPECT_TRUE(IsInternalCallRegistered((std::string(c.type) + "::" + member).c_str())) << c.type << "::" << member;
+    EXPECT_TRUE(FindInternalCallsWithoutNativeBody({bindings_test::EngineImage()}).empty());
+}
+
+TEST(ProceduralMaterialBindingsRegistration, ProceduralClassesHaveTheirOwnScriptClasses)
+{
+    const struct
+    {
+        int classID;
+        const char* name;
+    } classes[] = {{CLASS_ProceduralMaterial, "ProceduralMaterial"}, {CLASS_ProceduralTexture, "ProceduralTexture"}};
+    for (const auto& c : classes)
+    {
+        ScriptingClass* expected = scripting_class_from_name(bindings_test::EngineImage(), "VuzerAroved", c.name);
+        ASSERT_NE(nullptr, expected) << c.name;
+        EXPECT_EQ(expected, GetScriptingManager().ClassIDToScriptingClass(c.classID)) << c.name;
+    }
+    EXPECT_NE(nullptr, scripting_class_from_name(bindings_test::EngineImage(), "VuzerAroved", "ProceduralPropertyDescription"));
+}
+}  // namespace
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace
+{
+std::string CallProbe(const char* name, ScriptingObject* argument)
+{
+    ScriptingClass* klass = scripting_class_from_fullname("ProceduralBindingsTests", "DerudTests", "ProceduralProbe");
+    EXPECT_NE(nullptr, klass);
+    ScriptingMethod method = klass != nullptr ? scripting_class_get_method_from_name(klass, name, 1) : ScriptingMethod::Null;
+    EXPECT_TRUE(method) << name;
+    ScriptingInvocation call(method);
+    call.arguments.AddObject(argument);
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = call.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception) << name;
+    return result != nullptr ? scripting_cpp_string_for(static_cast<ScriptingString*>(result)) : std::string("<null>");
+}
+
+SubstanceInput MakeInput(const char* name, int type, int internalType, unsigned identifier, float value)
+{
+    SubstanceInput input;
+    input.name = name;
+    input.label = std::string(name) + " label";
+    input.group = "Main";
+    input.type = type;
+    input.internalType = internalType;
+    input.internalIdentifier = identifier;
+    input.value.scalar[0] = value;
+    return input;
+}
+
+// A baked material (nothing to generate) with two textures and three inputs, awoken as loading
+// awakes it.
+class ProceduralScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        material = static_cast<ProceduralMaterial*>(ProceduralMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+        Object::AllocateAndAssignInstanceID(material);
+        material->Reset();
+        material->SetName("Tiles");
+        ProceduralMaterialData& data = material->GetMaterialData();
+        data.m_PrototypeName = "Tiles";
+        data.m_LoadingBehavior = kProceduralBakeAndDiscard;
+        data.m_Flags = kProceduralReadable;
+        SubstanceInput cells = MakeInput("Cells", 1, 4, 13, 4.0f);
+        cells.minimum = 1.0f;
+        cells.maximum = 10.0f;
+        cells.step = 1.0f;
+        cells.flags |= kSubstanceInputHasRange;
+        data.m_Inputs.push_back(cells);
+        SubstanceInput tint = MakeInput("Tint", 6, 3, 12, 1.0f);
+        tint.componentLabels = {"R", "G", "B", "A"};
+        data.m_Inputs.push_back(tint);
+        SubstanceInput look = MakeInput("Look", 7, 4, 14, 0.0f);
+        look.enumValues = {{0, "Plain"}, {1, "Bold"}};
+        data.m_Inputs.push_back(look);
+        const unsigned outputs[2] = {100, 101};
+        const char* names[2] = {"Tiles_Checker", "Tiles_Gradient"};
+        for (int i = 0; i < 2; ++i)
+        {
+            ProceduralTexture* texture = CreateObjectFromCode<ProceduralTexture>();
+            texture->SetName(names[i]);
+            texture->GetTextureData().substanceTextureUID = static_cast<uint64_t>(outputs[i]) << 32;
+            texture->GetTextureData().type = i + 1;
+            texture->GetTextureData().format = i == 0 ? kSubstanceRAWWithAlpha : kSubstanceRAWNoAlpha;
+            texture->SetSubstanceMaterialPPtr(PPtr<ProceduralMaterial>(material));
+            material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
+            textures.push_back(texture);
+        }
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        DestroyObjectHighLevel(material);
+        for (ProceduralTexture* texture : textures)
+            DestroyObjectHighLevel(texture);
+    }
+
+    ProceduralMaterial* material = nullptr;
+    std::vector<ProceduralTexture*> textures;
+};
+
+TEST_F(ProceduralScriptTest, DescriptionsListEveryInputWithItsRangeOptionsAndLabels)
+{
+    EXPECT_EQ("Cells|Cells label|Main|Float|range 1 10 1||;"
+              "Tint|Tint label|Main|Color4|norange 0 0 0||R,G,B,A;"
+              "Look|Look label|Main|Enum|norange 0 0 0|Plain,Bold|",
+              CallProbe("Describe", Scripting::ScriptingWrapperFor(material)));
+}
+
+TEST_F(ProceduralScriptTest, StateAndGeneratedTexturesReadThroughTheScriptClasses)
+{
+    EXPECT_EQ("BakeAndDiscard True False 42 True | Tiles_Checker:Diffuse:True Tiles_Gradient:Normal:False | found Tiles_Checker",
+              CallProbe("State", Scripting::ScriptingWrapperFor(material)));
+}
+
+TEST_F(ProceduralScriptTest, ValuesSetFromScriptAreNormalisedAndReadBack)
+{
+    // Cells is an integer input from 1 to 10: 12.7 is taken as 10.
+    EXPECT_EQ("10 0.5,0.25,1 True False", CallProbe("SetAndRead", Scripting::ScriptingWrapperFor(material)));
+}
+}  // namespace
