@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -107,4 +109,33 @@ void SetClearShaderForTests(Shader* shader)
 {
     s_TestClearShader = shader;
 }
+}
+
+void GraphicsHelper::SetRenderTargets(GfxDevice& device, int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                      int mipLevel, CubemapFace face, uint32_t flags)
+{
+    GfxRenderTargetSetup setup;
+    setup.colorCount = std::clamp(count, 0, int(kMaxSupportedRenderTargets));
+    setup.mipLevel = mipLevel;
+    setup.cubemapFace = face;
+    setup.flags = flags;
+    for (int i = 0; i < setup.colorCount; ++i)
+    {
+        setup.color[i] = colors[i];
+        if (!colors[i].IsValid())
+            continue;
+        setup.colorLoadAction[i] = colors[i]->loadAction;
+        setup.colorStoreAction[i] = colors[i]->storeAction;
+        colors[i]->loadAction = kLoadActionLoad;
+        colors[i]->storeAction = kStoreActionStore;
+    }
+    setup.depth = depth;
+    if (depth.IsValid())
+    {
+        setup.depthLoadAction = depth->loadAction;
+        setup.depthStoreAction = depth->storeAction;
+        depth->loadAction = kLoadActionLoad;
+        depth->storeAction = kStoreActionStore;
+    }
+    device.SetRenderTargets(setup);
 }

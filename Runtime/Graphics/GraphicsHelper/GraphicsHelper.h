@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Math/Color.h"
 
 class ChannelAssigns;
@@ -23,6 +24,11 @@ void ClearByDrawingQuad(uint32_t clearFlags, const ColorRGBAf& color, float dept
 // A unit quad (0..1 in x and y, z 0.1) in white with texture coordinates 0..u and 0..v, v flipped
 // when asked, through the device's immediate mode with the given channels (or its defaults).
 void DrawQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipV, float u, float v);
+// Makes count colour surfaces (at most 8) and the depth surface the device's targets at the mip
+// level and face with the flags. The load and store actions stored on each surface go into the
+// set-up and are reset on the surface (load, store): they serve one use.
+void SetRenderTargets(GfxDevice& device, int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                      CubemapFace face, uint32_t flags);
 
 // Tests: a clear shader in place of the built-in one (null: the built-in again).
 void SetClearShaderForTests(Shader* shader);

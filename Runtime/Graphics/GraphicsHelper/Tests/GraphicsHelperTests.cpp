@@ -26,6 +26,12 @@ public:
     void ImmediateEnd() override { m_Immediate.End(); }
     void DrawNullGeometry(GfxPrimitiveType, int, int) override { ++procedural; }
     void DrawNullGeometryIndirect(GfxPrimitiveType, ComputeBufferID, uint32_t) override { ++indirect; }
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override
+    {
+        lastSetup = setup;
+        RecordingGfxDevice::SetRenderTargets(setup);
+    }
+    GfxRenderTargetSetup lastSetup;
     int procedural = 0, indirect = 0;
 
 private:
@@ -135,4 +141,39 @@ TEST_F(GraphicsHelperTest, ProceduralDrawsCheckTheCapabilitiesAndTheBuffer)
         else
             EXPECT_EQ(1, drawn) << "instances " << c.instances << " indirect " << c.indirect;
     }
+}
+
+TEST_F(GraphicsHelperTest, RenderTargetsTakeTheSurfacesActionsOnceAndResetThem)
+{
+    RenderSurfaceBase colorA, colorB, depth;
+    colorA.loadAction = kLoadActionClear;
+    colorA.storeAction = kStoreActionDontCare;
+    colorB.loadAction = kLoadActionDontCare;
+    depth.loadAction = kLoadActionClear;
+    depth.storeAction = kStoreActionDontCare;
+    RenderSurfaceHandle colors[2] = {RenderSurfaceHandle(&colorA), RenderSurfaceHandle(&colorB)};
+    GraphicsHelper::SetRenderTargets(m_Device, 2, colors, RenderSurfaceHandle(&depth), 3, kCubeFacePY, 5);
+    const GfxRenderTargetSetup& s = m_Device.lastSetup;
+    EXPECT_EQ(2, s.colorCount);
+    EXPECT_EQ(&colorA, s.color[0].object);
+    EXPECT_EQ(&colorB, s.color[1].object);
+    EXPECT_EQ(&depth, s.depth.object);
+    EXPECT_EQ(3, s.mipLevel);
+    EXPECT_EQ(kCubeFacePY, s.cubemapFace);
+    EXPECT_EQ(5u, s.flags);
+    EXPECT_EQ(kLoadActionClear, s.colorLoadAction[0]);
+    EXPECT_EQ(kStoreActionDontCare, s.colorStoreAction[0]);
+    EXPECT_EQ(kLoadActionDontCare, s.colorLoadAction[1]);
+    EXPECT_EQ(kStoreActionStore, s.colorStoreAction[1]);
+    EXPECT_EQ(kLoadActionClear, s.depthLoadAction);
+    EXPECT_EQ(kStoreActionDontCare, s.depthStoreAction);
+    for (const RenderSurfaceBase* surface : {&colorA, &colorB, &depth})
+    {
+        EXPECT_EQ(kLoadActionLoad, surface->loadAction);
+        EXPECT_EQ(kStoreActionStore, surface->storeAction);
+    }
+    // A second use loads and stores.
+    GraphicsHelper::SetRenderTargets(m_Device, 2, colors, RenderSurfaceHandle(&depth), 0, kCubeFaceUnknown, 0);
+    EXPECT_EQ(kLoadActionLoad, m_Device.lastSetup.colorLoadAction[0]);
+    EXPECT_EQ(kLoadActionLoad, m_Device.lastSetup.depthLoadAction);
 }
