@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Projector/Projector.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
@@ -94,6 +95,17 @@ void Projector::Reset()
 void Projector::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Stored values that are not finite take the defaults first: a NaN passes every comparison
+    // below and would reach the projection matrices.
+    auto finiteOr = [](float& value, float fallback) {
+        if (!std::isfinite(value))
+            value = fallback;
+    };
+    finiteOr(m_NearClipPlane, 0.1f);
+    finiteOr(m_FarClipPlane, 100.0f);
+    finiteOr(m_FieldOfView, 60.0f);
+    finiteOr(m_AspectRatio, 1.0f);
+    finiteOr(m_OrthographicSize, 10.0f);
     if (m_Orthographic)
     {
         if (std::fabs(m_FarClipPlane - m_NearClipPlane) < 0.01f)
@@ -103,6 +115,17 @@ void Projector::CheckConsistency()
     {
         m_NearClipPlane = std::max(m_NearClipPlane, 0.01f);
         m_FarClipPlane = std::max(m_FarClipPlane, m_NearClipPlane + 0.01f);
+    }
+    // Beyond float precision (planes near 1e30) the 0.01 step adds nothing: the next float up
+    // (or, at the top of the range, the near plane the next float down).
+    if (!(m_FarClipPlane != m_NearClipPlane) || !std::isfinite(m_FarClipPlane))
+    {
+        m_FarClipPlane = std::nextafter(m_NearClipPlane, std::numeric_limits<float>::infinity());
+        if (!std::isfinite(m_FarClipPlane))
+        {
+            m_FarClipPlane = m_NearClipPlane;
+            m_NearClipPlane = std::nextafter(m_NearClipPlane, 0.0f);
+        }
     }
     m_FieldOfView = AwayFromZero(m_FieldOfView);
     m_AspectRatio = AwayFromZero(m_AspectRatio);

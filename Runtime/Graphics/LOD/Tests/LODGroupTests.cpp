@@ -3,7 +3,9 @@
 // eight levels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,6 +19,8 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
+#include "Runtime/Serialize/Fuzz/TransferFuzzReaders.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -256,3 +260,78 @@ TEST_F(LODGroupTest, BoundsFromRenderers)
     EXPECT_FLOAT_EQ(1.0f, empty.GetSize());
 }
 }
+
+namespace
+{
+// Damaged stored groups: whatever the three readers make of them, the repair keeps at most eight
+// levels and the selection of the repaired group names no level past its count.
+const char* SelectionFault(LODGroup& group)
+{
+    if (group.GetLODCount() > kMaximumLODLevels)
+        return "more than eight levels after the repair";
+    LODGroupManager& manager = GetLODGroupManager();
+    const int index = manager.AddLODGroup(group, Vector3f(0, 0, 0), group.GetSize());
+    CullingParameters params;
+    params.lodFieldOfView = 60.0f;
+    const char* fault = nullptr;
+    for (float distance : {0.0f, 0.5f, 3.0f, 40.0f, 1e6f})
+    {
+        params.lodPosition = Vector3f(0, 0, -distance);
+        std::vector<uint8_t> masks(manager.GetSelectionCount());
+        std::vector<float> fades(manager.GetSelectionCount());
+        manager.CalculateLODMasks(params, 0.016f, masks.data(), fades.data());
+        const unsigned allowed = (1u << (group.GetLODCount() + 1)) - 1u;
+        if ((masks[(size_t)index] & ~allowed) != 0)
+            fault = "a level bit past the level count";
+    }
+    manager.RemoveLODGroup(index);
+    return fault;
+}
+
+const char* ReadRepairAndSelect(const TypeTree& tree, const std::vector<uint8_t>& bytes)
+{
+    for (int reader = 0; reader < 3; ++reader)
+    {
+        LODGroup* group = CreateObjectFromCode<LODGroup>();
+        if (reader == 0)
+            transferfuzz::ReadStreamed<false>(bytes.data(), bytes.size(), *group);
+        else if (reader == 1)
+            transferfuzz::ReadStreamed<true>(bytes.data(), bytes.size(), *group);
+        else
+            transferfuzz::ReadTolerant(tree, bytes.data(), bytes.size(), *group, "LODGroup");
+        group->CheckConsistency();
+        const char* fault = SelectionFault(*group);
+        DestroySingleObject(group);
+        if (fault != nullptr)
+            return fault;
+    }
+    return nullptr;
+}
+
+TEST_F(LODGroupTest, DamagedStoredFormsKeepTheirLevelsInRange)
+{
+    // Stored without a game object: a read group would otherwise join the sample's one.
+    LODGroup& sample = *CreateObjectFromCode<LODGroup>();
+    sample.SetLODArray({Level(0.6f, {}), Level(0.3f, {}), Level(0.1f, {})});
+    sample.SetFadeMode(kLODFadeModeCrossFade);
+    sample.SetSize(2.0f);
+    const sertest::Stored stored = sertest::StoreNative(sample, "LODGroup");
+    const std::vector<uint8_t> seed(stored.bytes.begin(), stored.bytes.end());
+    ASSERT_EQ(nullptr, ReadRepairAndSelect(stored.tree, seed));
+    std::mt19937 random(130);
+    ScopedLogCapture quiet;
+    for (int round = 0; round < 600; ++round)
+    {
+        std::vector<uint8_t> bytes = fuzzcorpus::Damaged(seed, random, round);
+        if (round % 10 == 5 && bytes.size() >= 16)
+        {
+            // A float-sized field set to a NaN, an infinity or a level count of 1000 outright.
+            const uint32_t values[3] = {0x7fc00000u, 0xff800000u, 1000u};
+            const size_t at = 12 + 4 * (random() % ((bytes.size() - 12) / 4));
+            std::memcpy(&bytes[at], &values[random() % 3], 4);
+        }
+        const char* fault = ReadRepairAndSelect(stored.tree, bytes);
+        ASSERT_EQ(nullptr, fault) << "round " << round << ": " << fault;
+    }
+}
+}  // namespace
