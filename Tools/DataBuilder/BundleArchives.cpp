@@ -30,8 +30,8 @@ void RemoveQuietly(const std::string& path)
 }
 }
 
-bool WriteBundleArchive(const std::string& path, const std::string& node, const std::string& bytes, const BundleArchiveLayout& layout,
-                        uint32_t& crc, std::string& error)
+bool WriteBundleArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members,
+                        const BundleArchiveLayout& layout, uint32_t& crc, std::string& error)
 {
     const std::string building = path + ".part";
     ScopedLogCapture log;
@@ -41,8 +41,14 @@ bool WriteBundleArchive(const std::string& path, const std::string& node, const 
     if (ok)
         ok = layout.streamed ? creator.BeginStreamBlock(type, kCompressionLevelMaximum)
                              : creator.BeginBlock(type, kCompressionLevelMaximum, kBundleChunkSize);
-    ok = ok && creator.AppendData(bytes.data(), bytes.size()) &&
-         creator.AppendRawNode(node, ArchiveStorageHeader::kNodeSerializedFile, 0, bytes.size()) && creator.Finalize(&crc);
+    uint64_t offset = 0;
+    for (const auto& [node, bytes] : members)
+    {
+        ok = ok && creator.AppendData(bytes.data(), bytes.size()) &&
+             creator.AppendRawNode(node, ArchiveStorageHeader::kNodeSerializedFile, offset, bytes.size());
+        offset += bytes.size();
+    }
+    ok = ok && creator.Finalize(&crc);
     std::error_code failed;
     if (ok)
     {

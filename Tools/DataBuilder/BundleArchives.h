@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How one bundle's archive is laid out (BundleDescription.h names the choices).
@@ -13,10 +14,11 @@ struct BundleArchiveLayout
     bool web = false;
 };
 
-// Writes the archive at `path` holding one serialized file named `node`; `crc` receives the
-// CRC-32 of its uncompressed data. Written under a temporary name and renamed when complete.
-bool WriteBundleArchive(const std::string& path, const std::string& node, const std::string& bytes, const BundleArchiveLayout& layout,
-                        uint32_t& crc, std::string& error);
+// Writes the archive at `path` holding the serialized files (node name, bytes) end to end;
+// `crc` receives the CRC-32 of the uncompressed data. Written under a temporary name and renamed
+// when complete.
+bool WriteBundleArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members,
+                        const BundleArchiveLayout& layout, uint32_t& crc, std::string& error);
 
 struct BuiltBundleEntry
 {

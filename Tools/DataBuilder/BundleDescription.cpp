@@ -101,7 +101,8 @@ bool ParseBundleDescription(const std::string& json, const std::string& source, 
         !ReadChoice(document, "compression", {"none", "lz4", "lz4hc", "lzma"}, source, out.compression, error) ||
         !ReadBool(document, "streamed", source, out.streamed, error) ||
         !ReadChoice(document, "blocksInfo", {"first", "last"}, source, blocksInfo, error) ||
-        !ReadBool(document, "web", source, out.web, error) || !ReadBool(document, "typeTrees", source, out.typeTrees, error))
+        !ReadBool(document, "web", source, out.web, error) || !ReadBool(document, "typeTrees", source, out.typeTrees, error) ||
+        !ReadStringList(document, "scenes", source, out.sceneFiles, error))
         return false;
     out.blocksInfoFirst = blocksInfo == "first";
     if (!IsPlainName(out.name) || (!out.variant.empty() && !IsPlainName(out.variant)))
@@ -159,6 +160,11 @@ bool ParseBundleDescription(const std::string& json, const std::string& source, 
         prefab.root = scene.roots.front();
         out.prefabs.push_back(std::move(prefab));
     }
+    if (!out.sceneFiles.empty() && (!out.materials.empty() || !out.prefabs.empty()))
+    {
+        error = source + ": a bundle holds scenes or assets, not both";
+        return false;
+    }
     return true;
 }
 
@@ -188,6 +194,26 @@ bool LoadBundleDescriptions(const std::string& contentFolder, std::vector<Bundle
         BundleDescription bundle;
         if (!ParseBundleDescription(text, path, bundle, error))
             return false;
+        std::set<std::string> sceneNames;
+        for (const std::string& file : bundle.sceneFiles)
+        {
+            const std::string scenePath = contentFolder + "/" + file;
+            std::string sceneText;
+            if (!ReadTextFile(scenePath, sceneText))
+            {
+                error = path + ": the scene file '" + file + "' cannot be read";
+                return false;
+            }
+            bundle.scenes.emplace_back();
+            if (!ParseSceneDescription(sceneText, scenePath, bundle.scenes.back(), error))
+                return false;
+            // The scene's archive members are named after it, so two scenes may not share a name.
+            if (!sceneNames.insert(std::filesystem::path(bundle.scenes.back().path).stem().string()).second)
+            {
+                error = path + ": two scenes are named '" + std::filesystem::path(bundle.scenes.back().path).stem().string() + "'";
+                return false;
+            }
+        }
         if (!names.insert(bundle.FullName()).second)
         {
             error = path + ": another bundle is already named '" + bundle.FullName() + "'";

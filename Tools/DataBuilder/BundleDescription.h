@@ -14,8 +14,12 @@
 //    "blocksInfo": "first" | "last", "web": false, "typeTrees": true,
 //    "materials": [{"path": "Assets/Materials/Red.mat", "shader": "Unlit/Color", "color": [r, g, b, a]}],
 //    "prefabs": [{"path": "Assets/Prefabs/Cube.prefab", "material": "Assets/Materials/Red.mat",
-//                 "gameObjects": [one game object as scenes describe them]}]}
+//                 "gameObjects": [one game object as scenes describe them]}],
+//    "scenes": ["Scenes/Level.json", ...]}
 //
+// A bundle holds assets (materials, prefabs) or scenes, not both. A scene bundle's archive holds
+// "BuildPlayer-<scene>.sharedAssets" (the first one with the bundle object at local id 2, after
+// the preload data) and "BuildPlayer-<scene>" for each scene, scene files as build.json's.
 // A prefab's "material" (of this bundle or of a dependency) replaces the material of each of its
 // cubes. Paths are the container keys, stored lower-case.
 struct BundleMaterialDescription
@@ -45,6 +49,8 @@ struct BundleDescription
     bool typeTrees = true;
     std::vector<BundleMaterialDescription> materials;
     std::vector<BundlePrefabDescription> prefabs;
+    std::vector<std::string> sceneFiles;   // relative to the content folder
+    std::vector<SceneDescription> scenes;   // read by LoadBundleDescriptions
 
     // The name the bundle goes by: "<name>" or "<name>.<variant>".
     std::string FullName() const { return variant.empty() ? name : name + "." + variant; }

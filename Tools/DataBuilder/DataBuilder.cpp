@@ -1545,6 +1545,9 @@ struct MadeBundle
     const BundleDescription* description = nullptr;
     std::string cab;
     FileContents file;
+    // A scene bundle's other files: the first scene's level, then each further scene's shared
+    // assets and level ("BuildPlayer-<scene>.sharedAssets", "BuildPlayer-<scene>").
+    std::deque<FileContents> sceneFiles;
     AssetBundle* bundle = nullptr;
     std::vector<std::pair<std::string, std::vector<Object*>>> entries;
 };
@@ -1570,16 +1573,49 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
-MadeBundle& StartBundle(std::deque<MadeBundle>& bundles, const std::string& fullName, MadeObjects& made)
+std::string SceneNameOf(const SceneDescription& scene)
+{
+    return std::filesystem::path(scene.path).stem().string();
+}
+
+// Every file of a bundle, the one with the bundle object first.
+std::vector<const FileContents*> FilesOf(const MadeBundle& b)
+{
+    std::vector<const FileContents*> files = {&b.file};
+    for (const FileContents& file : b.sceneFiles)
+        files.push_back(&file);
+    return files;
+}
+
+MadeBundle& StartBundle(std::deque<MadeBundle>& bundles, const std::string& fullName, const std::vector<SceneDescription>& scenes,
+                        MadeObjects& made)
 {
     bundles.emplace_back();
     MadeBundle& b = bundles.back();
-    b.cab = "CAB-" + Hash128ToString(HashOfBytes(fullName.data(), fullName.size()));
-    b.file.name = "archive:/" + b.cab + "/" + b.cab;
     b.bundle = CreateObjectFromCode<AssetBundle>();
     made.Add(*b.bundle);
     b.bundle->m_AssetBundleName = fullName;
-    b.file.objects.push_back({b.bundle, 1});
+    if (scenes.empty())
+    {
+        b.cab = "CAB-" + Hash128ToString(HashOfBytes(fullName.data(), fullName.size()));
+        b.file.name = "archive:/" + b.cab + "/" + b.cab;
+        b.file.objects.push_back({b.bundle, 1});
+        return b;
+    }
+    // Every member is found under the first scene's folder; each shared file starts with its
+    // preload data, as the player's own do.
+    b.cab = "BuildPlayer-" + SceneNameOf(scenes.front());
+    const std::string folder = "archive:/" + b.cab + "/";
+    for (size_t i = 0; i < scenes.size(); ++i)
+    {
+        const std::string member = folder + "BuildPlayer-" + SceneNameOf(scenes[i]);
+        FileContents& shared = i == 0 ? b.file : b.sceneFiles.emplace_back();
+        shared.name = member + ".sharedAssets";
+        CollectPreloadData(made, shared);
+        if (i == 0)
+            shared.objects.push_back({b.bundle, 2});
+        b.sceneFiles.emplace_back().name = member;
+    }
     return b;
 }
 
@@ -1587,7 +1623,7 @@ Object* FindBundleAsset(const MadeBundle& b, const std::string& key)
 {
     for (const auto& entry : b.entries)
         if (entry.first == key)
-            return entry.second.front();
+            return entry.second.empty() ? nullptr : entry.second.front();
     return nullptr;
 }
 
@@ -1608,7 +1644,7 @@ bool CollectBundles(const std::vector<BundleDescription>& descriptions, const Da
 {
     for (const BundleDescription& d : descriptions)
     {
-        MadeBundle& b = StartBundle(bundles, d.FullName(), made);
+        MadeBundle& b = StartBundle(bundles, d.FullName(), d.scenes, made);
         b.description = &d;
         for (const BundleMaterialDescription& m : d.materials)
         {
@@ -1637,6 +1673,28 @@ bool CollectBundles(const std::vector<BundleDescription>& descriptions, const Da
         assets.shaders = &shaders;
         assets.mixers = &description.mixers;
         assets.contentFolder = description.contentFolder;
+        for (size_t i = 0; i < d.scenes.size(); ++i)
+        {
+            const SceneDescription& scene = d.scenes[i];
+            for (const GameObjectDescription& root : scene.roots)
+            {
+                if (HasScriptsOrClips(root))
+                {
+                    error = d.source + ": the scene '" + scene.path + "' has scripts or an audio source, which bundles do not carry";
+                    return false;
+                }
+            }
+            SceneAssets sceneAssets = assets;
+            sceneAssets.file = i == 0 ? &b.file : &b.sceneFiles[2 * i - 1];
+            CollectScene(scene, 0, made, b.sceneFiles[2 * i], sceneAssets);
+            if (!sceneAssets.resource.empty())
+            {
+                error = d.source + ": bundles do not carry resource data";
+                return false;
+            }
+            // Scene keys keep their case: the scene's name in them is how scripts load it.
+            b.entries.push_back({scene.path, {}});
+        }
         for (const BundlePrefabDescription& prefab : d.prefabs)
         {
             const std::string key = LowerAscii(prefab.path);
@@ -1707,8 +1765,9 @@ bool CollectBundles(const std::vector<BundleDescription>& descriptions, const Da
         }
         // The replaced materials left gaps, and objects made since took the ids after the gaps'
         // start: number them again (the bundle object stays at 1).
-        for (size_t i = 0; i < b.file.objects.size(); ++i)
-            b.file.objects[i].second = (int64_t)i + 1;
+        if (d.scenes.empty())
+            for (size_t i = 0; i < b.file.objects.size(); ++i)
+                b.file.objects[i].second = (int64_t)i + 1;
     }
     return true;
 }
@@ -1719,19 +1778,25 @@ void FillBundleObjects(std::deque<MadeBundle>& bundles, const InstanceIDFileTabl
 {
     for (MadeBundle& b : bundles)
     {
-        std::set<std::string> reachable = {b.file.name};
+        std::set<std::string> reachable;
+        for (const FileContents* file : FilesOf(b))
+            reachable.insert(file->name);
         for (const std::string& dependency : b.description->dependencies)
             for (const MadeBundle& other : bundles)
                 if (other.bundle->m_AssetBundleName == dependency)
-                    reachable.insert(other.file.name);
+                    for (const FileContents* file : FilesOf(other))
+                        reachable.insert(file->name);
         AssetBundle& bundle = *b.bundle;
         bundle.m_PreloadTable.clear();
         bundle.m_Container.clear();
         bundle.m_Dependencies.assign(b.description->dependencies.begin(), b.description->dependencies.end());
         bundle.m_RuntimeCompatibility = 1;
         bundle.m_MainAsset = AssetBundle::AssetInfo();
+        bundle.m_IsStreamedSceneAssetBundle = !b.description->scenes.empty();
         for (const auto& [key, objects] : b.entries)
         {
+            if (objects.empty())
+                bundle.m_Container.insert({key, AssetBundle::AssetInfo()});   // a scene
             for (Object* object : objects)
             {
                 AssetBundle::AssetInfo info;
@@ -1756,39 +1821,46 @@ void FillBundleObjects(std::deque<MadeBundle>& bundles, const InstanceIDFileTabl
 }
 
 // Writes one bundle's serialized file through the shared table, then its archive into `raw`.
-bool WriteBundle(const FileContents& file, const std::string& cab, const std::string& name, const BundleArchiveLayout& layout,
+bool WriteBundle(const std::vector<const FileContents*>& files, const std::string& name, const BundleArchiveLayout& layout,
                  bool typeTrees, const InstanceIDFileTable& table, const std::string& raw, BuildSettings* settings,
                  BuiltBundleEntry& entry, std::string& error)
 {
-    const std::string scratch = raw + "/" + cab + ".serialized";
-    SerializedFileWriter writer(file.name);
-    writer.SetInstanceIDTable(&table);
-    writer.SetTypeTreesEnabled(typeTrees);
-    for (const auto& [object, pathID] : file.objects)
-        writer.AddObject(*object, pathID);
-    if (!writer.WriteToFile(scratch))
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string all;
+    for (const FileContents* file : files)
     {
-        error = raw + "/" + name + ": " + writer.GetError();
-        return false;
-    }
-    if (writer.GetUnresolvedReferenceCount() != 0)
-    {
+        const std::string node = file->name.substr(file->name.rfind('/') + 1);
+        const std::string scratch = raw + "/" + node + ".serialized";
+        SerializedFileWriter writer(file->name);
+        writer.SetInstanceIDTable(&table);
+        writer.SetTypeTreesEnabled(typeTrees);
+        for (const auto& [object, pathID] : file->objects)
+            writer.AddObject(*object, pathID);
+        if (!writer.WriteToFile(scratch))
+        {
+            error = raw + "/" + name + ": " + writer.GetError();
+            return false;
+        }
+        if (writer.GetUnresolvedReferenceCount() != 0)
+        {
+            std::filesystem::remove(scratch);
+            error = Format("%s/%s: %d references to objects outside the data", raw.c_str(), name.c_str(), writer.GetUnresolvedReferenceCount());
+            return false;
+        }
+        // A file without trees is read as laid out now only when the build settings know its layouts.
+        if (!typeTrees && settings != nullptr)
+            for (const auto& [key, hash] : writer.GetTypeHashes())
+                if (key >= 0)
+                    settings->runtimeClassHashes.Set(key, hash);
+        std::ifstream in(scratch, std::ios::binary);
+        members.emplace_back(node, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        in.close();
         std::filesystem::remove(scratch);
-        error = Format("%s/%s: %d references to objects outside the data", raw.c_str(), name.c_str(), writer.GetUnresolvedReferenceCount());
-        return false;
+        all += members.back().second;
     }
-    // A file without trees is read as laid out now only when the build settings know its layouts.
-    if (!typeTrees && settings != nullptr)
-        for (const auto& [key, hash] : writer.GetTypeHashes())
-            if (key >= 0)
-                settings->runtimeClassHashes.Set(key, hash);
-    std::ifstream in(scratch, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::filesystem::remove(scratch);
     entry.name = name;
-    entry.hash = Hash128ToString(HashOfBytes(bytes.data(), bytes.size()));
-    return WriteBundleArchive(raw + "/" + name, cab, bytes, layout, entry.crc, error);
+    entry.hash = Hash128ToString(HashOfBytes(all.data(), all.size()));
+    return WriteBundleArchive(raw + "/" + name, members, layout, entry.crc, error);
 }
 
 // The bundles into "<outputFolder>/Raw", the manifest bundle last, and "bundles.json". The
@@ -1805,8 +1877,9 @@ bool WriteBundles(std::deque<MadeBundle>& bundles, MadeObjects& made, InstanceID
     std::filesystem::create_directories(raw, ignored);
 
     for (const MadeBundle& b : bundles)
-        for (const auto& [object, pathID] : b.file.objects)
-            table.Add(object->GetInstanceID(), b.file.name, pathID);
+        for (const FileContents* file : FilesOf(b))
+            for (const auto& [object, pathID] : file->objects)
+                table.Add(object->GetInstanceID(), file->name, pathID);
     FillBundleObjects(bundles, table);
 
     const size_t described = bundles.size();
@@ -1823,7 +1896,7 @@ bool WriteBundles(std::deque<MadeBundle>& bundles, MadeObjects& made, InstanceID
         layout.blocksInfoFirst = b.description->blocksInfoFirst;
         layout.web = b.description->web;
         written.emplace_back();
-        if (!WriteBundle(b.file, b.cab, b.bundle->m_AssetBundleName, layout, b.description->typeTrees, table, raw, settings,
+        if (!WriteBundle(FilesOf(b), b.bundle->m_AssetBundleName, layout, b.description->typeTrees, table, raw, settings,
                          written.back(), error))
             return false;
         manifest->m_AssetBundleNames[(int)i] = b.bundle->m_AssetBundleName;
@@ -1837,7 +1910,7 @@ bool WriteBundles(std::deque<MadeBundle>& bundles, MadeObjects& made, InstanceID
                     info.AssetBundleDependencies.insert((int)j);
     }
 
-    MadeBundle& m = StartBundle(bundles, kManifestBundleName, made);
+    MadeBundle& m = StartBundle(bundles, kManifestBundleName, {}, made);
     m.file.objects.push_back({manifest, 2});
     AssetBundle::AssetInfo info;
     info.asset = PPtr<Object>(manifest);
@@ -1846,7 +1919,7 @@ bool WriteBundles(std::deque<MadeBundle>& bundles, MadeObjects& made, InstanceID
     for (const auto& [object, pathID] : m.file.objects)
         table.Add(object->GetInstanceID(), m.file.name, pathID);
     written.emplace_back();
-    if (!WriteBundle(m.file, m.cab, kManifestBundleName, BundleArchiveLayout(), true, table, raw, nullptr, written.back(), error))
+    if (!WriteBundle(FilesOf(m), kManifestBundleName, BundleArchiveLayout(), true, table, raw, nullptr, written.back(), error))
         return false;
     return WriteBundleList(raw + "/bundles.json", written, error);
 }

@@ -25,6 +25,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/AssetBundles/AssetBundleUtility.h"
+#include "Runtime/SceneManager/SceneBuildInfo.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Tools/DataBuilder/BundleDescription.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -117,6 +120,31 @@ void LoadBundlesAndExit(const std::string& folder)
         AssetBundle* props = LoadAssetBundleFromFile(raw + "props.hd", ListedCrc(list, "props.hd"));
         AssetBundle* legacy = LoadAssetBundleFromFile(raw + "legacy", 0);
         AssetBundle* manifestBundle = LoadAssetBundleFromFile(raw + "Raw", ListedCrc(list, "Raw"));
+        AssetBundle* levels = LoadAssetBundleFromFile(raw + "levels", ListedCrc(list, "levels"));
+        Check(levels != nullptr, "the scene bundle loads");
+        if (levels != nullptr)
+        {
+            std::vector<std::string> scenes;
+            GetAllScenePathsFromAssetBundle(*levels, scenes);
+            Check(scenes == std::vector<std::string>({"Assets/Scenes/Forest.derud", "Assets/Scenes/Meadow.derud"}),
+                  "the scene bundle names its scenes");
+            // The scene manager finds a bundle's scene by name when the build has none of it.
+            const struct
+            {
+                const char* name;
+                size_t roots;
+            } expected[] = {{"Forest", 2}, {"Meadow", 1}};
+            for (const auto& e : expected)
+            {
+                SceneBuildInfo info;
+                const bool found = GetSceneBuildInfo(e.name, -1, info);
+                Check(found && info.levelPath == std::string("archive:/BuildPlayer-Forest/BuildPlayer-") + e.name, e.name);
+                DerudScene* scene = found ? GetSceneManager().LoadScene(info.path, info.levelPath, info.assetPath, -1,
+                                                                        RuntimeSceneManager::kLoadAdditive)
+                                          : nullptr;
+                Check(scene != nullptr && scene->GetRootCount() == e.roots, "the bundle's scene loads with its roots");
+            }
+        }
         Check(ListedCrc(list, "materials") != 0 && materials != nullptr, "materials loads with its listed CRC");
         Check(props != nullptr, "the variant loads with its listed CRC");
         Check(legacy != nullptr, "the bundle without type trees loads");
@@ -172,14 +200,14 @@ void LoadBundlesAndExit(const std::string& folder)
             manifest->GetAllAssetBundles(names);
             manifest->GetAllAssetBundlesWithVariant(variants);
             manifest->CollectDirectDependencies("props.hd", dependencies);
-            Check(names == std::vector<std::string>({"legacy", "materials", "props.hd"}), "the manifest names every bundle");
+            Check(names == std::vector<std::string>({"legacy", "levels", "materials", "props.hd"}), "the manifest names every bundle");
             Check(variants == std::vector<std::string>({"props.hd"}), "the manifest names the variant");
             Check(dependencies == std::vector<std::string>({"materials"}), "the manifest names the dependency");
             const std::string listed = list.substr(list.find("\"hash\": \"", list.find("\"materials\"")) + 9, 32);
             Check(Hash128ToString(manifest->GetAssetBundleHash("materials")) == listed, "the manifest's hash is the listed one");
         }
         Check(g_MistypedReferences == 0, "every reference resolves to its class");
-        for (AssetBundle* bundle : {manifestBundle, legacy, props, materials})
+        for (AssetBundle* bundle : {levels, manifestBundle, legacy, props, materials})
             if (bundle != nullptr)
                 UnloadAssetBundle(bundle, true);
     }
@@ -206,13 +234,13 @@ TEST_F(BundleBuildDeathTest, BuiltBundlesLoadInThePlayerWithTheirDependencyVaria
 {
     const std::string folder = BundleTestFolder();
     EXPECT_EXIT(BuildContentAndExit(folder), ::testing::ExitedWithCode(0), "");
-    for (const char* name : {"materials", "props.hd", "legacy", "Raw", "bundles.json"})
+    for (const char* name : {"materials", "props.hd", "legacy", "levels", "Raw", "bundles.json"})
         EXPECT_TRUE(std::filesystem::exists(folder + "/Raw/" + name)) << name;
     // Nothing of the writing is left beside them.
     int files = 0;
     for (const auto& item : std::filesystem::directory_iterator(folder + "/Raw"))
         files += item.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 5);
+    EXPECT_EQ(files, 6);
     EXPECT_EXIT(LoadBundlesAndExit(folder), ::testing::ExitedWithCode(0), "bundle checks: [0-9]+, wrong: 0");
 }
 
@@ -232,6 +260,7 @@ TEST(BundleDescriptionTest, RefusalsNameTheFileAndWhatIsWrong)
         {R"({"name": "a", "prefabs": [{"gameObjects": [{"name": "x"}]}]})", "a prefab: needs a \"path\""},
         {R"({"name": "a", "materials": [{"path": "M.mat", "color": [1, 2]}]})", "a material"},
         {R"({"name": "a", "dependencies": "b"})", "\"dependencies\" must be an array of strings"},
+        {R"({"name": "a", "scenes": ["S.json"], "materials": [{"path": "M.mat"}]})", "a bundle holds scenes or assets, not both"},
     };
     for (const auto& c : cases)
     {
