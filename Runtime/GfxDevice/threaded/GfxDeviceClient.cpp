@@ -39,6 +39,7 @@ void DisplayListContext::Reset()
     commandQueue->ResetGrowable();
     patchInfo.Reset();
     calledLists.clear();
+    sharedSheets.clear();
 }
 
 class GfxDeviceClient::ThreadedVertexDeclarationCache : public VertexDeclarationCache
@@ -232,7 +233,8 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropert
     const bool failed = context.recordFailed;
     ThreadedDisplayList* list = DERUD_NEW(ThreadedDisplayList, kMemGfxDevice)(
         *this, context.commandQueue->GetBuffer(), context.commandQueue->GetCurrentSize(), context.patchInfo,
-        context.shadersActiveValid, context.shadersActive, context.stencilRefWhenSkipped, context.calledLists);
+        context.shadersActiveValid, context.shadersActive, context.stencilRefWhenSkipped, context.calledLists,
+        context.sharedSheets);
     context.Reset();
     --m_RecordingDepth;
     m_IsRecording = m_RecordingDepth > 0;
@@ -626,7 +628,11 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet* prope
     if (!m_Serialize)
         return m_RealDevice->SetShaderPropertiesShared(properties);
     if (properties)
+    {
         properties->AddRef();
+        if (IsRecordingList())
+            m_CurrentContext->sharedSheets.push_back(properties);
+    }
     Record<ThreadedCmdSetShaderPropertiesShared>().sheet = properties;
 }
 

@@ -26,6 +26,8 @@ struct DisplayListContext
     int stencilRefWhenSkipped = 0;
     // Lists called inside the recording: the new list holds one reference to each.
     std::vector<ThreadedDisplayList*> calledLists;
+    // Sheets shared inside the recording: the new list holds the reference each call took.
+    std::vector<const ShaderPropertySheet*> sharedSheets;
 
     void ClearState();
     void Reset();

@@ -228,7 +228,8 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdSetShaderPropertiesShared& c)
     {
         d.SetShaderPropertiesShared(c.sheet);
-        if (c.sheet)
+        // Inside a list the record is read at every play: the list holds the reference.
+        if (c.sheet && !w.IsPlayingDisplayList())
             c.sheet->Release(kMemShader);
     }
     void Run(const ThreadedCmdCreateGpuProgram& c)

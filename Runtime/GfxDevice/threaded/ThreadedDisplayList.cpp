@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedCommandStream.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 namespace
@@ -177,8 +178,13 @@ void ThreadedDisplayList::PatchableData::Patch(ThreadedStreamBuffer& queue)
 
 ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, size_t size, const GfxPatchInfo& patches,
                                          bool shadersActiveValid, const bool shadersActive[kShaderTypeCount], int stencilRef,
-                                         const std::vector<ThreadedDisplayList*>& calledLists)
-    : m_Client(client), m_ShadersActiveValid(shadersActiveValid), m_StencilRef(stencilRef), m_CalledLists(calledLists)
+                                         const std::vector<ThreadedDisplayList*>& calledLists,
+                                         const std::vector<const ShaderPropertySheet*>& sharedSheets)
+    : m_Client(client),
+      m_ShadersActiveValid(shadersActiveValid),
+      m_StencilRef(stencilRef),
+      m_CalledLists(calledLists),
+      m_SharedSheets(sharedSheets)
 {
     m_Data.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
     m_Data.patches = patches;
@@ -189,6 +195,8 @@ ThreadedDisplayList::~ThreadedDisplayList()
 {
     for (ThreadedDisplayList* list : m_CalledLists)
         list->Release();
+    for (const ShaderPropertySheet* sheet : m_SharedSheets)
+        sheet->Release(kMemShader);
 }
 
 void ThreadedDisplayList::Call(const ShaderPropertySheet& sheet)

@@ -44,7 +44,8 @@ public:
 
     ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, size_t size, const GfxPatchInfo& patches,
                         bool shadersActiveValid, const bool shadersActive[kShaderTypeCount], int stencilRef,
-                        const std::vector<ThreadedDisplayList*>& calledLists);
+                        const std::vector<ThreadedDisplayList*>& calledLists,
+                        const std::vector<const ShaderPropertySheet*>& sharedSheets);
     ~ThreadedDisplayList() override;
 
     void Call(const ShaderPropertySheet& sheet) override;
@@ -61,6 +62,8 @@ private:
     int m_StencilRef;
     // The lists this one calls: their call records lie in its bytes for its whole life.
     std::vector<ThreadedDisplayList*> m_CalledLists;
+    // The sheets its shared-sheet records name, read at every play.
+    std::vector<const ShaderPropertySheet*> m_SharedSheets;
 };
 
 // The values of the five patch kinds (exposed for tests).

@@ -246,6 +246,31 @@ TEST_F(ThreadedFixture, DataUsedInPlaceStartsSixteenAligned)
     EXPECT_EQ(0, real().misalignedTiles);
 }
 
+// A sheet shared inside a recording is held by the list, whatever the number of plays; shared on
+// the main queue, it is held until the worker has read it.
+TEST_F(ThreadedFixture, SharedSheetsAreHeldByTheListThatNamesThem)
+{
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemShader);
+    ShaderPropertySheet callSheet(kMemTempAlloc);
+    client->SetShaderPropertiesShared(sheet);
+    client->FinishRendering();
+    EXPECT_EQ(1, sheet->GetRefCount());
+    client->BeginRecording();
+    client->SetShaderPropertiesShared(sheet);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, callSheet));
+    ASSERT_NE(nullptr, list);
+    for (int i = 0; i < 3; ++i)
+        list->Call(callSheet);
+    client->FinishRendering();
+    EXPECT_EQ(2, sheet->GetRefCount());  // ours and the list's, after four plays
+    EXPECT_EQ(5u, real().CountCalls("ShaderProperties"));
+    list->Release();
+    client->FinishRendering();
+    EXPECT_EQ(1, sheet->GetRefCount());
+    sheet->Release(kMemShader);
+}
+
 TEST_F(ThreadedFixture, CommonRenderStatesNeverReachTheWorker)
 {
     GfxBlendState blend;

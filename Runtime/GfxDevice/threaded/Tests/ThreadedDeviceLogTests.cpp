@@ -200,6 +200,64 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
         dev.WaitOnCPUFence(fence);
     }
 
+    // Shader values as a copied sheet and a shared one; compute bindings, values and dispatches.
+    {
+        static DuvoraDod::FastPropertyName tint, level;
+        tint.Init("_ThreadedLogTint");
+        level.Init("_ThreadedLogLevel");
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        sheet.SetVector(tint, Vector4f(0.5f, 0.25f, 1, 1), true);
+        sheet.SetFloat(level, 3, false);
+        dev.SetShaderPropertiesCopied(&sheet);
+        sheet.SetFloat(level, 4, false);  // a copied sheet took its values at the call
+        // A shared sheet is referenced until the worker (or a list) is done with it: one that
+        // outlives every road, never changed.
+        static ShaderPropertySheet* shared = [] {
+            ShaderPropertySheet* s = new ShaderPropertySheet(kMemTempAlloc);
+            s->SetFloat(level, 5, false);
+            return s;
+        }();
+        dev.SetShaderPropertiesShared(shared);
+        dev.SetShaderPropertiesCopied(nullptr);
+    }
+    {
+        ComputeProgramHandle program;
+        program.object = &o;
+        const ComputeBufferID buffers[2] = {ComputeBufferID(71), ComputeBufferID(72)};
+        if (!replayable)
+        {
+            const std::vector<uint8_t> data = Bytes(96, 11);
+            dev.SetComputeBufferData(buffers[0], data.data(), data.size());
+        }
+        const TextureID textures[2] = {TextureID(21), TextureID(22)};
+        const TextureDimension dims[2] = {kTexDim2D, kTexDim3D};
+        const int textureBindPoints[2] = {0, 3};
+        const unsigned samplers[1] = {0x00020001u};
+        const int inBindPoints[1] = {4};
+        const ComputeBufferCounter counters[1] = {ComputeBufferCounter{5, 12}};
+        const uint32_t outBindPoints[2] = {1, 2 | kComputeOutputIsTextureBit};
+        const ComputeBufferID outBuffers[2] = {buffers[1], ComputeBufferID()};
+        const TextureID outTextures[2] = {TextureID(), TextureID(23)};
+        dev.UpdateComputeResources(2, textures, dims, textureBindPoints, 1, samplers, 1, buffers, inBindPoints, counters, 2,
+                                   outBuffers, outTextures, nullptr, outBindPoints, nullptr);
+        ComputeConstantBufferHandle handles[2];
+        handles[1].object = &o;
+        const std::vector<uint8_t> constants = Bytes(48, 5);
+        const uint32_t sizes[2] = {16, 32}, offsets[2] = {0, 16};
+        const int bindPoints[2] = {-1, 1};
+        dev.UpdateComputeConstantBuffers(2, handles, 2u, constants.size(), constants.data(), sizes, offsets, bindPoints);
+        ComputeShaderParam scale;
+        scale.name = 9;
+        const float values[2] = {2, 3};
+        dev.SetComputeUniform(program, scale, sizeof(values), values);
+        dev.DispatchComputeProgram(program, 2, 3, 4);
+        dev.SetRandomWriteTargetBuffer(1, buffers[1]);
+        dev.CopyComputeBufferCount(buffers[1], buffers[0], 8);
+        dev.DrawNullGeometryIndirect(kPrimitiveLines, buffers[0], 16);
+        dev.ClearRandomWriteTargets();
+        dev.InsertCustomMarker(6);
+    }
+
     dev.EndFrame();
     dev.PresentFrame();
     dev.BeginFrame();

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
@@ -103,6 +104,83 @@ public:
         misalignedTiles += data != nullptr && reinterpret_cast<uintptr_t>(data) % 16 != 0;
         RecordingGfxDevice::UploadSparseTextureTile(texture, tileX, tileY, mip, data, size, rowPitch);
     }
+    void SetShaderPropertiesCopied(const ShaderPropertySheet* sheet) override
+    {
+        std::vector<unsigned char> bytes(sheet ? sheet->GetSerializeSize() : 0);
+        if (sheet && !bytes.empty())
+            sheet->SerializeTo(bytes.data());
+        Log("ShaderProperties", std::to_string(sheet ? sheet->GetPropertyCount() : -1) + " " +
+                                    std::to_string(Checksum(bytes.data(), bytes.size())));
+    }
+
+    // Compute and markers: each call with what it was given (programs only as set or not).
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override
+    {
+        Log("SetComputeBufferData", std::to_string(id.m_ID) + " " + std::to_string(size) + " " +
+                                        std::to_string(data ? Checksum(data, size) : 0));
+    }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override
+    {
+        Log("CopyComputeBufferCount",
+            std::to_string(source.m_ID) + " " + std::to_string(destination.m_ID) + " " + std::to_string(offset));
+    }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override
+    {
+        Log("SetRandomWriteTargetBuffer", std::to_string(index) + " " + std::to_string(id.m_ID));
+    }
+    void ClearRandomWriteTargets() override { Log("ClearRandomWriteTargets", ""); }
+    void UpdateComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override
+    {
+        std::string args = std::to_string(count) + " " + std::to_string(dirtyMask) + " " + std::to_string(dataSize) + " " +
+                           std::to_string(data ? Checksum(data, dataSize) : 0);
+        for (unsigned i = 0; i < count; ++i)
+            args += " [" + std::to_string(handles[i].IsValid()) + " " + std::to_string(sizes[i]) + " " +
+                    std::to_string(offsets[i]) + " " + std::to_string(bindPoints[i]) + "]";
+        Log("UpdateComputeConstantBuffers", args);
+    }
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dims,
+                                const int* textureBindPoints, unsigned samplerCount, const unsigned* samplers, unsigned inCount,
+                                const ComputeBufferID* inBuffers, const int* inBindPoints, const ComputeBufferCounter* inCounters,
+                                unsigned outCount, const ComputeBufferID* outBuffers, const TextureID* outTextures,
+                                const TextureDimension* outDims, const uint32_t* outBindPoints,
+                                const ComputeBufferCounter* outCounters) override
+    {
+        std::string args;
+        for (unsigned i = 0; i < textureCount; ++i)
+            args += " t" + std::to_string(textures[i].m_ID) + "/" + std::to_string(dims[i]) + "@" +
+                    std::to_string(textureBindPoints[i]);
+        for (unsigned i = 0; i < samplerCount; ++i)
+            args += " s" + std::to_string(samplers[i]);
+        for (unsigned i = 0; i < inCount; ++i)
+            args += " i" + std::to_string(inBuffers[i].m_ID) + "@" + std::to_string(inBindPoints[i]) +
+                    (inCounters ? "c" + std::to_string(inCounters[i].offset) : std::string("-"));
+        for (unsigned i = 0; i < outCount; ++i)
+            args += " o" + std::to_string(outBuffers ? outBuffers[i].m_ID : -1) + "/" +
+                    std::to_string(outTextures ? outTextures[i].m_ID : -1) + "/" + std::to_string(outDims ? outDims[i] : -1) +
+                    "@" + std::to_string(outBindPoints[i]) +
+                    (outCounters ? "c" + std::to_string(outCounters[i].offset) : std::string("-"));
+        Log("UpdateComputeResources", args);
+    }
+    void SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,
+                           const void* data) override
+    {
+        Log("SetComputeUniform", std::to_string(handle.IsValid()) + " " + std::to_string(param.name) + " " +
+                                     std::to_string(byteCount) + " " + std::to_string(data ? Checksum(data, byteCount) : 0));
+    }
+    void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override
+    {
+        Log("DispatchComputeProgram",
+            std::to_string(handle.IsValid()) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+    }
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override
+    {
+        Log("DrawNullGeometryIndirect", std::to_string(topology) + " " + std::to_string(buffer.m_ID) + " " +
+                                            std::to_string(byteOffset));
+    }
+    void InsertCustomMarker(int eventId) override { Log("InsertCustomMarker", std::to_string(eventId)); }
+
     DynamicVBO* CreateDynamicVBO() override { return new LoggingVBO(*this); }
 
     int tilesSeen = 0;
