@@ -754,8 +754,10 @@ public:
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     NSUInteger sampleCount = 1;
-    // Executor side: the linked GL program and its uniform block indices.
+    // Executor side: the linked GL program and the locations of the vertex and fragment
+    // constants (-1: the stage reads none).
     unsigned glProgram = 0;
+    int glConstantLocation[2] = {-1, -1};
 
 protected:
     ~MTLRenderPipelineState() override;

@@ -315,6 +315,8 @@ struct EncoderState
     const MTLRenderPipelineState* attributesPipeline = nullptr;
     const MTLBuffer* attributeBuffer[MTLVertexDescriptor::kMaxAttributes] = {};
     NSUInteger attributeBase[MTLVertexDescriptor::kMaxAttributes] = {};
+    const MTLBuffer* elementBuffer = nullptr;
+    const MTLRenderPipelineState* elementPipeline = nullptr;
 };
 
 GLuint VertexArray()
@@ -327,7 +329,7 @@ GLuint VertexArray()
     return s_Vao;
 }
 
-bool BindConstants(const MetalShaderInterface& shader, StageBindings& stage, GLuint binding, uint64_t run)
+bool BindConstants(const MetalShaderInterface& shader, StageBindings& stage, GLint location)
 {
     if (!shader.constantBytes)
         return true;
@@ -339,15 +341,11 @@ bool BindConstants(const MetalShaderInterface& shader, StageBindings& stage, GLu
                         b ? "ends before them" : "is not set");
         return false;
     }
-    GLint align = 16;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
-    if (align > 0 && stage.offsets[0] % NSUInteger(align) != 0)
-    {
-        MetalLayerError("draw skipped: constants at offset %lu are not %d-aligned", stage.offsets[0], align);
-        return false;
-    }
-    EnsureBuffer(b, run);
-    glBindBufferRange(GL_UNIFORM_BUFFER, binding, b->glName, GLintptr(stage.offsets[0]), GLsizeiptr(size));
+    // The program is current (fixed state is applied first); the bytes are the buffer's CPU
+    // contents, which the GPU reads as they were at commit.
+    if (location >= 0)
+        glUniform4uiv(location, GLsizei(size / 16),
+                      reinterpret_cast<const GLuint*>(static_cast<const unsigned char*>(b->contents()) + stage.offsets[0]));
     return true;
 }
 
@@ -555,26 +553,32 @@ void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
     else
         maxVertex = c.i[1] + count - 1;
     const MetalShaderInterface& vs = st.pipeline->vertexFunction->shader();
-    if (!BindVertexInputs(st, maxVertex, run) || !BindConstants(vs, st.vertex, kVertexConstantBinding, run))
-        return;
-    if (st.pipeline->fragmentFunction)
-    {
-        const MetalShaderInterface& fs = st.pipeline->fragmentFunction->shader();
-        if (!BindConstants(fs, st.fragment, kFragmentConstantBinding, run))
-            return;
-        BindTextures(fs, st.fragment, kFragmentTextureUnit);
-    }
-    BindTextures(vs, st.vertex, kVertexTextureUnit);
     if (st.fixedDirty)
     {
         ApplyFixedState(st);
         st.fixedDirty = false;
     }
+    const int* locations = st.pipeline->glConstantLocation;
+    if (!BindVertexInputs(st, maxVertex, run) || !BindConstants(vs, st.vertex, locations[kVertexConstantBinding]))
+        return;
+    if (st.pipeline->fragmentFunction)
+    {
+        const MetalShaderInterface& fs = st.pipeline->fragmentFunction->shader();
+        if (!BindConstants(fs, st.fragment, locations[kFragmentConstantBinding]))
+            return;
+        BindTextures(fs, st.fragment, kFragmentTextureUnit);
+    }
+    BindTextures(vs, st.vertex, kVertexTextureUnit);
     const GLenum mode = GLPrimitive(c.i[0]);
     if (indexed)
     {
         EnsureBuffer(indices, run);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName);
+        if (st.elementBuffer != indices || st.attributesPipeline != st.elementPipeline)
+        {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName);
+            st.elementBuffer = indices;
+            st.elementPipeline = st.attributesPipeline;
+        }
         glDrawElements(mode, GLsizei(count), c.i[2] == MTLIndexTypeUInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(c.i[3])));
     }
@@ -894,11 +898,7 @@ bool LinkPipeline(MTLRenderPipelineState* p, std::string& error)
     glUseProgram(program);
     auto bindStage = [&](const MetalShaderInterface& s, GLuint binding, unsigned unitBase) {
         if (!s.constantBlock.empty())
-        {
-            const GLuint index = glGetUniformBlockIndex(program, s.constantBlock.c_str());
-            if (index != GL_INVALID_INDEX)
-                glUniformBlockBinding(program, index, binding);
-        }
+            p->glConstantLocation[binding] = glGetUniformLocation(program, s.constantBlock.c_str());
         for (const MetalTextureUse& t : s.textures)
         {
             const GLint location = glGetUniformLocation(program, t.glslName.c_str());

@@ -829,7 +829,7 @@ private:
                 if (AttrNumber(p.attr, "buffer") != 0)
                     Fail(p.line, "only constants at buffer 0 are in the subset");
                 const StructDecl& cb = StructNamed(p.type, p.line);
-                iface.constantBlock = std::string("m_CB_") + stageLetter;
+                iface.constantBlock = std::string("m_cb") + stageLetter;
                 std::string reads;
                 const int bytes = EmitConstantReads(cb, "m_cb", "m_cb" + std::string(1, stageLetter), reads);
                 iface.constantBytes = std::max(bytes, 16);
@@ -876,8 +876,9 @@ private:
             args += (args.empty() ? "" : ", ") + arg;
         }
         if (!iface.constantBlock.empty())
-            decls += "layout(std140) uniform " + iface.constantBlock + " { uvec4 m_cb" + std::string(1, stageLetter) + "[" +
-                     std::to_string((iface.constantBytes + 15) / 16) + "]; };\n";
+            // A plain uniform array rather than a uniform block: set with one glUniform4uiv per
+            // draw, which costs llvmpipe far less than rebinding a buffer range for every draw.
+            decls += "uniform highp uvec4 " + iface.constantBlock + "[" + std::to_string((iface.constantBytes + 15) / 16) + "];\n";
 
         // Stage inputs.
         std::string main = "void main() {\n" + setup;

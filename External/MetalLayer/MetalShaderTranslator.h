@@ -25,8 +25,8 @@
 //   `saturate`, `rsqrt`, `fmod`, literal suffixes f and h. Integer literals are not converted
 //   to floating point where GLSL ES wants a float (write 1.0, not 1).
 //
-// Constants are read from a uniform block of `uvec4` at their Metal offsets (half, short and
-// bool keep their 2-byte and 1-byte layouts). Vertex outputs are y-flipped and their depth
+// Constants are read from a `uvec4` uniform array at their Metal offsets (half, short and
+// bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs are y-flipped and their depth
 // remapped from [0, 1] to GL's [-1, 1], so GL memory keeps Metal's rows, top row first.
 
 struct MetalSamplerUse
@@ -55,7 +55,8 @@ struct MetalShaderInterface
     // Vertex: attribute indices read (bit n: [[attribute(n)]]) and whether each is an integer
     // input (glVertexAttribIPointer).
     unsigned attributeMask = 0, integerAttributeMask = 0;
-    // Constants at buffer 0: the bytes the shader reads (0: none) and the uniform block's name.
+    // Constants at buffer 0: the bytes the shader reads (0: none) and the name of the uvec4
+    // uniform array holding them.
     unsigned constantBytes = 0;
     std::string constantBlock;
     std::vector<MetalTextureUse> textures;

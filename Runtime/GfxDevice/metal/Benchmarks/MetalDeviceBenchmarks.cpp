@@ -195,7 +195,6 @@ void BM_DrawBuffers_GLES(benchmark::State& state)
         device->UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(v), v, 0);
         device->UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
         VertexChannelsInfo info;
-        std::memset(&info, 0, sizeof(info));
         info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         info.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
         VertexDeclaration* declaration = device->GetVertexDeclaration(info);

@@ -174,7 +174,9 @@ TEST_F(MetalDevice, BlendStatesMapToPipelineBlendingAsTheTableSays)
             EXPECT_EQ(MTLBlendFactorOneMinusSourceAlpha, p->colorAttachments[0].destinationRGBBlendFactor);
         }
         if (c.mask == 7)
+        {
             EXPECT_EQ(7u, p->colorAttachments[0].writeMask);
+        }
         EndShellFrame();
     }
 }
@@ -184,7 +186,6 @@ TEST_F(MetalDevice, AMissingChannelReadsOnesFromTheDefaultAttributeAtIndexFive)
     MetalDrawHelper draw(*device);
     // The mesh has no colour channel: the shader's colour input reads (1, 1, 1, 1).
     VertexChannelsInfo info;
-    std::memset(&info, 0, sizeof(info));
     info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     draw.declaration = device->GetVertexDeclaration(info);
     draw.SetQuad(-1, -1, 1, 1, 0, 0, 0);

@@ -52,7 +52,6 @@ struct MetalDrawHelper
         channels.Bind(kShaderChannelVertex, kVertexCompAttrib0);
         channels.Bind(kShaderChannelColor, VertexComponent(kVertexCompAttrib0 + 1));
         VertexChannelsInfo info;
-        std::memset(&info, 0, sizeof(info));
         info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         info.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
         declaration = device.GetVertexDeclaration(info);

@@ -53,7 +53,6 @@ struct SceneBuffers
             }
         }
         VertexChannelsInfo info;
-        std::memset(&info, 0, sizeof(info));
         info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         info.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
         declaration = device.GetVertexDeclaration(info);

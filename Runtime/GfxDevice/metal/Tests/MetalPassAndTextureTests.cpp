@@ -121,7 +121,9 @@ TEST_F(MetalPasses, LoadActionsFollowTheSetupAndAClearAndOnlyTheSurfacesDecideWh
         const MTLRenderPassColorAttachmentDescriptor& a = *Passes().back()->passDescriptor().colorAttachments[0];
         EXPECT_EQ(c.expected, a.loadAction) << "load " << int(c.load) << " clear " << c.clear;
         if (c.clear)
+        {
             EXPECT_EQ(1.0, a.clearColor.green);
+        }
         // The same surfaces with other actions: no new target, the pass stays open.
         Target(color, RenderSurfaceHandle(), 0, kLoadActionDontCare, kStoreActionDontCare);
         metal::PrepareRenderTargetIfNeeded();
