@@ -221,15 +221,23 @@ float* UniformBufferTFMethod::MapBoneBuffer(int floatCount)
 {
     if (m_Buffer)
         m_Buffer->Release();
+    m_Buffer = nullptr;
+    m_Mapped = nullptr;
+    if (floatCount <= 0)
+        return nullptr;  // no bones: nothing to map (GL refuses an empty range)
     const int size = floatCount * 4;
     m_Buffer = GetBufferManagerGLES()->AcquireBuffer(size, DataBufferGLES::kUniform, false);
-    return static_cast<float*>(m_Buffer->Map(0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    m_Mapped = static_cast<float*>(m_Buffer->Map(0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    return m_Mapped;
 }
 
 void UniformBufferTFMethod::UnmapBoneBuffer()
 {
+    if (!m_Mapped)
+        return;
     m_Buffer->Unmap();
     m_Buffer->RecordUpdate();
+    m_Mapped = nullptr;
 }
 
 void UniformBufferTFMethod::BindForRendering(GLint)
@@ -264,6 +272,8 @@ float* TextureTFMethod::MapBoneBuffer(int floatCount)
 
 void TextureTFMethod::UnmapBoneBuffer()
 {
+    if (m_Bones <= 0)
+        return;  // no bones: no texture of height 0
     ApiGLES& api = *gGL;
     GLuint& texture = m_Textures[m_Current];
     if (m_Allocated[m_Current] < m_Bones)

@@ -70,6 +70,7 @@ public:
 
 private:
     DataBufferGLES* m_Buffer = nullptr;
+    float* m_Mapped = nullptr;
 };
 
 // Three textures used in turn: the next update writes one the GPU is not reading.

@@ -143,6 +143,16 @@ TEST_F(TransformFeedbackRecordingTest, TheMethodFollowsTheBudgetAndChangesOnlyWh
     GetGraphicsCaps().gles.maxUniformBlockSize = 88 * 48 - 1;
     EXPECT_EQ(TFMethod::kTexture, Pose(88)->GetMethod()->GetKind());
 
+    // A budget too small for any uniform array, and no bones at all: nothing is mapped or made.
+    GetGraphicsCaps().gles.maxVertexUniforms = 40;
+    rec.ClearCalls();
+    EXPECT_EQ(TFMethod::kUniformBuffer, Pose(0)->GetMethod()->GetKind());
+    GetGraphicsCaps().gles.useUniformBuffers = false;
+    EXPECT_EQ(TFMethod::kTexture, Pose(0)->GetMethod()->GetKind());
+    EXPECT_TRUE(rec.CallsNamed("glMapBufferRange").empty());
+    EXPECT_TRUE(rec.CallsNamed("glTexStorage2D").empty());
+    EXPECT_TRUE(rec.CallsNamed("glTexImage2D").empty());
+
     GetGraphicsCaps().hasTransformFeedback = false;
     EXPECT_EQ(nullptr, device->CreateGPUSkinPoseBuffer());
 }
