@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -14,38 +16,70 @@ const char* const kDrawProceduralInvalidBufferMessage = "Graphics.DrawProcedural
 
 namespace DrawUtil
 {
-void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh)
+void DrawMeshBuffersRaw(const MeshBuffers& buffers, const Mesh& mesh, const ChannelAssigns& channels, int subMesh)
+{
+    const uint32_t count = mesh.GetSubMeshCount();
+    if (count == 0)
+        return;
+    const uint32_t index = subMesh < 0 ? 0u : std::min(uint32_t(subMesh), count - 1);
+    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(index, false);
+    if (range.indexCount == 0 && range.vertexCount == 0)
+        return;
+    GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
+                               channels);
+}
+
+void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMesh, Mesh* additional)
+{
+    MeshBuffers buffers;
+    if (!mesh.GetMeshBuffers(buffers, channels.GetSourceMap(), additional) || buffers.vertexStreamCount == 0 ||
+        buffers.vertexStreams[0].buffer == nullptr)
+        return;
+    DrawMeshBuffersRaw(buffers, mesh, channels, subMesh);
+}
+
+void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t)
+{
+    DrawMeshRaw(channels, mesh, 0);
+}
+
+namespace
+{
+void DrawMeshAt(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, TransformType type, int subMesh)
 {
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f world = device.GetWorldMatrix();
     if (Camera* camera = GetRenderManager().GetCurrentCameraPtr())
         device.SetViewMatrix(camera->GetWorldToCameraMatrix());
-    device.SetWorldMatrix(matrix);
+    device.SetWorldMatrixAndType(matrix, type);
     MeshBuffers buffers;
     if (mesh.GetMeshBuffers(buffers, channels.GetSourceMap()))
     {
-        const uint32_t count = mesh.GetSubMeshCount();
-        const uint32_t first = subMesh < 0 ? 0 : uint32_t(subMesh);
-        const uint32_t last = subMesh < 0 ? count : first + 1;
-        for (uint32_t i = first; i < last && i < count; ++i)
+        const int count = int(mesh.GetSubMeshCount());
+        if (subMesh < 0)
         {
-            const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(i, false);
-            if (range.indexCount == 0 && range.vertexCount == 0)
-                continue;
-            device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
-                               channels);
+            for (int i = 0; i < count; ++i)
+                DrawMeshBuffersRaw(buffers, mesh, channels, i);
         }
+        else if (subMesh < count)
+            DrawMeshBuffersRaw(buffers, mesh, channels, subMesh);
     }
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+}
+} // namespace
+
+void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh)
+{
+    DrawMeshAt(channels, mesh, matrix, kTransformTypeUniformScale, subMesh);
 }
 
 void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int subMesh)
 {
     Matrix4x4f matrix;
     matrix.SetTR(position, rotation);
-    DrawMesh(channels, mesh, matrix, subMesh);
+    DrawMeshAt(channels, mesh, matrix, kTransformTypeNoScale, subMesh);
 }
 
 void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount)
