@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/SceneManager/SceneBuildInfo.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -208,6 +209,36 @@ void LoadBundlesAndExit(const std::string& folder)
         }
         Check(g_MistypedReferences == 0, "every reference resolves to its class");
         for (AssetBundle* bundle : {levels, manifestBundle, legacy, props, materials})
+            if (bundle != nullptr)
+                UnloadAssetBundle(bundle, true);
+
+        // Again, the dependency loaded asynchronously from its file, the others from memory.
+        auto* loading = new AssetBundleLoadFromFileAsyncOperation(raw + "materials");
+        loading->Execute();
+        for (int i = 0; i < 60000 && !loading->IsDone(); ++i)
+        {
+            if (GetPreloadManager() != nullptr)
+                GetPreloadManager()->UpdatePreloading();
+            usleep(500);
+        }
+        materials = loading->IsDone() ? loading->GetLoadedBundle() : nullptr;
+        loading->Release();
+        Check(materials != nullptr, "the dependency loads asynchronously");
+        const std::string propsBytes = ReadFile(raw + "props.hd");
+        const std::string legacyBytes = ReadFile(raw + "legacy");
+        props = LoadAssetBundleFromMemory(propsBytes.data(), propsBytes.size(), ListedCrc(list, "props.hd"));
+        legacy = LoadAssetBundleFromMemory(legacyBytes.data(), legacyBytes.size(), 0);
+        Check(props != nullptr && legacy != nullptr, "the variant and the LZMA web bundle load from memory");
+        red = materials != nullptr ? dynamic_pptr_cast<Derud::Material>(LoadNamedObjectFromAssetBundle(*materials, "red", CLASS_Material))
+                                   : nullptr;
+        Derud::GameObject* cube = props != nullptr ? dynamic_pptr_cast<Derud::GameObject>(LoadNamedObjectFromAssetBundle(*props, "cube", CLASS_GameObject))
+                                                   : nullptr;
+        MeshRenderer* renderer = cube != nullptr ? cube->QueryComponent<MeshRenderer>() : nullptr;
+        Check(renderer != nullptr && red != nullptr && renderer->GetMaterial(0).GetInstanceID() == red->GetInstanceID(),
+              "reloaded, the prefab finds the dependency's material again");
+        Check(legacy != nullptr && LoadNamedObjectFromAssetBundle(*legacy, "old cube", CLASS_GameObject) != nullptr,
+              "the prefab of the bundle loaded from memory");
+        for (AssetBundle* bundle : {legacy, props, materials})
             if (bundle != nullptr)
                 UnloadAssetBundle(bundle, true);
     }
