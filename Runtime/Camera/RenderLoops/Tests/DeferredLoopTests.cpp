@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
@@ -456,11 +458,14 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(-1.7f, 0, 0));  // not baked
     TestMeshRenderer& baked = AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 1, 0, 1), Vector3f(0, -1.7f, 0));
     baked.SetLightmapIndexIntNoDirty(0, kStaticLightmap);
-    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 0, 1, 1), Vector3f(1.7f, 0, 0), 8);  // excluded layer
+    // Layers 3, 8 and 12, each excluded by the light: stencil bits 3, 2 and 1.
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 0, 1, 1), Vector3f(1.7f, 0, 0), 8);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 1.7f, 0), 3);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 1, 0, 1), Vector3f(1.9f, 1.9f, 0), 12);
     const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
     gProbeEvent = kCameraEventAfterGBuffer;
     gProbe = &ReadGBuffer;
-    RenderWithLights(camera, {Active(sun, false, ~(1u << 8))});
+    RenderWithLights(camera, {Active(sun, false, ~((1u << 3) | (1u << 8) | (1u << 12)))});
     ASSERT_FALSE(gGBuffer.stencil.empty());
     // Rows are read bottom-up: the cube below the centre lies in the upper rows.
     auto at = [](int x, int y) { return (size_t)y * gGBuffer.width + x; };
@@ -469,7 +474,7 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
         int x, y;
         int stencil;
         int channel;  // the albedo channel that is full
-    } cases[] = {{24, 60, 0xE0, 0}, {64, 96, 0xA0, 1}, {100, 64, 0xE8, 2}, {4, 124, 0x00, -1}};
+    } cases[] = {{24, 60, 0xE0, 0}, {64, 96, 0xA0, 1}, {100, 64, 0xE4, 2}, {64, 30, 0xE8, 0}, {100, 26, 0xE2, 1}, {4, 124, 0x00, -1}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.stencil, gGBuffer.stencil[at(c.x, c.y)]) << c.x << ", " << c.y;
@@ -477,6 +482,52 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
             EXPECT_EQ(channel == c.channel ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + channel]) << c.x << ", " << c.y;
         EXPECT_EQ(c.channel >= 0 ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + 3]) << "coverage";
     }
+}
+
+TEST_F(DeferredLoopTest, TheStencilIsClearedAfterTheLightingPassOnlyWhenTheCameraAsks)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    // The forward objects' event comes after the loop: the stencil as the forward pass finds it.
+    gProbeEvent = kCameraEventBeforeForwardOpaque;
+    gProbe = &ReadGBuffer;
+    camera.SetClearStencilAfterLightingPass(false);
+    RenderWithLights(camera, {Active(sun)});
+    ASSERT_FALSE(gGBuffer.stencil.empty());
+    const size_t centre = (size_t)64 * gGBuffer.width + 64;
+    EXPECT_EQ(0xE0, gGBuffer.stencil[centre]) << "kept";
+    gGBuffer = GBufferProbe();
+    camera.SetClearStencilAfterLightingPass(true);
+    RenderWithLights(camera, {Active(sun)});
+    ASSERT_FALSE(gGBuffer.stencil.empty());
+    EXPECT_EQ(0, gGBuffer.stencil[centre]) << "cleared";
+}
+
+TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.4f, 1), ColorRGBAf(1, 1, 1, 1));
+    const golden::Image without = RenderWithLights(camera, {Active(sun)});
+    EXPECT_EQ(0, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventBeforeReflections)) << "no settings: no reflections";
+
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    settings->m_DeferredReflections.m_Shader = ShaderReference(m_ByName["Hidden/Internal-DeferredReflections"]->GetInstanceID());
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+    gEvents.clear();
+    const golden::Image with = RenderWithLights(camera, {Active(sun)});
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+    EXPECT_NE(nullptr, DeferredPrivate::ReflectionsMaterial());
+    EXPECT_EQ(1, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventBeforeReflections));
+    EXPECT_EQ(1, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventAfterReflections));
+    EXPECT_TRUE(DeferredPrivate::LastReflectionProbeOrder().empty());
+    // The default reflection (a black cube: no sky exists) adds nothing to the emission.
+    ASSERT_EQ(without.rgba.size(), with.rgba.size());
+    int largest = 0;
+    for (size_t i = 0; i < with.rgba.size(); ++i)
+        largest = std::max(largest, std::abs((int)with.rgba[i] - (int)without.rgba[i]));
+    EXPECT_LE(largest, 1);
 }
 
 TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSoOnce)
@@ -501,5 +552,26 @@ TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSo
     const uint8_t* centre = &image.rgba[((size_t)64 * image.width + 64) * 4];
     const uint8_t* corner = &image.rgba[((size_t)2 * image.width + 2) * 4];
     EXPECT_NE(corner[2], centre[2]) << "the cube is drawn over the clear colour";
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "nothing the loop took is kept";
+}
+
+TEST_F(DeferredLoopTest, ANormalsBufferThePoolCannotGiveDrawsThePrePassCameraForwardAndSaysSoOnce)
+{
+    // An HDR camera: its own target (half floats) is made, the 8-bit normals buffer is not.
+    Camera& camera = MakeDeferredCamera(kRenderPathPrePass, true);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = false;
+    ScopedLogCapture log;
+    RenderWithLights(camera, {Active(sun)});
+    const golden::Image image = RenderWithLights(camera, {Active(sun)});
+    EXPECT_EQ(1, log.Count("The light pre-pass normals buffer could not be taken from the render texture pool: the camera is drawn forward"));
+    camera.SetRenderingPath(kRenderPathForward);
+    const golden::Image forward = RenderWithLights(camera, {Active(sun)});
+    ASSERT_EQ(forward.rgba.size(), image.rgba.size());
+    int largest = 0;
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        largest = std::max(largest, std::abs((int)forward.rgba[i] - (int)image.rgba[i]));
+    EXPECT_LE(largest, 2) << "the frame is the one the forward path draws";
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "nothing the loop took is kept";
 }
