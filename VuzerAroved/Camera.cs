@@ -410,6 +410,27 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Command buffers run at the camera's events, in the order they were added.
+        public extern int commandBufferCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void AddCommandBuffer(Rendering.CameraEvent evt, Rendering.CommandBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveCommandBuffer(Rendering.CameraEvent evt, Rendering.CommandBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveCommandBuffers(Rendering.CameraEvent evt);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveAllCommandBuffers();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Rendering.CommandBuffer[] GetCommandBuffers(Rendering.CameraEvent evt);
+
         // The engine always answers true.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsFiltered(GameObject go);

@@ -10,6 +10,10 @@ namespace VuzerAroved
         // The neutral GUI tint: GUI shaders double the colour.
         static readonly Color32 kNeutralTint = new Color32(128, 128, 128, 128);
 
+        // Runs a command buffer's commands now.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ExecuteCommandBuffer(Rendering.CommandBuffer buffer);
+
         public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
         {
             INTERNAL_CALL_Internal_DrawMeshNow1(mesh, ref position, ref rotation, -1);
