@@ -125,6 +125,7 @@ int LODGroupManager::AddSelectionData(const LODSelectionData& entry)
 {
     const int index = (int)m_SelectionData.size();
     m_SelectionData.push_back(entry);
+    RefreshLastLevelFade(m_SelectionData.back());
     for (CameraLODData* data : m_CameraLODData)
         data->AddAtBack();
     return index;
@@ -202,6 +203,7 @@ void LODGroupManager::UpdateLODGroupParameters(int index, LODGroup& group, const
         maxDistance = i == 0 ? entry.lodDistances[i] : std::max(maxDistance, entry.lodDistances[i]);
     }
     entry.maxDistance = maxDistance;
+    RefreshLastLevelFade(entry);
 }
 
 void LODGroupManager::UpdateLODGroupPosition(int index, const Vector3f& worldReferencePoint)
@@ -308,8 +310,42 @@ void LODGroupManager::GarbageCollectCameraLODData()
 
 namespace
 {
-inline void SelectLOD(const LODSelectionData& entry, float distance, int maximumLevel, uint8_t startMask, float fadeStep,
-                      uint8_t* mask, float* fade)
+// Past the last level with an animated last level: the last level fades out (kept out of the
+// selection loop's body: few groups take it).
+__attribute__((noinline)) void FadeOutPastLastLevel(int count, float fadeStep, uint8_t* mask, float* fade)
+{
+    const uint8_t culled = Low8(1u << count);
+    const uint8_t lastLevel = Low8((1u << count) >> 1);
+    const uint8_t previous = *mask;
+    if (fadeStep <= 0.0f)
+    {
+        *mask = culled;
+        *fade = 0.0f;
+    }
+    else if (previous == lastLevel)
+    {
+        *mask = Low8(culled | lastLevel);
+        *fade = 1.0f;
+    }
+    else if (previous == Low8(culled | lastLevel))
+    {
+        *fade -= fadeStep;
+        if (*fade <= 0.0f)
+        {
+            *mask = culled;
+            *fade = 0.0f;
+        }
+    }
+    else
+    {
+        *mask = culled;
+        *fade = kLODFadeDisabled;
+    }
+}
+
+// Inlined into the selection loop (a call per group cost as much as the selection itself).
+__attribute__((always_inline)) inline void SelectLOD(const LODSelectionData& entry, float distance, int maximumLevel,
+                                                     uint8_t startMask, float fadeStep, uint8_t* mask, float* fade)
 {
     if (entry.forcedLODMask != 0)
     {
@@ -372,40 +408,13 @@ inline void SelectLOD(const LODSelectionData& entry, float distance, int maximum
         return;
     }
 
-    if (count == 0 || !IsAnimatedLODFade(entry.fadeDistances[count - 1]))
+    if (entry.lastLevelAnimated == 0)
     {
         *mask = 0;
         *fade = kLODFadeDisabled;
         return;
     }
-    // Past the last level with an animated last level: fade the last level out.
-    const uint8_t culled = Low8(1u << count);
-    const uint8_t lastLevel = Low8((1u << count) >> 1);
-    const uint8_t previous = *mask;
-    if (fadeStep <= 0.0f)
-    {
-        *mask = culled;
-        *fade = 0.0f;
-    }
-    else if (previous == lastLevel)
-    {
-        *mask = Low8(culled | lastLevel);
-        *fade = 1.0f;
-    }
-    else if (previous == Low8(culled | lastLevel))
-    {
-        *fade -= fadeStep;
-        if (*fade <= 0.0f)
-        {
-            *mask = culled;
-            *fade = 0.0f;
-        }
-    }
-    else
-    {
-        *mask = culled;
-        *fade = kLODFadeDisabled;
-    }
+    FadeOutPastLastLevel(count, fadeStep, mask, fade);
 }
 }  // namespace
 
@@ -437,7 +446,10 @@ void LODGroupManager::CalculateLODMasks(const CullingParameters& params, float d
 void LODGroupManager::CalculateLODMask(const LODSelectionData& entry, float distance, int maximumLevel, uint8_t startMask,
                                        float fadeStep, uint8_t* mask, float* fade)
 {
-    SelectLOD(entry, distance, maximumLevel, startMask, fadeStep, mask, fade);
+    // Entries from elsewhere may not have their flag current.
+    LODSelectionData current = entry;
+    RefreshLastLevelFade(current);
+    SelectLOD(current, distance, maximumLevel, startMask, fadeStep, mask, fade);
 }
 
 

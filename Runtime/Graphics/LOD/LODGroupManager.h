@@ -34,10 +34,20 @@ struct LODSelectionData
     float maxDistance;
     uint32_t lodCount;
     uint32_t forcedLODMask;
+    // Whether the last level is animated (it fades out past its switch distance): kept with the
+    // fields above so that groups out of range never read their fades (RefreshLastLevelFade).
+    uint32_t lastLevelAnimated;
     float lodDistances[8];
     LODFadeData fadeDistances[8];
     LODGroup* lodGroup;
 };
+
+// Recomputes the entry's lastLevelAnimated from its count and fades.
+inline void RefreshLastLevelFade(LODSelectionData& entry)
+{
+    const uint32_t count = entry.lodCount < 8u ? entry.lodCount : 8u;
+    entry.lastLevelAnimated = count > 0 && IsAnimatedLODFade(entry.fadeDistances[count - 1]) ? 1u : 0u;
+}
 
 // One camera's masks and fades for one manager: an entry per selection entry.
 class CameraLODData

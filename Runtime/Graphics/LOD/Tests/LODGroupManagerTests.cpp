@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Input/TimeSinceStartup.h"
@@ -126,6 +127,24 @@ TEST(LODSelection, AnimatedCrossFades)
     EXPECT_EQ(0.0f, r.fade);
     r = Select(entry, 50.0f, 0, 0.0f, 4, 0.0f);
     EXPECT_EQ(8, r.mask) << "paused: culled at once";
+
+    // Through a manager's selection loop, which reads the animated last level from the entry's
+    // flag: the same fade-out.
+    LODGroupManager manager(kMemRenderer);
+    const int index = manager.AddSelectionData(entry);
+    EXPECT_EQ(1u, manager.GetSelectionData(index).lastLevelAnimated);
+    CullingParameters params;
+    params.lodFieldOfView = 90.0f;  // distances are twice the ranges
+    params.lodPosition = Vector3f(0, 0, -25.0f);
+    std::vector<uint8_t> masks(manager.GetSelectionCount(), 0);
+    std::vector<float> fades(manager.GetSelectionCount(), 0.0f);
+    masks[(size_t)index] = 4;
+    manager.CalculateLODMasks(params, 0.25f, masks.data(), fades.data());
+    EXPECT_EQ(12, masks[(size_t)index]) << "past the last level: fading out";
+    EXPECT_EQ(1.0f, fades[(size_t)index]);
+    LODSelectionData plain = ThreeLevels();
+    const int other = manager.AddSelectionData(plain);
+    EXPECT_EQ(0u, manager.GetSelectionData(other).lastLevelAnimated);
 }
 
 TEST(LODSelection, RendererFades)
