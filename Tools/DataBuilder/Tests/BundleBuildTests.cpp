@@ -64,13 +64,13 @@ std::string BundleTestFolder()
     return std::string(std::getenv(variable)) + "/Data";
 }
 
-void BuildContentAndExit(const std::string& folder)
+void BuildContentAndExit(const std::string& folder, const std::string& content = DERUD_CONTENT_DIR)
 {
     std::filesystem::remove_all(folder);
     CopyContentAssemblies(folder);
     DataDescription description;
     std::string error;
-    bool built = LoadDataDescription(DERUD_CONTENT_DIR, description, error);
+    bool built = LoadDataDescription(content, description, error);
     if (built)
     {
         BuilderEngineScope engine;
@@ -273,6 +273,40 @@ TEST_F(BundleBuildDeathTest, BuiltBundlesLoadInThePlayerWithTheirDependencyVaria
         files += item.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 6);
     EXPECT_EXIT(LoadBundlesAndExit(folder), ::testing::ExitedWithCode(0), "bundle checks: [0-9]+, wrong: 0");
+}
+
+// Bundles the builder cannot make stop the build, naming the file and the asset.
+TEST_F(BundleBuildDeathTest, BundlesTheBuilderCannotMakeStopTheBuild)
+{
+    const std::string root = BundleTestFolder() + "-refused";
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"name": "bad", "prefabs": [{"path": "Assets/P.prefab", "material": "Assets/Materials/Red.mat",
+             "gameObjects": [{"name": "P", "cube": {}}]}]})",
+         "bad.json: the prefab 'Assets/P.prefab' uses the material 'Assets/Materials/Red.mat', which neither the bundle nor "
+         "its dependencies hold"},
+        {R"({"name": "bad", "materials": [{"path": "Assets/M.mat", "shader": "Nope"}]})",
+         "bad.json: the material 'Assets/M.mat' names the shader 'Nope', which the build has not"},
+        {R"({"name": "bad", "prefabs": [{"path": "Assets/S.prefab", "gameObjects": [{"name": "S", "children": [{"name": "C",
+             "scripts": [{"class": "Probe", "assembly": "ContentScripts.dll"}]}]}]}]})",
+         "bad.json: the prefab 'Assets/S.prefab' has scripts or an audio source, which bundles do not carry"},
+        {R"({"name": "bad", "materials": [{"path": "Assets/M.mat"}], "prefabs": [{"path": "assets/m.MAT",
+             "gameObjects": [{"name": "X"}]}]})",
+         "bad.json: the path 'assets/m.MAT' is given twice"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string content = root + "/Content";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        std::filesystem::copy(DERUD_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        std::ofstream(content + "/Bundles/bad.json") << c.json;
+        EXPECT_EXIT(BuildContentAndExit(root + "/Data", content), ::testing::ExitedWithCode(3), c.message) << c.json;
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(BundleDescriptionTest, RefusalsNameTheFileAndWhatIsWrong)
