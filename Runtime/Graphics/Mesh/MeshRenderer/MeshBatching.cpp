@@ -180,9 +180,10 @@ void DrawStaticBatch(GfxDevice& device, const Instance* instances, int count, co
     int primitives = 0, vertices = 0;
     for (int i = 0; i < count; ++i)
     {
-        ranges[i] = SubMeshRange(*instances[i].subMesh);
-        const GfxPrimitiveType counted = ranges[i].topology;
-        primitives += GetPrimitiveCount(int(ranges[i].indexCount), counted);
+        const SubMesh& sm = *instances[i].subMesh;
+        ranges[i] = SubMeshRange(sm);
+        // A quad counts one primitive here (though drawn as two triangles); the rest by the topology rule.
+        primitives += sm.topology == kPrimitiveQuads ? int(sm.indexCount / 4) : GetPrimitiveCount(int(sm.indexCount), sm.topology);
         vertices += int(ranges[i].vertexCount);
     }
     device.SetWorldMatrixAndType(head.entry->worldMatrix, TransformType(0));

@@ -383,3 +383,28 @@ TEST_F(MeshBatchingTest, TheNodeFormDrawsAStaticRunInOneDrawWithoutStatistics)
     ASSERT_EQ(1u, Draws().size());
     EXPECT_EQ(0, Stats().staticBatches);
 }
+
+TEST_F(MeshBatchingTest, AStaticRunOfQuadsCountsOnePrimitivePerQuad)
+{
+    Mesh& combined = MakeMesh(8, {0, 1, 2, 3}, kPrimitiveQuads);
+    combined.SetSubMeshCount(2);
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        const uint32_t indices[4] = {4 * s, 4 * s + 1, 4 * s + 2, 4 * s + 3};
+        combined.SetIndices(indices, 4, s, kPrimitiveQuads);
+    }
+    for (int s = 0; s < 2; ++s)
+    {
+        MeshRenderer& r = AddRenderer(combined);
+        r.SetSubsetIndex(0, s);
+        m_Entries.back().subsetIndex = s;
+        ASSERT_NE(0, r.GetStaticBatchIndex());
+    }
+    Render(kPositionNormalUV);
+    const std::vector<std::string> draws = Draws();
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ(std::string::npos, draws[0].find(" r2,")) << "drawn as triangles: " << draws[0];
+    EXPECT_EQ(1, Stats().staticBatches);
+    EXPECT_EQ(2, Stats().staticBatchedTris);
+    EXPECT_EQ(2, Stats().staticBatchedCalls);
+}
