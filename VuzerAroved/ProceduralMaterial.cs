@@ -12,57 +12,8 @@ namespace VuzerAroved
         }
 
         // Every input of the material in the order the material stores them.
-        public ProceduralPropertyDescription[] GetProceduralPropertyDescriptions()
-        {
-            int count = Internal_GetPropertyCount();
-            ProceduralPropertyDescription[] descriptions = new ProceduralPropertyDescription[count];
-            for (int i = 0; i < count; i++)
-            {
-                ProceduralPropertyDescription d = new ProceduralPropertyDescription();
-                d.name = Internal_GetPropertyText(i, 0);
-                d.label = Internal_GetPropertyText(i, 1);
-                d.group = Internal_GetPropertyText(i, 2);
-                d.type = (ProceduralPropertyType)Internal_GetPropertyType(i);
-                d.hasRange = Internal_GetPropertyHasRange(i);
-                d.minimum = Internal_GetPropertyNumber(i, 0);
-                d.maximum = Internal_GetPropertyNumber(i, 1);
-                d.step = Internal_GetPropertyNumber(i, 2);
-                int options = Internal_GetPropertyListCount(i, 0);
-                d.enumOptions = new string[options];
-                for (int k = 0; k < options; k++)
-                    d.enumOptions[k] = Internal_GetPropertyListItem(i, 0, k);
-                int labels = Internal_GetPropertyListCount(i, 1);
-                d.componentLabels = new string[labels];
-                for (int k = 0; k < labels; k++)
-                    d.componentLabels[k] = Internal_GetPropertyListItem(i, 1, k);
-                descriptions[i] = d;
-            }
-            return descriptions;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int Internal_GetPropertyCount();
-
-        // 0 name, 1 label, 2 group.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern string Internal_GetPropertyText(int index, int which);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int Internal_GetPropertyType(int index);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern bool Internal_GetPropertyHasRange(int index);
-
-        // 0 minimum, 1 maximum, 2 step.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern float Internal_GetPropertyNumber(int index, int which);
-
-        // List 0: the enumeration's item texts; list 1: the component labels.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int Internal_GetPropertyListCount(int index, int list);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern string Internal_GetPropertyListItem(int index, int list, int item);
+        public extern ProceduralPropertyDescription[] GetProceduralPropertyDescriptions();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool HasProceduralProperty(string inputName);
@@ -166,20 +117,8 @@ namespace VuzerAroved
 
         public extern string preset { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
-        public Texture[] GetGeneratedTextures()
-        {
-            int count = Internal_GetGeneratedTextureCount();
-            Texture[] textures = new Texture[count];
-            for (int i = 0; i < count; i++)
-                textures[i] = Internal_GetGeneratedTextureAt(i);
-            return textures;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int Internal_GetGeneratedTextureCount();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern ProceduralTexture Internal_GetGeneratedTextureAt(int index);
+        public extern Texture[] GetGeneratedTextures();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern ProceduralTexture GetGeneratedTexture(string textureName);

@@ -17,10 +17,13 @@ namespace VuzerAroved
 
         public extern bool hasAlpha { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool HasBeenGenerated();
+
         public extern TextureFormat format { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // The generated top level of a RAW texture of a readable material (the region is not
-        // used); null otherwise, with a warning.
+        // used); all zeros otherwise, with a warning.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color32[] GetPixels32(int x, int y, int blockWidth, int blockHeight);
     }

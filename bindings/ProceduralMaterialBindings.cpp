@@ -1,6 +1,9 @@
 // Native bodies of the script classes ProceduralMaterial and ProceduralTexture over the engine's
-// procedural materials and their textures. Main thread.
+// procedural materials and their textures. Modifying calls refuse on a frozen material with the
+// invalid-operation exception. Main thread.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -36,55 +40,54 @@ ScriptingString* NewString(const std::string& text)
 
 // ---- descriptions -----------------------------------------------------------------------------
 
-int ProceduralMaterial_CUSTOM_Internal_GetPropertyCount(ScriptProcedural self)
+namespace
+{
+void SetField(ScriptingObject* object, ScriptingClass* klass, const char* name, void* value)
+{
+    if (ScriptingField* field = scripting_class_get_field_from_name(klass, name))
+        scripting_field_set_value(object, field, value);
+}
+
+ScriptingArray* StringArray(const std::vector<std::string>& texts)
+{
+    ScriptingArray* array = scripting_array_new(GetScriptingManager().GetCommonClasses().string, sizeof(void*), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        Scripting::SetScriptingArrayStringElementImpl(array, static_cast<int>(i), NewString(texts[i]));
+    return array;
+}
+}
+
+ScriptingArray* ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions(ScriptProcedural self)
 {
     ProceduralMaterial* material = self.GetReference();
-    return material != nullptr ? static_cast<int>(material->GetInputs().size()) : 0;
-}
-
-ScriptingString* ProceduralMaterial_CUSTOM_Internal_GetPropertyText(ScriptProcedural self, int index, int which)
-{
-    const SubstanceInput* input = InputAt(self, index);
-    if (input == nullptr)
-        return NewString(std::string());
-    return NewString(which == 0 ? input->name : which == 1 ? input->label : input->group);
-}
-
-int ProceduralMaterial_CUSTOM_Internal_GetPropertyType(ScriptProcedural self, int index)
-{
-    const SubstanceInput* input = InputAt(self, index);
-    return input != nullptr ? input->type : 0;
-}
-
-bool ProceduralMaterial_CUSTOM_Internal_GetPropertyHasRange(ScriptProcedural self, int index)
-{
-    const SubstanceInput* input = InputAt(self, index);
-    return input != nullptr && (input->flags & kSubstanceInputHasRange) != 0;
-}
-
-float ProceduralMaterial_CUSTOM_Internal_GetPropertyNumber(ScriptProcedural self, int index, int which)
-{
-    const SubstanceInput* input = InputAt(self, index);
-    if (input == nullptr)
-        return 0.0f;
-    return which == 0 ? input->minimum : which == 1 ? input->maximum : input->step;
-}
-
-int ProceduralMaterial_CUSTOM_Internal_GetPropertyListCount(ScriptProcedural self, int index, int list)
-{
-    const SubstanceInput* input = InputAt(self, index);
-    if (input == nullptr)
-        return 0;
-    return static_cast<int>(list == 0 ? input->enumValues.size() : input->componentLabels.size());
-}
-
-ScriptingString* ProceduralMaterial_CUSTOM_Internal_GetPropertyListItem(ScriptProcedural self, int index, int list, int item)
-{
-    const SubstanceInput* input = InputAt(self, index);
-    const size_t count = input == nullptr ? 0 : (list == 0 ? input->enumValues.size() : input->componentLabels.size());
-    if (item < 0 || static_cast<size_t>(item) >= count)
-        return NewString(std::string());
-    return NewString(list == 0 ? input->enumValues[static_cast<size_t>(item)].text : input->componentLabels[static_cast<size_t>(item)]);
+    ScriptingClass* klass = GetCoreScriptingClasses().proceduralPropertyDescription;
+    if (material == nullptr || klass == nullptr)
+        return nullptr;
+    const SubstanceInputs& inputs = material->GetInputs();
+    ScriptingArray* array = scripting_array_new(klass, sizeof(void*), inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const SubstanceInput& input = inputs[i];
+        ScriptingObject* d = scripting_object_new(klass);
+        SetField(d, klass, "name", NewString(input.name));
+        SetField(d, klass, "label", NewString(input.label));
+        SetField(d, klass, "group", NewString(input.group));
+        int type = input.type;
+        SetField(d, klass, "type", &type);
+        bool hasRange = (input.flags & kSubstanceInputHasRange) != 0;
+        SetField(d, klass, "hasRange", &hasRange);
+        float minimum = input.minimum, maximum = input.maximum, step = input.step;
+        SetField(d, klass, "minimum", &minimum);
+        SetField(d, klass, "maximum", &maximum);
+        SetField(d, klass, "step", &step);
+        std::vector<std::string> options;
+        for (const SubstanceEnumItem& item : input.enumValues)
+            options.push_back(item.text);
+        SetField(d, klass, "enumOptions", StringArray(options));
+        SetField(d, klass, "componentLabels", StringArray(input.componentLabels));
+        Scripting::SetScriptingArrayObjectElementImpl(array, static_cast<int>(i), d);
+    }
+    return array;
 }
 
 // ---- inputs -----------------------------------------------------------------------------------
@@ -109,7 +112,8 @@ bool ProceduralMaterial_CUSTOM_IsProceduralPropertyVisible(ScriptProcedural self
 
 void ProceduralMaterial_CUSTOM_SetProceduralBoolean(ScriptProcedural self, ICallString name, unsigned char value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetProceduralBoolean"))
         material->SetSubstanceBoolean(name.AsUTF8(), value != 0);
 }
 
@@ -121,7 +125,8 @@ float ProceduralMaterial_CUSTOM_GetProceduralFloat(ScriptProcedural self, ICallS
 
 void ProceduralMaterial_CUSTOM_SetProceduralFloat(ScriptProcedural self, ICallString name, float value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetProceduralFloat"))
         material->SetSubstanceFloat(name.AsUTF8(), value);
 }
 
@@ -133,7 +138,8 @@ void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector(ScriptProcedura
 
 void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector(ScriptProcedural self, ICallString name, const Vector4f* value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetProceduralVector"))
         material->SetSubstanceVector(name.AsUTF8(), *value);
 }
 
@@ -145,7 +151,8 @@ void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor(ScriptProcedural
 
 void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor(ScriptProcedural self, ICallString name, const ColorRGBAf* value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetProceduralColor"))
         material->SetSubstanceColor(name.AsUTF8(), *value);
 }
 
@@ -157,7 +164,8 @@ int ProceduralMaterial_CUSTOM_GetProceduralEnum(ScriptProcedural self, ICallStri
 
 void ProceduralMaterial_CUSTOM_SetProceduralEnum(ScriptProcedural self, ICallString name, int value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetProceduralEnum"))
         material->SetSubstanceEnum(name.AsUTF8(), value);
 }
 
@@ -169,7 +177,8 @@ ScriptingObject* ProceduralMaterial_CUSTOM_GetProceduralTexture(ScriptProcedural
 
 void ProceduralMaterial_CUSTOM_SetProceduralTexture(ScriptProcedural self, ICallString name, ReadOnlyScriptingObjectOfType<Texture2D> value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetProceduralTexture"))
         material->SetSubstanceTexture(name.AsUTF8(), value.GetPtr());
 }
 
@@ -181,7 +190,8 @@ bool ProceduralMaterial_CUSTOM_IsProceduralPropertyCached(ScriptProcedural self,
 
 void ProceduralMaterial_CUSTOM_CacheProceduralProperty(ScriptProcedural self, ICallString name, unsigned char value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("CacheProceduralProperty"))
         material->CacheSubstanceProperty(name.AsUTF8(), value != 0);
 }
 
@@ -189,7 +199,8 @@ void ProceduralMaterial_CUSTOM_CacheProceduralProperty(ScriptProcedural self, IC
 
 void ProceduralMaterial_CUSTOM_ClearCache(ScriptProcedural self)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("ClearCache"))
         material->ClearCache();
 }
 
@@ -203,7 +214,9 @@ int ProceduralMaterial_Get_Custom_PropCacheSize(ScriptProcedural self)
 void ProceduralMaterial_Set_Custom_PropCacheSize(ScriptProcedural self, int value)
 {
     ProceduralMaterial* material = self.GetReference();
-    if (SubstanceData* data = material != nullptr ? material->GetMaterialData().GetSubstanceData() : nullptr)
+    if (material == nullptr || material->ThrowOrWarnIfMaterialIsFrozen("cacheSize"))
+        return;
+    if (SubstanceData* data = material->GetMaterialData().GetSubstanceData())
         data->SetProceduralMemoryBudget(value);
 }
 
@@ -215,19 +228,22 @@ int ProceduralMaterial_Get_Custom_PropAnimationUpdateRate(ScriptProcedural self)
 
 void ProceduralMaterial_Set_Custom_PropAnimationUpdateRate(ScriptProcedural self, int value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("animationUpdateRate"))
         material->SetAnimationUpdateRate(value);
 }
 
 void ProceduralMaterial_CUSTOM_RebuildTextures(ScriptProcedural self)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("RebuildTextures"))
         material->RebuildTextures();
 }
 
 void ProceduralMaterial_CUSTOM_RebuildTexturesImmediately(ScriptProcedural self)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("RebuildTexturesImmediately"))
         material->RebuildTexturesImmediately();
 }
 
@@ -239,7 +255,7 @@ bool ProceduralMaterial_Get_Custom_PropIsProcessing(ScriptProcedural self)
 
 void ProceduralMaterial_CUSTOM_StopRebuilds()
 {
-    ProceduralMaterial::StopProcessing(true);
+    ProceduralMaterial::StopProcessing(false);
 }
 
 bool ProceduralMaterial_Get_Custom_PropIsCachedDataAvailable(ScriptProcedural self)
@@ -251,12 +267,16 @@ bool ProceduralMaterial_Get_Custom_PropIsCachedDataAvailable(ScriptProcedural se
 bool ProceduralMaterial_Get_Custom_PropIsLoadTimeGenerated(ScriptProcedural self)
 {
     ProceduralMaterial* material = self.GetReference();
-    return material != nullptr && material->GetLoadingBehavior() == kProceduralGenerate;
+    if (material == nullptr)
+        return false;
+    const int behavior = material->GetLoadingBehavior();
+    return (material->GetFlags() & kProceduralAnimated) != 0 || (behavior != kProceduralDoNothing && behavior != kProceduralDoNothingAndCache);
 }
 
 void ProceduralMaterial_Set_Custom_PropIsLoadTimeGenerated(ScriptProcedural self, unsigned char value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("isLoadTimeGenerated"))
         material->SetLoadingBehavior(value != 0 ? kProceduralGenerate : kProceduralDoNothing);
 }
 
@@ -290,22 +310,21 @@ ScriptingString* ProceduralMaterial_Get_Custom_PropPreset(ScriptProcedural self)
 
 void ProceduralMaterial_Set_Custom_PropPreset(ScriptProcedural self, ICallString value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("SetPreset"))
         material->SetPreset(value.AsUTF8());
 }
 
-int ProceduralMaterial_CUSTOM_Internal_GetGeneratedTextureCount(ScriptProcedural self)
+ScriptingArray* ProceduralMaterial_CUSTOM_GetGeneratedTextures(ScriptProcedural self)
 {
     ProceduralMaterial* material = self.GetReference();
-    return material != nullptr ? static_cast<int>(material->GetTextures().size()) : 0;
-}
-
-ScriptingObject* ProceduralMaterial_CUSTOM_Internal_GetGeneratedTextureAt(ScriptProcedural self, int index)
-{
-    ProceduralMaterial* material = self.GetReference();
-    if (material == nullptr || index < 0 || static_cast<size_t>(index) >= material->GetTextures().size())
+    if (material == nullptr)
         return nullptr;
-    return Scripting::ScriptingWrapperFor(material->GetTextures()[static_cast<size_t>(index)].Resolve());
+    std::vector<ScriptingObject*> wrappers;
+    for (const PPtr<ProceduralTexture>& texture : material->GetTextures())
+        wrappers.push_back(Scripting::ScriptingWrapperFor(texture.Resolve()));
+    return Scripting::CreateScriptingArrayFromScriptingObjects(wrappers.data(), static_cast<int>(wrappers.size()),
+                                                              FindScriptingClassForClassName("Texture"));
 }
 
 ScriptingObject* ProceduralMaterial_CUSTOM_GetGeneratedTexture(ScriptProcedural self, ICallString name)
@@ -322,7 +341,8 @@ bool ProceduralMaterial_Get_Custom_PropIsReadable(ScriptProcedural self)
 
 void ProceduralMaterial_Set_Custom_PropIsReadable(ScriptProcedural self, unsigned char value)
 {
-    if (ProceduralMaterial* material = self.GetReference())
+    ProceduralMaterial* material = self.GetReference();
+    if (material != nullptr && !material->ThrowOrWarnIfMaterialIsFrozen("isReadable"))
         material->SetFlags(value != 0 ? material->GetFlags() | kProceduralReadable : material->GetFlags() & ~kProceduralReadable);
 }
 
@@ -355,7 +375,13 @@ ScriptingObject* ProceduralTexture_CUSTOM_GetProceduralMaterial(ScriptProcedural
 bool ProceduralTexture_Get_Custom_PropHasAlpha(ScriptProceduralTexture self)
 {
     ProceduralTexture* texture = self.GetReference();
-    return texture != nullptr && texture->HasAlpha();
+    return texture != nullptr && texture->GetTextureData().alphaSource < 2;
+}
+
+bool ProceduralTexture_CUSTOM_HasBeenGenerated(ScriptProceduralTexture self)
+{
+    ProceduralTexture* texture = self.GetReference();
+    return texture != nullptr && texture->GetTextureData().uploadState == kProceduralGeneratedUploaded;
 }
 
 int ProceduralTexture_Get_Custom_PropFormat(ScriptProceduralTexture self)
@@ -367,19 +393,15 @@ int ProceduralTexture_Get_Custom_PropFormat(ScriptProceduralTexture self)
 ScriptingArray* ProceduralTexture_CUSTOM_GetPixels32(ScriptProceduralTexture self, int x, int y, int blockWidth, int blockHeight)
 {
     ProceduralTexture* texture = self.GetReference();
-    if (texture == nullptr)
+    if (texture == nullptr || GetCoreScriptingClasses().color32 == nullptr)
         return nullptr;
-    const ProceduralTexture::TextureParameters& p = texture->GetBakedParameters();
-    const uintptr_t count = p.width > 0 && p.height > 0 ? uintptr_t(p.width) * uintptr_t(p.height) : 0;
-    if (count == 0 || GetCoreScriptingClasses().color32 == nullptr)
-    {
-        texture->GetPixels32(x, y, blockWidth, blockHeight, nullptr, 0);  // its warnings
-        return nullptr;
-    }
+    const uintptr_t width = static_cast<uintptr_t>(std::max(texture->GetDataWidth(), 1));
+    const uintptr_t height = static_cast<uintptr_t>(std::max(texture->GetDataHeight(), 1));
+    const uintptr_t count = width * height;
     ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().color32, sizeof(ColorRGBA32), count);
-    ColorRGBA32* pixels = reinterpret_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBA32)));
-    if (!texture->GetPixels32(x, y, blockWidth, blockHeight, pixels, count))
-        return nullptr;
+    // A refusal (with its warning) or a baked size other than the array's leaves the zeros.
+    texture->GetPixels32(x, y, blockWidth, blockHeight, reinterpret_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBA32))),
+                         count);
     return array;
 }
 
@@ -388,13 +410,7 @@ namespace
 #define DERUD_PROCEDURAL_ICALL(name, function) scripting_add_internal_call("VuzerAroved." name, (const void*)&function)
 void RegisterProceduralMaterialBindings()
 {
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyCount", ProceduralMaterial_CUSTOM_Internal_GetPropertyCount);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyText", ProceduralMaterial_CUSTOM_Internal_GetPropertyText);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyType", ProceduralMaterial_CUSTOM_Internal_GetPropertyType);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyHasRange", ProceduralMaterial_CUSTOM_Internal_GetPropertyHasRange);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyNumber", ProceduralMaterial_CUSTOM_Internal_GetPropertyNumber);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyListCount", ProceduralMaterial_CUSTOM_Internal_GetPropertyListCount);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetPropertyListItem", ProceduralMaterial_CUSTOM_Internal_GetPropertyListItem);
+    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::GetProceduralPropertyDescriptions", ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::HasProceduralProperty", ProceduralMaterial_CUSTOM_HasProceduralProperty);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::GetProceduralBoolean", ProceduralMaterial_CUSTOM_GetProceduralBoolean);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::IsProceduralPropertyVisible", ProceduralMaterial_CUSTOM_IsProceduralPropertyVisible);
@@ -429,8 +445,7 @@ void RegisterProceduralMaterialBindings()
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::set_substanceProcessorUsage", ProceduralMaterial_Set_Custom_PropSubstanceProcessorUsage);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::get_preset", ProceduralMaterial_Get_Custom_PropPreset);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::set_preset", ProceduralMaterial_Set_Custom_PropPreset);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetGeneratedTextureCount", ProceduralMaterial_CUSTOM_Internal_GetGeneratedTextureCount);
-    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::Internal_GetGeneratedTextureAt", ProceduralMaterial_CUSTOM_Internal_GetGeneratedTextureAt);
+    DERUD_PROCEDURAL_ICALL("ProceduralMaterial::GetGeneratedTextures", ProceduralMaterial_CUSTOM_GetGeneratedTextures);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::GetGeneratedTexture", ProceduralMaterial_CUSTOM_GetGeneratedTexture);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::get_isReadable", ProceduralMaterial_Get_Custom_PropIsReadable);
     DERUD_PROCEDURAL_ICALL("ProceduralMaterial::set_isReadable", ProceduralMaterial_Set_Custom_PropIsReadable);
@@ -439,6 +454,7 @@ void RegisterProceduralMaterialBindings()
     DERUD_PROCEDURAL_ICALL("ProceduralTexture::GetProceduralOutputType", ProceduralTexture_CUSTOM_GetProceduralOutputType);
     DERUD_PROCEDURAL_ICALL("ProceduralTexture::GetProceduralMaterial", ProceduralTexture_CUSTOM_GetProceduralMaterial);
     DERUD_PROCEDURAL_ICALL("ProceduralTexture::get_hasAlpha", ProceduralTexture_Get_Custom_PropHasAlpha);
+    DERUD_PROCEDURAL_ICALL("ProceduralTexture::HasBeenGenerated", ProceduralTexture_CUSTOM_HasBeenGenerated);
     DERUD_PROCEDURAL_ICALL("ProceduralTexture::get_format", ProceduralTexture_Get_Custom_PropFormat);
     DERUD_PROCEDURAL_ICALL("ProceduralTexture::GetPixels32", ProceduralTexture_CUSTOM_GetPixels32);
 }

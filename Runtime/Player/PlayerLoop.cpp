@@ -393,10 +393,10 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     if (performRendering && DeviceIsValid())                         // 39
         CallPlayerLoopSlot(slots.PhysicsSkinnedClothUpdate);
     CallPlayerLoopSlot(slots.ParticleSystemEndUpdateAll);            // 40
-    // 41: the render manager's renderer update, then the procedural materials' uploads.
+    // 41: the procedural materials' uploads, then the render manager's renderer update.
+    RunProvidedPlayerStep("SubstanceSystem::Update");
     if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
         cameras->updateAllRenderers();
-    RunProvidedPlayerStep("SubstanceSystem::Update");
     CallPlayerLoopSlot(slots.UpdateEnlightenRuntimeManager);         // 42
     if (hook != nullptr)                                             // 43
         hook->Execute();

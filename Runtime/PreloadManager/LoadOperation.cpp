@@ -108,6 +108,7 @@ void LoadOperation::SetNoWorkToDo()
 
 void LoadOperation::Perform()
 {
+    CountPreloadProceduralLoad();
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager != nullptr && !m_PreloadAssets.empty())
     {
@@ -124,7 +125,8 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateTimeSliced(int budgetMs)
 {
-    return m_TimeSliceQueue.IntegrateTimeSliced(budgetMs);
+    // Procedural materials the load made are generated before the operation completes.
+    return m_TimeSliceQueue.IntegrateTimeSliced(budgetMs) && !IsPreloadProceduralProcessing();
 }
 
 void LoadOperation::IntegrateMainThread()

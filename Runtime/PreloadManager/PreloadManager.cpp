@@ -109,6 +109,27 @@ PreloadManagerOperation* PreloadManager::PeekIntegrateQueue()
     return m_IntegrationQueue.empty() ? nullptr : m_IntegrationQueue[0];
 }
 
+namespace
+{
+const PreloadProceduralHooks* s_ProceduralHooks = nullptr;
+}
+
+void SetPreloadProceduralHooks(const PreloadProceduralHooks* hooks)
+{
+    s_ProceduralHooks = hooks;
+}
+
+bool IsPreloadProceduralProcessing()
+{
+    return s_ProceduralHooks != nullptr && s_ProceduralHooks->isProcessing();
+}
+
+void CountPreloadProceduralLoad()
+{
+    if (s_ProceduralHooks != nullptr)
+        s_ProceduralHooks->countLoad();
+}
+
 void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
 {
     if (m_LoadingThread.IsRunning())
@@ -126,7 +147,9 @@ void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
 {
     LaunchLoadingThreadIfNeeded((flags & kStopping) != 0);
-    // The texture upload manager and the procedural materials are not part of this build.
+    // The texture upload manager is not part of this build.
+    if (s_ProceduralHooks != nullptr && s_ProceduralHooks->isProcessing())
+        s_ProceduralHooks->update((flags & kStopping) != 0);
 
     PreloadManagerOperation* operation = PeekIntegrateQueue();
     if (operation == nullptr)

@@ -87,6 +87,21 @@ uint64_t GetPreloadClockNanoseconds();
 // Whole milliseconds since `start` (a value of GetPreloadClockNanoseconds), truncated.
 int GetPreloadElapsedMilliseconds(uint64_t start);
 
+// Procedural materials (a module above this one) plug in here: whether their processing system
+// has queued or running work, its main-thread step (true: no animation step), and its load
+// counter, which every file and scene load raises as it starts performing (loading thread, a
+// plain increment). Each call answers false or does nothing while no system exists. Null (the
+// default) leaves loading without procedural materials.
+struct PreloadProceduralHooks
+{
+    bool (*isProcessing)();
+    void (*update)(bool noAnimation);
+    void (*countLoad)();
+};
+void SetPreloadProceduralHooks(const PreloadProceduralHooks* hooks);
+bool IsPreloadProceduralProcessing();
+void CountPreloadProceduralLoad();
+
 // The player's hook while WaitForAllAsyncOperationsToComplete waits (the player installs its
 // scene-loading loop); null: nothing but the 1 ms sleep.
 void SetPreloadSceneLoadingLoop(void (*loop)());

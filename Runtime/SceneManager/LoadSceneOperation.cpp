@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -44,6 +45,7 @@ void LoadSceneOperation::RecordError(const std::string& error)
 
 void LoadSceneOperation::Perform()
 {
+    CountPreloadProceduralLoad();
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {

@@ -1,6 +1,7 @@
 // The script procedural classes as the engine sees them: every internal call of
-// ProceduralMaterial and ProceduralTexture has its body, none is missing in the engine assembly,
-// and both engine classes map to their own script classes.
+// ProceduralMaterial (41) and ProceduralTexture (6) has its body, none is missing in the engine
+// assembly, both engine classes map to their own script classes, and script code reads and
+// changes a material through them (frozen materials refuse changes).
 
 #include <string>
 #include <vector>
@@ -23,13 +24,13 @@ TEST(ProceduralMaterialBindingsRegistration, EveryProceduralMemberHasABody)
         std::vector<const char*> members;
     } classes[] = {
         {"VuzerAroved.ProceduralMaterial",
-         {"Internal_GetPropertyCount", "Internal_GetPropertyText", "HasProceduralProperty", "GetProceduralBoolean",
+         {"GetProceduralPropertyDescriptions", "HasProceduralProperty", "GetProceduralBoolean",
           "IsProceduralPropertyVisible", "SetProceduralFloat", "INTERNAL_CALL_GetProceduralVector", "INTERNAL_CALL_SetProceduralColor",
           "GetProceduralEnum", "SetProceduralTexture", "CacheProceduralProperty", "ClearCache", "get_cacheSize", "set_animationUpdateRate",
           "RebuildTextures", "RebuildTexturesImmediately", "get_isProcessing", "StopRebuilds", "get_isCachedDataAvailable",
           "set_isLoadTimeGenerated", "get_loadingBehavior", "get_isSupported", "set_substanceProcessorUsage", "get_preset", "set_preset",
-          "Internal_GetGeneratedTextureAt", "GetGeneratedTexture", "set_isReadable", "FreezeAndReleaseSourceData", "get_isFrozen"}},
-        {"VuzerAroved.ProceduralTexture", {"GetProceduralOutputType", "GetProceduralMaterial", "get_hasAlpha", "get_format", "GetPixels32"}},
+          "GetGeneratedTextures", "GetGeneratedTexture", "set_isReadable", "FreezeAndReleaseSourceData", "get_isFrozen"}},
+        {"VuzerAroved.ProceduralTexture", {"GetProceduralOutputType", "GetProceduralMaterial", "get_hasAlpha", "HasBeenGenerated", "get_format", "GetPixels32"}},
     };
     for (const auto& c : classes)
         for (const char* member : c.members)
@@ -125,6 +126,7 @@ protected:
             texture->GetTextureData().substanceTextureUID = static_cast<uint64_t>(outputs[i]) << 32;
             texture->GetTextureData().type = i + 1;
             texture->GetTextureData().format = i == 0 ? kSubstanceRAWWithAlpha : kSubstanceRAWNoAlpha;
+            texture->GetTextureData().alphaSource = i == 0 ? 0 : 5;
             texture->SetSubstanceMaterialPPtr(PPtr<ProceduralMaterial>(material));
             material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
             textures.push_back(texture);
@@ -160,5 +162,30 @@ TEST_F(ProceduralScriptTest, ValuesSetFromScriptAreNormalisedAndReadBack)
 {
     // Cells is an integer input from 1 to 10: 12.7 is taken as 10.
     EXPECT_EQ("10 0.5,0.25,1 True False", CallProbe("SetAndRead", Scripting::ScriptingWrapperFor(material)));
+}
+TEST_F(ProceduralScriptTest, AFrozenMaterialRefusesChangesButStillAnswers)
+{
+    EXPECT_EQ("InvalidOperationException: ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and "
+              "SetProceduralFloat() cannot be used anymore. | Cells 4 | frozen True",
+              CallProbe("FreezeThenSet", Scripting::ScriptingWrapperFor(material)));
+}
+
+TEST_F(ProceduralScriptTest, CacheSizeWithoutSubstanceDataAndLoadTimeGeneration)
+{
+    EXPECT_EQ("None None | False DoNothing", CallProbe("CacheAndLoadTime", Scripting::ScriptingWrapperFor(material)));
+}
+
+TEST_F(ProceduralScriptTest, AMaterialWithoutInputsDescribesNothing)
+{
+    material->GetMaterialData().m_Inputs.clear();
+    EXPECT_EQ("", CallProbe("Describe", Scripting::ScriptingWrapperFor(material)));
+}
+
+TEST_F(ProceduralScriptTest, PixelsOfAnUnreadableTextureAreZerosWithAWarning)
+{
+    material->SetFlags(material->GetFlags() & ~kProceduralReadable);
+    bindings_test::ResetLog();
+    EXPECT_EQ("1 0 0", CallProbe("Pixels", Scripting::ScriptingWrapperFor(textures[0])));
+    EXPECT_EQ(1, bindings_test::LoggedCount("The isReadable property of Substance Tiles should be set to true"));
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -20,14 +21,39 @@ ProceduralMaterial::ProceduralMaterial(MemLabelIdentifier label, ObjectCreationM
 
 ProceduralMaterial::~ProceduralMaterial() = default;
 
+namespace
+{
+bool IsSystemProcessing()
+{
+    SubstanceSystem* system = GetSubstanceSystemPtr();
+    return system != nullptr && system->IsProcessing();
+}
+
+void UpdateSystem(bool noAnimation)
+{
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        system->Update(noAnimation);
+}
+
+void CountLoad()
+{
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        ++system->m_LoadCounter;
+}
+
+const PreloadProceduralHooks kPreloadHooks = {&IsSystemProcessing, &UpdateSystem, &CountLoad};
+}
+
 void ProceduralMaterial::PostInitializeClass()
 {
     SubstanceSystem::Initialize();
     Texture::SetProceduralReload(&ProceduralMaterial::ReloadAll);
+    SetPreloadProceduralHooks(&kPreloadHooks);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
+    SetPreloadProceduralHooks(nullptr);
     Texture::SetProceduralReload(nullptr);
     SubstanceSystem::Shutdown();
 }

@@ -16,8 +16,8 @@
 
 namespace
 {
-// Frame step 41 of the player loop: the processing system's main-thread half (uploads, syncs,
-// fences, animated materials).
+// Frame step 41 of the player loop, before the renderers are updated: the processing system's
+// main-thread half (uploads, syncs, fences, animated materials).
 void UpdateSubstanceSystem()
 {
     if (SubstanceSystem* system = GetSubstanceSystemPtr())

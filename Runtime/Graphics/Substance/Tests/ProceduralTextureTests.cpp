@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 
 namespace
 {
@@ -218,6 +219,29 @@ TEST_F(ProceduralTextureTest, ThePlayerLoopStepUploadsResults)
     }
     EXPECT_EQ(0, material->GetPendingGenerationCount());
     EXPECT_TRUE(TextureOf(material, 1)->HasBeenGenerated());
+}
+
+TEST_F(ProceduralTextureTest, LoadsCountThemselvesAndWaitForGenerationWhileIntegrating)
+{
+    const int before = GetSubstanceSystem().m_LoadCounter;
+    CountPreloadProceduralLoad();
+    EXPECT_EQ(before + 1, GetSubstanceSystem().m_LoadCounter);
+    // A material made afterwards records the count.
+    ProceduralMaterial* counted = static_cast<ProceduralMaterial*>(ProceduralMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+    EXPECT_EQ(before + 1, counted->GetLoadCounterSnapshot());
+    DestroySingleObject(counted);
+    EXPECT_FALSE(IsPreloadProceduralProcessing());
+    ProceduralMaterial* material = MakeMaterial();
+    // Integration steps of the preload manager drive the processing system until it is idle.
+    for (int i = 0; i < 5000 && IsPreloadProceduralProcessing(); ++i)
+    {
+        GetPreloadManager()->UpdatePreloadingSingleStep(0, 1);
+        Thread::Sleep(0.001);
+    }
+    EXPECT_FALSE(IsPreloadProceduralProcessing());
+    EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());
+    StopPreloadManager();
+    ReleasePreloadManager();
 }
 
 TEST(ProceduralTextureInput, GreyRequestsAverageTheChannels)

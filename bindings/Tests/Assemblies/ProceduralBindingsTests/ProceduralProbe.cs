@@ -48,5 +48,40 @@ namespace DerudTests
             return material.GetProceduralFloat("Cells") + " " + tint.r + "," + tint.g + "," + tint.b + " " +
                    material.HasProceduralProperty("Cells") + " " + material.HasProceduralProperty("Nowhere");
         }
+   
+        // Freezes the material, then tries to set Cells: the exception's type and message, Cells
+        // as it reads afterwards, and the frozen flag.
+        public static string FreezeThenSet(ProceduralMaterial material)
+        {
+            material.FreezeAndReleaseSourceData();
+            string caught = "nothing";
+            try
+            {
+                material.SetProceduralFloat("Cells", 7f);
+            }
+            catch (System.InvalidOperationException e)
+            {
+                caught = "InvalidOperationException: " + e.Message;
+            }
+            return caught + " | Cells " + material.GetProceduralFloat("Cells") + " | frozen " + material.isFrozen;
+        }
+
+        // The cache size before and after setting it without substance data, then load-time
+        // generation switched off.
+        public static string CacheAndLoadTime(ProceduralMaterial material)
+        {
+            ProceduralCacheSize before = material.cacheSize;
+            material.cacheSize = ProceduralCacheSize.Tiny;
+            ProceduralCacheSize after = material.cacheSize;
+            material.isLoadTimeGenerated = false;
+            return before + " " + after + " | " + material.isLoadTimeGenerated + " " + material.loadingBehavior;
+        }
+
+        // The pixel count and the first pixel's red and alpha.
+        public static string Pixels(ProceduralTexture texture)
+        {
+            Color32[] pixels = texture.GetPixels32(0, 0, 0, 0);
+            return pixels.Length + " " + pixels[0].r + " " + pixels[0].a;
+        }
     }
 }
