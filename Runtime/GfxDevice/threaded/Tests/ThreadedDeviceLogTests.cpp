@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 
@@ -141,6 +142,19 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
     ChannelAssigns assigns;
     dev.DrawBuffers(ib, &stream, 1, ranges, 2, decl, assigns);
     dev.DrawBuffers(nullptr, nullptr, 0, nullptr, 0, decl, assigns);
+
+    // Two small meshes batched into one chunk of the dynamic VBO (written on the client's side).
+    {
+        static const float positions[4 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+        static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+        DynamicBatchVertexSource source;
+        source.data = reinterpret_cast<const uint8_t*>(positions);
+        source.stride = 12;
+        dev.BeginDynamicBatching(assigns, 1, 12, decl, 8, 12, kPrimitiveTriangles);
+        dev.DynamicBatchMesh(Translation(1), source, 0, 4, quad, 6, 0);
+        dev.DynamicBatchMesh(Translation(2), source, 0, 4, quad, 6, 0);
+        dev.EndDynamicBatching(kTransformTypeNoScale);
+    }
 
     RenderSurfaceHandle color = o.color;
     RenderSurfaceHandle depthRS = o.depth;
@@ -332,6 +346,12 @@ TEST_P(ThreadedDeviceLog, SameRealCallsAsTheDirectDevice)
         const std::vector<std::string> direct = RunOn(Road::Direct, false, big);
         const std::vector<std::string> other = RunOn(GetParam().road, false, big);
         ASSERT_FALSE(direct.empty());
+        // The script reaches the device whole: its batch, its compute dispatch, its marker.
+        for (const char* call : {"DispatchComputeProgram 1 2 3 4", "InsertCustomMarker 6"})
+            EXPECT_NE(direct.end(), std::find(direct.begin(), direct.end(), call)) << call;
+        EXPECT_NE(direct.end(), std::find_if(direct.begin(), direct.end(), [](const std::string& c) {
+                      return c.rfind("ReleaseChunk 8 12 ", 0) == 0;
+                  }));
         EXPECT_EQ(direct, other) << GetParam().name << " upload of " << big;
     }
 }
