@@ -30,6 +30,7 @@
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "PlatformDependent/iPhonePlayer/DerudWebStream.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
@@ -89,6 +90,7 @@ class ShellPlayerPlatform : public PlayerPlatform
 {
 public:
     void DeliverPlatformEvents() override { iphone::DeliverPlatformEvents(); }
+    void UpdateWebStreams() override { DerudWebStream::UpdateAllDerudWebStreams(); }
     void FramerateChanged(int rate) override { DerudFramerateChangeCallback(rate); }
     // The installed store (the process entry installs the lasting one) writes when it changed.
     void PlayerPrefsSync() override { GetGlobalPreferencesStore().Sync(); }
