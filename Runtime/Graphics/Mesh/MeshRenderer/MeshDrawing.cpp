@@ -60,6 +60,7 @@ void DrawMeshRawFromNodeQueue(const RenderNodeQueue& queue, int nodeIndex, const
     if (channels == nullptr || node.rendererDataOffset < 0)
         return;
     const MeshRenderingData& data = *reinterpret_cast<const MeshRenderingData*>(queue.GetAdditionalData(node.rendererDataOffset));
+    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix, TransformType(node.transformType));
     if (node.customProperties != nullptr && data.meshData != nullptr)
         GetGfxDevice().SetShaderPropertiesShared(node.customProperties);
     DrawMeshRenderingData(data, *channels, subsetIndex);

@@ -408,3 +408,19 @@ TEST_F(MeshBatchingTest, AStaticRunOfQuadsCountsOnePrimitivePerQuad)
     EXPECT_EQ(2, Stats().staticBatchedTris);
     EXPECT_EQ(2, Stats().staticBatchedCalls);
 }
+
+TEST_F(MeshBatchingTest, AMeshNodesCallbackSetsItsMatrixAndDrawsItsSubMesh)
+{
+    Mesh& mesh = MakeTriangles(3);
+    MeshRenderer& renderer = AddRenderer(mesh);
+    RenderNodeQueue queue;
+    const int node = renderer.AddAsRenderNode(queue, 0, 0, -1);
+    ASSERT_GE(node, 0);
+    queue.GetNode(node).worldMatrix.SetTranslate(Vector3f(4, 0, 0));
+    m_Device.device.ClearCalls();
+    const ChannelAssigns channels = Assigns(kPositionNormalUV);
+    queue.GetNode(node).draw(queue, node, &channels, 0);
+    EXPECT_EQ(1u, Draws().size());
+    EXPECT_EQ(4.0f, m_Device.device.GetWorldMatrix().Get(0, 3));
+    queue.Cleanup();
+}
