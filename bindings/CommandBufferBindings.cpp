@@ -2,8 +2,8 @@
 // Graphics.ExecuteCommandBuffer. A script CommandBuffer's first field holds the engine buffer and
 // owns one reference to it: InitBuffer makes it, ReleaseBuffer (Release, Dispose or the
 // finaliser) clears the field and gives the reference back; cameras holding the buffer keep it
-// alive. Objects passed in are recorded as none when null or destroyed. Main thread, except the
-// finaliser's release (the reference count is atomic).
+// alive. Objects passed in are recorded as none when null or destroyed. Main thread; the
+// finaliser's release is queued to it.
 #include <cstdint>
 
 #include "Runtime/Camera/Core/Camera.h"
@@ -19,6 +19,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -67,6 +68,12 @@ DepthBufferFormat DepthFromBits(int bits)
     return bits <= 16 ? kDepthFormat16 : kDepthFormat24;
 }
 
+// The last reference may end the buffer, whose temporaries go back to the pool: main thread only.
+void ReleaseReference(void* buffer)
+{
+    static_cast<RenderingCommandBuffer*>(buffer)->Release();
+}
+
 RenderingCommandBuffer* Buffer(ScriptingObject* self)
 {
     return ScriptCommandBuffer(self).GetReference();
@@ -87,7 +94,8 @@ void CommandBuffer_CUSTOM_ReleaseBuffer(ScriptingObject* self)
     if (buffer == nullptr)
         return;
     wrapper.SetPtr(nullptr);
-    buffer->Release();
+    // From the finaliser's thread the release waits in the main thread's queue.
+    Scripting::ReleaseOnMainThread(&ReleaseReference, buffer);
 }
 
 ScriptingString* CommandBuffer_Get_Custom_PropName(ScriptingObject* self)

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -162,6 +163,27 @@ namespace CameraNUnitTests
             Assert.AreEqual(1, CountLogged("A null command buffer was passed to Camera.AddCommandBuffer"));
             Engine.EndLogCapture();
             Assert.AreEqual(0, camera.commandBufferCount);
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void MakeGarbageBuffers(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                new CommandBuffer().SetGlobalFloat("_F", i);
+        }
+
+        // The finaliser runs on its own thread: the buffers' last references wait in the main
+        // thread's release queue (a conservative scan may keep some alive, so not all need be).
+        [Test]
+        public void FinalisedBuffersAreReleasedOnTheMainThread()
+        {
+            Engine.DrainMainThreadReleases();
+            MakeGarbageBuffers(8);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            Assert.Greater(Engine.QueuedMainThreadReleases(), 0, "no finaliser release reached the queue");
+            Engine.DrainMainThreadReleases();
+            Assert.AreEqual(0, Engine.QueuedMainThreadReleases());
         }
     }
 }
