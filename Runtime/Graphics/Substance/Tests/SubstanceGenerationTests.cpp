@@ -207,3 +207,45 @@ TEST_F(SubstanceTest, FrozenMaterialsRefuseWithTheirMessage)
     EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and Clone() cannot be used anymore."));
     EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and ClearCache() cannot be used anymore."));
 }
+
+TEST_F(SubstanceTest, AMaterialDestroyedBeforeItsUploadsDropsThemAndFreesTheirBuffers)
+{
+    // 41 materials: a frame uploads 40, so one keeps its results pending until the next.
+    std::vector<ProceduralMaterial*> materials;
+    for (int i = 0; i < 41; ++i)
+    {
+        MaterialSpec spec;
+        spec.name = "M" + std::to_string(i);
+        materials.push_back(MakeMaterial(spec));
+    }
+    SubstanceSystem& system = GetSubstanceSystem();
+    system.Update(false);
+    WaitIdle();
+    system.Update(false);
+    WaitIdle();
+    system.Update(false);
+    ASSERT_EQ(1u, system.GetPendingUploadMaterials());
+    ProceduralMaterial* waiting = nullptr;
+    for (ProceduralMaterial* material : materials)
+        if (material->GetPendingGenerationCount() != 0)
+            waiting = material;
+    ASSERT_NE(nullptr, waiting);
+    std::vector<ProceduralTexture*> textures = {TextureOf(waiting, 0), TextureOf(waiting, 1)};
+    DestroySingleObject(waiting);
+    Finish();
+    EXPECT_EQ(0, GetSubstanceSystem().GetPendingTextureCount());
+    EXPECT_EQ(0u, GetSubstanceSystem().GetPendingUploadMaterials());
+    EXPECT_FALSE(textures[0]->HasBeenGenerated());
+    for (ProceduralTexture* texture : textures)
+        DestroySingleObject(texture);
+}
+
+TEST_F(SubstanceTest, UpdateWithNothingQueuedLeavesTheWorkerAsleep)
+{
+    Finish();
+    EXPECT_EQ(0u, GetSubstanceSystem().GetOutgoingCount());
+    for (int i = 0; i < 10; ++i)
+        GetSubstanceSystem().Update(false);
+    EXPECT_FALSE(GetSubstanceSystem().IsWorkerBusy());
+    EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+}
