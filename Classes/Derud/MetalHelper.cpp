@@ -1,0 +1,299 @@
+#include "Classes/Derud/MetalHelper.h"
+
+#include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/DerudAppController.h"
+#include "Host/Assert/HostAssert.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+
+// ---- the layer ----
+
+Ref<MTLDrawable> DerudMetalLayer::nextDrawable()
+{
+    if (!m_Available || !m_Device || m_Width == 0 || m_Height == 0)
+        return nullptr;
+    if (!m_Source)
+        m_Source = std::make_unique<MetalHeadlessDrawableSource>(m_Device.get(), m_Width, m_Height, m_Format);
+    return m_Source->nextDrawable();
+}
+
+// ---- engine surfaces over the shell's textures ----
+
+namespace
+{
+// Made by the shell, not by the device's allocator: value-initialised, so a fresh record is a
+// pair of nil handles like the device's own.
+RenderSurfaceMetal* Surface(RenderSurfaceBase* existing, bool color)
+{
+    if (existing)
+        return static_cast<RenderSurfaceMetal*>(existing);
+    if (color)
+        return new ColorRenderSurfaceMetal();
+    return new DepthRenderSurfaceMetal();
+}
+
+RenderSurfaceBase* Fill(RenderSurfaceBase* existing, bool color, MTLTexture* texture, MTLTexture* second, bool dummy,
+                        const DerudRenderingSurfaceDescriptor* d)
+{
+    RenderSurfaceMetal* s = Surface(existing, color);
+    s->width = (int32_t)d->width;
+    s->height = (int32_t)d->height;
+    s->depth = 1;
+    s->samples = d->samples > 1 ? (int32_t)d->samples : 1;
+    s->dim = kTexDim2D;
+    s->colorSurface = color ? 1 : 0;
+    s->backBuffer = d->backbuffer ? 1 : 0;
+    s->flags = dummy ? kSurfaceMetalDummy : 0;
+    s->texture = Ref<MTLTexture>(texture);
+    s->secondTexture = Ref<MTLTexture>(second);
+    return s;
+}
+
+int s_BlitCount = 0;
+
+// The descriptor class, looked up once: the framework is loaded at run time.
+const MTLClass* MTLTextureDescriptorClass()
+{
+    static const MTLClass* s_Class = MTLBundle::metalBundle() ? MTLBundle::metalBundle()->classNamed("MTLTextureDescriptor") : nullptr;
+    return s_Class;
+}
+
+Ref<MTLTexture> NewTexture(MTLDevice* device, MTLTextureType type, MTLPixelFormat format, unsigned width, unsigned height, unsigned samples,
+                           const char* label)
+{
+    Ref<MTLTextureDescriptor> d = MTLNew<MTLTextureDescriptor>(MTLTextureDescriptorClass());
+    if (!d || !device)
+        return nullptr;
+    d->textureType = type;
+    d->pixelFormat = format;
+    d->width = width;
+    d->height = height;
+    d->depth = 1;
+    d->arrayLength = 1;
+    d->mipmapLevelCount = 1;
+    d->sampleCount = samples;
+    Ref<MTLTexture> texture = device->newTextureWithDescriptor(d.get());
+    if (texture && label)
+        texture->setLabel(label);
+    return texture;
+}
+
+DerudRenderingSurfaceDescriptor TargetDesc(const DerudDisplaySurfaceMTL* s)
+{
+    return DerudRenderingSurfaceDescriptor{s->targetWidth, s->targetHeight, 1, (unsigned)s->sampleCount, 1};
+}
+DerudRenderingSurfaceDescriptor SystemDesc(const DerudDisplaySurfaceMTL* s)
+{
+    return DerudRenderingSurfaceDescriptor{s->systemWidth, s->systemHeight, 1, 1, 1};
+}
+MTLPixelFormat ColorFormat(const DerudDisplaySurfaceMTL* s) { return s->srgb ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm; }
+}
+
+RenderSurfaceBase* DerudCreateExternalColorSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* texture, MTLTexture* resolveTexture,
+                                                      const DerudRenderingSurfaceDescriptor* descriptor)
+{
+    return Fill(existing, true, texture, resolveTexture, false, descriptor);
+}
+
+RenderSurfaceBase* DerudCreateExternalDepthSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* depthTexture, MTLTexture* stencilTexture,
+                                                      const DerudRenderingSurfaceDescriptor* descriptor)
+{
+    return Fill(existing, false, depthTexture, stencilTexture, false, descriptor);
+}
+
+RenderSurfaceBase* DerudCreateDummySurfaceMTL(RenderSurfaceBase* existing, int isColor, const DerudRenderingSurfaceDescriptor* descriptor)
+{
+    return Fill(existing, isColor != 0, nullptr, nullptr, true, descriptor);
+}
+
+void DerudDestroyExternalSurfaceMTL(RenderSurfaceBase* surface) { delete static_cast<RenderSurfaceMetal*>(surface); }
+
+MTLTexture* DerudSurfaceTextureMTL(const RenderSurfaceBase* s) { return s ? static_cast<const RenderSurfaceMetal*>(s)->texture.get() : nullptr; }
+MTLTexture* DerudSurfaceResolveTextureMTL(const RenderSurfaceBase* s)
+{
+    return s ? static_cast<const RenderSurfaceMetal*>(s)->secondTexture.get() : nullptr;
+}
+bool DerudIsDummySurfaceMTL(const RenderSurfaceBase* s) { return s && (s->flags & kSurfaceMetalDummy) != 0; }
+
+void DerudSetRenderTargetMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!metal::g_CurrentCommandBuffer)
+        return;  // no Metal frame running: nothing to render into
+    GfxRenderTargetSetup setup;
+    setup.color[0].object = color;
+    setup.colorCount = color ? 1 : 0;
+    setup.depth.object = depth;
+    metal::SetRenderTarget(setup);
+}
+
+void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase*)
+{
+    if (!source || !color)
+        return;
+    ++s_BlitCount;
+}
+
+int DerudBlitToBackbufferMTLCount() { return s_BlitCount; }
+
+void DerudDisableRenderBuffersMTL(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    // Cameras render to the screen only (no target textures yet): none to detach.
+}
+
+// ---- surfaces ----
+
+void InitRenderingMTL() { _supportsMSAA = true; }
+
+void CreateSystemRenderingSurfaceMTL(DerudDisplaySurfaceMTL* s)
+{
+    s->systemColorTexture = nullptr;
+    const MTLPixelFormat format = ColorFormat(s);
+    if (DerudMetalLayer* layer = s->metalLayer)
+    {
+        layer->setPresentsWithTransaction(false);
+        layer->setDrawsAsynchronously(true);
+        layer->setBackgroundColor(MTLClearColor{0, 0, 0, 1});
+        layer->setDevice(s->device.get());
+        layer->setPixelFormat(format);
+        // The drawable's texture is sampled and blitted, not only rendered to.
+        layer->setFramebufferOnly(false);
+        layer->setDrawableSize(s->systemWidth, s->systemHeight);
+    }
+    s->colorFormat = format;
+}
+
+void DestroySystemRenderingSurfaceMTL(DerudDisplaySurfaceMTL* s) { s->systemColorTexture = nullptr; }
+
+void CreateRenderingSurfaceMTL(DerudDisplaySurfaceMTL* s)
+{
+    DestroyRenderingSurfaceMTL(s);
+    const bool needTarget = s->targetWidth != s->systemWidth || s->targetHeight != s->systemHeight || s->useTextureCache;
+    const MTLPixelFormat format = ColorFormat(s);
+    if (needTarget)
+    {
+        // No CoreVideo here: a readable target is a plain texture, read back when locked.
+        s->targetColorTexture =
+            NewTexture(s->device.get(), MTLTextureType2D, format, s->targetWidth, s->targetHeight, 1, "targetColorRT");
+    }
+    if (s->sampleCount >= 2)
+        s->targetMsaaTexture = NewTexture(s->device.get(), MTLTextureType2DMultisample, format, s->targetWidth, s->targetHeight,
+                                          (unsigned)s->sampleCount, "targetAAColorRT");
+}
+
+void DestroyRenderingSurfaceMTL(DerudDisplaySurfaceMTL* s)
+{
+    s->targetColorTexture = nullptr;
+    s->targetMsaaTexture = nullptr;
+    s->textureCacheTexture = nullptr;
+    s->pixelBuffer = nullptr;
+    s->textureCache = nullptr;
+}
+
+void CreateSharedDepthbufferMTL(DerudDisplaySurfaceMTL* s)
+{
+    DestroySharedDepthbufferMTL(s);
+    // Made whatever noDepthAndStencil says: the engine's depth surface always has textures.
+    const bool msaa = s->sampleCount >= 2;
+    const MTLTextureType type = msaa ? MTLTextureType2DMultisample : MTLTextureType2D;
+    const unsigned samples = msaa ? (unsigned)s->sampleCount : 1;
+    s->depthTexture = NewTexture(s->device.get(), type, MTLPixelFormatDepth32Float, s->targetWidth, s->targetHeight, samples, nullptr);
+    s->stencilTexture = NewTexture(s->device.get(), type, MTLPixelFormatStencil8, s->targetWidth, s->targetHeight, samples, nullptr);
+}
+
+void DestroySharedDepthbufferMTL(DerudDisplaySurfaceMTL* s)
+{
+    s->depthTexture = nullptr;
+    s->stencilTexture = nullptr;
+}
+
+void CreateDerudRenderBuffersMTL(DerudDisplaySurfaceMTL* s)
+{
+    const DerudRenderingSurfaceDescriptor target = TargetDesc(s);
+    const DerudRenderingSurfaceDescriptor system = SystemDesc(s);
+    if (s->targetMsaaTexture)
+        s->engineColorBuffer =
+            DerudCreateExternalColorSurfaceMTL(s->engineColorBuffer, s->targetMsaaTexture.get(), s->targetColorTexture.get(), &target);
+    else if (s->targetColorTexture)
+        s->engineColorBuffer = DerudCreateExternalColorSurfaceMTL(s->engineColorBuffer, s->targetColorTexture.get(), nullptr, &target);
+    else
+        s->engineColorBuffer = DerudCreateDummySurfaceMTL(s->engineColorBuffer, 1, &system);  // the drawable's, each frame
+    s->engineDepthBuffer = DerudCreateExternalDepthSurfaceMTL(s->engineDepthBuffer, s->depthTexture.get(), s->stencilTexture.get(), &target);
+    if (s->targetColorTexture)
+    {
+        s->systemColorBuffer = DerudCreateDummySurfaceMTL(s->systemColorBuffer, 1, &system);
+        s->systemDepthBuffer = DerudCreateDummySurfaceMTL(s->systemDepthBuffer, 0, &system);
+    }
+    else
+    {
+        DerudDestroyExternalSurfaceMTL(s->systemColorBuffer);
+        DerudDestroyExternalSurfaceMTL(s->systemDepthBuffer);
+        s->systemColorBuffer = s->systemDepthBuffer = nullptr;
+    }
+}
+
+void DestroyDerudRenderBuffersMTL(DerudDisplaySurfaceMTL* s)
+{
+    for (RenderSurfaceBase** b : {&s->engineColorBuffer, &s->systemColorBuffer, &s->engineDepthBuffer, &s->systemDepthBuffer})
+    {
+        DerudDestroyExternalSurfaceMTL(*b);
+        *b = nullptr;
+    }
+}
+
+void StartFrameRenderingMTL(DerudDisplaySurfaceMTL* s)
+{
+    s->drawable = nullptr;
+    s->drawable = s->metalLayer ? s->metalLayer->nextDrawable() : nullptr;
+    if (!s->drawable)
+        return;  // renders nowhere visible this frame
+    s->systemColorTexture = Ref<MTLTexture>(s->drawable->texture());
+    if (!s->systemColorTexture)
+    {
+        DerudDisableRenderBuffersMTL(s->engineColorBuffer, s->engineDepthBuffer);
+        return;
+    }
+    if (s->targetColorTexture)
+    {
+        const DerudRenderingSurfaceDescriptor system = SystemDesc(s);
+        s->systemColorBuffer = DerudCreateExternalColorSurfaceMTL(s->systemColorBuffer, s->systemColorTexture.get(), nullptr, &system);
+    }
+    else
+    {
+        const DerudRenderingSurfaceDescriptor target = TargetDesc(s);
+        if (s->targetMsaaTexture)
+            s->engineColorBuffer = DerudCreateExternalColorSurfaceMTL(s->engineColorBuffer, s->targetMsaaTexture.get(),
+                                                                      s->systemColorTexture.get(), &target);
+        else
+            s->engineColorBuffer = DerudCreateExternalColorSurfaceMTL(s->engineColorBuffer, s->systemColorTexture.get(), nullptr, &target);
+    }
+}
+
+void EndFrameRenderingMTL(DerudDisplaySurfaceMTL* s)
+{
+    s->systemColorTexture = nullptr;
+    s->drawable = nullptr;
+}
+
+void PreparePresentMTL(DerudDisplaySurfaceMTL* s)
+{
+    if (s->screenshotAllowed && DerudIsCaptureScreenshotRequested())
+    {
+        DerudSetRenderTargetMTL(s->engineColorBuffer, s->engineDepthBuffer);
+        DerudCaptureScreenshot();
+    }
+    if (s->targetColorTexture)
+    {
+        if (!s->systemColorBuffer || !s->systemDepthBuffer)
+            HostReportAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", __FILE__, __LINE__);
+        else  // multisampled content is already resolved into the target by the engine surface
+            DerudBlitToBackbufferMTL(s->engineColorBuffer, s->systemColorBuffer, s->systemDepthBuffer);
+    }
+    DerudNotifyFrameResolved();
+}
+
+void PresentMTL(DerudDisplaySurfaceMTL* s)
+{
+    if (s->drawable && metal::g_CurrentCommandBuffer)
+        metal::g_CurrentCommandBuffer->presentDrawable(s->drawable.get());
+}

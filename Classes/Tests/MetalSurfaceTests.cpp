@@ -1,0 +1,194 @@
+// The Metal surfaces of a display on the Metal layer's device (replayed headless on llvmpipe):
+// the textures each recreation makes and what the engine surfaces point at between and during
+// frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Classes/Derud/MetalHelper.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
+
+namespace
+{
+class MetalSurfaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = MTLCreateSystemDefaultDevice();
+        ASSERT_TRUE(device) << "the Metal layer's device (EGL surfaceless, Mesa) is required";
+        InitRenderingMTL();
+        std::memset(static_cast<void*>(&storage), 0, sizeof(storage));
+        s = new (&storage) DerudDisplaySurfaceMTL();
+        s->api = apiMetal;
+        s->metalLayer = &layer;
+        s->device = device;
+        s->commandQueue = device->newCommandQueue();
+    }
+    void TearDown() override
+    {
+        metal::g_CurrentCommandBuffer = nullptr;
+        if (!s)
+            return;
+        EndFrameRenderingMTL(s);
+        DestroySystemRenderingSurfaceMTL(s);
+        DestroyRenderingSurfaceMTL(s);
+        DestroySharedDepthbufferMTL(s);
+        DestroyDerudRenderBuffersMTL(s);
+        s->~DerudDisplaySurfaceMTL();
+    }
+    // A recreation as the display connection runs it: every layer of the surface.
+    void Recreate(int samples, unsigned width, unsigned height, bool srgb = false, bool noDepth = false)
+    {
+        s->systemWidth = 640;
+        s->systemHeight = 360;
+        s->targetWidth = width;
+        s->targetHeight = height;
+        s->sampleCount = samples;
+        s->srgb = srgb;
+        s->noDepthAndStencil = noDepth;
+        CreateSystemRenderingSurfaceMTL(s);
+        CreateRenderingSurfaceMTL(s);
+        CreateSharedDepthbufferMTL(s);
+        CreateDerudRenderBuffersMTL(s);
+    }
+
+    Ref<MTLDevice> device;
+    DerudMetalLayer layer{640, 360};
+    alignas(DerudDisplaySurfaceMTL) unsigned char storage[sizeof(DerudDisplaySurfaceMTL)];
+    DerudDisplaySurfaceMTL* s = nullptr;
+};
+
+TEST_F(MetalSurfaceTest, SystemSizeRendersIntoTheDrawableWithoutABlit)
+{
+    Recreate(0, 640, 360);
+    EXPECT_FALSE(s->targetColorTexture);
+    EXPECT_FALSE(s->targetMsaaTexture);
+    EXPECT_EQ(s->systemColorBuffer, nullptr);
+    EXPECT_EQ(s->systemDepthBuffer, nullptr);
+    EXPECT_TRUE(DerudIsDummySurfaceMTL(s->engineColorBuffer)) << "a placeholder between frames";
+    EXPECT_EQ(s->colorFormat, uint32_t(MTLPixelFormatBGRA8Unorm));
+    EXPECT_FALSE(layer.presentsWithTransaction);
+    EXPECT_TRUE(layer.drawsAsynchronously);
+    EXPECT_FALSE(layer.framebufferOnly);
+    EXPECT_EQ(layer.backgroundColor.alpha, 1.0);
+    EXPECT_EQ(layer.device(), device.get());
+
+    RenderSurfaceBase* engineColor = s->engineColorBuffer;
+    StartFrameRenderingMTL(s);
+    ASSERT_TRUE(s->drawable);
+    ASSERT_TRUE(s->systemColorTexture);
+    EXPECT_EQ(s->systemColorTexture.get(), s->drawable->texture());
+    EXPECT_EQ(s->engineColorBuffer, engineColor) << "the surface object is reused";
+    EXPECT_FALSE(DerudIsDummySurfaceMTL(s->engineColorBuffer));
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->systemColorTexture.get());
+    EXPECT_EQ(DerudSurfaceResolveTextureMTL(s->engineColorBuffer), nullptr);
+
+    const int blits = DerudBlitToBackbufferMTLCount();
+    PreparePresentMTL(s);
+    EXPECT_EQ(DerudBlitToBackbufferMTLCount(), blits);
+
+    // Presented on the frame's command buffer, then the drawable goes back to the layer.
+    Ref<MTLDrawable> drawable = s->drawable;
+    metal::g_CurrentCommandBuffer = s->commandQueue->commandBuffer();
+    PresentMTL(s);
+    metal::g_CurrentCommandBuffer->commit();
+    metal::g_CurrentCommandBuffer->waitUntilCompleted();
+    EXPECT_TRUE(drawable->presented());
+    EndFrameRenderingMTL(s);
+    EXPECT_FALSE(s->drawable);
+    EXPECT_FALSE(s->systemColorTexture);
+}
+
+TEST_F(MetalSurfaceTest, MultisamplingAtSystemSizeResolvesIntoTheDrawable)
+{
+    Recreate(4, 640, 360);
+    EXPECT_FALSE(s->targetColorTexture);
+    ASSERT_TRUE(s->targetMsaaTexture);
+    EXPECT_EQ(s->targetMsaaTexture->textureType(), MTLTextureType2DMultisample);
+    EXPECT_EQ(s->targetMsaaTexture->sampleCount(), 4u);
+    EXPECT_EQ(s->targetMsaaTexture->label(), "targetAAColorRT");
+    EXPECT_EQ(s->depthTexture->textureType(), MTLTextureType2DMultisample);
+    EXPECT_EQ(s->stencilTexture->sampleCount(), 4u);
+
+    StartFrameRenderingMTL(s);
+    ASSERT_TRUE(s->systemColorTexture);
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->targetMsaaTexture.get());
+    EXPECT_EQ(DerudSurfaceResolveTextureMTL(s->engineColorBuffer), s->systemColorTexture.get());
+    EXPECT_EQ(s->engineColorBuffer->samples, 4);
+    const int blits = DerudBlitToBackbufferMTLCount();
+    PreparePresentMTL(s);
+    EXPECT_EQ(DerudBlitToBackbufferMTLCount(), blits) << "the render pass resolves: no separate step";
+}
+
+TEST_F(MetalSurfaceTest, LowerResolutionWithMultisamplingResolvesIntoTheTargetAndBlitsIntoTheDrawable)
+{
+    Recreate(2, 320, 180);
+    ASSERT_TRUE(s->targetColorTexture);
+    ASSERT_TRUE(s->targetMsaaTexture);
+    EXPECT_EQ(s->targetColorTexture->width(), 320u);
+    EXPECT_EQ(s->targetColorTexture->label(), "targetColorRT");
+    EXPECT_EQ(s->depthTexture->width(), 320u);
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->targetMsaaTexture.get());
+    EXPECT_EQ(DerudSurfaceResolveTextureMTL(s->engineColorBuffer), s->targetColorTexture.get());
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->engineDepthBuffer), s->depthTexture.get());
+    EXPECT_EQ(DerudSurfaceResolveTextureMTL(s->engineDepthBuffer), s->stencilTexture.get());
+    ASSERT_NE(s->systemColorBuffer, nullptr);
+    ASSERT_NE(s->systemDepthBuffer, nullptr);
+    EXPECT_EQ(s->systemColorBuffer->width, 640);
+
+    StartFrameRenderingMTL(s);
+    ASSERT_TRUE(s->systemColorTexture);
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->systemColorBuffer), s->systemColorTexture.get()) << "the blit's destination";
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->targetMsaaTexture.get()) << "unchanged by the frame";
+    const int blits = DerudBlitToBackbufferMTLCount();
+    PreparePresentMTL(s);
+    EXPECT_EQ(DerudBlitToBackbufferMTLCount(), blits + 1);
+
+    // Back to system size without multisampling: the target, its surfaces and the blit go.
+    EndFrameRenderingMTL(s);
+    Recreate(0, 640, 360);
+    EXPECT_FALSE(s->targetColorTexture);
+    EXPECT_FALSE(s->targetMsaaTexture);
+    EXPECT_EQ(s->systemColorBuffer, nullptr);
+    EXPECT_TRUE(DerudIsDummySurfaceMTL(s->engineColorBuffer));
+}
+
+TEST_F(MetalSurfaceTest, SrgbAndNoDepthAndStencil)
+{
+    Recreate(4, 320, 180, true, true);
+    EXPECT_EQ(s->colorFormat, uint32_t(MTLPixelFormatBGRA8Unorm_sRGB));
+    EXPECT_EQ(layer.pixelFormat(), MTLPixelFormatBGRA8Unorm_sRGB);
+    EXPECT_EQ(s->targetColorTexture->pixelFormat(), MTLPixelFormatBGRA8Unorm_sRGB);
+    EXPECT_EQ(s->targetMsaaTexture->pixelFormat(), MTLPixelFormatBGRA8Unorm_sRGB);
+    StartFrameRenderingMTL(s);
+    ASSERT_TRUE(s->systemColorTexture);
+    EXPECT_EQ(s->systemColorTexture->pixelFormat(), MTLPixelFormatBGRA8Unorm_sRGB) << "the drawables follow the layer";
+    // Depth and stencil are made all the same.
+    ASSERT_TRUE(s->depthTexture);
+    ASSERT_TRUE(s->stencilTexture);
+    EXPECT_EQ(s->depthTexture->pixelFormat(), MTLPixelFormatDepth32Float);
+    EXPECT_EQ(s->stencilTexture->pixelFormat(), MTLPixelFormatStencil8);
+}
+
+TEST_F(MetalSurfaceTest, WithoutADrawableTheFrameRendersNowhereAndPresentsNothing)
+{
+    Recreate(0, 640, 360);
+    layer.setDrawablesAvailable(false);
+    StartFrameRenderingMTL(s);
+    EXPECT_FALSE(s->drawable);
+    EXPECT_FALSE(s->systemColorTexture);
+    EXPECT_TRUE(DerudIsDummySurfaceMTL(s->engineColorBuffer));
+    metal::g_CurrentCommandBuffer = s->commandQueue->commandBuffer();
+    PreparePresentMTL(s);
+    PresentMTL(s);
+    EXPECT_TRUE(metal::g_CurrentCommandBuffer->PresentedDrawables().empty());
+    EndFrameRenderingMTL(s);
+
+    // Drawables again: the next frame renders into one.
+    layer.setDrawablesAvailable(true);
+    StartFrameRenderingMTL(s);
+    EXPECT_TRUE(s->drawable);
+    EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->systemColorTexture.get());
+}
+}
