@@ -97,8 +97,33 @@ ScriptingString* AddResource(ICallString pathText, ReadOnlyScriptingObjectOfType
         for (const ScriptedContent::Resource& known : gContent.resources)
             if (known.object == object)
                 return Refusal(where + "'" + object->GetName() + "' is registered twice");
+        for (const ScriptedContent::SceneAsset& known : gContent.sceneAssets)
+            if (known.object == object)
+                return Refusal(where + "'" + object->GetName() + "' is registered twice");
     }
     gContent.resources.push_back({path, object, active});
+    return nullptr;
+}
+
+ScriptingString* AddSceneAsset(int scene, ReadOnlyScriptingObjectOfType<Object> asset)
+{
+    const std::string where = "scene " + std::to_string(scene) + ": ";
+    if (scene < 0)
+        return Refusal(where + "no such scene");
+    Object* object = asset.GetPtr();
+    if (object == nullptr)
+        return Refusal(where + "the asset is null or destroyed");
+    // A scriptable object is a component without a game object natively: it is an asset.
+    const Derud::Component* component = dynamic_pptr_cast<Derud::Component>(object);
+    if (dynamic_pptr_cast<Derud::GameObject>(object) != nullptr || (component != nullptr && component->GetGameObjectPtr() != nullptr))
+        return Refusal(where + "'" + object->GetName() + "' is a game object or a component: register its root with AddSceneRoot");
+    for (const ScriptedContent::SceneAsset& known : gContent.sceneAssets)
+        if (known.object == object)
+            return Refusal(where + "'" + object->GetName() + "' is registered twice");
+    for (const ScriptedContent::Resource& known : gContent.resources)
+        if (known.object == object)
+            return Refusal(where + "'" + object->GetName() + "' is registered twice");
+    gContent.sceneAssets.push_back({scene, object});
     return nullptr;
 }
 
@@ -107,6 +132,7 @@ void RegisterContentBuilderCalls()
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddResource", (const void*)&AddResource);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneAsset", (const void*)&AddSceneAsset);
 }
 InternalCallRegistration sContentBuilderCalls(&RegisterContentBuilderCalls);
 } // namespace

@@ -1401,10 +1401,24 @@ bool RegisterScriptedRoot(Object& object, const std::string& where, ScriptedWrit
     return true;
 }
 
-// The roots the builder scripts gave scene `index`, after the described ones.
-bool CollectScriptedScene(const ScriptedContent& scripted, int index, FileContents& level, ScriptAssets& scripts, ScriptedWrite& write,
-                          std::string& error)
+// The roots the builder scripts gave scene `index`, after the described ones, and their assets
+// into the scene's shared-assets file.
+bool CollectScriptedScene(const ScriptedContent& scripted, int index, FileContents& level, FileContents& shared, ScriptAssets& scripts,
+                          ScriptedWrite& write, std::string& error)
 {
+    for (const ScriptedContent::SceneAsset& asset : scripted.sceneAssets)
+    {
+        if (asset.scene != index)
+            continue;
+        const std::string where = Format("scene %d", index);
+        if (!RegisterScriptedRoot(*asset.object, where, write, error))
+            return false;
+        shared.objects.push_back({asset.object, (int64_t)shared.objects.size() + 1});
+        write.written.push_back({asset.object, where});
+        if (RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(asset.object))
+            if (!AddScriptAssetOf(*behaviour, scripted, scripts, where, error))
+                return false;
+    }
     for (const ScriptedContent::SceneRoot& root : scripted.sceneRoots)
     {
         if (root.scene != index)
@@ -1985,6 +1999,15 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
                 return false;
             }
         }
+        for (const ScriptedContent::SceneAsset& asset : scripted->sceneAssets)
+        {
+            if (asset.scene < 0 || asset.scene >= (int)description.scenes.size())
+            {
+                error = Format("'%s' is registered as an asset of scene %d, and build.json names %d scene%s", asset.object->GetName(), asset.scene,
+                               (int)description.scenes.size(), description.scenes.size() == 1 ? "" : "s");
+                return false;
+            }
+        }
     }
     else if (!scriptAssemblies.empty())
     {
@@ -2023,7 +2046,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
             error = description.scenes[i].path + ": " + (scripts.error.empty() ? sceneAssets[i].clipError : scripts.error);
             return false;
         }
-        if (scripted != nullptr && !CollectScriptedScene(*scripted, (int)i, level, scripts, scriptedWrite, error))
+        if (scripted != nullptr && !CollectScriptedScene(*scripted, (int)i, level, *sceneAssets[i].file, scripts, scriptedWrite, error))
         {
             error = description.scenes[i].path + ": " + error;
             return false;

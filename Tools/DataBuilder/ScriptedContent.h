@@ -31,8 +31,17 @@ struct ScriptedContent
         Object* object = nullptr;   // a root game object (its hierarchy is written) or an asset
         bool active = true;   // the saved flag of a game object
     };
+    // An asset a scene's objects refer to, written into that scene's shared-assets file: the
+    // scene load reads that file completely before the scene, so a script field holding the
+    // asset finds it loaded (a reference into a file not yet read reads as null there).
+    struct SceneAsset
+    {
+        int scene = 0;   // index into build.json's "scenes"
+        Object* object = nullptr;   // an asset, never a game object or a component
+    };
     std::vector<SceneRoot> sceneRoots;
     std::vector<Resource> resources;
+    std::vector<SceneAsset> sceneAssets;
     // The player's assemblies after "VuzerAroved.dll", in dependency order. Every script class of
     // the build lives in one of them; described scripts' assemblies must be among them too.
     std::vector<std::string> assemblies;

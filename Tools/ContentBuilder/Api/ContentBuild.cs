@@ -39,6 +39,9 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_AddResource(string path, VuzerAroved.Object asset);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_AddSceneAsset(int scene, VuzerAroved.Object asset);
+
         // Registered resources by path (ignoring case, as resource lookups do) and references.
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
@@ -85,6 +88,13 @@ namespace DerudBuilding
         {
             Refuse(Internal_AddResource(path, asset));
             s_Resources[path] = asset;
+        }
+
+        // An asset (a ScriptableObject, say) that objects of the scene refer to, written with the
+        // scene's shared assets so the scene finds it loaded. Not loadable by path.
+        public static void AddSceneAsset(int scene, VuzerAroved.Object asset)
+        {
+            Refuse(Internal_AddSceneAsset(scene, asset));
         }
 
         // The stable GUID of an address: the lower-case hexadecimal MD5 of "folder/name".

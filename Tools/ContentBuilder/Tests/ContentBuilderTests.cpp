@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -82,6 +83,30 @@ std::map<std::string, std::string> FolderContents(const fs::path& bundle)
     return files;
 }
 
+// The player over a built folder for 8 frames, with a persistent folder of its own under the
+// tests' root ("<root>/<name>-persistent/zoriv3o"), so no run writes into the user's folders.
+ProcessRun RunPlayer(const std::string& dataFolder, const std::string& name)
+{
+    const fs::path persistent = fs::path(TestRoot()) / (name + "-persistent");
+    fs::remove_all(persistent);
+    fs::create_directories(persistent);
+    return RunCommand("env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + dataFolder +
+                      " --graphics headless --frames 8");
+}
+
+fs::path PersistentFolderOf(const std::string& name)
+{
+    return fs::path(TestRoot()) / (name + "-persistent") / "zoriv3o";
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 class ContentBuilderTest : public ::testing::Test
 {
 protected:
@@ -128,7 +153,7 @@ TEST_F(ContentBuilderTest, TwoBuildsOfTheContentAreByteIdentical)
 TEST_F(ContentBuilderTest, ThePlayerLaunchesTheBuiltManagersOnePerFrame)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
-    const ProcessRun run = RunCommand(std::string(DERUD_PLAYER_EXE) + " --data " + *s_Reference + " --graphics headless --frames 8");
+    const ProcessRun run = RunPlayer(*s_Reference, "launch");
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_THAT(run.output, ::testing::ContainsRegex("ManagerLauncher: creating PoolManager\\.(.|\n)*"
                                                      "ManagerLauncher: PoolManager created\\.(.|\n)*"
@@ -141,6 +166,51 @@ TEST_F(ContentBuilderTest, ThePlayerLaunchesTheBuiltManagersOnePerFrame)
                                                      "LaunchProbe: managers launched at frame 5"));
     EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("no reference dictionary asset")));
     EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("gave no object")));
+}
+
+// The first scene's logging set-up read back by the player: its configuration asset applies when
+// the scene wakes, and the file appender writes "Logs/framework.log" under the persistent folder.
+// Engine console lines reach the file once each and are not echoed back to the console; the
+// framework's own lines reach both once.
+TEST_F(ContentBuilderTest, ThePlayerLogsEachLineOnceIntoTheFrameworkLog)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "logging");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(1u, CountOf(run.output, "Logging: configuration applied.")) << run.output;
+    EXPECT_EQ(0u, CountOf(run.output, "Logging: default set-up")) << run.output;
+
+    const fs::path logFile = PersistentFolderOf("logging") / "Logs" / "framework.log";
+    ASSERT_TRUE(fs::exists(logFile)) << logFile << "\n" << run.output;
+    const std::string log = ReadFile(logFile);
+    EXPECT_NE(0, log.compare(0, 3, "\xEF\xBB\xBF")) << "the log starts with a byte-order mark";
+    const char* engineLines[] = {"ProbeManagerA: Init at frame 2", "ProbeManagerB: Init at frame 3", "LaunchProbe: managers launched at frame 5"};
+    for (const char* line : engineLines)
+    {
+        EXPECT_EQ(1u, CountOf(log, std::string("DEBUG Engine - ") + line)) << line << "\n" << log;
+        EXPECT_EQ(1u, CountOf(log, line)) << line << "\n" << log;
+        EXPECT_EQ(1u, CountOf(run.output, line)) << line << " reached the console more than once";
+    }
+    const char* frameworkLines[] = {"INFO TolvarEngine.DerudEditorConfigurator - Logging: configuration applied.",
+                                    "INFO TolvarEngine.ManagerLauncher - ManagerLauncher: creating PoolManager.",
+                                    "INFO TolvarEngine.ManagerLauncher - ManagerLauncher: ProbeManagerB created."};
+    for (const char* line : frameworkLines)
+    {
+        EXPECT_EQ(1u, CountOf(log, line)) << line << "\n" << log;
+        EXPECT_EQ(1u, CountOf(run.output, line)) << line;
+    }
+    // Every line of the file is whole: a level and a logger before the message.
+    std::istringstream lines(log);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_THAT(line, ::testing::MatchesRegex("[0-9]+ \\[[0-9]+\\] (DEBUG|INFO|WARN|ERROR|FATAL) [A-Za-z.]+ - .*")) << line;
+    EXPECT_GE(count, 9u);
+
+    // A second run starts the file afresh.
+    const ProcessRun again = RunCommand("env XDG_DATA_HOME=" + PersistentFolderOf("logging").parent_path().string() + " " + DERUD_PLAYER_EXE +
+                                        " --data " + *s_Reference + " --graphics headless --frames 8");
+    ASSERT_EQ(0, again.status) << again.output;
+    EXPECT_EQ(1u, CountOf(ReadFile(logFile), "ProbeManagerA: Init at frame 2"));
 }
 
 // Each refusal stops the build naming its cause; the folder of the previous build is left
@@ -164,6 +234,9 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
          "class 'DerudContent.Builders.Tests.UnlistedProbe' is in ContentBuilderTestBuilders.dll, which is not in the build's assembly list"},
         {"not-a-builder-root", "'Awake' was not made by ContentBuild.CreateRoot"},
         {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 1 scene"},
+        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 7, and build.json names 1 scene"},
+        {"scene-asset-game-object", "scene 0: 'NotAnAsset' is a game object or a component"},
+        {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},
     };
     for (const auto& c : cases)
     {

@@ -17,6 +17,14 @@ namespace DerudContent.Builders.Tests
             if (Environment.GetEnvironmentVariable("CONTENT_BUILDER_CASE") == Case)
                 BuildFault();
         }
+
+        // An asset of a class the player's assemblies hold.
+        protected static ScriptableObject NamedAsset(string name)
+        {
+            ScriptableObject asset = ScriptableObject.CreateInstance<TolvarEngine.RDataConfig>();
+            asset.name = name;
+            return asset;
+        }
     }
 
     // A component class of the tool assembly, which the player's list never names.
@@ -68,5 +76,28 @@ namespace DerudContent.Builders.Tests
     {
         protected override string Case { get { return "unknown-scene"; } }
         protected override void BuildFault() { ContentBuild.AddSceneRoot(7, ContentBuild.CreateRoot("Nowhere")); }
+    }
+
+    public class SceneAssetOfUnknownScene : FaultBuilder
+    {
+        protected override string Case { get { return "scene-asset-unknown-scene"; } }
+        protected override void BuildFault() { ContentBuild.AddSceneAsset(7, NamedAsset("Stray")); }
+    }
+
+    public class GameObjectAsSceneAsset : FaultBuilder
+    {
+        protected override string Case { get { return "scene-asset-game-object"; } }
+        protected override void BuildFault() { ContentBuild.AddSceneAsset(0, ContentBuild.CreateRoot("NotAnAsset")); }
+    }
+
+    public class SceneAssetTwice : FaultBuilder
+    {
+        protected override string Case { get { return "scene-asset-twice"; } }
+        protected override void BuildFault()
+        {
+            VuzerAroved.Object asset = NamedAsset("Twice");
+            ContentBuild.AddSceneAsset(0, asset);
+            ContentBuild.AddResource("Probes/Twice", asset);
+        }
     }
 }
