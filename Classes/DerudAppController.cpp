@@ -9,6 +9,7 @@
 #include "Classes/Derud/DeviceSettings.h"
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DisplayManager.h"
+#include "Classes/Derud/MetalHelper.h"
 #include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/DerudView.h"
@@ -140,6 +141,8 @@ DerudAppController::DerudAppController() = default;
 
 DerudAppController::~DerudAppController()
 {
+    if (m_MetalDevice)
+        DerudInstallMetalShell(false);
     if (m_DisplayLink)
         host::RunLoop::Main().RemoveDisplayLink(m_DisplayLink.get());
     // The controller owns the context it selected the API with. Display contexts made in its
@@ -330,7 +333,18 @@ void DerudAppController::selectRenderingAPI()
         }
         else if (api == apiMetal && canUseMetal)
         {
-            // No system Metal framework exists on this machine: the bundle is never found.
+            // Metal is the Metal layer over a headless context: only where the Host backend
+            // reports it (the tests'); the player's backend reports OpenGL ES.
+            GLContextBackend* backend = GetGLContextBackend();
+            if (backend && backend->GetSelectedAPI() == kHostGraphicsAPIMetal && MTLBundle::metalBundle())
+            {
+                m_MetalDevice = MTLCreateSystemDefaultDevice();
+                if (m_MetalDevice)
+                {
+                    selected = api;
+                    DerudInstallMetalShell(true);
+                }
+            }
         }
     }
     m_RenderingAPI = selected;
@@ -378,7 +392,7 @@ void DerudAppController::repaint()
 void DerudAppController::callbackGfxInited()
 {
     if (m_RenderingAPI == apiMetal)
-        HostReportAssertion("Metal rendering is not available on this machine", __FILE__, __LINE__);
+        InitRenderingMTL();
     else
         InitRenderingGLES();
     m_RenderingInited = true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/Derud/DerudInterface.h"
+#include "External/MetalLayer/MetalLayer.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/UI/Application.h"
 
@@ -116,6 +117,8 @@ public:
     const std::function<void()>& quitHandler() const { return m_QuitHandler; }
     host::View* snapshotView() const { return m_SnapshotView.get(); }
     HostGLContext* glesContext() const { return m_GlesContext; }
+    // The Metal device when Metal was selected, else nil.
+    MTLDevice* metalDevice() const { return m_MetalDevice.get(); }
 
     // Flags of the process (fields here: one controller per process).
     bool renderingInited() const { return m_RenderingInited; }
@@ -142,6 +145,7 @@ private:
 
     int m_RenderingAPI = apiNone;
     HostGLContext* m_GlesContext = nullptr;
+    Ref<MTLDevice> m_MetalDevice;
     bool m_EnableRunLoopAcceptInput = false;
     long long m_PresentedFrames = 0;
 

@@ -5,6 +5,7 @@
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/MetalHelper.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/DerudView.h"
 #include "Host/Assert/HostAssert.h"
@@ -23,7 +24,17 @@ void DestroySurface(DerudDisplaySurfaceBase* base)
 {
     if (!base)
         return;
-    if (base->api != apiMetal)
+    if (base->api == apiMetal)
+    {
+        DerudDisplaySurfaceMTL* s = static_cast<DerudDisplaySurfaceMTL*>(base);
+        EndFrameRenderingMTL(s);
+        DestroySystemRenderingSurfaceMTL(s);
+        DestroyRenderingSurfaceMTL(s);
+        DestroySharedDepthbufferMTL(s);
+        DestroyDerudRenderBuffersMTL(s);
+        delete s;  // releases the device, queue and layer references
+    }
+    else
     {
         DerudDisplaySurfaceGLES* s = static_cast<DerudDisplaySurfaceGLES*>(base);
         DestroySystemRenderingSurfaceGLES(s);
@@ -62,6 +73,13 @@ DisplayConnection::~DisplayConnection()
 {
     DestroySurface(m_Surface);
     m_Surface = nullptr;
+}
+
+DerudDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    if (m_Surface && m_Surface->api != apiMetal)
+        HostReportAssertion("_surface->api == apiMetal", __FILE__, __LINE__);
+    return static_cast<DerudDisplaySurfaceMTL*>(m_Surface);
 }
 
 DerudDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
@@ -122,7 +140,23 @@ void DisplayConnection::initRendering()
         return;
     const int api = DerudSelectedRenderingAPI();
     if (api == apiMetal)
-        return;  // no Metal surfaces in this shell: the player selects OpenGL ES
+    {
+        DerudAppController* app = GetAppController();
+        MTLDevice* device = app ? app->metalDevice() : nullptr;
+        if (!device)
+            return;
+        const host::Rect bounds = m_View ? m_View->GetLayer()->GetBounds() : host::Rect();
+        const float scale = m_View ? m_View->GetContentScaleFactor() : 1.0f;
+        m_MetalLayer = std::make_unique<DerudMetalLayer>((unsigned)(bounds.size.width * scale), (unsigned)(bounds.size.height * scale));
+        DerudDisplaySurfaceMTL* s = new DerudDisplaySurfaceMTL();
+        s->layer = m_View ? m_View->GetLayer() : nullptr;
+        s->metalLayer = m_MetalLayer.get();
+        s->device = Ref<MTLDevice>(device);
+        s->commandQueue = device->newCommandQueue();
+        s->api = api;
+        m_Surface = s;
+        return;
+    }
     DerudDisplaySurfaceGLES* s = new DerudDisplaySurfaceGLES();
     std::memset(static_cast<void*>(s), 0, sizeof(*s));
     s->layer = m_View ? m_View->GetLayer() : nullptr;
@@ -161,6 +195,20 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams p)
     s->useTextureCache = p.useTextureCache != 0;
     s->srgb = p.srgb != 0;
 
+    if (s->api == apiMetal)
+    {
+        // Between frames there is no drawable texture: the system surface counts as missing, so
+        // every recreation reconfigures the layer and remakes the engine surfaces.
+        DerudDisplaySurfaceMTL* m = static_cast<DerudDisplaySurfaceMTL*>(s);
+        if (systemChanged || !m->systemColorTexture)
+            CreateSystemRenderingSurfaceMTL(m);
+        if (recreateRendering)
+            CreateRenderingSurfaceMTL(m);
+        if (recreateDepth)
+            CreateSharedDepthbufferMTL(m);
+        CreateDerudRenderBuffersMTL(m);
+        return;
+    }
     DerudDisplaySurfaceGLES* g = static_cast<DerudDisplaySurfaceGLES*>(s);
     const bool recreateSystem = systemChanged || g->systemFramebuffer == 0;
     if (recreateSystem)
@@ -185,13 +233,29 @@ void DisplayConnection::present()
 {
     if (!m_Surface)
         return;
-    DerudDisplaySurfaceGLES* s = surfaceGLES();
-    PreparePresentGLES(s);
-    PresentGLES(s);
+    bool textureCache = false;
+    if (m_Surface->api == apiMetal)
+    {
+        // The drawable is presented before the frame end gives it back to the layer (released
+        // first, nothing would ever be presented).
+        DerudDisplaySurfaceMTL* m = surfaceMTL();
+        PreparePresentMTL(m);
+        PresentMTL(m);
+        EndFrameRenderingMTL(m);
+        textureCache = m->textureCache != nullptr;
+    }
+    else
+    {
+        DerudDisplaySurfaceGLES* g = surfaceGLES();
+        PreparePresentGLES(g);
+        PresentGLES(g);
+        textureCache = g->textureCache != nullptr;
+    }
+    DerudDisplaySurfaceBase* s = m_Surface;
     if (m_NeedRecreateSurface)
     {
         recreateSurface(RenderingSurfaceParams{s->sampleCount, (int)m_RequestedRenderingSize.width, (int)m_RequestedRenderingSize.height,
-                                               s->srgb, s->noDepthAndStencil, s->textureCache != nullptr});
+                                               s->srgb, s->noDepthAndStencil, textureCache});
         m_NeedRecreateSurface = false;
         m_RequestedRenderingSize = host::Size{(float)s->targetWidth, (float)s->targetHeight};
     }
@@ -272,12 +336,21 @@ std::vector<host::Screen*> DisplayManager::screens() const
 
 void DisplayManager::startFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection& c) { StartFrameRenderingGLES(c.surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection& c) {
+        if (c.surface()->api == apiMetal)
+            StartFrameRenderingMTL(c.surfaceMTL());
+        else
+            StartFrameRenderingGLES(c.surfaceGLES());
+    });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection& c) { EndFrameRenderingGLES(c.surfaceGLES()); });
+    // A Metal display's frame ends after its present (DisplayConnection::present).
+    enumerateDisplaysWithBlock([](DisplayConnection& c) {
+        if (c.surface()->api != apiMetal)
+            EndFrameRenderingGLES(c.surfaceGLES());
+    });
 }
 
 void DisplayManager::present()
@@ -323,9 +396,18 @@ DisplayConnection* EnsureDisplayIsInited(void* display)
         return nullptr;
     if (!c->view())
         c->createView(true);
+    if (c->surface() && c->surface()->api == apiMetal)
+    {
+        // Made once; its drawable comes with the next frame start of all displays.
+        if (!c->surface()->engineColorBuffer)
+            c->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, DerudDisableDepthAndStencilBuffers(), 0});
+        return c;
+    }
     if (c->surface() && static_cast<DerudDisplaySurfaceGLES*>(c->surface())->systemFramebuffer != 0)
         return c;
     c->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, DerudDisableDepthAndStencilBuffers(), 0});
+    if (c->surface() && c->surface()->api == apiMetal)
+        return c;
     DerudMakeCurrentContextEAGL(DerudGetMainScreenContextGLES());
     if (DisplayConnection* main = s_Instance->mainDisplay(); main && main->surface())
         StartFrameRenderingGLES(main->surfaceGLES());

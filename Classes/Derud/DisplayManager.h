@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "Classes/Derud/DerudDisplaySurface.h"
+
+class DerudMetalLayer;
+struct DerudDisplaySurfaceMTL;
 #include "Host/UI/Geometry.h"
 
 namespace host
@@ -40,6 +43,7 @@ public:
     host::Size screenSize() const { return m_ScreenSize; }
     DerudDisplaySurfaceBase* surface() const { return m_Surface; }
     DerudDisplaySurfaceGLES* surfaceGLES() const;
+    DerudDisplaySurfaceMTL* surfaceMTL() const;
     bool needRecreateSurface() const { return m_NeedRecreateSurface; }
     host::Size requestedRenderingSize() const { return m_RequestedRenderingSize; }
 
@@ -54,6 +58,7 @@ private:
     // Window and view made for an external screen (the main ones belong to the controller).
     std::unique_ptr<host::Window> m_OwnWindow;
     std::unique_ptr<host::View> m_OwnView;
+    std::unique_ptr<DerudMetalLayer> m_MetalLayer;  // Metal only: the view's drawables
 };
 
 class DisplayManager

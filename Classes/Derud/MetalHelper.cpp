@@ -4,7 +4,9 @@
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
+#include "Classes/Derud/DisplayManager.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 // ---- the layer ----
@@ -296,4 +298,69 @@ void PresentMTL(DerudDisplaySurfaceMTL* s)
 {
     if (s->drawable && metal::g_CurrentCommandBuffer)
         metal::g_CurrentCommandBuffer->presentDrawable(s->drawable.get());
+}
+
+// ---- what the Metal device asks of the shell ----
+
+namespace
+{
+DerudDisplaySurfaceMTL* MainSurfaceMTL()
+{
+    DisplayManager* manager = DisplayManager::InstanceIfExists();
+    DisplayConnection* main = manager ? manager->mainDisplay() : nullptr;
+    DerudDisplaySurfaceBase* s = main ? main->surface() : nullptr;
+    return s && s->api == apiMetal ? static_cast<DerudDisplaySurfaceMTL*>(s) : nullptr;
+}
+
+class ShellMetalShell : public MetalShell
+{
+public:
+    MTLDevice* GetMetalDevice() override
+    {
+        DerudAppController* app = GetAppController();
+        return app ? app->metalDevice() : nullptr;
+    }
+    MTLBundle* GetMetalBundle() override { return MTLBundle::metalBundle(); }
+    MTLCommandQueue* GetMetalCommandQueue() override
+    {
+        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s ? s->commandQueue.get() : nullptr;
+    }
+    void StartFrameRendering() override { DerudStartFrameRendering(); }
+    RenderSurfaceBase* BackbufferColor() override
+    {
+        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s ? s->engineColorBuffer : nullptr;
+    }
+    RenderSurfaceBase* BackbufferDepth() override
+    {
+        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s ? s->engineDepthBuffer : nullptr;
+    }
+    void PresentContextCallback(const GfxDeviceStats& stats) override
+    {
+        if (DerudAppController* app = GetAppController())
+            app->callbackPresent(&stats);
+    }
+    unsigned MainViewWidth() override
+    {
+        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s ? s->systemWidth : 0;
+    }
+    unsigned MainViewHeight() override
+    {
+        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
+        return s ? s->systemHeight : 0;
+    }
+};
+
+ShellMetalShell s_MetalShell;
+}
+
+void DerudInstallMetalShell(bool install)
+{
+    if (install)
+        SetMetalShell(&s_MetalShell);
+    else if (GetMetalShell() == &s_MetalShell)
+        SetMetalShell(nullptr);
 }

@@ -104,3 +104,8 @@ void DerudDisableRenderBuffersMTL(RenderSurfaceBase* color, RenderSurfaceBase* d
 
 // How many back-buffer blits the frame's present asked for since start (tests read it).
 int DerudBlitToBackbufferMTLCount();
+
+// Installs the shell's answers to the Metal device (its device, bundle and main display's queue,
+// the frame start of all displays, the main display's engine surfaces, the present) or takes
+// them away again. The controller installs them when it selects Metal.
+void DerudInstallMetalShell(bool install);

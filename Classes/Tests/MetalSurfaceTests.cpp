@@ -5,8 +5,12 @@
 
 #include <cstring>
 
+#include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/MetalHelper.h"
+#include "Classes/DerudAppController.h"
+#include "Classes/Tests/ShellTestSupport.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
 
 namespace
 {
@@ -190,5 +194,59 @@ TEST_F(MetalSurfaceTest, WithoutADrawableTheFrameRendersNowhereAndPresentsNothin
     StartFrameRenderingMTL(s);
     EXPECT_TRUE(s->drawable);
     EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->systemColorTexture.get());
+}
+
+// The controller with a Host backend that reports Metal: the API, the display's surface and the
+// device's view of the shell, through one frame as the Metal device runs it.
+TEST_F(ShellTest, AHostReportingMetalSelectsItAndFramesPresentTheDrawable)
+{
+    gl.selectedAPI = kHostGraphicsAPIMetal;
+    engine.graphicsAPIs = {16, 11};
+    {
+        DerudAppController controller;
+        Start(controller);
+        ASSERT_EQ(controller.renderingAPI(), apiMetal);
+        ASSERT_NE(controller.metalDevice(), nullptr);
+        EXPECT_EQ(controller.glesContext(), nullptr);
+        EXPECT_EQ(metal::DerudGetMetalDevice(), controller.metalDevice());
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(main->surface(), nullptr);
+        ASSERT_EQ(main->surface()->api, apiMetal);
+        DerudDisplaySurfaceMTL* s = main->surfaceMTL();
+        EXPECT_GT(s->systemWidth, 0u);
+        EXPECT_EQ(metal::DerudGetMetalCommandQueue(), s->commandQueue.get());
+        EXPECT_EQ(metal::DerudBackbufferColor(), s->engineColorBuffer);
+        EXPECT_EQ(metal::DerudBackbufferDepth(), s->engineDepthBuffer);
+        EXPECT_TRUE(DerudIsDummySurfaceMTL(s->engineColorBuffer));
+
+        // The device starts the frame, renders, commits after the present.
+        metal::DerudStartFrameRendering();
+        ASSERT_TRUE(s->drawable);
+        EXPECT_EQ(DerudSurfaceTextureMTL(metal::DerudBackbufferColor()), s->systemColorTexture.get());
+        Ref<MTLDrawable> drawable = s->drawable;
+        metal::g_CurrentCommandBuffer = s->commandQueue->commandBuffer();
+        Tick(controller);
+        EXPECT_FALSE(s->drawable) << "given back after the present";
+        ASSERT_EQ(metal::g_CurrentCommandBuffer->PresentedDrawables().size(), 1u);
+        EXPECT_EQ(metal::g_CurrentCommandBuffer->PresentedDrawables()[0].get(), drawable.get());
+        metal::g_CurrentCommandBuffer->commit();
+        metal::g_CurrentCommandBuffer->waitUntilCompleted();
+        metal::g_CurrentCommandBuffer = nullptr;
+        EXPECT_TRUE(drawable->presented());
+        DisplayManager::Destroy();
+    }
+    EXPECT_EQ(GetMetalShell(), nullptr) << "the controller takes its answers away";
+    EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
+}
+
+TEST_F(ShellTest, AHostReportingOpenGLESKeepsItWhenTheEngineListsMetalFirst)
+{
+    engine.graphicsAPIs = {16, 11};
+    DerudAppController controller;
+    Start(controller);
+    EXPECT_EQ(controller.renderingAPI(), apiOpenGLES3);
+    EXPECT_EQ(controller.metalDevice(), nullptr);
+    EXPECT_EQ(GetMetalShell(), nullptr);
 }
 }

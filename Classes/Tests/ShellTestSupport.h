@@ -170,11 +170,13 @@ public:
     HostGLContext* GetCurrentContext() const override { return current; }
     int GetContextVersion(const HostGLContext* c) const override { return c ? *reinterpret_cast<const int*>(c) : 0; }
     bool Present() override { return true; }
-    HostGraphicsAPI GetSelectedAPI() const override { return kHostGraphicsAPIGLES3; }
+    HostGraphicsAPI GetSelectedAPI() const override { return selectedAPI; }
     bool HasDefaultFramebuffer() const override { return false; }
     void* GetProcAddress(const char*) const override { return nullptr; }
     const char* GetName() const override { return "fake"; }
     HostGLContext* current = nullptr;
+    // Metal exercises the Metal surfaces (over the Metal layer's device).
+    HostGraphicsAPI selectedAPI = kHostGraphicsAPIGLES3;
 };
 
 // Assertion reports collected instead of stopping the process.

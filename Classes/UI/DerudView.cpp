@@ -28,9 +28,9 @@ void DerudRenderingView::InitializeForAPI(int api)
     }
     else if (api == apiMetal)
     {
-        // No system Metal layer exists on this machine.
-        s_LayerFactory = nullptr;
-        s_HasLayerClass = false;
+        // The view's layer gives the bounds; its Metal layer (drawables) is the display's.
+        s_LayerFactory = [] { return std::make_unique<host::Layer>(); };
+        s_HasLayerClass = true;
     }
     else
     {
