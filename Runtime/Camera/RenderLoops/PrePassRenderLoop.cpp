@@ -153,9 +153,11 @@ RenderTexture* MakeLightBuffer(PrePassFrame& frame)
     return buffer;
 }
 
+// lightBufferMissing: a light was to be drawn but the pool could not give the light buffer.
 void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, RenderTexture* normals, RenderTexture* sampledDepth,
-                           RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers)
+                           RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers, bool& lightBufferMissing)
 {
+    lightBufferMissing = false;
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
     Derud::Material*& material = DeferredPrivate::PrePassLightMaterial();
@@ -185,10 +187,13 @@ void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, R
         target.cameraTarget = frame.target;
         target.hdr = frame.hdr;
         auto draw = [&](const LightingContext& light) {
-            if (lightBuffer == nullptr)
+            if (lightBuffer == nullptr && !lightBufferMissing)
                 lightBuffer = MakeLightBuffer(frame);
             if (lightBuffer == nullptr)
+            {
+                lightBufferMissing = true;
                 return;
+            }
             target.lightTarget = lightBuffer;
             RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
         };
@@ -207,7 +212,9 @@ void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, R
 
     if (lightBuffer != nullptr)
         AddRenderLoopTempBuffer(frame.context->renderLoop, (BuiltinRenderTextureType)8, lightBuffer);
-    else if (RenderTexture* fake = GetTempTarget(16, 16, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear, "Fake Light Buffer"))
+    else if (RenderTexture* fake = lightBufferMissing ? nullptr
+                                                      : GetTempTarget(16, 16, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear,
+                                                                      "Fake Light Buffer"))
     {
         fake->SetFilterMode(kTexFilterBilinear);
         RenderTexture::SetActive(fake);
@@ -351,9 +358,26 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     device.SetViewMatrix(context.worldToCamera);
     SetInverseViewProjection(device, *g_SharedPassContext);
     RenderTexture* lightBuffer = nullptr;
-    RenderPrePassLighting(frame, lighting, normals, sampledDepth, lightBuffer, fade, layers);
+    bool lightBufferMissing = false;
+    RenderPrePassLighting(frame, lighting, normals, sampledDepth, lightBuffer, fade, layers, lightBufferMissing);
 
     g_SharedPassContext->stencilStateAllowed = true;
+    if (lightBufferMissing)
+    {
+        // The normals go back with the loop's other buffers; the forward frame clears what the
+        // base pass drew.
+        CleanupActiveLightsContext(lighting);
+        remaining = objects;
+        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+        device.SetViewMatrix(context.worldToCamera);
+        static bool warned = false;
+        if (!warned)
+        {
+            warned = true;
+            WarningString("The light pre-pass light buffer could not be taken from the render texture pool: the camera is drawn forward");
+        }
+        return false;
+    }
     if (camera.GetClearStencilAfterLightingPass())
         device.Clear(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     RenderPrePassFinalPass(frame, objects, lightBuffer);

@@ -575,3 +575,34 @@ TEST_F(DeferredLoopTest, ANormalsBufferThePoolCannotGiveDrawsThePrePassCameraFor
     EXPECT_LE(largest, 2) << "the frame is the one the forward path draws";
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "nothing the loop took is kept";
 }
+
+// The normals buffer is taken; from the lighting event on the pool has no 8-bit targets.
+void TakeAwayEightBitTargets(int)
+{
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = false;
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB2101010] = false;
+}
+
+TEST_F(DeferredLoopTest, ALightBufferThePoolCannotGiveDrawsThePrePassCameraForwardAndSaysSoOnce)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathPrePass, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& point = PointLight(Vector3f(0, 0, -2), 4.0f, ColorRGBAf(1, 1, 1, 1));
+    gProbeEvent = kCameraEventBeforeLighting;
+    gProbe = &TakeAwayEightBitTargets;
+    ScopedLogCapture log;
+    const golden::Image image = RenderWithLights(camera, {Active(point)});
+    EXPECT_EQ(1, log.Count("The light pre-pass light buffer could not be taken from the render texture pool: the camera is drawn forward"));
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "nothing the loop took is kept";
+    gProbe = nullptr;
+    GetGraphicsCaps() = m_SavedCaps;
+    GetGraphicsCaps().hasRenderingPath3 = true;
+    GetGraphicsCaps().hasRenderingPath2 = true;
+    camera.SetRenderingPath(kRenderPathForward);
+    const golden::Image forward = RenderWithLights(camera, {Active(point)});
+    ASSERT_EQ(forward.rgba.size(), image.rgba.size());
+    int largest = 0;
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        largest = std::max(largest, std::abs((int)forward.rgba[i] - (int)image.rgba[i]));
+    EXPECT_LE(largest, 2) << "the frame is the one the forward path draws";
+}
