@@ -215,6 +215,7 @@ void SubstanceSystem::HandleMessage(const SubstanceMessage& message)
             break;
         case kLoad:
             m_IntegrationList.push_back(data);
+            m_IntegrationCount.store(static_cast<int>(m_IntegrationList.size()), std::memory_order_seq_cst);
             break;
         case kSyncAndQueue:
             if (ProceduralMaterial* material = SyncMaterial(data))
@@ -373,7 +374,8 @@ bool SubstanceSystem::IsProcessing()
 void SubstanceSystem::WaitFinished(LoadProgress* progress)
 {
     m_Waiting = true;
-    size_t m = m_IntegrationList.size();
+    // The worker's list is read through its count: its size would race with the worker.
+    size_t m = static_cast<size_t>(m_IntegrationCount.load(std::memory_order_seq_cst));
     if (progress != nullptr)
         progress->totalItems += static_cast<float>(m);
     while (IsProcessing())
@@ -382,7 +384,7 @@ void SubstanceSystem::WaitFinished(LoadProgress* progress)
             Update(false);
         if (progress != nullptr)
         {
-            const size_t now = m_IntegrationList.size();
+            const size_t now = static_cast<size_t>(m_IntegrationCount.load(std::memory_order_seq_cst));
             progress->currentItem = std::min(progress->currentItem + static_cast<float>(m > now ? m - now : 0), progress->totalItems);
             if (progress->progressPointer != nullptr)
                 *progress->progressPointer = progress->totalItems != 0.0f ? progress->currentItem * progress->scale / progress->totalItems : 1.0f;
@@ -700,6 +702,7 @@ void SubstanceSystem::Integrate()
         SubmitMainThreadMessage(message, true);
     }
     m_IntegrationList.clear();
+    m_IntegrationCount.store(0, std::memory_order_seq_cst);
 }
 
 void SubstanceSystem::ProcessTextures(ProceduralMaterialData* data)

@@ -167,6 +167,8 @@ private:
     std::atomic<int> m_Waiter{0};
     std::atomic<int> m_NewLoads{0};
     std::vector<ProceduralMaterialData*> m_IntegrationList;
+    // Its size, for WaitFinished on the main thread (the list itself is the worker's).
+    std::atomic<int> m_IntegrationCount{0};
     ProceduralMaterialData* m_CurrentData = nullptr;
     SubstanceTextureResults m_PassResults;
     std::map<int, std::vector<std::pair<int, SubstanceTexture_>>> m_PendingUploads;

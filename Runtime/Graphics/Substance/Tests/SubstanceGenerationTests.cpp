@@ -2,6 +2,7 @@
 // processing system's queues.
 
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
@@ -248,4 +249,19 @@ TEST_F(SubstanceTest, UpdateWithNothingQueuedLeavesTheWorkerAsleep)
         GetSubstanceSystem().Update(false);
     EXPECT_FALSE(GetSubstanceSystem().IsWorkerBusy());
     EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+}
+
+TEST_F(SubstanceTest, WaitingWithAProgressRecordRunsEveryPassAndReportsItsEnd)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    float value = -1.0f;
+    LoadProgress progress(&value, 0.5f, 0.0f);
+    ASSERT_TRUE(GetSubstanceSystem().IsProcessing());
+    GetSubstanceSystem().WaitFinished(&progress);
+    EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+    EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());
+    // Nothing was waiting for integration when the wait began: the total stays 0 and the
+    // output reads as done.
+    EXPECT_EQ(0.0f, progress.totalItems);
+    EXPECT_EQ(1.0f, value);
 }
