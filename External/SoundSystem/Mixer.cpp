@@ -103,6 +103,82 @@ void MixMonoIntoStereo(float* __restrict out, const float* __restrict src, float
     }
 }
 
+// Stereo frames read straight from a sound's data, for the resampler's run between loop and
+// sound ends. `Pair(i)` gives frames i and i + 1 as (l, r, l, r); both must lie in the data.
+struct FloatStereoFrames {
+    const float* data;
+    void Frame(uint64_t i, float& l, float& r) const
+    {
+        l = data[2 * i];
+        r = data[2 * i + 1];
+    }
+#if defined(__SSE2__)
+    __m128 Pair(uint64_t i) const { return _mm_loadu_ps(data + 2 * i); }
+#endif
+};
+
+// 16-bit frames, converted as the general fetch converts them (exactly: a 16-bit integer and
+// a power-of-two scale).
+struct Pcm16StereoFrames {
+    const uint8_t* bytes;
+    static float Sample(const uint8_t* p) { return float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f); }
+    void Frame(uint64_t i, float& l, float& r) const
+    {
+        l = Sample(bytes + 4 * i);
+        r = Sample(bytes + 4 * i + 2);
+    }
+#if defined(__SSE2__)
+    __m128 Pair(uint64_t i) const
+    {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 4 * i));
+        const __m128i wide = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        return _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(1.0f / 32768.0f));
+    }
+#endif
+};
+
+// `count` output frames of linear interpolation from the data: output k blends frame
+// first + (p >> 32) towards the next by the low 32 bits of p = frac + k * step, the values the
+// frame-by-frame loop reaches, with its operations (cur + (next - cur) * t) per sample.
+template <class Frames>
+void InterpolateStereo(const Frames& frames, uint64_t first, uint32_t frac, uint64_t step, unsigned count, float* __restrict out)
+{
+    uint64_t p = frac;
+    unsigned k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= count; k += 2) {
+        const uint64_t p1 = p + step;
+        const __m128 a = frames.Pair(first + (p >> 32));
+        const __m128 b = frames.Pair(first + (p1 >> 32));
+        const float t0 = float(uint32_t(p)) * (1.0f / 4294967296.0f);
+        const float t1 = float(uint32_t(p1)) * (1.0f / 4294967296.0f);
+        const __m128 cur = _mm_movelh_ps(a, b);    // (l, r) of both frames
+        const __m128 next = _mm_movehl_ps(b, a);   // and of the frames after them
+        const __m128 t = _mm_setr_ps(t0, t0, t1, t1);
+        _mm_storeu_ps(out + 2 * k, _mm_add_ps(cur, _mm_mul_ps(_mm_sub_ps(next, cur), t)));
+        p = p1 + step;
+    }
+#endif
+    for (; k < count; ++k, p += step) {
+        float cur0, cur1, next0, next1;
+        frames.Frame(first + (p >> 32), cur0, cur1);
+        frames.Frame(first + (p >> 32) + 1, next0, next1);
+        const float t = float(uint32_t(p)) * (1.0f / 4294967296.0f);
+        out[2 * k] = cur0 + (next0 - cur0) * t;
+        out[2 * k + 1] = cur1 + (next1 - cur1) * t;
+    }
+}
+
+// No direct reading: every frame through the fetch.
+struct NoDirectFrames {};
+
+// Direct reading of `frames` below the end the fetch keeps up to date.
+template <class Frames>
+struct Direct {
+    Frames frames;
+    const uint64_t* end;
+};
+
 // Gains from a channel's source channels to the output channels.
 void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
 {
@@ -225,7 +301,9 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
             dataLock = std::unique_lock<std::mutex>(snd->dataLock);
         // One loop per kind of source and for stereo, so the per-frame fetch and copies are
         // inline and of fixed size; the arithmetic is the same in every form.
-        auto resample = [&](auto fetch, auto fixedChannels) {
+        // `direct` reads the data straight while every frame a run reaches lies before
+        // `*direct.end` (NoDirectFrames: never).
+        auto resample = [&](auto fetch, auto fixedChannels, auto direct) {
             constexpr int kFixed = decltype(fixedChannels)::value;
             const int chs = kFixed > 0 ? kFixed : srcCh;
             if (!c.primed) {
@@ -247,6 +325,31 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
             if constexpr (kFixed == 2) {
                 // Stereo: the two channels' state in scalars.
                 float cur0 = cur[0], cur1 = cur[1], next0 = next[0], next1 = next[1];
+                if constexpr (!std::is_same_v<decltype(direct), NoDirectFrames>) {
+                    // While cur and next are consecutive frames the fetch would read from the
+                    // data, the run of output frames that reach no frame at or past the end is
+                    // computed from the data at once; the loop below goes on from its end.
+                    const uint64_t end = *direct.end;
+                    if (made < n && curValid && nextValid && nextIndex == curIndex + 1 && c.cursor == nextIndex + 1 && end >= curIndex + 2) {
+                        // The whole frames cur may move on and still have its next before the end.
+                        const uint64_t room = std::min<uint64_t>(end - curIndex - 2, uint64_t(1) << 30);
+                        const uint64_t last = ((room + 1) << 32) - 1;   // the furthest position allowed
+                        uint64_t count = n - made;
+                        if (step > 0)
+                            count = std::min<uint64_t>(count, (last - frac) / step);
+                        if (count > 0) {
+                            InterpolateStereo(direct.frames, curIndex, frac, step, unsigned(count), src + 2 * size_t(made));
+                            const uint64_t p = uint64_t(frac) + count * step;
+                            curIndex += p >> 32;
+                            frac = uint32_t(p);
+                            nextIndex = curIndex + 1;
+                            c.cursor = nextIndex + 1;
+                            direct.frames.Frame(curIndex, cur0, cur1);
+                            direct.frames.Frame(nextIndex, next0, next1);
+                            made += unsigned(count);
+                        }
+                    }
+                }
                 for (; made < n && curValid; ++made) {
                     float t = float(frac) * (1.0f / 4294967296.0f);
                     src[2 * made] = cur0 + (next0 - cur0) * t;
@@ -295,7 +398,7 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         };
         if (snd->stream) {
             resample([&](float* f, uint64_t* i) { return FetchStream(this, snd, c, f, i, streamLock); },
-                     std::integral_constant<int, 0>());
+                     std::integral_constant<int, 0>(), NoDirectFrames{});
         } else {
             const uint64_t bytesPerFrame = snd->bytesPerFrame();
             auto fetch = [&](float* f, uint64_t* i) { return FetchSample(snd, c, f, i, bytesPerFrame); };
@@ -319,7 +422,7 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                     fastEnd = limit();
                     return got;
                 };
-                resample(fetchFloatStereo, std::integral_constant<int, 2>());
+                resample(fetchFloatStereo, std::integral_constant<int, 2>(), Direct<FloatStereoFrames>{{frames}, &fastEnd});
             } else if (srcCh == 2 && snd->format == SOUND_FORMAT_PCM16) {
                 // The same for 16-bit frames, converted as FetchSample converts them.
                 const uint8_t* bytes = snd->data.data();
@@ -340,11 +443,11 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                     fastEnd = limit();
                     return got;
                 };
-                resample(fetchPcm16Stereo, std::integral_constant<int, 2>());
+                resample(fetchPcm16Stereo, std::integral_constant<int, 2>(), Direct<Pcm16StereoFrames>{{bytes}, &fastEnd});
             } else if (srcCh == 2) {
-                resample(fetch, std::integral_constant<int, 2>());
+                resample(fetch, std::integral_constant<int, 2>(), NoDirectFrames{});
             } else {
-                resample(fetch, std::integral_constant<int, 0>());
+                resample(fetch, std::integral_constant<int, 0>(), NoDirectFrames{});
             }
         }
         if (snd->stream)
