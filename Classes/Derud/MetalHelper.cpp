@@ -5,9 +5,12 @@
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
 #include "Classes/Derud/DisplayManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 
 // ---- the layer ----
 
@@ -134,6 +137,25 @@ void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* colo
     if (!source || !color)
         return;
     ++s_BlitCount;
+    GfxDevice* device = GetUncheckedRealGfxDevice();
+    if (!device || device->GetRenderer() != kGfxRendererMetal || !metal::g_CurrentCommandBuffer)
+        return;
+    // A multisampled source is sampled where its render pass resolved it.
+    const RenderSurfaceMetal* src = static_cast<const RenderSurfaceMetal*>(source);
+    MTLTexture* texture = src->secondTexture ? src->secondTexture.get() : src->texture.get();
+    if (!texture)
+        return;
+    // Kept for the process (never freed: its objects must not go after the layer at exit); the
+    // pipeline follows the destination's pixel format.
+    static BlitFramebufferDrawQuad* s_Quad = new BlitFramebufferDrawQuad();
+    if (!metal::InitializeBlitFramebuffer(*s_Quad, *device, static_cast<RenderSurfaceMetal*>(color)))
+        return;
+    // The id names the frame for this one draw: the encoder holds the texture from here on.
+    static const TextureID s_ShellBlitID = GfxDevice::CreateTextureID();
+    TexturesMetal& textures = static_cast<GfxDeviceMetal*>(device)->GetTextures();
+    textures.AddCreatedTexture(s_ShellBlitID, texture, false);
+    metal::BlitFramebuffer(*s_Quad, *device, s_ShellBlitID);
+    textures.RemoveCreatedTexture(s_ShellBlitID);
 }
 
 int DerudBlitToBackbufferMTLCount() { return s_BlitCount; }

@@ -9,6 +9,9 @@
 #include "Classes/Derud/MetalHelper.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 
@@ -248,5 +251,61 @@ TEST_F(ShellTest, AHostReportingOpenGLESKeepsItWhenTheEngineListsMetalFirst)
     EXPECT_EQ(controller.renderingAPI(), apiOpenGLES3);
     EXPECT_EQ(controller.metalDevice(), nullptr);
     EXPECT_EQ(GetMetalShell(), nullptr);
+}
+
+// The Metal device made over the shell's answers renders a lower-resolution frame into the
+// display's target; the present blits it scaled into the drawable, which the layer shows.
+TEST_F(ShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawable)
+{
+    gl.selectedAPI = kHostGraphicsAPIMetal;
+    engine.graphicsAPIs = {16};
+    GetGraphicsCaps().Reset();
+    TextureIdMap::Initialize();
+    {
+        DerudAppController controller;
+        Start(controller);
+        ASSERT_EQ(controller.renderingAPI(), apiMetal);
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        DerudDisplaySurfaceMTL* s = main->surfaceMTL();
+        main->recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth / 2, (int)s->systemHeight / 2, 0, 0, 0});
+        ASSERT_TRUE(s->targetColorTexture);
+
+        std::unique_ptr<GfxDeviceMetal> device(CreateMetalGfxDevice());
+        ASSERT_NE(device, nullptr);
+        SetGfxDevice(device.get());
+        metal::StartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+        device->BeginFrame();  // the frame start of all displays: the drawable
+        ASSERT_TRUE(s->systemColorTexture);
+        Ref<MTLTexture> shown = s->systemColorTexture;
+        device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        const int blits = DerudBlitToBackbufferMTLCount();
+        device->EndFrame();
+        device->PresentFrame();  // the shell's present: blit, present, frame end
+        EXPECT_EQ(DerudBlitToBackbufferMTLCount(), blits + 1);
+        EXPECT_FALSE(s->drawable);
+        Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->PresentedDrawables().size(), 1u);
+        buffer->commit();
+        buffer->waitUntilCompleted();
+
+        const unsigned w = (unsigned)shown->width(), h = (unsigned)shown->height();
+        std::vector<uint8_t> bgra((size_t)w * h * 4);
+        shown->getBytes(bgra.data(), w * 4, MTLRegion{{0, 0, 0}, {w, h, 1}}, 0);
+        for (const size_t at : {(size_t)0, (size_t)(w * h / 2 + w / 2), (size_t)w * h - 1})
+        {
+            SCOPED_TRACE(at);
+            EXPECT_EQ(bgra[at * 4 + 0], 0);
+            EXPECT_EQ(bgra[at * 4 + 1], 0);
+            EXPECT_EQ(bgra[at * 4 + 2], 255) << "the target's red, scaled over the whole drawable";
+            EXPECT_EQ(bgra[at * 4 + 3], 255);
+        }
+        SetGfxDevice(nullptr);
+        device.reset();
+        DisplayManager::Destroy();
+    }
+    TextureIdMap::Uninitialize();
+    GetGraphicsCaps().Reset();
+    EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
 }
 }
