@@ -46,6 +46,7 @@ namespace DerudBuilding
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
         static readonly SortedDictionary<string, Type> s_ReferenceTypes = new SortedDictionary<string, Type>(StringComparer.Ordinal);
+        static readonly SortedDictionary<string, RDataInfos> s_Levels = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
 
         // Called by content-builder: every IContentBuilder of this assembly, then the config.
         public static void Run()
@@ -132,6 +133,25 @@ namespace DerudBuilding
             return MakeReference(info);
         }
 
+        // A reference to the level (scene) of build.json named `sceneName` ("Screens" for
+        // "Scenes/Screens.json"), at the address "Levels/<sceneName>": the framework loads a level
+        // reference by its name. Listed in the config like the others.
+        public static RData LevelReference(string sceneName)
+        {
+            if (string.IsNullOrEmpty(sceneName) || sceneName.IndexOf('/') >= 0)
+                throw new ContentBuildException("level reference \"" + sceneName + "\": a level is named by its scene's name");
+            string address = LevelFolder + "/" + sceneName;
+            RDataInfos info;
+            if (!s_Levels.TryGetValue(address, out info))
+            {
+                info = new RDataInfos(GuidOf(address), new RDataValue(LevelFolder, sceneName, typeof(VuzerAroved.SceneManagement.Scene)));
+                s_Levels.Add(address, info);
+            }
+            return MakeReference(info);
+        }
+
+        public const string LevelFolder = "Levels";
+
         // The reference a loaded scene would hold: its GUID and its own copy of the address
         // (a player reference keeps its address; the dictionary is not read in the builder).
         static RData MakeReference(RDataInfos info)
@@ -167,6 +187,8 @@ namespace DerudBuilding
                     throw new ContentBuildException("reference \"" + entry.Key + "\": asks for a " + wanted.Name + " and the resource is a " + asset.GetType().Name);
                 config.m_Infos.Add(entry.Value);
             }
+            foreach (RDataInfos level in s_Levels.Values)
+                config.m_Infos.Add(level);
             AddResource(ConfigResourcePath, config);
         }
 

@@ -213,6 +213,23 @@ TEST_F(ContentBuilderTest, ThePlayerLogsEachLineOnceIntoTheFrameworkLog)
     EXPECT_EQ(1u, CountOf(ReadFile(logFile), "ProbeManagerA: Init at frame 2"));
 }
 
+// The framework's data read back by the player through the framework's readers (the first
+// scene's probe logs what it found): the layer table, each screen prefab found by its GUID in the
+// reference dictionary with its screen class, layer and cameras, the level references, the
+// resolution variants and the quality manager prefab's levels and tester.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "framework-data");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "FrameworkDataProbe: layers Main=0 Popup=1 Notification=2 BuildVersion=3; "
+        "screens MainScreen(UIScreen layer 0, 1 cameras) SecondScreen(UIScreen layer 0, 2 cameras) PopupScreen(UIScreen layer 1, 1 cameras) "
+        "BuildVersionScreen(UIScreen layer 3, 0 cameras) Transition(UIScreen layer 2, 1 cameras) Loading(UIScreenLoading layer 2, 1 cameras); "
+        "levels Screens Level1 Level2; resolutions HD[641-1200] SD[0-640] UHD[1201-4320]; "
+        "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester\n"));
+}
+
 // Each refusal stops the build naming its cause; the folder of the previous build is left
 // byte for byte and no temporary folder stays behind.
 TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
@@ -233,8 +250,8 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"unlisted-assembly",
          "class 'DerudContent.Builders.Tests.UnlistedProbe' is in ContentBuilderTestBuilders.dll, which is not in the build's assembly list"},
         {"not-a-builder-root", "'Awake' was not made by ContentBuild.CreateRoot"},
-        {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 1 scene"},
-        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 7, and build.json names 1 scene"},
+        {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 4 scenes"},
+        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 7, and build.json names 4 scenes"},
         {"scene-asset-game-object", "scene 0: 'NotAnAsset' is a game object or a component"},
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},
     };

@@ -1,0 +1,141 @@
+using System.Collections.Generic;
+using DerudBuilding;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The screen manager's data: the layer table, screen prefabs with 0, 1 and 2 cameras, a
+    // transition and a loading screen, the manager in the screens scene with the two levels
+    // beside it; the resolution variants; the quality levels (one per engine level, by name) in
+    // a quality manager prefab ("Managers/QualityManager") with its tester prefab. A probe in the first scene reads them back.
+    public class FrameworkScreens : IContentBuilder
+    {
+        public const int MainLayer = 0;
+        public const int PopupLayer = 1;
+        public const int NotificationLayer = 2;
+        public const int BuildVersionLayer = 3;
+        const int ScreensScene = 1;
+        static readonly string[] levelNames = { "Screens", "Level1", "Level2" };
+        // The engine's quality levels, cheapest first.
+        static readonly string[] qualityNames = { "Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic" };
+
+        public int Order { get { return 1; } }
+
+        public void Build()
+        {
+            AddLayerSettings();
+            List<RData> screens = new List<RData>
+            {
+                AddScreen("Screens/MainScreen", typeof(UIScreen), MainLayer, 1),
+                AddScreen("Screens/SecondScreen", typeof(UIScreen), MainLayer, 2),
+                AddScreen("Screens/PopupScreen", typeof(UIScreen), PopupLayer, 1),
+                AddScreen("Screens/BuildVersionScreen", typeof(UIScreen), BuildVersionLayer, 0),
+                AddScreen("Screens/Transition", typeof(UIScreen), NotificationLayer, 1),
+                AddScreen("Screens/Loading", typeof(UIScreenLoading), NotificationLayer, 1),
+            };
+            List<RData> levels = new List<RData>();
+            foreach (string level in levelNames)
+                levels.Add(ContentBuild.LevelReference(level));
+            AddScreenManager(levels[0]);
+            AddResolutions();
+            RData quality = AddQuality();
+
+            GameObject probe = ContentBuild.CreateRoot("FrameworkDataProbe");
+            FrameworkDataProbe reader = probe.AddComponent<FrameworkDataProbe>();
+            reader.screens = screens;
+            reader.levels = levels;
+            reader.qualityManager = quality;
+            ContentBuild.AddSceneRoot(0, probe);
+        }
+
+        static string ResourcePathOf(NimbaltPath path)
+        {
+            return path.ResourcesRelative().RemoveExtension().CurrentPath;
+        }
+
+        static void AddLayerSettings()
+        {
+            LayerSettings settings = ScriptableObject.CreateInstance<LayerSettings>();
+            settings.name = "LayerSettings";
+            settings.m_Layers.Add(new LayerInfos(MainLayer, "Main", true, true));
+            settings.m_Layers.Add(new LayerInfos(PopupLayer, "Popup", true, true));
+            settings.m_Layers.Add(new LayerInfos(NotificationLayer, "Notification", false, false));
+            settings.m_Layers.Add(new LayerInfos(BuildVersionLayer, "BuildVersion", false, false));
+            ContentBuild.AddResource(ResourcePathOf(NimbaltPath.LayerSettingsPath), settings);
+        }
+
+        // A screen prefab: the screen component on the root and each camera on a child of its
+        // own, inactive as screen prefabs are kept until the manager shows them.
+        static RData AddScreen(string path, System.Type screenType, int layer, int cameras)
+        {
+            GameObject root = ContentBuild.CreateRoot(path.Substring(path.LastIndexOf('/') + 1));
+            UIScreen screen = (UIScreen)root.AddComponent(screenType);
+            screen.m_Layer = new Layer(layer);
+            screen.m_Cameras = new List<Camera>();
+            for (int i = 0; i < cameras; ++i)
+            {
+                GameObject child = ContentBuild.CreateChild(root, "Camera" + i);
+                Camera camera = child.AddComponent<Camera>();
+                camera.depth = i;
+                screen.m_Cameras.Add(camera);
+            }
+            ContentBuild.AddResource(path, root);
+            return ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        static void AddScreenManager(RData screensLevel)
+        {
+            GameObject root = ContentBuild.CreateRoot("ScreenManager");
+            ScreenManager manager = root.AddComponent<ScreenManager>();
+            manager.m_ScreensLevel = screensLevel;
+            manager.m_MainLayer = new Layer(MainLayer);
+            manager.m_UseTransition = true;
+            manager.m_DefaultTransition = ContentBuild.Reference("Screens/Transition", typeof(GameObject));
+            manager.m_TransitionLayer = new Layer(NotificationLayer);
+            manager.m_LoadingLayer = new Layer(NotificationLayer);
+            ContentBuild.AddSceneRoot(ScreensScene, root);
+        }
+
+        // Variants by screen height, the main one (Index 0) first.
+        static void AddResolutions()
+        {
+            ResolutionNimbaltConfig config = ScriptableObject.CreateInstance<ResolutionNimbaltConfig>();
+            config.name = "ResolutionConfig";
+            config.EnumName = "EResolution";
+            config.m_ResolutionData.Add(new ResolutionData { Index = 0, Name = "HD", MinHeight = 641, MaxHeight = 1200, Reference = 750 });
+            config.m_ResolutionData.Add(new ResolutionData { Index = 1, Name = "SD", MinHeight = 0, MaxHeight = 640, Reference = 375 });
+            config.m_ResolutionData.Add(new ResolutionData { Index = 2, Name = "UHD", MinHeight = 1201, MaxHeight = 4320, Reference = 1500 });
+            ContentBuild.AddResource(ResourcePathOf(NimbaltPath.ResolutionConfigPath), config);
+        }
+
+        static RData AddQuality()
+        {
+            GameObject tester = ContentBuild.CreateRoot("QualityTester");
+            tester.AddComponent<QualityTesterProbe>();
+            ContentBuild.AddResource("Quality/QualityTester", tester);
+            RData testerReference = ContentBuild.Reference("Quality/QualityTester", typeof(GameObject));
+
+            GameObject root = ContentBuild.CreateRoot("QualityManager");
+            QualityManager manager = root.AddComponent<QualityManager>();
+            manager.qualityLevels = new List<TolvarEngine.QualitySettings>();
+            for (int i = 0; i < qualityNames.Length; ++i)
+            {
+                TolvarEngine.QualitySettings level = ScriptableObject.CreateInstance<TolvarEngine.QualitySettings>();
+                level.name = qualityNames[i];
+                level.engineQualityName = qualityNames[i];
+                level.shaderLOD = 100 + 100 * i;
+                // With the first scene's assets, read at start-up: a prefab's script field
+                // holding an asset its load has not read yet reads as null.
+                ContentBuild.AddSceneAsset(0, level);
+                manager.qualityLevels.Add(level);
+            }
+            manager.defaultQuality = 3;
+            manager.startQuality = 3;
+            manager.calibrationTesterRData = testerReference;
+            manager.saturationTesterRData = testerReference;
+            ContentBuild.AddResource("Managers/QualityManager", root);
+            return ContentBuild.Reference("Managers/QualityManager", typeof(GameObject));
+        }
+    }
+}
