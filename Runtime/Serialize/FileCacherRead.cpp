@@ -18,63 +18,76 @@ FileCacherRead::FileCacherRead(const std::string& pathName, int cacheSize, int p
     : m_Path(pathName)
     , m_FileSize((size_t)::GetFileLength(pathName))
     , m_CacheSize(cacheSize)
+    , m_MaxWindowBlocks(1)
+    , m_WindowBlocks(1)
+    , m_NextBlock(0)
     , m_PassThrough(passThrough)
     , m_ReportedFailure(false)
 {
     AssertMsg(cacheSize > 0 && cacheSize % 4 == 0, "FileCacherRead: the cache size must be a positive multiple of 4");
-    for (CacheBlock& cache : m_CacheBlocks)
-    {
-        cache.data = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(kMemSerialization, (size_t)m_CacheSize, 16));
-        std::memset(cache.data, 0, (size_t)m_CacheSize);
-    }
+    // A window never holds more blocks than the file has: a small file costs no more than before.
+    const size_t fileBlocks = (m_FileSize + (size_t)m_CacheSize - 1) / (size_t)m_CacheSize;
+    const size_t maxBlocks = std::min(kReadAheadBytes / (size_t)m_CacheSize, fileBlocks);
+    m_MaxWindowBlocks = (int)std::max<size_t>(1, maxBlocks);
+    for (Window& window : m_Windows)
+        window.data = static_cast<uint8_t*>(
+            DERUD_MALLOC_ALIGNED(kMemSerialization, (size_t)m_MaxWindowBlocks * (size_t)m_CacheSize, 16));
 }
 
 FileCacherRead::~FileCacherRead()
 {
-    for (int i = 0; i < kCacheBlockCount; ++i)
+    for (int i = 0; i < kWindowCount; ++i)
         WaitFor(i);
-    for (CacheBlock& cache : m_CacheBlocks)
-        DERUD_FREE(kMemSerialization, cache.data);
+    for (Window& window : m_Windows)
+        DERUD_FREE(kMemSerialization, window.data);
     AsyncReadForceCloseFile(m_Path);
 }
 
-bool FileCacherRead::IsPending(int cacheBlock) const
+bool FileCacherRead::IsPending(int window) const
 {
-    return m_Commands[cacheBlock].GetStatus() == AsyncReadCommand::kInProgress;
+    return m_Commands[window].GetStatus() == AsyncReadCommand::kInProgress;
 }
 
-int FileCacherRead::FindCacheBlock(int block) const
+bool FileCacherRead::Holds(const Window& window, int block) const
 {
-    for (int i = 0; i < kCacheBlockCount; ++i)
+    return window.firstBlock != -1 && block >= window.firstBlock && block - window.firstBlock < window.blockCount;
+}
+
+int FileCacherRead::FindWindow(int block) const
+{
+    for (int i = 0; i < kWindowCount; ++i)
     {
-        if (m_CacheBlocks[i].blockIndex == block)
+        if (Holds(m_Windows[i], block))
             return i;
     }
     return -1;
 }
 
-void FileCacherRead::Request(int cacheBlock, int block)
+void FileCacherRead::Request(int windowIndex, int block, int blockCount)
 {
-    CacheBlock& cache = m_CacheBlocks[cacheBlock];
+    Window& window = m_Windows[windowIndex];
     const size_t offset = (size_t)block * (size_t)m_CacheSize;
-    cache.blockIndex = block;
-    cache.size = offset < m_FileSize ? std::min((size_t)m_CacheSize, m_FileSize - offset) : 0;
-    // A block at or past the end of the file is not requested: it is empty.
-    if (cache.size == 0)
+    const size_t bytes = (size_t)blockCount * (size_t)m_CacheSize;
+    window.firstBlock = block;
+    window.blockCount = blockCount;
+    window.size = offset < m_FileSize ? std::min(bytes, m_FileSize - offset) : 0;
+    m_NextBlock = block + blockCount;
+    // A window at or past the end of the file is not requested: it is empty.
+    if (window.size == 0)
         return;
-    std::memset(cache.data, 0, cache.size);
-    AsyncReadCommand& command = m_Commands[cacheBlock];
+    std::memset(window.data, 0, window.size);
+    AsyncReadCommand& command = m_Commands[windowIndex];
     command.fileName = m_Path;
-    command.buffer = cache.data;
-    command.size = (uint32_t)cache.size;
+    command.buffer = window.data;
+    command.size = (uint32_t)window.size;
     command.offset = offset;
     command.operation = AsyncReadCommand::kRead;
     AsyncReadRequest(&command);
 }
 
-void FileCacherRead::WaitFor(int cacheBlock)
+void FileCacherRead::WaitFor(int window)
 {
-    AsyncReadCommand& command = m_Commands[cacheBlock];
+    AsyncReadCommand& command = m_Commands[window];
     if (command.GetStatus() == AsyncReadCommand::kInProgress)
         AsyncReadWaitDone(&command);
 }
@@ -89,44 +102,55 @@ void FileCacherRead::ReportFailedRead()
 
 void FileCacherRead::LockCacheBlock(int block, uint8_t** startPos, uint8_t** endPos)
 {
-    int chosen = FindCacheBlock(block);
+    int chosen = FindWindow(block);
     if (chosen == -1)
     {
-        // The last cache block that is neither being filled nor handed out; when both are being
+        // A jump starts again from one block, so reading one object here and one there does not
+        // read a whole window around each.
+        if (block != m_NextBlock)
+            m_WindowBlocks = 1;
+        // The last window that is neither being filled nor handed out; when both are being
         // filled, wait for the first and take it.
-        for (int i = 0; i < kCacheBlockCount; ++i)
+        for (int i = 0; i < kWindowCount; ++i)
         {
-            if (!IsPending(i) && !m_CacheBlocks[i].locked)
+            if (!IsPending(i) && m_Windows[i].locks == 0)
                 chosen = i;
         }
         if (chosen == -1)
         {
-            chosen = m_CacheBlocks[0].locked ? 1 : 0;
+            chosen = m_Windows[0].locks > 0 ? 1 : 0;
             WaitFor(chosen);
         }
-        Request(chosen, block);
+        Request(chosen, block, m_WindowBlocks);
+        m_WindowBlocks = std::min(m_WindowBlocks * 2, m_MaxWindowBlocks);
     }
 
-    // Read ahead the next block into the other cache block.
-    const int other = (chosen + 1) % kCacheBlockCount;
-    CacheBlock& ahead = m_CacheBlocks[other];
-    if (!IsPending(other) && !ahead.locked && ahead.blockIndex != block + 1)
-        Request(other, block + 1);
+    // Read ahead the blocks after this window into the other one.
+    const int other = (chosen + 1) % kWindowCount;
+    const Window& current = m_Windows[chosen];
+    const Window& ahead = m_Windows[other];
+    const int next = current.firstBlock + current.blockCount;
+    if (!IsPending(other) && ahead.locks == 0 && ahead.firstBlock != next)
+    {
+        Request(other, next, m_WindowBlocks);
+        m_WindowBlocks = std::min(m_WindowBlocks * 2, m_MaxWindowBlocks);
+    }
 
     WaitFor(chosen);
-    CacheBlock& cache = m_CacheBlocks[chosen];
-    if (cache.size > 0 && m_Commands[chosen].GetStatus() == AsyncReadCommand::kFailed)
+    Window& window = m_Windows[chosen];
+    if (window.size > 0 && m_Commands[chosen].GetStatus() == AsyncReadCommand::kFailed)
         ReportFailedRead();
-    cache.locked = true;
-    *startPos = cache.data;
-    *endPos = cache.data + cache.size;
+    ++window.locks;
+    const size_t offset = std::min((size_t)(block - window.firstBlock) * (size_t)m_CacheSize, window.size);
+    *startPos = window.data + offset;
+    *endPos = window.data + std::min(offset + (size_t)m_CacheSize, window.size);
 }
 
 void FileCacherRead::UnlockCacheBlock(int block)
 {
-    const int index = FindCacheBlock(block);
-    if (index != -1)
-        m_CacheBlocks[index].locked = false;
+    const int index = FindWindow(block);
+    if (index != -1 && m_Windows[index].locks > 0)
+        --m_Windows[index].locks;
 }
 
 void FileCacherRead::DirectRead(void* data, size_t position, size_t size)

@@ -6,8 +6,11 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 
 // Reads a file through the asynchronous read manager in blocks of `cacheSize` bytes, double
-// buffered: while one cache block is handed out, the next file block is read ahead into the
-// other. Large reads go past the cache (DirectRead).
+// buffered: two windows of consecutive blocks; while blocks of one are handed out, the blocks
+// after it are read ahead into the other. A window starts at one block after a jump and doubles
+// (up to kReadAheadBytes) while the reads stay sequential, so a whole-file load wakes the
+// reading thread once per window instead of once per block, and a reader that jumps about does
+// not read much more than it uses. Large reads go past the cache (DirectRead).
 //
 // The file size is taken once, when constructed; the file must not change while it is read.
 // A read the manager reports as failed leaves zeros where nothing arrived (the buffer is cleared
@@ -32,32 +35,42 @@ public:
     std::string GetPathName() const override { return m_Path; }
     size_t GetFileLength() const override { return m_FileSize; }
 
-    // Which file block each cache block holds (-1 none): tests and diagnostics.
-    int GetCachedBlockIndex(int cacheBlock) const { return m_CacheBlocks[cacheBlock].blockIndex; }
+    // The first file block each window holds (-1 none): tests and diagnostics.
+    int GetCachedBlockIndex(int window) const { return m_Windows[window].firstBlock; }
+
+    // The most a window reads in one request (whole blocks; at least one block).
+    static constexpr size_t kReadAheadBytes = 128 * 1024;
 
 private:
-    static constexpr int kCacheBlockCount = 2;
+    static constexpr int kWindowCount = 2;
 
-    struct CacheBlock
+    struct Window
     {
         uint8_t* data = nullptr;
-        int blockIndex = -1;
-        size_t size = 0;     // bytes of the file in this block
-        bool locked = false;
+        int firstBlock = -1;
+        int blockCount = 0;
+        size_t size = 0;     // bytes of the file in this window
+        int locks = 0;       // blocks of this window handed out and not yet unlocked
     };
 
-    bool IsPending(int cacheBlock) const;
-    // Starts reading file block `block` into cache block `cacheBlock`.
-    void Request(int cacheBlock, int block);
-    void WaitFor(int cacheBlock);
-    int FindCacheBlock(int block) const;
+    bool IsPending(int window) const;
+    bool Holds(const Window& window, int block) const;
+    // Starts reading `blockCount` blocks from `block` on into window `window`.
+    void Request(int window, int block, int blockCount);
+    void WaitFor(int window);
+    int FindWindow(int block) const;
     void ReportFailedRead();
 
     std::string m_Path;
     size_t m_FileSize;
-    CacheBlock m_CacheBlocks[kCacheBlockCount];
-    AsyncReadCommand m_Commands[kCacheBlockCount + 1];   // one per cache block, then direct reads
+    Window m_Windows[kWindowCount];
+    AsyncReadCommand m_Commands[kWindowCount + 1];   // one per window, then direct reads
     int m_CacheSize;
+    int m_MaxWindowBlocks;
+    // Blocks the next window reads: doubled on every sequential request, back to one on a jump.
+    int m_WindowBlocks;
+    // The block after the last window requested: a miss there is still sequential.
+    int m_NextBlock;
     int m_PassThrough;
     bool m_ReportedFailure;
 };

@@ -178,3 +178,50 @@ TEST_F(FileCacherReadTest, DirectReadPastTheEndIsReportedAndZeroFilled)
     EXPECT_EQ(Bytes(m_Bytes.begin() + 990, m_Bytes.end()), Bytes(out.begin(), out.begin() + 10));
     EXPECT_EQ(Bytes(10, 0), Bytes(out.begin() + 10, out.end()));
 }
+
+// Blocks handed out in any order match the file, whether they come from a grown read-ahead
+// window, a fresh window after a jump, or a window reused while the other is still handed out.
+TEST_F(FileCacherReadTest, BlocksInAnyOrderOverManyWindowsGiveTheFilesBytes)
+{
+    const char* path = "mem:/serialize-test/large.bin";
+    const int blockSize = 1024;
+    const int blockCount = 3 * (int)(FileCacherRead::kReadAheadBytes / blockSize) + 5;
+    // The last block is short.
+    Bytes bytes(FileCacherRead::kReadAheadBytes * 3 + 5 * blockSize - 509);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = (uint8_t)(i * 131 + i / 251);
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+
+    std::vector<int> forward, backward, jumps;
+    for (int b = 0; b < blockCount; ++b)
+        forward.push_back(b);
+    backward.assign(forward.rbegin(), forward.rend());
+    for (int b = 0; b < blockCount; ++b)
+        jumps.push_back((b * 37) % blockCount);
+    jumps.insert(jumps.begin() + 50, forward.begin() + 10, forward.begin() + 200);
+
+    for (const std::vector<int>* order : {&forward, &backward, &jumps})
+    {
+        FileCacherRead file(path, blockSize);
+        uint8_t* held = nullptr;
+        uint8_t* heldEnd = nullptr;
+        // Block 0 stays handed out the whole time: its bytes must not be overwritten by read-ahead.
+        file.LockCacheBlock(0, &held, &heldEnd);
+        const Bytes first(held, heldEnd);
+        for (int block : *order)
+        {
+            uint8_t* start = nullptr;
+            uint8_t* end = nullptr;
+            file.LockCacheBlock(block, &start, &end);
+            const size_t offset = (size_t)block * blockSize;
+            const size_t expected = std::min<size_t>(blockSize, bytes.size() - offset);
+            ASSERT_EQ(expected, (size_t)(end - start)) << "block " << block;
+            ASSERT_EQ(0, std::memcmp(start, bytes.data() + offset, expected)) << "block " << block;
+            file.UnlockCacheBlock(block);
+        }
+        EXPECT_EQ(first, Bytes(held, heldEnd));
+        EXPECT_EQ(0, std::memcmp(held, bytes.data(), blockSize));
+        file.UnlockCacheBlock(0);
+    }
+    DeleteFileOrDirectory(path);
+}
