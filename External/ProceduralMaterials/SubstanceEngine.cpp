@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "External/ProceduralMaterials/SubstanceAssembly.h"
 
 struct SubstanceContext_
@@ -182,6 +186,16 @@ void FillRows(const SourceView& s, uint8_t* pixels, int width, int height, int b
                 weight[static_cast<size_t>(x)] = tx * tx * (3.0f - 2.0f * tx);
                 lattice[static_cast<size_t>(x)] = x0;
             }
+            // The runs of columns in one lattice cell are the same in every row: found once.
+            std::vector<int> runEnd;
+            for (int x = 0; x < width;)
+            {
+                int stop = x;
+                while (stop < width && lattice[static_cast<size_t>(stop)] == lattice[static_cast<size_t>(x)])
+                    ++stop;
+                runEnd.push_back(stop);
+                x = stop;
+            }
             std::vector<float> column;
             for (int y = begin; y < end; ++y)
             {
@@ -199,14 +213,31 @@ void FillRows(const SourceView& s, uint8_t* pixels, int width, int height, int b
                 }
                 uint8_t* p = row(y);
                 int x = 0;
-                while (x < width)
+                for (const int stop : runEnd)
                 {
                     const int x0 = lattice[static_cast<size_t>(x)];
-                    int stop = x;
-                    while (stop < width && lattice[static_cast<size_t>(stop)] == x0)
-                        ++stop;
                     const float base = column[static_cast<size_t>(x0 - first)];
                     const float slope = column[static_cast<size_t>(x0 - first + 1)] - base;
+#if defined(__SSE2__)
+                    // Four pixels at a time with the same operations as the loop below (no
+                    // fused multiply-add on either path), so both give the same bytes.
+                    const __m128 vbase = _mm_set1_ps(base), vslope = _mm_set1_ps(slope);
+                    const __m128 vsteps = _mm_set1_ps(static_cast<float>(kSteps)), vhalf = _mm_set1_ps(0.5f);
+                    const __m128i vmax = _mm_set1_epi32(kSteps), vzero = _mm_setzero_si128();
+                    for (; x + 4 <= stop; x += 4)
+                    {
+                        const __m128 t = _mm_add_ps(vbase, _mm_mul_ps(vslope, _mm_loadu_ps(&weight[static_cast<size_t>(x)])));
+                        __m128i k = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(t, vsteps), vhalf));
+                        k = _mm_andnot_si128(_mm_cmplt_epi32(k, vzero), k);
+                        const __m128i over = _mm_cmpgt_epi32(k, vmax);
+                        k = _mm_or_si128(_mm_and_si128(over, vmax), _mm_andnot_si128(over, k));
+                        alignas(16) int32_t index[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(index), k);
+                        const __m128i colors = _mm_setr_epi32(static_cast<int>(table[index[0]]), static_cast<int>(table[index[1]]),
+                                                              static_cast<int>(table[index[2]]), static_cast<int>(table[index[3]]));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + static_cast<size_t>(x) * 4), colors);
+                    }
+#endif
                     for (; x < stop; ++x)
                     {
                         const float t = base + slope * weight[static_cast<size_t>(x)];
