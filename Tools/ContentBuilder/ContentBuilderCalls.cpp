@@ -127,12 +127,18 @@ ScriptingString* AddSceneAsset(int scene, ReadOnlyScriptingObjectOfType<Object> 
     return nullptr;
 }
 
+void AddLevelReference(ICallString name)
+{
+    gContent.levelReferences.push_back(name.AsUTF8());
+}
+
 void RegisterContentBuilderCalls()
 {
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddResource", (const void*)&AddResource);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneAsset", (const void*)&AddSceneAsset);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddLevelReference", (const void*)&AddLevelReference);
 }
 InternalCallRegistration sContentBuilderCalls(&RegisterContentBuilderCalls);
 } // namespace

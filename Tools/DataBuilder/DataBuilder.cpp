@@ -1999,6 +1999,17 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
                 return false;
             }
         }
+        for (const std::string& level : scripted->levelReferences)
+        {
+            bool named = false;
+            for (const SceneDescription& scene : description.scenes)
+                named = named || SceneNameOf(scene) == level;
+            if (!named)
+            {
+                error = "level reference \"" + level + "\": build.json names no scene of that name";
+                return false;
+            }
+        }
         for (const ScriptedContent::SceneAsset& asset : scripted->sceneAssets)
         {
             if (asset.scene < 0 || asset.scene >= (int)description.scenes.size())

@@ -42,6 +42,8 @@ struct ScriptedContent
     std::vector<SceneRoot> sceneRoots;
     std::vector<Resource> resources;
     std::vector<SceneAsset> sceneAssets;
+    // The scene names level references were made for: each must name a scene of build.json.
+    std::vector<std::string> levelReferences;
     // The player's assemblies after "VuzerAroved.dll", in dependency order. Every script class of
     // the build lives in one of them; described scripts' assemblies must be among them too.
     std::vector<std::string> assemblies;

@@ -42,6 +42,10 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_AddSceneAsset(int scene, VuzerAroved.Object asset);
 
+        // The build refuses a level reference whose name no scene of build.json has.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_AddLevelReference(string sceneName);
+
         // Registered resources by path (ignoring case, as resource lookups do) and references.
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
@@ -146,6 +150,7 @@ namespace DerudBuilding
             {
                 info = new RDataInfos(GuidOf(address), new RDataValue(LevelFolder, sceneName, typeof(VuzerAroved.SceneManagement.Scene)));
                 s_Levels.Add(address, info);
+                Internal_AddLevelReference(sceneName);
             }
             return MakeReference(info);
         }

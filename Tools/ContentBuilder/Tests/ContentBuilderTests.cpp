@@ -253,6 +253,7 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 4 scenes"},
         {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 7, and build.json names 4 scenes"},
         {"scene-asset-game-object", "scene 0: 'NotAnAsset' is a game object or a component"},
+        {"unknown-level", "level reference \"Nowhere\": build.json names no scene of that name"},
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},
     };
     for (const auto& c : cases)

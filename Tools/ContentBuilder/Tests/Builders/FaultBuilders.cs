@@ -100,4 +100,10 @@ namespace DerudContent.Builders.Tests
             ContentBuild.AddResource("Probes/Twice", asset);
         }
     }
+
+    public class LevelReferenceToNoScene : FaultBuilder
+    {
+        protected override string Case { get { return "unknown-level"; } }
+        protected override void BuildFault() { ContentBuild.LevelReference("Nowhere"); }
+    }
 }
