@@ -55,7 +55,8 @@ size_t IphoneNewLabelAllocator::GetHeaderSpace(const void* ptr) const
 IphoneNewLabelAllocator::Stripe& IphoneNewLabelAllocator::ThreadStripe(Stripe* stripes)
 {
     static constinit std::atomic<unsigned> s_NextStripe{0};
-    thread_local unsigned t_Stripe = s_NextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes;
+    // Initial-exec: reached on every allocation without a __tls_get_addr call.
+    thread_local unsigned t_Stripe __attribute__((tls_model("initial-exec"))) = s_NextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes;
     return stripes[t_Stripe];
 }
 

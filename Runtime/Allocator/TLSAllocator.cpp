@@ -24,8 +24,10 @@ constinit std::atomic<int> s_LiveInstances{0};
 constinit std::atomic<uint32_t> s_LastGeneration{0};
 
 // Trivially destructible thread-locals: no registration, usable until the thread is gone.
-thread_local void* t_CurrentAllocator = nullptr;
-thread_local uint32_t t_CurrentGeneration = 0;
+// Initial-exec (the engine library is loaded with the program): reached on every allocation
+// without a __tls_get_addr call.
+constinit thread_local void* t_CurrentAllocator __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local uint32_t t_CurrentGeneration __attribute__((tls_model("initial-exec"))) = 0;
 }
 
 template<typename T>

@@ -4,11 +4,13 @@
 
 // How deep the calling thread holds the persistent manager's main and integration locks, so the
 // lock order (main before integration) can be checked where the main lock is taken. Counted per
-// thread; there is one manager at a time.
+// thread; there is one manager at a time. Initial-exec: the engine library is loaded with the
+// program, so the counters sit in the static TLS block and every lock reaches them without a
+// __tls_get_addr call.
 namespace persistent_manager_locks
 {
-inline thread_local int t_MainDepth = 0;
-inline thread_local int t_IntegrationDepth = 0;
+constinit inline thread_local int t_MainDepth __attribute__((tls_model("initial-exec"))) = 0;
+constinit inline thread_local int t_IntegrationDepth __attribute__((tls_model("initial-exec"))) = 0;
 
 inline void EnterMain() { ++t_MainDepth; }
 inline void LeaveMain() { --t_MainDepth; }
