@@ -79,6 +79,29 @@ void MixStereo(float* __restrict out, const float* __restrict src, float ll, flo
     }
 }
 
+// MixStereo into two outputs from one read of the source: the direct mix and the reverb send.
+void MixStereoTwice(float* __restrict out, float* __restrict send, const float* __restrict src, const float (&a)[4], const float (&b)[4], unsigned frames)
+{
+    unsigned k = 0;
+#if defined(__SSE2__)
+    const __m128 aLeft = _mm_setr_ps(a[0], a[2], a[0], a[2]), aRight = _mm_setr_ps(a[1], a[3], a[1], a[3]);
+    const __m128 bLeft = _mm_setr_ps(b[0], b[2], b[0], b[2]), bRight = _mm_setr_ps(b[1], b[3], b[1], b[3]);
+    for (; k + 2 <= frames; k += 2) {
+        const __m128 s = _mm_loadu_ps(src + 2 * k);
+        const __m128 l = _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 r = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 x = _mm_add_ps(_mm_mul_ps(aLeft, l), _mm_mul_ps(aRight, r));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(bLeft, l), _mm_mul_ps(bRight, r));
+        _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_loadu_ps(out + 2 * k), x));
+        _mm_storeu_ps(send + 2 * k, _mm_add_ps(_mm_loadu_ps(send + 2 * k), y));
+    }
+#endif
+    if (k < frames) {
+        MixStereo(out + 2 * k, src + 2 * k, a[0], a[1], a[2], a[3], frames - k);
+        MixStereo(send + 2 * k, src + 2 * k, b[0], b[1], b[2], b[3], frames - k);
+    }
+}
+
 // Mono into stereo as the general matrix walk computes it: v = 0 + m * s for each side, then
 // out += v * gain; two frames at a time with the same operations in the same order.
 void MixMonoIntoStereo(float* __restrict out, const float* __restrict src, float toLeft, float toRight, float gain, unsigned frames)
@@ -473,11 +496,13 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         bool toReverb = sfxRoomGain > 0 && room > 0;
         if (srcCh == 2 && outChannels == 2) {
             // The common case, stereo into stereo, without the general matrix walk.
-            float ll = m[0][0] * direct, rr = m[1][1] * direct, lr = m[0][1] * direct, rl = m[1][0] * direct;
-            MixStereo(acc, src, ll, lr, rl, rr, produced);
+            // Gains (ll, lr, rl, rr): left from left, left from right, right from left, right from right.
+            const float d[4] = {m[0][0] * direct, m[0][1] * direct, m[1][0] * direct, m[1][1] * direct};
             if (toReverb) {
-                float sll = m[0][0] * room, srr = m[1][1] * room, slr = m[0][1] * room, srl = m[1][0] * room;
-                MixStereo(send, src, sll, slr, srl, srr, produced);
+                const float r[4] = {m[0][0] * room, m[0][1] * room, m[1][0] * room, m[1][1] * room};
+                MixStereoTwice(acc, send, src, d, r, produced);
+            } else {
+                MixStereo(acc, src, d[0], d[1], d[2], d[3], produced);
             }
         } else if (srcCh == 1 && outChannels == 2) {
             MixMonoIntoStereo(acc, src, m[0][0], m[1][0], direct, produced);
