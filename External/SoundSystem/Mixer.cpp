@@ -192,6 +192,42 @@ void InterpolateStereo(const Frames& frames, uint64_t first, uint32_t frac, uint
     }
 }
 
+// Mono frames read straight from a sound's data, float or 16-bit (converted as the general
+// fetch converts them).
+struct FloatMonoFrames {
+    const float* data;
+    float At(uint64_t i) const { return data[i]; }
+};
+struct Pcm16MonoFrames {
+    const uint8_t* bytes;
+    float At(uint64_t i) const { return Pcm16StereoFrames::Sample(bytes + 2 * i); }
+};
+
+// InterpolateStereo for one channel.
+template <class Frames>
+void InterpolateMono(const Frames& frames, uint64_t first, uint32_t frac, uint64_t step, unsigned count, float* __restrict out)
+{
+    uint64_t p = frac;
+    for (unsigned k = 0; k < count; ++k, p += step) {
+        const uint64_t i = first + (p >> 32);
+        const float cur = frames.At(i), next = frames.At(i + 1);
+        const float t = float(uint32_t(p)) * (1.0f / 4294967296.0f);
+        out[k] = cur + (next - cur) * t;
+    }
+}
+
+// How many of `wanted` output frames from cur at `curIndex` and `frac` reach, with the frames
+// after them, only frames before `end`: the longest run the data can be read for directly.
+uint64_t DirectRunLength(uint64_t curIndex, uint32_t frac, uint64_t step, uint64_t end, uint64_t wanted)
+{
+    if (end < curIndex + 2)
+        return 0;
+    // The whole frames cur may move on and still have its next before the end.
+    const uint64_t room = std::min<uint64_t>(end - curIndex - 2, uint64_t(1) << 30);
+    const uint64_t last = ((room + 1) << 32) - 1;   // the furthest position allowed
+    return step > 0 ? std::min<uint64_t>(wanted, (last - frac) / step) : wanted;
+}
+
 // No direct reading: every frame through the fetch.
 struct NoDirectFrames {};
 
@@ -352,14 +388,8 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                     // While cur and next are consecutive frames the fetch would read from the
                     // data, the run of output frames that reach no frame at or past the end is
                     // computed from the data at once; the loop below goes on from its end.
-                    const uint64_t end = *direct.end;
-                    if (made < n && curValid && nextValid && nextIndex == curIndex + 1 && c.cursor == nextIndex + 1 && end >= curIndex + 2) {
-                        // The whole frames cur may move on and still have its next before the end.
-                        const uint64_t room = std::min<uint64_t>(end - curIndex - 2, uint64_t(1) << 30);
-                        const uint64_t last = ((room + 1) << 32) - 1;   // the furthest position allowed
-                        uint64_t count = n - made;
-                        if (step > 0)
-                            count = std::min<uint64_t>(count, (last - frac) / step);
+                    if (made < n && curValid && nextValid && nextIndex == curIndex + 1 && c.cursor == nextIndex + 1) {
+                        const uint64_t count = DirectRunLength(curIndex, frac, step, *direct.end, n - made);
                         if (count > 0) {
                             InterpolateStereo(direct.frames, curIndex, frac, step, unsigned(count), src + 2 * size_t(made));
                             const uint64_t p = uint64_t(frac) + count * step;
@@ -391,6 +421,40 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                     }
                 }
                 cur[0] = cur0, cur[1] = cur1, next[0] = next0, next[1] = next1;
+            } else if constexpr (kFixed == 1) {
+                // Mono: the stereo form for one channel.
+                float cur0 = cur[0], next0 = next[0];
+                if constexpr (!std::is_same_v<decltype(direct), NoDirectFrames>) {
+                    if (made < n && curValid && nextValid && nextIndex == curIndex + 1 && c.cursor == nextIndex + 1) {
+                        const uint64_t count = DirectRunLength(curIndex, frac, step, *direct.end, n - made);
+                        if (count > 0) {
+                            InterpolateMono(direct.frames, curIndex, frac, step, unsigned(count), src + made);
+                            const uint64_t p = uint64_t(frac) + count * step;
+                            curIndex += p >> 32;
+                            frac = uint32_t(p);
+                            nextIndex = curIndex + 1;
+                            c.cursor = nextIndex + 1;
+                            cur0 = direct.frames.At(curIndex);
+                            next0 = direct.frames.At(nextIndex);
+                            made += unsigned(count);
+                        }
+                    }
+                }
+                for (; made < n && curValid; ++made) {
+                    float t = float(frac) * (1.0f / 4294967296.0f);
+                    src[made] = cur0 + (next0 - cur0) * t;
+                    uint64_t acc = uint64_t(frac) + step;
+                    frac = uint32_t(acc);
+                    for (uint64_t adv = acc >> 32; adv > 0 && curValid; --adv) {
+                        cur0 = next0;
+                        curValid = nextValid;
+                        curIndex = nextIndex;
+                        float fetched[kMaxChannels] = {};
+                        nextValid = curValid && fetch(fetched, &nextIndex);
+                        next0 = nextValid ? fetched[0] : 0.0f;
+                    }
+                }
+                cur[0] = cur0, next[0] = next0;
             } else {
                 for (; made < n && curValid; ++made) {
                     float t = float(frac) * (1.0f / 4294967296.0f);
@@ -469,6 +533,19 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
                 resample(fetchPcm16Stereo, std::integral_constant<int, 2>(), Direct<Pcm16StereoFrames>{{bytes}, &fastEnd});
             } else if (srcCh == 2) {
                 resample(fetch, std::integral_constant<int, 2>(), NoDirectFrames{});
+            } else if (srcCh == 1 && (snd->format == SOUND_FORMAT_PCMFLOAT || snd->format == SOUND_FORMAT_PCM16)) {
+                // Mono float and 16-bit: runs before the loop or sound end straight from the data,
+                // the end itself through FetchSample, after which the limit is worked out again.
+                uint64_t fastEnd = std::min<uint64_t>((c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0 ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
+                auto fetchMono = [&](float* f, uint64_t* i) {
+                    const bool got = fetch(f, i);
+                    fastEnd = std::min<uint64_t>((c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0 ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
+                    return got;
+                };
+                if (snd->format == SOUND_FORMAT_PCMFLOAT)
+                    resample(fetchMono, std::integral_constant<int, 1>(), Direct<FloatMonoFrames>{{reinterpret_cast<const float*>(snd->data.data())}, &fastEnd});
+                else
+                    resample(fetchMono, std::integral_constant<int, 1>(), Direct<Pcm16MonoFrames>{{snd->data.data()}, &fastEnd});
             } else {
                 resample(fetch, std::integral_constant<int, 0>(), NoDirectFrames{});
             }
