@@ -111,6 +111,15 @@ void MixMonoIntoStereo(float* __restrict out, const float* __restrict src, float
     const __m128 sides = _mm_setr_ps(toLeft, toRight, toLeft, toRight);
     const __m128 g = _mm_set1_ps(gain);
     const __m128 zero = _mm_setzero_ps();
+    for (; k + 4 <= frames; k += 4) {
+        const __m128 four = _mm_loadu_ps(src + k);
+        const __m128 s01 = _mm_unpacklo_ps(four, four);   // (s0, s0, s1, s1)
+        const __m128 s23 = _mm_unpackhi_ps(four, four);
+        const __m128 v01 = _mm_add_ps(zero, _mm_mul_ps(sides, s01));
+        const __m128 v23 = _mm_add_ps(zero, _mm_mul_ps(sides, s23));
+        _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_loadu_ps(out + 2 * k), _mm_mul_ps(v01, g)));
+        _mm_storeu_ps(out + 2 * k + 4, _mm_add_ps(_mm_loadu_ps(out + 2 * k + 4), _mm_mul_ps(v23, g)));
+    }
     for (; k + 2 <= frames; k += 2) {
         const __m128 s = _mm_setr_ps(src[k], src[k], src[k + 1], src[k + 1]);
         const __m128 v = _mm_add_ps(zero, _mm_mul_ps(sides, s));
@@ -208,7 +217,20 @@ template <class Frames>
 void InterpolateMono(const Frames& frames, uint64_t first, uint32_t frac, uint64_t step, unsigned count, float* __restrict out)
 {
     uint64_t p = frac;
-    for (unsigned k = 0; k < count; ++k, p += step) {
+    unsigned k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= count; k += 4) {
+        const uint64_t p1 = p + step, p2 = p1 + step, p3 = p2 + step;
+        const uint64_t i0 = first + (p >> 32), i1 = first + (p1 >> 32), i2 = first + (p2 >> 32), i3 = first + (p3 >> 32);
+        const __m128 cur = _mm_setr_ps(frames.At(i0), frames.At(i1), frames.At(i2), frames.At(i3));
+        const __m128 next = _mm_setr_ps(frames.At(i0 + 1), frames.At(i1 + 1), frames.At(i2 + 1), frames.At(i3 + 1));
+        const __m128 t = _mm_mul_ps(_mm_setr_ps(float(uint32_t(p)), float(uint32_t(p1)), float(uint32_t(p2)), float(uint32_t(p3))),
+                                    _mm_set1_ps(1.0f / 4294967296.0f));
+        _mm_storeu_ps(out + k, _mm_add_ps(cur, _mm_mul_ps(_mm_sub_ps(next, cur), t)));
+        p = p3 + step;
+    }
+#endif
+    for (; k < count; ++k, p += step) {
         const uint64_t i = first + (p >> 32);
         const float cur = frames.At(i), next = frames.At(i + 1);
         const float t = float(uint32_t(p)) * (1.0f / 4294967296.0f);
