@@ -97,13 +97,25 @@ AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
 void AssetBundleLoadFromAsyncOperation::IntegrateWithPreloadManager()
 {
     GetPreloadManager()->AddToQueue(this);
+    m_WorkInFlight.store(false, std::memory_order_seq_cst);
     Release();
 }
 
 void AssetBundleLoadFromAsyncOperation::IntegrateImmediately()
 {
     TryToLoadAndInitializeAssetBundle();
+    m_WorkInFlight.store(false, std::memory_order_seq_cst);
     Release();
+}
+
+bool AssetBundleLoadFromAsyncOperation::CanStillFinish() const
+{
+    // In this order: the work clears its flag only once the operation is queued, and only the
+    // main thread (the caller) takes it off the queue, so no step in between is missed.
+    if (IsDone() || m_WorkInFlight.load(std::memory_order_seq_cst))
+        return true;
+    PreloadManager* manager = GetPreloadManager();
+    return manager != nullptr && manager->IsQueued(this);
 }
 
 void AssetBundleLoadFromAsyncOperation::SetResult(AssetBundleLoadResult code, const char* message)

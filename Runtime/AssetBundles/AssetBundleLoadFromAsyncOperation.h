@@ -61,6 +61,10 @@ public:
     std::string GetResultStr();
     AssetBundleLoadResult GetResultCode() const { return m_ResultCode.load(); }
     AssetBundle* GetLoadedBundle() const;
+    // Main thread: false once nothing will ever finish the operation - not done, its background
+    // work over, and not (or no longer) queued on the preload manager, as when Stop dropped it.
+    // A waiter that sees false must stop waiting.
+    bool CanStillFinish() const;
 
     // 0 readable in place (kept), 1 needs conversion, -1 failed.
     int InitializeAssetBundleStorage(const std::string& archivePath);
@@ -81,6 +85,9 @@ protected:
     ArchiveStorageReader* m_ArchiveReader = nullptr;
     PPtr<AssetBundle> m_LoadedBundle;
     std::atomic<AssetBundleLoadResult> m_ResultCode{kAssetBundleResultNone};
+    // Set while the work reference is held: cleared only after the operation is on the preload
+    // manager's queue (or integrated), so a reader never sees it neither in flight nor queued.
+    std::atomic<bool> m_WorkInFlight{true};
     std::string m_ResultMessage;
     Mutex m_ResultMutex;
     std::string m_SourceName;

@@ -109,7 +109,14 @@ bool WWWCached::IsDoneImpl()
     if (m_CacheOperation != nullptr)
     {
         if (!m_CacheOperation->IsDone())
-            return false;
+        {
+            if (m_CacheOperation->CanStillFinish())
+                return false;
+            // Dropped unfinished (the preload manager was stopped): waiting on would never end.
+            SetError(Format("Loading the AssetBundle '%s' was stopped before it finished.", m_Url.c_str()));
+            m_Done = true;
+            return true;
+        }
         AssetBundle* bundle = m_CacheOperation->GetLoadedBundle();
         if (m_CacheOperation->GetResultCode() == kAssetBundleResultNone && bundle != nullptr)
         {
@@ -169,8 +176,9 @@ bool WWWCached::Cancel()
         while (!m_CacheOperation->IsDone())
         {
             UpdatePreloading();
-            if (!m_CacheOperation->IsDone())
-                Thread::Sleep(kPollPause);
+            if (m_CacheOperation->IsDone() || !m_CacheOperation->CanStillFinish())
+                break;
+            Thread::Sleep(kPollPause);
         }
         if (AssetBundle* bundle = m_CacheOperation->GetLoadedBundle())
             UnloadAssetBundle(bundle, true);

@@ -42,6 +42,7 @@ public:
     // For tests: whether a cache operation or an inner download is running.
     bool HasCacheOperation() const { return m_CacheOperation != nullptr; }
     bool HasDownload() const { return m_Download != nullptr; }
+    AssetBundleLoadFromCacheAsyncOperation* GetCacheOperation() const { return m_CacheOperation; }
 
 protected:
     ~WWWCached() override;

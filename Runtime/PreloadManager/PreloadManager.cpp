@@ -6,7 +6,16 @@
 
 namespace
 {
-PreloadManager* gPreloadManager = nullptr;
+// Made on first use by whichever thread comes first: a background job hands its finished bundle
+// load over from a worker while the main thread pumps the manager, so two threads may ask for it
+// at the same moment, and both must get the one manager (an operation queued on a second one
+// would never run).
+std::atomic<PreloadManager*> gPreloadManager{nullptr};
+Mutex& PreloadManagerCreationMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
 PreloadClock* gPreloadClock = nullptr;
 void (*gSceneLoadingLoop)() = nullptr;
 }
@@ -40,24 +49,34 @@ void SetPreloadSceneLoadingLoop(void (*loop)())
 
 PreloadManager* GetPreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        gPreloadManager = DERUD_NEW(PreloadManager, kMemManager)();
-    return gPreloadManager;
+    PreloadManager* manager = gPreloadManager.load(std::memory_order_acquire);
+    if (manager != nullptr)
+        return manager;
+    Mutex::AutoLock lock(PreloadManagerCreationMutex());
+    manager = gPreloadManager.load(std::memory_order_acquire);
+    if (manager == nullptr)
+    {
+        manager = DERUD_NEW(PreloadManager, kMemManager)();
+        gPreloadManager.store(manager, std::memory_order_release);
+    }
+    return manager;
 }
 
 void StopPreloadManager()
 {
-    if (gPreloadManager != nullptr)
-        gPreloadManager->Stop();
+    if (PreloadManager* manager = gPreloadManager.load(std::memory_order_acquire))
+        manager->Stop();
 }
 
 void ReleasePreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        return;
-    PreloadManager* manager = gPreloadManager;
-    gPreloadManager = nullptr;
-    DERUD_DELETE(manager, kMemManager);
+    PreloadManager* manager;
+    {
+        Mutex::AutoLock lock(PreloadManagerCreationMutex());
+        manager = gPreloadManager.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    if (manager != nullptr)
+        DERUD_DELETE(manager, kMemManager);
 }
 
 // --- the manager -------------------------------------------------------------------------------------
@@ -96,6 +115,18 @@ bool PreloadManager::IsLoadingOrQueued()
 {
     Mutex::AutoLock lock(m_QueueMutex);
     return !m_PendingQueue.empty() || !m_IntegrationQueue.empty();
+}
+
+bool PreloadManager::IsQueued(const PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    for (const PreloadManagerOperation* queued : m_PendingQueue)
+        if (queued == operation)
+            return true;
+    for (const PreloadManagerOperation* queued : m_IntegrationQueue)
+        if (queued == operation)
+            return true;
+    return false;
 }
 
 void PreloadManager::SetThreadPriority(ThreadPriority priority)

@@ -39,6 +39,9 @@ public:
     void UpdatePreloading();
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoadingOrQueued();
+    // Whether the operation waits in either queue (not yet integrated, not dropped by Stop).
+    // Any thread.
+    bool IsQueued(const PreloadManagerOperation* operation);
     void SetThreadPriority(ThreadPriority priority);
     ThreadPriority GetThreadPriority() const { return m_LoadingThread.GetPriority(); }
     // The integration budget of a priority, in milliseconds.
@@ -75,6 +78,7 @@ private:
     std::atomic<bool> m_WaitingForIntegration{false};
 };
 
+// The one manager, made on first use; any thread may ask. Stop and Release are main-thread only.
 PreloadManager* GetPreloadManager();
 void StopPreloadManager();
 void ReleasePreloadManager();

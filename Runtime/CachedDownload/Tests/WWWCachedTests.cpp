@@ -249,4 +249,38 @@ TEST_F(WWWCachedTest, CancelWaitsForTheCacheOperationAndUnloadsItsBundle)
     EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
     www->Release();
 }
+
+// Performed, it keeps the loading thread waiting for its integration, which it holds back: what
+// is queued behind it stays pending until the manager stops.
+class HoldingOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override {}
+    bool GetAllowParallelExecution() const override { return false; }
+    bool GetAllowSceneActivation() const override { return false; }
+};
+
+TEST_F(WWWCachedTest, ALoadDroppedByStoppingTheManagerEndsWithAnErrorInsteadOfWaitingForEver)
+{
+    PreloadManager* manager = GetPreloadManager();
+    auto* holding = new HoldingOperation();
+    manager->AddToQueue(holding);
+    WaitFor([&] { return manager->IsLoadingThreadWaitingForIntegration(); });
+
+    auto* www = new WWWCached(kUrl, Hash128(), 0);
+    ASSERT_TRUE(www->HasCacheOperation());
+    WaitFor([&] { return manager->IsQueued(www->GetCacheOperation()); });
+    StopPreloadManager();
+    EXPECT_TRUE(holding->IsDone());
+    EXPECT_FALSE(manager->IsQueued(www->GetCacheOperation()));
+    EXPECT_FALSE(www->GetCacheOperation()->CanStillFinish());
+
+    WaitFor([&] { return www->IsDone(); });
+    ASSERT_NE(www->GetError(), nullptr);
+    EXPECT_NE(std::string(www->GetError()).find("was stopped before it finished"), std::string::npos);
+    EXPECT_TRUE(www->Cancel());
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    www->Release();
+    holding->Release();
+}
 }

@@ -216,4 +216,36 @@ TEST(LoadResourceOperationTest, AnEmptyListIsDoneAtOnceWithoutQueueing)
     operation->Release();
     ReleasePreloadManager();
 }
+
+// A background worker hands its finished work to the manager while the main thread pumps it:
+// threads asking for the manager first at the same moment must all get the one manager.
+TEST(PreloadManagerCreation, ThreadsAskingFirstAtTheSameMomentAllGetTheOneManager)
+{
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 100; ++round)
+    {
+        ReleasePreloadManager();
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        PreloadManager* seen[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (!go.load())
+                {
+                }
+                seen[i] = GetPreloadManager();
+            });
+        while (ready.load() < kThreads)
+            std::this_thread::yield();
+        go.store(true);
+        PreloadManager* mine = GetPreloadManager();
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int i = 0; i < kThreads; ++i)
+            ASSERT_EQ(seen[i], mine) << "round " << round << ", thread " << i;
+    }
+    ReleasePreloadManager();
+}
 }
