@@ -169,6 +169,12 @@ void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
         Mutex::AutoLock lock(m_QueueMutex);
         if (m_PendingQueue.empty() || dontLaunch)
             return;
+        // The new thread takes up one operation per signal: it starts with exactly one per
+        // pending operation, whatever an earlier thread left unconsumed or a Stop reset away
+        // while a worker was queueing. AddToQueue signals under this lock, so none is lost here.
+        m_WakeSemaphore.Reset();
+        for (size_t i = 0; i < m_PendingQueue.size(); ++i)
+            m_WakeSemaphore.Signal();
     }
     m_Quit.store(false, std::memory_order_seq_cst);
     // The script domain is not attached: no script code runs on the loading thread in this build.
@@ -266,7 +272,11 @@ void PreloadManager::Stop()
     }
     if (m_LoadingThread.IsRunning())
         m_LoadingThread.WaitForExit(false);
-    m_WakeSemaphore.Reset();
+    {
+        // Under the lock: a worker may be queueing (and signalling) right now.
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_WakeSemaphore.Reset();
+    }
 
     dynamic_array<PreloadManagerOperation*> dropped(kMemTempAlloc);
     {

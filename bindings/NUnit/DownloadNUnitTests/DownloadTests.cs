@@ -20,6 +20,9 @@ namespace DerudTests.Downloads
         public void Services()
         {
             s_Folder = Path.Combine(Path.GetTempPath(), "download-nunit-" + System.Diagnostics.Process.GetCurrentProcess().Id);
+            // Process ids come round again: a folder left by an earlier run would hold its cache.
+            if (Directory.Exists(s_Folder))
+                Directory.Delete(s_Folder, true);
             Directory.CreateDirectory(s_Folder);
             Engine.StartBundleServices(s_Folder);
             var clock = System.Diagnostics.Stopwatch.StartNew();
