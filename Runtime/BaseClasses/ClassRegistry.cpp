@@ -25,6 +25,10 @@ typedef dynamic_array<uint32_t> BitSet;
 
 // Created by BaseObjectManager::StaticInitialize (label BaseObject), freed by StaticDestroy.
 RTTIMap* gRTTI = nullptr;
+// The records of ids below Object::kMaxClassID by id (null where none is registered): every
+// object produced looks its class up, and a walk down the map costs more than the rest of the
+// lookup. Entries point into gRTTI, whose nodes stay put until it is destroyed.
+Object::RTTI* gRTTIByClassID[Object::kMaxClassID] = {};
 StringToClassIDMap* gStringToClassID = nullptr;
 BitSet* gRegisteredClassIDs = nullptr;
 BitSet* gIsDerivedFromBitMap = nullptr;
@@ -155,6 +159,7 @@ void BaseObjectManager::StaticDestroy()
 {
     Object::StaticDestroy();
     DERUD_DELETE(gRTTI, kMemBaseObject);
+    std::fill(std::begin(gRTTIByClassID), std::end(gRTTIByClassID), nullptr);
     DERUD_DELETE(gStringToClassID, kMemBaseObject);
     DERUD_DELETE(gRegisteredClassIDs, kMemBaseObject);
     DERUD_DELETE(gIsDerivedFromBitMap, kMemBaseObject);
@@ -195,6 +200,8 @@ void Object::RegisterClass(ClassIDType classID, ClassIDType baseClassID, const c
     record.registrationFlag = registrationFlag;
     record.isDeprecated = false;
     (*gStringToClassID)[name] = classID;
+    if (classID >= 0 && classID < kMaxClassID)
+        gRTTIByClassID[classID] = &record;
 }
 
 void Object::RegisterClass()
@@ -278,6 +285,8 @@ Object::RTTI* Object::ClassIDToRTTI(int classID)
 {
     if (gRTTI == nullptr)
         return nullptr;
+    if (classID >= 0 && classID < kMaxClassID)
+        return gRTTIByClassID[classID];
     RTTIMap::iterator found = gRTTI->find(classID);
     return found != gRTTI->end() ? &found->second : nullptr;
 }
