@@ -148,6 +148,7 @@ function(derud_nunit_tests)
              WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME}/tmp)
     set_property(TEST ${N_NAME} APPEND PROPERTY ENVIRONMENT "TMPDIR=${DERUD_TEST_WORK_DIR}/${N_NAME}/tmp")
+    derud_test_home(${N_NAME})
     set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})
 endfunction()
 

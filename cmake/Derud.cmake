@@ -18,6 +18,16 @@
 # CTest), Benchmarks/*.cpp become <name>Benchmarks (Google Benchmark, run by `make bench`).
 # DEPS states what the module's sources include; the dependency check (scripts/) holds it true.
 
+# A test never writes the user's own folders: the per-user data, configuration and cache folders
+# of every suite (persistent data, preferences, download cache, framework logs) lie in its work
+# folder. Tests that need other values set them themselves.
+function(derud_test_home test)
+    set(home ${DERUD_TEST_WORK_DIR}/${test}/home)
+    file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/cache)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                 "XDG_DATA_HOME=${home}/data" "XDG_CONFIG_HOME=${home}/config" "XDG_CACHE_HOME=${home}/cache")
+endfunction()
+
 function(derud_module)
     cmake_parse_arguments(M "" "NAME" "DEPS;LIBS;TEST_LIBS;SOURCES" ${ARGN})
     if(NOT M_SOURCES)
@@ -160,6 +170,7 @@ function(derud_finalize)
             set_property(TEST ${m}Tests APPEND PROPERTY ENVIRONMENT
                          "TEST_TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp/"
                          "TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp")
+            derud_test_home(${m}Tests)
             list(APPEND test_names ${m}Tests)
         endif()
         file(GLOB benches CONFIGURE_DEPENDS ${dir}/Benchmarks/*.cpp)
