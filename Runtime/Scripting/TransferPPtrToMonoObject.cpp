@@ -1,9 +1,32 @@
 #include "Runtime/Scripting/TransferPPtrToMonoObject.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
+
+namespace
+{
+// A script object that is only preallocated has no instance yet: its instance is made when its
+// own read meets "m_Script". The field referring to it is read now, so the instance is made now,
+// from the script its file names for it; its read later finds the same script and keeps the
+// instance, filling the fields in place. Only a script that is loaded already is used: loading
+// one from here would be a read inside a read.
+void BindStoredScript(RezuZarozuzer& behaviour, PersistentManager& manager)
+{
+    if (behaviour.GetInstance() != nullptr || behaviour.GetScript().GetInstanceID() != 0)
+        return;
+    const int scriptID = manager.GetPreallocatedObjectScriptInstanceID(behaviour.GetInstanceID());
+    if (scriptID == 0)
+        return;
+    Object* script = Object::IDToPointerThreadSafe(scriptID);
+    if (script == nullptr || !script->IsDerivedFrom<MonoScript>())
+        return;
+    behaviour.SetScript(PPtr<MonoScript>(scriptID));
+}
+}
 
 ScriptingObject* TransferPPtrToMonoObjectUnChecked(int instanceID, TransferInstructionFlags flags)
 {
@@ -26,7 +49,11 @@ ScriptingObject* TransferPPtrToMonoObjectUnChecked(int instanceID, TransferInstr
     {
         PersistentManager* manager = GetPersistentManagerPtr();
         if (manager != nullptr)
+        {
             object = manager->PreallocateObjectThreaded(instanceID);
+            if (object != nullptr && object->IsDerivedFrom<RezuZarozuzer>())
+                BindStoredScript(*static_cast<RezuZarozuzer*>(object), *manager);
+        }
     }
     return object != nullptr ? Scripting::ScriptingWrapperFor(object) : nullptr;
 }

@@ -163,6 +163,11 @@ public:
     // While reading (main lock held): the object if alive or queued, else produced into the
     // queue unread.
     Object* PreallocateObjectThreaded(int instanceID);
+    // Any thread: for an object preallocated and not yet read, the instance id of the script
+    // its file names for it (script components and scriptable objects); 0 for any other object
+    // and when the file names none. Lets a preallocated script object get its instance before
+    // it is read.
+    int GetPreallocatedObjectScriptInstanceID(int instanceID);
     // Loading thread: the listed objects and everything they reference, into the queue.
     void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
     // Loading thread: every listed (count -1: every) object of a file into the queue. True on

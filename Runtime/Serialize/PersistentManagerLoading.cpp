@@ -185,6 +185,28 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
     return CreateThreadActivationQueueEntry(*m_Streams[identifier.serializedFileIndex].stream, identifier, instanceID, false);
 }
 
+int PersistentManager::GetPreallocatedObjectScriptInstanceID(int instanceID)
+{
+    MainLock lock(*this);
+    {
+        IntegrationLock integration(*this);
+        ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+        if (found == m_ThreadedObjectActivationQueue.end() || found->second.loadStarted)
+            return 0;
+    }
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || !IsFileObjectAvailableInternal(identifier))
+        return 0;
+    int classID = 0;
+    LocalSerializedObjectIdentifier scriptReference;
+    MemLabelIdentifier label = kMemBaseObject;
+    if (!m_Streams[identifier.serializedFileIndex].stream->GetProduceData(identifier.localIdentifierInFile, classID,
+                                                                         scriptReference, label) ||
+        scriptReference.localSerializedFileIndex < 0)
+        return 0;
+    return LocalToInstanceIDForFile(identifier.serializedFileIndex, scriptReference);
+}
+
 void PersistentManager::LoadRemainingPreallocatedObjectsInternal()
 {
     MainLock lock(*this);

@@ -128,4 +128,19 @@ namespace DerudTests.Serialization
         public RezuZarozuzer other;
         public Gradient gradient;
     }
+
+    // A scriptable object asset and a component referring to such assets, loaded from files.
+    public class LoadedConfig : ScriptableObject
+    {
+        public int level;
+    }
+
+    public class ConfigHolder : RezuZarozuzer
+    {
+        public LoadedConfig config;
+        public List<LoadedConfig> configs = new List<LoadedConfig>();
+
+        public void AddConfig(LoadedConfig added) { configs.Add(added); }
+        public LoadedConfig[] ConfigArray() { return configs == null ? null : configs.ToArray(); }
+    }
 }
