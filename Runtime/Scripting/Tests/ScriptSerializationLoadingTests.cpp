@@ -3,9 +3,11 @@
 // the field is read, so all the loader has for it then is a preallocated object.
 
 #include <cstdlib>
+#include <thread>
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/Tests/ScriptSerializationTestFixture.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNames.h"
@@ -85,76 +87,102 @@ protected:
         return GetPersistentManager().GetInstanceIDFromPathAndFileID(PathOf(file), pathID);
     }
 
+    // A holder component in "level" whose single field names a config in "config.assets" and
+    // whose list names that config and one stored after the holder in its own file. Both configs
+    // are read only after the holder, as objects its fields pulled in. The scripts are in
+    // "scripts.assets", loaded before anything that uses them, as a player's are.
+    void WriteHolderFiles()
+    {
+        MonoScript* holderScript = CreateMonoScriptFromScriptingType(Class("ConfigHolder"));
+        MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
+        ASSERT_NE(nullptr, holderScript);
+        ASSERT_NE(nullptr, configScript);
+        Place(*holderScript, "scripts.assets", 1);
+        Place(*configScript, "scripts.assets", 2);
+
+        RezuZarozuzer* otherFileConfig = MakeConfig(7);
+        RezuZarozuzer* sameFileConfig = MakeConfig(9);
+        Place(*otherFileConfig, "config.assets", 1);
+
+        Derud::GameObject& go = MakeGameObject("holder");
+        RezuZarozuzer* holder = AddScript(go, "ConfigHolder");
+        ASSERT_NE(nullptr, holder);
+        ScriptingObject* instance = holder->GetInstance();
+        SetRef(instance, "config", Scripting::ScriptingWrapperFor(otherFileConfig));
+        for (RezuZarozuzer* element : {otherFileConfig, sameFileConfig})
+        {
+            ScriptingInvocation add(instance, "AddConfig");
+            ASSERT_TRUE(add.method);
+            add.arguments.AddObject(Scripting::ScriptingWrapperFor(element));
+            ScriptingException* exception = nullptr;
+            add.Invoke(&exception, false);
+            ASSERT_EQ(nullptr, exception);
+        }
+        Place(go, "level", 1);
+        Place(*go.QueryComponentTransform(), "level", 2);
+        Place(*holder, "level", 3);
+        Place(*sameFileConfig, "level", 4);
+
+        WriteFile("scripts.assets");
+        WriteFile("config.assets");
+        WriteFile("level");
+        for (Object* written : {(Object*)&go, (Object*)otherFileConfig, (Object*)sameFileConfig})
+            DestroyObjectHighLevel(written);
+        ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("scripts.assets")));
+    }
+
+    void ExpectTheHolderHoldsTheLoadedConfigs()
+    {
+        RezuZarozuzer* holder = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 3)));
+        RezuZarozuzer* other = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("config.assets", 1)));
+        RezuZarozuzer* same = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 4)));
+        ASSERT_NE(nullptr, holder);
+        ASSERT_NE(nullptr, other);
+        ASSERT_NE(nullptr, same);
+        ASSERT_NE(nullptr, holder->GetInstance());
+        ASSERT_NE(nullptr, other->GetInstance());
+        ASSERT_NE(nullptr, same->GetInstance());
+
+        // The configs' instances were made before their reads and kept by them.
+        EXPECT_EQ(7, Get<int>(other->GetInstance(), "level"));
+        EXPECT_EQ(9, Get<int>(same->GetInstance(), "level"));
+
+        EXPECT_EQ(other->GetInstance(), GetRef(holder->GetInstance(), "config"));
+        ScriptingObject* items = CallMethod(holder->GetInstance(), "ConfigArray");
+        ASSERT_EQ(2, ArrayLength(items));
+        EXPECT_EQ(other->GetInstance(), scripting_array_get_ref(static_cast<ScriptingArray*>(items), 0));
+        EXPECT_EQ(same->GetInstance(), scripting_array_get_ref(static_cast<ScriptingArray*>(items), 1));
+    }
+
     std::string m_Folder;
     bool m_StartedFileSystem = false;
     InstanceIDFileTable m_Table;
     std::map<std::string, std::vector<std::pair<Object*, int64_t>>> m_Placed;
 };
-
-// A holder component in "level" whose single field names a config in "config.assets" and whose
-// list names that config and one stored after the holder in its own file. Both configs are read
-// only after the holder, as objects its fields pulled in.
-TEST_F(ScriptSerializationLoadingTest, FieldsReferringToScriptableObjectsReadLaterHoldThemAfterTheLoad)
-{
-    MonoScript* holderScript = CreateMonoScriptFromScriptingType(Class("ConfigHolder"));
-    MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
-    ASSERT_NE(nullptr, holderScript);
-    ASSERT_NE(nullptr, configScript);
-    Place(*holderScript, "scripts.assets", 1);
-    Place(*configScript, "scripts.assets", 2);
-
-    RezuZarozuzer* otherFileConfig = MakeConfig(7);
-    RezuZarozuzer* sameFileConfig = MakeConfig(9);
-    Place(*otherFileConfig, "config.assets", 1);
-
-    Derud::GameObject& go = MakeGameObject("holder");
-    RezuZarozuzer* holder = AddScript(go, "ConfigHolder");
-    ASSERT_NE(nullptr, holder);
-    ScriptingObject* instance = holder->GetInstance();
-    SetRef(instance, "config", Scripting::ScriptingWrapperFor(otherFileConfig));
-    for (RezuZarozuzer* element : {otherFileConfig, sameFileConfig})
-    {
-        ScriptingInvocation add(instance, "AddConfig");
-        ASSERT_TRUE(add.method);
-        add.arguments.AddObject(Scripting::ScriptingWrapperFor(element));
-        ScriptingException* exception = nullptr;
-        add.Invoke(&exception, false);
-        ASSERT_EQ(nullptr, exception);
-    }
-    Place(go, "level", 1);
-    Place(*go.QueryComponentTransform(), "level", 2);
-    Place(*holder, "level", 3);
-    Place(*sameFileConfig, "level", 4);
-
-    WriteFile("scripts.assets");
-    WriteFile("config.assets");
-    WriteFile("level");
-    for (Object* written : {(Object*)&go, (Object*)otherFileConfig, (Object*)sameFileConfig})
-        DestroyObjectHighLevel(written);
-
-    // The scripts are there before anything that uses them, as the player's are.
-    ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("scripts.assets")));
-    ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("level")));
-
-    RezuZarozuzer* loadedHolder = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 3)));
-    RezuZarozuzer* loadedOther = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("config.assets", 1)));
-    RezuZarozuzer* loadedSame = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 4)));
-    ASSERT_NE(nullptr, loadedHolder);
-    ASSERT_NE(nullptr, loadedOther);
-    ASSERT_NE(nullptr, loadedSame);
-    ASSERT_NE(nullptr, loadedHolder->GetInstance());
-    ASSERT_NE(nullptr, loadedOther->GetInstance());
-    ASSERT_NE(nullptr, loadedSame->GetInstance());
-
-    // The configs' instances were made before their reads and kept by them.
-    EXPECT_EQ(7, Get<int>(loadedOther->GetInstance(), "level"));
-    EXPECT_EQ(9, Get<int>(loadedSame->GetInstance(), "level"));
-
-    EXPECT_EQ(loadedOther->GetInstance(), GetRef(loadedHolder->GetInstance(), "config"));
-    ScriptingObject* items = CallMethod(loadedHolder->GetInstance(), "ConfigArray");
-    ASSERT_EQ(2, ArrayLength(items));
-    EXPECT_EQ(loadedOther->GetInstance(), scripting_array_get_ref(static_cast<ScriptingArray*>(items), 0));
-    EXPECT_EQ(loadedSame->GetInstance(), scripting_array_get_ref(static_cast<ScriptingArray*>(items), 1));
 }
+
+TEST_F(ScriptSerializationLoadingTest, FieldsReferringToScriptableObjectsReadLaterHoldThemAfterAMainThreadLoad)
+{
+    WriteHolderFiles();
+    ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("level")));
+    ExpectTheHolderHoldsTheLoadedConfigs();
+}
+
+// Read on a loading thread, integrated and awoken on the main thread afterwards.
+TEST_F(ScriptSerializationLoadingTest, FieldsReferringToScriptableObjectsReadLaterHoldThemAfterALoadingThreadLoad)
+{
+    WriteHolderFiles();
+    ScriptingDomain* domain = scripting_domain_get();
+    bool failed = true;
+    std::thread loader([&] {
+        AttachScriptingThread(domain);
+        LoadProgress progress;
+        failed = GetPersistentManager().LoadFileCompletelyThreaded(PathOf("level"), nullptr, nullptr, -1, false, progress);
+        DetachScriptingThread();
+    });
+    loader.join();
+    ASSERT_FALSE(failed);
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    ExpectTheHolderHoldsTheLoadedConfigs();
 }
 }
