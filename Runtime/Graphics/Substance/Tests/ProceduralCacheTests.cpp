@@ -153,10 +153,10 @@ TEST_F(ProceduralCacheTest, CacheFilesRoundTripAndDamagedOnesAreRefused)
 
 TEST_F(ProceduralCacheTest, ACachingMaterialWritesItsTexturesThenReadsThemBack)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralCache;
-    spec.hash = TestHash();
-    ProceduralMaterial* first = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralCache;
+    recipe.hash = TestHash();
+    ProceduralMaterial* first = MakeMaterial(recipe);
     GetSubstanceSystem().WaitFinished(first);
     ASSERT_TRUE(TextureOf(first, 0)->HasBeenGenerated());
     EXPECT_NE(first->GetFlags() & kProceduralCacheWritten, 0u);
@@ -184,8 +184,8 @@ TEST_F(ProceduralCacheTest, ACachingMaterialWritesItsTexturesThenReadsThemBack)
     WriteFile(folder + "/101.cache", gradient);
     EXPECT_FALSE(first->GetMaterialData().IsCachedDataAvailable());
 
-    spec.name = "Second";
-    ProceduralMaterial* second = MakeMaterial(spec);
+    recipe.name = "Second";
+    ProceduralMaterial* second = MakeMaterial(recipe);
     GetSubstanceSystem().WaitFinished(second);
     const std::vector<ColorRGBA32> checker = Pixels(TextureOf(second, 0));
     ASSERT_EQ(checker.size(), 256u);
@@ -195,13 +195,13 @@ TEST_F(ProceduralCacheTest, ACachingMaterialWritesItsTexturesThenReadsThemBack)
 
     // After an input change the cache is neither read nor written, also when the change comes
     // while the first load is away on the worker.
-    ProceduralMaterial* third = MakeMaterial(spec);
+    ProceduralMaterial* third = MakeMaterial(recipe);
     third->SetSubstanceColor("Tint", ColorRGBAf(0.5f, 1, 1, 1));
     EXPECT_NE(third->GetFlags() & kProceduralInputsChanged, 0u);
     GetSubstanceSystem().WaitFinished(third);
     EXPECT_EQ(Pixels(TextureOf(third, 0))[0].r, 100);
     EXPECT_EQ(third->GetFlags() & kProceduralCacheWritten, 0u);
-    ProceduralMaterial* fourth = MakeMaterial(spec);
+    ProceduralMaterial* fourth = MakeMaterial(recipe);
     GetSubstanceSystem().WaitFinished(fourth);
     EXPECT_EQ(Pixels(TextureOf(fourth, 0))[0].r, 0x11);
 }

@@ -19,9 +19,9 @@ SubstanceInputs GrainInputs()
 
 TEST_F(SubstanceTest, ASecondInstanceOfAGraphGetsRenamedIdentifiersAndOwnPixels)
 {
-    MaterialSpec one;
+    MaterialRecipe one;
     one.name = "One";
-    MaterialSpec two = one;
+    MaterialRecipe two = one;
     two.name = "Two";
     two.inputs[2].value.scalar[0] = 0.5f;  // its own tint
     ProceduralMaterial* a = MakeMaterial(one);
@@ -42,8 +42,8 @@ TEST_F(SubstanceTest, ASecondInstanceOfAGraphGetsRenamedIdentifiersAndOwnPixels)
 
 TEST_F(SubstanceTest, TwoGraphsOfOnePackageAreLinkedFromOnePush)
 {
-    MaterialSpec tiles;
-    MaterialSpec grain;
+    MaterialRecipe tiles;
+    MaterialRecipe grain;
     grain.name = grain.prototype = "Grain";
     grain.inputs = GrainInputs();
     grain.outputs = {200, 201};
@@ -76,7 +76,7 @@ TEST_F(SubstanceTest, AnImageInputReadsItsTextureOnTheMainThread)
             p[2] = 60;
             p[3] = 255;
         }
-    MaterialSpec grain;
+    MaterialRecipe grain;
     grain.name = grain.prototype = "Grain";
     grain.inputs = GrainInputs();
     grain.inputs[2].value.texture = PPtr<Texture2D>(mask);
@@ -92,7 +92,7 @@ TEST_F(SubstanceTest, AnImageInputReadsItsTextureOnTheMainThread)
 
 TEST_F(SubstanceTest, NormalMapUsageInvertsGreenAndAlphaSourcesDrawFromAnotherOutput)
 {
-    MaterialSpec normal;
+    MaterialRecipe normal;
     normal.usageMode = kTexUsageNormalmapPlain;  // 3 becomes 4 at run time
     ProceduralMaterial* material = MakeMaterial(normal);
     EXPECT_EQ(TextureOf(material, 0)->GetUsageMode(), kTexUsageNormalmapRG);
@@ -101,7 +101,7 @@ TEST_F(SubstanceTest, NormalMapUsageInvertsGreenAndAlphaSourcesDrawFromAnotherOu
     ASSERT_FALSE(inverted.empty());
     EXPECT_EQ(inverted[0], ColorRGBA32(200, 255 - 40, 10, 255));
 
-    MaterialSpec alpha;
+    MaterialRecipe alpha;
     alpha.name = "Alpha";
     alpha.inputs[3].alteredTexturesUID = {101};  // "Cells" alters the gradient
     ProceduralMaterial* second = static_cast<ProceduralMaterial*>(ProceduralMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
@@ -131,7 +131,7 @@ TEST_F(SubstanceTest, NormalMapUsageInvertsGreenAndAlphaSourcesDrawFromAnotherOu
 
 TEST_F(SubstanceTest, AMaterialWhoseInputIsNotInTheLinkIsBrokenAlone)
 {
-    MaterialSpec ghost;
+    MaterialRecipe ghost;
     ghost.name = "Ghost";
     ghost.inputs.push_back(Input("Ghost", 0, 999));
     ProceduralMaterial* broken = MakeMaterial(ghost);

@@ -13,11 +13,11 @@ const char kFooter[] = " </sbspreset>\n</sbspresets>\n";
 
 TEST_F(SubstanceTest, APresetWithoutInputsIsTheFourFixedLines)
 {
-    MaterialSpec spec;
-    spec.name = "Plain";
-    spec.behavior = kProceduralDoNothing;
-    spec.inputs.clear();
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.name = "Plain";
+    recipe.behavior = kProceduralDoNothing;
+    recipe.inputs.clear();
+    ProceduralMaterial* material = MakeMaterial(recipe);
     EXPECT_EQ(material->GetPreset(), std::string(kHeader) +
                                          " <sbspreset pkgurl=\"pkg://Plain/Plain\" description=\"Exported from Derud\" label=\"derud\">\n" +
                                          kFooter);
@@ -25,14 +25,14 @@ TEST_F(SubstanceTest, APresetWithoutInputsIsTheFourFixedLines)
 
 TEST_F(SubstanceTest, PresetsWriteEveryInputInTheCLocaleAndApplyBack)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
-    spec.inputs[1].value.scalar[0] = 2.9f;  // "$randomseed", an integer: written as 2
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
+    recipe.inputs[1].value.scalar[0] = 2.9f;  // "$randomseed", an integer: written as 2
     SubstanceInput half = Input("Half", 0, 60, 0.5f);
-    spec.inputs.push_back(half);
+    recipe.inputs.push_back(half);
     SubstanceInput mask = Input("Mask", kSubstanceInternalImage, 22);
-    spec.inputs.push_back(mask);
-    ProceduralMaterial* material = MakeMaterial(spec);
+    recipe.inputs.push_back(mask);
+    ProceduralMaterial* material = MakeMaterial(recipe);
     const char* previous = setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
     setlocale(LC_NUMERIC, "de_DE.UTF-8");
@@ -61,11 +61,11 @@ TEST_F(SubstanceTest, PresetsWriteEveryInputInTheCLocaleAndApplyBack)
 
 TEST_F(SubstanceTest, PresetLinesThatDoNotMatchAreSkipped)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
     SubstanceInput typed = Input("typeface", 0, 61, 0.5f);
-    spec.inputs.push_back(typed);
-    ProceduralMaterial* material = MakeMaterial(spec);
+    recipe.inputs.push_back(typed);
+    ProceduralMaterial* material = MakeMaterial(recipe);
     EXPECT_FALSE(material->SetPreset("<sbspresets count=\"1\">\n <presetinput identifier=\"Cells\" uid=\"13\" type=\"4\" value=\"7\"/>\n"));
     EXPECT_EQ(material->GetSubstanceFloat("Cells"), 4);
     const std::string lines = std::string(kHeader) + " <sbspreset pkgurl=\"pkg://x/x\">\n" +
@@ -109,9 +109,9 @@ TEST_F(SubstanceTest, LinkedDataIsStoredOncePerName)
 
 TEST_F(SubstanceTest, GeneratedTexturesAreFoundByName)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
+    ProceduralMaterial* material = MakeMaterial(recipe);
     EXPECT_EQ(material->GetGeneratedTexture("Gradient"), TextureOf(material, 1));
     EXPECT_EQ(material->GetGeneratedTexture("None"), nullptr);
 }

@@ -180,9 +180,9 @@ TEST_F(ProceduralTextureTest, CompressedOutputsAreNotReadBack)
 
 TEST_F(ProceduralTextureTest, OutputsOfAnUnreadableMaterialAreNotReadBack)
 {
-    MaterialSpec spec;
-    spec.flags = 0;
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.flags = 0;
+    ProceduralMaterial* material = MakeMaterial(recipe);
     Finish();
     ProceduralTexture* texture = TextureOf(material, 0);
     ASSERT_NE(nullptr, texture);

@@ -10,8 +10,8 @@ const char kPrefix[] = "ProceduralInput VisibleIf evaluator error: ";
 
 TEST_F(SubstanceTest, VisibilityConditionsEvaluateAndEveryErrorShowsTheInput)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
     SubstanceInput on = Input("Switch", 0, 50, 1);
     on.type = kProceduralPropertyBoolean;
     SubstanceInput off = Input("Off", 0, 51, 0);
@@ -24,8 +24,8 @@ TEST_F(SubstanceTest, VisibilityConditionsEvaluateAndEveryErrorShowsTheInput)
     a.type = 2;
     SubstanceInput b = Input("B", 4, 55, -3);
     b.type = 2;
-    spec.inputs.insert(spec.inputs.end(), {on, off, color, amount, a, b});
-    ProceduralMaterial* material = MakeMaterial(spec);
+    recipe.inputs.insert(recipe.inputs.end(), {on, off, color, amount, a, b});
+    ProceduralMaterial* material = MakeMaterial(recipe);
 
     struct Case
     {

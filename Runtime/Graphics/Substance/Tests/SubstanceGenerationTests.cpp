@@ -67,10 +67,10 @@ TEST_F(SubstanceTest, PixelsAreTheSameWithOneCoreOrAll)
     {
         ProceduralMaterial::SetProceduralProcessorUsage(usage);
         EXPECT_EQ(ProceduralMaterial::GetProceduralProcessorUsage(), usage);
-        MaterialSpec spec;
-        spec.inputs[0].value.scalar[0] = 7;  // 128 x 64
-        spec.inputs[0].value.scalar[1] = 6;
-        ProceduralMaterial* material = MakeMaterial(spec);
+        MaterialRecipe recipe;
+        recipe.inputs[0].value.scalar[0] = 7;  // 128 x 64
+        recipe.inputs[0].value.scalar[1] = 6;
+        ProceduralMaterial* material = MakeMaterial(recipe);
         GetSubstanceSystem().WaitFinished(material);
         results.push_back(Pixels(TextureOf(material, 0)));
         results.push_back(Pixels(TextureOf(material, 1)));
@@ -90,10 +90,10 @@ TEST_F(SubstanceTest, FortyOneMaterialsUploadFortyThenOneThenTheFence)
     std::vector<ProceduralMaterial*> materials;
     for (int i = 0; i < 41; ++i)
     {
-        MaterialSpec spec;
-        spec.name = "M" + std::to_string(i);
-        spec.prototype = "Tiles";
-        materials.push_back(MakeMaterial(spec));
+        MaterialRecipe recipe;
+        recipe.name = "M" + std::to_string(i);
+        recipe.prototype = "Tiles";
+        materials.push_back(MakeMaterial(recipe));
     }
     // Frame 1 hands the loads over; frame 2 takes the linked materials back and hands their
     // passes over; then every result waits in the main-thread queue.
@@ -148,13 +148,13 @@ TEST_F(SubstanceTest, ClearProcessingQueueDropsEarlierPassesAndRunsLaterOnes)
 
 TEST_F(SubstanceTest, EmptyTexturesOrMissingPackageBreakTheMaterial)
 {
-    MaterialSpec none;
+    MaterialRecipe none;
     none.outputs.clear();
     ProceduralMaterial* empty = MakeMaterial(none);
     EXPECT_NE(empty->GetFlags() & kProceduralBroken, 0u);
     EXPECT_EQ(empty->GetPendingGenerationCount(), 0);
 
-    MaterialSpec lost;
+    MaterialRecipe lost;
     lost.package = 12345;
     ProceduralMaterial* missing = MakeMaterial(lost);
     EXPECT_NE(missing->GetFlags() & kProceduralBroken, 0u);
@@ -215,9 +215,9 @@ TEST_F(SubstanceTest, AMaterialDestroyedBeforeItsUploadsDropsThemAndFreesTheirBu
     std::vector<ProceduralMaterial*> materials;
     for (int i = 0; i < 41; ++i)
     {
-        MaterialSpec spec;
-        spec.name = "M" + std::to_string(i);
-        materials.push_back(MakeMaterial(spec));
+        MaterialRecipe recipe;
+        recipe.name = "M" + std::to_string(i);
+        materials.push_back(MakeMaterial(recipe));
     }
     SubstanceSystem& system = GetSubstanceSystem();
     system.Update(false);

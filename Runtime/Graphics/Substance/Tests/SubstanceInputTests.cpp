@@ -20,9 +20,9 @@ SubstanceInput Ranged(int internalType, float minimum, float maximum)
 
 TEST_F(SubstanceTest, SetValuesAreNormalisedToTheInputsTypeAndRange)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
+    ProceduralMaterial* material = MakeMaterial(recipe);
     struct Case
     {
         int internalType;
@@ -57,14 +57,14 @@ TEST_F(SubstanceTest, SetValuesAreNormalisedToTheInputsTypeAndRange)
 
 TEST_F(SubstanceTest, EnumerationsStoreKnownItemValuesOnly)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
     SubstanceInput mode = Input("Mode", 4, 30, 2);
     mode.type = kProceduralPropertyEnum;
     mode.enumValues = {{5, "five"}, {2, "two"}, {9, "nine"}};
     mode.flags = 0;
-    spec.inputs.push_back(mode);
-    ProceduralMaterial* material = MakeMaterial(spec);
+    recipe.inputs.push_back(mode);
+    ProceduralMaterial* material = MakeMaterial(recipe);
     EXPECT_EQ(material->GetSubstanceEnum("Mode"), 1);
     material->FindSubstanceInput("Mode")->value.scalar[0] = 2.9f;
     EXPECT_EQ(material->GetSubstanceEnum("Mode"), 1);
@@ -80,9 +80,9 @@ TEST_F(SubstanceTest, EnumerationsStoreKnownItemValuesOnly)
 
 TEST_F(SubstanceTest, TheSameValueMarksOnceAndCachingMaterialsStopUsingTheirCache)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothingAndCache;
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothingAndCache;
+    ProceduralMaterial* material = MakeMaterial(recipe);
     SubstanceInput* cells = material->FindSubstanceInput("Cells");
     cells->flags = 0;
     material->SetSubstanceFloat("Cells", 6);
@@ -107,12 +107,12 @@ TEST_F(SubstanceTest, TheSameValueMarksOnceAndCachingMaterialsStopUsingTheirCach
 
 TEST_F(SubstanceTest, TexturesGoOnlyToTextureInputs)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
     SubstanceInput mask = Input("Mask", kSubstanceInternalImage, 22);
     mask.type = kProceduralPropertyTexture;
-    spec.inputs.push_back(mask);
-    ProceduralMaterial* material = MakeMaterial(spec);
+    recipe.inputs.push_back(mask);
+    ProceduralMaterial* material = MakeMaterial(recipe);
     ASSERT_EQ(material->GetMaterialData().textureInputs.size(), 1u);
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
     material->SetSubstanceTexture("Tint", texture);  // not a texture input
@@ -131,11 +131,11 @@ TEST_F(SubstanceTest, TexturesGoOnlyToTextureInputs)
 
 TEST_F(SubstanceTest, AnimationStepsAtMostOncePerUpdateRate)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralDoNothing;
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
     SubstanceInput time = Input("$time", 0, 40);
-    spec.inputs.push_back(time);
-    ProceduralMaterial* material = MakeMaterial(spec);
+    recipe.inputs.push_back(time);
+    ProceduralMaterial* material = MakeMaterial(recipe);
     EXPECT_EQ(material->GetAnimationUpdateRate(), 42);
     material->SetLastAnimationTime(1.0f);
     struct Step
@@ -158,11 +158,11 @@ TEST_F(SubstanceTest, AnimationStepsAtMostOncePerUpdateRate)
 
 TEST_F(SubstanceTest, ConstantSizeAndSeedAreLinkedInAndSettingOneLinksAgain)
 {
-    MaterialSpec spec;
-    spec.flags |= kProceduralConstSizeAndSeed;
-    spec.inputs[0].value.scalar[0] = 2;  // "$outputsize" 4 x 4
-    spec.inputs[0].value.scalar[1] = 2;
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.flags |= kProceduralConstSizeAndSeed;
+    recipe.inputs[0].value.scalar[0] = 2;  // "$outputsize" 4 x 4
+    recipe.inputs[0].value.scalar[1] = 2;
+    ProceduralMaterial* material = MakeMaterial(recipe);
     GetSubstanceSystem().WaitFinished(material);
     ASSERT_EQ(material->GetFlags() & kProceduralBroken, 0u);
     EXPECT_EQ(TextureOf(material, 0)->GetDataWidth(), 4);
@@ -183,12 +183,12 @@ TEST_F(SubstanceTest, ConstantSizeAndSeedAreLinkedInAndSettingOneLinksAgain)
 
 TEST_F(SubstanceTest, StoredMaterialsReadBackWithEveryInputForcedAndNoCachedHint)
 {
-    MaterialSpec spec;
-    spec.behavior = kProceduralCache;
-    spec.prototype = "";
-    spec.hash = Hash128(0x0102030405060708ull, 0x1112131415161718ull);
-    spec.inputs[2].flags = kSubstanceInputCached | kSubstanceInputNoHint;
-    ProceduralMaterial* material = MakeMaterial(spec);
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralCache;
+    recipe.prototype = "";
+    recipe.hash = Hash128(0x0102030405060708ull, 0x1112131415161718ull);
+    recipe.inputs[2].flags = kSubstanceInputCached | kSubstanceInputNoHint;
+    ProceduralMaterial* material = MakeMaterial(recipe);
     material->SetFlags(material->GetFlags() | kProceduralInputsChanged);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToVector(*material, &bytes);
@@ -199,7 +199,7 @@ TEST_F(SubstanceTest, StoredMaterialsReadBackWithEveryInputForcedAndNoCachedHint
     read->Reset();
     ReadObjectFromVector(read, bytes);
     EXPECT_EQ(read->GetLoadingBehavior(), kProceduralCache);
-    EXPECT_EQ(read->GetMaterialData().m_Hash, spec.hash);
+    EXPECT_EQ(read->GetMaterialData().m_Hash, recipe.hash);
     EXPECT_EQ(read->GetMaterialData().m_PrototypeName, "Tiles");  // empty: the object's name
     EXPECT_NE(read->GetFlags() & kProceduralFullRebuild, 0u);
     EXPECT_EQ(read->GetFlags() & kProceduralReadable, kProceduralReadable);

@@ -132,7 +132,7 @@ protected:
         return texture;
     }
 
-    struct MaterialSpec
+    struct MaterialRecipe
     {
         std::string name = "Tiles";
         std::string prototype = "Tiles";
@@ -146,22 +146,22 @@ protected:
     };
 
     // A material as loading makes it: fields set, then awoken (which queues its first load).
-    ProceduralMaterial* MakeMaterial() { return MakeMaterial(MaterialSpec()); }
-    ProceduralMaterial* MakeMaterial(const MaterialSpec& spec)
+    ProceduralMaterial* MakeMaterial() { return MakeMaterial(MaterialRecipe()); }
+    ProceduralMaterial* MakeMaterial(const MaterialRecipe& recipe)
     {
         ProceduralMaterial* material = static_cast<ProceduralMaterial*>(ProceduralMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
         Object::AllocateAndAssignInstanceID(material);
         material->Reset();
-        material->SetName(spec.name.c_str());
+        material->SetName(recipe.name.c_str());
         ProceduralMaterialData& data = material->GetMaterialData();
-        data.m_PrototypeName = spec.prototype.c_str();
-        data.m_LoadingBehavior = spec.behavior;
-        data.m_Flags = spec.flags | kProceduralFullRebuild;
-        data.m_Inputs = spec.inputs;
-        data.m_Hash = spec.hash;
-        material->SetSubstancePackageID(spec.package);
-        for (unsigned output : spec.outputs)
-            material->GetTextures().push_back(PPtr<ProceduralTexture>(MakeTexture(output, output == 100 ? "Checker" : "Gradient", spec.usageMode)));
+        data.m_PrototypeName = recipe.prototype.c_str();
+        data.m_LoadingBehavior = recipe.behavior;
+        data.m_Flags = recipe.flags | kProceduralFullRebuild;
+        data.m_Inputs = recipe.inputs;
+        data.m_Hash = recipe.hash;
+        material->SetSubstancePackageID(recipe.package);
+        for (unsigned output : recipe.outputs)
+            material->GetTextures().push_back(PPtr<ProceduralTexture>(MakeTexture(output, output == 100 ? "Checker" : "Gradient", recipe.usageMode)));
         material->AwakeFromLoad(kDefaultAwakeFromLoad);
         return material;
     }
