@@ -5,6 +5,7 @@
 
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingSerializationCommands.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 template<class TransferFunction>
@@ -98,10 +99,29 @@ bool ScriptObjectOfBehaviour(Object& object, const void*& start, size_t& size)
     return true;
 }
 
-// A plain pointer store: safe at static initialisation, before anything generates type trees.
+// Before a serialized file compares a behaviour's stored layout with its current one: the
+// instance of its stored script, made as its read makes it first (the read then finds the same
+// script and keeps the instance).
+bool BindStoredScriptOfBehaviour(Object& object, int scriptInstanceID)
+{
+    RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(&object);
+    if (behaviour == nullptr)
+        return false;
+    const PPtr<MonoScript> script(scriptInstanceID);
+    if (behaviour->GetScript() != script)
+        behaviour->SetScript(script);
+    return behaviour->GetInstance() != nullptr && behaviour->GetClass() != nullptr;
+}
+
+// Plain pointer stores: safe at static initialisation, before anything generates type trees or
+// reads a file.
 struct ScriptObjectFunctionInstaller
 {
-    ScriptObjectFunctionInstaller() { SetGenerateTypeTreeScriptObjectFunction(&ScriptObjectOfBehaviour); }
+    ScriptObjectFunctionInstaller()
+    {
+        SetGenerateTypeTreeScriptObjectFunction(&ScriptObjectOfBehaviour);
+        SetSerializedFileBindScriptFunction(&BindStoredScriptOfBehaviour);
+    }
 };
 const ScriptObjectFunctionInstaller sScriptObjectFunctionInstaller;
 }

@@ -20,6 +20,7 @@ namespace
 {
 // Installed at start-up, read afterwards without a lock.
 SerializedFileTypeTreeReadFunction* s_TypeTreeRead = nullptr;
+SerializedFileBindScriptFunction* s_BindScript = nullptr;
 
 const int32_t kBuiltinTerrainScriptLocalID = 12000;
 const char kBuiltinResourcesPath[] = "library/derud default resources";
@@ -60,6 +61,11 @@ void SetSerializedFileTypeTreeReadFunction(SerializedFileTypeTreeReadFunction* f
 SerializedFileTypeTreeReadFunction* GetSerializedFileTypeTreeReadFunction()
 {
     return s_TypeTreeRead;
+}
+
+void SetSerializedFileBindScriptFunction(SerializedFileBindScriptFunction* function)
+{
+    s_BindScript = function;
 }
 
 SerializedFile::SerializedFile()
@@ -603,12 +609,23 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
         return false;
     Type& type = typeEntry->second;
 
-    if (m_HasTypeTrees && type.m_OldType != nullptr && info->typeID == object.GetClassID() &&
-        type.m_EqualState == kLayoutUnknown)
+    int equalState = type.m_EqualState;
+    if (m_HasTypeTrees && type.m_OldType != nullptr && info->classID == object.GetClassID())
     {
-        TypeTree current(kMemTempAlloc);
-        GenerateTypeTree(object, current, m_Options | kTypeTreeForComparison);
-        type.m_EqualState = IsStreamedBinaryCompatible(type.m_OldType->Root(), current.Root()) ? kLayoutSame : kLayoutDifferent;
+        if (info->scriptTypeIndex < 0)
+        {
+            if (equalState == kLayoutUnknown)
+                type.m_EqualState = equalState = CompareWithStoredLayout(*type.m_OldType, object);
+        }
+        else if (s_TypeTreeRead == nullptr)
+        {
+            // A script object's layout is its script class's, known once it holds an instance of
+            // its stored script; without a tolerant reader it is compared for each object (the
+            // class may be reloaded while the file is open) and read straight through when the
+            // layout is the same. With the reader installed, script objects take it, matching
+            // their fields by name.
+            equalState = BindStoredScript(*info, object) ? CompareWithStoredLayout(*type.m_OldType, object) : kLayoutDifferent;
+        }
     }
 
     object.SetIsPersistent(isPersistent);
@@ -621,7 +638,7 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
     const size_t start = (size_t)info->byteStart;
     const size_t size = info->byteSize;
     size_t end = start;
-    if (type.m_OldType != nullptr && type.m_EqualState != kLayoutSame)
+    if (type.m_OldType != nullptr && equalState != kLayoutSame)
     {
         if (s_TypeTreeRead == nullptr)
         {
@@ -671,6 +688,23 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
     if (m_Options & kIsBuiltinResourcesFile)
         object.SetHideFlags(kAllHideFlags);
     return true;
+}
+
+int SerializedFile::CompareWithStoredLayout(const TypeTree& stored, Object& object) const
+{
+    TypeTree current(kMemTempAlloc);
+    GenerateTypeTree(object, current, m_Options | kTypeTreeForComparison);
+    return IsStreamedBinaryCompatible(stored.Root(), current.Root()) ? kLayoutSame : kLayoutDifferent;
+}
+
+bool SerializedFile::BindStoredScript(const ObjectInfo& info, Object& object) const
+{
+    if (s_BindScript == nullptr)
+        return false;
+    // Resolved as the read resolves its "m_Script": in the namespace of the file being read.
+    int scriptInstanceID = 0;
+    LocalSerializedObjectIdentifierToInstanceID(m_ScriptTypes[(size_t)info.scriptTypeIndex], scriptInstanceID);
+    return scriptInstanceID != 0 && s_BindScript(object, scriptInstanceID);
 }
 
 // --- scene loading ids -------------------------------------------------------------------------

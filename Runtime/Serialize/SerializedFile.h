@@ -166,6 +166,8 @@ private:
     bool ReadExternals(class SerializedFileMetadataReader& reader);
     bool CheckEngineVersion();
     bool ValidateObjectReferences();
+    int CompareWithStoredLayout(const TypeTree& stored, Object& object) const;
+    bool BindStoredScript(const ObjectInfo& info, Object& object) const;
     bool ExtractLegacyScriptReferences();
     void PatchDeprecatedClasses();
     bool IsBuiltinTerrainScript(const LocalSerializedObjectIdentifier& script) const;
@@ -202,6 +204,15 @@ typedef size_t SerializedFileTypeTreeReadFunction(Object& object, const TypeTree
                                                   MemLabelIdentifier label, const ResourceImageGroup& resourceImages);
 void SetSerializedFileTypeTreeReadFunction(SerializedFileTypeTreeReadFunction* function);
 SerializedFileTypeTreeReadFunction* GetSerializedFileTypeTreeReadFunction();
+
+// How ReadObject gives a script object (stored with a script reference) the instance of that
+// script before comparing layouts: a script object's layout is its script class's, and its read
+// would build that instance first anyway. The scripting layer installs it at start-up; it gets the
+// object and the instance id of its stored script and returns whether the object now holds an
+// instance of that script. Used when no tolerant reader is installed; when it fails, the object
+// counts as stored in another layout.
+typedef bool SerializedFileBindScriptFunction(Object& object, int scriptInstanceID);
+void SetSerializedFileBindScriptFunction(SerializedFileBindScriptFunction* function);
 
 // The instance-id range scene loading preallocates for a file: first = lastInstanceID + 2,
 // last = first + 2 x the largest local identifier, the id of local identifier l being

@@ -12,6 +12,8 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNames.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -62,8 +64,9 @@ protected:
     {
         SerializedFileWriter writer(PathOf(file));
         writer.SetInstanceIDTable(&m_Table);
-        // As a player's data is written: read straight through the streamed layout.
-        writer.SetTypeTreesEnabled(false);
+        // As a player's data is written (read straight through the streamed layout), unless a
+        // test writes the layouts too.
+        writer.SetTypeTreesEnabled(m_TypeTrees);
         for (const std::pair<Object*, int64_t>& entry : m_Placed[file])
         {
             RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(entry.first);
@@ -156,6 +159,7 @@ protected:
 
     std::string m_Folder;
     bool m_StartedFileSystem = false;
+    bool m_TypeTrees = false;
     InstanceIDFileTable m_Table;
     std::map<std::string, std::vector<std::pair<Object*, int64_t>>> m_Placed;
 };
@@ -185,4 +189,92 @@ TEST_F(ScriptSerializationLoadingTest, FieldsReferringToScriptableObjectsReadLat
     GetPersistentManager().IntegrateAllThreadedObjects();
     ExpectTheHolderHoldsTheLoadedConfigs();
 }
+
+// With the layouts stored: script objects whose stored layout is their script class's read
+// straight through, with no tolerant reader and no error.
+TEST_F(ScriptSerializationLoadingTest, FieldsOfScriptObjectsStoredWithTheirLayoutReadBackWithoutTheTolerantReader)
+{
+    SerializedFileTypeTreeReadFunction* previous = GetSerializedFileTypeTreeReadFunction();
+    SetSerializedFileTypeTreeReadFunction(nullptr);
+    m_TypeTrees = true;
+    WriteHolderFiles();
+    {
+        scripting_test::LogCapture log;
+        EXPECT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("level")));
+        EXPECT_EQ(0, log.Count("another layout"));
+        EXPECT_EQ(0, log.Count("different serialization layout"));
+    }
+    SetSerializedFileTypeTreeReadFunction(previous);
+    ExpectTheHolderHoldsTheLoadedConfigs();
+}
+
+TEST_F(ScriptSerializationLoadingTest, FieldsOfScriptObjectsStoredWithTheirLayoutReadBackOnALoadingThread)
+{
+    SerializedFileTypeTreeReadFunction* previous = GetSerializedFileTypeTreeReadFunction();
+    SetSerializedFileTypeTreeReadFunction(nullptr);
+    m_TypeTrees = true;
+    WriteHolderFiles();
+    ScriptingDomain* domain = scripting_domain_get();
+    bool failed = true;
+    {
+        scripting_test::LogCapture log;
+        std::thread loader([&] {
+            AttachScriptingThread(domain);
+            LoadProgress progress;
+            failed = GetPersistentManager().LoadFileCompletelyThreaded(PathOf("level"), nullptr, nullptr, -1, false, progress);
+            DetachScriptingThread();
+        });
+        loader.join();
+        GetPersistentManager().IntegrateAllThreadedObjects();
+        EXPECT_EQ(0, log.Count("another layout"));
+    }
+    SetSerializedFileTypeTreeReadFunction(previous);
+    ASSERT_FALSE(failed);
+    ExpectTheHolderHoldsTheLoadedConfigs();
+}
+
+// A config stored by a script that has since changed (its file's script now names a class with a
+// field before the stored one): the stored layout is not the current one, so its bytes are never
+// read as the new layout. The tolerant reader finds the stored field by name and leaves the new
+// one at its default; without that reader the config is left at its defaults, with an error.
+class ScriptObjectInAnotherLayoutTest : public ScriptSerializationLoadingTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ScriptObjectInAnotherLayoutTest, IsNeverReadAsTheCurrentLayout)
+{
+    const bool tolerantReader = GetParam();
+    SerializedFileTypeTreeReadFunction* previous = GetSerializedFileTypeTreeReadFunction();
+    SetSerializedFileTypeTreeReadFunction(tolerantReader ? &ReadObjectWithTypeTree : nullptr);
+    m_TypeTrees = true;
+    MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
+    ASSERT_NE(nullptr, configScript);
+    RezuZarozuzer* config = MakeConfig(7);
+    m_Table.Add(configScript->GetInstanceID(), PathOf("scripts.assets"), 1);
+    Place(*config, "config.assets", 1);
+    WriteFile("config.assets");
+    DestroyObjectHighLevel(config);
+
+    MonoScript* changedScript = CreateMonoScriptFromScriptingType(Class("LoadedConfigWithNote"));
+    ASSERT_NE(nullptr, changedScript);
+    Place(*changedScript, "scripts.assets", 1);
+    WriteFile("scripts.assets");
+    ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("scripts.assets")));
+    {
+        scripting_test::LogCapture log;
+        GetPersistentManager().LoadFileCompletely(PathOf("config.assets"));
+        EXPECT_EQ(tolerantReader ? 0 : 1, log.Count("another layout"));
+        EXPECT_EQ(0, log.Count("different serialization layout"));
+    }
+    SetSerializedFileTypeTreeReadFunction(previous);
+
+    RezuZarozuzer* loaded = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("config.assets", 1)));
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetInstance());
+    EXPECT_STREQ("LoadedConfigWithNote", scripting_class_get_name(loaded->GetClass()));
+    EXPECT_EQ(tolerantReader ? 7 : 0, Get<int>(loaded->GetInstance(), "level"));
+    EXPECT_EQ("unset", GetString(loaded->GetInstance(), "note"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TolerantReader, ScriptObjectInAnotherLayoutTest, ::testing::Values(true, false));
 }

@@ -135,6 +135,13 @@ namespace DerudTests.Serialization
         public int level;
     }
 
+    // LoadedConfig as a later version of it: a field before "level".
+    public class LoadedConfigWithNote : ScriptableObject
+    {
+        public string note = "unset";
+        public int level;
+    }
+
     public class ConfigHolder : RezuZarozuzer
     {
         public LoadedConfig config;
