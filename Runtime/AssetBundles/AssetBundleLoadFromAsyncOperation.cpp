@@ -408,15 +408,20 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnArchiveStorageDirectoryInfoProce
     return false;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::TryInitializeDiskCache()
+std::string AssetBundleLoadFromStreamAsyncOperation::CacheFolder() const
 {
     if (m_CacheKey.empty())
+        return std::string();
+    return GetCachingManager().GetCurrentCache()->GetFolder(m_CacheKey, false);
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::TryInitializeDiskCache()
+{
+    const std::string folder = CacheFolder();
+    if (folder.empty())
         return false;
     CachingManager& caching = GetCachingManager();
     Cache* cache = caching.GetCurrentCache();
-    const std::string folder = cache->GetFolder(m_CacheKey, false);
-    if (folder.empty())
-        return false;
     if (IsDirectoryCreated(folder) && !DeleteFileOrDirectory(folder))
     {
         WarningString(Format("Couldn't remove existing cached file '%s'.", folder.c_str()));
@@ -541,13 +546,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
 
 bool AssetBundleLoadFromStreamAsyncOperation::LoadCachedArchive()
 {
-    if (m_CacheKey.empty())
-        return false;
-    CachingManager& caching = GetCachingManager();
-    Cache* cache = caching.GetCurrentCache();
-    const std::string folder = cache->GetFolder(m_CacheKey, false);
+    const std::string folder = CacheFolder();
     if (folder.empty())
         return false;
+    Cache* cache = GetCachingManager().GetCurrentCache();
     std::vector<std::string> files;
     if (CachingManager::ReadInfoFile(folder, nullptr, &files))
     {

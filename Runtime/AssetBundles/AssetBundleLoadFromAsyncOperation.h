@@ -120,6 +120,8 @@ public:
 protected:
     ~AssetBundleLoadFromStreamAsyncOperation() override;
 
+    // The cache folder for m_CacheKey; empty without a key or when the cache has none.
+    std::string CacheFolder() const;
     bool TryInitializeDiskCache();
     bool TryInitializeMemoryCache();
     // root + the converter's first node path (a plain name only) or "DerudAssetBundle", made
