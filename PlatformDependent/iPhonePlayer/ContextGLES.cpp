@@ -56,7 +56,9 @@ void ContextGLES::Present()
 {
     PresentFrameStats stats;
     std::memset(&stats, 0, sizeof(stats));
-    if (GfxDevice* device = GetUncheckedGfxDevice())
+    // Present runs on the rendering thread; with a threaded device the current device is the
+    // main thread's client, so the statistics are read from the device that really drew.
+    if (GfxDevice* device = GetUncheckedRealGfxDevice())
     {
         const GfxDeviceStats::DrawStats& d = device->GetFrameStats().GetDrawStats();
         const GfxDeviceStats::ClientStats& c = device->GetFrameStats().GetClientStats();
