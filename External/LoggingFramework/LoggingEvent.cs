@@ -1,6 +1,8 @@
 using System;
 using System.Collections.Generic;
+using System.Diagnostics;
 using System.Globalization;
+using System.Security;
 using System.Threading;
 using TolvarTools;
 
@@ -49,8 +51,23 @@ namespace LoggingFramework
             fileName = LoggingTexts.NotAvailableText;
             lineNumber = LoggingTexts.NotAvailableText;
             methodName = LoggingTexts.NotAvailableText;
-            stackFrames = StackTraceHelper.GetStackFrameItems(callerStackBoundaryDeclaringType,
-                ref className, ref fileName, ref lineNumber, ref methodName);
+            // Captured here rather than inside the helper: one frame fewer for the runtime to walk
+            // for every frame it records.
+            StackTrace trace = null;
+            if (callerStackBoundaryDeclaringType != null)
+            {
+                try
+                {
+                    trace = new StackTrace(true);
+                }
+                catch (SecurityException)
+                {
+                }
+            }
+            stackFrames = trace != null ? StackTraceHelper.GetStackFrameItems(trace, callerStackBoundaryDeclaringType,
+                                                                               ref className, ref fileName, ref lineNumber, ref methodName)
+                                        : StackTraceHelper.GetStackFrameItems(callerStackBoundaryDeclaringType,
+                                                                               ref className, ref fileName, ref lineNumber, ref methodName);
             if (fileName == null)
                 fileName = LoggingTexts.NotAvailableText;
         }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
 using System.Reflection;
@@ -17,6 +18,18 @@ namespace TolvarTools
         readonly string fullInfo;
         readonly MethodItem method;
 
+        // What a frame takes from its method, made once per method: the declaring type's name
+        // and the method's name and parameters never change, and reading them by reflection for
+        // every frame of every logged event was most of the cost of capturing a location.
+        sealed class MethodFacts
+        {
+            public string className;
+            public MethodItem method;
+        }
+
+        static readonly Dictionary<MethodBase, MethodFacts> factsByMethod = new Dictionary<MethodBase, MethodFacts>();
+        static readonly MethodItem placeholderMethod = new MethodItem();
+
         static StackFrameItem()
         {
             declaringType = typeof(StackFrameItem);
@@ -27,7 +40,7 @@ namespace TolvarTools
             lineNumber = TolvarToolsTexts.NotAvailable;
             fileName = TolvarToolsTexts.NotAvailable;
             className = TolvarToolsTexts.NotAvailable;
-            method = new MethodItem();
+            method = placeholderMethod;
             try
             {
                 lineNumber = frame.GetFileLineNumber().ToString(NumberFormatInfo.InvariantInfo);
@@ -35,16 +48,35 @@ namespace TolvarTools
                 MethodBase frameMethod = frame.GetMethod();
                 if (frameMethod != null)
                 {
-                    if (frameMethod.DeclaringType != null)
-                        className = frameMethod.DeclaringType.FullName;
-                    method = new MethodItem(frameMethod);
+                    MethodFacts facts = FactsOf(frameMethod);
+                    if (facts.className != null)
+                        className = facts.className;
+                    method = facts.method;
                 }
-                fullInfo = className + '.' + method.Name + '(' + fileName + ':' + lineNumber + ')';
+                fullInfo = string.Concat(new string[] { className, ".", method.Name, "(", fileName, ":", lineNumber, ")" });
             }
             catch (Exception e)
             {
                 VuzerAroved.Debug.LogError(string.Format(CultureInfo.InvariantCulture, TolvarToolsTexts.StackFrameFailed, e.Message));
             }
+        }
+
+        // Frames are captured on any thread that logs.
+        static MethodFacts FactsOf(MethodBase frameMethod)
+        {
+            MethodFacts facts;
+            lock (factsByMethod)
+            {
+                if (factsByMethod.TryGetValue(frameMethod, out facts))
+                    return facts;
+            }
+            facts = new MethodFacts();
+            if (frameMethod.DeclaringType != null)
+                facts.className = frameMethod.DeclaringType.FullName;
+            facts.method = new MethodItem(frameMethod);
+            lock (factsByMethod)
+                factsByMethod[frameMethod] = facts;
+            return facts;
         }
 
         public string ClassName { get { return className; } }

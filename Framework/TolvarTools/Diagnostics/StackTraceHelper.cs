@@ -16,12 +16,32 @@ namespace TolvarTools
         public static StackFrameItem[] GetStackFrameItems(Type boundary, ref string className, ref string fileName,
                                                           ref string lineNumber, ref string methodName)
         {
-            StackFrameItem[] items = new StackFrameItem[0];
             if (boundary == null)
+                return new StackFrameItem[0];
+            StackTrace trace;
+            try
+            {
+                trace = new StackTrace(true);
+            }
+            catch (SecurityException)
+            {
+                VuzerAroved.Debug.Log(TolvarToolsTexts.StackTraceRefused);
+                return new StackFrameItem[0];
+            }
+            return GetStackFrameItems(trace, boundary, ref className, ref fileName, ref lineNumber, ref methodName);
+        }
+
+        // The same over a stack its caller captured. The runtime builds a trace one frame at a
+        // time, each walking the stack from the top, so every frame between the logging call and
+        // the capture costs a walk of the whole stack: callers on hot paths capture themselves.
+        public static StackFrameItem[] GetStackFrameItems(StackTrace trace, Type boundary, ref string className,
+                                                          ref string fileName, ref string lineNumber, ref string methodName)
+        {
+            StackFrameItem[] items = new StackFrameItem[0];
+            if (boundary == null || trace == null)
                 return items;
             try
             {
-                StackTrace trace = new StackTrace(true);
                 int count = trace.FrameCount;
                 int index = 0;
                 while (index < count && DeclaringType(trace.GetFrame(index)) != boundary)

@@ -45,6 +45,45 @@ namespace TolvarToolsTests
             Assert.AreEqual(new[] { "c", "f", "l", "m" }, new[] { c, f, l, m });
         }
 
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static StackFrameItem[] CaptureTwice(int depth, ref System.Diagnostics.StackTrace captured)
+        {
+            if (depth > 0)
+                return CaptureTwice(depth - 1, ref captured);
+            captured = new System.Diagnostics.StackTrace(true);
+            return null;
+        }
+
+        // A caller that captured the stack itself gets what the helper's own capture gives, and
+        // one method on the stack twice (recursion) keeps each frame's own line while sharing
+        // what the frames take from the method.
+        [Test, MethodImpl(MethodImplOptions.NoInlining)]
+        public void AStackCapturedByTheCallerGivesTheSameFrames()
+        {
+            System.Diagnostics.StackTrace trace = null;
+            CaptureTwice(2, ref trace);
+            string c = null, f = null, l = null, m = null;
+            StackFrameItem[] items = StackTraceHelper.GetStackFrameItems(trace, typeof(StackTraceHelper), ref c, ref f, ref l, ref m);
+            Assert.AreEqual(0, items.Length, "the helper is not on a stack captured outside it");
+            items = StackTraceHelper.GetStackFrameItems(trace, typeof(MD5Hash), ref c, ref f, ref l, ref m);
+            Assert.AreEqual(0, items.Length);
+            Assert.IsNull(c);
+
+            // Every frame from the capture down to this test is the fixture's: the first frame left is the runner's.
+            items = StackTraceHelper.GetStackFrameItems(trace, typeof(StackTraceTests), ref c, ref f, ref l, ref m);
+            Assert.Greater(items.Length, 0);
+            Assert.AreNotEqual(typeof(StackTraceTests).FullName, items[0].ClassName);
+            Assert.AreEqual(items[0].ClassName, c);
+
+            StackFrameItem innermost = new StackFrameItem(trace.GetFrame(0));
+            StackFrameItem outer = new StackFrameItem(trace.GetFrame(1));
+            Assert.AreEqual("CaptureTwice", innermost.Method.Name);
+            Assert.AreEqual(new[] { "System.Int32 depth", "System.Diagnostics.StackTrace& captured" }, outer.Method.Parameters);
+            Assert.AreEqual(innermost.ClassName, outer.ClassName);
+            Assert.AreNotEqual(innermost.LineNumber, outer.LineNumber);
+            StringAssert.EndsWith(":" + outer.LineNumber + ")", outer.FullInfo);
+        }
+
         static void Run(int a, string name) { }
 
         [Test]
