@@ -1,14 +1,15 @@
 #include "External/ProceduralMaterials/SubstanceEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "External/ProceduralMaterials/SubstanceAssembly.h"
@@ -88,10 +89,14 @@ uint32_t Hash(uint32_t seed, uint32_t x, uint32_t y)
     return h;
 }
 
-float Lattice(uint32_t seed, int x, int y, int cells)
+// A lattice index taken into [0, cells): the noise tiles.
+uint32_t WrapCell(int v, int cells)
 {
-    const uint32_t ix = static_cast<uint32_t>(((x % cells) + cells) % cells);
-    const uint32_t iy = static_cast<uint32_t>(((y % cells) + cells) % cells);
+    return static_cast<uint32_t>(((v % cells) + cells) % cells);
+}
+
+float Lattice(uint32_t seed, uint32_t ix, uint32_t iy)
+{
     return static_cast<float>(Hash(seed, ix, iy) >> 8) / 16777215.0f;
 }
 
@@ -109,6 +114,262 @@ uint8_t Mix(float a, float b, float t)
 void PutColor(uint8_t* p, const uint8_t c[4])
 {
     std::memcpy(p, c, 4);
+}
+
+// Tileable value noise: lattice values between 0 and 1, smoothly interpolated. Each row
+// interpolates its lattice values vertically once; the pixels of one lattice cell then
+// interpolate horizontally with the cell's two values, and take the colour Mix gives at the
+// nearest 1/1024 step (a quarter of a byte at most from the exact mix).
+constexpr int kNoiseSteps = 1024;
+
+// What every row of one fill shares: per column its horizontal weight and lattice column, and
+// the runs of columns in one lattice cell.
+struct NoiseLayout
+{
+    std::vector<float> weight;
+    std::vector<int> lattice;
+    std::vector<int> runEnd;
+    int first = 0;  // the lattice column of pixel column 0
+};
+
+// Pixels [x, stop) of one run, their colours from the table of Mix at every step. The faster
+// loops below make the same operations in the same order (no fused multiply-add anywhere), so
+// all give the same bytes.
+inline void NoisePixels(uint8_t* p, const float* weight, int x, int stop, float base, float slope, const uint32_t* table)
+{
+    for (; x < stop; ++x)
+    {
+        const float t = base + slope * weight[x];
+        int k = static_cast<int>(t * static_cast<float>(kNoiseSteps) + 0.5f);
+        k = k < 0 ? 0 : (k > kNoiseSteps ? kNoiseSteps : k);
+        std::memcpy(p + static_cast<size_t>(x) * 4, &table[k], 4);
+    }
+}
+
+// One row from its vertically interpolated lattice values (`column`, from the layout's first
+// lattice column on).
+void NoiseRow(uint8_t* p, const NoiseLayout& layout, const float* column, const uint32_t* table)
+{
+    const float* weight = layout.weight.data();
+    int x = 0;
+    for (const int stop : layout.runEnd)
+    {
+        const int x0 = layout.lattice[static_cast<size_t>(x)] - layout.first;
+        const float base = column[x0];
+        const float slope = column[x0 + 1] - base;
+#if defined(__SSE2__)
+        const __m128 vbase = _mm_set1_ps(base), vslope = _mm_set1_ps(slope);
+        const __m128 vsteps = _mm_set1_ps(static_cast<float>(kNoiseSteps)), vhalf = _mm_set1_ps(0.5f);
+        const __m128i vmax = _mm_set1_epi32(kNoiseSteps), vzero = _mm_setzero_si128();
+        for (; x + 4 <= stop; x += 4)
+        {
+            const __m128 t = _mm_add_ps(vbase, _mm_mul_ps(vslope, _mm_loadu_ps(weight + x)));
+            __m128i k = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(t, vsteps), vhalf));
+            k = _mm_andnot_si128(_mm_cmplt_epi32(k, vzero), k);
+            const __m128i over = _mm_cmpgt_epi32(k, vmax);
+            k = _mm_or_si128(_mm_and_si128(over, vmax), _mm_andnot_si128(over, k));
+            alignas(16) int32_t index[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(index), k);
+            const __m128i colors = _mm_setr_epi32(static_cast<int>(table[index[0]]), static_cast<int>(table[index[1]]),
+                                                  static_cast<int>(table[index[2]]), static_cast<int>(table[index[3]]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + static_cast<size_t>(x) * 4), colors);
+        }
+#endif
+        NoisePixels(p, weight, x, stop, base, slope, table);
+        x = stop;
+    }
+}
+
+// table[k]: the RGBA8 colour Mix gives at k / kNoiseSteps.
+void MixTable(const float colorA[4], const float colorB[4], uint32_t* table)
+{
+#if defined(__SSE2__)
+    // The four channels at once, in Mix's and ToByte's operations (a clamp of a finite value by
+    // max and min gives what ToByte's comparisons give, -0 included: both end at byte 0).
+    const __m128 a = _mm_loadu_ps(colorA), d = _mm_sub_ps(_mm_loadu_ps(colorB), a);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    for (int k = 0; k <= kNoiseSteps; ++k)
+    {
+        const __m128 t = _mm_set1_ps(static_cast<float>(k) / static_cast<float>(kNoiseSteps));
+        const __m128 v = _mm_min_ps(_mm_max_ps(_mm_add_ps(a, _mm_mul_ps(d, t)), zero), one);
+        const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+        const __m128i words = _mm_packs_epi32(bytes, bytes);
+        table[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+#else
+    for (int k = 0; k <= kNoiseSteps; ++k)
+    {
+        uint8_t c[4];
+        for (int i = 0; i < 4; ++i)
+            c[i] = Mix(colorA[i], colorB[i], static_cast<float>(k) / static_cast<float>(kNoiseSteps));
+        std::memcpy(&table[k], c, 4);
+    }
+#endif
+}
+
+std::atomic<bool> gWideVectors{true};
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+// Sixteen pixels at a time, each colour computed as the table computes it instead of looked
+// up (a gather of sixteen table entries costs more than the arithmetic). The one difference:
+// the table clamps the mix to [0, 1] before scaling to bytes, this clamps the scaled integer
+// to [0, 255] by saturating packs. Both give 255 at or above 1 and 0 at or below 0 (NaN
+// included), as long as the scaled value fits an int32: the caller checks the colours are
+// small enough for that.
+#pragma GCC diagnostic push
+// GCC 12's own AVX-512 headers start some results from an undefined register and then warn.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// One channel of sixteen pixels: ToByte(a + d * t) with the clamp left to the packs.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i MixChannel(__m512 a, __m512 d, __m512 t)
+{
+    return _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(a, _mm512_mul_ps(d, t)), _mm512_set1_ps(255.0f)), _mm512_set1_ps(0.5f)));
+}
+
+struct NoiseColors512
+{
+    __m512 a0, a1, a2, a3, d0, d1, d2, d3;
+};
+
+// Sixteen pixels of one run from their weights.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i NoisePixels16(__m512 base, __m512 slope, __m512 weight,
+                                                                                      const NoiseColors512& c)
+{
+    const __m512 t = _mm512_add_ps(base, _mm512_mul_ps(slope, weight));
+    __m512i k = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(t, _mm512_set1_ps(static_cast<float>(kNoiseSteps))), _mm512_set1_ps(0.5f)));
+    k = _mm512_min_epi32(_mm512_max_epi32(k, _mm512_setzero_si512()), _mm512_set1_epi32(kNoiseSteps));
+    const __m512 tk = _mm512_mul_ps(_mm512_cvtepi32_ps(k), _mm512_set1_ps(1.0f / static_cast<float>(kNoiseSteps)));  // k / 1024, exactly
+    const __m512i rg = _mm512_packs_epi32(MixChannel(c.a0, c.d0, tk), MixChannel(c.a1, c.d1, tk));
+    const __m512i ba = _mm512_packs_epi32(MixChannel(c.a2, c.d2, tk), MixChannel(c.a3, c.d3, tk));
+    // The packs leave each lane's four pixels as RRRRGGGGBBBBAAAA; this puts them back in order.
+    const __m512i interleave = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+    return _mm512_shuffle_epi8(_mm512_packus_epi16(rg, ba), interleave);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void NoiseRowAvx512(uint8_t* p, const NoiseLayout& layout, const float* column,
+                                                                const float colorA[4], const float colorB[4])
+{
+    NoiseColors512 c;
+    c.a0 = _mm512_set1_ps(colorA[0]);
+    c.a1 = _mm512_set1_ps(colorA[1]);
+    c.a2 = _mm512_set1_ps(colorA[2]);
+    c.a3 = _mm512_set1_ps(colorA[3]);
+    c.d0 = _mm512_set1_ps(colorB[0] - colorA[0]);
+    c.d1 = _mm512_set1_ps(colorB[1] - colorA[1]);
+    c.d2 = _mm512_set1_ps(colorB[2] - colorA[2]);
+    c.d3 = _mm512_set1_ps(colorB[3] - colorA[3]);
+    const float* weight = layout.weight.data();
+    int x = 0;
+    for (const int stop : layout.runEnd)
+    {
+        const int x0 = layout.lattice[static_cast<size_t>(x)] - layout.first;
+        const __m512 base = _mm512_set1_ps(column[x0]);
+        const __m512 slope = _mm512_set1_ps(column[x0 + 1] - column[x0]);
+        for (; x + 32 <= stop; x += 32)
+        {
+            const __m512i first = NoisePixels16(base, slope, _mm512_loadu_ps(weight + x), c);
+            const __m512i second = NoisePixels16(base, slope, _mm512_loadu_ps(weight + x + 16), c);
+            _mm512_storeu_si512(p + static_cast<size_t>(x) * 4, first);
+            _mm512_storeu_si512(p + static_cast<size_t>(x) * 4 + 64, second);
+        }
+        for (; x + 16 <= stop; x += 16)
+            _mm512_storeu_si512(p + static_cast<size_t>(x) * 4, NoisePixels16(base, slope, _mm512_loadu_ps(weight + x), c));
+        if (x < stop)
+        {
+            // The run's last pixels: weights past its end read as 0, their bytes not written.
+            const int n = stop - x;
+            const __m512 w = _mm512_maskz_loadu_ps(static_cast<__mmask16>((1u << n) - 1u), weight + x);
+            _mm512_mask_storeu_epi8(p + static_cast<size_t>(x) * 4, (1ull << (4 * n)) - 1ull, NoisePixels16(base, slope, w, c));
+        }
+        x = stop;
+    }
+}
+#pragma GCC diagnostic pop
+#endif
+
+void FillNoiseRows(const SourceView& s, uint8_t* pixels, int width, int height, int begin, int end)
+{
+    if (begin >= end || width <= 0)
+        return;
+    const int cells = static_cast<int>(std::max(1u, std::min(s.output->param, 4096u)));
+    NoiseLayout layout;
+    layout.weight.resize(static_cast<size_t>(width));
+    layout.lattice.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+    {
+        const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cells) / static_cast<float>(width) - 0.5f;
+        const int x0 = static_cast<int>(std::floor(fx));
+        const float tx = fx - static_cast<float>(x0);
+        layout.weight[static_cast<size_t>(x)] = tx * tx * (3.0f - 2.0f * tx);
+        layout.lattice[static_cast<size_t>(x)] = x0;
+    }
+    for (int x = 0; x < width;)
+    {
+        int stop = x;
+        while (stop < width && layout.lattice[static_cast<size_t>(stop)] == layout.lattice[static_cast<size_t>(x)])
+            ++stop;
+        layout.runEnd.push_back(stop);
+        x = stop;
+    }
+    layout.first = layout.lattice[0];
+    const int last = layout.lattice[static_cast<size_t>(width - 1)] + 1;
+    const size_t span = static_cast<size_t>(last - layout.first + 1);
+    std::vector<uint32_t> wrapped(span);
+    for (size_t i = 0; i < span; ++i)
+        wrapped[i] = WrapCell(layout.first + static_cast<int>(i), cells);
+    // The lattice rows above and below the current row: hashed once per lattice row, not per
+    // pixel row.
+    std::vector<float> upper(span), lower(span), column(span);
+    auto latticeRow = [&](std::vector<float>& out, int y) {
+        const uint32_t iy = WrapCell(y, cells);
+        for (size_t i = 0; i < span; ++i)
+            out[i] = Lattice(s.seed, wrapped[i], iy);
+    };
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    auto forRows = [&](auto&& fillRow) {
+        bool cached = false;
+        int cachedY0 = 0;
+        for (int y = begin; y < end; ++y)
+        {
+            const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cells) / static_cast<float>(height) - 0.5f;
+            const int y0 = static_cast<int>(std::floor(fy));
+            float ty = fy - static_cast<float>(y0);
+            ty = ty * ty * (3.0f - 2.0f * ty);
+            if (!cached || y0 != cachedY0)
+            {
+                if (cached && y0 == cachedY0 + 1)
+                    upper.swap(lower);
+                else
+                    latticeRow(upper, y0);
+                latticeRow(lower, y0 + 1);
+                cached = true;
+                cachedY0 = y0;
+            }
+            for (size_t i = 0; i < span; ++i)
+                column[i] = upper[i] + (lower[i] - upper[i]) * ty;
+            fillRow(pixels + static_cast<size_t>(y) * rowBytes, column.data());
+        }
+    };
+#if defined(__x86_64__) || defined(__i386__)
+    // Colours within a million keep every scaled mix far inside an int32 (tints may be any float).
+    bool small = true;
+    for (int i = 0; i < 4; ++i)
+        small = small && std::fabs(s.colorA[i]) <= 1e6f && std::fabs(s.colorB[i]) <= 1e6f;
+    if (small && HasAvx512() && gWideVectors.load(std::memory_order_relaxed))
+    {
+        forRows([&](uint8_t* p, const float* c) { NoiseRowAvx512(p, layout, c, s.colorA, s.colorB); });
+        return;
+    }
+#endif
+    uint32_t table[kNoiseSteps + 1];
+    MixTable(s.colorA, s.colorB, table);
+    forRows([&](uint8_t* p, const float* c) { NoiseRow(p, layout, c, table); });
 }
 
 // Rows [begin, end) of one graph output into `pixels` (RGBA8, width x height). Solid, gradient
@@ -159,96 +420,8 @@ void FillRows(const SourceView& s, uint8_t* pixels, int width, int height, int b
             return;
         }
         case substance::kSourceNoise:
-        {
-            // Tileable value noise: lattice values between 0 and 1, smoothly interpolated. Each
-            // row interpolates its lattice values vertically once; the pixels of one lattice
-            // cell then interpolate horizontally with the cell's two values, and take their
-            // colour from a table of the mix at 1/1024 steps (a quarter of a byte at most
-            // from the exact mix).
-            constexpr int kSteps = 1024;
-            const int cells = static_cast<int>(std::max(1u, std::min(s.output->param, 4096u)));
-            uint32_t table[kSteps + 1];
-            for (int k = 0; k <= kSteps; ++k)
-            {
-                uint8_t c[4];
-                for (int i = 0; i < 4; ++i)
-                    c[i] = Mix(s.colorA[i], s.colorB[i], static_cast<float>(k) / static_cast<float>(kSteps));
-                std::memcpy(&table[k], c, 4);
-            }
-            // Per column its weight, per lattice column the first pixel column in it.
-            std::vector<float> weight(static_cast<size_t>(width));
-            std::vector<int> lattice(static_cast<size_t>(width));
-            for (int x = 0; x < width; ++x)
-            {
-                const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(cells) / static_cast<float>(width) - 0.5f;
-                const int x0 = static_cast<int>(std::floor(fx));
-                const float tx = fx - static_cast<float>(x0);
-                weight[static_cast<size_t>(x)] = tx * tx * (3.0f - 2.0f * tx);
-                lattice[static_cast<size_t>(x)] = x0;
-            }
-            // The runs of columns in one lattice cell are the same in every row: found once.
-            std::vector<int> runEnd;
-            for (int x = 0; x < width;)
-            {
-                int stop = x;
-                while (stop < width && lattice[static_cast<size_t>(stop)] == lattice[static_cast<size_t>(x)])
-                    ++stop;
-                runEnd.push_back(stop);
-                x = stop;
-            }
-            std::vector<float> column;
-            for (int y = begin; y < end; ++y)
-            {
-                const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(cells) / static_cast<float>(height) - 0.5f;
-                const int y0 = static_cast<int>(std::floor(fy));
-                float ty = fy - static_cast<float>(y0);
-                ty = ty * ty * (3.0f - 2.0f * ty);
-                const int first = width > 0 ? lattice[0] : 0;
-                const int last = width > 0 ? lattice[static_cast<size_t>(width - 1)] + 1 : 0;
-                column.resize(static_cast<size_t>(last - first + 1));
-                for (int i = first; i <= last; ++i)
-                {
-                    const float upper = Lattice(s.seed, i, y0, cells), lower = Lattice(s.seed, i, y0 + 1, cells);
-                    column[static_cast<size_t>(i - first)] = upper + (lower - upper) * ty;
-                }
-                uint8_t* p = row(y);
-                int x = 0;
-                for (const int stop : runEnd)
-                {
-                    const int x0 = lattice[static_cast<size_t>(x)];
-                    const float base = column[static_cast<size_t>(x0 - first)];
-                    const float slope = column[static_cast<size_t>(x0 - first + 1)] - base;
-#if defined(__SSE2__)
-                    // Four pixels at a time with the same operations as the loop below (no
-                    // fused multiply-add on either path), so both give the same bytes.
-                    const __m128 vbase = _mm_set1_ps(base), vslope = _mm_set1_ps(slope);
-                    const __m128 vsteps = _mm_set1_ps(static_cast<float>(kSteps)), vhalf = _mm_set1_ps(0.5f);
-                    const __m128i vmax = _mm_set1_epi32(kSteps), vzero = _mm_setzero_si128();
-                    for (; x + 4 <= stop; x += 4)
-                    {
-                        const __m128 t = _mm_add_ps(vbase, _mm_mul_ps(vslope, _mm_loadu_ps(&weight[static_cast<size_t>(x)])));
-                        __m128i k = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(t, vsteps), vhalf));
-                        k = _mm_andnot_si128(_mm_cmplt_epi32(k, vzero), k);
-                        const __m128i over = _mm_cmpgt_epi32(k, vmax);
-                        k = _mm_or_si128(_mm_and_si128(over, vmax), _mm_andnot_si128(over, k));
-                        alignas(16) int32_t index[4];
-                        _mm_store_si128(reinterpret_cast<__m128i*>(index), k);
-                        const __m128i colors = _mm_setr_epi32(static_cast<int>(table[index[0]]), static_cast<int>(table[index[1]]),
-                                                              static_cast<int>(table[index[2]]), static_cast<int>(table[index[3]]));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + static_cast<size_t>(x) * 4), colors);
-                    }
-#endif
-                    for (; x < stop; ++x)
-                    {
-                        const float t = base + slope * weight[static_cast<size_t>(x)];
-                        int k = static_cast<int>(t * static_cast<float>(kSteps) + 0.5f);
-                        k = k < 0 ? 0 : (k > kSteps ? kSteps : k);
-                        std::memcpy(p + static_cast<size_t>(x) * 4, &table[k], 4);
-                    }
-                }
-            }
+            FillNoiseRows(s, pixels, width, height, begin, end);
             return;
-        }
         case substance::kSourceImage:
             if (begin < end)
                 std::memcpy(row(begin), s.image.data() + static_cast<size_t>(begin) * rowBytes, static_cast<size_t>(end - begin) * rowBytes);
@@ -763,4 +936,9 @@ void substanceFillPattern(uint8_t* pixels, int width, int height, unsigned kind,
         view.colorB[i] = static_cast<float>(colorB[i]) / 255.0f;
     }
     FillRows(view, pixels, width, height, 0, height);
+}
+
+void substanceFillAllowWideVectors(bool allow)
+{
+    gWideVectors.store(allow, std::memory_order_relaxed);
 }

@@ -7,8 +7,7 @@
 #include "External/ProceduralMaterials/SubstanceEngine.h"
 
 // The generator's fill against its anchor, memset of the same bytes (the least any fill of a
-// 256 x 256 RGBA8 level costs). Aim: within 20x for the checker and gradient, which the
-// procedural materials use most.
+// 256 x 256 RGBA8 level costs). Aim: within 20x.
 namespace
 {
 constexpr int kSize = 256;
@@ -29,6 +28,22 @@ void BM_GeneratorFill(benchmark::State& state)
     state.SetLabel(kind == substance::kSourceChecker ? "checker" : kind == substance::kSourceGradient ? "gradient" : "noise");
 }
 BENCHMARK(BM_GeneratorFill)->Arg(substance::kSourceChecker)->Arg(substance::kSourceGradient)->Arg(substance::kSourceNoise);
+
+// The noise on the SSE2 loops alone, as on a processor without AVX-512.
+void BM_GeneratorFillNoiseSse2(benchmark::State& state)
+{
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    substanceFillAllowWideVectors(false);
+    for (auto _ : state)
+    {
+        substanceFillPattern(pixels.data(), kSize, kSize, substance::kSourceNoise, 8, kColorA, kColorB, 7);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    substanceFillAllowWideVectors(true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
+}
+BENCHMARK(BM_GeneratorFillNoiseSse2);
 
 void BM_AnchorMemset(benchmark::State& state)
 {

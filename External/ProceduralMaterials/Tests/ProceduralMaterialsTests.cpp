@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <map>
 #include <vector>
@@ -26,13 +27,12 @@ void OnCollision(SubstanceLinkerHandle_*, SubstanceLinkerUIDCollisionType type, 
 // A linker with the test package pushed `pushes` times.
 struct Linker
 {
-    explicit Linker(int pushes = 1)
+    explicit Linker(int pushes = 1, const std::vector<uint8_t>& bytes = proceduraltest::MakeAssemblyBytes())
     {
         gCollisions.clear();
         EXPECT_EQ(substanceLinkerContextInit(&context, 65537, 27), 0u);
         EXPECT_EQ(substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, reinterpret_cast<void*>(&OnCollision)), 0u);
         EXPECT_EQ(substanceLinkerHandleInit(&handle, context), 0u);
-        const std::vector<uint8_t> bytes = proceduraltest::MakeAssemblyBytes();
         for (int i = 0; i < pushes; ++i)
             EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(handle, reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0u);
     }
@@ -328,4 +328,95 @@ TEST(ProceduralFuzzCorpus, AssembliesAndLinkedDataKeepTheirProperties)
             EXPECT_EQ(assemblyfuzz::FuzzAssemblyAndLinked(damaged.data(), damaged.size()), nullptr) << input.name << " " << round;
         }
     }
+}
+
+// Value noise is pinned byte for byte: a faster fill must give exactly these images. The sums
+// were taken from the plain per-row loop; the cases cover odd widths (the four-pixel loops'
+// tails), cells wider and narrower than a pixel, colours falling and rising, and extreme seeds.
+TEST(ProceduralEngine, ValueNoiseBytesStayTheSame)
+{
+    struct Case
+    {
+        int width, height;
+        unsigned cells;
+        uint32_t seed;
+        uint8_t a[4], b[4];
+        uint64_t sum;
+    };
+    const Case cases[] = {
+        {256, 256, 8, 7, {200, 40, 10, 255}, {20, 220, 240, 128}, 6719741957060203950ull},
+        {256, 256, 8, 8, {200, 40, 10, 255}, {20, 220, 240, 128}, 996677290340783728ull},
+        {1, 1, 1, 0, {0, 0, 0, 0}, {255, 255, 255, 255}, 5558979605539197941ull},
+        {7, 5, 3, 1, {10, 20, 30, 40}, {250, 5, 128, 255}, 2503370016923517339ull},
+        {33, 17, 4, 0xFFFFFFFFu, {255, 0, 255, 0}, {0, 255, 0, 255}, 15129573782662511617ull},
+        {100, 3, 7, 12345, {1, 2, 3, 4}, {254, 253, 252, 251}, 5096142174747575238ull},
+        {5, 64, 4096, 99, {128, 128, 128, 128}, {0, 64, 192, 255}, 6196097886402643786ull},
+        {130, 66, 16, 0x80000000u, {0, 0, 0, 255}, {255, 255, 255, 255}, 11944876385217569718ull},
+        {2048, 4, 1, 3, {30, 60, 90, 120}, {90, 60, 30, 0}, 3394366375406019365ull},
+        {61, 129, 129, 42, {200, 40, 10, 255}, {20, 220, 240, 128}, 3527982461356784812ull},
+        {512, 9, 64, 2024, {17, 34, 51, 68}, {68, 51, 34, 17}, 10246867844803867161ull},
+    };
+    for (const bool wide : {true, false})
+    {
+        substanceFillAllowWideVectors(wide);
+        for (const Case& c : cases)
+        {
+            std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4, 0xCD);
+            substanceFillPattern(pixels.data(), c.width, c.height, substance::kSourceNoise, c.cells, c.a, c.b, c.seed);
+            uint64_t sum = 14695981039346656037ull;  // FNV-1a
+            for (const uint8_t byte : pixels)
+                sum = (sum ^ byte) * 1099511628211ull;
+            EXPECT_EQ(sum, c.sum) << c.width << "x" << c.height << " cells " << c.cells << " seed " << c.seed << (wide ? "" : " narrow");
+        }
+    }
+    substanceFillAllowWideVectors(true);
+}
+
+// A tint may take the noise's colours anywhere, infinities and NaN included: the wide loops,
+// which compute each colour instead of looking it up, give the table's bytes for all of them.
+TEST(ProceduralEngine, TintedNoiseIsTheSameOnEveryVectorPath)
+{
+    substance::Graph speckle;
+    speckle.name = "Speckle";
+    speckle.inputs.push_back({30, "$outputsize", kSubstanceInputInteger2, {5, 3, 0, 0}});
+    speckle.inputs.push_back({31, "$randomseed", kSubstanceInputInteger1, {11, 0, 0, 0}});
+    speckle.inputs.push_back({32, "Tint", kSubstanceInputFloat4, {1, 1, 1, 1}});
+    substance::GraphOutput noise;
+    noise.uid = 300;
+    noise.kind = substance::kSourceNoise;
+    noise.param = 3;  // runs of 10 and 11 pixels: the wide loop's partial steps
+    noise.colorA[0] = 250, noise.colorA[1] = 3, noise.colorA[2] = 128, noise.colorA[3] = 255;
+    noise.colorB[0] = 0, noise.colorB[1] = 255, noise.colorB[2] = 129, noise.colorB[3] = 1;
+    noise.tintInput = 32;
+    speckle.outputs.push_back(noise);
+    substance::Assembly assembly;
+    assembly.graphs.push_back(speckle);
+    Linker linker(1, substance::WriteAssembly(assembly));
+    const unsigned copy = linker.Copy(300);
+    substanceLinkerHandleSelectOutputs(linker.handle, kSubstanceLinkerSelectOne, 300);
+    const std::vector<uint8_t> data = linker.Link();
+
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float tints[][4] = {
+        {1, 1, 1, 1}, {3.5f, -2, 0.25f, 40}, {-0.0f, 1e-30f, 1.0001f, 0.9999f}, {1e5f, -1e5f, 1e6f, -1e6f}, {2e6f, -3e6f, 1e9f, 1}, {nan, inf, -inf, 0},
+    };
+    for (const auto& tint : tints)
+    {
+        std::vector<uint8_t> images[2];
+        for (int wide = 0; wide < 2; ++wide)
+        {
+            substanceFillAllowWideVectors(wide != 0);
+            Engine engine(data);
+            SubstanceInputDesc_ desc;
+            unsigned index = 0;
+            while (substanceHandleGetInputDesc(engine.handle, index, &desc) == 0 && desc.inputId != 32)
+                ++index;
+            ASSERT_EQ(desc.inputId, 32u);
+            ASSERT_EQ(substanceHandlePushSetInput(engine.handle, 0, index, kSubstanceInputFloat4, tint, 0), 0u);
+            images[wide] = engine.Generate(copy);
+        }
+        ASSERT_EQ(images[0].size(), 32u * 8u * 4u);
+        EXPECT_EQ(images[0], images[1]) << tint[0] << " " << tint[1] << " " << tint[2] << " " << tint[3];
+    }
+    substanceFillAllowWideVectors(true);
 }
