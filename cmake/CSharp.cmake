@@ -1,7 +1,8 @@
 # C# assemblies, compiled with mcs from the Mono packages.
 #
 #   derud_csharp_assembly(NAME <assembly name> SOURCES <.cs files>...
-#                         [VERSION <a.b.c.d>] [REFERENCES <names>...] [DEFINES <symbols>...] [TEST] [EXE])
+#                         [VERSION <a.b.c.d>] [REFERENCES <names>...] [DEFINES <symbols>...] [TEST] [EXE]
+#                         [UNSAFE])
 #
 # Builds <NAME>.dll (and its debug symbols: mcs -debug, so script stack traces have file and
 # line) from the sources, and rebuilds it whenever a source, the version or a referenced
@@ -15,7 +16,8 @@
 # REFERENCES name other assemblies of this function (by NAME; they must be declared first) or
 # system assemblies by file name ("System.Core.dll"), which mcs finds in the runtime's folders.
 # DEFINES are conditional-compilation symbols of the assembly (framework and app assemblies
-# define the logging switch "LOG_ALL"). The custom target of an assembly is csharp_<NAME>; its path is in the global property
+# define the logging switch "LOG_ALL"). UNSAFE allows unsafe code (pointers into arrays, for
+# hot loops the JIT would otherwise bounds-check). The custom target of an assembly is csharp_<NAME>; its path is in the global property
 # DERUD_CSHARP_PATH_<NAME>.
 
 find_program(DERUD_MCS mcs REQUIRED)
@@ -23,7 +25,7 @@ set(DERUD_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
 set(DERUD_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/TestAssemblies)
 
 function(derud_csharp_assembly)
-    cmake_parse_arguments(A "TEST;EXE" "NAME;VERSION" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    cmake_parse_arguments(A "TEST;EXE;UNSAFE" "NAME;VERSION" "SOURCES;REFERENCES;DEFINES" ${ARGN})
     if(NOT A_NAME OR NOT A_SOURCES)
         message(FATAL_ERROR "derud_csharp_assembly needs NAME and SOURCES")
     endif()
@@ -68,10 +70,15 @@ function(derud_csharp_assembly)
         list(APPEND define_flags -define:${symbol})
     endforeach()
 
+    set(unsafe_flag "")
+    if(A_UNSAFE)
+        set(unsafe_flag -unsafe)
+    endif()
+
     add_custom_command(
         OUTPUT ${dll}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-        COMMAND ${DERUD_MCS} -nologo -debug -target:${target_kind} -warnaserror+ -out:${dll} ${define_flags} ${ref_flags} ${info} ${A_SOURCES}
+        COMMAND ${DERUD_MCS} -nologo -debug -target:${target_kind} -warnaserror+ -out:${dll} ${unsafe_flag} ${define_flags} ${ref_flags} ${info} ${A_SOURCES}
         DEPENDS ${A_SOURCES} ${info} ${ref_files} ${ref_targets}
         COMMENT "Compiling C# assembly ${A_NAME}.dll"
         VERBATIM)

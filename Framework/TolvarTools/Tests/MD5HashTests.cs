@@ -52,6 +52,51 @@ namespace TolvarToolsTests
             }
         }
 
+        // A stream that hands out at most a few bytes per read, so that the blocks of a message
+        // arrive split at every offset.
+        sealed class TricklingStream : MemoryStream
+        {
+            readonly Random random;
+
+            public TricklingStream(byte[] data, int seed) : base(data) { random = new Random(seed); }
+
+            public override int Read(byte[] buffer, int offset, int count)
+            {
+                return base.Read(buffer, offset, Math.Min(count, random.Next(1, 150)));
+            }
+        }
+
+        static string RuntimeDigest(byte[] data)
+        {
+            using (System.Security.Cryptography.MD5 md5 = System.Security.Cryptography.MD5.Create())
+                return MD5Hash.ConvertHashToString(md5.ComputeHash(data));
+        }
+
+        // Every length around the padding boundaries (55, 56, 63, 64 bytes and their multiples)
+        // and larger messages fed whole and in pieces give the class library's digest.
+        [Test]
+        public void SameDigestsAsTheClassLibraryForEveryLengthAndSplit()
+        {
+            Random random = new Random(11);
+            for (int length = 0; length <= 300; length++)
+            {
+                byte[] data = new byte[length];
+                random.NextBytes(data);
+                string expected = RuntimeDigest(data);
+                Assert.AreEqual(expected, MD5Hash.GetHash(data), "length " + length);
+                Assert.AreEqual(expected, MD5Hash.GetHash(new TricklingStream(data, length)), "split, length " + length);
+            }
+            foreach (int length in new[] { 4095, 65535, 65536, 65537, 200001 })
+            {
+                byte[] data = new byte[length];
+                random.NextBytes(data);
+                string expected = RuntimeDigest(data);
+                Assert.AreEqual(expected, MD5Hash.GetHash(data), "length " + length);
+                Assert.AreEqual(expected, MD5Hash.GetHash(new MemoryStream(data)), "stream, length " + length);
+                Assert.AreEqual(expected, MD5Hash.GetHash(new TricklingStream(data, length)), "split, length " + length);
+            }
+        }
+
         [Test]
         public void StreamFromItsPositionToItsEnd()
         {
