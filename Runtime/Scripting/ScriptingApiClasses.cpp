@@ -17,7 +17,10 @@ const uint32_t kOwnerTagTypeDef = 0;
 const uint32_t kOwnerTagMethodDef = 1;
 
 // Whether the image's GenericParam table has a row owned by (row, tag). The runtime has no
-// public question for "is this a generic definition", so the metadata answers it.
+// public question for "is this a generic definition", so the metadata answers it. The table is
+// sorted by its owner column (as the runtime's own loader relies on), so a binary search finds
+// the first row of an owner: coroutine starts and method lookups ask this on every call, and
+// the class library's table holds thousands of rows.
 bool HasGenericParameters(MonoImage* image, uint32_t token, uint32_t tag)
 {
     if (image == nullptr || token == 0)
@@ -26,15 +29,17 @@ bool HasGenericParameters(MonoImage* image, uint32_t token, uint32_t tag)
     if (table == nullptr)
         return false;
     const uint32_t owner = (mono_metadata_token_index(token) << 1) | tag;
-    const int rows = mono_table_info_get_rows(table);
-    for (int row = 0; row < rows; ++row)
+    int low = 0;
+    int high = mono_table_info_get_rows(table);
+    while (low < high)
     {
-        uint32_t columns[MONO_GENERICPARAM_SIZE];
-        mono_metadata_decode_row(table, row, columns, MONO_GENERICPARAM_SIZE);
-        if (columns[MONO_GENERICPARAM_OWNER] == owner)
-            return true;
+        const int middle = low + (high - low) / 2;
+        if (mono_metadata_decode_row_col(table, middle, MONO_GENERICPARAM_OWNER) < owner)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return false;
+    return low < mono_table_info_get_rows(table) && mono_metadata_decode_row_col(table, low, MONO_GENERICPARAM_OWNER) == owner;
 }
 
 bool HasCustomAttribute(MonoCustomAttrInfo* info, ScriptingClass* attributeClass)

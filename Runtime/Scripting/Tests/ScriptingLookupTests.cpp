@@ -131,6 +131,50 @@ TEST(ScriptingClasses, KindsAndRelations)
     EXPECT_EQ(boxOfInt, Scripting::GetFirstNonGenericParentClass(boxOfInt, boxOfInt));
 }
 
+// The class library's generic-parameter table is large and its owners lie everywhere in it:
+// definitions and plain classes from all over the image, and generic methods beside plain ones.
+TEST(ScriptingClasses, GenericDefinitionsOfTheClassLibrary)
+{
+    struct Case
+    {
+        const char* nameSpace;
+        const char* name;
+        bool generic;
+    };
+    const Case cases[] = {
+        {"System", "Object", false},
+        {"System", "String", false},
+        {"System", "Array", false},
+        {"System", "Action", false},
+        {"System", "Action`1", true},
+        {"System", "Func`9", true},
+        {"System", "Nullable`1", true},
+        {"System", "Tuple`8", true},
+        {"System", "ValueTuple`8", true},
+        {"System.Collections.Generic", "List`1", true},
+        {"System.Collections.Generic", "Dictionary`2", true},
+        {"System.Collections", "ArrayList", false},
+        {"System.Collections", "IEnumerator", false},
+        {"System.Collections.Generic", "IEnumerator`1", true},
+        {"System.Threading.Tasks", "Task", false},
+        {"System.Threading.Tasks", "Task`1", true},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingClass* klass = CorlibClass(c.nameSpace, c.name);
+        ASSERT_NE(nullptr, klass) << c.name;
+        EXPECT_EQ(c.generic, scripting_class_is_generic(klass)) << c.name;
+    }
+    ScriptingClass* array = CorlibClass("System", "Array");
+    // Empty<T>() has no plain overload; Clear is plain; the enumerator's members are plain.
+    EXPECT_FALSE(scripting_class_get_method_from_name(array, "Empty", 0));
+    EXPECT_FALSE(scripting_class_get_method_from_name(array, "Resize", 2));
+    EXPECT_TRUE(scripting_class_get_method_from_name(array, "Clear", 3));
+    ScriptingClass* enumerator = CorlibClass("System.Collections", "IEnumerator");
+    EXPECT_TRUE(scripting_class_get_method_from_name(enumerator, "MoveNext", 0));
+    EXPECT_TRUE(scripting_class_get_method_from_name(enumerator, "get_Current", 0));
+}
+
 TEST(ScriptingClasses, SystemTypeRoundTrip)
 {
     ScriptingClass* square = TestClass("Square");
