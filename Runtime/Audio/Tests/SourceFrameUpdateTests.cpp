@@ -1,0 +1,246 @@
+// What the sources' frame update hands the engine's channels, frame by frame, in a scene where
+// sources and the listener move, stand still and move again, and settings change between
+// frames. The frame update skips work whose result would not change; these tests hold it to
+// handing the channels exactly the values a full update hands them.
+
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Tests/AudioManagerFixture.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Quaternion.h"
+
+#include <cstring>
+
+using namespace audio_test;
+using namespace SoundSystem;
+
+namespace
+{
+AnimationCurve Curve(std::initializer_list<std::pair<float, float>> keys)
+{
+    AnimationCurve curve;
+    for (const auto& [time, value] : keys)
+        curve.AddKey(AnimationCurve::Keyframe(time, value));
+    return curve;
+}
+
+// FNV-1a over raw bytes: floats are compared bit for bit.
+struct Digest
+{
+    uint64_t value = 1469598103934665603ull;
+    template<class T>
+    void Add(const T& v)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes)
+            value = (value ^ b) * 1099511628211ull;
+    }
+};
+
+// One channel's state as the engine holds it: everything the sources' update sets, and the
+// audibility, which carries the roll-off gain the engine got from the source.
+struct ChannelState
+{
+    int slot = 0;
+    float volume = 0, frequency = 0, pan = 0, panLevel = 0, spread = 0, audibility = 0, minDistance = 0, maxDistance = 0;
+    Vector position{}, velocity{};
+    int room = 0;
+    bool paused = false, mute = false;
+};
+
+class SourceFrameUpdateTest : public AudioManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManagerTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        m_Time->SetCaptureFramerate(50);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        Start();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        AudioManagerTest::TearDown();
+    }
+    void NextFrame()
+    {
+        m_Time->Update();
+        Frame();
+    }
+    std::vector<ChannelState> Channels() const
+    {
+        std::vector<ChannelState> states;
+        System* system = manager->GetFMODSystem();
+        for (int slot = 0; slot < 64; ++slot)
+        {
+            Channel channel;
+            bool playing = false;
+            if (system->getChannel(slot, &channel) != OK || channel.isPlaying(&playing) != OK || !playing)
+                continue;
+            ChannelState s;
+            s.slot = slot;
+            ReverbChannelProperties reverb{};
+            EXPECT_EQ(OK, channel.getVolume(&s.volume));
+            EXPECT_EQ(OK, channel.getFrequency(&s.frequency));
+            EXPECT_EQ(OK, channel.getPan(&s.pan));
+            EXPECT_EQ(OK, channel.get3DPanLevel(&s.panLevel));
+            EXPECT_EQ(OK, channel.get3DSpread(&s.spread));
+            EXPECT_EQ(OK, channel.getAudibility(&s.audibility));
+            EXPECT_EQ(OK, channel.get3DMinMaxDistance(&s.minDistance, &s.maxDistance));
+            EXPECT_EQ(OK, channel.get3DAttributes(&s.position, &s.velocity));
+            EXPECT_EQ(OK, channel.getReverbProperties(&reverb));
+            EXPECT_EQ(OK, channel.getPaused(&s.paused));
+            EXPECT_EQ(OK, channel.getMute(&s.mute));
+            s.room = reverb.Room;
+            states.push_back(s);
+        }
+        return states;
+    }
+    static void Add(Digest& digest, const std::vector<ChannelState>& states)
+    {
+        digest.Add(states.size());
+        for (const ChannelState& s : states)
+        {
+            digest.Add(s.slot);
+            for (float f : {s.volume, s.frequency, s.pan, s.panLevel, s.spread, s.audibility, s.minDistance, s.maxDistance, s.position.x, s.position.y, s.position.z,
+                            s.velocity.x, s.velocity.y, s.velocity.z})
+                digest.Add(f);
+            digest.Add(s.room);
+            digest.Add(s.paused);
+            digest.Add(s.mute);
+        }
+    }
+    Transform* TransformOf(Derud::Component* component) { return component->GetGameObject().QueryComponent<Transform>(); }
+    float Audibility(AudioSource* source) const
+    {
+        float audibility = -1.0f;
+        EXPECT_EQ(OK, source->GetChannel().GetInstance()->GetFMODChannel().getAudibility(&audibility));
+        return audibility;
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+
+// The digests were taken from the update that sets every value on every channel each frame.
+TEST_F(SourceFrameUpdateTest, AMovingSceneHandsTheChannelsTheValuesOfAFullUpdate)
+{
+    Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+    Transform* earsTransform = ears.QueryComponent<Transform>();
+    AudioClip* clip = ConstantClip(kRate * 2);
+    std::string error;
+
+    AudioSource* still = MakeSource(clip, Vector3f(3, 0, 4));
+    still->SetSpatialBlendMix(1.0f);
+    AudioSource* circling = MakeSource(clip, Vector3f(5, 0, 0));
+    circling->SetRolloffMode(AudioSource::kRolloffLinear);
+    circling->SetMaxDistance(20.0f);
+    circling->SetSpatialBlendMix(1.0f);
+    AudioSource* curved = MakeSource(clip, Vector3f(0, 1, 2));
+    curved->SetRolloffMode(AudioSource::kRolloffCustom);
+    curved->SetMaxDistance(30.0f);
+    curved->SetCustomRolloffCurve(Curve({{0.0f, 1.0f}, {0.3f, 0.4f}, {1.0f, 0.0f}}));
+    curved->SetCustomSpatialBlendCurve(Curve({{0.0f, 0.2f}, {1.0f, 1.0f}}));
+    curved->SetCustomSpreadCurve(Curve({{0.0f, 0.5f}, {1.0f, 0.0f}}));
+    curved->SetCustomReverbZoneMixCurve(Curve({{0.0f, 1.1f}, {1.0f, 0.2f}}));
+    curved->SetStereoPan(0.3f);
+    Derud::GameObject& carrier = CreateGameObject("Carrier", "Transform", nullptr);
+    AudioSource* carried = MakeSource(clip, Vector3f(0, 0, 0));
+    TransformOf(carried)->SetParent(carrier.QueryComponent<Transform>());
+    TransformOf(carried)->SetLocalPosition(Vector3f(1, 0, 2));
+    carried->SetSpatialBlendMix(1.0f);
+    ASSERT_NE(nullptr, AddComponent(carried->GetGameObject(), "AudioLowPassFilter", &error)) << error;
+    AudioSource* shots = MakeSource(clip, Vector3f(-2, 0, 1));
+    shots->SetSpatialBlendMix(0.5f);
+    AudioSource* tweaked = MakeSource(clip, Vector3f(0, 0, -6));
+    tweaked->SetSpatialBlendMix(1.0f);
+    tweaked->SetBypassReverbZones(true);
+    for (AudioSource* source : {still, circling, curved, carried, tweaked})
+    {
+        source->SetLoop(true);
+        source->Play(0.0);
+    }
+
+    Digest channels, output;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        const float t = float(frame);
+        // The listener moves and turns, stands still, and moves again.
+        if (frame < 20 || (frame >= 50 && frame < 70))
+        {
+            earsTransform->SetPosition(Vector3f(0.1f * t, 0, 0.05f * t));
+            earsTransform->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.03f * t));
+        }
+        if (frame < 60)
+            TransformOf(circling)->SetPosition(Vector3f(5 * std::cos(0.1f * t), 0, 5 * std::sin(0.1f * t)));
+        if (frame >= 30)
+            TransformOf(curved)->SetPosition(Vector3f(0, 1, 2 + 0.4f * (t - 30)));
+        if (frame % 3 == 0 && frame < 45)
+            carrier.QueryComponent<Transform>()->SetPosition(Vector3f(-0.2f * t, 0, 1));
+        switch (frame)
+        {
+        case 10: shots->PlayOneShot(*clip, 0.5f); break;
+        case 25: shots->PlayOneShot(*clip, 0.25f); break;
+        case 35: tweaked->SetRolloffMode(AudioSource::kRolloffLinear); break;
+        case 40: tweaked->SetMinDistance(2.0f); break;
+        case 45: manager->m_RolloffScale = 2.0f; break;
+        case 55: tweaked->SetVolume(0.3f); break;
+        case 58: tweaked->SetPitch(1.5f); break;
+        case 62: tweaked->Pause(); break;
+        case 66: tweaked->UnPause(); break;
+        case 72: still->SetMute(true); break;
+        case 75: manager->m_RolloffScale = 1.0f; break;
+        case 80: tweaked->SetRolloffMode(AudioSource::kRolloffLogarithmic); break;
+        case 85: TransformOf(still)->SetPosition(Vector3f(3, 0, 8)); break;
+        case 90: circling->Stop(true); break;
+        default: break;
+        }
+        NextFrame();
+        Add(channels, Channels());
+        for (float sample : TakeOutput())
+            output.Add(sample);
+    }
+    EXPECT_EQ(13477743552070885218ull, channels.value);
+    EXPECT_EQ(17856170389356330745ull, output.value);
+}
+
+// Settings the engine never hears of (the roll-off mode, the manager's roll-off scale, the
+// listener's place) still change the gain at the next frame, while nothing else moves.
+TEST_F(SourceFrameUpdateTest, GainFollowsSettingsChangedWhileNothingMoves)
+{
+    Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+    AudioClip* clip = ConstantClip(kRate * 2);
+    AudioSource* source = MakeSource(clip, Vector3f(0, 0, 4));
+    source->SetSpatialBlendMix(1.0f);
+    source->SetMaxDistance(10.0f);
+    source->SetLoop(true);
+    source->Play(0.0);
+    for (int i = 0; i < 5; ++i)
+        NextFrame();
+    EXPECT_FLOAT_EQ(0.25f, Audibility(source));
+
+    source->SetRolloffMode(AudioSource::kRolloffLinear);
+    NextFrame();
+    EXPECT_FLOAT_EQ(6.0f / 9.0f, Audibility(source));
+
+    source->SetRolloffMode(AudioSource::kRolloffLogarithmic);
+    manager->m_RolloffScale = 2.0f;
+    NextFrame();
+    EXPECT_FLOAT_EQ(1.0f / 7.0f, Audibility(source));
+
+    manager->m_RolloffScale = 1.0f;
+    ears.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 2));
+    NextFrame();
+    EXPECT_FLOAT_EQ(0.5f, Audibility(source));
+
+    source->SetRolloffMode(AudioSource::kRolloffCustom);
+    source->SetCustomRolloffCurve(Curve({{0.0f, 1.0f}, {1.0f, 0.0f}}));
+    NextFrame();
+    EXPECT_LT(Audibility(source), 0.99f);
+    EXPECT_FLOAT_EQ(source->EvaluateAttenuationCurve(2.0f), Audibility(source));
+}
+}  // namespace
