@@ -590,15 +590,18 @@ Result System::set3DListenerAttributes(int listener, const Vector* pos, const Ve
     if (listener != 0)
         return ERR_INVALID_PARAM;
     std::lock_guard<std::recursive_mutex> l(s->api);
-    if (pos)
-        s->listenerPos = *pos;
-    if (vel)
-        s->listenerVel = *vel;
-    if (forward)
-        s->listenerFwd = *forward;
-    if (up)
-        s->listenerUp = *up;
-    s->listenerChanged = true;
+    // The channels' 3D state depends on these four alone: a listener set to where it already
+    // is (every frame while it stands still) leaves them as they are.
+    auto store = [s](Vector& held, const Vector* given) {
+        if (given == nullptr || std::memcmp(&held, given, sizeof held) == 0)
+            return;
+        held = *given;
+        s->listenerChanged = true;
+    };
+    store(s->listenerPos, pos);
+    store(s->listenerVel, vel);
+    store(s->listenerFwd, forward);
+    store(s->listenerUp, up);
     return OK;
 }
 

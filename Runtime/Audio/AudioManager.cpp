@@ -818,7 +818,7 @@ void AudioManager::Update()
         {
             AudioSource* source = it->GetData();
             ++it;
-            source->Update();
+            source->FrameUpdate();
         }
         for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
             (*it)->Update();

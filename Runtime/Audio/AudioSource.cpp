@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace SoundSystem;
@@ -990,18 +991,56 @@ float AudioSource::rolloffCallback(Channel channel, float)
     SoundChannelInstance* instance = SoundUserDataGeneric::Get<SoundChannelInstance>(userData);
     if (instance == nullptr || instance->m_AudioSource == nullptr)
         return 1.0f;
-    return static_cast<AudioSource*>(instance->m_AudioSource)->CalculateDistanceAttenuation();
+    const float gain = static_cast<AudioSource*>(instance->m_AudioSource)->CalculateDistanceAttenuation();
+    instance->m_RolloffGain = gain;
+    instance->m_HasRolloffGain = true;
+    return gain;
+}
+
+AudioSource::ChannelInputs AudioSource::GetChannelInputs(bool frameUpdate) const
+{
+    ChannelInputs inputs;
+    Derud::GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    inputs.position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+    const TimeManager* time = GetTimeManagerPtr();
+    inputs.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    AudioManager* manager = GetAudioManagerPtr();
+    if (AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr)
+    {
+        Vector3f d = inputs.position - listener->GetPosition();
+        inputs.distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    inputs.lowPass = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
+    // A spatializer's own attenuation callback may answer differently at every call.
+    inputs.gainChecked = frameUpdate && m_SpatializerDSP == nullptr;
+    if (inputs.gainChecked)
+        inputs.gain = EvaluateAttenuationCurve(inputs.distance);
+    return inputs;
 }
 
 void AudioSource::UpdateParameters()
 {
+    UpdateChannels(false);
+}
+
+void AudioSource::UpdateChannels(bool frameUpdate)
+{
+    if (m_OneShots.empty() && !m_Channel.IsValid())
+        return;
+    const ChannelInputs inputs = GetChannelInputs(frameUpdate);
     for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
-        UpdateParameters((*it)->channel);
+        UpdateParameters((*it)->channel, inputs);
     if (m_Channel.IsValid())
-        UpdateParameters(m_Channel);
+        UpdateParameters(m_Channel, inputs);
 }
 
 void AudioSource::UpdateParameters(SoundChannel& channel)
+{
+    UpdateParameters(channel, GetChannelInputs(false));
+}
+
+void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs)
 {
     SoundChannelInstance* instance = channel.GetInstance();
     if (instance == nullptr)
@@ -1009,23 +1048,19 @@ void AudioSource::UpdateParameters(SoundChannel& channel)
     bool playing = false;
     if (instance->isPlaying(&playing) == ERR_INVALID_HANDLE)
         return;
-    Vector3f position = GetWorldPosition();
-    const TimeManager* time = GetTimeManagerPtr();
-    Vector3f velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    const Vector3f& position = inputs.position;
+    Vector3f velocity = (position - m_LastPosition) * inputs.invDeltaTime;
     Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
-    instance->set3DAttributes(&pos, &vel);
-    AudioManager* manager = GetAudioManagerPtr();
-    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
-    float distance = 0.0f;
-    if (listener != nullptr)
-    {
-        Vector3f d = position - listener->GetPosition();
-        distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    }
-    UpdateLowpassFilter(distance);
-    Update3DPanParameters(channel, distance);
-    UpdateReverbZoneMix(channel, distance);
-    UpdateSpatializer(channel, distance);
+    // Setting the attributes makes the engine ask for the gain again; when they are unchanged
+    // and the engine holds the gain the callback would answer, there is nothing to ask.
+    if (inputs.gainChecked && instance->m_HasRolloffGain && std::memcmp(&instance->m_RolloffGain, &inputs.gain, sizeof(float)) == 0)
+        instance->Update3DAttributes(pos, vel);
+    else
+        instance->set3DAttributes(&pos, &vel);
+    UpdateLowpassFilter(inputs.lowPass, inputs.distance);
+    Update3DPanParameters(channel, inputs.distance);
+    UpdateReverbZoneMix(channel, inputs.distance);
+    UpdateSpatializer(channel, inputs.distance);
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
@@ -1077,7 +1112,11 @@ void AudioSource::UpdateSpatializer(SoundChannel&, float)
 void AudioSource::UpdateLowpassFilter(float distance)
 {
     Derud::GameObject* go = GetGameObjectPtr();
-    AudioLowPassFilter* filter = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
+    UpdateLowpassFilter(go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr, distance);
+}
+
+void AudioSource::UpdateLowpassFilter(AudioLowPassFilter* filter, float distance)
+{
     if (filter == nullptr)
         return;
     float v = CurveValueAtDistance(filter->GetCustomLowpassLevelCurve(), distance);
@@ -1094,12 +1133,19 @@ void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
     ReverbChannelProperties props{};
     const bool known = AUDIO_CHECK_TEXT(instance->getReverbProperties(&props), "channel->getReverbProperties (&props)") == OK;
     const int room = props.Room;
-    if (mix > 1.0f)
-        props.Room = int((mix - 1.0f) * 10000.0f);
-    else if (mix > 0.0f)
-        props.Room = int(2000.0f * std::log10(mix));
-    else
-        props.Room = -10000;
+    // The level of the last mix is kept: the mix seldom changes between frames.
+    if (!m_HasRoomLevel || std::memcmp(&m_RoomLevelMix, &mix, sizeof mix) != 0)
+    {
+        if (mix > 1.0f)
+            m_RoomLevel = int((mix - 1.0f) * 10000.0f);
+        else if (mix > 0.0f)
+            m_RoomLevel = int(2000.0f * std::log10(mix));
+        else
+            m_RoomLevel = -10000;
+        m_RoomLevelMix = mix;
+        m_HasRoomLevel = true;
+    }
+    props.Room = m_RoomLevel;
     // Every frame sets the level; one the playing channel already has would change nothing (a
     // pending channel's buffer must still be marked, so it is set there as before).
     if (m_SpatializerData != nullptr)
@@ -1167,22 +1213,27 @@ void AudioSource::SetCustomReverbZoneMixCurve(const AnimationCurve& curve)
     m_ReverbZoneMixCustomCurve = AudioCurveScaledToUnitTime(m_ReverbZoneMixCustomCurve, curve);
 }
 
-void AudioSource::DoUpdate(int mode)
+void AudioSource::DoUpdate(int mode, bool frameUpdate)
 {
     if (m_VelocityUpdateMode == 0)
         m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
     if (m_VelocityUpdateMode == mode && IsAddedToManager())
-        UpdateParameters();
+        UpdateChannels(frameUpdate);
+}
+
+void AudioSource::FrameUpdate()
+{
+    DoUpdate(2, true);
 }
 
 void AudioSource::Update()
 {
-    DoUpdate(2);
+    DoUpdate(2, false);
 }
 
 void AudioSource::FixedUpdate()
 {
-    DoUpdate(1);
+    DoUpdate(1, false);
 }
 
 void AudioSource::UnbindFromChannelInstance(const WeakPtrSharedData* channel)

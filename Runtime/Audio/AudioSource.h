@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializeTraitsCurve.h"
 
 struct DerudAudioSpatializerData;
+class AudioLowPassFilter;
 
 // The component that makes sound (class id 82): plays its clip on a channel, now, after a delay
 // or at an exact DSP time, pauses with the global pause, plays extra one-shots, and routes its
@@ -139,6 +140,10 @@ public:
     static float rolloffCallback(SoundSystem::Channel channel, float distance);
     void UpdateParameters();
     void UpdateParameters(SoundChannel& channel);
+    // The manager's frame pass: UpdateParameters when the source moves its channels in the frame
+    // update. The engine's update follows it before anything the roll-off callback reads can
+    // change, so a channel whose gain the engine already holds is not made to ask again.
+    void FrameUpdate();
     const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
     const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
     const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
@@ -189,10 +194,26 @@ private:
         SoundChannel channel;
     };
     template<class F> void ForEachChannel(F f);
+    // What every channel of the source is updated from, read once per update of the source.
+    struct ChannelInputs
+    {
+        Vector3f position;
+        float distance = 0.0f;   // to the first listener; 0 without one
+        float invDeltaTime = 0.0f;
+        AudioLowPassFilter* lowPass = nullptr;
+        // The engine's update follows before the roll-off inputs can change: then `gain` is
+        // what the roll-off callback would answer.
+        bool gainChecked = false;
+        float gain = 0.0f;
+    };
+    ChannelInputs GetChannelInputs(bool frameUpdate) const;
+    void UpdateChannels(bool frameUpdate);
+    void UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs);
+    void UpdateLowpassFilter(AudioLowPassFilter* filter, float distance);
     float CurveValueAtDistance(const AnimationCurve& curve, float distance) const;
     Vector3f GetWorldPosition() const;
     void Update3DPanParameters(SoundChannel& channel, float distance);
-    void DoUpdate(int mode);
+    void DoUpdate(int mode, bool frameUpdate);
     // Play without a clip: the first script filter of the game object plays as a generator on a
     // free channel. False (with the reason logged) when there is none to play.
     bool PlayFilterAsGenerator();
@@ -234,6 +255,9 @@ private:
     bool m_HasScheduledEndDelay = false;
     int m_VelocityUpdateMode = 0;
     Vector3f m_LastPosition{0, 0, 0};
+    float m_RoomLevelMix = 0.0f;   // the reverb zone mix m_RoomLevel was computed from
+    int m_RoomLevel = 0;
+    bool m_HasRoomLevel = false;
     unsigned long long m_PauseStartTicks = 0;
     unsigned m_SamplePosition = 0;
     bool m_Paused = true;

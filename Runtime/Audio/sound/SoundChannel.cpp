@@ -40,15 +40,47 @@ SoundChannelInstance::~SoundChannelInstance()
 
 // ---- setters ------------------------------------------------------------------------------------
 
-#define CHANNEL_SETTER_BODY(bits, call)            \
-    AUDIO_MAIN_THREAD_CHECK(OK);                   \
-    if (!m_FMODChannel)                            \
-    {                                              \
-        m_Buffer.Mark(bits);                       \
-        return OK;                                 \
-    }                                              \
-    m_Buffer.dirty &= ~(bits);                     \
-    return AUDIO_CHECK(call)
+namespace
+{
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const Vector& a, const Vector& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+}  // namespace
+
+// Off the main thread the buffered value may have changed without reaching the channel.
+#define CHANNEL_SETTER_BODY(bits, call)                 \
+    if (!AudioMainThreadCheck(__PRETTY_FUNCTION__))     \
+    {                                                   \
+        m_Held &= ~uint32_t(bits);                      \
+        return OK;                                      \
+    }                                                   \
+    if (!m_FMODChannel)                                 \
+    {                                                   \
+        m_Buffer.Mark(bits);                            \
+        return OK;                                      \
+    }                                                   \
+    m_Buffer.dirty &= ~(bits);                          \
+    return Held(bits, AUDIO_CHECK(call))
+
+// A setter's value the channel already holds: nothing to do (main thread only, where the
+// setter would have reached the channel).
+#define CHANNEL_SETTER_UNCHANGED(bits, field, value) \
+    if (Holds(bits) && SameBits(field, value) && Thread::CurrentThreadIsMainThread()) \
+        return OK;
+
+Result SoundChannelInstance::Update3DAttributes(const Vector& pos, const Vector& vel)
+{
+    if (Holds(ParameterBuffer::kPosition3D | ParameterBuffer::kVelocity3D) && SameBits(m_Buffer.position3D, pos) && SameBits(m_Buffer.velocity3D, vel) &&
+        Thread::CurrentThreadIsMainThread())
+        return OK;
+    return set3DAttributes(&pos, &vel);
+}
 
 Result SoundChannelInstance::set3DAttributes(const Vector* pos, const Vector* vel)
 {
@@ -71,7 +103,7 @@ Result SoundChannelInstance::set3DAttributes(const Vector* pos, const Vector* ve
         return OK;
     }
     m_Buffer.dirty &= ~bits;
-    return AUDIO_CHECK(m_FMODChannel->set3DAttributes(pos, vel));
+    return Held(bits, AUDIO_CHECK(m_FMODChannel->set3DAttributes(pos, vel)));
 }
 
 Result SoundChannelInstance::set3DConeOrientation(Vector* orientation)
@@ -99,6 +131,7 @@ Result SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDist)
 
 Result SoundChannelInstance::set3DPanLevel(float panlevel)
 {
+    CHANNEL_SETTER_UNCHANGED(ParameterBuffer::kPanLevel, m_Buffer.panLevel, panlevel)
     m_Buffer.panLevel = panlevel;
     panlevel = panlevel < 0.0f ? 0.0f : (panlevel > 1.0f ? 1.0f : panlevel);
     CHANNEL_SETTER_BODY(ParameterBuffer::kPanLevel, m_FMODChannel->set3DPanLevel(panlevel));
@@ -106,6 +139,7 @@ Result SoundChannelInstance::set3DPanLevel(float panlevel)
 
 Result SoundChannelInstance::set3DSpread(float spread)
 {
+    CHANNEL_SETTER_UNCHANGED(ParameterBuffer::kSpread, m_Buffer.spread, spread)
     m_Buffer.spread = spread;
     spread = spread < 0.0f ? 0.0f : (spread > 360.0f ? 360.0f : spread);
     CHANNEL_SETTER_BODY(ParameterBuffer::kSpread, m_FMODChannel->set3DSpread(spread));
@@ -142,6 +176,7 @@ Result SoundChannelInstance::setMute(bool mute)
 
 Result SoundChannelInstance::setPan(float pan)
 {
+    CHANNEL_SETTER_UNCHANGED(ParameterBuffer::kPan, m_Buffer.pan, pan)
     m_Buffer.pan = pan;
     CHANNEL_SETTER_BODY(ParameterBuffer::kPan, m_FMODChannel->setPan(pan));
 }
@@ -164,7 +199,8 @@ Result SoundChannelInstance::setReverbProperties(const ReverbChannelProperties* 
         return OK;
     }
     m_Buffer.dirty &= ~uint32_t(ParameterBuffer::kReverb);
-    return AUDIO_CHECK(m_FMODChannel->setReverbProperties(reverbproperties));
+    m_HeldReverb = *reverbproperties;
+    return Held(kHeldReverb, AUDIO_CHECK(m_FMODChannel->setReverbProperties(reverbproperties)));
 }
 
 Result SoundChannelInstance::SetPositionPCM(uint32_t position_pcm)
@@ -230,7 +266,16 @@ Result SoundChannelInstance::getReverbProperties(ReverbChannelProperties* reverb
     *reverbproperties = m_Buffer.reverb;
     if (!m_FMODChannel)
         return OK;
-    return AUDIO_CHECK(m_FMODChannel->getReverbProperties(reverbproperties));
+    if (Holds(kHeldReverb))
+    {
+        *reverbproperties = m_HeldReverb;
+        return OK;
+    }
+    const Result result = AUDIO_CHECK(m_FMODChannel->getReverbProperties(reverbproperties));
+    if (result == OK)
+        m_HeldReverb = *reverbproperties;
+    m_Held = result == OK ? m_Held | kHeldReverb : m_Held & ~kHeldReverb;
+    return result;
 }
 
 Result SoundChannelInstance::GetPositionPCM(uint32_t* position_pcm) const
@@ -250,6 +295,8 @@ void SoundChannelInstance::SetFMODChannel(Channel fmodchannel)
 {
     AUDIO_MAIN_THREAD_CHECK();
     m_FMODChannel = fmodchannel;
+    m_Held = 0;
+    m_HasRolloffGain = false;
     if (!fmodchannel)
         return;
     AUDIO_CHECK(fmodchannel->setUserData(&m_UserData));
@@ -325,7 +372,10 @@ void SoundChannelInstance::UpdateVolume()
     if (!m_FMODChannel)
         return;
     float mixVolume = m_IsOneShot ? m_Volume * m_OneShotVolume : m_Volume;
-    AUDIO_CHECK(m_FMODChannel->setVolume(mixVolume));
+    if (Holds(kHeldVolume) && SameBits(m_HeldVolume, mixVolume))
+        return;
+    m_HeldVolume = mixVolume;
+    Held(kHeldVolume, AUDIO_CHECK(m_FMODChannel->setVolume(mixVolume)));
 }
 
 void SoundChannelInstance::UpdatePitch()

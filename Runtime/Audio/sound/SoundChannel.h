@@ -34,6 +34,10 @@ public:
 
     // Setters: buffered without a channel (FMOD-style OK), applied at once with one.
     SoundSystem::Result set3DAttributes(const SoundSystem::Vector* pos, const SoundSystem::Vector* vel);
+    // set3DAttributes, except that it leaves the channel alone when it already holds both
+    // vectors: the engine then neither stores them again nor re-evaluates the channel's 3D state
+    // (so the roll-off callback is not asked either; set3DAttributes makes it ask).
+    SoundSystem::Result Update3DAttributes(const SoundSystem::Vector& pos, const SoundSystem::Vector& vel);
     SoundSystem::Result set3DConeOrientation(SoundSystem::Vector* orientation);
     SoundSystem::Result set3DDopplerLevel(float dopplerlevel);
     SoundSystem::Result set3DMinMaxDistance(float minDist, float maxDist);
@@ -72,6 +76,11 @@ public:
     bool IsPending() const { return m_PendingNode.IsInList(); }
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     WeakPtrSharedData* GetWeakRecord() const { return m_WeakData; }
+
+    // The gain the engine's roll-off callback last answered for the current channel, which the
+    // engine holds until it asks again: a source whose gain has not changed need not make it ask.
+    float m_RolloffGain = 0.0f;
+    bool m_HasRolloffGain = false;
 
     // Written directly by the audio source, then pushed with the matching Update call.
     float m_Volume = 1.0f;
@@ -132,10 +141,28 @@ public:
         bool IsDirty(uint32_t bits) const { return (dirty & bits) != 0; }
         void Apply(SoundSystem::Channel channel);
     };
+    // The composed volume and the reverb record as last set or read, values the channel can be
+    // known to hold besides the buffer's.
+    static constexpr uint32_t kHeldVolume = 1u << 30;
+    static constexpr uint32_t kHeldReverb = 1u << 29;
     const ParameterBuffer& GetParameterBuffer() const { return m_Buffer; }
 
 private:
+    // Values the current channel is known to hold, the buffer's (or m_HeldVolume) as this
+    // instance last set them: setting one again with the same bits would change nothing, so
+    // the frame update's setters skip the engine call. Cleared with a new channel; a bit is
+    // cleared when its call fails or when its buffered value changes without reaching the channel.
+    bool Holds(uint32_t bits) const { return m_FMODChannel && (m_Held & bits) == bits; }
+    SoundSystem::Result Held(uint32_t bits, SoundSystem::Result result)
+    {
+        m_Held = result == SoundSystem::OK ? m_Held | bits : m_Held & ~bits;
+        return result;
+    }
+
     ParameterBuffer m_Buffer;
+    mutable uint32_t m_Held = 0;   // a getter learns what the channel holds, too
+    float m_HeldVolume = 0.0f;
+    mutable SoundSystem::ReverbChannelProperties m_HeldReverb{};
     SoundUserDataGeneric m_UserData;
     SoundSystem::Channel m_FMODChannel;
     SoundHandle m_Sound;
