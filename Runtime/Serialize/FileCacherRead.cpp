@@ -29,6 +29,8 @@ FileCacherRead::FileCacherRead(const std::string& pathName, int cacheSize, int p
     const size_t fileBlocks = (m_FileSize + (size_t)m_CacheSize - 1) / (size_t)m_CacheSize;
     const size_t maxBlocks = std::min(kReadAheadBytes / (size_t)m_CacheSize, fileBlocks);
     m_MaxWindowBlocks = (int)std::max<size_t>(1, maxBlocks);
+    if (m_FileSize <= kWholeFileBytes)
+        m_Requested.assign(fileBlocks, false);
     for (Window& window : m_Windows)
         window.data = static_cast<uint8_t*>(
             DERUD_MALLOC_ALIGNED(kMemSerialization, (size_t)m_MaxWindowBlocks * (size_t)m_CacheSize, 16));
@@ -40,6 +42,8 @@ FileCacherRead::~FileCacherRead()
         WaitFor(i);
     for (Window& window : m_Windows)
         DERUD_FREE(kMemSerialization, window.data);
+    if (m_Whole != nullptr)
+        DERUD_FREE(kMemSerialization, m_Whole);
     AsyncReadForceCloseFile(m_Path);
 }
 
@@ -75,6 +79,8 @@ void FileCacherRead::Request(int windowIndex, int block, int blockCount)
     // A window at or past the end of the file is not requested: it is empty.
     if (window.size == 0)
         return;
+    for (int b = block; b < block + blockCount && (size_t)b < m_Requested.size(); ++b)
+        m_Requested[(size_t)b] = true;
     std::memset(window.data, 0, window.size);
     AsyncReadCommand& command = m_Commands[windowIndex];
     command.fileName = m_Path;
@@ -100,9 +106,30 @@ void FileCacherRead::ReportFailedRead()
     ErrorString(("Failed to read from the file '" + m_Path + "'").c_str());
 }
 
+void FileCacherRead::ReadWholeFile()
+{
+    uint8_t* whole = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(kMemSerialization, m_FileSize, 16));
+    if (whole == nullptr)
+        return;
+    DirectRead(whole, 0, m_FileSize);
+    m_Whole = whole;
+}
+
 void FileCacherRead::LockCacheBlock(int block, uint8_t** startPos, uint8_t** endPos)
 {
     int chosen = FindWindow(block);
+    if (m_Whole == nullptr && chosen == -1 && block >= 0 && (size_t)block < m_Requested.size() &&
+        m_Requested[(size_t)block])
+        ReadWholeFile();
+    if (m_Whole != nullptr)
+    {
+        // Blocks still handed out from a window stay valid there; nothing here is ever replaced,
+        // so no locks are counted.
+        const size_t offset = std::min((size_t)std::max(block, 0) * (size_t)m_CacheSize, m_FileSize);
+        *startPos = m_Whole + offset;
+        *endPos = m_Whole + std::min(offset + (size_t)m_CacheSize, m_FileSize);
+        return;
+    }
     if (chosen == -1)
     {
         // A jump starts again from one block, so reading one object here and one there does not

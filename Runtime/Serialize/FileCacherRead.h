@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
@@ -11,6 +12,12 @@
 // (up to kReadAheadBytes) while the reads stay sequential, so a whole-file load wakes the
 // reading thread once per window instead of once per block, and a reader that jumps about does
 // not read much more than it uses. Large reads go past the cache (DirectRead).
+//
+// A file of at most kWholeFileBytes that is read in an order coming back to blocks it has already
+// read and let go (a bundle's assets loaded in key order rather than file order) is read whole,
+// once, and every block is handed out from that copy from then on: each return would otherwise
+// cost a request to the reading thread and a wait for it. Reads that never come back (a whole
+// file front to back, single objects here and there) keep the two windows alone.
 //
 // The file size is taken once, when constructed; the file must not change while it is read.
 // A read the manager reports as failed leaves zeros where nothing arrived (the buffer is cleared
@@ -40,6 +47,10 @@ public:
 
     // The most a window reads in one request (whole blocks; at least one block).
     static constexpr size_t kReadAheadBytes = 128 * 1024;
+    // The largest file kept whole once its reads come back to a block already let go.
+    static constexpr size_t kWholeFileBytes = 1024 * 1024;
+    // Whether every block is now handed out from one copy of the whole file.
+    bool HoldsWholeFile() const { return m_Whole != nullptr; }
 
 private:
     static constexpr int kWindowCount = 2;
@@ -60,6 +71,8 @@ private:
     void WaitFor(int window);
     int FindWindow(int block) const;
     void ReportFailedRead();
+    // Reads the whole file into m_Whole (nothing when it cannot be allocated).
+    void ReadWholeFile();
 
     std::string m_Path;
     size_t m_FileSize;
@@ -73,4 +86,7 @@ private:
     int m_NextBlock;
     int m_PassThrough;
     bool m_ReportedFailure;
+    // For a file of at most kWholeFileBytes, one flag per block: requested into a window before.
+    std::vector<bool> m_Requested;
+    uint8_t* m_Whole = nullptr;
 };

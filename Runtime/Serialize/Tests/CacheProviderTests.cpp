@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -224,4 +228,71 @@ TEST_F(FileCacherReadTest, BlocksInAnyOrderOverManyWindowsGiveTheFilesBytes)
         file.UnlockCacheBlock(0);
     }
     DeleteFileOrDirectory(path);
+}
+
+// Coming back to a block already read and let go reads a small file whole, once: from then on
+// every block, in any order, comes from that copy, and a block still handed out from a window
+// keeps its bytes. A file over the limit, or one read front to back, never does.
+TEST_F(FileCacherReadTest, ASmallFileReadOutOfOrderIsKeptWholeAfterTheFirstReturn)
+{
+    const int blockSize = 1024;
+    struct Case
+    {
+        const char* path;
+        size_t size;
+        bool revisit;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"mem:/serialize-test/small.bin", 300 * 1024 + 77, true, true},
+        {"mem:/serialize-test/front-to-back.bin", 300 * 1024 + 77, false, false},
+        {"mem:/serialize-test/over.bin", FileCacherRead::kWholeFileBytes + 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes bytes(c.size);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = (uint8_t)(i * 131 + i / 251);
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), c.path));
+        const int blockCount = (int)((c.size + blockSize - 1) / blockSize);
+        std::vector<int> order;
+        if (c.revisit)
+        {
+            // Key order over numbered assets: 1, 10, 100, 101, ..., 11, 110, ...
+            for (int b = 0; b < blockCount; ++b)
+                order.push_back(b);
+            std::sort(order.begin(), order.end(), [](int a, int b) { return std::to_string(a) < std::to_string(b); });
+        }
+        else
+        {
+            for (int b = 0; b < blockCount; ++b)
+                order.push_back(b);
+        }
+
+        FileCacherRead file(c.path, blockSize);
+        uint8_t* held = nullptr;
+        uint8_t* heldEnd = nullptr;
+        file.LockCacheBlock(0, &held, &heldEnd);
+        for (int block : order)
+        {
+            uint8_t* start = nullptr;
+            uint8_t* end = nullptr;
+            file.LockCacheBlock(block, &start, &end);
+            const size_t offset = (size_t)block * blockSize;
+            const size_t expected = std::min<size_t>(blockSize, bytes.size() - offset);
+            ASSERT_EQ(expected, (size_t)(end - start)) << c.path << " block " << block;
+            ASSERT_EQ(0, std::memcmp(start, bytes.data() + offset, expected)) << c.path << " block " << block;
+            file.UnlockCacheBlock(block);
+        }
+        EXPECT_EQ(c.kept, file.HoldsWholeFile()) << c.path;
+        EXPECT_EQ(0, std::memcmp(held, bytes.data(), blockSize)) << c.path;
+        file.UnlockCacheBlock(0);
+
+        uint8_t* start = nullptr;
+        uint8_t* end = nullptr;
+        file.LockCacheBlock(blockCount, &start, &end);   // past the end: empty
+        EXPECT_EQ(start, end) << c.path;
+        file.UnlockCacheBlock(blockCount);
+        DeleteFileOrDirectory(c.path);
+    }
 }
