@@ -70,6 +70,7 @@ void GraphicsCaps::Reset()
     hasRenderToCubemapDepth = hasDepthTexture = hasDepthStencilCubemap = hasShadowSamplers = hasTwoSidedStencil = false;
     isDesktopLevel = true;
     hasTransformFeedback = hasVertexHalfFloat = false;
+    hasGPUSkinning = false;
     useDynamicVBOForImmediate = true;
     usesGenericVertexAttribs = false;
     hasRenderingPath2 = hasRenderingPath3 = false;

@@ -48,6 +48,7 @@ struct GraphicsCaps
     bool hasRenderToTexture, hasRenderTo3D, hasStencil, hasNativeShadowMap, hasNativeDepthTexture,
         hasRenderToCubemapDepth, hasDepthTexture, hasDepthStencilCubemap, hasShadowSamplers, hasTwoSidedStencil,
         isDesktopLevel, hasTransformFeedback, hasVertexHalfFloat;
+    bool hasGPUSkinning;  // the device skins meshes itself (SkinOnGPU); never on Metal
     bool useDynamicVBOForImmediate;
     bool usesGenericVertexAttribs;
     bool hasRenderingPath2, hasRenderingPath3;

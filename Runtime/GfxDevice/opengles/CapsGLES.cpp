@@ -449,6 +449,8 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     else
         g.maxTransformFeedbackBuffers = (es3 || desktop) ? 1 : 0;
     caps->hasTransformFeedback = g.maxTransformFeedbackBuffers > 0;
+    // Skinning on the GPU is transform-feedback skinning.
+    caps->hasGPUSkinning = caps->hasTransformFeedback;
     g.maxVertexUniforms = es2 ? api->QueryCap(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : api->QueryCap(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     g.hasBufferStorage = lv == kGfxLevelCore44 || lv == kGfxLevelCore45 ||
                          (!clamped && (Has(api, "GL_ARB_buffer_storage") || Has(api, "GL_EXT_buffer_storage")));

@@ -113,6 +113,7 @@ void Mesh::MainThreadCleanup()
         m_SharedRenderingData->Release();
         m_SharedRenderingData = nullptr;
     }
+    InvalidateGpuSkinSourceBuffers();
     m_StateBits |= kVerticesDirtyBit | kIndicesDirtyBit;
     if (m_SharedData)
     {

@@ -133,6 +133,11 @@ public:
     // One box per bind pose of the bind-pose geometry each bone moves (empty boxes for bones
     // nothing moves); empty, with an error, when the skin names a bone past the bind poses.
     const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    // The skin in the form for that many bones per vertex as a device vertex buffer, made on the
+    // first request and kept until the skin cache is cleared or the vertices are uploaded again;
+    // null without a skin or without an index buffer.
+    GfxBuffer* QueryGpuSkinSourceBuffer(int bonesPerVertex);
+    void InvalidateGpuSkinSourceBuffers();
     static void ComputeBoneBindPoseAABB(const Matrix4x4f* bindPoses, size_t poseCount, StrideIterator<Vector3f> positions,
                                         const BoneInfluence* skin, size_t vertexCount,
                                         const dynamic_array<BlendShapeVertex>& shapeVertices, MinMaxAABB* out);
@@ -203,6 +208,7 @@ protected:
     uint32_t m_RootBoneNameHash = 0;
     int m_MaxBoneIndex = -1;  // -1 not computed, -2 a negative index was found
     dynamic_array<MinMaxAABB> m_CachedBonesAABB;
+    GfxBuffer* m_GpuSkinSourceBuffers[3] = {};  // 4, 2 and 1 bones per vertex
     int m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
     List<UserNode> m_ObjectUsers;

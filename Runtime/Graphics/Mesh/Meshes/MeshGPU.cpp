@@ -81,6 +81,7 @@ void Mesh::CreateMesh()
     const VertexData& vd = data->m_VertexData;
     if (m_StateBits & kVerticesDirtyBit)
     {
+        InvalidateGpuSkinSourceBuffers();
         for (int s = 0; s < kMaxVertexStreams; ++s)
         {
             const StreamInfo& stream = vd.GetStream(s);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -57,6 +59,7 @@ const void* Mesh::GetSkinInfluence(int bonesPerVertex)
 
 void Mesh::ClearSkinCache()
 {
+    InvalidateGpuSkinSourceBuffers();
     dynamic_array<MinMaxAABB>(m_CachedBonesAABB.get_label()).swap(m_CachedBonesAABB);
     dynamic_array<BoneInfluence2>(m_SharedData->m_Skin2.get_label()).swap(m_SharedData->m_Skin2);
     dynamic_array<int>(m_SharedData->m_Skin1.get_label()).swap(m_SharedData->m_Skin1);
@@ -146,4 +149,38 @@ void Mesh::ComputeBoneBindPoseAABB(const Matrix4x4f* bindPoses, size_t poseCount
             out[bone].Encapsulate(bindPoses[bone].MultiplyPoint3(lower[v]));
             out[bone].Encapsulate(bindPoses[bone].MultiplyPoint3(upper[v]));
         });
+}
+
+GfxBuffer* Mesh::QueryGpuSkinSourceBuffer(int bonesPerVertex)
+{
+    const void* skin = GetSkinInfluence(bonesPerVertex);
+    if (!skin)
+        return nullptr;
+    MeshBuffers buffers;
+    if (!GetMeshBuffers(buffers, GetAvailableChannels()) || !buffers.indexBuffer)
+        return nullptr;
+    const int slot = bonesPerVertex == 4 ? 0 : (bonesPerVertex == 2 ? 1 : 2);
+    if (m_GpuSkinSourceBuffers[slot])
+        return m_GpuSkinSourceBuffers[slot];
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (!device)
+        return nullptr;
+    const size_t perVertex = bonesPerVertex == 4 ? sizeof(BoneInfluence) : (bonesPerVertex == 2 ? sizeof(BoneInfluence2) : sizeof(int));
+    GfxBuffer* buffer = device->CreateVertexBuffer();
+    if (!buffer)
+        return nullptr;
+    device->UpdateBuffer(buffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, size_t(GetVertexCount()) * perVertex, skin, 0);
+    m_GpuSkinSourceBuffers[slot] = buffer;
+    return buffer;
+}
+
+void Mesh::InvalidateGpuSkinSourceBuffers()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    for (GfxBuffer*& buffer : m_GpuSkinSourceBuffers)
+    {
+        if (buffer && device)
+            device->DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/BlendShapeAnimationBinding.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
@@ -20,9 +21,11 @@
 #include "Runtime/Graphics/Mesh/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 const char* const kSkinnedBonesDoNotMatchBindposeMessage = "Bones do not match bindpose.";
 const char* const kSkinnedInfluencesDoNotMatchBonesMessage = "Bone influences do not match bones.";
@@ -57,6 +60,31 @@ Matrix4x4f TranslationRotation(Transform& transform)
 Matrix4x4f InverseTranslationRotation(Transform& transform)
 {
     return transform.GetWorldToLocalMatrixNoScale();
+}
+
+// The device writes a skinned vertex as position, then normal and tangent when present, all
+// floats, back to back: a first stream laid out otherwise is skinned on the CPU.
+bool FirstStreamSuitsGPUSkinning(const VertexData& vd)
+{
+    const StreamInfo& stream = vd.GetStream(0);
+    const uint32_t skinned = (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
+    if ((stream.channelMask & ~skinned) != 0)
+        return false;
+    uint32_t offset = 0;
+    const struct
+    {
+        int channel, dimension;
+    } order[] = {{kVertexChannelPosition, 3}, {kVertexChannelNormal, 3}, {kVertexChannelTangent, 4}};
+    for (const auto& expected : order)
+    {
+        if (!(stream.channelMask & (1u << expected.channel)))
+            continue;
+        const ChannelInfo& c = vd.GetChannel(expected.channel);
+        if (c.stream != 0 || c.offset != offset || c.format != kChannelFormatFloat || c.dimension != expected.dimension)
+            return false;
+        offset += 4u * uint32_t(expected.dimension);
+    }
+    return offset == stream.stride;
 }
 
 }  // namespace
@@ -96,6 +124,9 @@ int SkinnedMeshRenderer::GetActiveCount()
 
 void SkinnedMeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    if (!m_GPUPoseBuffer)
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+            m_GPUPoseBuffer = device->CreateGPUSkinPoseBuffer();
     Super::AwakeFromLoad(mode);
     UpdateCachedMesh();
     UpdateActiveMembership();
@@ -107,12 +138,13 @@ void SkinnedMeshRenderer::MainThreadCleanup()
     m_UserNode.RemoveFromList();
     m_ActiveNode.RemoveFromList();
     EndSkinningInstance();
-    if (m_OutputBuffer)
-    {
-        if (GfxDevice* device = GetUncheckedGfxDevice())
-            device->DeleteBuffer(m_OutputBuffer);
-        m_OutputBuffer = nullptr;
-    }
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (m_GPUPoseBuffer && device)
+        device->DeleteGPUSkinPoseBuffer(m_GPUPoseBuffer);
+    m_GPUPoseBuffer = nullptr;
+    if (m_OutputBuffer && device)
+        device->DeleteBuffer(m_OutputBuffer);
+    m_OutputBuffer = nullptr;
     Super::MainThreadCleanup();
 }
 
@@ -313,6 +345,13 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matr
 
 // ---- skinning ----
 
+bool SkinnedMeshRenderer::DoesQualifyForGPUSkinning() const
+{
+    // No cloth in this build.
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return m_GPUPoseBuffer != nullptr && settings && settings->gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
+}
+
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatcher*)
 {
     // 1. Something to skin.
@@ -351,9 +390,13 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatch
     if (!vd.GetDataPtr() || position.stream != 0 || position.offset != 0 || position.format != kChannelFormatFloat ||
         position.dimension < 3)
         return nullptr;
+    // The device skins only bones, never blend shapes.
+    const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinAllowGPU) && DoesQualifyForGPUSkinning() &&
+                     FirstStreamSuitsGPUSkinning(vd);
     m_SkinnedChannels = vd.GetChannelMask();
     SkinMeshInfo* task = SkinMeshInfo::Allocate(bones, blendShapes);
     task->vertexCount = static_cast<int>(mesh->GetVertexCount());
+    task->isGPU = gpu;
     const StreamInfo& stream = vd.GetStream(0);
     task->inVertices = vd.GetDataPtr() + stream.offset;
     task->inStride = task->outStride = stream.stride;
@@ -397,7 +440,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatch
         {
             if (!m_OutputBuffer)
                 m_OutputBuffer = device->CreateVertexBuffer();
-            const int mode = kGfxBufferModeDynamic;
+            const int mode = task->isGPU ? kGfxBufferModeStreamOut : kGfxBufferModeDynamic;
             if (m_OutputBuffer && (mode != m_OutputBufferMode || bytes != m_OutputBufferSize))
             {
                 device->UpdateBuffer(m_OutputBuffer, static_cast<GfxBufferMode>(mode), kGfxBufferLabelDefault, bytes, nullptr, 0);
@@ -423,7 +466,23 @@ void SkinnedMeshRenderer::EndSkinningInstance()
     m_SkinningInstance = 0;
 }
 
-void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo* task)
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinGPU(int flags, JobBatchDispatcher* dispatcher)
+{
+    SkinMeshInfo* task = PrepareSkinCommon(flags, dispatcher);
+    if (task && task->isGPU)
+    {
+        task->gpuSourceBuffer = m_CachedMesh->QueryGpuSkinSourceBuffer(task->bonesPerVertex);
+        // Without the skin on the device the mesh is skinned by a job after all.
+        if (!task->gpuSourceBuffer)
+        {
+            SkinMeshInfo::Deallocate(task);
+            task = PrepareSkinCommon(flags & ~kSkinAllowGPU, dispatcher);
+        }
+    }
+    return task;
+}
+
+void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo* task, bool lastGPUTask, GeometryJobInstruction* instruction)
 {
     EndSkinningInstance();
     GfxDevice* device = GetUncheckedGfxDevice();
@@ -432,21 +491,44 @@ void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo* task)
         SkinMeshInfo::Deallocate(task);
         return;
     }
+    if (task->isGPU)
+    {
+        CompleteFenceInternal(task->fence);  // the bone matrices are ready
+        device->UpdateSkinPoseBuffer(m_GPUPoseBuffer, task->cachedPose, task->boneCount);
+        MeshBuffers buffers;
+        if (m_CachedMesh->GetMeshBuffers(buffers, m_CachedMesh->GetVertexData().GetStream(0).channelMask) &&
+            buffers.vertexStreamCount > 0)
+        {
+            device->SkinOnGPU(buffers.vertexStreams[0], static_cast<GfxBuffer*>(task->gpuSourceBuffer), m_GPUPoseBuffer,
+                              m_OutputBuffer, task->vertexCount, task->bonesPerVertex, m_SkinnedChannels, lastGPUTask);
+            device->GetFrameStats().AddDrawRange(0, task->vertexCount, true);
+        }
+        else if (lastGPUTask)
+        {
+            // Nothing of this mesh to skin, but the queued meshes before it still run.
+            device->SkinOnGPU(VertexStreamSource{}, nullptr, nullptr, nullptr, 0, task->bonesPerVertex, m_SkinnedChannels, true);
+        }
+        SkinMeshInfo::Deallocate(task);
+        return;
+    }
     m_SkinningInstance = device->CreateGeometryJobFence();
-    GeometryJobInstruction instruction;
-    instruction.fence = m_SkinningInstance;
-    instruction.data = &task->jobData;
-    instruction.vertexBuffer = m_OutputBuffer;
-    instruction.vertexSize = m_OutputBufferSize;
-    device->ScheduleGeometryJobsInternal(&DeformSkinnedMeshJob, &instruction, 1);
+    GeometryJobInstruction own;
+    GeometryJobInstruction& out = instruction ? *instruction : own;
+    out = GeometryJobInstruction();
+    out.fence = m_SkinningInstance;
+    out.data = &task->jobData;
+    out.vertexBuffer = m_OutputBuffer;
+    out.vertexSize = m_OutputBufferSize;
+    if (!instruction)
+        device->ScheduleGeometryJobsInternal(&DeformSkinnedMeshJob, &own, 1);
 }
 
 bool SkinnedMeshRenderer::SkinMeshImmediate()
 {
-    SkinMeshInfo* task = PrepareSkinCommon(0, nullptr);
+    SkinMeshInfo* task = PrepareSkinGPU(0, nullptr);
     if (!task)
         return false;
-    SkinMesh(task);
+    SkinMesh(task, false, nullptr);
     return true;
 }
 
@@ -460,10 +542,11 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<S
         return;
     std::vector<SkinnedMeshRenderer*> renderers;
     std::vector<SkinMeshInfo*> tasks;
+    int lastGPUTask = -1, cpuTasks = 0;
     for (SkinnedList::iterator it = gActiveSkinnedMeshes->begin(); it != gActiveSkinnedMeshes->end(); ++it)
     {
         SkinnedMeshRenderer& renderer = **it;
-        if (SkinMeshInfo* task = renderer.PrepareSkinCommon(kSkinAllowGPU, nullptr))
+        if (SkinMeshInfo* task = renderer.PrepareSkinGPU(kSkinAllowGPU, nullptr))
         {
             if (!renderer.m_OutputBuffer)
             {
@@ -471,33 +554,33 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<S
                 continue;
             }
             task->freeAfterJob = true;
+            if (task->isGPU)
+                lastGPUTask = static_cast<int>(tasks.size());
+            else
+                ++cpuTasks;
             renderers.push_back(&renderer);
             tasks.push_back(task);
         }
     }
-    // One submission for all: the instructions on the stack for up to 38 renderers.
-    const int count = static_cast<int>(tasks.size());
+    // One submission for every job: the instructions on the stack for up to 38 renderers.
     GeometryJobInstruction stackInstructions[kStackInstructions];
     std::vector<GeometryJobInstruction> heapInstructions;
     GeometryJobInstruction* instructions = stackInstructions;
-    if (count > kStackInstructions)
+    if (cpuTasks > kStackInstructions)
     {
-        heapInstructions.resize(count);
+        heapInstructions.resize(cpuTasks);
         instructions = heapInstructions.data();
     }
-    for (int i = 0; i < count; ++i)
+    int written = 0;
+    for (size_t i = 0; i < tasks.size(); ++i)
     {
-        SkinnedMeshRenderer& renderer = *renderers[i];
-        renderer.EndSkinningInstance();
-        renderer.m_SkinningInstance = device->CreateGeometryJobFence();
-        instructions[i] = GeometryJobInstruction();
-        instructions[i].fence = renderer.m_SkinningInstance;
-        instructions[i].data = &tasks[i]->jobData;
-        instructions[i].vertexBuffer = renderer.m_OutputBuffer;
-        instructions[i].vertexSize = renderer.m_OutputBufferSize;
+        const bool gpu = tasks[i]->isGPU;
+        renderers[i]->SkinMesh(tasks[i], static_cast<int>(i) == lastGPUTask, gpu ? nullptr : &instructions[written]);
+        if (!gpu)
+            ++written;
     }
-    if (count > 0)
-        device->ScheduleGeometryJobsInternal(&DeformSkinnedMeshJob, instructions, count);
+    if (written > 0)
+        device->ScheduleGeometryJobsInternal(&DeformSkinnedMeshJob, instructions, written);
     if (outRenderers)
         outRenderers->assign(renderers.begin(), renderers.end());
 }

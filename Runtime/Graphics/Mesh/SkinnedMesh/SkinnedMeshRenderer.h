@@ -12,6 +12,8 @@
 struct SkinMeshInfo;
 class JobBatchDispatcher;
 class GfxBuffer;
+class GPUSkinPoseBuffer;
+struct GeometryJobInstruction;
 
 // Draws a mesh deformed by bones and blend shapes (class 137, renderer type 2). Every frame the
 // visible renderers are skinned together (UpdateAllSkinnedMeshes) into vertex buffers of their
@@ -19,9 +21,12 @@ class GfxBuffer;
 // the mesh's first stream. Bounds follow the bones (m_UpdateWhenOffscreen) or a stored box in the
 // root bone's space (m_AABB).
 //
-// This build has no animation module (bone poses come from the bone transforms only), no cloth
-// and no GPU skinning device: those paths are left out, and a renderer without bone transforms
-// draws its mesh unskinned.
+// Where the device skins on the GPU and the player setting gpuSkinning is on, renderers without
+// active blend shapes are skinned by the device (SkinOnGPU) into a stream-out buffer instead.
+//
+// This build has no animation module (bone poses come from the bone transforms only) and no
+// cloth: those paths are left out, and a renderer without bone transforms draws its mesh
+// unskinned.
 //
 // Threads: main thread, except GetActualRootBoneFromAnyThread. Skinning tasks run as jobs on
 // data they hold references to.
@@ -87,6 +92,12 @@ public:
     static void UpdateAllSkinnedMeshes(int updateType, dynamic_array<SkinnedMeshRenderer*>* outRenderers);
 
     SkinMeshInfo* PrepareSkinCommon(int flags, JobBatchDispatcher* dispatcher);
+    // PrepareSkinCommon, and for a task the device skins, the mesh's skin as a device buffer.
+    SkinMeshInfo* PrepareSkinGPU(int flags, JobBatchDispatcher* dispatcher);
+    // No cloth, a pose buffer from the device, the player setting gpuSkinning and the device's
+    // GPU skinning.
+    bool DoesQualifyForGPUSkinning() const;
+    GPUSkinPoseBuffer* GetGPUPoseBuffer() const { return m_GPUPoseBuffer; }
     bool SkinMeshImmediate();
     bool CalculateAnimatedPoses(Matrix4x4f* out, size_t count);
     bool CalculateAnimatedPosesWithRoot(const Matrix4x4f& root, Matrix4x4f* out, size_t count);
@@ -114,7 +125,10 @@ private:
     void UpdateActiveMembership();
     int BonesPerVertex() const;
     void EndSkinningInstance();
-    void SkinMesh(SkinMeshInfo* task);
+    // Skins one prepared task: on the device (its queue runs with lastGPUTask), or as a geometry
+    // job whose instruction goes to `instruction` (scheduled by the caller) or, without one, is
+    // scheduled at once.
+    void SkinMesh(SkinMeshInfo* task, bool lastGPUTask, GeometryJobInstruction* instruction);
 
     int m_Quality = 0;
     bool m_UpdateWhenOffscreen = false;
@@ -135,6 +149,7 @@ private:
     int m_OutputBufferMode = -1;
     dynamic_array<uint8_t> m_CPUOutput;
     uint32_t m_SkinnedChannels = 0;
+    GPUSkinPoseBuffer* m_GPUPoseBuffer = nullptr;
     Mesh::UserNode m_UserNode;
     ListNode<SkinnedMeshRenderer> m_ActiveNode;
 };

@@ -1,6 +1,6 @@
 // A skinned strip through the cameras and the forward loop on llvmpipe: two bones, the second
-// turned by 90 degrees, skinned on the CPU by the frame's skinning step, compared with a
-// reference image beside the tests.
+// turned by 90 degrees, skinned by the frame's skinning step (on the CPU, or on the device when
+// the player setting asks for it), compared with a reference image beside the tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,10 @@
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 
 namespace
 {
@@ -54,47 +57,71 @@ protected:
         for (std::uint32_t i = 0; i < 8; ++i)
             indices.insert(indices.end(), {i, i + 9, i + 1, i + 1, i + 9, i + 10});
         mesh->SetVertices(positions.data(), positions.size());
-        mesh->SetColors(colors.data(), colors.size());
         mesh->SetIndices(indices.data(), (std::uint32_t)indices.size(), 0, kPrimitiveTriangles);
         Matrix4x4f poses[2];
         poses[0] = Matrix4x4f::identity;
         poses[1].SetTranslate(Vector3f(-2, 0, 0));  // the inverse of the bone's place at bind time
         mesh->SetBindposes(poses, 2);
         mesh->SetBoneWeights(skin.data(), skin.size());
+        // Added after the skin, the colours go to a stream of their own: the first holds only
+        // what skinning writes, as the device's skinning needs.
+        mesh->SetColors(colors.data(), colors.size());
         mesh->UpdateVertexFormat();
         mesh->RecalculateBounds();
         return *mesh;
+    }
+
+    // The strip, its two bones (the second turned by 90 degrees) and a camera; a frame makes it
+    // visible, the player loop's skinning step then skins it for the next, which is returned.
+    golden::Image RenderBentStrip()
+    {
+        void (*skinStep)() = FindProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
+        EXPECT_NE(nullptr, skinStep);
+        MakeCamera("Main", Vector3f(1.5f, 1, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+
+        Derud::GameObject& go = CreateGameObject("Skinned", "Transform", nullptr);
+        SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(AddComponent(go, CLASS_SkinnedMeshRenderer, nullptr, nullptr));
+        renderer.SetMesh(&StripMesh());
+        Derud::GameObject& bone0 = CreateGameObject("Bone0", "Transform", nullptr);
+        Derud::GameObject& bone1 = CreateGameObject("Bone1", "Transform", nullptr);
+        Transform& t1 = *static_cast<Transform*>(bone1.QueryComponentTransform());
+        t1.SetParent(static_cast<Transform*>(bone0.QueryComponentTransform()));
+        t1.SetLocalPosition(Vector3f(2, 0, 0));
+        t1.SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5f * 3.14159265f));
+        dynamic_array<PPtr<Transform>> bones;
+        bones.push_back(PPtr<Transform>(static_cast<Transform*>(bone0.QueryComponentTransform())));
+        bones.push_back(PPtr<Transform>(&t1));
+        renderer.SetBones(bones);
+        renderer.SetQuality(2);
+        renderer.SetUpdateWhenOffscreen(true);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 1, 1, 1)), 0);
+        Renderer::UpdateAllRenderersInternal(true);
+
+        RenderFrame();
+        if (skinStep)
+            skinStep();
+        return RenderFrame();
     }
 };
 }
 
 TEST_F(SkinnedGoldenTest, ATwoBoneStripBentBy90DegreesSkinnedOnTheCPU)
 {
-    void (*skinStep)() = FindProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
-    ASSERT_NE(nullptr, skinStep);
-    MakeCamera("Main", Vector3f(1.5f, 1, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    EXPECT_EQ("", Compare(RenderBentStrip(), DERUD_SKINNED_GOLDEN_DIR, "skinned-strip-bent"));
+}
 
-    Derud::GameObject& go = CreateGameObject("Skinned", "Transform", nullptr);
-    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(AddComponent(go, CLASS_SkinnedMeshRenderer, nullptr, nullptr));
-    renderer.SetMesh(&StripMesh());
-    Derud::GameObject& bone0 = CreateGameObject("Bone0", "Transform", nullptr);
-    Derud::GameObject& bone1 = CreateGameObject("Bone1", "Transform", nullptr);
-    Transform& t1 = *static_cast<Transform*>(bone1.QueryComponentTransform());
-    t1.SetParent(static_cast<Transform*>(bone0.QueryComponentTransform()));
-    t1.SetLocalPosition(Vector3f(2, 0, 0));
-    t1.SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5f * 3.14159265f));
-    dynamic_array<PPtr<Transform>> bones;
-    bones.push_back(PPtr<Transform>(static_cast<Transform*>(bone0.QueryComponentTransform())));
-    bones.push_back(PPtr<Transform>(&t1));
-    renderer.SetBones(bones);
-    renderer.SetQuality(2);
-    renderer.SetUpdateWhenOffscreen(true);
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 1, 1, 1)), 0);
-    Renderer::UpdateAllRenderersInternal(true);
-
-    // A frame makes it visible; the player loop's skinning step then skins it for the next.
-    RenderFrame();
-    skinStep();
-    EXPECT_EQ("", Compare(RenderFrame(), DERUD_SKINNED_GOLDEN_DIR, "skinned-strip-bent"));
+// The same strip skinned by the device (transform feedback) into the renderer's buffer, which
+// the forward loop then draws: the same picture.
+TEST_F(SkinnedGoldenTest, TheSameStripSkinnedOnTheGPU)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasGPUSkinning);
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->gpuSkinning = true;
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    const size_t programs = TransformFeedbackSkinning::GetCachedProgramCount();
+    const golden::Image image = RenderBentStrip();
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    EXPECT_EQ(programs + 1, TransformFeedbackSkinning::GetCachedProgramCount());
+    EXPECT_EQ("", Compare(image, DERUD_SKINNED_GOLDEN_DIR, "skinned-strip-bent"));
 }
