@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Threads/Semaphore.h"
-
 class AsyncReadManagerThreaded;
 
 // One read (or close) for the "AsyncReadManager" thread.
@@ -15,8 +13,8 @@ class AsyncReadManagerThreaded;
 // after block), but never while it is in progress. The manager does not touch userData.
 //
 // Completion is the status itself: a poller sees kCompleted or kFailed (and then the bytes in
-// the buffer); a thread blocked in AsyncReadWaitDone is woken by the command's semaphore. No
-// callback is called.
+// the buffer); a thread blocked in AsyncReadWaitDone is woken by the manager once the status
+// has changed. No callback is called.
 struct AsyncReadCommand
 {
     enum Status
@@ -60,9 +58,8 @@ private:
     friend class AsyncReadManagerThreaded;
 
     // Guarded by the manager's mutex: the threads blocked in WaitDone on this command (one as a
-    // rule; counted so that a second waiter is woken too rather than left blocked).
+    // rule; counted so that the read thread wakes anybody only when somebody waits).
     int m_Waiters = 0;
-    Semaphore m_Done;
 };
 
 // Engine start (before graphics): creates the manager, whose constructor starts its thread.

@@ -1,5 +1,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
+#include <thread>
+
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -22,10 +24,22 @@ AsyncReadManagerThreaded::~AsyncReadManagerThreaded()
     m_Thread.WaitForExit(true);
 
     // Requests that came after the thread's last drain: nobody will read them any more.
-    Mutex::AutoLock lock(m_Mutex);
-    for (AsyncReadCommand* command : m_Queue)
-        SetStatusInternal(*command, AsyncReadCommand::kFailed);
-    m_Queue.clear_keep_memory();
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        for (AsyncReadCommand* command : m_Queue)
+            SetStatusInternal(*command, AsyncReadCommand::kFailed);
+        m_Queue.clear_keep_memory();
+    }
+    // Their waiters, and those of the last commands read, are woken but still have to take the
+    // mutex once on their way out.
+    m_Mutex.Lock();
+    while (m_Waiting != 0)
+    {
+        m_Mutex.Unlock();
+        std::this_thread::yield();
+        m_Mutex.Lock();
+    }
+    m_Mutex.Unlock();
 }
 
 void AsyncReadManagerThreaded::Request(AsyncReadCommand* command)
@@ -54,12 +68,23 @@ void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand* command)
         return;
     }
     ++command->m_Waiters;
-    m_Mutex.Unlock();
-    command->m_Done.WaitForSignal();
-    // Under the mutex: the read thread signals while holding it, so once this lock is taken it
-    // has let go of the command for good and the caller may destroy it.
-    Mutex::AutoLock lock(m_Mutex);
+    ++m_Waiting;
+    for (;;)
+    {
+        // Taken under the mutex while the command is still in progress: its completion, which
+        // advances the count under the same mutex, ends the wait below even if it comes first.
+        const uint32_t seen = m_Completions.load(std::memory_order_relaxed);
+        m_Mutex.Unlock();
+        m_Completions.wait(seen, std::memory_order_acquire);
+        m_Mutex.Lock();
+        if (command->status.load(std::memory_order_relaxed) != AsyncReadCommand::kInProgress)
+            break;  // else another command completed: wait on
+    }
+    // The read thread changed the status under this mutex and no longer touches the command:
+    // once it is released the caller may destroy it.
     --command->m_Waiters;
+    --m_Waiting;
+    m_Mutex.Unlock();
 }
 
 int AsyncReadManagerThreaded::CountWaiters(const AsyncReadCommand& command)
@@ -134,12 +159,18 @@ void AsyncReadManagerThreaded::Execute(AsyncReadCommand& command)
 
 void AsyncReadManagerThreaded::SetStatusInternal(AsyncReadCommand& command, AsyncReadCommand::Status status)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    // The waiters are counted before the status is published: a poller that sees the new status
-    // may destroy the command at once, so the command must not be touched after the store
-    // unless a waiter (which cannot return before this lock is released) holds it alive.
-    const int waiters = command.m_Waiters;
-    command.status.store(status, std::memory_order_release);
-    for (int i = 0; i < waiters; ++i)
-        command.m_Done.Signal();
+    bool waited;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        // The waiters are counted before the status is published: a poller that sees the new
+        // status may destroy the command at once, so it is not touched after the store.
+        waited = command.m_Waiters != 0;
+        command.status.store(status, std::memory_order_release);
+        if (waited)
+            m_Completions.fetch_add(1, std::memory_order_release);
+    }
+    // Woken after the mutex is released, so that a waiter does not wake only to block on it
+    // while this thread still holds it (each hand-off then cost two wake-ups).
+    if (waited)
+        m_Completions.notify_all();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/File/AsyncReadManagerOpenFileCache.h"
@@ -47,5 +50,12 @@ private:
     Thread m_Thread;
     // Counts wake-ups of the read thread: one per request, plus one to quit.
     Semaphore m_WakeUp;
+    // Advanced under m_Mutex by every status change that has waiters; the waiters sleep on it.
+    // It belongs to the manager, not to a command, so the read thread may wake them after it has
+    // let go of the mutex (and of the command, which its poller may already have destroyed).
+    std::atomic<uint32_t> m_Completions{0};
+    // Guarded by m_Mutex: threads inside WaitDone, which the destructor lets leave before the
+    // mutex they are still to take goes away.
+    int m_Waiting = 0;
     OpenFileCache m_Cache;
 };
