@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -24,7 +25,7 @@ RegisterRuntimeInitializeAndCleanup s_TextureStreamingCallbacks(&CreateManager, 
 
 size_t NextPowerOfTwo(size_t v)
 {
-    size_t p = 16;
+    size_t p = AsyncUploadRingBuffer::kBlockAlignment;
     while (p < v)
         p <<= 1;
     return p;
@@ -65,47 +66,58 @@ void TimeSlicedUpdate()
 AsyncUploadRingBuffer::AsyncUploadRingBuffer(size_t size)
 {
     m_Capacity = NextPowerOfTwo(size);
-    m_Storage.reset(new uint8_t[m_Capacity + 16]);
-    m_Base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_Storage.get()) + 15) & ~uintptr_t(15));
+    m_Base = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(kMemGfxDevice, m_Capacity, int(kBlockAlignment)));
 }
 
-uint8_t* AsyncUploadRingBuffer::Allocate(size_t bytes)
+AsyncUploadRingBuffer::~AsyncUploadRingBuffer()
 {
-    if (bytes == 0 || bytes > m_Capacity)
+    DERUD_FREE(kMemGfxDevice, m_Base);
+}
+
+uint8_t* AsyncUploadRingBuffer::Allocate(size_t asked)
+{
+    if (asked == 0 || asked > m_Capacity)
         return nullptr;
+    const size_t bytes = Span(asked);  // the capacity is a multiple of the alignment: still fits
     if (m_Used == 0)
         m_Read = m_Write = m_End = 0;
+    size_t offset;
     const bool wrapped = m_Write < m_Read || (m_Used != 0 && m_Write == m_Read);
-    if (!wrapped)
+    if (!wrapped && m_Capacity - m_Write >= bytes)
+        offset = m_Write;
+    else if (!wrapped && m_Read >= bytes)
     {
-        if (m_Capacity - m_Write >= bytes)
-        {
-            uint8_t* block = m_Base + m_Write;
-            m_Write += bytes;
-            m_Used += bytes;
-            return block;
-        }
         // Starts again at 0 when the space before the oldest block is enough.
-        if (m_Read >= bytes)
-        {
-            m_End = m_Write;
-            m_Write = bytes;
-            m_Used += bytes;
-            return m_Base;
-        }
+        m_End = m_Write;
+        offset = 0;
+    }
+    else if (wrapped && m_Read - m_Write >= bytes)
+        offset = m_Write;
+    else
         return nullptr;
-    }
-    if (m_Read - m_Write >= bytes)
-    {
-        uint8_t* block = m_Base + m_Write;
-        m_Write += bytes;
-        m_Used += bytes;
-        return block;
-    }
-    return nullptr;
+    m_Write = offset + bytes;
+    m_Used += bytes;
+    m_Blocks.push_back(Block{offset, bytes, false});
+    return m_Base + offset;
 }
 
-void AsyncUploadRingBuffer::Free(size_t bytes)
+void AsyncUploadRingBuffer::Free(const uint8_t* block)
+{
+    const size_t offset = static_cast<size_t>(block - m_Base);
+    for (Block& b : m_Blocks)
+        if (b.offset == offset && !b.released)
+        {
+            b.released = true;
+            break;
+        }
+    while (!m_Blocks.empty() && m_Blocks.front().released)
+    {
+        Release(m_Blocks.front().span);
+        m_Blocks.pop_front();
+    }
+}
+
+void AsyncUploadRingBuffer::Release(size_t bytes)
 {
     if (m_End != 0 && m_Read == m_End)
     {
@@ -169,7 +181,7 @@ bool AsyncUploadManager::HasCompleted(const AsyncFence& fence)
 void AsyncUploadManager::Recycle(FileTextureUploadInstruction* instruction)
 {
     if (m_Ring != nullptr && instruction->ringBytes != 0)
-        m_Ring->Free(instruction->ringBytes);
+        m_Ring->Free(instruction->readBuffer);
     instruction->ringBytes = 0;
     instruction->readBuffer = nullptr;
     instruction->conversionScheduled = false;

@@ -70,20 +70,43 @@ struct FileTextureUploadInstruction
 
 // A ring of bytes: contiguous blocks handed out in order and given back in the same order. A
 // block that does not fit behind the write position starts again at 0 when the space before
-// the read position is enough. Capacity: the next power of two of the size asked, 16-aligned.
+// the read position is enough. Capacity: the next power of two of the size asked.
+//
+// Every block starts on a cache line: the read thread copies file pages into it, and a kernel
+// copy whose target is not aligned like its page-aligned source runs several times slower (a
+// 4 MB read landing 4 bytes off a line took about five times as long). Blocks are therefore
+// rounded up to whole lines inside the ring; callers keep giving back the sizes they asked for.
 class AsyncUploadRingBuffer
 {
 public:
+    static constexpr size_t kBlockAlignment = 64;
+
     explicit AsyncUploadRingBuffer(size_t size);
+    ~AsyncUploadRingBuffer();
+    AsyncUploadRingBuffer(const AsyncUploadRingBuffer&) = delete;
+    AsyncUploadRingBuffer& operator=(const AsyncUploadRingBuffer&) = delete;
+
     size_t GetCapacity() const { return m_Capacity; }
     // Null when the block does not fit now.
     uint8_t* Allocate(size_t bytes);
-    // Gives back the oldest block (of `bytes`).
-    void Free(size_t bytes);
+    // Gives back a block. The space is reused in the order it was handed out: a block given back
+    // before an older one (a failed read behind one still waiting for its upload) keeps its
+    // space until the older ones are given back too.
+    void Free(const uint8_t* block);
     bool IsEmpty() const { return m_Used == 0; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_Storage;
+    struct Block
+    {
+        size_t offset;
+        size_t span;
+        bool released;
+    };
+    static size_t Span(size_t bytes) { return (bytes + kBlockAlignment - 1) & ~(kBlockAlignment - 1); }
+    void Release(size_t span);
+
+    std::deque<Block> m_Blocks;  // handed out and not yet reusable, oldest first
+
     uint8_t* m_Base = nullptr;
     size_t m_Capacity = 0;
     size_t m_Read = 0;

@@ -25,23 +25,32 @@ constexpr int kTextures = 16;
 constexpr size_t kImageBytes = size_t(kEdge) * kEdge * 4;
 constexpr size_t kFileBytes = kImageBytes * kTextures;
 
-const std::string& ResourceFile()
+// Written at first use and removed at exit. The path lives in the same object as the removal:
+// a remover beside a function-local path outlived the path (destroyed first, being made later)
+// and left a 64 MB file in the temporary folder after every run.
+struct ResourceFileOnDisk
 {
-    static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / ("derud-ring-" + std::to_string(getpid()) + ".resS")).string();
+    ResourceFileOnDisk()
+        : path((std::filesystem::temp_directory_path() / ("derud-ring-" + std::to_string(getpid()) + ".resS")).string())
+    {
         std::vector<char> bytes(kFileBytes);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 7);
-        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return p;
-    }();
-    return path;
-}
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    ~ResourceFileOnDisk()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    const std::string path;
+};
 
-struct RemoveFileAtExit
+const std::string& ResourceFile()
 {
-    ~RemoveFileAtExit() { std::filesystem::remove(ResourceFile()); }
-} s_RemoveFile;
+    static const ResourceFileOnDisk file;
+    return file.path;
+}
 
 void BM_StreamedTexturesThroughTheRing(benchmark::State& state)
 {

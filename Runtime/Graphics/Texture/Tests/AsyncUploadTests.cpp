@@ -143,6 +143,68 @@ TEST_F(AsyncUploadTest, AMissingFileIsReportedAndItsFenceCompletes)
     EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
 }
 
+// A resource file cut short: the reads past its end fail behind reads that succeeded and whose
+// uploads are still to come; the good textures arrive whole, in order, and every fence completes.
+TEST_F(AsyncUploadTest, ReadsPastTheEndOfAShortFileFailBehindTheGoodOnes)
+{
+    AsyncUploadManager manager;
+    const int edge = 64;
+    const size_t imageBytes = CalculateImageSize(edge, edge, kTexFormatRGBA32);
+    const std::string path = WriteFile("short.resS", imageBytes * 7 / 2);
+    std::vector<AsyncFence> fences;
+    for (int i = 0; i < 8; ++i)
+    {
+        FileTextureUploadInstruction* in = Instruction(manager, path, edge, edge);
+        in->textureID = TextureID(2000 + i);
+        in->fileOffset = imageBytes * i;
+        fences.push_back(manager.UploadStreamingTexture(in));
+    }
+    RunUntilDone(manager, fences);
+    for (const AsyncFence& fence : fences)
+        EXPECT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    const std::vector<std::string> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(3u, uploads.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(std::string::npos, uploads[i].find(Format("%d 16384 64 64", 2000 + i))) << uploads[i];
+    EXPECT_TRUE(Logged("async texture load: failed to load T64 from " + path));
+    manager.AsyncResourceUpload(device, 2, 4);
+    EXPECT_FALSE(manager.HasRingBuffer());
+}
+
+// The ring gives space back in the order it was handed out. A read that failed behind one that
+// finished but was not uploaded yet gave back its bytes as if they were the older block's, and a
+// read issued next was placed over the pixels still waiting for their upload.
+TEST_F(AsyncUploadTest, AFailedReadBehindAWaitingUploadLeavesItsPixelsAlone)
+{
+    AsyncUploadManager manager;
+    // A 4 MB ring: 2 MB for the first, 1 MB for the missing one; the third (1 MB) fits only
+    // where the first one's pixels are.
+    const std::string first = WriteFile("waiting.resS", CalculateImageSize(1024, 512, kTexFormatRGBA32), 3);
+    const std::string third = WriteFile("third.resS", CalculateImageSize(512, 512, kTexFormatRGBA32), 9);
+    FileTextureUploadInstruction* a = Instruction(manager, first, 1024, 512);
+    FileTextureUploadInstruction* b = Instruction(manager, Cwd() + "/missing.resS", 512, 512);
+    FileTextureUploadInstruction* c = Instruction(manager, third, 512, 512);
+    c->textureID = TextureID(3000);
+    const std::vector<AsyncFence> fences{manager.UploadStreamingTexture(a), manager.UploadStreamingTexture(b),
+                                         manager.UploadStreamingTexture(c)};
+    manager.AsyncResourceUpload(device, 0, 4);
+    ASSERT_EQ(2, manager.GetReadsIssued());
+    // Passes without a slice until the missing file's read has failed: the first texture is then
+    // read and waits for its upload, so its block is still taken.
+    while (!AsyncUploadManager::HasCompleted(fences[1]))
+    {
+        manager.AsyncResourceUpload(device, 0, 4);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(2, manager.GetReadsIssued());
+    RunUntilDone(manager, fences);
+    const std::vector<std::string> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_NE(std::string::npos, uploads[0].find("head=030A1118")) << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[1].find("3000 1048576 512 512")) << uploads[1];
+    EXPECT_NE(std::string::npos, uploads[1].find("head=0910171E")) << uploads[1];
+}
+
 // The ring refuses empty blocks: an instruction with nothing to read waited for room forever, and
 // the load waiting for its fence with it (found by the texture fuzz harness).
 TEST_F(AsyncUploadTest, AnInstructionWithNothingToReadIsReportedAndItsFenceCompletes)
