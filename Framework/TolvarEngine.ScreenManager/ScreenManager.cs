@@ -377,23 +377,28 @@ namespace TolvarEngine
         public void UpdateScreensDepth()
         {
             int depth = m_BaseDepth;
-            foreach (LayerInfos row in m_Layers)
+            // Indexed loops: the walk runs after every registration and is mostly engine calls
+            // (one position and one depth per camera); list enumerators would add their checks.
+            for (int r = 0; r < m_Layers.Count; r++)
             {
                 List<ScreenInfos> list;
-                if (!m_Screens.TryGetValue(row.LayerId, out list))
+                if (!m_Screens.TryGetValue(m_Layers[r].LayerId, out list))
                     continue;
-                foreach (ScreenInfos record in list)
+                for (int i = 0; i < list.Count; i++)
                 {
+                    ScreenInfos record = list[i];
                     UIScreen screen = record.m_Screen;
                     if ((object)record.m_ScreenData != null)
                     {
                         int place = 300 * depth + 300;
                         screen.transform.position = new Vector3((float)place, (float)place, 0f);
                     }
-                    if (screen.m_Cameras.Count == 0)
+                    List<Camera> cameras = screen.m_Cameras;
+                    if (cameras.Count == 0)
                         Logger.Error(string.Format(ScreenManagerTexts.ScreenWithoutCameras, record.m_ScreenData), screen);
-                    foreach (Camera camera in screen.m_Cameras)
+                    for (int c = 0; c < cameras.Count; c++)
                     {
+                        Camera camera = cameras[c];
                         if (camera != null)
                             camera.depth = (float)depth;
                         depth++;

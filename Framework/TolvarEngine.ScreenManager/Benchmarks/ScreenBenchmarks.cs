@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using DerudTesting;
+using LoggingFramework;
 using TolvarEngine;
 using VuzerAroved;
 using VuzerAroved.SceneManagement;
@@ -13,6 +14,7 @@ namespace TolvarScreenManagerBenchmarks
     {
         const int DepthRounds = 1000;
         const int Changes = 50;
+        const string ScreensScene = "Screens";
 
         static ScreenManager MakeManager()
         {
@@ -21,7 +23,11 @@ namespace TolvarScreenManagerBenchmarks
             settings.m_Layers.Add(new LayerInfos(1, "Popup", true, true));
             Engine.AddResource("NimbaltConfig/LayerSettings", settings);
             ScreenManager manager = (ScreenManager)Engine.AddScriptComponent(Engine.CreateGameObject("ScreenManager"), typeof(ScreenManager));
-            RData scene = new RData("Levels", SceneManager.GetActiveScene().name, typeof(VuzerAroved.Object));
+            // The screens' scene is the loaded one, as in the app: a change then loads no scene
+            // (with the host's unnamed scene every change asked for a scene load, which failed
+            // and logged an error).
+            SceneManager.SetActiveScene(SceneManager.CreateScene(ScreensScene));
+            RData scene = new RData("Levels", ScreensScene, typeof(VuzerAroved.Object));
             scene.RDataGUID = "screens scene";
             manager.m_ScreensLevel = scene;
             return manager;
@@ -75,21 +81,42 @@ namespace TolvarScreenManagerBenchmarks
             RData target = new RData("Screens", "bench screen", typeof(GameObject));
             target.RDataGUID = "bench screen";
             ScreenManager changer = manager;
-            cases.Add(new BenchCase("ChangeScreenWithoutTransition to its end, x50", () =>
+            Action changes = () =>
+            {
+                for (int i = 0; i < Changes; i++)
+                {
+                    changer.ChangeScreenWithoutTransition(target);
+                    do
+                        Engine.RunScriptFrames(1, 0.02f);
+                    while (changer.IsChanging || changer.PendingRequestCount > 0);
+                }
+            };
+            Action instances = () =>
+            {
+                for (int i = 0; i < Changes; i++)
+                    VuzerAroved.Object.DestroyImmediate(VuzerAroved.Object.Instantiate(prefab));
+            };
+            cases.Add(new BenchCase("ChangeScreenWithoutTransition to its end, x50", changes,
+                                    "Instantiate and DestroyImmediate of the prefab, x50", instances, 1.5));
+            // The same changes with the debug lines dropped by the repository's threshold: a
+            // change logs four of them, and the default set-up writes each to the engine console
+            // (with its script stack trace) and to the on-screen console (with its location), so
+            // the case above is mostly the logging's cost; this one is the manager's own.
+            Hierarchy repository = LogManager.GetHierarchy(typeof(ScreenManager).Assembly);
+            cases.Add(new BenchCase("the same, debug lines off (threshold INFO), x50", () =>
                                     {
-                                        for (int i = 0; i < Changes; i++)
+                                        Level threshold = repository.Threshold;
+                                        repository.Threshold = Level.Info;
+                                        try
                                         {
-                                            changer.ChangeScreenWithoutTransition(target);
-                                            do
-                                                Engine.RunScriptFrames(1, 0.02f);
-                                            while (changer.IsChanging || changer.PendingRequestCount > 0);
+                                            changes();
+                                        }
+                                        finally
+                                        {
+                                            repository.Threshold = threshold;
                                         }
                                     },
-                                    "Instantiate and DestroyImmediate of the prefab, x50", () =>
-                                    {
-                                        for (int i = 0; i < Changes; i++)
-                                            VuzerAroved.Object.DestroyImmediate(VuzerAroved.Object.Instantiate(prefab));
-                                    }, 1.5));
+                                    "Instantiate and DestroyImmediate of the prefab, x50", instances, 1.5));
             return cases.ToArray();
         }
     }
