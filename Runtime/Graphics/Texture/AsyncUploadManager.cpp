@@ -31,6 +31,16 @@ size_t NextPowerOfTwo(size_t v)
     return p;
 }
 
+// A pause between two looks at a status another thread is about to change.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 size_t RoundUp4(size_t v) { return (v + 3) & ~size_t(3); }
 
 size_t CopyBytes(const TextureData& d)
@@ -221,10 +231,28 @@ void AsyncUploadManager::SyncAsyncResourceUpload(GfxDevice& device, const AsyncF
         AsyncResourceUpload(device, 2, bufferSizeMB);
         if (HasCompleted(fence))
             break;
-        // Wait for the oldest read in flight rather than spinning on its status.
-        AsyncReadCommand& oldest = m_Slots[m_NextSlotToFinish];
-        if (oldest.GetStatus() == AsyncReadCommand::kInProgress)
+        WaitForOldestRead();
+    }
+}
+
+void AsyncUploadManager::WaitForOldestRead()
+{
+    // The caller has nothing else to do until the oldest read in flight ends. It watches the
+    // read for up to one pass's slice before it blocks: a thread that blocked was woken late on a
+    // busy machine (up to 2 ms, measured, against a quarter of a millisecond for a 4 MB read),
+    // and meanwhile the read thread ran out of work, since it can be no further ahead than the
+    // ring has room. A read that takes longer (a cold disk) is waited for without spinning.
+    AsyncReadCommand& oldest = m_Slots[m_NextSlotToFinish];
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (oldest.GetStatus() == AsyncReadCommand::kInProgress)
+    {
+        if (std::chrono::steady_clock::now() >= giveUp)
+        {
             AsyncReadWaitDone(&oldest);
+            return;
+        }
+        for (int i = 0; i < 64; ++i)
+            CpuRelax();
     }
 }
 

@@ -136,7 +136,8 @@ public:
 
     // One pass: finished reads, uploads while the slice lasts, ring memory, new reads.
     void AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB);
-    // Passes of 2 ms until the fence completes (blocking on the read in flight between passes).
+    // Passes of 2 ms until the fence completes (waiting for the oldest read in flight between
+    // passes).
     void SyncAsyncResourceUpload(GfxDevice& device, const AsyncFence& fence, int bufferSizeMB);
 
     size_t GetBufferSize() const { return m_BufferSize; }
@@ -148,6 +149,7 @@ public:
 
 private:
     void HandleFinishedReads();
+    void WaitForOldestRead();
     void Upload(GfxDevice& device, FileTextureUploadInstruction* instruction);
     void ManageRingMemory(int bufferSizeMB);
     void IssueReads();
