@@ -81,6 +81,11 @@ const ScanCase kScanCases[] = {
     {"single characters", "{}=,()*+-", {{'{'}, {'}'}, {'='}, {','}, {'('}, {')'}, {'*'}, {'+'}, {'-'}}},
     {"unterminated string is a quote", "\"abc", {{'"'}, {IDENTIFIER, 0, 0, "abc"}}},
     {"unknown character", "@", {{'@'}}},
+    // UTF-8 in descriptions and comments: bytes above 127 are ordinary characters, never an
+    // index past the scanner's tables.
+    {"eight-bit bytes in a string", "\"Farbe \xC3\xBC \xE2\x82\xAC\" Pass", {{STRING, 0, 0, "Farbe \xC3\xBC \xE2\x82\xAC"}, {PASS}}},
+    {"eight-bit bytes in comments", "// \xC2\xA9 \xFF\nPass /* \xC3\xA9 */ Pass", {{PASS}, {PASS}}},
+    {"eight-bit byte alone", "Pass \xC3 Pass \xFF", {{PASS}, {0xC3}, {PASS}, {0xFF}}},
 };
 
 TEST(ShaderLexer, TokensOfEveryEdgeCase)
