@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,36 @@ extern bool s_IgnoreCurrentSubProgram;
 // when no memory is left at all (the scanner then reports it as a fatal error).
 char* ParserAllocString(const char* text, size_t length);
 void ParserFreeString(char* text);
+
+// Memory of the grammar's short-lived records (values, lists and blocks still being read, which
+// the reductions free again): per-size free lists in blocks that one parse owns and releases as
+// a whole, so the many small records of a text never reach the engine heap. The caller passes
+// the size back when freeing. Outside a parse, and for large records, the heap serves.
+void* ParserAllocTemp(size_t size);
+void ParserFreeTemp(void* memory, size_t size);
+
+// A container allocator over the parse's temporary memory, for containers that die with the
+// record holding them.
+template<typename T>
+struct ParserTempAllocator
+{
+    typedef T value_type;
+    ParserTempAllocator() = default;
+    template<typename U>
+    ParserTempAllocator(const ParserTempAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* memory = ParserAllocTemp(n * sizeof(T));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t n) { ParserFreeTemp(memory, n * sizeof(T)); }
+    template<typename U>
+    bool operator==(const ParserTempAllocator<U>&) const { return true; }
+    template<typename U>
+    bool operator!=(const ParserTempAllocator<U>&) const { return false; }
+};
 
 // Thrown by the scanner's fatal-error hook; PreParseShader catches it and fails the parse, so a
 // scanner failure never ends the process.

@@ -62,18 +62,6 @@ void ParserBindChannels::MergeWith(const ParserBindChannels& other)
     }
 }
 
-void ParserShaderState::AddTags(const TagMap& tags)
-{
-    for (TagMap::const_iterator it = tags.begin(); it != tags.end(); ++it)
-        m_Tags.insert(*it);
-}
-
-void ParserGrabPass::AddTags(const TagMap& tags)
-{
-    for (TagMap::const_iterator it = tags.begin(); it != tags.end(); ++it)
-        m_Tags.insert(*it);
-}
-
 ParserProperty::ParserProperty(const std::string& name, const std::string& description, const std::vector<std::string>& attributes, Type type)
     : m_Name(name), m_Description(description), m_Type(type)
 {
@@ -133,10 +121,20 @@ void AddTextureProperty(ParserPropertyList& list, const std::string& name, const
 
 ParserSubProgram::ParserSubProgram() : m_Code(kMemDynamicArray)
 {
-    m_VectorParams.reserve(8);
-    m_MatrixParams.reserve(4);
-    m_TextureParams.reserve(4);
 }
+
+namespace
+{
+// Room for a usual program's parameters once the first arrives: most sub-programs use only some
+// of the lists, and an empty list then costs nothing.
+template<typename T>
+void PushParam(std::vector<T>& list, const T& value, size_t usual)
+{
+    if (list.capacity() == 0)
+        list.reserve(usual);
+    list.push_back(value);
+}
+} // namespace
 
 void ParserSubProgram::SetKeywords(const std::vector<std::string>& names)
 {
@@ -164,7 +162,7 @@ void ParserSubProgram::AddVectorParam(int type, int index, int dim, const std::s
     if (!m_ConstantBuffers.empty())
         m_ConstantBuffers.back().m_VectorParams.push_back(p);
     else
-        m_VectorParams.push_back(p);
+        PushParam(m_VectorParams, p, 8);
 }
 
 void ParserSubProgram::AddMatrixParam(int type, int index, const std::string& name, int rowCount)
@@ -173,12 +171,12 @@ void ParserSubProgram::AddMatrixParam(int type, int index, const std::string& na
     if (!m_ConstantBuffers.empty())
         m_ConstantBuffers.back().m_MatrixParams.push_back(p);
     else
-        m_MatrixParams.push_back(p);
+        PushParam(m_MatrixParams, p, 4);
 }
 
 void ParserSubProgram::AddTextureParam(int index, const std::string& name, int dim, int sampler)
 {
-    m_TextureParams.push_back(TextureParameter{name, index, sampler, dim});
+    PushParam(m_TextureParams, TextureParameter{name, index, sampler, dim}, 4);
 }
 
 void ParserSubProgram::AddBufferParam(int index, const std::string& name)

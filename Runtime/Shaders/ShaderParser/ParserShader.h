@@ -84,7 +84,12 @@ struct ParserShaderState
     int m_LOD = 0;
 
     // Inserts each pair in key order; a key already present keeps its value.
-    void AddTags(const TagMap& tags);
+    template<typename Map>
+    void AddTags(const Map& tags)
+    {
+        for (const auto& tag : tags)
+            m_Tags.insert(std::make_pair(tag.first, tag.second));
+    }
 };
 
 struct ParserTextureProperty
@@ -237,7 +242,13 @@ struct ParserGrabPass : ParserBasePass
     std::string m_TextureName;
     TagMap m_Tags;
     ParserGrabPass() : ParserBasePass(kGrab) {}
-    void AddTags(const TagMap& tags);
+    // As the state's: a key already present keeps its value.
+    template<typename Map>
+    void AddTags(const Map& tags)
+    {
+        for (const auto& tag : tags)
+            m_Tags.insert(std::make_pair(tag.first, tag.second));
+    }
 };
 
 struct ParserSubShader

@@ -24,6 +24,9 @@ using namespace DuvoraDod;
 %}
 
 %code requires {
+#include <map>
+
+#include "Runtime/Shaders/ShaderParser/ParserGlobals.h"
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 namespace DuvoraDod
 {
@@ -41,6 +44,8 @@ struct ParserVector4
 typedef std::vector<std::string> ParserStringList;
 typedef std::vector<ParserBasePass*> ParserPassList;
 typedef std::vector<ParserSetTexture> ParserSetTextureList;
+// The pairs of one Tags block, until they are added to the state or grab pass.
+typedef std::map<int, int, std::less<int>, ParserTempAllocator<std::pair<const int, int>>> ParserTagList;
 }
 }
 
@@ -59,7 +64,7 @@ typedef std::vector<ParserSetTexture> ParserSetTextureList;
     DuvoraDod::ParserPassList* passes;
     DuvoraDod::ParserBasePass* pass;
     DuvoraDod::ParserGrabPass* grabPass;
-    DuvoraDod::TagMap* tags;
+    DuvoraDod::ParserTagList* tags;
     DuvoraDod::ParserBindChannels* binds;
     DuvoraDod::ParserSetTextureList* stages;
     DuvoraDod::ParserSetTexture* stage;
@@ -72,14 +77,35 @@ typedef std::vector<ParserSetTexture> ParserSetTextureList;
 %{
 namespace
 {
+// Records the reductions hand on and free again (values, lists, blocks still being read) come
+// from the parse's temporary memory; records that become part of the parsed model come from the
+// heap, as the model frees them with DERUD_DELETE.
 template<typename T, typename... Args>
 T* NewValue(Args&&... args)
+{
+    void* memory = ParserAllocTemp(sizeof(T));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+template<typename T>
+void DeleteValue(T* value)
+{
+    if (value == nullptr)
+        return;
+    value->~T();
+    ParserFreeTemp(value, sizeof(T));
+}
+
+template<typename T, typename... Args>
+T* NewModel(Args&&... args)
 {
     return DERUD_NEW(T, kMemShader)(std::forward<Args>(args)...);
 }
 
 template<typename T>
-void DeleteValue(T* value)
+void DeleteModel(T* value)
 {
     DERUD_DELETE(value, kMemShader);
 }
@@ -193,13 +219,13 @@ void StoreProgram(char* stageText, ParserProgram* program)
     if (type == 0)
     {
         Error("Shader program had errors");
-        DeleteValue(program);
+        DeleteModel(program);
         return;
     }
     if (g_CurrentPrograms[type] != nullptr)
     {
         Error(Format("Shader program of type '%s' already exists", stage.c_str()));
-        DeleteValue(g_CurrentPrograms[type]);
+        DeleteModel(g_CurrentPrograms[type]);
     }
     g_CurrentPrograms[type] = program;
 }
@@ -208,7 +234,7 @@ void ClearCurrentPrograms()
 {
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
-        DeleteValue(g_CurrentPrograms[i]);
+        DeleteModel(g_CurrentPrograms[i]);
         g_CurrentPrograms[i] = nullptr;
     }
 }
@@ -222,11 +248,11 @@ uint32_t PackCombiner(int scale, int first, int op, int second)
 %}
 
 %destructor { ParserFreeString($$); } <strVal>
-%destructor { DeleteValue($$); } <value> <color> <vector4> <strings> <properties> <grabPass> <tags> <binds> <stages> <stage> <program> <subProgram> <texture> <subShader>
-%destructor { DeleteValue($$); } <pass>
+%destructor { DeleteValue($$); } <value> <color> <vector4> <strings> <properties> <tags> <binds> <stages> <stage> <texture>
+%destructor { DeleteModel($$); } <grabPass> <program> <subProgram> <subShader> <pass>
 %destructor {
     for (size_t i = 0; i < $$->size(); ++i)
-        DeleteValue((*$$)[i]);
+        DeleteModel((*$$)[i]);
     DeleteValue($$);
 } <passes>
 
@@ -308,7 +334,7 @@ category
 subshader
     : SUBSHADER '{' { PushShaderState(); } pass_list '}'
         {
-            ParserSubShader* sub = NewValue<ParserSubShader>();
+            ParserSubShader* sub = NewModel<ParserSubShader>();
             sub->m_Tags = TopShaderState()->m_Tags;
             sub->m_LOD = TopShaderState()->m_LOD;
             sub->m_Passes = std::move(*$4);
@@ -342,7 +368,7 @@ pass_list
 pass
     : PASS '{' { PushShaderState(); ClearCurrentPrograms(); } state_list settexture_list '}'
         {
-            ParserPass* pass = NewValue<ParserPass>(*TopShaderState());
+            ParserPass* pass = NewModel<ParserPass>(*TopShaderState());
             for (int i = 0; i < kShaderTypeCount; ++i)
             {
                 pass->m_Programs[i] = g_CurrentPrograms[i];
@@ -354,11 +380,11 @@ pass
             $$ = pass;
         }
     | GRABPASS '{' grab_pass_body '}' { $$ = $3; }
-    | USEPASS STRING { $$ = NewValue<ParserUsePass>(TakeString($2)); }
+    | USEPASS STRING { $$ = NewModel<ParserUsePass>(TakeString($2)); }
     ;
 
 grab_pass_body
-    : %empty { $$ = NewValue<ParserGrabPass>(); }
+    : %empty { $$ = NewModel<ParserGrabPass>(); }
     | grab_pass_body TAGS '{' tag_list '}' { $$ = $1; $$->AddTags(*$4); DeleteValue($4); }
     | grab_pass_body NAME STRING { $$ = $1; $$->m_Name = ToUpper(TakeString($3)); }
     | grab_pass_body STRING { $$ = $1; $$->m_TextureName = TakeString($2); }
@@ -445,7 +471,7 @@ bind_list
     ;
 
 tag_list
-    : %empty { $$ = NewValue<TagMap>(); }
+    : %empty { $$ = NewValue<ParserTagList>(); }
     | tag_list IDENTIFIER '=' IDENTIFIER
         {
             $$ = $1;
@@ -625,7 +651,7 @@ settexture_body
     ;
 
 subprogram_list
-    : %empty { $$ = NewValue<ParserProgram>(); }
+    : %empty { $$ = NewModel<ParserProgram>(); }
     | subprogram_list SUBPROGRAM STRING '{'
         { s_IgnoreCurrentSubProgram = ComputeIgnoreCurrentSubProgram(g_ParserCurrentRendererType, $3); }
       subprogram_body '}'
@@ -646,7 +672,7 @@ subprogram_list
     ;
 
 subprogram_body
-    : %empty { $$ = s_IgnoreCurrentSubProgram ? nullptr : NewValue<ParserSubProgram>(); }
+    : %empty { $$ = s_IgnoreCurrentSubProgram ? nullptr : NewModel<ParserSubProgram>(); }
     | subprogram_body STRING
         {
             $$ = $1;

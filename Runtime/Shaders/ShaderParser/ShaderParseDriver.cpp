@@ -23,7 +23,112 @@ namespace
 // Strings of one parse: a bump allocator sized for ordinary shaders. Longer texts (program code
 // held in the text) go to the heap through the overflow label.
 constexpr size_t kParserStringBlockSize = 32768;
+
+// The grammar's temporary records: size classes of 16 bytes up to 512, each a free list, carved
+// from 16 KB blocks. Records are freed in no particular order, so a bump pointer alone would not
+// reuse them; the free lists do, and a text of any length needs only as many blocks as records
+// are alive at once.
+class ParserTempPool
+{
+public:
+    ParserTempPool() = default;
+    ParserTempPool(const ParserTempPool&) = delete;
+    ParserTempPool& operator=(const ParserTempPool&) = delete;
+    ~ParserTempPool()
+    {
+        while (m_Blocks != nullptr)
+        {
+            Block* next = m_Blocks->next;
+            free_alloc_internal(m_Blocks, kMemShader);
+            m_Blocks = next;
+        }
+    }
+
+    static bool Serves(size_t size) { return size != 0 && size <= kLargestClass; }
+
+    void* Allocate(size_t size)
+    {
+        const size_t cls = (size - 1) / kGranule;
+        if (FreeRecord* record = m_Free[cls])
+        {
+            m_Free[cls] = record->next;
+            return record;
+        }
+        const size_t bytes = (cls + 1) * kGranule;
+        if ((size_t)(m_End - m_Cursor) < bytes)
+        {
+            Block* block = (Block*)malloc_internal(kBlockSize, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+            if (block == nullptr)
+                return nullptr;
+            block->next = m_Blocks;
+            m_Blocks = block;
+            m_Cursor = (char*)block + kGranule;
+            m_End = (char*)block + kBlockSize;
+        }
+        void* memory = m_Cursor;
+        m_Cursor += bytes;
+        return memory;
+    }
+
+    void Free(void* memory, size_t size)
+    {
+        const size_t cls = (size - 1) / kGranule;
+        FreeRecord* record = (FreeRecord*)memory;
+        record->next = m_Free[cls];
+        m_Free[cls] = record;
+    }
+
+private:
+    static constexpr size_t kGranule = 16;
+    static constexpr size_t kLargestClass = 512;
+    static constexpr size_t kBlockSize = 16384;
+    struct FreeRecord
+    {
+        FreeRecord* next;
+    };
+    struct Block
+    {
+        Block* next;
+    };
+    FreeRecord* m_Free[kLargestClass / kGranule] = {};
+    Block* m_Blocks = nullptr;
+    char* m_Cursor = nullptr;
+    char* m_End = nullptr;
+};
+
+ParserTempPool* g_ParserTempPool = nullptr;
+
+// States popped during a parse, kept for the next push: assigning over one reuses its tag nodes
+// and name instead of allocating a new state for every block of the text.
+std::vector<ParserShaderState*>* g_SpareShaderStates = nullptr;
+
+void DeleteSpareShaderStates()
+{
+    if (g_SpareShaderStates == nullptr)
+        return;
+    for (ParserShaderState* state : *g_SpareShaderStates)
+        DERUD_DELETE(state, kMemShader);
+    DERUD_DELETE(g_SpareShaderStates, kMemShader);
+    g_SpareShaderStates = nullptr;
+}
 } // namespace
+
+void* ParserAllocTemp(size_t size)
+{
+    if (g_ParserTempPool != nullptr && ParserTempPool::Serves(size))
+        return g_ParserTempPool->Allocate(size);
+    return malloc_internal(size != 0 ? size : 1, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void ParserFreeTemp(void* memory, size_t size)
+{
+    if (memory == nullptr)
+        return;
+    if (g_ParserTempPool != nullptr && ParserTempPool::Serves(size))
+        g_ParserTempPool->Free(memory, size);
+    else
+        free_alloc_internal(memory, kMemShader);
+}
 
 ParserDeviceCaps& GetParserDeviceCaps()
 {
@@ -57,6 +162,17 @@ void ParserFreeString(char* text)
 void PushShaderState()
 {
     ParserShaderState* top = TopParserState();
+    if (g_SpareShaderStates != nullptr && !g_SpareShaderStates->empty())
+    {
+        ParserShaderState* state = g_SpareShaderStates->back();
+        g_SpareShaderStates->pop_back();
+        if (top != nullptr)
+            *state = *top;
+        else
+            *state = ParserShaderState();
+        PushParserState(state);
+        return;
+    }
     PushParserState(top != nullptr ? DERUD_NEW(ParserShaderState, kMemShader)(*top) : DERUD_NEW(ParserShaderState, kMemShader)());
 }
 
@@ -66,7 +182,10 @@ void PopShaderState()
     if (ParserStateStackSize() <= 1)
         return;
     ParserShaderState* top = PopParserState();
-    DERUD_DELETE(top, kMemShader);
+    if (g_SpareShaderStates != nullptr)
+        g_SpareShaderStates->push_back(top);
+    else
+        DERUD_DELETE(top, kMemShader);
 }
 
 ParserShaderState* TopShaderState()
@@ -186,6 +305,8 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     ClearParserPrograms();
     g_ParserCurrentShader = DERUD_NEW(ParserShader, kMemShader)();
     g_ParserAllocator = DERUD_NEW(StackAllocator, kMemShader)(kParserStringBlockSize, kMemShader, "ALLOC_TEMP_STRINGS");
+    g_ParserTempPool = DERUD_NEW(ParserTempPool, kMemShader)();
+    g_SpareShaderStates = DERUD_NEW(std::vector<ParserShaderState*>, kMemShader)();
 
     int result = 1;
     try
@@ -204,12 +325,16 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     ClearParserPrograms();
     DERUD_DELETE(g_ParserAllocator, kMemShader);
     g_ParserAllocator = nullptr;
+    DeleteSpareShaderStates();
     g_ParserCurrentShader = nullptr;
     g_ParserCurrentErrors = nullptr;
 
     while (ParserStateStackSize() > 0)
         DERUD_DELETE(PopParserState(), kMemShader);
     ClearParserStateStack();
+    // Last: the stack's states are gone, and no temporary record outlives the parse.
+    DERUD_DELETE(g_ParserTempPool, kMemShader);
+    g_ParserTempPool = nullptr;
 
     if (result != 0)
     {
