@@ -117,6 +117,14 @@ std::string TakeString(char* text)
     return result;
 }
 
+// The tag id of a token text, which is freed.
+int TakeTagId(char* text)
+{
+    int id = shadertag::GetShaderTagID(text != nullptr ? text : "");
+    ParserFreeString(text);
+    return id;
+}
+
 int PropertyId(const char* name)
 {
     return GetFastPropertyIndexByName(name);
@@ -475,15 +483,15 @@ tag_list
     | tag_list IDENTIFIER '=' IDENTIFIER
         {
             $$ = $1;
-            int key = shadertag::GetShaderTagID(TakeString($2));
-            int value = shadertag::GetShaderTagID(TakeString($4));
+            int key = TakeTagId($2);
+            int value = TakeTagId($4);
             (*$$)[key] = value;
         }
     | tag_list STRING '=' STRING
         {
             $$ = $1;
-            int key = shadertag::GetShaderTagID(TakeString($2));
-            int value = shadertag::GetShaderTagID(TakeString($4));
+            int key = TakeTagId($2);
+            int value = TakeTagId($4);
             (*$$)[key] = value;
         }
     ;
