@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -60,7 +61,12 @@ struct SpriteRendererGeometryJob
 SpriteRendererGeometryJob* NewGeometryJob(uint32_t firstVertex, bool linear)
 {
     void* memory = malloc_internal(sizeof(SpriteRendererGeometryJob), 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
-    SpriteRendererGeometryJob* job = new (memory) SpriteRendererGeometryJob();
+    // Only the header starts zeroed: the slots are written as sprites join, and clearing the
+    // whole block (six kilobytes) cost as much as writing the batch's vertices. The record is
+    // trivially copyable and destructible, so the allocation itself holds it.
+    static_assert(std::is_trivially_copyable_v<SpriteRendererGeometryJob> && std::is_trivially_destructible_v<SpriteRendererGeometryJob>);
+    SpriteRendererGeometryJob* job = static_cast<SpriteRendererGeometryJob*>(memory);
+    job->header = GeometryJobData();
     job->firstVertex = firstVertex;
     job->count = 0;
     job->linearColorSpace = linear;
@@ -70,8 +76,8 @@ SpriteRendererGeometryJob* NewGeometryJob(uint32_t firstVertex, bool linear)
 void FreeGeometryJob(SpriteRendererGeometryJob* job)
 {
     for (int i = 0; i < job->count; ++i)
-        job->geometry[i]->Release();
-    job->~SpriteRendererGeometryJob();
+        if (i == 0 || job->geometry[i] != job->geometry[i - 1])
+            job->geometry[i]->Release();
     free_alloc_internal(job, kMemTempJobAlloc);
 }
 
@@ -287,12 +293,16 @@ void SpriteRenderer::RenderGeometryJob(void* data)
     if (vertices != nullptr && indices != nullptr && job->count > 0)
     {
         uint32_t firstVertex = job->firstVertex;
+        // Sprites of a batch mostly share their tint: a colour equal to the one before converts
+        // to the same bytes.
+        ColorRGBA32 color = SpriteVertexColor(job->colors[0], job->linearColorSpace);
         for (int i = 0; i < job->count; ++i)
         {
             const SharedSpriteRenderData& geometry = *job->geometry[i];
             const uint32_t stride = CalculateSpriteVertexSize(job->channelMasks[i]);
-            TransformSprite(vertices, indices, geometry, job->matrices[i],
-                            SpriteVertexColor(job->colors[i], job->linearColorSpace), job->channelMasks[i], firstVertex);
+            if (i > 0 && std::memcmp(&job->colors[i], &job->colors[i - 1], sizeof(ColorRGBAf)) != 0)
+                color = SpriteVertexColor(job->colors[i], job->linearColorSpace);
+            TransformSprite(vertices, indices, geometry, job->matrices[i], color, job->channelMasks[i], firstVertex);
             vertices += geometry.vertices.size() * stride;
             indices += geometry.indices.size();
             firstVertex += static_cast<uint32_t>(geometry.vertices.size());
@@ -322,6 +332,9 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
 
     dynamic_array<GeometryJobInstruction> instructions(kMemTempAlloc);
     instructions.reserve(kJobsPerBatch);
+    // The sprite id 0 has no geometry, as GetGeometry would find.
+    int32_t lastSpriteID = 0;
+    SharedSpriteRenderData* lastGeometry = nullptr;
     int next = 0;
     while (next < data.count)
     {
@@ -350,7 +363,17 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         {
             const RenderMultipleEntry& entry = data.entries[next];
             SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(static_cast<Renderer*>(entry.renderer));
-            SharedSpriteRenderData* geometry = renderer.GetGeometry();
+            // Renderers of a batch mostly show one sprite: the one looked up last is reused (the
+            // lookup's reference is the cache's, released when another sprite replaces it).
+            const int32_t spriteID = renderer.m_Sprite.GetInstanceID();
+            if (spriteID != lastSpriteID)
+            {
+                if (lastGeometry != nullptr)
+                    lastGeometry->Release();
+                lastGeometry = renderer.GetGeometry();
+                lastSpriteID = spriteID;
+            }
+            SharedSpriteRenderData* const geometry = lastGeometry;
             if (geometry == nullptr)
                 continue;
             const uint32_t vertexCount = static_cast<uint32_t>(geometry->vertices.size());
@@ -359,19 +382,21 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             // instead of ending one empty batch after another.
             if (vertexCount >= kMaxBatchVertices)
             {
+                geometry->AddRef();
                 alone.push_back(Alone{&renderer, geometry, entry.worldMatrix});
                 continue;
             }
             if (batchVertices + vertexCount >= kMaxBatchVertices)
-            {
-                geometry->Release();
                 break;
-            }
             if (firstRenderer == nullptr)
                 firstRenderer = &renderer;
             if (job == nullptr)
                 job = NewGeometryJob(batchVertices, linear);
             const int slot = job->count++;
+            // A job holds one reference for each run of slots showing the same geometry, so
+            // that a batch of one sprite does not pay two atomic operations a sprite.
+            if (slot == 0 || job->geometry[slot - 1] != geometry)
+                geometry->AddRef();
             job->geometry[slot] = geometry;
             job->colors[slot] = renderer.m_Color;
             job->channelMasks[slot] = mask;
@@ -420,6 +445,8 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
         }
     }
+    if (lastGeometry != nullptr)
+        lastGeometry->Release();
 }
 
 template<class TransferFunction>

@@ -21,8 +21,9 @@ public:
     struct Batch
     {
         int jobs = 0;
-        uint32_t vertices = 0;
+        uint32_t vertices = 0, indices = 0;
         std::vector<uint32_t> jobVertices;
+        DynamicVBOChunkHandle chunk;  // where the jobs write, readable until the frame ends
     };
     void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count,
                                                 GfxPrimitiveType topology, DynamicVBOChunkHandle* outHandle) override
@@ -32,10 +33,12 @@ public:
         for (int i = 0; i < count; ++i)
         {
             batch.vertices += instructions[i].vertexCount;
+            batch.indices += instructions[i].indexCount;
             batch.jobVertices.push_back(instructions[i].vertexCount);
         }
-        batches.push_back(batch);
         RecordingGfxDevice::ScheduleDynamicVBOGeometryJobsInternal(function, instructions, count, topology, outHandle);
+        batch.chunk = *outHandle;
+        batches.push_back(batch);
     }
     std::vector<Batch> batches;
 };
@@ -292,6 +295,79 @@ TEST_F(SpriteRendererTest, BatchedAndSingleVerticesAgreeByteForByte)
         }
     }
     geometry->Release();
+}
+
+// A batch mixing two sprites, renderers without one, tints that repeat and change, and flips:
+// the bytes the jobs write are each sprite's own vertices and indices in order, and every
+// geometry reference the batch took is given back.
+TEST_F(SpriteRendererTest, BatchedVerticesAreEachSpritesOwnAndTheReferencesBalance)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& a = MakeSprite(texture, Rectf(0, 0, 64, 32), Vector2f(0.25f, 0.5f));
+    Sprite& b = MakeQuadsSprite(texture, 2);
+    const int refsA = a.GetRenderData().GetSharedData()->GetRefCount();
+    const int refsB = b.GetRenderData().GetSharedData()->GetRefCount();
+    const ColorRGBAf red(1, 0, 0, 1), grey(0.5f, 0.5f, 0.5f, 0.25f);
+    struct Entry { Sprite* sprite; ColorRGBAf color; bool flipX, flipY; };
+    std::vector<Entry> layout;
+    for (int i = 0; i < 150; ++i)  // three jobs
+    {
+        Sprite* sprite = (i % 7 == 3) ? &b : ((i % 11 == 5) ? nullptr : &a);
+        layout.push_back(Entry{sprite, (i / 3) % 2 ? red : grey, i % 5 == 1, i % 4 == 2});
+    }
+    std::vector<SpriteRenderer*> renderers;
+    for (size_t i = 0; i < layout.size(); ++i)
+    {
+        SpriteRenderer& r = MakeRenderer(layout[i].sprite);
+        r.SetColor(layout[i].color);
+        r.SetFlipX(layout[i].flipX);
+        r.SetFlipY(layout[i].flipY);
+        r.GetTransform().SetPosition(Vector3f(float(i % 10), float(i / 10), 0.5f));
+        renderers.push_back(&r);
+    }
+    device.batches.clear();
+    std::vector<RenderMultipleEntry> entries(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        renderers[i]->UpdateTransformInfo();
+        entries[i].worldMatrix = renderers[i]->GetWorldMatrix();
+        entries[i].renderer = renderers[i];
+    }
+    RenderMultipleMeshData data;
+    data.entries = entries.data();
+    data.count = static_cast<int>(entries.size());
+    renderers[0]->RenderMultiple(data, PositionColorUV());
+    device.EndGeometryJobFrame();
+    ASSERT_EQ(1u, device.batches.size());
+    const BatchCountingDevice::Batch& batch = device.batches[0];
+    EXPECT_EQ(3, batch.jobs);
+
+    std::vector<uint8_t> expected;
+    std::vector<std::uint16_t> expectedIndices;
+    uint32_t firstVertex = 0;
+    for (size_t i = 0; i < layout.size(); ++i)
+    {
+        if (layout[i].sprite == nullptr)
+            continue;
+        const SharedSpriteRenderData& geometry = *layout[i].sprite->GetRenderData().GetSharedData();
+        Matrix4x4f matrix = entries[i].worldMatrix;
+        if (layout[i].flipX || layout[i].flipY)
+            matrix.Scale(Vector3f(layout[i].flipX ? -1.0f : 1.0f, layout[i].flipY ? -1.0f : 1.0f, 1.0f));
+        const size_t at = expected.size(), indexAt = expectedIndices.size();
+        expected.resize(at + geometry.vertices.size() * 24);
+        expectedIndices.resize(indexAt + geometry.indices.size());
+        TransformSprite(expected.data() + at, expectedIndices.data() + indexAt, geometry, matrix,
+                        SpriteVertexColor(layout[i].color, false), 0x0D, firstVertex);
+        firstVertex += static_cast<uint32_t>(geometry.vertices.size());
+    }
+    ASSERT_EQ(expected.size(), size_t(batch.vertices) * 24);
+    ASSERT_EQ(expectedIndices.size(), size_t(batch.indices));
+    ASSERT_NE(nullptr, batch.chunk.vbPtr);
+    ASSERT_NE(nullptr, batch.chunk.ibPtr);
+    EXPECT_EQ(0, std::memcmp(expected.data(), batch.chunk.vbPtr, expected.size()));
+    EXPECT_EQ(0, std::memcmp(expectedIndices.data(), batch.chunk.ibPtr, expectedIndices.size() * 2));
+    EXPECT_EQ(refsA, a.GetRenderData().GetSharedData()->GetRefCount());
+    EXPECT_EQ(refsB, b.GetRenderData().GetSharedData()->GetRefCount());
 }
 
 TEST_F(SpriteRendererTest, StoredFormRoundTrips)
