@@ -32,6 +32,7 @@ void SystemImpl::endChannel(ChannelSlot& c, bool)
     if (c.ended)
         return;
     c.ended = true;
+    ++endsPending;
     if (c.sound && c.sound->stream) {
         std::lock_guard<std::mutex> l(c.sound->stream->mutex);
         c.sound->stream->loop = false;
@@ -41,7 +42,7 @@ void SystemImpl::endChannel(ChannelSlot& c, bool)
 // End callbacks of the channels that ended, then their slots are free. Caller holds the lock.
 void SystemImpl::deliverEnds()
 {
-    for (uint32_t i = 0; i < slots.size(); ++i) {
+    for (uint32_t i = 0; endsPending > 0 && i < slots.size(); ++i) {
         ChannelSlot& c = slots[i];
         if (!c.inUse || !c.ended || c.inEndCallback)
             continue;
@@ -53,6 +54,7 @@ void SystemImpl::deliverEnds()
         uint32_t gen = c.generation + 1;
         c = ChannelSlot();
         c.generation = gen;
+        --endsPending;
     }
 }
 
@@ -231,6 +233,7 @@ Result System::playDSP(ChannelIndex channelid, DSP* dsp, bool paused, Channel* c
     c.paused = paused;
     c.frequency = float(s->rate);
     c.order = ++s->playOrder;
+    s->mark3D(c);
     if (channel)
         *channel = s->handle(index);
     return OK;
@@ -388,7 +391,7 @@ Result Channel::setMode(Mode mode)
         ch->mode = (ch->mode & ~Mode(MODE_2D)) | MODE_3D;
     else if (mode & MODE_2D)
         ch->mode = (ch->mode & ~Mode(MODE_3D)) | MODE_2D;
-    ch->changed3D = true;
+    s->mark3D(*ch);
     if (ch->sound && ch->sound->stream) {
         std::lock_guard<std::mutex> sl(ch->sound->stream->mutex);
         ch->sound->stream->loop = (ch->mode & MODE_LOOP_NORMAL) != 0;
@@ -528,7 +531,7 @@ Result Channel::set3DAttributes(const Vector* pos, const Vector* vel)
         ch->pos = *pos;
     if (vel)
         ch->vel = *vel;
-    ch->changed3D = true;
+    s->mark3D(*ch);
     return OK;
 }
 
@@ -549,7 +552,7 @@ Result Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
         return ERR_INVALID_PARAM;
     ch->minDistance = mindistance;
     ch->maxDistance = maxdistance;
-    ch->changed3D = true;
+    s->mark3D(*ch);
     return OK;
 }
 
@@ -568,7 +571,7 @@ Result Channel::set3DConeOrientation(const Vector* orientation)
     OUT_PARAM(orientation)
     CHANNEL_CALL
     ch->cone = *orientation;
-    ch->changed3D = true;   // recomputed at the next update, the roll-off callback with it
+    s->mark3D(*ch);   // recomputed at the next update, the roll-off callback with it
     return OK;
 }
 
@@ -594,7 +597,7 @@ Result Channel::set3DDopplerLevel(float level)
     if (!(level >= 0 && level <= 5))
         return ERR_INVALID_PARAM;
     ch->dopplerLevel = level;
-    ch->changed3D = true;
+    s->mark3D(*ch);
     return OK;
 }
 
@@ -629,7 +632,7 @@ Result Channel::set3DSpread(float angle)
     if (!(angle >= 0 && angle <= 360))
         return ERR_INVALID_PARAM;
     ch->spread = angle;
-    ch->changed3D = true;
+    s->mark3D(*ch);
     return OK;
 }
 

@@ -346,6 +346,15 @@ struct SystemImpl : System {
     Vector listenerPos{0, 0, 0}, listenerVel{0, 0, 0}, listenerFwd{0, 0, 1}, listenerUp{0, 1, 0};
     bool listenerChanged = true;
     std::vector<ChannelSlot> slots;
+    // The update walks every slot only when one can need it: some channel's 3D state changed
+    // since the last walk (mark3D), or some channel ended and awaits its end callback.
+    bool any3DChanged = true;
+    uint32_t endsPending = 0;   // slots ended and not yet released; never fewer than there are
+    void mark3D(ChannelSlot& c)
+    {
+        c.changed3D = true;
+        any3DChanged = true;
+    }
     uint64_t playOrder = 0;
     ChannelGroupImpl* master = nullptr;
     std::vector<ChannelGroupImpl*> groups;

@@ -411,7 +411,7 @@ Result System::set3DRolloffCallback(RolloffCallback callback)
     std::lock_guard<std::recursive_mutex> l(s->api);
     s->rolloffCallback = callback;
     for (ChannelSlot& c : s->slots)
-        c.changed3D = true;
+        s->mark3D(c);
     return OK;
 }
 
@@ -477,6 +477,8 @@ Result System::init(int maxchannels, unsigned int, void*)
     s->activeOutput = type;
     s->maxChannels = maxchannels;
     s->slots.assign(size_t(maxchannels), ChannelSlot());
+    s->any3DChanged = true;
+    s->endsPending = 0;
     size_t block = size_t(s->blockFrames) * size_t(s->outChannels);
     if (!s->reverbSend.allocate(block) || !s->reverbWet.allocate(block))
         return ERR_MEMORY;
@@ -532,9 +534,14 @@ Result System::update()
         if (snd->holdUpdates > 0)
             --snd->holdUpdates;
     // Roll-off and doppler of the channels whose 3D state changed (the roll-off callback runs here).
-    for (uint32_t i = 0; i < s->slots.size(); ++i)
-        if (s->slots[i].inUse && !s->slots[i].ended && (s->slots[i].changed3D || s->listenerChanged))
-            s->update3D(i);
+    // Cleared before the walk: a roll-off callback that changes a channel it has passed
+    // leaves that channel for the next update, as it always did.
+    if (s->any3DChanged || s->listenerChanged) {
+        s->any3DChanged = false;
+        for (uint32_t i = 0; i < s->slots.size(); ++i)
+            if (s->slots[i].inUse && !s->slots[i].ended && (s->slots[i].changed3D || s->listenerChanged))
+                s->update3D(i);
+    }
     s->listenerChanged = false;
     if (s->activeOutput == OUTPUT_NOSOUND_NRT)
         s->nrtMix(s->nrtFrames ? s->nrtFrames : s->blockFrames);

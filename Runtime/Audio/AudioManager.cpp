@@ -814,11 +814,12 @@ void AudioManager::Update()
         ProcessScheduledSources();
         for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
             (*it)->Update();
+        const AudioSource::FrameContext frame = AudioSource::GetFrameContext(true);
         for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
         {
             AudioSource* source = it->GetData();
             ++it;
-            source->FrameUpdate();
+            source->FrameUpdate(frame);
         }
         for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
             (*it)->Update();

@@ -928,12 +928,16 @@ float AudioSource::CurveValueAtDistance(const AnimationCurve& curve, float dista
 
 float AudioSource::EvaluateAttenuationCurve(float distance) const
 {
+    return EvaluateAttenuation(distance, GetAudioManagerPtr());
+}
+
+float AudioSource::EvaluateAttenuation(float distance, const AudioManager* manager) const
+{
     float gain = 1.0f;
     switch (m_RolloffMode)
     {
     case kRolloffLogarithmic:
     {
-        AudioManager* manager = GetAudioManagerPtr();
         float scale = manager != nullptr ? manager->m_RolloffScale : 1.0f;
         float d = distance;
         if (scale != 1.0f && d > m_MinDistance)
@@ -997,38 +1001,48 @@ float AudioSource::rolloffCallback(Channel channel, float)
     return gain;
 }
 
-AudioSource::ChannelInputs AudioSource::GetChannelInputs(bool frameUpdate) const
+AudioSource::FrameContext AudioSource::GetFrameContext(bool framePass)
+{
+    FrameContext frame;
+    frame.manager = GetAudioManagerPtr();
+    frame.listener = frame.manager != nullptr ? frame.manager->GetAudioListener() : nullptr;
+    const TimeManager* time = GetTimeManagerPtr();
+    frame.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    frame.framePass = framePass && Thread::CurrentThreadIsMainThread();
+    return frame;
+}
+
+AudioSource::ChannelInputs AudioSource::GetChannelInputs(const FrameContext& frame) const
 {
     ChannelInputs inputs;
     Derud::GameObject* go = GetGameObjectPtr();
     Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
     inputs.position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-    const TimeManager* time = GetTimeManagerPtr();
-    inputs.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    AudioManager* manager = GetAudioManagerPtr();
-    if (AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr)
+    inputs.invDeltaTime = frame.invDeltaTime;
+    if (frame.listener != nullptr)
     {
-        Vector3f d = inputs.position - listener->GetPosition();
+        Vector3f d = inputs.position - frame.listener->GetPosition();
         inputs.distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     }
     inputs.lowPass = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
     // A spatializer's own attenuation callback may answer differently at every call.
-    inputs.gainChecked = frameUpdate && m_SpatializerDSP == nullptr;
+    inputs.gainChecked = frame.framePass && m_SpatializerDSP == nullptr;
     if (inputs.gainChecked)
-        inputs.gain = EvaluateAttenuationCurve(inputs.distance);
+        inputs.gain = EvaluateAttenuation(inputs.distance, frame.manager);
+    inputs.channelOnly = inputs.gainChecked && inputs.lowPass == nullptr && m_SpatializerData == nullptr && m_OneShots.empty();
     return inputs;
 }
 
 void AudioSource::UpdateParameters()
 {
-    UpdateChannels(false);
+    UpdateChannels(GetFrameContext(false));
 }
 
-void AudioSource::UpdateChannels(bool frameUpdate)
+void AudioSource::UpdateChannels(const FrameContext& frame)
 {
     if (m_OneShots.empty() && !m_Channel.IsValid())
         return;
-    const ChannelInputs inputs = GetChannelInputs(frameUpdate);
+    const ChannelInputs inputs = GetChannelInputs(frame);
     for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
         UpdateParameters((*it)->channel, inputs);
     if (m_Channel.IsValid())
@@ -1037,7 +1051,7 @@ void AudioSource::UpdateChannels(bool frameUpdate)
 
 void AudioSource::UpdateParameters(SoundChannel& channel)
 {
-    UpdateParameters(channel, GetChannelInputs(false));
+    UpdateParameters(channel, GetChannelInputs(GetFrameContext(false)));
 }
 
 void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs)
@@ -1051,9 +1065,27 @@ void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& i
     const Vector3f& position = inputs.position;
     Vector3f velocity = (position - m_LastPosition) * inputs.invDeltaTime;
     Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
+    if (inputs.channelOnly && instance->m_HasRolloffGain && SameBits(instance->m_RolloffGain, inputs.gain))
+    {
+        // What the steps below would set, computed as they compute it: when the channel holds
+        // all of it, they would send nothing, and what they leave behind is set here.
+        const float blend = Clamp(CurveValueAtDistance(m_PanLevelCustomCurve, inputs.distance), 0.0f, 1.0f);
+        const float spreadValue = CurveValueAtDistance(m_SpreadCustomCurve, inputs.distance);
+        const float spread = spreadValue < 0.0f ? 0.0f : (spreadValue > 1.0f ? 360.0f : spreadValue * 360.0f);
+        const float pan = Clamp(m_StereoPan, -1.0f, 1.0f);
+        const float mix = m_BypassReverbZones ? 0.0f : Clamp(CurveValueAtDistance(m_ReverbZoneMixCustomCurve, inputs.distance), 0.0f, 1.1f);
+        const float volume = std::isnan(m_Volume) ? 0.0f : Clamp(m_Volume, 0.0f, 1.0f);
+        if (instance->HoldsFrameValues(pos, vel, blend, spread, pan, RoomLevel(mix), volume))
+        {
+            m_LastPosition = position;
+            m_Volume = volume;
+            instance->m_Volume = volume;
+            return;
+        }
+    }
     // Setting the attributes makes the engine ask for the gain again; when they are unchanged
     // and the engine holds the gain the callback would answer, there is nothing to ask.
-    if (inputs.gainChecked && instance->m_HasRolloffGain && std::memcmp(&instance->m_RolloffGain, &inputs.gain, sizeof(float)) == 0)
+    if (inputs.gainChecked && instance->m_HasRolloffGain && SameBits(instance->m_RolloffGain, inputs.gain))
         instance->Update3DAttributes(pos, vel);
     else
         instance->set3DAttributes(&pos, &vel);
@@ -1133,19 +1165,7 @@ void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
     ReverbChannelProperties props{};
     const bool known = AUDIO_CHECK_TEXT(instance->getReverbProperties(&props), "channel->getReverbProperties (&props)") == OK;
     const int room = props.Room;
-    // The level of the last mix is kept: the mix seldom changes between frames.
-    if (!m_HasRoomLevel || std::memcmp(&m_RoomLevelMix, &mix, sizeof mix) != 0)
-    {
-        if (mix > 1.0f)
-            m_RoomLevel = int((mix - 1.0f) * 10000.0f);
-        else if (mix > 0.0f)
-            m_RoomLevel = int(2000.0f * std::log10(mix));
-        else
-            m_RoomLevel = -10000;
-        m_RoomLevelMix = mix;
-        m_HasRoomLevel = true;
-    }
-    props.Room = m_RoomLevel;
+    props.Room = RoomLevel(mix);
     // Every frame sets the level; one the playing channel already has would change nothing (a
     // pending channel's buffer must still be marked, so it is set there as before).
     if (m_SpatializerData != nullptr)
@@ -1156,6 +1176,23 @@ void AudioSource::UpdateReverbZoneMix(SoundChannel& channel, float distance)
     if (known && props.Room == room && instance->HasFMODChannel())
         return;
     AUDIO_CHECK_TEXT(instance->setReverbProperties(&props), "channel->setReverbProperties(&props)");
+}
+
+int AudioSource::RoomLevel(float mix)
+{
+    // The level of the last mix is kept: the mix seldom changes between frames.
+    if (!m_HasRoomLevel || !SameBits(m_RoomLevelMix, mix))
+    {
+        if (mix > 1.0f)
+            m_RoomLevel = int((mix - 1.0f) * 10000.0f);
+        else if (mix > 0.0f)
+            m_RoomLevel = int(2000.0f * std::log10(mix));
+        else
+            m_RoomLevel = -10000;
+        m_RoomLevelMix = mix;
+        m_HasRoomLevel = true;
+    }
+    return m_RoomLevel;
 }
 
 void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
@@ -1213,27 +1250,27 @@ void AudioSource::SetCustomReverbZoneMixCurve(const AnimationCurve& curve)
     m_ReverbZoneMixCustomCurve = AudioCurveScaledToUnitTime(m_ReverbZoneMixCustomCurve, curve);
 }
 
-void AudioSource::DoUpdate(int mode, bool frameUpdate)
+void AudioSource::DoUpdate(int mode, const FrameContext& frame)
 {
     if (m_VelocityUpdateMode == 0)
         m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
     if (m_VelocityUpdateMode == mode && IsAddedToManager())
-        UpdateChannels(frameUpdate);
+        UpdateChannels(frame);
 }
 
-void AudioSource::FrameUpdate()
+void AudioSource::FrameUpdate(const FrameContext& frame)
 {
-    DoUpdate(2, true);
+    DoUpdate(2, frame);
 }
 
 void AudioSource::Update()
 {
-    DoUpdate(2, false);
+    DoUpdate(2, GetFrameContext(false));
 }
 
 void AudioSource::FixedUpdate()
 {
-    DoUpdate(1, false);
+    DoUpdate(1, GetFrameContext(false));
 }
 
 void AudioSource::UnbindFromChannelInstance(const WeakPtrSharedData* channel)

@@ -15,7 +15,9 @@
 #include "Runtime/Serialize/SerializeTraitsCurve.h"
 
 struct DerudAudioSpatializerData;
+class AudioListener;
 class AudioLowPassFilter;
+class AudioManager;
 
 // The component that makes sound (class id 82): plays its clip on a channel, now, after a delay
 // or at an exact DSP time, pauses with the global pause, plays extra one-shots, and routes its
@@ -140,10 +142,22 @@ public:
     static float rolloffCallback(SoundSystem::Channel channel, float distance);
     void UpdateParameters();
     void UpdateParameters(SoundChannel& channel);
+    // What the manager reads once for all sources of an update.
+    struct FrameContext
+    {
+        AudioManager* manager = nullptr;
+        AudioListener* listener = nullptr;   // the first listener
+        float invDeltaTime = 0.0f;
+        // The manager's frame pass on the main thread: the engine's update follows it before
+        // anything the roll-off callback reads can change, so a channel whose gain the engine
+        // already holds is not made to ask again, and a channel holding every value the pass
+        // would set is left alone.
+        bool framePass = false;
+    };
+    static FrameContext GetFrameContext(bool framePass);
     // The manager's frame pass: UpdateParameters when the source moves its channels in the frame
-    // update. The engine's update follows it before anything the roll-off callback reads can
-    // change, so a channel whose gain the engine already holds is not made to ask again.
-    void FrameUpdate();
+    // update.
+    void FrameUpdate(const FrameContext& frame);
     const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
     const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
     const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
@@ -205,15 +219,20 @@ private:
         // what the roll-off callback would answer.
         bool gainChecked = false;
         float gain = 0.0f;
+        // The only channel is the main one and its update touches nothing but the channel:
+        // no low-pass filter, no spatializer.
+        bool channelOnly = false;
     };
-    ChannelInputs GetChannelInputs(bool frameUpdate) const;
-    void UpdateChannels(bool frameUpdate);
+    ChannelInputs GetChannelInputs(const FrameContext& frame) const;
+    void UpdateChannels(const FrameContext& frame);
     void UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs);
+    float EvaluateAttenuation(float distance, const AudioManager* manager) const;
+    int RoomLevel(float reverbZoneMix);
     void UpdateLowpassFilter(AudioLowPassFilter* filter, float distance);
     float CurveValueAtDistance(const AnimationCurve& curve, float distance) const;
     Vector3f GetWorldPosition() const;
     void Update3DPanParameters(SoundChannel& channel, float distance);
-    void DoUpdate(int mode, bool frameUpdate);
+    void DoUpdate(int mode, const FrameContext& frame);
     // Play without a clip: the first script filter of the game object plays as a generator on a
     // free channel. False (with the reason logged) when there is none to play.
     bool PlayFilterAsGenerator();

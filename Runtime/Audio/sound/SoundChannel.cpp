@@ -40,19 +40,6 @@ SoundChannelInstance::~SoundChannelInstance()
 
 // ---- setters ------------------------------------------------------------------------------------
 
-namespace
-{
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool SameBits(const Vector& a, const Vector& b)
-{
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-}  // namespace
-
 // Off the main thread the buffered value may have changed without reaching the channel.
 #define CHANNEL_SETTER_BODY(bits, call)                 \
     if (!AudioMainThreadCheck(__PRETTY_FUNCTION__))     \

@@ -1,12 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "External/SoundSystem/SoundSystem.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/GameCode/LinkedList.h"
 
 class SoundChannelInstance;
+
+// Whether two values have the same bits: a value set again with the same bits changes nothing
+// (unlike ==, which takes -0 for 0 and never takes NaN for itself).
+inline bool SameBits(float a, float b)
+{
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+inline bool SameBits(const SoundSystem::Vector& a, const SoundSystem::Vector& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
 
 // Who owns a playback: the audio source, told when the playback ends or is stopped while it
 // waits, so that it drops its reference (main thread).
@@ -51,6 +67,18 @@ public:
     SoundSystem::Result setReverbProperties(const SoundSystem::ReverbChannelProperties* reverbproperties);
     SoundSystem::Result SetPositionPCM(uint32_t position_pcm);
     SoundSystem::Result SetLoop(bool loop);
+
+    // True when the channel holds every value a source's frame pass would set on it with these:
+    // the 3D attributes, 3D pan level, spread, pan, a reverb record of this room level and the
+    // volume; the pass then has nothing to send. Main thread.
+    bool HoldsFrameValues(const SoundSystem::Vector& pos, const SoundSystem::Vector& vel, float panLevel, float spread, float pan, int room, float volume) const
+    {
+        constexpr uint32_t bits = ParameterBuffer::kPosition3D | ParameterBuffer::kVelocity3D | ParameterBuffer::kPanLevel | ParameterBuffer::kSpread |
+                                  ParameterBuffer::kPan | kHeldReverb | kHeldVolume;
+        return Holds(bits) && SameBits(m_Buffer.position3D, pos) && SameBits(m_Buffer.velocity3D, vel) && SameBits(m_Buffer.panLevel, panLevel) &&
+               SameBits(m_Buffer.spread, spread) && SameBits(m_Buffer.pan, pan) && m_HeldReverb.Room == room &&
+               SameBits(m_HeldVolume, m_IsOneShot ? volume * m_OneShotVolume : volume);
+    }
 
     SoundSystem::Result getDelay(SoundSystem::DelayType delaytype, uint32_t* delayhi, uint32_t* delaylo) const;
     SoundSystem::Result isPlaying(bool* playing) const;

@@ -132,11 +132,6 @@ SoundChannel SoundChannel::Create(const SoundHandle& sound, bool paused)
     return SoundChannel(instance);
 }
 
-SoundChannelInstance* SoundChannel::GetInstance() const
-{
-    return m_Data != nullptr ? static_cast<SoundChannelInstance*>(m_Data->GetTarget()) : nullptr;
-}
-
 SoundChannelInstance* SoundChannel::operator->() const
 {
     AUDIO_MAIN_THREAD_CHECK(nullptr);

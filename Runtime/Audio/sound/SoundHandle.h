@@ -129,7 +129,7 @@ public:
 
     // The playback, or null once it ended. Main thread.
     SoundChannelInstance* operator->() const;
-    SoundChannelInstance* GetInstance() const;
+    SoundChannelInstance* GetInstance() const { return m_Data != nullptr ? static_cast<SoundChannelInstance*>(m_Data->GetTarget()) : nullptr; }
     bool IsValid() const { return GetInstance() != nullptr; }
     explicit operator bool() const { return IsValid(); }
     bool IsSameRecord(const SoundChannel& other) const { return m_Data == other.m_Data; }
