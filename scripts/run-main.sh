@@ -30,3 +30,17 @@ python3 "$(dirname "$0")/audio-levels.py" levels "$build/run-audio.wav" 440 880 
 if command -v sox > /dev/null; then
     sox "$build/run-audio.wav" -n stat 2>&1 | grep -E "Length|RMS +amplitude|Maximum amplitude" | sed 's/^/run: audio /'
 fi
+# The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
+# whose demo shows the main screen, the popup over it (its camera one depth above), then closes
+# the popup and changes to the second screen. The frame after each step goes under
+# build/run/screens/ and is compared with its reference (the content builder tests' goldens).
+screens="$build/run/screens"
+rm -rf "$screens"
+mkdir -p "$screens/persistent"
+XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
+    --first-scene 1 --frames 90 --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
+    --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
+grep -E "^(ScreensDemo|player: frame)" "$screens/player.log" | sed 's/^/run: screens: /'
+goldens="$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens"
+python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
+    "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'

@@ -9,6 +9,9 @@ namespace DerudContent.Builders
     // transition and a loading screen, the manager in the screens scene with the two levels
     // beside it; the resolution variants; the quality levels (one per engine level, by name) in
     // a quality manager prefab ("Managers/QualityManager") with its tester prefab. A probe in the first scene reads them back.
+    // The screens scene also holds a demo that shows the main screen, the popup over it and a
+    // change to the second screen; the screens' cameras clear their viewports in colours of
+    // their own, so frames of it show which camera drew last.
     public class FrameworkScreens : IContentBuilder
     {
         public const int MainLayer = 0;
@@ -27,17 +30,19 @@ namespace DerudContent.Builders
             AddLayerSettings();
             List<RData> screens = new List<RData>
             {
-                AddScreen("Screens/MainScreen", typeof(UIScreen), MainLayer, 1),
-                AddScreen("Screens/SecondScreen", typeof(UIScreen), MainLayer, 2),
-                AddScreen("Screens/PopupScreen", typeof(UIScreen), PopupLayer, 1),
-                AddScreen("Screens/BuildVersionScreen", typeof(UIScreen), BuildVersionLayer, 0),
-                AddScreen("Screens/Transition", typeof(UIScreen), NotificationLayer, 1),
-                AddScreen("Screens/Loading", typeof(UIScreenLoading), NotificationLayer, 1),
+                AddScreen("Screens/MainScreen", typeof(UIScreen), MainLayer, new CameraLook(new Color(0.15f, 0.35f, 0.75f, 1f), FullScreen)),
+                AddScreen("Screens/SecondScreen", typeof(UIScreen), MainLayer, new CameraLook(new Color(0.2f, 0.6f, 0.3f, 1f), FullScreen),
+                          new CameraLook(new Color(0.95f, 0.95f, 0.95f, 1f), new Rect(0.05f, 0.05f, 0.25f, 0.25f))),
+                AddScreen("Screens/PopupScreen", typeof(UIScreen), PopupLayer, new CameraLook(new Color(0.95f, 0.6f, 0.15f, 1f), new Rect(0.25f, 0.25f, 0.5f, 0.5f))),
+                AddScreen("Screens/BuildVersionScreen", typeof(UIScreen), BuildVersionLayer),
+                AddScreen("Screens/Transition", typeof(UIScreen), NotificationLayer, new CameraLook(Color.black, FullScreen)),
+                AddScreen("Screens/Loading", typeof(UIScreenLoading), NotificationLayer, new CameraLook(Color.black, FullScreen)),
             };
             List<RData> levels = new List<RData>();
             foreach (string level in levelNames)
                 levels.Add(ContentBuild.LevelReference(level));
             AddScreenManager(levels[0]);
+            AddScreensDemo(screens[0], screens[2], screens[1]);
             AddResolutions();
             RData quality = AddQuality();
 
@@ -65,23 +70,52 @@ namespace DerudContent.Builders
             ContentBuild.AddResource(ResourcePathOf(NimbaltPath.LayerSettingsPath), settings);
         }
 
+        static readonly Rect FullScreen = new Rect(0f, 0f, 1f, 1f);
+
+        // How one screen camera draws: it clears its viewport to its colour (the screens have
+        // nothing else to draw).
+        struct CameraLook
+        {
+            public readonly Color background;
+            public readonly Rect viewport;
+
+            public CameraLook(Color background, Rect viewport)
+            {
+                this.background = background;
+                this.viewport = viewport;
+            }
+        }
+
         // A screen prefab: the screen component on the root and each camera on a child of its
         // own, inactive as screen prefabs are kept until the manager shows them.
-        static RData AddScreen(string path, System.Type screenType, int layer, int cameras)
+        static RData AddScreen(string path, System.Type screenType, int layer, params CameraLook[] cameras)
         {
             GameObject root = ContentBuild.CreateRoot(path.Substring(path.LastIndexOf('/') + 1));
             UIScreen screen = (UIScreen)root.AddComponent(screenType);
             screen.m_Layer = new Layer(layer);
             screen.m_Cameras = new List<Camera>();
-            for (int i = 0; i < cameras; ++i)
+            for (int i = 0; i < cameras.Length; ++i)
             {
                 GameObject child = ContentBuild.CreateChild(root, "Camera" + i);
                 Camera camera = child.AddComponent<Camera>();
                 camera.depth = i;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = cameras[i].background;
+                camera.rect = cameras[i].viewport;
                 screen.m_Cameras.Add(camera);
             }
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        static void AddScreensDemo(RData mainScreen, RData popupScreen, RData secondScreen)
+        {
+            GameObject root = ContentBuild.CreateRoot("ScreensDemo");
+            ScreensDemo demo = root.AddComponent<ScreensDemo>();
+            demo.mainScreen = mainScreen;
+            demo.popupScreen = popupScreen;
+            demo.secondScreen = secondScreen;
+            ContentBuild.AddSceneRoot(ScreensScene, root);
         }
 
         static void AddScreenManager(RData screensLevel)

@@ -9,6 +9,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -17,9 +19,40 @@
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
+// With a device the player's screen is the device's frame buffer: script code and the cameras
+// see its size (without a screen seam the screen is 0 x 0 and cameras draw nothing).
+class FramebufferScreen : public PlayerScreen
+{
+public:
+    void InitScreenManager() override
+    {
+        SetScreenManagerFactory(+[]() -> ScreenManager* {
+            ScreenManagerHeadless::Display display;
+            display.width = s_Width;
+            display.height = s_Height;
+            return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
+        });
+        ::InitScreenManager();
+    }
+    void ReleaseScreenManager() override
+    {
+        ::ReleaseScreenManager();
+        SetScreenManagerFactory(nullptr);
+    }
+    int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
+    int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
+
+    static inline int s_Width = 0;
+    static inline int s_Height = 0;
+};
+
+FramebufferScreen s_FramebufferScreen;
+
 int CountAndLogManagers()
 {
     int loaded = 0;
@@ -35,19 +68,51 @@ int CountAndLogManagers()
     return loaded;
 }
 
-// The first scene of the build, through the scene manager as the shell of a device loads it. A
-// build without scenes runs with the bootstrap scene alone.
-void LoadFirstScene(PlayerRunReport& report)
+// Another scene of the build in level0's place, loaded the way level0 is (first-scene mode, its
+// own file and shared assets), for runs that show one part of the content on its own. False when
+// the build has no scene of that index.
+bool LoadBuildSceneAsFirst(int index, std::string& scenePath)
 {
-    const std::string scenePath = GetPlayerFiles().GetFirstScenePath();
-    if (scenePath.empty())
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr || index < 0 || index >= settings->GetSceneCount())
+        return false;
+    scenePath = settings->scenes[index].c_str();
+    RuntimeSceneManager& sceneManager = GetSceneManager();
+    sceneManager.PrepareNewBootstrapScene();
+    sceneManager.ClearDontDestroyOnLoadObjects();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    const std::string number = std::to_string(index);
+    sceneManager.LoadScene(scenePath, "level" + number, "sharedassets" + number + ".assets", index, RuntimeSceneManager::kLoadFirstScene);
+    return true;
+}
+
+// The first scene of the build (or the one the options name), through the scene manager as the
+// shell of a device loads it. A build without scenes runs with the bootstrap scene alone.
+bool LoadFirstScene(const PlayerRunOptions& options, PlayerRunReport& report)
+{
+    std::string scenePath = GetPlayerFiles().GetFirstScenePath();
+    std::string fileName = kFirstSceneName;
+    if (options.firstScene > 0)
+    {
+        if (!LoadBuildSceneAsFirst(options.firstScene, scenePath))
+        {
+            printf_console("player: the build has no scene %d\n", options.firstScene);
+            return false;
+        }
+        fileName = "level" + std::to_string(options.firstScene);
+    }
+    else if (scenePath.empty())
     {
         printf_console("player: the build has no scene\n");
-        return;
+        return true;
     }
-    // A level0 that cannot be read is not fatal: the load has logged why, and the frames run
-    // with an empty scene.
-    PlayerLoadFirstScene();
+    else
+    {
+        // A level0 that cannot be read is not fatal: the load has logged why, and the frames run
+        // with an empty scene.
+        PlayerLoadFirstScene();
+    }
 
     dynamic_array<int> gameObjects(kMemTempAlloc);
     CollectSceneGameObjects(gameObjects);
@@ -58,8 +123,9 @@ void LoadFirstScene(PlayerRunReport& report)
         if (gameObject != nullptr && gameObject->QueryComponent<Transform>() != nullptr)
             ++report.sceneTransforms;
     }
-    printf_console("player: scene '%s' from %s: %d game objects, %d transforms\n", scenePath.c_str(), kFirstSceneName,
+    printf_console("player: scene '%s' from %s: %d game objects, %d transforms\n", scenePath.c_str(), fileName.c_str(),
                    report.sceneGameObjects, report.sceneTransforms);
+    return true;
 }
 
 void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::chrono::steady_clock::time_point start,
@@ -81,6 +147,15 @@ void RunFrames(const PlayerRunOptions& options, PlayerRunReport& report, std::ch
             PlayerLoopBatchMode();
         report.fixedSteps += (int)std::lround((time.GetFixedTime() - fixedTimeBefore) / time.GetFixedDeltaTime());
         ++report.framesRun;
+        if (rendering)
+        {
+            for (const PlayerRunOptions::FrameCapture& capture : options.frameCaptures)
+            {
+                if (capture.frame == report.framesRun)
+                    printf_console("player: frame %d %s %s\n", capture.frame,
+                                   WriteBackBufferPNG(capture.path) ? "written to" : "could not be written to", capture.path.c_str());
+            }
+        }
         if (frame == 0)
             report.startupMilliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -114,6 +189,12 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     // The data folder sits in the application's contents folder, as "Data" does in the phone's
     // application bundle: the built-in resources are "Data/derud default resources" from there.
     const std::string contentsFolder = std::filesystem::path(dataFolder).parent_path().string();
+    if (options.headlessGraphics)
+    {
+        FramebufferScreen::s_Width = options.width;
+        FramebufferScreen::s_Height = options.height;
+        SetPlayerScreen(&s_FramebufferScreen);
+    }
     started = started && PlayerInitEngineNoGraphics(dataFolder, contentsFolder);
     // The device exists before the engine's graphics start, as on the phone: the default shaders
     // load there and are parsed for the device's renderer.
@@ -124,7 +205,7 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     if (started)
     {
         report.managersLoaded = CountAndLogManagers();
-        LoadFirstScene(report);
+        started = LoadFirstScene(options, report);
     }
     if (started)
         RunFrames(options, report, start, graphics, audio);
@@ -139,6 +220,8 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
     }
 
     PlayerCleanup(true);
+    if (options.headlessGraphics)
+        SetPlayerScreen(nullptr);
     audio.End();
     RuntimeCleanup();
     printf_console("player: %s\n", started ? "cleaned up" : "start-up failed");

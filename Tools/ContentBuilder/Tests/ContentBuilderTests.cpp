@@ -2,8 +2,10 @@
 // the builds its refusals stop (with the previous folder left as it was).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -228,6 +231,84 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
         "BuildVersionScreen(UIScreen layer 3, 0 cameras) Transition(UIScreen layer 2, 1 cameras) Loading(UIScreenLoading layer 2, 1 cameras); "
         "levels Screens Level1 Level2; resolutions HD[641-1200] SD[0-640] UHD[1201-4320]; "
         "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester\n"));
+}
+
+struct RgbaImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+bool ReadRgbaPNG(const fs::path& path, RgbaImage& image)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGBA;
+    image.width = (int)png.width;
+    image.height = (int)png.height;
+    image.pixels.resize(PNG_IMAGE_SIZE(png));
+    return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
+}
+
+// Empty when the frame matches its reference within 2 per channel; else what differs. A missing
+// reference is written from the frame when DERUD_WRITE_GOLDENS is set (checked by eye before it
+// is committed).
+std::string CompareWithReference(const fs::path& frame, const fs::path& reference)
+{
+    RgbaImage actual, expected;
+    if (!ReadRgbaPNG(frame, actual))
+        return "cannot read " + frame.string();
+    if (!fs::exists(reference) && std::getenv("DERUD_WRITE_GOLDENS") != nullptr)
+        return fs::copy_file(frame, reference) ? "" : "cannot write " + reference.string();
+    if (!ReadRgbaPNG(reference, expected))
+        return "missing reference " + reference.string() + " (set DERUD_WRITE_GOLDENS to write it)";
+    if (actual.width != expected.width || actual.height != expected.height)
+        return frame.string() + ": size differs from " + reference.string();
+    for (size_t i = 0; i < actual.pixels.size(); ++i)
+    {
+        if (std::abs(int(actual.pixels[i]) - int(expected.pixels[i])) > 2)
+        {
+            const size_t pixel = i / 4;
+            return frame.string() + ": pixel (" + std::to_string(pixel % actual.width) + ", " + std::to_string(pixel / actual.width) +
+                   ") differs from " + reference.string();
+        }
+    }
+    return "";
+}
+
+// The screens' scene on its own, drawn on llvmpipe: the demo shows the main screen, the popup
+// over it (its camera one depth above clears the middle of the frame after the main camera
+// cleared all of it), then closes the popup and changes to the second screen (its two cameras:
+// a full clear, then a corner above it). The frames kept after each step match their references.
+TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItAndTheSecondScreen)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const fs::path frames = fs::path(TestRoot()) / "screen-frames";
+    fs::create_directories(frames);
+    const fs::path persistent = fs::path(TestRoot()) / "screens-persistent";
+    fs::create_directories(persistent);
+    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png"};
+    const int at[] = {25, 50, 90};
+    std::string command = "env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + *s_Reference +
+                          " --graphics headless --first-scene 1 --frames 90";
+    for (int i = 0; i < 3; ++i)
+        command += " --frame-png-at " + std::to_string(at[i]) + " " + (frames / names[i]).string();
+    const ProcessRun run = RunCommand(command);
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("player: scene 'Assets/Scenes/Screens.derud' from level1"));
+    // Each step ended before the frame kept for it.
+    const char* steps[] = {"ScreensDemo: main screen shown by frame ", "ScreensDemo: popup shown over it by frame ",
+                           "ScreensDemo: popup closed, second screen shown by frame "};
+    for (int i = 0; i < 3; ++i)
+    {
+        const size_t found = run.output.find(steps[i]);
+        ASSERT_NE(std::string::npos, found) << steps[i] << "\n" << run.output;
+        EXPECT_LT(std::atoi(run.output.c_str() + found + std::string(steps[i]).size()), at[i]) << steps[i];
+        EXPECT_EQ("", CompareWithReference(frames / names[i], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[i]));
+    }
 }
 
 // Each refusal stops the build naming its cause; the folder of the previous build is left
