@@ -351,7 +351,15 @@ void FillNoiseRows(const SourceView& s, uint8_t* pixels, int width, int height, 
                 cached = true;
                 cachedY0 = y0;
             }
-            for (size_t i = 0; i < span; ++i)
+            size_t i = 0;
+#if defined(__SSE2__)
+            for (const __m128 vty = _mm_set1_ps(ty); i + 4 <= span; i += 4)
+            {
+                const __m128 u = _mm_loadu_ps(&upper[i]);
+                _mm_storeu_ps(&column[i], _mm_add_ps(u, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&lower[i]), u), vty)));
+            }
+#endif
+            for (; i < span; ++i)
                 column[i] = upper[i] + (lower[i] - upper[i]) * ty;
             fillRow(pixels + static_cast<size_t>(y) * rowBytes, column.data());
         }
