@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // Writes values of up to 32 bits into a zeroed stream.
@@ -108,6 +112,148 @@ private:
     uint64_t m_Position;
 };
 
+// Eight values at a time where the processor has AVX-512 byte permutes. Eight values of `bits`
+// bits take exactly `bits` bytes, so every group of eight starts at the same bit of its first
+// byte as the group before: one permute pattern moves each value's eight bytes into its own
+// 64-bit lane of every group, and one shift per lane (that value's bit offset) aligns it. A
+// group is read with one 64-byte load (its values lie in the first 33 bytes), so groups run
+// only while such a load stays inside the stream; the rest goes through BitReader.
+#if defined(__x86_64__)
+#pragma GCC diagnostic push
+// GCC 12's own AVX-512 headers start some results from an undefined register and then warn.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+bool HasByteGroups()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+// How many whole groups of eight, of at most count / 8, the fast loop may read from bit `position`.
+uint64_t ByteGroups(size_t size, uint64_t position, unsigned bits, uint64_t count)
+{
+    if (bits == 0 || !HasByteGroups())
+        return 0;
+    const uint64_t first = position >> 3;
+    if (size < 64 || first > size - 64)
+        return 0;
+    return std::min<uint64_t>(count / 8, (size - 64 - first) / bits + 1);
+}
+
+#define DERUD_GROUP_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+struct GroupPattern
+{
+    __m512i bytes;   // per lane: the eight bytes from that value's first byte
+    __m512i shifts;  // per lane: that value's bit offset in its first byte
+    __m512i mask;
+};
+
+DERUD_GROUP_TARGET inline GroupPattern MakeGroupPattern(uint64_t position, unsigned bits)
+{
+    alignas(64) uint8_t bytes[64];
+    alignas(64) uint64_t shifts[8];
+    for (unsigned lane = 0; lane < 8; ++lane)
+    {
+        const unsigned bit = unsigned(position & 7) + lane * bits;
+        for (unsigned b = 0; b < 8; ++b)
+            bytes[lane * 8 + b] = static_cast<uint8_t>((bit >> 3) + b);
+        shifts[lane] = bit & 7;
+    }
+    GroupPattern pattern;
+    pattern.bytes = _mm512_load_si512(bytes);
+    pattern.shifts = _mm512_load_si512(shifts);
+    pattern.mask = _mm512_set1_epi64(static_cast<long long>((uint64_t(1) << bits) - 1u));
+    return pattern;
+}
+
+// The eight values of the group whose first byte is `group`.
+DERUD_GROUP_TARGET inline __m256i ReadGroup(const uint8_t* group, const GroupPattern& pattern)
+{
+    const __m512i lanes = _mm512_permutexvar_epi8(pattern.bytes, _mm512_loadu_si512(group));
+    return _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srlv_epi64(lanes, pattern.shifts), pattern.mask));
+}
+
+// float(double(v) * step + first) for eight values, in the same double operations as one.
+DERUD_GROUP_TARGET inline void StoreFloatGroup(float* out, __m256i values, __m512d step, __m512d first)
+{
+    _mm256_storeu_ps(out, _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(_mm512_cvtepu32_pd(values), step), first)));
+}
+
+DERUD_GROUP_TARGET void UnpackFloatGroups(const uint8_t* bytes, uint64_t position, unsigned bits, uint64_t groups, double step,
+                                          double first, float* out)
+{
+    const GroupPattern pattern = MakeGroupPattern(position, bits);
+    const __m512d vstep = _mm512_set1_pd(step), vfirst = _mm512_set1_pd(first);
+    const uint8_t* group = bytes + (position >> 3);
+    for (uint64_t g = 0; g < groups; ++g, group += bits, out += 8)
+        StoreFloatGroup(out, ReadGroup(group, pattern), vstep, vfirst);
+}
+
+// A copy of a fixed size is plain moves (a variable one is a call or a string instruction).
+template<unsigned PerChunk>
+uint8_t* CopyChunks(const float* block, uint64_t chunks, size_t stride, uint8_t* out)
+{
+    for (uint64_t k = 0; k < chunks; ++k, out += stride)
+        std::memcpy(out, block + k * PerChunk, PerChunk * sizeof(float));
+    return out;
+}
+
+// Strided chunks of perChunk floats (at most 16): groups decoded 32 chunks at a time into a
+// block, then copied out chunk by chunk. `groups` is a multiple of perChunk.
+DERUD_GROUP_TARGET void UnpackFloatChunkGroups(const uint8_t* bytes, uint64_t position, unsigned bits, uint64_t groups, double step,
+                                               double first, unsigned perChunk, size_t stride, uint8_t* out)
+{
+    const GroupPattern pattern = MakeGroupPattern(position, bits);
+    const __m512d vstep = _mm512_set1_pd(step), vfirst = _mm512_set1_pd(first);
+    const uint8_t* group = bytes + (position >> 3);
+    float block[32 * 16];
+    for (uint64_t g = 0; g < groups;)
+    {
+        const uint64_t blockGroups = std::min<uint64_t>(groups - g, 4 * perChunk);
+        for (uint64_t i = 0; i < blockGroups; ++i, group += bits)
+            StoreFloatGroup(block + i * 8, ReadGroup(group, pattern), vstep, vfirst);
+        const uint64_t blockChunks = blockGroups * 8 / perChunk;
+        switch (perChunk)
+        {
+            case 2: out = CopyChunks<2>(block, blockChunks, stride, out); break;
+            case 3: out = CopyChunks<3>(block, blockChunks, stride, out); break;
+            case 4: out = CopyChunks<4>(block, blockChunks, stride, out); break;
+            default:
+                for (uint64_t k = 0; k < blockChunks; ++k, out += stride)
+                    std::memcpy(out, block + k * perChunk, perChunk * sizeof(float));
+        }
+        g += blockGroups;
+    }
+}
+
+DERUD_GROUP_TARGET void UnpackIntGroups(const uint8_t* bytes, unsigned bits, uint64_t groups, uint32_t* out)
+{
+    const GroupPattern pattern = MakeGroupPattern(0, bits);
+    const uint8_t* group = bytes;
+    for (uint64_t g = 0; g < groups; ++g, group += bits, out += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ReadGroup(group, pattern));
+}
+
+// The low 16 bits of each value, as the scalar loop's conversion keeps them.
+DERUD_GROUP_TARGET void UnpackIntGroups(const uint8_t* bytes, unsigned bits, uint64_t groups, uint16_t* out)
+{
+    const GroupPattern pattern = MakeGroupPattern(0, bits);
+    const uint8_t* group = bytes;
+    for (uint64_t g = 0; g < groups; ++g, group += bits, out += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_cvtepi32_epi16(ReadGroup(group, pattern)));
+}
+#undef DERUD_GROUP_TARGET
+#pragma GCC diagnostic pop
+#else
+uint64_t ByteGroups(size_t, uint64_t, unsigned, uint64_t) { return 0; }
+void UnpackFloatGroups(const uint8_t*, uint64_t, unsigned, uint64_t, double, double, float*) {}
+void UnpackFloatChunkGroups(const uint8_t*, uint64_t, unsigned, uint64_t, double, double, unsigned, size_t, uint8_t*) {}
+template<class T>
+void UnpackIntGroups(const uint8_t*, unsigned, uint64_t, T*) {}
+#endif
+
 // 2^bits - 1 as the unsigned 32-bit level count (4,294,967,295 for 32 bits).
 uint32_t LevelCount(unsigned bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
 
@@ -134,8 +280,15 @@ template<class T>
 void UnpackIntsImpl(T* out, int64_t maxCount, uint32_t numItems, const std::vector<uint8_t>& data, uint8_t bitSize)
 {
     const unsigned bits = std::min<unsigned>(bitSize, 32);
-    const int64_t count = maxCount < 0 ? int64_t(numItems) : std::min<int64_t>(maxCount, numItems);
-    BitReader reader(data, 0);
+    int64_t count = maxCount < 0 ? int64_t(numItems) : std::min<int64_t>(maxCount, numItems);
+    const uint64_t groups = count > 0 ? ByteGroups(data.size(), 0, bits, uint64_t(count)) : 0;
+    if (groups > 0)
+    {
+        UnpackIntGroups(data.data(), bits, groups, out);
+        out += groups * 8;
+        count -= int64_t(groups * 8);
+    }
+    BitReader reader(data, groups * 8 * bits);
     if (count > 0 && reader.CanReadFast(uint64_t(count), bits))
     {
         reader.ReadFast(uint64_t(count), bits, [out](uint64_t i, uint32_t v) { out[i] = static_cast<T>(v); });
@@ -220,24 +373,43 @@ void PackedFloatVector::UnpackFloats(float* out, int itemCountInChunk, int chunk
     // Locals: the output floats could alias this pack's own fields.
     const double step = bits ? double(m_Range) / double(LevelCount(bits)) : double(m_Range);
     const double first = double(m_Start);
-    BitReader reader(m_Data, uint64_t(start) * bits);
-    uint8_t* chunk = reinterpret_cast<uint8_t*>(out);
+    const uint64_t perChunk = uint64_t(itemCountInChunk);
+    const bool contiguous = chunkStride == int(sizeof(float)) * itemCountInChunk;
     uint64_t c = 0;
-    if (chunkStride == int(sizeof(float)) * itemCountInChunk)
+    if (contiguous)
+    {
+        // Whole groups of eight straight into the output; the reader finishes the chunk they end in.
+        const uint64_t position = uint64_t(start) * bits;
+        const uint64_t groups = ByteGroups(m_Data.size(), position, bits, chunks * perChunk);
+        UnpackFloatGroups(m_Data.data(), position, bits, groups, step, first, out);
+        c = groups * 8 / perChunk;
+    }
+    else if (perChunk <= 16)
+    {
+        // Strided: whole groups that end on a chunk's end (perChunk groups are eight chunks).
+        const uint64_t position = uint64_t(start) * bits;
+        const uint64_t groups = ByteGroups(m_Data.size(), position, bits, chunks * perChunk) / perChunk * perChunk;
+        UnpackFloatChunkGroups(m_Data.data(), position, bits, groups, step, first, unsigned(perChunk), size_t(chunkStride),
+                               reinterpret_cast<uint8_t*>(out));
+        c = groups * 8 / perChunk;
+    }
+    BitReader reader(m_Data, (uint64_t(start) + c * perChunk) * bits);
+    uint8_t* chunk = reinterpret_cast<uint8_t*>(out) + size_t(c) * size_t(chunkStride);
+    if (contiguous)
     {
         // Contiguous output: the chunks the fast path can read as one run.
-        const uint64_t fast = std::min<uint64_t>(chunks, reader.FastCount(bits) / uint64_t(itemCountInChunk));
+        const uint64_t fast = std::min<uint64_t>(chunks - c, reader.FastCount(bits) / perChunk);
         float* floats = reinterpret_cast<float*>(chunk);
-        reader.ReadFast(fast * uint64_t(itemCountInChunk), bits,
+        reader.ReadFast(fast * perChunk, bits,
                         [floats, step, first](uint64_t i, uint32_t v) { floats[i] = static_cast<float>(double(v) * step + first); });
-        c = fast;
+        c += fast;
         chunk += size_t(fast) * size_t(chunkStride);
     }
     for (; c < chunks; ++c, chunk += chunkStride)
     {
         float* floats = reinterpret_cast<float*>(chunk);
-        if (reader.CanReadFast(uint64_t(itemCountInChunk), bits))
-            reader.ReadFast(uint64_t(itemCountInChunk), bits,
+        if (reader.CanReadFast(perChunk, bits))
+            reader.ReadFast(perChunk, bits,
                             [floats, step, first](uint64_t i, uint32_t v) { floats[i] = static_cast<float>(double(v) * step + first); });
         else
             for (int i = 0; i < itemCountInChunk; ++i)

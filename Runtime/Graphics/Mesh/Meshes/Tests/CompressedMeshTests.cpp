@@ -359,3 +359,64 @@ TEST_F(CompressedMeshTest, AnEmptyMeshCompressesToNothing)
     EXPECT_TRUE(read.GetSharedData().m_IndexBuffer.empty());
     EXPECT_TRUE(read.GetBoneWeights().empty());
 }
+
+// Decompression is pinned byte for byte: the sums were taken from the plain one-value-at-a-time
+// loops, so a faster unpacking or rebuild must give exactly these meshes. The cases cover counts
+// around the eight-value groups, every level, normals and tangents near the horizon (where
+// quantisation takes x and y past unit length and they are scaled back), and colours kept as
+// floats.
+TEST_F(CompressedMeshTest, DecompressedBytesStayTheSame)
+{
+    // Normals and tangents close to the z = 0 plane on either side, colours from -0.5 to 1.5.
+    auto horizon = [&](int n) -> Mesh& {
+        Mesh& mesh = NewMesh();
+        std::vector<Vector3f> positions, normals;
+        std::vector<Vector4f> tangents;
+        std::vector<ColorRGBAf> colors;
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = float(i) * 0.37f, z = (i % 2 ? 0.002f : -0.03f) * float(i % 7);
+            const float s = std::sqrt(1.0f - z * z);
+            positions.push_back(Vector3f(float(i) * 0.01f, std::sin(a) * 3.0f, -float(i % 11)));
+            normals.push_back(Vector3f(std::cos(a) * s, std::sin(a) * s, z));
+            tangents.push_back(Vector4f(-std::sin(a) * s, std::cos(a) * s, -z, i % 3 ? 1.0f : -1.0f));
+            colors.push_back(ColorRGBAf(float(i % 9) * 0.25f - 0.5f, 0.3f, 1.0f - float(i % 5) * 0.1f, 1.0f));
+        }
+        mesh.SetVertices(positions.data(), n);
+        mesh.SetNormals(normals.data(), n);
+        mesh.SetTangents(tangents.data(), n);
+        mesh.SetColors(colors.data(), n);
+        return mesh;
+    };
+    struct Case
+    {
+        bool rich;
+        int vertices, level;
+        uint64_t sum;
+    };
+    const Case cases[] = {
+        {true, 1, 1, 8744622883965344864ull},
+        {true, 7, 2, 13574560077488100233ull},
+        {true, 8, 3, 6763464140335104667ull},
+        {true, 40, 1, 3374464440304810943ull},
+        {true, 333, 2, 14310219517661481194ull},
+        {true, 3001, 1, 6212902967038568722ull},
+        {true, 3001, 3, 16289742840129372757ull},
+        {false, 9, 1, 2159042835379860293ull},
+        {false, 250, 2, 9079304477754006871ull},
+        {false, 2999, 1, 5504727514707777039ull},
+        {false, 2999, 3, 13551379844856029914ull},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = c.rich ? Rich(c.vertices) : horizon(c.vertices);
+        CompressedMesh compressed;
+        compressed.Compress(mesh, CompressedMesh::GetQuality(c.level));
+        Mesh& read = NewMesh();
+        ASSERT_TRUE(compressed.Decompress(read));
+        uint64_t sum = 14695981039346656037ull;  // FNV-1a
+        for (const uint8_t byte : Snapshot(read))
+            sum = (sum ^ byte) * 1099511628211ull;
+        EXPECT_EQ(c.sum, sum) << (c.rich ? "rich " : "horizon ") << c.vertices << " vertices, level " << c.level;
+    }
+}

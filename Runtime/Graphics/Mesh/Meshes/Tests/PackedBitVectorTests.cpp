@@ -362,3 +362,82 @@ TEST(PackedBitVector, StoredFormsNameTheirFieldsInOrderAndRoundTrip)
     ReadFromBytes(storedQuats.bytes, readQuats);
     EXPECT_EQ(packedQuats.GetData(), readQuats.GetData());
 }
+
+namespace
+{
+// Value `index` of a pack the plainest way: bit by bit, bits past the bytes reading as 0.
+uint32_t ReferenceValue(const std::vector<uint8_t>& bytes, unsigned bits, uint64_t index)
+{
+    uint32_t value = 0;
+    for (unsigned b = 0; b < bits; ++b)
+    {
+        const uint64_t bit = index * bits + b;
+        if (bit / 8 < bytes.size() && ((bytes[bit / 8] >> (bit % 8)) & 1))
+            value |= 1u << b;
+    }
+    return value;
+}
+}  // namespace
+
+// Long packs of every width, from any start, into contiguous and strided chunks, with the bytes
+// cut short: every float and integer is the one the plain bit-by-bit reading gives.
+TEST(PackedBitVector, LongPacksUnpackAsTheyReadBitByBit)
+{
+    std::mt19937 random(29);
+    for (unsigned bits = 1; bits <= 32; ++bits)
+    {
+        const uint32_t count = 1003;
+        PackedFloatVector pack;
+        pack.m_NumItems = count;
+        pack.m_BitSize = uint8_t(bits);
+        pack.m_Start = -3.25f;
+        pack.m_Range = 17.5f;
+        pack.m_Data.resize((uint64_t(count) * bits + 7) / 8);
+        for (uint8_t& byte : pack.m_Data)
+            byte = uint8_t(random());
+        for (const bool cut : {false, true})
+        {
+            if (cut)
+                pack.m_Data.resize(pack.m_Data.size() - 5);  // the last values lose their high bits
+            const double step = double(pack.m_Range) / (bits >= 32 ? 4294967295.0 : double((1ull << bits) - 1));
+            std::vector<uint32_t> values(count);
+            for (uint32_t i = 0; i < count; ++i)
+                values[i] = ReferenceValue(pack.m_Data, bits, i);
+            auto expected = [&](uint64_t index) { return float(double(values[index]) * step + double(pack.m_Start)); };
+            for (const int start : {0, 1, 3, 7, 64})
+                for (const int perChunk : {1, 2, 3, 4, 5})
+                    for (const int gap : {0, 1})
+                    {
+                        const int stride = int(sizeof(float)) * (perChunk + gap);
+                        const int chunks = int(count - start) / perChunk;
+                        std::vector<float> out(size_t(chunks) * (perChunk + gap), -9.0f);
+                        pack.UnpackFloats(out.data(), perChunk, stride, start, -1);
+                        for (int c = 0; c < chunks; ++c)
+                        {
+                            for (int i = 0; i < perChunk; ++i)
+                                ASSERT_EQ(expected(uint64_t(start) + uint64_t(c) * perChunk + i), out[size_t(c) * (perChunk + gap) + i])
+                                    << bits << " bits, start " << start << ", " << perChunk << " a chunk, gap " << gap << ", cut " << cut
+                                    << ", chunk " << c;
+                            if (gap)
+                                ASSERT_EQ(-9.0f, out[size_t(c) * (perChunk + gap) + perChunk]);
+                        }
+                    }
+            PackedIntVector ints;
+            ints.m_NumItems = count;
+            ints.m_BitSize = uint8_t(bits);
+            ints.m_Data = pack.m_Data;
+            std::vector<uint32_t> wide(count + 1, 5u);
+            ints.UnpackInts(wide.data());
+            std::vector<uint16_t> narrow(count + 1, 5);
+            ints.UnpackInts(narrow.data(), count - 2);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                ASSERT_EQ(values[i], wide[i]) << bits << " bits, cut " << cut << ", int " << i;
+                if (i < count - 2)
+                    ASSERT_EQ(uint16_t(values[i]), narrow[i]) << bits << " bits, cut " << cut << ", int " << i;
+            }
+            ASSERT_EQ(5u, wide[count]);
+            ASSERT_EQ(5, narrow[count - 2]);
+        }
+    }
+}
