@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -110,6 +114,130 @@ void StoredUvSets(const CompressedMesh& cm, uint32_t vertexCount, int dimensions
 bool ColorsFitInBytes(const PackedFloatVector& colors)
 {
     return colors.GetStart() >= 0.0f && colors.GetStart() + colors.GetRange() <= 1.0f;
+}
+
+// z from the unit length; x and y that quantisation took past it are scaled back onto it.
+void RebuildUnitZ(float& x, float& y, float& z, bool positive)
+{
+    const float zz = 1.0f - x * x - y * y;
+    if (zz >= 0.0f)
+    {
+        z = std::sqrt(zz);
+    }
+    else
+    {
+        z = 0.0f;
+        const float length = std::sqrt(x * x + y * y);
+        x /= length;
+        y /= length;
+    }
+    if (!positive)
+        z = -z;
+}
+
+#if defined(__SSE2__)
+// RebuildUnitZ for four vertices (x and y interleaved in `xy`), in its operations: where some
+// lie outside the unit circle both branches are computed and the comparison picks; the sign
+// flip is the same negation (0 becomes -0).
+inline void RebuildUnitZ4(const float* xy, __m128 negative, __m128& x, __m128& y, __m128& z)
+{
+    const __m128 a = _mm_loadu_ps(xy), b = _mm_loadu_ps(xy + 4);
+    x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 zz = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(x, x)), _mm_mul_ps(y, y));
+    const __m128 inside = _mm_cmpge_ps(zz, _mm_setzero_ps());
+    if (_mm_movemask_ps(inside) != 0xF)
+    {
+        const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+        x = _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, _mm_div_ps(x, length)));
+        y = _mm_or_ps(_mm_and_ps(inside, y), _mm_andnot_ps(inside, _mm_div_ps(y, length)));
+    }
+    z = _mm_and_ps(inside, _mm_sqrt_ps(zz));
+    z = _mm_xor_ps(z, _mm_and_ps(negative, _mm_set1_ps(-0.0f)));
+}
+
+// All ones where a sign is 0 (the z below the plane).
+__m128 NegativeSigns(__m128i signs)
+{
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(signs, _mm_setzero_si128()));
+}
+#endif
+
+// Normals from x, y and a z sign per vertex into a strided channel.
+void RebuildNormals(const float* xy, const uint32_t* signs, uint32_t count, uint8_t* out, size_t stride)
+{
+    uint32_t v = 0;
+#if defined(__SSE2__)
+    for (; v + 4 <= count; v += 4)
+    {
+        __m128 x, y, z, w = _mm_setzero_ps();
+        RebuildUnitZ4(xy + size_t(v) * 2, NegativeSigns(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + v))), x, y, z);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 rows[4] = {x, y, z, w};
+        for (int i = 0; i < 4; ++i)
+        {
+            float* n = reinterpret_cast<float*>(out + stride * (v + i));
+            _mm_storel_pi(reinterpret_cast<__m64*>(n), rows[i]);
+            _mm_store_ss(n + 2, _mm_movehl_ps(rows[i], rows[i]));
+        }
+    }
+#endif
+    for (; v < count; ++v)
+    {
+        float* n = reinterpret_cast<float*>(out + stride * v);
+        n[0] = xy[v * 2];
+        n[1] = xy[v * 2 + 1];
+        RebuildUnitZ(n[0], n[1], n[2], signs[v] != 0);
+    }
+}
+
+// Tangents likewise, with two signs per vertex: z's, then w's (+1 or -1).
+void RebuildTangents(const float* xy, const uint32_t* signs, uint32_t count, uint8_t* out, size_t stride)
+{
+    uint32_t v = 0;
+#if defined(__SSE2__)
+    for (; v + 4 <= count; v += 4)
+    {
+        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + size_t(v) * 2)));
+        const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + size_t(v) * 2 + 4)));
+        const __m128 zSigns = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), wSigns = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        __m128 x, y, z;
+        RebuildUnitZ4(xy + size_t(v) * 2, NegativeSigns(_mm_castps_si128(zSigns)), x, y, z);
+        const __m128 wNegative = NegativeSigns(_mm_castps_si128(wSigns));
+        __m128 w = _mm_or_ps(_mm_and_ps(wNegative, _mm_set1_ps(-1.0f)), _mm_andnot_ps(wNegative, _mm_set1_ps(1.0f)));
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + stride * v), x);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + stride * (v + 1)), y);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + stride * (v + 2)), z);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + stride * (v + 3)), w);
+    }
+#endif
+    for (; v < count; ++v)
+    {
+        float* tangent = reinterpret_cast<float*>(out + stride * v);
+        tangent[0] = xy[v * 2];
+        tangent[1] = xy[v * 2 + 1];
+        RebuildUnitZ(tangent[0], tangent[1], tangent[2], signs[v * 2] != 0);
+        tangent[3] = signs[v * 2 + 1] ? 1.0f : -1.0f;
+    }
+}
+
+// Colours to bytes by NormalizedToByte's rule, four channels at once where SSE2 is there: max
+// with 0 and min with 1 are its two comparisons (NaN and -0 end at 0 both ways).
+void ColorsToBytes(const ColorRGBAf* colors, uint32_t count, StrideIterator<ColorRGBA32> out)
+{
+    for (uint32_t v = 0; v < count; ++v)
+    {
+#if defined(__SSE2__)
+        const __m128 c = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&colors[v].r), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i words = _mm_packs_epi32(i, i);
+        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        std::memcpy(static_cast<void*>(&out[v]), &bytes, sizeof(bytes));  // the four bytes r, g, b, a
+#else
+        out[v] = ColorRGBA32(colors[v]);
+#endif
+    }
 }
 }  // namespace
 
@@ -352,54 +480,22 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
 
     dynamic_array<float> xy(kMemTempAlloc);
     dynamic_array<uint32_t> signs(kMemTempAlloc);
-    // z from the unit length; x and y that quantisation took past it are scaled back onto it.
-    auto rebuild = [](float& x, float& y, float& z, bool positive) {
-        const float zz = 1.0f - x * x - y * y;
-        if (zz >= 0.0f)
-        {
-            z = std::sqrt(zz);
-        }
-        else
-        {
-            z = 0.0f;
-            const float length = std::sqrt(x * x + y * y);
-            x /= length;
-            y /= length;
-        }
-        if (!positive)
-            z = -z;
-    };
     if (float* out = channelStart(kVertexChannelNormal))
     {
-        const int stride = channelStride(kVertexChannelNormal);
         // Validate holds the packs to 2V and V items: every temporary element is written.
         xy.resize_uninitialized(size_t(count) * 2);
         signs.resize_uninitialized(count);
         m_Normals.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
         m_NormalSigns.UnpackInts(signs.data(), count);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            float* n = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out) + size_t(stride) * v);
-            n[0] = xy[v * 2];
-            n[1] = xy[v * 2 + 1];
-            rebuild(n[0], n[1], n[2], signs[v] != 0);
-        }
+        RebuildNormals(xy.data(), signs.data(), count, reinterpret_cast<uint8_t*>(out), size_t(channelStride(kVertexChannelNormal)));
     }
     if (float* out = channelStart(kVertexChannelTangent))
     {
-        const int stride = channelStride(kVertexChannelTangent);
         xy.resize_uninitialized(size_t(count) * 2);
         signs.resize_uninitialized(size_t(count) * 2);
         m_Tangents.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
         m_TangentSigns.UnpackInts(signs.data(), int64_t(count) * 2);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            float* tangent = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out) + size_t(stride) * v);
-            tangent[0] = xy[v * 2];
-            tangent[1] = xy[v * 2 + 1];
-            rebuild(tangent[0], tangent[1], tangent[2], signs[v * 2] != 0);
-            tangent[3] = signs[v * 2 + 1] ? 1.0f : -1.0f;
-        }
+        RebuildTangents(xy.data(), signs.data(), count, reinterpret_cast<uint8_t*>(out), size_t(channelStride(kVertexChannelTangent)));
     }
     if (block.HasChannel(kVertexChannelColor) && block.GetDataPtr())
     {
@@ -407,11 +503,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         colors.resize_uninitialized(count);
         m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
         if (colorBytes)
-        {
-            StrideIterator<ColorRGBA32> it = block.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
-            for (uint32_t v = 0; v < count; ++v)
-                it[v] = ColorRGBA32(colors[v]);
-        }
+            ColorsToBytes(colors.data(), count, block.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor));
         else
         {
             StrideIterator<ColorRGBAf> it = block.MakeStrideIterator<ColorRGBAf>(kVertexChannelColor);
