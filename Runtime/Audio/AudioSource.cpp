@@ -1060,7 +1060,7 @@ void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& i
     if (instance == nullptr)
         return;
     bool playing = false;
-    if (instance->isPlaying(&playing) == ERR_INVALID_HANDLE)
+    if ((inputs.gainChecked ? instance->IsPlayingOnMainThread(&playing) : instance->isPlaying(&playing)) == ERR_INVALID_HANDLE)
         return;
     const Vector3f& position = inputs.position;
     Vector3f velocity = (position - m_LastPosition) * inputs.invDeltaTime;

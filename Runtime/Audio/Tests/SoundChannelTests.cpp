@@ -3,6 +3,10 @@
 
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 
+#include <cmath>
+#include <limits>
+#include <thread>
+
 using namespace audio_test;
 using namespace SoundSystem;
 
@@ -127,6 +131,62 @@ TEST_F(SoundChannelTest, VolumeIsComposedWithTheOneShotScale)
     bool paused = true;
     channel->GetFMODChannel().getPaused(&paused);
     EXPECT_FALSE(paused);
+}
+
+// A setter leaves the channel alone only for a value the channel is known to hold: one it
+// refused is sent (and reported) again, one set off the main thread never reached it.
+TEST_F(SoundChannelTest, ValuesTheChannelDoesNotHoldAreSentAgain)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(true);
+    ASSERT_TRUE(channel->HasFMODChannel());
+    Channel fmod = channel->GetFMODChannel();
+    auto pan = [&] {
+        float value = -2;
+        fmod.getPan(&value);
+        return value;
+    };
+    {
+        ScopedLogCapture log;
+        const float nan = std::nanf("");
+        EXPECT_EQ(ERR_INVALID_PARAM, channel->setPan(nan));
+        EXPECT_EQ(ERR_INVALID_PARAM, channel->setPan(nan));
+        EXPECT_EQ(2, log.Count("Error executing m_FMODChannel->setPan(pan)"));
+    }
+    EXPECT_EQ(OK, channel->setPan(0.25f));
+    EXPECT_EQ(0.25f, pan());
+    {
+        ScopedLogCapture log;
+        SoundChannelInstance* instance = channel.GetInstance();
+        std::thread other([instance] { instance->setPan(0.75f); });
+        other.join();
+        EXPECT_TRUE(log.Contains("may only be called from main thread"));
+    }
+    EXPECT_EQ(0.25f, pan());
+    EXPECT_EQ(OK, channel->setPan(0.75f));
+    EXPECT_EQ(0.75f, pan());
+
+    // The reverb record read back is the channel's, not one it refused.
+    ReverbChannelProperties props{};
+    props.Room = -500;
+    EXPECT_EQ(OK, channel->setReverbProperties(&props));
+    props.Room = 5000;
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(ERR_INVALID_PARAM, channel->setReverbProperties(&props));
+    }
+    ReverbChannelProperties read{};
+    EXPECT_EQ(OK, channel->getReverbProperties(&read));
+    EXPECT_EQ(-500, read.Room);
+
+    // A volume the engine refused is not taken for held either.
+    channel->m_Volume = std::numeric_limits<float>::infinity();
+    {
+        ScopedLogCapture log;
+        channel->UpdateVolume();
+        channel->UpdateVolume();
+        EXPECT_EQ(2, log.Count("Error executing m_FMODChannel->setVolume(mixVolume)"));
+    }
 }
 
 TEST_F(SoundChannelTest, StoppingAPendingChannelUnbindsItFromItsOwnerAtOnce)

@@ -232,6 +232,11 @@ Result SoundChannelInstance::getDelay(DelayType delaytype, uint32_t* delayhi, ui
 Result SoundChannelInstance::isPlaying(bool* playing) const
 {
     AUDIO_MAIN_THREAD_CHECK(OK);
+    return IsPlayingOnMainThread(playing);
+}
+
+Result SoundChannelInstance::IsPlayingOnMainThread(bool* playing) const
+{
     *playing = false;
     if (!m_FMODChannel)
         return OK;

@@ -82,6 +82,8 @@ public:
 
     SoundSystem::Result getDelay(SoundSystem::DelayType delaytype, uint32_t* delayhi, uint32_t* delaylo) const;
     SoundSystem::Result isPlaying(bool* playing) const;
+    // isPlaying for a caller that made sure it runs on the main thread.
+    SoundSystem::Result IsPlayingOnMainThread(bool* playing) const;
     SoundSystem::Result get3DConeOrientation(SoundSystem::Vector* orientation) const;
     SoundSystem::Result getReverbProperties(SoundSystem::ReverbChannelProperties* reverbproperties) const;
     SoundSystem::Result GetPositionPCM(uint32_t* position_pcm) const;
