@@ -9,6 +9,7 @@ bool FingerTracker::Began(int64_t finger, Point windowPoint, double timestamp)
     if (IsDown(finger))
         return false;
     m_Fingers[finger] = std::make_shared<Touch>(m_View, windowPoint, timestamp);
+    m_LiveChanged = true;
     return Deliver(finger, kTouchPhaseBegan, &windowPoint, timestamp);
 }
 
@@ -50,17 +51,31 @@ bool FingerTracker::Deliver(int64_t finger, int phase, const Point* windowPoint,
     if (phase != kTouchPhaseBegan)
         touch->Update(phase, windowPoint ? *windowPoint : touch->GetWindowLocation(), timestamp);
 
-    TouchEvent event;
+    const bool nested = m_Delivering > 0;
+    TouchEvent nestedEvent;
+    TouchSet nestedBatch;
+    TouchEvent& event = nested ? nestedEvent : m_Event;
+    TouchSet& touches = nested ? nestedBatch : m_Batch;
     event.timestamp = timestamp;
-    for (const auto& entry : m_Fingers)
-        event.allTouches.push_back(entry.second);
+    if (nested || m_LiveChanged)
+    {
+        event.allTouches.clear();
+        for (const auto& entry : m_Fingers)
+            event.allTouches.push_back(entry.second);
+        if (!nested)
+            m_LiveChanged = false;
+    }
     // A finger that ends leaves the live set only after its last delivery.
     if (phase == kTouchPhaseEnded || phase == kTouchPhaseCancelled)
+    {
         m_Fingers.erase(it);
+        m_LiveChanged = true;
+    }
 
     if (m_Responder)
     {
-        const TouchSet touches{touch};
+        touches.assign(1, touch);
+        ++m_Delivering;
         switch (phase)
         {
             case kTouchPhaseBegan: m_Responder->TouchesBegan(touches, event); break;
@@ -68,7 +83,13 @@ bool FingerTracker::Deliver(int64_t finger, int phase, const Point* windowPoint,
             case kTouchPhaseCancelled: m_Responder->TouchesCancelled(touches, event); break;
             default: m_Responder->TouchesMoved(touches, event); break;
         }
+        --m_Delivering;
+        touches.clear();
     }
+    // A retired touch is not kept alive by the tracker's own set (the responder may still hold
+    // it): once the live set changed, the kept one goes until the next delivery rebuilds it.
+    if (!nested && m_LiveChanged)
+        m_Event.allTouches.clear();
     return true;
 }
 }

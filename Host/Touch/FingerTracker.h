@@ -51,5 +51,12 @@ private:
     View* m_View = nullptr;
     // Ordered by id, so the event's set enumerates in a repeatable order.
     std::map<int64_t, std::shared_ptr<Touch>> m_Fingers;
+    // The event and batch of the outermost delivery, kept with their capacity: a frame of moving
+    // fingers allocates nothing. The event's set is rebuilt only when a finger began or ended;
+    // a delivery made from inside a responder builds its own, as the outer one is still read.
+    TouchEvent m_Event;
+    TouchSet m_Batch;
+    bool m_LiveChanged = true;
+    int m_Delivering = 0;
 };
 }

@@ -78,6 +78,57 @@ TEST(FingerTracker, EachFingerIsOneTouchObjectFromDownToUp)
     EXPECT_EQ(0u, tracker.GetLiveCount());
 }
 
+// The tracker keeps its event between deliveries: the live set must still follow every begin
+// and end, a delivery made from inside a responder must leave the outer event whole, and a
+// retired touch must not be kept alive by the tracker.
+TEST(FingerTracker, TheLiveSetFollowsBeginsAndEndsAlsoFromInsideAResponder)
+{
+    View view(MakeRect(0, 0, 320, 480));
+    struct Reentrant : Recorder
+    {
+        FingerTracker* tracker = nullptr;
+        std::vector<size_t> outerAfterInner;
+        void TouchesMoved(const TouchSet& t, const TouchEvent& e) override
+        {
+            Note('m', t, e);
+            if (t[0]->GetWindowLocation().x == 99.0f)
+            {
+                const TouchEvent before = e;
+                tracker->Began(3, Point{1, 1}, e.timestamp);
+                tracker->Ended(3, Point{1, 1}, e.timestamp);
+                tracker->Ended(1, Point{2, 2}, e.timestamp);
+                EXPECT_EQ(before.allTouches, e.allTouches) << "the outer event's set is untouched";
+                outerAfterInner.push_back(e.allTouches.size());
+            }
+        }
+    } r;
+    FingerTracker tracker;
+    r.tracker = &tracker;
+    tracker.SetTarget(&r, &view);
+    tracker.Began(1, Point{0, 0}, 1.0);
+    tracker.Began(2, Point{0, 0}, 1.0);
+    tracker.Moved(2, Point{5, 5}, 1.1);
+    EXPECT_EQ(2u, r.log.back().all);
+    tracker.Moved(2, Point{99, 5}, 1.2);   // the responder begins and ends 3, ends 1
+    EXPECT_EQ((std::vector<size_t>{2}), r.outerAfterInner);
+    ASSERT_EQ(7u, r.log.size());
+    EXPECT_EQ(3u, r.log[4].all) << "3 began beside 1 and 2";
+    EXPECT_EQ(3u, r.log[5].all) << "3 ends as part of the set";
+    EXPECT_EQ(2u, r.log[6].all) << "1 ends beside 2";
+    tracker.Moved(2, Point{6, 6}, 1.3);
+    EXPECT_EQ(1u, r.log.back().all) << "only 2 is left";
+    EXPECT_TRUE(r.log.back().batchInAll);
+
+    std::weak_ptr<Touch> retired = r.log.back().touch;
+    r.log.clear();
+    tracker.Ended(2, Point{6, 6}, 1.4);
+    EXPECT_EQ(1u, r.log.back().all);
+    r.log.clear();
+    EXPECT_TRUE(retired.expired()) << "the tracker holds no retired touch";
+    tracker.Began(4, Point{0, 0}, 1.5);
+    EXPECT_EQ(1u, r.log.back().all);
+}
+
 TEST(FingerTracker, LocationsAreMeasuredInTheAskedView)
 {
     View root(MakeRect(0, 0, 320, 480));
