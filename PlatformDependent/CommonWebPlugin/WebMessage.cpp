@@ -24,6 +24,17 @@ SimpleString& SimpleString::operator=(const SimpleString& other)
     return *this;
 }
 
+SimpleString& SimpleString::operator=(SimpleString&& other) noexcept
+{
+    if (this != &other)
+    {
+        Free();
+        std::swap(m_Length, other.m_Length);
+        std::swap(m_Characters, other.m_Characters);
+    }
+    return *this;
+}
+
 SimpleString::~SimpleString() { Free(); }
 
 void SimpleString::Assign(const char* text, uint32_t length)
@@ -44,6 +55,9 @@ void SimpleString::Assign(const char* text, uint32_t length)
 
 void SimpleString::Free()
 {
+    // Moved-from and empty strings hold no block: nothing to hand back to the allocator.
+    if (m_Characters == nullptr)
+        return;
     delete[] m_Characters;
     m_Characters = nullptr;
     m_Length = 0;
@@ -67,5 +81,12 @@ VariantValue::VariantArray& VariantValue::VariantArray::operator=(const VariantA
         std::swap(m_Count, copy.m_Count);
         std::swap(m_Elements, copy.m_Elements);
     }
+    return *this;
+}
+
+VariantValue::VariantArray& VariantValue::VariantArray::operator=(VariantArray&& other) noexcept
+{
+    std::swap(m_Count, other.m_Count);
+    std::swap(m_Elements, other.m_Elements);
     return *this;
 }

@@ -17,6 +17,13 @@ public:
     SimpleString(const char* text, uint32_t length = kWholeString);
     SimpleString(const SimpleString& other);
     SimpleString& operator=(const SimpleString& other);
+    // Moves hand the block over: a queue growing or taking a built message allocates nothing.
+    SimpleString(SimpleString&& other) noexcept : m_Length(other.m_Length), m_Characters(other.m_Characters)
+    {
+        other.m_Length = 0;
+        other.m_Characters = nullptr;
+    }
+    SimpleString& operator=(SimpleString&& other) noexcept;
     ~SimpleString();
 
     uint32_t GetLength() const { return m_Length; }
@@ -51,6 +58,12 @@ struct VariantValue
         explicit VariantArray(uint32_t count);
         VariantArray(const VariantArray& other);
         VariantArray& operator=(const VariantArray& other);
+        VariantArray(VariantArray&& other) noexcept : m_Count(other.m_Count), m_Elements(other.m_Elements)
+        {
+            other.m_Count = 0;
+            other.m_Elements = nullptr;
+        }
+        VariantArray& operator=(VariantArray&& other) noexcept;
         ~VariantArray();
 
         uint32_t GetCount() const { return m_Count; }

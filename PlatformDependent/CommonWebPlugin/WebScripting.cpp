@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -66,6 +67,12 @@ void WebScripting::AddSendMessages(uint32_t count, const WebMessage* messages)
     Mutex::AutoLock lock(m_Lock);
     for (uint32_t i = 0; i < count; ++i)
         m_Pending.push_back(messages[i]);
+}
+
+void WebScripting::AddSendMessage(WebMessage&& message)
+{
+    Mutex::AutoLock lock(m_Lock);
+    m_Pending.push_back(std::move(message));
 }
 
 size_t WebScripting::GetPendingCount()
@@ -150,5 +157,5 @@ extern "C" void DerudSendMessage(const char* objectName, const char* method, con
     m.methodName = SimpleString(method);
     m.value.type = VariantValue::kString;
     m.value.stringValue = SimpleString(message);
-    WebScripting::Get().AddSendMessages(1, &m);
+    WebScripting::Get().AddSendMessage(std::move(m));
 }

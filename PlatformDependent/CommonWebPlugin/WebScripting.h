@@ -25,6 +25,8 @@ public:
 
     // Any thread: appends deep copies of `count` consecutive messages, in order.
     void AddSendMessages(uint32_t count, const WebMessage* messages);
+    // Any thread: appends a message built by the caller, taking its strings over.
+    void AddSendMessage(WebMessage&& message);
     // Main thread: finds each target by path, sends it the method with the converted value, then
     // empties the queue (its capacity kept). Missing targets and receivers are printed:
     // "SendMessage: object %s not found!\n", "SendMessage: object %s does not have receiver for

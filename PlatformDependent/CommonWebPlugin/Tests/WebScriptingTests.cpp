@@ -284,3 +284,44 @@ TEST(SimpleStringTest, CopiesOwnExactBlocksAndEmptyAllocatesNothing)
     copy = none;
     EXPECT_TRUE(copy.IsEmpty());
 }
+
+// Moves hand the block over (a growing queue moves its messages instead of copying them): the
+// source is left empty and nothing is freed twice or copied.
+TEST(SimpleStringTest, MovesHandTheBlockOverAndLeaveTheSourceEmpty)
+{
+    SimpleString a("plug-in answer");
+    const char* block = a.c_str();
+    SimpleString b(std::move(a));
+    EXPECT_EQ(block, b.c_str());
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_STREQ("", a.c_str());
+    SimpleString c("old");
+    c = std::move(b);
+    EXPECT_EQ(block, c.c_str());
+    EXPECT_EQ(14u, c.GetLength());
+    EXPECT_TRUE(b.IsEmpty());
+    c = std::move(c);
+    EXPECT_STREQ("plug-in answer", c.c_str());
+
+    VariantValue::VariantArray array(2);
+    array[1].type = VariantValue::kString;
+    array[1].stringValue = SimpleString("x");
+    VariantValue::VariantArray moved(std::move(array));
+    EXPECT_EQ(0u, array.GetCount());
+    ASSERT_EQ(2u, moved.GetCount());
+    EXPECT_STREQ("x", moved[1].stringValue.c_str());
+    VariantValue::VariantArray target(1);
+    target = std::move(moved);
+    EXPECT_EQ(2u, target.GetCount());
+
+    std::vector<WebMessage> queue;
+    for (int i = 0; i < 100; ++i)
+    {
+        WebMessage m;
+        m.objectName = SimpleString(std::to_string(i).c_str());
+        queue.push_back(std::move(m));
+        EXPECT_TRUE(m.objectName.IsEmpty());
+    }
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(std::to_string(i), queue[(size_t)i].objectName.c_str());
+}
