@@ -18,25 +18,30 @@ namespace
 {
 constexpr int kWidth = 1280, kHeight = 720, kFrames = 90, kFps = 30;
 
+// Removes the movie at exit, when one was written (the path is its own copy: the function's
+// static below is gone by then).
+struct RemoveMovie
+{
+    std::string path;
+    ~RemoveMovie()
+    {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+} s_Remove;
+
+// Written on first use only: a run of the other benchmarks of this binary writes no movie.
 const std::string& MoviePath()
 {
     static const std::string path = [] {
         std::string p = "/tmp/derud-bench-" + std::to_string(getpid()) + "-720p.mov";
         if (!WriteTestMovie(p, kFrames, kFps, kWidth, kHeight, 0, AV_CODEC_ID_H264))
             p.clear();
+        s_Remove.path = p;
         return p;
     }();
     return path;
 }
-
-struct RemoveMovie
-{
-    ~RemoveMovie()
-    {
-        if (!MoviePath().empty())
-            unlink(MoviePath().c_str());
-    }
-} s_Remove;
 
 class ReadyDelegate : public VideoPlayerDelegate
 {

@@ -277,6 +277,20 @@ void CreateSharedDepthbufferGLES(DerudDisplaySurfaceGLES* surface)
         return;  // no device yet: nothing to make (the record keeps its zero names)
     EAGLContextSetCurrentAutoRestore autorestore(surface->context);
     DestroySharedDepthbufferGLES(surface);
+    const uint32_t fb = surface->msaaFramebuffer ? surface->msaaFramebuffer
+                        : surface->targetFramebuffer ? surface->targetFramebuffer
+                                                     : surface->systemFramebuffer;
+    // A renderbuffer deleted while attached to a framebuffer that is not bound stays attached
+    // there, storage and all: the system framebuffer would keep the system-size depth buffer of
+    // an earlier size, every clear of it filling that orphan. Only the holder gets the new one.
+    for (const uint32_t other : {surface->msaaFramebuffer, surface->targetFramebuffer, surface->systemFramebuffer})
+    {
+        if (other == 0 || (other == fb && !surface->noDepthAndStencil))
+            continue;
+        gGL->BindFramebuffer(gl::kDrawFramebuffer, other);
+        GLES_CHK(gGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0));
+        GLES_CHK(gGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0));
+    }
     if (surface->noDepthAndStencil)
         return;
     surface->depthFormat = _supportsPackedStencil ? kDepthFormatPacked : kDepthFormatDepth24;
@@ -288,9 +302,6 @@ void CreateSharedDepthbufferGLES(DerudDisplaySurfaceGLES* surface)
         MultisampleStorage(surface, surface->depthFormat);
     else
         GLES_CHK(gGL->glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, surface->targetWidth, surface->targetHeight));
-    const uint32_t fb = surface->msaaFramebuffer ? surface->msaaFramebuffer
-                        : surface->targetFramebuffer ? surface->targetFramebuffer
-                                                     : surface->systemFramebuffer;
     gGL->BindFramebuffer(gl::kDrawFramebuffer, fb);
     GLES_CHK(gGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb));
     // Without packed depth-stencil the stencil point is cleared: a stencil buffer attached before

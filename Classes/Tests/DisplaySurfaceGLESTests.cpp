@@ -148,6 +148,73 @@ TEST_F(DisplaySurfaceTest, LowerResolutionRendersIntoTheTargetAndIsScaledIntoThe
     EXPECT_EQ(667, deviceEngine.device->GetBackBufferColorSurface()->width) << "the device draws at the target size";
 }
 
+// The shared depth buffer hangs on one framebuffer only. Going from the system size to a lower
+// resolution (or back) must not leave the deleted one attached to the framebuffer it left: GL
+// keeps a deleted renderbuffer's storage alive while an unbound framebuffer still holds it, and
+// every frame's clear of the system buffer would then fill that orphan.
+TEST_F(DisplaySurfaceTest, TheSharedDepthBufferHangsOnlyOnTheFramebufferTheEngineRendersInto)
+{
+    typedef void (*GetAttachment)(GLenum, GLenum, GLenum, GLint*);
+    const auto getAttachment = reinterpret_cast<GetAttachment>(backend->GetProcAddress("glGetFramebufferAttachmentParameteriv"));
+    ASSERT_NE(nullptr, getAttachment);
+    auto attached = [&](GLuint framebuffer, GLenum point) {
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        GLint name = -1;
+        getAttachment(GL_READ_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        deviceEngine.device->InvalidateState();
+        return name;
+    };
+    struct Step
+    {
+        int samples, w, h;
+    };
+    for (const Step step : {Step{0, -1, -1}, Step{0, 667, 375}, Step{0, -1, -1}, Step{4, 667, 375}, Step{0, 667, 375}, Step{4, -1, -1}})
+    {
+        SCOPED_TRACE(testing::Message() << step.samples << " " << step.w);
+        Recreate(step.samples, step.w, step.h);
+        DerudDisplaySurfaceGLES* s = Main();
+        ASSERT_NE(0u, s->depthRenderbuffer);
+        const GLuint holder = s->msaaFramebuffer ? s->msaaFramebuffer : s->targetFramebuffer ? s->targetFramebuffer : s->systemFramebuffer;
+        for (const GLuint fb : {s->msaaFramebuffer, s->targetFramebuffer, s->systemFramebuffer})
+        {
+            if (fb == 0)
+                continue;
+            const GLint expected = fb == holder ? (GLint)s->depthRenderbuffer : 0;
+            EXPECT_EQ(expected, attached(fb, GL_DEPTH_ATTACHMENT)) << "framebuffer " << fb;
+            EXPECT_EQ(expected, attached(fb, GL_STENCIL_ATTACHMENT)) << "framebuffer " << fb;
+        }
+        EXPECT_EQ(kRed.size(), FramePixel().size());
+    }
+}
+
+// The scaled copy writes every pixel of the system buffer: nothing of what the buffer held before
+// shows through, at any target size.
+TEST_F(DisplaySurfaceTest, TheScaledCopyCoversTheWholeSystemBuffer)
+{
+    deviceEngine.clear = ColorRGBAf(0, 1, 0, 1);
+    for (const int w : {667, 1000, 333})
+    {
+        SCOPED_TRACE(w);
+        Recreate(0, w, w * 750 / 1334);
+        DerudDisplaySurfaceGLES* s = Main();
+        {
+            EAGLContextSetCurrentAutoRestore autorestore(s);
+            gGL->glBindFramebuffer(GL_FRAMEBUFFER, s->systemFramebuffer);
+            gGL->glClearColor(0, 0, 1, 1);
+            gGL->glClear(GL_COLOR_BUFFER_BIT);
+            deviceEngine.device->InvalidateState();   // the raw calls went around the state cache
+        }
+        const golden::Image image = FrameImage();
+        ASSERT_EQ(1334, image.width);
+        size_t stale = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            stale += image.rgba[i] != 0 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 0 || image.rgba[i + 3] != 255;
+        EXPECT_EQ(0u, stale);
+    }
+}
+
 TEST_F(DisplaySurfaceTest, MultisamplingAtAndBelowTheSystemSize)
 {
     Recreate(4, -1, -1);
