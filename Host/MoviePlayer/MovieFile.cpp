@@ -1,5 +1,7 @@
 #include "Host/MoviePlayer/MovieFile.h"
 
+#include <mutex>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,9 +14,52 @@ namespace host
 namespace
 {
 constexpr int64_t kMaxVideoPixels = 64 * 1024 * 1024;
-// Frames kept for reuse: the one shown, the one read ahead and one in flight.
-constexpr size_t kMaxSpareFrames = 3;
+// Frames kept for reuse once let go: as many as circulate between the decoding thread and the
+// one showing them (shown, read ahead, being written, just let go).
+constexpr size_t kMaxSpareFrames = 4;
 }
+
+// Frames nobody holds any more, written again instead of allocating (and clearing) a new one per
+// frame. A frame comes back when its last holder lets it go, on any thread: the lock orders that
+// holder's reads of the pixels before the decoder's next writes.
+struct MovieFile::FramePool
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<CameraFrame>> spares;
+
+    static std::shared_ptr<CameraFrame> Take(const std::shared_ptr<FramePool>& pool, int w, int h)
+    {
+        std::unique_ptr<CameraFrame> frame;
+        {
+            std::lock_guard<std::mutex> hold(pool->lock);
+            for (auto it = pool->spares.begin(); it != pool->spares.end(); ++it)
+                if ((*it)->width == w && (*it)->height == h)
+                {
+                    frame = std::move(*it);
+                    pool->spares.erase(it);
+                    break;
+                }
+        }
+        if (!frame)
+        {
+            frame = std::make_unique<CameraFrame>();
+            frame->width = w;
+            frame->height = h;
+            frame->bytesPerRow = (size_t)w * 4;
+            frame->bgra.resize(frame->bytesPerRow * (size_t)h);
+        }
+        std::weak_ptr<FramePool> owner = pool;
+        return std::shared_ptr<CameraFrame>(frame.release(), [owner](CameraFrame* f) {
+            std::unique_ptr<CameraFrame> back(f);
+            if (std::shared_ptr<FramePool> p = owner.lock())
+            {
+                std::lock_guard<std::mutex> hold(p->lock);
+                if (p->spares.size() < kMaxSpareFrames)
+                    p->spares.push_back(std::move(back));
+            }
+        });
+    }
+};
 
 std::string MovieErrorText(int error)
 {
@@ -138,26 +183,9 @@ CameraFramePtr MovieFile::ConvertToBGRA()
         m_ScalerFullRange = fullRange;
     }
     m_Scaler = scaler;
-    // A frame nobody holds any more is written again instead of allocating (and clearing) a
-    // new one per frame.
-    std::shared_ptr<CameraFrame> image;
-    for (const std::shared_ptr<CameraFrame>& spare : m_Spares)
-        if (spare.use_count() == 1 && spare->width == w && spare->height == h)
-        {
-            image = spare;
-            break;
-        }
-    if (!image)
-    {
-        image = std::make_shared<CameraFrame>();
-        image->width = w;
-        image->height = h;
-        image->bytesPerRow = (size_t)w * 4;
-        image->bgra.resize(image->bytesPerRow * (size_t)h);
-        if (m_Spares.size() >= kMaxSpareFrames)
-            m_Spares.erase(m_Spares.begin());
-        m_Spares.push_back(image);
-    }
+    if (!m_Pool)
+        m_Pool = std::make_shared<FramePool>();
+    std::shared_ptr<CameraFrame> image = FramePool::Take(m_Pool, w, h);
     image->sequence = m_Sequence++;
     uint8_t* planes[4] = {image->bgra.data(), nullptr, nullptr, nullptr};
     int strides[4] = {(int)image->bytesPerRow, 0, 0, 0};

@@ -14,7 +14,8 @@ struct SwsContext;
 
 // One open movie file over libavformat: its tracks, and on request its first video track decoded
 // frame by frame to BGRA (top row first) with presentation times in seconds. The asset's probe
-// and each reader open their own. One thread at a time.
+// and each reader open their own. One thread at a time; the frames it hands out may be held and
+// let go on any thread.
 namespace host
 {
 class MovieFile
@@ -38,7 +39,7 @@ public:
     bool StartDecoding(std::string* error);
     // The next frame in decoding order: true with a frame, false at the end (error left empty)
     // or on a decoding error (error set). A frame's pixels are written again for a later frame
-    // once nobody holds it any more.
+    // once nobody holds it any more (on whichever thread the last holder lets it go).
     bool DecodeNext(CameraFramePtr* frame, double* presentationSeconds, std::string* error);
 
 private:
@@ -60,7 +61,8 @@ private:
     bool m_PacketPending = false;
     uint64_t m_Sequence = 0;
     std::vector<int> m_AudioTracks;
-    std::vector<std::shared_ptr<CameraFrame>> m_Spares;
+    struct FramePool;
+    std::shared_ptr<FramePool> m_Pool;
 };
 
 // libavformat's text for an error number.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "Host/MoviePlayer/MoviePlayer.h"
@@ -169,6 +170,51 @@ TEST_F(MoviePlayerTest, ReaderStopsAtTheEndOfItsRangeAndRefusesNetworkAssets)
 
     EXPECT_EQ(nullptr, host::MovieReader::Make(host::MovieAsset::Make("http://example.invalid/movie.mov"), &error));
     EXPECT_FALSE(error.empty());
+}
+
+// The reader decodes on its own thread, one frame ahead: frames the caller still holds (even
+// ones let go on another thread meanwhile) are never written again, and cancelling or dropping
+// a reader while its thread decodes returns at once with nothing more handed out.
+TEST_F(MoviePlayerTest, ReaderDecodesAheadWithoutWritingHeldFramesAndStopsWhenCancelled)
+{
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+    LoadAndWait(asset);
+    std::string error;
+    std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
+    auto output = std::make_shared<host::MovieReaderVideoOutput>();
+    reader->AddOutput(output);
+    ASSERT_TRUE(reader->StartReading()) << reader->GetError();
+    host::MovieSampleBufferPtr first = output->CopyNextSampleBuffer();
+    host::MovieSampleBufferPtr second = output->CopyNextSampleBuffer();
+    ASSERT_TRUE(first && second);
+    for (int i = 2; i < 7; ++i)
+    {
+        host::MovieSampleBufferPtr sample = output->CopyNextSampleBuffer();
+        ASSERT_TRUE(sample) << "frame " << i;
+        EXPECT_NEAR(TestMovieGrey(i), MeanGrey(*sample->image), 3) << "frame " << i;
+        std::thread([held = std::move(sample)]() mutable { held.reset(); }).join();
+    }
+    EXPECT_NEAR(TestMovieGrey(0), MeanGrey(*first->image), 3) << "a held frame is not reused";
+    EXPECT_NEAR(TestMovieGrey(1), MeanGrey(*second->image), 3);
+    EXPECT_NE(first->image.get(), second->image.get());
+    reader->CancelReading();
+    EXPECT_EQ(host::MovieReader::kStatusCancelled, reader->GetStatus());
+    EXPECT_EQ(nullptr, output->CopyNextSampleBuffer());
+    // The frames outlive the reader that made them.
+    reader.reset();
+    EXPECT_NEAR(TestMovieGrey(0), MeanGrey(*first->image), 3);
+
+    for (int taken = 0; taken < 3; ++taken)
+    {
+        std::unique_ptr<host::MovieReader> dropped = host::MovieReader::Make(asset, &error);
+        auto out = std::make_shared<host::MovieReaderVideoOutput>();
+        dropped->AddOutput(out);
+        ASSERT_TRUE(dropped->StartReading());
+        for (int i = 0; i < taken; ++i)
+            ASSERT_TRUE(out->CopyNextSampleBuffer());
+        dropped.reset();   // while its thread decodes or waits to hand over
+        EXPECT_EQ(nullptr, out->CopyNextSampleBuffer()) << "an output outliving its reader hands out nothing";
+    }
 }
 
 TEST_F(MoviePlayerTest, PlayerTimeRunsOnTheClockAndTheEndIsPostedOnce)

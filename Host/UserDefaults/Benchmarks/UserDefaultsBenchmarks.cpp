@@ -12,7 +12,7 @@
 
 // Sync of 1,000 changed keys (what PlayerPrefs.Save costs) beside its anchor: write, fsync and
 // rename of the same bytes with plain system calls. Both pay the disk's sync, which dominates;
-// the store should stay within 1.5x of the anchor. Real time: the sync's wait is not CPU time.
+// the store should stay within 1.3x of the anchor. Real time: the sync's wait is not CPU time.
 
 namespace
 {
