@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 
+#include <cstring>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 
@@ -8,7 +10,10 @@ namespace DuvoraDod
 SubProgram::SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, PropertyNamesSet* names)
     : m_Params(new GpuProgramParameters()), m_ProgramType(type), m_Code(kMemShader), m_ShaderName(g_LastParsedShaderName()), m_PropertyNames(names)
 {
-    m_Code.assign(code.begin(), code.end());
+    // Program text runs to kilobytes per variant: one block copy, not a byte-by-byte assign.
+    m_Code.resize_uninitialized(code.size());
+    if (!code.empty())
+        std::memcpy(m_Code.data(), code.data(), code.size());
 }
 
 SubProgram::~SubProgram()
@@ -36,7 +41,7 @@ void SubProgram::EnsureCompiled()
     if (device == nullptr)
         return;
     CreateGpuProgramOutput output;
-    std::string code(m_Code.begin(), m_Code.end());
+    std::string code(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
     m_GpuProgram = device->CreateGpuProgram(m_ProgramType, code, output);
     if (m_GpuProgram != nullptr && m_GpuProgram->IsSupported())
         device->SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());

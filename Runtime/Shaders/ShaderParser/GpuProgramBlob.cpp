@@ -187,7 +187,9 @@ bool ReadRecord(BlobReader& in, ParserSubProgram& sub)
     const unsigned char* code;
     if (!in.Word(codeLength) || !in.Bytes(codeLength, code))
         return false;
-    sub.m_Code.assign(code, code + codeLength);
+    sub.m_Code.resize_uninitialized(codeLength);
+    if (codeLength != 0)
+        std::memcpy(sub.m_Code.data(), code, codeLength);
 
     uint32_t sourceBits, bindingCount;
     if (!in.Word(sourceBits) || !in.Word(bindingCount))

@@ -5,12 +5,17 @@
 // - loading, parsing and converting every built-in shader for the OpenGL ES 3 device on
 //   llvmpipe vs the device's own compile and link of the same programs alone: every program one
 //   round asks the device for, a program shared by several passes once for each (target: the
-//   engine's share, the difference, within 0.25x of the anchor).
+//   engine's share, the difference, within 0.25x of the anchor). Both report the time spent
+//   inside the device's program creation and destruction ("device_ms"): in a load the driver
+//   destroys programs made long before, with many others alive, which costs it more than
+//   destroying each right after making it, as the anchor does; the rest ("engine_ms") is the
+//   engine's own work.
 #include <benchmark/benchmark.h>
 
 #include <lz4.h>
 #include <lz4hc.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,8 +110,19 @@ public:
     {
         if (recording)
             programs.emplace_back(type, code);
-        return GfxDeviceGLES::CreateGpuProgram(type, code, output);
+        const Clock::time_point start = Clock::now();
+        GpuProgram* program = GfxDeviceGLES::CreateGpuProgram(type, code, output);
+        deviceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        return program;
     }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        const Clock::time_point start = Clock::now();
+        GfxDeviceGLES::DestroyGpuProgram(program);
+        deviceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    typedef std::chrono::steady_clock Clock;
+    double deviceSeconds = 0.0; // inside CreateGpuProgram and DestroyGpuProgram
     bool recording = false;
     std::vector<std::pair<ShaderGpuProgramType, std::string>> programs;
 };
@@ -169,6 +185,14 @@ struct Builtins
     }
 };
 
+// Per round, in milliseconds of wall time: inside the device's program calls, and the rest.
+void ReportDeviceShare(benchmark::State& state, double totalSeconds, double deviceSeconds)
+{
+    const double rounds = state.iterations() > 0 ? (double)state.iterations() : 1.0;
+    state.counters["device_ms"] = 1000.0 * deviceSeconds / rounds;
+    state.counters["engine_ms"] = 1000.0 * (totalSeconds - deviceSeconds) / rounds;
+}
+
 Builtins& TheBuiltins()
 {
     static Builtins builtins;
@@ -183,9 +207,13 @@ void BM_LoadParseConvertBuiltinShaders(benchmark::State& state)
         state.SkipWithError("no headless OpenGL ES 3 device or the shaders do not build");
         return;
     }
+    b.device->deviceSeconds = 0.0;
+    const RecordingDeviceGLES::Clock::time_point start = RecordingDeviceGLES::Clock::now();
     for (auto _ : state)
         b.LoadParseConvert();
+    const double total = std::chrono::duration<double>(RecordingDeviceGLES::Clock::now() - start).count();
     state.counters["programs"] = (double)b.device->programs.size();
+    ReportDeviceShare(state, total, b.device->deviceSeconds);
 }
 BENCHMARK(BM_LoadParseConvertBuiltinShaders)->Unit(benchmark::kMillisecond);
 
@@ -197,6 +225,8 @@ void BM_DeviceCompileLinkAnchor(benchmark::State& state)
         state.SkipWithError("no headless OpenGL ES 3 device or the shaders do not build");
         return;
     }
+    b.device->deviceSeconds = 0.0;
+    const RecordingDeviceGLES::Clock::time_point start = RecordingDeviceGLES::Clock::now();
     for (auto _ : state)
     {
         for (const auto& [type, code] : b.device->programs)
@@ -207,7 +237,9 @@ void BM_DeviceCompileLinkAnchor(benchmark::State& state)
         }
         b.device->FinishRendering();
     }
+    const double total = std::chrono::duration<double>(RecordingDeviceGLES::Clock::now() - start).count();
     state.counters["programs"] = (double)b.device->programs.size();
+    ReportDeviceShare(state, total, b.device->deviceSeconds);
 }
 BENCHMARK(BM_DeviceCompileLinkAnchor)->Unit(benchmark::kMillisecond);
 } // namespace
