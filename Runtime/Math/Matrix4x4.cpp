@@ -509,9 +509,41 @@ void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* 
     TransformPoints3x3(matrix, in, sizeof(Vector3f), out, sizeof(Vector3f), count);
 }
 
+namespace
+{
+#if defined(__SSE2__)
+    // One point (or direction) at a time, as MultiplyPoint3 and MultiplyVector3 compute each
+    // coordinate: ((m0 x + m4 y) + m8 z) + m12, four lanes at once. Exactly the 12 bytes of each
+    // point are read and written, the point read before it is written.
+    template<bool kTranslate>
+    void TransformPointsSSE2(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride, Vector3f* out,
+        std::size_t outStride, int count)
+    {
+        const float* m = matrix.GetPtr();
+        const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8), c3 = _mm_loadu_ps(m + 12);
+        for (int i = 0; i < count; ++i)
+        {
+            const float* f = &in->x;
+            const __m128 x = _mm_set1_ps(f[0]), y = _mm_set1_ps(f[1]), z = _mm_set1_ps(f[2]);
+            __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z));
+            if constexpr (kTranslate)
+                r = _mm_add_ps(r, c3);
+            float* o = &out->x;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_castps_si128(r));
+            _mm_store_ss(o + 2, _mm_shuffle_ps(r, r, _MM_SHUFFLE(2, 2, 2, 2)));
+            in = Advance(in, inStride);
+            out = Advance(out, outStride);
+        }
+    }
+#endif
+}
+
 void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride,
     Vector3f* out, std::size_t outStride, int count)
 {
+#if defined(__SSE2__)
+    TransformPointsSSE2<false>(matrix, in, inStride, out, outStride, count);
+#else
     for (int i = 0; i < count; ++i)
     {
         const Vector3f p = *in;
@@ -519,11 +551,15 @@ void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, std::size_
         in = Advance(in, inStride);
         out = Advance(out, outStride);
     }
+#endif
 }
 
 void TransformPoints3x4(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride,
     Vector3f* out, std::size_t outStride, int count)
 {
+#if defined(__SSE2__)
+    TransformPointsSSE2<true>(matrix, in, inStride, out, outStride, count);
+#else
     for (int i = 0; i < count; ++i)
     {
         const Vector3f p = *in;
@@ -531,4 +567,5 @@ void TransformPoints3x4(const Matrix4x4f& matrix, const Vector3f* in, std::size_
         in = Advance(in, inStride);
         out = Advance(out, outStride);
     }
+#endif
 }

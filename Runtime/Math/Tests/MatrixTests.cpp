@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using mathtest::MatrixNear;
 using mathtest::VectorNear;
@@ -400,4 +402,32 @@ TEST(TransformPoints, CountBelowOneDoesNothing)
     TransformPoints3x3(m, &point, &point, 0);
     TransformPoints3x4(m, &point, sizeof(Vector3f), &point, sizeof(Vector3f), -3);
     EXPECT_EQ(Vector3f(1, 2, 3), point);
+}
+
+// The bulk forms give, bit for bit, what MultiplyPoint3 and MultiplyVector3 give one point at a
+// time (including infinities, NaN and signed zeros among the inputs).
+TEST(TransformPoints, BulkFormsAreBitForBitTheSinglePointProducts)
+{
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> dist(-100.0f, 100.0f);
+    const float specials[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e-38f};
+    for (int trial = 0; trial < 20; ++trial)
+    {
+        Matrix4x4f m;
+        for (int i = 0; i < 16; ++i)
+            m[i] = dist(rng);
+        std::vector<Vector3f> in(37);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = i % 9 == 4 ? Vector3f(specials[i % 5], specials[(i + 1) % 5], dist(rng))
+                               : Vector3f(dist(rng), dist(rng), dist(rng));
+        std::vector<Vector3f> points(in.size()), directions(in.size());
+        TransformPoints3x4(m, in.data(), sizeof(Vector3f), points.data(), sizeof(Vector3f), int(in.size()));
+        TransformPoints3x3(m, in.data(), sizeof(Vector3f), directions.data(), sizeof(Vector3f), int(in.size()));
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const Vector3f p = m.MultiplyPoint3(in[i]), d = m.MultiplyVector3(in[i]);
+            EXPECT_EQ(0, std::memcmp(&p, &points[i], sizeof(Vector3f))) << trial << " point " << i;
+            EXPECT_EQ(0, std::memcmp(&d, &directions[i], sizeof(Vector3f))) << trial << " direction " << i;
+        }
+    }
 }

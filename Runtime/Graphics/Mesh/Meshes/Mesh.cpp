@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -440,6 +444,45 @@ void Mesh::ExtractUvArray(int set, float* out, int dimension) const
 
 // ---- indices ----
 
+namespace
+{
+// The smallest and largest of count > 0 16-bit indices, eight at a time (unsigned lanes through
+// the signed compares by flipping the top bit).
+void IndexRange16(const uint16_t* s, uint32_t count, uint16_t& low, uint16_t& high)
+{
+    uint32_t i = 0;
+    low = s[0];
+    high = s[0];
+#if defined(__SSE2__)
+    if (count >= 8)
+    {
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        __m128i lo = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), flip), hi = lo;
+        for (i = 8; i + 8 <= count; i += 8)
+        {
+            const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), flip);
+            lo = _mm_min_epi16(lo, v);
+            hi = _mm_max_epi16(hi, v);
+        }
+        alignas(16) uint16_t a[8], b[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), _mm_xor_si128(lo, flip));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_xor_si128(hi, flip));
+        for (int k = 0; k < 8; ++k)
+        {
+            low = std::min(low, a[k]);
+            high = std::max(high, b[k]);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        low = std::min(low, s[i]);
+        high = std::max(high, s[i]);
+    }
+}
+}  // namespace
+
+
 bool Mesh::SetIndices(const uint32_t* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology)
 {
     return SetIndicesComplex(indices, count, submesh, topology, kIndicesCollisionChanged);
@@ -468,19 +511,29 @@ bool Mesh::SetIndicesComplex(const void* indices, uint32_t count, uint32_t subme
         ErrorStringObject(kMeshTriangleCountMessage, GetInstanceID());
         return false;
     }
-    if (!(flags & kIndicesNoCopy))
+    if (!(flags & kIndicesNoCopy) && count > 0)
     {
+        // One index at or past the vertex count refuses the whole list: the largest decides.
         const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < count; ++i)
+        uint32_t highest = 0;
+        if (flags & kIndices16Bit)
         {
-            const uint32_t index = (flags & kIndices16Bit) ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
-            if (index >= vertexCount)
-            {
-                char text[256];
-                std::snprintf(text, sizeof(text), kMeshIndicesOutOfBoundsFormat, static_cast<int>(count), static_cast<int>(vertexCount));
-                ErrorStringObject(text, GetInstanceID());
-                return false;
-            }
+            uint16_t low, high;
+            IndexRange16(static_cast<const uint16_t*>(indices), count, low, high);
+            highest = high;
+        }
+        else
+        {
+            const uint32_t* in = static_cast<const uint32_t*>(indices);
+            for (uint32_t i = 0; i < count; ++i)
+                highest = std::max(highest, in[i]);
+        }
+        if (highest >= vertexCount)
+        {
+            char text[256];
+            std::snprintf(text, sizeof(text), kMeshIndicesOutOfBoundsFormat, static_cast<int>(count), static_cast<int>(vertexCount));
+            ErrorStringObject(text, GetInstanceID());
+            return false;
         }
     }
     SetIndexData(submesh, count, indices, topology, flags);
@@ -516,6 +569,17 @@ void Mesh::SetIndexData(uint32_t submesh, uint32_t count, const void* indices, G
         const size_t end = std::min<size_t>(first + size_t(-delta), buffer.size());
         buffer.erase(buffer.begin() + first, buffer.begin() + end);
     }
+    else if (sm.indexCount == 0 && (flags & kIndices16Bit) && !(flags & kIndicesNoCopy) && sm.firstByte == first)
+    {
+        // A sub-mesh that had no indices takes them in one insert, not zeros then a copy.
+        const uint8_t* bytes = static_cast<const uint8_t*>(indices);
+        buffer.insert(buffer.begin() + first, bytes, bytes + size_t(delta));
+        sm.indexCount = count;
+        sm.topology = topology;
+        for (size_t i = submesh + 1; i < subs.size(); ++i)
+            subs[i].firstByte = subs[i - 1].firstByte + 2 * subs[i - 1].indexCount;
+        return;
+    }
     else
     {
         const size_t at = std::min<size_t>(first + 2 * size_t(sm.indexCount), buffer.size());
@@ -546,9 +610,10 @@ void Mesh::UpdateSubMeshVertexRange(uint32_t submesh)
         return;
     }
     const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
-    const auto [low, high] = std::minmax_element(s, s + n);
-    sm.firstVertex = *low;
-    sm.vertexCount = uint32_t(*high) - *low + 1;
+    uint16_t low, high;
+    IndexRange16(s, n, low, high);
+    sm.firstVertex = low;
+    sm.vertexCount = uint32_t(high) - low + 1;
 }
 
 void Mesh::GetIndices(std::vector<uint32_t>& out, uint32_t submesh) const
@@ -578,7 +643,26 @@ void Mesh::AppendTriangles(std::vector<uint32_t>& out, uint32_t submesh) const
     {
         // A loaded index count need not be a multiple of three: whole triangles only, as drawing
         // takes them.
-        case kPrimitiveTriangles: out.insert(out.end(), s, s + (n - n % 3)); break;
+        case kPrimitiveTriangles:
+        {
+            // Widened eight at a time: this is the bulk of every triangle query.
+            const size_t at = out.size(), count = n - n % 3;
+            out.resize(at + count);
+            uint32_t* o = out.data() + at;
+            size_t i = 0;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 8 <= count; i += 8)
+            {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi16(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 4), _mm_unpackhi_epi16(v, zero));
+            }
+#endif
+            for (; i < count; ++i)
+                o[i] = s[i];
+            break;
+        }
         case kPrimitiveTriangleStrip: AppendStripTriangles(out, s, n); break;
         case kPrimitiveQuads:
             for (uint32_t q = 0; q + 3 < n; q += 4)
@@ -675,6 +759,95 @@ struct MinMax
     }
     AABB Box() const { return any ? AABB((min + max) * 0.5f, (max - min) * 0.5f) : AABB::zero; }
 };
+
+// The box of the points p[v] for v in order (v = index[i] for the indices below n, or v = i when
+// there are no indices), as MinMax::Add one point at a time finds it, four points at a time.
+// Four running boxes find the same extreme values; of two equal extremes only +0 and -0 differ in
+// bits. An extreme of zero means no value lies beyond zero on that side, and one at a time keeps
+// the first zero it meets: that value's sign is looked up again. (It shows in the box only when
+// both extremes of a coordinate are zeros, e.g. zeros among NaN values.)
+template<bool kIndexed>
+MinMax BoundsOf(StrideIterator<Vector3f> p, const uint16_t* index, uint32_t count, uint32_t n)
+{
+    auto vertex = [&](uint32_t i) -> uint32_t { return kIndexed ? index[i] : i; };
+#if defined(__SSE2__)
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 negInf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    __m128 lo0 = inf, lo1 = inf, lo2 = inf, lo3 = inf, hi0 = negInf, hi1 = negInf, hi2 = negInf, hi3 = negInf;
+    const uint8_t* base = p.pointer;
+    const size_t stride = p.stride;
+    // x and y, then z: exactly the 12 bytes of the point.
+    auto load = [&](uint32_t v) {
+        const float* f = reinterpret_cast<const float*>(base + v * stride);
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f)));
+        return _mm_movelh_ps(xy, _mm_load_ss(f + 2));
+    };
+    // (q < min ? q : min) and (q > max ? q : max): std::min(min, q) and std::max(max, q).
+    auto add = [&](__m128& lo, __m128& hi, uint32_t v) {
+        if (kIndexed && v >= n)
+            return;
+        const __m128 q = load(v);
+        lo = _mm_min_ps(q, lo);
+        hi = _mm_max_ps(q, hi);
+    };
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        add(lo0, hi0, vertex(i));
+        add(lo1, hi1, vertex(i + 1));
+        add(lo2, hi2, vertex(i + 2));
+        add(lo3, hi3, vertex(i + 3));
+    }
+    for (; i < count; ++i)
+        add(lo0, hi0, vertex(i));
+    lo0 = _mm_min_ps(_mm_min_ps(lo3, lo2), _mm_min_ps(lo1, lo0));
+    hi0 = _mm_max_ps(_mm_max_ps(hi3, hi2), _mm_max_ps(hi1, hi0));
+    alignas(16) float a[4], b[4];
+    _mm_store_ps(a, lo0);
+    _mm_store_ps(b, hi0);
+    MinMax box;
+    box.min = Vector3f(a[0], a[1], a[2]);
+    box.max = Vector3f(b[0], b[1], b[2]);
+    // Nothing added leaves both boxes at their infinities.
+    box.any = box.min.x <= box.max.x || box.min.y <= box.max.y || box.min.z <= box.max.z;
+    if (!box.any)
+    {
+        // Only NaN coordinates (or none) were seen: one at a time decides what was added.
+        for (uint32_t k = 0; k < count && !box.any; ++k)
+            box.any = !kIndexed || vertex(k) < n;
+        if (!box.any)
+            return MinMax();
+    }
+    float* extremes[6] = {&box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z};
+    for (int c = 0; c < 6; ++c)
+    {
+        if (*extremes[c] != 0.0f)
+            continue;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const uint32_t v = vertex(k);
+            if (kIndexed && v >= n)
+                continue;
+            const float value = (&p[v].x)[c % 3];
+            if (value == 0.0f)
+            {
+                *extremes[c] = value;
+                break;
+            }
+        }
+    }
+    return box;
+#else
+    MinMax box;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t v = vertex(i);
+        if (!kIndexed || v < n)
+            box.Add(p[v]);
+    }
+    return box;
+#endif
+}
 }  // namespace
 
 void Mesh::RecalculateBoundsInternal()
@@ -683,10 +856,12 @@ void Mesh::RecalculateBoundsInternal()
     const VertexData& vd = m_SharedData->m_VertexData;
     StrideIterator<Vector3f> p = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
     const bool floatPositions = vd.GetChannel(0).format == kChannelFormatFloat && vd.GetChannel(0).dimension >= 3;
-    MinMax box;
     const uint32_t n = GetVertexCount();
-    for (uint32_t i = 0; floatPositions && !p.IsNull() && i < n; ++i)
-        box.Add(p[i]);
+    MinMax box;
+    if (floatPositions && !p.IsNull())
+        box = BoundsOf<false>(p, nullptr, n, n);
+    // Blend-shape points after the vertices, in order (a zero extreme among the vertices found
+    // above is already the one the sequential pass keeps).
     for (const BlendShapeVertex& v : m_Shapes.vertices)
         if (floatPositions && !p.IsNull() && v.index < n)
             box.Add(p[v.index] + v.vertex);
@@ -706,9 +881,8 @@ void Mesh::RecalculateSubmeshBoundsInternal(uint32_t submesh)
     const uint32_t n = SubMeshIndexCountInBuffer(*m_SharedData, sm);
     const uint16_t* s = SubMeshIndices(*m_SharedData, sm);
     MinMax box;
-    for (uint32_t i = 0; floatPositions && !p.IsNull() && i < n; ++i)
-        if (s[i] < GetVertexCount())
-            box.Add(p[s[i]]);
+    if (floatPositions && !p.IsNull())
+        box = BoundsOf<true>(p, s, n, GetVertexCount());
     sm.localAABB = box.Box();
 }
 

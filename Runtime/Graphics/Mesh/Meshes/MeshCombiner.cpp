@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -196,6 +201,14 @@ struct VertexCombiner
             else
             {
                 const DirectionTransform transform(instance.transform, normals);
+                if constexpr (std::is_same_v<T, Vector3f>)
+                    if (!transform.normalise)
+                    {
+                        // The 3x3 alone, as Apply computes it, in bulk.
+                        TransformPoints3x3(transform.matrix, &values[0], values.stride, &dst[first], dst.stride, n);
+                        first += n;
+                        continue;
+                    }
                 for (int i = 0; i < n; ++i)
                     dst[first + i] = ApplyDirection(transform, values[i]);
             }
@@ -474,8 +487,23 @@ int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstanc
                               m.Get(0, 2) * (m.Get(1, 0) * m.Get(2, 1) - m.Get(1, 1) * m.Get(2, 0));
     const std::size_t n = scratch.size();
     if (determinant >= 0.0f)
-        for (std::size_t i = 0; i < n; ++i)
+    {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Eight at a time: the low 16 bits of base + index, sign-extended so that the saturating
+        // pack keeps them as they are.
+        const __m128i offset = _mm_set1_epi32(static_cast<int>(base));
+        auto low16 = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i a = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch.data() + i)), offset);
+            const __m128i b = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch.data() + i + 4)), offset);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_packs_epi32(low16(a), low16(b)));
+        }
+#endif
+        for (; i < n; ++i)
             destination[i] = static_cast<std::uint16_t>(base + scratch[i]);
+    }
     else  // mirrored: the whole list reversed turns every triangle around
         for (std::size_t i = 0; i < n; ++i)
             destination[i] = static_cast<std::uint16_t>(base + scratch[n - 1 - i]);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -269,4 +272,79 @@ TEST_F(MeshTest, UnsharedRenderingRecordsDeleteSharedBuffersOnlyAtTheLastUser)
     EXPECT_NE(nullptr, mesh.GetRenderingData()->GetIndexBuffer());
     const_cast<SharedMeshRenderingData*>(mesh.GetRenderingData())->Unload();
     EXPECT_EQ(live - 1, scope.device.GetLiveBufferCount());
+}
+
+// Bounds gathered four points at a time against one point at a time (std::min and std::max in
+// order, as the bounds are defined), compared bit for bit: extremes of +0 and -0 in either order,
+// NaN coordinates, a single point, all-negative values, and random clouds with submeshes that
+// reach only some vertices.
+TEST_F(MeshTest, BoundsAreTheBitsOfGatheringOnePointAtATime)
+{
+    auto reference = [](const std::vector<Vector3f>& p, const std::vector<std::uint32_t>* indices) {
+        Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+        bool any = false;
+        const size_t n = indices ? indices->size() : p.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Vector3f& q = p[indices ? (*indices)[i] : i];
+            lo = Vector3f(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+            hi = Vector3f(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+            any = true;
+        }
+        return any ? AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f) : AABB::zero;
+    };
+    auto same = [](const AABB& a, const AABB& b) {
+        return std::memcmp(&a.GetCenter(), &b.GetCenter(), sizeof(Vector3f)) == 0 &&
+               std::memcmp(&a.GetExtent(), &b.GetExtent(), sizeof(Vector3f)) == 0;
+    };
+    const float nan = std::nanf("");
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> points;
+    };
+    std::vector<Case> cases = {
+        {"one point", {Vector3f(1, -2, 3)}},
+        {"a minus zero first", {Vector3f(-0.0f, 1, 2), Vector3f(0.0f, 3, 4), Vector3f(5, 0.0f, -0.0f), Vector3f(2, -0.0f, 0.0f),
+                                Vector3f(0.0f, 2, 0.0f), Vector3f(7, 7, 7)}},
+        {"a plus zero first", {Vector3f(0.0f, 1, 2), Vector3f(-0.0f, 3, 4), Vector3f(5, -0.0f, 0.0f), Vector3f(2, 0.0f, -0.0f),
+                               Vector3f(-0.0f, 2, -0.0f), Vector3f(7, 7, 7)}},
+        {"the first zero not first", {Vector3f(5, -5, 1), Vector3f(-0.0f, 0.0f, 0.0f), Vector3f(7, -7, 2), Vector3f(8, -8, 3),
+                                      Vector3f(0.0f, -0.0f, -0.0f), Vector3f(9, -9, 4)}},
+        {"all negative up to a zero", {Vector3f(-1, -2, -3), Vector3f(-4, -5, -6), Vector3f(-0.0f, -1, 0.0f), Vector3f(0.0f, -0.0f, -7),
+                                       Vector3f(-2, 0.0f, -0.0f)}},
+        {"NaN coordinates", {Vector3f(nan, 1, 2), Vector3f(3, nan, 4), Vector3f(5, 6, nan), Vector3f(-1, -1, -1), Vector3f(nan, nan, nan)}},
+        {"zeros among NaN", {Vector3f(nan, 1, 2), Vector3f(-0.0f, 3, nan), Vector3f(nan, 4, -0.0f), Vector3f(nan, 5, nan),
+                             Vector3f(0.0f, 6, 0.0f), Vector3f(nan, 7, -0.0f)}},
+        {"only NaN", {Vector3f(nan, nan, nan), Vector3f(nan, nan, nan)}},
+    };
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<float> value(-10.0f, 10.0f);
+    for (int size : {3, 4, 5, 17, 1000})
+    {
+        Case c{"random", {}};
+        for (int i = 0; i < size; ++i)
+            c.points.push_back(Vector3f(value(engine), value(engine), i % 3 == 0 ? 0.0f : value(engine)));
+        cases.push_back(c);
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name + std::string(" of ") + std::to_string(c.points.size()));
+        Mesh& mesh = NewMesh();
+        mesh.SetVertices(c.points.data(), c.points.size());
+        // Sub-mesh 0 names the points backwards, each twice and one more; sub-mesh 1 every other one.
+        std::vector<std::uint32_t> backwards, everyOther;
+        for (size_t i = c.points.size(); i-- > 0;)
+            backwards.insert(backwards.end(), {std::uint32_t(i), std::uint32_t(i), std::uint32_t((i * 7) % c.points.size())});
+        const size_t half = (c.points.size() + 1) / 2;
+        for (size_t i = 0; i < 3 * half; ++i)
+            everyOther.push_back(std::uint32_t((2 * i) % c.points.size()));
+        mesh.SetSubMeshCount(2, false);
+        ASSERT_TRUE(mesh.SetIndices(backwards.data(), std::uint32_t(backwards.size()), 0, kPrimitiveTriangles));
+        ASSERT_TRUE(mesh.SetIndices(everyOther.data(), std::uint32_t(everyOther.size()), 1, kPrimitiveTriangles));
+        mesh.RecalculateBounds();
+        EXPECT_TRUE(same(reference(c.points, nullptr), mesh.GetBounds()));
+        EXPECT_TRUE(same(reference(c.points, &backwards), mesh.GetSubMesh(0).localAABB));
+        EXPECT_TRUE(same(reference(c.points, &everyOther), mesh.GetSubMesh(1).localAABB));
+    }
 }
