@@ -116,6 +116,13 @@ void GfxDevice::CleanupSharedBuffers()
 
 // ---- state ----
 
+bool GfxDevice::ReadbackImageFlippedY(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    const bool read = ReadbackImage(image, left, bottom, width, height, destX, destY);
+    image.ClipImage(destX, destY, width, height).FlipImageY();
+    return read;
+}
+
 void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;

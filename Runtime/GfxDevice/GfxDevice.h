@@ -234,6 +234,10 @@ public:
     // ---- read-back ----
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
     virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
+    // The same read with the rows mirrored: the first row read lands on the rectangle's last row
+    // (a render texture's picture is upside down to the script). By default the rectangle is
+    // flipped after the read; a device that can place the rows while it reads saves that pass.
+    virtual bool ReadbackImageFlippedY(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                        int height) = 0;
     virtual void BeforeDrawCall() = 0;

@@ -822,7 +822,17 @@ int ReadbackBytesPerPixel(TextureFormat format)
 }
 }
 
-bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy)
+bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY)
+{
+    bool placedFlipped = false;
+    const bool read = ReadbackRows(image, x, y, width, height, dx, dy, flipY, placedFlipped);
+    if (flipY && !placedFlipped)
+        image.ClipImage(dx, dy, width, height).FlipImageY();
+    return read;
+}
+
+bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY,
+                                      bool& placedFlipped)
 {
     const int bpp = ReadbackBytesPerPixel(image.GetFormat());
     if (bpp == 0)
@@ -858,13 +868,22 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
         // spare first-touch faults on a whole frame's worth of memory.
         const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
         std::unique_ptr<uint8_t[]> scratch(new uint8_t[static_cast<size_t>(width) * bandRows * 4]);
+        // Mirrored rows come from the driver writing each band bottom row first, so a band still
+        // lands as one block (at the mirrored place) and no second pass over the image is needed.
+        if (flipY && m_PackReverseRowOrder < 0)
+            m_PackReverseRowOrder = m_Api.QueryExtension("GL_ANGLE_pack_reverse_row_order") ? 1 : 0;
+        placedFlipped = flipY && m_PackReverseRowOrder == 1;
+        if (placedFlipped)
+            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
         for (int row = 0; row < height; row += bandRows)
         {
             const int rows = std::min(bandRows, height - row);
             m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.get());
             const ImageReference source(width, rows, width * 4, kTexFormatRGBA32, scratch.get());
-            image.ClipImage(dx, dy + row, width, rows).BlitImage(source);
+            image.ClipImage(dx, placedFlipped ? dy + height - row - rows : dy + row, width, rows).BlitImage(source);
         }
+        if (placedFlipped)
+            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
     }
     else if (image.GetFormat() == kTexFormatRGBAFloat && width == image.GetWidth() && floatSource)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, dst);

@@ -131,7 +131,9 @@ public:
     void ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSurfaceGLES* source);
     // Reads a rectangle of the current framebuffer into the image at (dx, dy); false for an image
     // format it cannot write or a rectangle outside the image.
-    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy);
+    // With flipY the rows land mirrored in the rectangle (placed so while reading when the driver
+    // can write rows in reverse order, else flipped afterwards).
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY = false);
     void GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height);
     // Copies the whole depth buffer of the bound framebuffer into the target's depth (a blit with
     // the depth mask); nothing without framebuffer blits.
@@ -165,7 +167,12 @@ private:
     bool m_PendingFramebufferValid = false;
     bool m_RequiresFramebufferSetup = true;
     void* m_Context;
+    // The read itself; placedFlipped tells whether the rows were already placed mirrored.
+    bool ReadbackRows(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY, bool& placedFlipped);
+
     ApiGLES& m_Api;
+    // GL_ANGLE_pack_reverse_row_order: -1 until asked.
+    int m_PackReverseRowOrder = -1;
     GfxDeviceGLES* m_Device;
     gles::BlitFramebufferDrawQuad m_BlitQuad;
     GLuint m_DefaultFramebufferName = 0;

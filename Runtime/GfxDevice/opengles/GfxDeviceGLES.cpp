@@ -942,6 +942,12 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     return m_Framebuffer->ReadbackImage(image, left, bottom, width, height, destX, destY);
 }
 
+bool GfxDeviceGLES::ReadbackImageFlippedY(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    m_Framebuffer->Prepare();
+    return m_Framebuffer->ReadbackImage(image, left, bottom, width, height, destX, destY, true);
+}
+
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
 {
     if (!color.IsValid())

@@ -512,9 +512,10 @@ void Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
     ClipReadRectangle(x, y, width, height, m_Width - destX, m_Height - destY);
     if (width <= 0 || height <= 0)
         return;
-    device->ReadbackImage(view, x, y, width, height, destX, destY);
     if (flipped)
-        view.ClipImage(destX, destY, width, height).FlipImageY();
+        device->ReadbackImageFlippedY(view, x, y, width, height, destX, destY);
+    else
+        device->ReadbackImage(view, x, y, width, height, destX, destY);
     if (computeMipMap && HasMipMap())
         RebuildMipMap();
 }

@@ -157,6 +157,44 @@ TEST_F(GLESDeviceTest, ReadbackIntoEightBitFormatsMatchesAPerPixelConversion)
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// A mirrored read places the rows as the plain read followed by a flip of the rectangle would,
+// also across several bands of rows (a 1280-pixel row makes bands of 51 rows) and with the driver
+// writing the rows in reverse order.
+TEST_F(GLESDeviceTest, AMirroredReadbackEqualsAReadbackThenAFlip)
+{
+    const int width = 1280, height = 160;
+    Start(kHostGraphicsAPIGLES3, width, height);
+    device->BeginFrame();
+    device->SetViewport(RectInt(0, 0, width, height));
+    for (int band = 0; band < 16; ++band)
+    {
+        // Rows of distinct colours, and a column stripe so that columns differ too.
+        device->SetScissorRect(RectInt(0, band * 10, width, 10));
+        device->Clear(kGfxClearColor, ColorRGBAf(band / 15.0f, 1.0f - band / 15.0f, (band % 3) / 2.0f, (band % 4) / 3.0f), 1.0f, 0);
+        device->SetScissorRect(RectInt(band * 70, 0, 9, height));
+        device->Clear(kGfxClearColor, ColorRGBAf(0.5f, band / 30.0f, 0.25f, 1.0f), 1.0f, 0);
+    }
+    device->DisableScissor();
+    device->EndFrame();
+    struct Case { TextureFormat format; int x, y, width, height, dx, dy; };
+    const Case cases[] = {{kTexFormatARGB32, 0, 0, width, height, 0, 0}, {kTexFormatRGB24, 0, 3, width, 150, 0, 2},
+                          {kTexFormatARGB32, 17, 5, 300, 120, 3, 1},     {kTexFormatAlpha8, 40, 40, 13, 13, 0, 7},
+                          {kTexFormatRGBA32, 0, 0, width, 107, 0, 1},    {kTexFormatRGB24, 1, 0, 63, 1, 1, 2}};
+    for (const Case& c : cases)
+    {
+        const int bpp = GetBytesFromTextureFormat(c.format), imageWidth = c.width + c.dx + 2, imageHeight = c.height + c.dy + 2;
+        std::vector<uint8_t> mirrored(size_t(imageWidth) * imageHeight * bpp, 0xAB), expected(mirrored);
+        ImageReference plain(imageWidth, imageHeight, imageWidth * bpp, c.format, expected.data());
+        ASSERT_TRUE(device->ReadbackImage(plain, c.x, c.y, c.width, c.height, c.dx, c.dy));
+        plain.ClipImage(c.dx, c.dy, c.width, c.height).FlipImageY();
+        ImageReference image(imageWidth, imageHeight, imageWidth * bpp, c.format, mirrored.data());
+        ASSERT_TRUE(device->ReadbackImageFlippedY(image, c.x, c.y, c.width, c.height, c.dx, c.dy));
+        EXPECT_TRUE(expected == mirrored) << "format " << int(c.format) << " " << c.width << " x " << c.height << " at " << c.x << ","
+                                          << c.y;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
 TEST_F(GLESDeviceTest, BufferWritesAreCheckedAgainstTheBuffer)
 {
     Start(kHostGraphicsAPIGLES3, 8, 8);
