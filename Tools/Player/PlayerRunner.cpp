@@ -207,6 +207,8 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
         report.managersLoaded = CountAndLogManagers();
         started = LoadFirstScene(options, report);
     }
+    if (started && !graphics && (!options.frameCaptures.empty() || !options.framePath.empty()))
+        printf_console("player: no device, so no frame is written (the frames are written with --graphics headless)\n");
     if (started)
         RunFrames(options, report, start, graphics, audio);
     if (graphics)
