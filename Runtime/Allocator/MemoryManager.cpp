@@ -253,6 +253,11 @@ void MemoryManager::Deallocate(void* ptr)
 
 void MemoryManager::DeallocateWithoutLabel(void* ptr)
 {
+    // With no allocator registered the fallback is the first owner the search below asks, so
+    // its TryDeallocate (which finds the block and frees it in one pass under its lock) gives
+    // the same result as asking Contains and then Deallocate, each under the lock again.
+    if (GetAllocatorCount() == 0 && m_FallbackAllocator->TryDeallocate(ptr))
+        return;
     if (BaseAllocator* owner = GetAllocatorContainingPtr(ptr))
     {
         owner->Deallocate(ptr);
