@@ -33,6 +33,10 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
 
 void AwakeFromLoadQueue::Reserve(size_t count)
 {
+    // A small batch (a single object read on demand) lets its one queue grow by itself:
+    // reserving both would allocate a queue that stays empty.
+    if (count < kSmallBatch)
+        return;
     m_ItemArrays[2].reserve(m_ItemArrays[2].size() + count);
     m_ItemArrays[7].reserve(m_ItemArrays[7].size() + count);
 }

@@ -46,6 +46,7 @@ public:
     // Capacity hint for a batch of `count` objects. Reserving it in all ten queues would take ten
     // times the memory, so it goes to the two queues large batches fill (assets, components).
     void Reserve(size_t count);
+    static constexpr size_t kSmallBatch = 32;
     void Clear();
     bool IsEmpty() const;
     size_t GetItemCount() const;

@@ -213,8 +213,9 @@ void PersistentManager::LoadRemainingPreallocatedObjectsInternal()
     dynamic_array<int> pending(kMemTempAlloc);
     for (;;)
     {
-        pending.clear();
-        pending.reserve(100);
+        // No capacity up front: after a single object's read there is nearly always nothing
+        // preallocated left, and this runs once per such read.
+        pending.clear_keep_memory();
         {
             IntegrationLock integration(*this);
             for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
@@ -314,19 +315,27 @@ void PersistentManager::ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue)
     // be read by it.
     IntegrationLock integration(*this);
     queue.Reserve(m_ThreadedObjectActivationQueue.size());
-    dynamic_array<int> moved(kMemTempAlloc);
-    moved.reserve(m_ThreadedObjectActivationQueue.size());
+    size_t completed = 0;
     for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
     {
         if (!i->second.completed)
             continue;
         queue.Add(*i->second.object, i->second.oldType, i->second.checkConsistency);
-        moved.push_back(i->first);
+        ++completed;
     }
-    if (moved.size() == m_ThreadedObjectActivationQueue.size())
+    if (completed == m_ThreadedObjectActivationQueue.size())
     {
         m_ThreadedObjectActivationQueue.clear();
         return;
+    }
+    // Some entries stay (still being read, or preallocated and not read yet): take out only the
+    // completed ones, in a second pass, so the common case (all of them) needs no list of ids.
+    dynamic_array<int> moved(kMemTempAlloc);
+    moved.reserve(completed);
+    for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
+    {
+        if (i->second.completed)
+            moved.push_back(i->first);
     }
     for (int instanceID : moved)
         m_ThreadedObjectActivationQueue.erase(instanceID);
