@@ -1,6 +1,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -107,7 +108,12 @@ void AssetBundle::BuildNameContainerFromPathContainer()
 
 void ForcePreload(AssetBundle& bundle, const AssetBundle::AssetInfo& info, bool scriptsOnly)
 {
+    // Runs twice for every asset loaded, and a slice is mostly a handful of objects: those stay
+    // in this frame (a longer list moves to the heap as it grows).
+    int inlineIDs[16];
     dynamic_array<int> ids(kMemDynamicArray);
+    ids.assign_external(inlineIDs, std::size(inlineIDs));
+    ids.clear_keep_memory();
     bundle.AppendPreloadSlice(info, ids);
     GetAssetBundleManager().CollectPreloadDataDependencies(bundle.m_Dependencies, scriptsOnly, ids);
     for (int id : ids)

@@ -1,6 +1,7 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -116,7 +117,12 @@ void AssetBundleManager::CollectPreloadDataDependencies(const std::vector<std::s
 {
     if (ids.empty())
         return;
+    // Called twice for every asset loaded from a bundle, mostly with a few ids: their records
+    // stay in this frame unless the list outgrows it.
+    PreloadData inlineRecords[16];
     dynamic_array<PreloadData> records(kMemDynamicArray);
+    records.assign_external(inlineRecords, std::size(inlineRecords));
+    records.clear_keep_memory();
     if (dependencies.empty())
     {
         for (int id : ids)
