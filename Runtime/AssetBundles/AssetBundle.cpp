@@ -102,8 +102,10 @@ bool AssetBundle::GetPreloadData(int instanceID, dynamic_array<int>& out) const
 void AssetBundle::BuildNameContainerFromPathContainer()
 {
     m_ContainerByFileName.clear();
+    // Paths in key order mostly give their file names in key order too (one folder, one
+    // extension): the hint then saves the walk down the tree, and is harmless where it is wrong.
     for (const auto& entry : m_Container)
-        m_ContainerByFileName.insert(std::make_pair(FileNameWithoutExtension(entry.first), entry.second));
+        m_ContainerByFileName.emplace_hint(m_ContainerByFileName.end(), FileNameWithoutExtension(entry.first), entry.second);
 }
 
 void ForcePreload(AssetBundle& bundle, const AssetBundle::AssetInfo& info, bool scriptsOnly)

@@ -166,7 +166,10 @@ void StreamedBinaryRead<kSwap>::TransferSTLStyleMap(T& data, TransferMetaFlags)
     {
         Element element{};
         Transfer(element, "data");
-        data.insert(std::move(element));
+        // Written in key order, so each element belongs at the end: the hint makes that one
+        // comparison instead of a walk down the tree. Anywhere else (or a repeated key) it lands
+        // exactly where insert would put it.
+        data.emplace_hint(data.end(), std::move(element));
     }
 }
 

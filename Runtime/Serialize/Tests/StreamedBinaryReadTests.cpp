@@ -187,6 +187,52 @@ TEST(StreamedBinaryRead, MapWithARepeatedKeyKeepsTheFirstElement)
     EXPECT_EQ(2u, multi.size());
 }
 
+// Elements go in at the end when the stream is in key order; in any other order, and with
+// repeated keys, the container must come out exactly as inserting each element in stream order
+// makes it (repeated keys of a multimap in stream order, the first of a map's kept).
+TEST(StreamedBinaryRead, MapsReadInAnyKeyOrderMatchInsertingInStreamOrder)
+{
+    const std::vector<std::vector<std::pair<uint8_t, uint8_t>>> streams = {
+        {{1, 10}, {2, 20}, {3, 30}},
+        {{3, 30}, {2, 20}, {1, 10}},
+        {{2, 1}, {2, 2}, {1, 3}, {2, 4}, {3, 5}, {1, 6}, {2, 7}},
+        {{5, 1}, {5, 2}, {5, 3}},
+        {{4, 1}, {9, 2}, {4, 3}, {0, 4}, {9, 5}, {7, 6}, {4, 7}},
+    };
+    for (const auto& stream : streams)
+    {
+        Bytes bytes{(uint8_t)stream.size(), 0, 0, 0};
+        std::multimap<uint8_t, uint8_t> expectedMulti;
+        std::map<uint8_t, uint8_t> expectedMap;
+        std::multiset<uint8_t> expectedMultiSet;
+        std::set<uint8_t> expectedSet;
+        Bytes keyBytes{(uint8_t)stream.size(), 0, 0, 0};
+        for (const auto& element : stream)
+        {
+            bytes.push_back(element.first);
+            bytes.push_back(element.second);
+            keyBytes.push_back(element.first);
+            expectedMulti.insert(element);
+            expectedMap.insert(element);
+            expectedMultiSet.insert(element.first);
+            expectedSet.insert(element.first);
+        }
+        std::multimap<uint8_t, uint8_t> multi = {{200, 200}};
+        ReadFromBytes(bytes, multi);
+        typedef std::vector<std::pair<uint8_t, uint8_t>> Sequence;
+        EXPECT_EQ(Sequence(expectedMulti.begin(), expectedMulti.end()), Sequence(multi.begin(), multi.end()));
+        std::map<uint8_t, uint8_t> map;
+        ReadFromBytes(bytes, map);
+        EXPECT_EQ(expectedMap, map);
+        std::multiset<uint8_t> multiSet;
+        ReadFromBytes(keyBytes, multiSet);
+        EXPECT_EQ(expectedMultiSet, multiSet);
+        std::set<uint8_t> set;
+        ReadFromBytes(keyBytes, set);
+        EXPECT_EQ(expectedSet, set);
+    }
+}
+
 TEST(StreamedBinaryRead, WriteThenReadGivesTheSameRecordInBothByteOrders)
 {
     MixedRecord original = MixedRecord::Sample();
