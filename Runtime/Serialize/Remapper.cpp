@@ -10,13 +10,13 @@ Remapper::Remapper()
     : m_PoolSlot()
     , m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(),
                                      RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>(&m_PoolSlot))
-    , m_InstanceIDToSerializedObject(std::less<int>(),
-                                     RemapperPoolAllocator<std::pair<const int, SerializedObjectIdentifier>>(&m_PoolSlot))
     , m_LastInstanceID(0)
     , m_PreallocatedFirst(0)
     , m_PreallocatedLast(0)
     , m_PreallocatedFileIndex(-1)
 {
+    m_InstanceIDToSerializedObject.set_empty_key(-1);
+    m_InstanceIDToSerializedObject.set_deleted_key(-3);
 }
 
 Remapper::~Remapper()
@@ -98,7 +98,7 @@ void Remapper::GetOrGenerateMemoryIDs(int serializedFileIndex, const int64_t* lo
         m_LastInstanceID += 2;
         // Inserted just before `next`, which therefore stays the first entry above it.
         m_SerializedObjectToInstanceID.emplace_hint(next, identifier, m_LastInstanceID);
-        m_InstanceIDToSerializedObject.emplace_hint(m_InstanceIDToSerializedObject.end(), m_LastInstanceID, identifier);
+        m_InstanceIDToSerializedObject.insert(std::make_pair(m_LastInstanceID, identifier));
         outInstanceIDs[i] = m_LastInstanceID;
     }
 }

@@ -6,6 +6,8 @@
 #include <new>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Containers/dense_hash_map.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Misc/MemoryPool.h"
 #include "Runtime/Serialize/SerializedObjectIdentifier.h"
@@ -114,9 +116,10 @@ private:
     typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>,
                      RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>>
         SerializedObjectToInstanceIDMap;
-    typedef std::map<int, SerializedObjectIdentifier, std::less<int>,
-                     RemapperPoolAllocator<std::pair<const int, SerializedObjectIdentifier>>>
-        InstanceIDToSerializedObjectMap;
+    // Only ever looked up, added to and erased by id, never walked in order: a hash table
+    // answers the lookup (several per object loaded) without a walk down a tree. Ids in it are
+    // even and positive, so the odd -1 and -3 serve as its empty and deleted keys.
+    typedef dense_hash_map<int, SerializedObjectIdentifier, InstanceIDHashFunctor> InstanceIDToSerializedObjectMap;
 
     // Declared first so that it outlives the maps' nodes.
     RemapperPoolSlot m_PoolSlot;
