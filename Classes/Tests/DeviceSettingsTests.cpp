@@ -10,6 +10,8 @@
 
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DeviceSettings.h"
+#include "Classes/DerudAppController.h"
+#include "Runtime/Application/ApplicationInfo.h"
 
 TEST(DeviceSettings, GenerationAndDensityOfEveryModelRow)
 {
@@ -180,4 +182,40 @@ TEST(ApplicationInformation, InstallModesFromProvisioningProfiles)
     EXPECT_FALSE(ReadMobileProvision("no-such.mobileprovision", none));
     EXPECT_TRUE(none.IsNone());
     EXPECT_EQ(0, InstallModeFromProvision(nullptr));
+}
+
+// The shell's answers read the bundle: "CFBundleVersion" before the short version string, the
+// identifier, and the install mode from the bundle's embedded profile (once per record).
+TEST(ApplicationInformation, TheShellReadsIdentifierVersionAndProfileFromTheBundle)
+{
+    char pattern[] = "/tmp/derud-bundle-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string bundle = pattern;
+    auto writeInfo = [&](const std::string& dict) {
+        std::ofstream(bundle + "/Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << dict
+                                              << "</dict></plist>\n";
+        DerudSetMainBundlePath(bundle);
+    };
+    InstallShellApplicationInfo(true);
+    writeInfo("<key>CFBundleIdentifier</key><string>org.example.movies</string>"
+              "<key>CFBundleShortVersionString</key><string>2.1</string><key>CFBundleVersion</key><string>2.1.40</string>");
+    {
+        ApplicationInfo info;
+        EXPECT_EQ("org.example.movies", info.GetBundleIdentifier());
+        EXPECT_EQ("2.1.40", info.GetVersion()) << "CFBundleVersion comes first";
+        EXPECT_EQ(0, info.GetInstallMode()) << "no embedded profile";
+        std::ofstream(bundle + "/embedded.mobileprovision", std::ios::binary) << Profile("<key>ProvisionsAllDevices</key><true/>");
+        EXPECT_EQ(0, info.GetInstallMode()) << "computed once per record";
+        EXPECT_EQ(4, ApplicationInfo().GetInstallMode());
+    }
+    writeInfo("<key>CFBundleShortVersionString</key><string>2.1</string>");
+    EXPECT_EQ("2.1", ApplicationInfo().GetVersion());
+    writeInfo("");
+    EXPECT_EQ("", ApplicationInfo().GetVersion());
+    EXPECT_EQ("", ApplicationInfo().GetBundleIdentifier());
+    InstallShellApplicationInfo(false);
+    DerudSetMainBundlePath("");
+    std::remove((bundle + "/embedded.mobileprovision").c_str());
+    std::remove((bundle + "/Info.plist").c_str());
+    ::rmdir(bundle.c_str());
 }

@@ -55,9 +55,12 @@ int ApplicationInfo::GetSandboxType()
 
 int ApplicationInfo::GetInstallMode()
 {
-    // No provisioning profile on this platform: 0.
-    if (m_InstallMode == 0 && gSource.installMode != nullptr)
-        m_InstallMode = gSource.installMode();
+    // Once per record, also when the answer is 0 (no provisioning profile: the platform's reading
+    // of the profile is not repeated on every request).
+    std::call_once(m_InstallModeOnce, [this] {
+        if (gSource.installMode != nullptr)
+            m_InstallMode = gSource.installMode();
+    });
     return m_InstallMode;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "Runtime/Containers/DerudString.h"
@@ -13,7 +14,8 @@
 // without a provisioning profile the install mode is 0. The platform layer may install its own
 // answers (SetApplicationInfoSource).
 //
-// Threads: main thread; getters fill their cache without a lock.
+// Threads: main thread; getters fill their cache without a lock, except the install mode, which
+// is computed once even when threads ask for it first at the same time.
 class ApplicationInfo
 {
 public:
@@ -38,6 +40,7 @@ private:
     DerudStr m_Version;
     int m_SandboxType = 0;    // 0 until the platform has determined it
     int m_InstallMode = 0;    // 0 until the platform has determined it
+    std::once_flag m_InstallModeOnce;
 };
 
 // The process's record (made on first use, destroyed by run-time clean-up).

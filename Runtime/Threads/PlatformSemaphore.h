@@ -13,8 +13,21 @@ public:
     PlatformSemaphore(const PlatformSemaphore&) = delete;
     PlatformSemaphore& operator=(const PlatformSemaphore&) = delete;
 
-    void Create() { sem_init(&m_Semaphore, 0, 0); }
-    void Destroy() { sem_destroy(&m_Semaphore); }
+    // A fresh semaphore with count 0 (one made before is released first).
+    void Create()
+    {
+        Destroy();
+        sem_init(&m_Semaphore, 0, 0);
+        m_Created = true;
+    }
+    // Releases the semaphore; again, or before any Create, it does nothing (the destructor
+    // follows an explicit Destroy without releasing twice).
+    void Destroy()
+    {
+        if (m_Created)
+            sem_destroy(&m_Semaphore);
+        m_Created = false;
+    }
     void Signal() { sem_post(&m_Semaphore); }
     // A fresh semaphore with count 0: signals not yet consumed are dropped. Must not race with
     // a waiter or a signalling thread.
@@ -38,4 +51,5 @@ public:
 
 private:
     sem_t m_Semaphore;
+    bool m_Created = false;
 };

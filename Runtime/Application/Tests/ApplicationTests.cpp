@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Application/AdsIdHandler.h"
@@ -198,4 +200,55 @@ TEST_F(ApplicationInfoTest, ThePlatformMayAnswerInstead)
     EXPECT_EQ("2.0", info.GetVersion());
     EXPECT_EQ("", info.GetBundleIdentifier());
     EXPECT_NE(nullptr, GetApplicationInfo());
+}
+
+namespace
+{
+std::atomic<int> s_InstallModeReads{0};
+std::atomic<int> s_VersionReads{0};
+int CountedInstallMode()
+{
+    s_InstallModeReads.fetch_add(1);
+    return 0;   // no profile: the answer that used to be asked for again on every request
+}
+std::string CountedVersion()
+{
+    s_VersionReads.fetch_add(1);
+    return "9.9";
+}
+}
+
+// The install mode is the platform's reading of the provisioning profile: made once per record,
+// also when it answers 0 and when several threads ask first at the same time. A version set
+// before the first request is kept without asking the platform.
+TEST_F(ApplicationInfoTest, TheInstallModeIsReadOnceAndASetVersionAsksNothing)
+{
+    ApplicationInfoSource source;
+    source.installMode = &CountedInstallMode;
+    source.version = &CountedVersion;
+    SetApplicationInfoSource(&source);
+    s_InstallModeReads = 0;
+    s_VersionReads = 0;
+    ApplicationInfo info;
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            EXPECT_EQ(0, info.GetInstallMode());
+        });
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(0, info.GetInstallMode());
+    EXPECT_EQ(1, s_InstallModeReads.load());
+
+    info.SetVersion("1.0.7");
+    EXPECT_EQ("1.0.7", info.GetVersion());
+    EXPECT_EQ(0, s_VersionReads.load());
+    ApplicationInfo fresh;
+    EXPECT_EQ("9.9", fresh.GetVersion());
+    EXPECT_EQ("9.9", fresh.GetVersion());
+    EXPECT_EQ(1, s_VersionReads.load());
 }

@@ -78,6 +78,22 @@ TEST(PlatformSemaphoreTest, ResetDropsPendingSignals)
     EXPECT_FALSE(semaphore.TryWait());
 }
 
+TEST(PlatformSemaphoreTest, DestroyingTwiceOrRecreatingReleasesEachSemaphoreOnce)
+{
+    PlatformSemaphore semaphore;
+    semaphore.Signal();
+    semaphore.Destroy();
+    semaphore.Destroy();   // and the destructor once more
+    semaphore.Create();
+    EXPECT_FALSE(semaphore.TryWait()) << "a new semaphore starts at 0";
+    semaphore.Signal();
+    semaphore.Create();
+    EXPECT_FALSE(semaphore.TryWait());
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.TryWait());
+    semaphore.Destroy();
+}
+
 TEST(Semaphore, WaitForSignalReturnsOncePerSignalAcrossThreads)
 {
     Semaphore request;
