@@ -156,34 +156,63 @@ constexpr uint32_t OpaqueBits(const std::array<int, 4>& map)
             bits |= 0xFFu << (8 * j);
     return bits;
 }
-template <class From, class To, size_t... J>
-inline uint32_t MoveBytesImpl(uint32_t w, std::index_sequence<J...>)
+// The destination bytes that come from the source byte `shift` places below them (above for a
+// negative shift): moving every byte alone took twelve operations per pixel; moving each group
+// of bytes that travel the same distance at once takes two, and a reorder such as ARGB to RGBA
+// has only two groups.
+template <class From, class To>
+constexpr uint32_t ShiftGroupMask(int shift)
 {
     constexpr std::array<int, 4> map = ByteMap<From, To>();
-    return (0u | ... | (map[J] >= 0 ? ((w >> (8 * (map[J] >= 0 ? map[J] : 0))) & 0xFFu) << (8 * J) : 0u));
-}
-template <class From, class To>
-inline uint32_t MoveBytes(uint32_t w)
-{
-    return MoveBytesImpl<From, To>(w, std::make_index_sequence<4>());
+    uint32_t mask = 0;
+    for (int j = 0; j < 4; ++j)
+        if (map[size_t(j)] >= 0 && j - map[size_t(j)] == shift)
+            mask |= 0xFFu << (8 * j);
+    return mask;
 }
 
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-// Four pixels at once as the compiler's 4 x 32-bit vector (the same shifts in every lane).
+// A word of one pixel (uint32_t), of two pixels side by side (uint64_t: a byte shifted across the
+// middle always lands outside its group's mask) or four lanes of one pixel each.
 typedef uint32_t Pixels4 __attribute__((vector_size(16)));
-template <class From, class To, size_t... J>
-inline Pixels4 MoveBytes4Impl(Pixels4 w, std::index_sequence<J...>)
+template <class W>
+constexpr W Replicate(uint32_t mask)
 {
-    constexpr std::array<int, 4> map = ByteMap<From, To>();
-    const Pixels4 zero = {0, 0, 0, 0};
-    return (zero | ... | (map[J] >= 0 ? ((w >> (8 * (map[J] >= 0 ? map[J] : 0))) & 0xFFu) << (8 * J) : zero));
+    if constexpr (std::is_same_v<W, uint64_t>)
+        return uint64_t(mask) | (uint64_t(mask) << 32);
+    else if constexpr (std::is_same_v<W, Pixels4>)
+        return Pixels4{mask, mask, mask, mask};
+    else
+        return mask;
 }
-template <class From, class To>
-inline Pixels4 MoveBytes4(Pixels4 w)
+
+template <class From, class To, int Shift, class W>
+inline W ShiftGroup(W w)
 {
-    return MoveBytes4Impl<From, To>(w, std::make_index_sequence<4>());
+    constexpr uint32_t mask = ShiftGroupMask<From, To>(Shift);
+    if constexpr (mask == 0)
+        return W{};
+    else if constexpr (Shift >= 0)
+        return (w << (8 * Shift)) & Replicate<W>(mask);
+    else
+        return (w >> (-8 * Shift)) & Replicate<W>(mask);
 }
-#endif
+
+// Each destination pixel from the source bytes packed little-endian in its word; bytes with no
+// source are 0 (the callers add an opaque alpha).
+template <class From, class To, class W>
+inline W MoveBytes(W w)
+{
+    return ShiftGroup<From, To, -3>(w) | ShiftGroup<From, To, -2>(w) | ShiftGroup<From, To, -1>(w) | ShiftGroup<From, To, 0>(w) |
+           ShiftGroup<From, To, 1>(w) | ShiftGroup<From, To, 2>(w) | ShiftGroup<From, To, 3>(w);
+}
+
+inline uint64_t LoadPair(const uint8_t* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline void StorePair(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
 
 template <class From, class To>
 void RemapBytes(const InnerInfo* info)
@@ -193,62 +222,50 @@ void RemapBytes(const InnerInfo* info)
     uint8_t* d = static_cast<uint8_t*>(info->dest);
     const uint32_t width = info->width;
     uint32_t i = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if constexpr (To::kBytes == 4 && From::kBytes == 4)
     {
-        // Whole words: the same bytes as the byte loop below.
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Four pixels at once: the same bytes as the loop at the end.
         for (; i + 4 <= width; i += 4, s += 16, d += 16)
         {
             Pixels4 w;
             std::memcpy(&w, s, 16);
-            w = MoveBytes4<From, To>(w) | OpaqueBits(map);
+            w = MoveBytes<From, To>(w) | OpaqueBits(map);
             std::memcpy(d, &w, 16);
         }
-#endif
-        for (; i < width; ++i, s += 4, d += 4)
-            StoreWord(d, MoveBytes<From, To>(LoadWord(s)) | OpaqueBits(map));
-        return;
     }
     if constexpr (To::kBytes == 4 && From::kBytes == 3)
     {
-        // Four pixels from three words (12 bytes), while a whole group remains.
-        constexpr uint32_t opaque = OpaqueBits(map);
+        // Four pixels from 12 bytes, spread into two words of two pixels each.
+        constexpr uint64_t opaque = Replicate<uint64_t>(OpaqueBits(map));
         for (; i + 4 <= width; i += 4, s += 12, d += 16)
         {
-            const uint32_t w0 = LoadWord(s), w1 = LoadWord(s + 4), w2 = LoadWord(s + 8);
-            const uint32_t p0 = w0 & 0xFFFFFFu, p1 = (w0 >> 24) | ((w1 & 0xFFFFu) << 8),
-                           p2 = (w1 >> 16) | ((w2 & 0xFFu) << 16), p3 = w2 >> 8;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            Pixels4 w = {p0, p1, p2, p3};
-            w = MoveBytes4<From, To>(w) | opaque;
-            std::memcpy(d, &w, 16);
-#else
-            StoreWord(d, MoveBytes<From, To>(p0) | opaque);
-            StoreWord(d + 4, MoveBytes<From, To>(p1) | opaque);
-            StoreWord(d + 8, MoveBytes<From, To>(p2) | opaque);
-            StoreWord(d + 12, MoveBytes<From, To>(p3) | opaque);
-#endif
+            const uint64_t q = LoadPair(s);
+            const uint64_t w2 = LoadWord(s + 8);
+            const uint64_t lo = (q & 0xFFFFFFu) | ((q << 8) & 0xFFFFFF00000000u);
+            const uint64_t hi = ((q >> 48) | ((w2 & 0xFFu) << 16)) | ((w2 >> 8) << 32);
+            StorePair(d, MoveBytes<From, To>(lo) | opaque);
+            StorePair(d + 8, MoveBytes<From, To>(hi) | opaque);
         }
     }
     if constexpr (To::kBytes == 3 && From::kBytes == 4)
     {
-        // Four pixels into three words (12 bytes), while a whole group remains: each pixel's
-        // three bytes are moved into the low bytes of its word, then the words are packed.
+        // Four pixels into 12 bytes: each word of two pixels keeps its six colour bytes.
         for (; i + 4 <= width; i += 4, s += 16, d += 12)
         {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            Pixels4 w;
-            std::memcpy(&w, s, 16);
-            w = MoveBytes4<From, To>(w);
-            const uint32_t p0 = w[0], p1 = w[1], p2 = w[2], p3 = w[3];
-#else
-            const uint32_t p0 = MoveBytes<From, To>(LoadWord(s)), p1 = MoveBytes<From, To>(LoadWord(s + 4)),
-                           p2 = MoveBytes<From, To>(LoadWord(s + 8)), p3 = MoveBytes<From, To>(LoadWord(s + 12));
-#endif
-            StoreWord(d, p0 | (p1 << 24));
-            StoreWord(d + 4, (p1 >> 8) | (p2 << 16));
-            StoreWord(d + 8, (p2 >> 16) | (p3 << 8));
+            const uint64_t q0 = MoveBytes<From, To>(LoadPair(s)), q1 = MoveBytes<From, To>(LoadPair(s + 8));
+            const uint64_t t0 = (q0 & 0xFFFFFFu) | ((q0 >> 8) & 0xFFFFFF000000u);
+            const uint64_t t1 = (q1 & 0xFFFFFFu) | ((q1 >> 8) & 0xFFFFFF000000u);
+            StorePair(d, t0 | (t1 << 48));
+            StoreWord(d + 8, uint32_t(t1 >> 16));
         }
+    }
+#endif
+    if constexpr (To::kBytes == 4 && From::kBytes == 4)
+    {
+        for (; i < width; ++i, s += 4, d += 4)
+            StoreWord(d, MoveBytes<From, To>(LoadWord(s)) | OpaqueBits(map));
+        return;
     }
     for (; i < width; ++i, s += From::kBytes, d += To::kBytes)
         for (int j = 0; j < To::kBytes; ++j)
