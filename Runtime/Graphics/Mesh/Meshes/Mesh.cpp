@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -483,6 +484,7 @@ void IndexRange16(const uint16_t* s, uint32_t count, uint16_t& low, uint16_t& hi
 }  // namespace
 
 
+
 bool Mesh::SetIndices(const uint32_t* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology)
 {
     return SetIndicesComplex(indices, count, submesh, topology, kIndicesCollisionChanged);
@@ -790,16 +792,59 @@ MinMax BoundsOf(StrideIterator<Vector3f> p, const uint16_t* index, uint32_t coun
         lo = _mm_min_ps(q, lo);
         hi = _mm_max_ps(q, hi);
     };
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4)
+    bool dense = false;
+    if constexpr (kIndexed)
     {
-        add(lo0, hi0, vertex(i));
-        add(lo1, hi1, vertex(i + 1));
-        add(lo2, hi2, vertex(i + 2));
-        add(lo3, hi3, vertex(i + 3));
+        // Indices that name most vertices of their range many times over (a triangle list):
+        // each vertex of the range is gathered once, in vertex order. Only the order changes,
+        // which the extremes do not depend on (zeros are looked up in index order below).
+        uint16_t low = 0, high = 0;
+        if (count >= 64)
+            IndexRange16(index, count, low, high);
+        const uint32_t span = uint32_t(high) - low + 1;
+        if (count >= 64 && span <= count)
+        {
+            dense = true;
+            // mark[v - low]: vertex v is named.
+            std::vector<uint8_t> seen(span, 0);
+            uint8_t* const mark = seen.data();
+            if (high < n)  // every index names a vertex (set indices are checked)
+                for (uint32_t k = 0; k < count; ++k)
+                    mark[index[k] - low] = 1;
+            else
+                for (uint32_t k = 0; k < count; ++k)
+                    if (index[k] < n)
+                        mark[index[k] - low] = 1;
+            uint32_t v = 0;
+            for (; v + 4 <= span; v += 4)
+            {
+                if (mark[v])
+                    add(lo0, hi0, low + v);
+                if (mark[v + 1])
+                    add(lo1, hi1, low + v + 1);
+                if (mark[v + 2])
+                    add(lo2, hi2, low + v + 2);
+                if (mark[v + 3])
+                    add(lo3, hi3, low + v + 3);
+            }
+            for (; v < span; ++v)
+                if (mark[v])
+                    add(lo0, hi0, low + v);
+        }
     }
-    for (; i < count; ++i)
-        add(lo0, hi0, vertex(i));
+    if (!dense)
+    {
+        uint32_t i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            add(lo0, hi0, vertex(i));
+            add(lo1, hi1, vertex(i + 1));
+            add(lo2, hi2, vertex(i + 2));
+            add(lo3, hi3, vertex(i + 3));
+        }
+        for (; i < count; ++i)
+            add(lo0, hi0, vertex(i));
+    }
     lo0 = _mm_min_ps(_mm_min_ps(lo3, lo2), _mm_min_ps(lo1, lo0));
     hi0 = _mm_max_ps(_mm_max_ps(hi3, hi2), _mm_max_ps(hi1, hi0));
     alignas(16) float a[4], b[4];

@@ -374,11 +374,31 @@ void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* so
                               std::uint8_t* destination, std::size_t destinationStride, int copyCount, float fill,
                               int destinationCount)
 {
-    for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
+    // The copy of a fixed width is a few moves; of a width known only at run time, a library
+    // call per vertex.
+    auto rows = [&](auto width) {
+        constexpr int kCopy = decltype(width)::value;
+        for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
+        {
+            std::memcpy(destination, source, sizeof(float) * kCopy);
+            for (int k = kCopy; k < destinationCount; ++k)
+                std::memcpy(destination + sizeof(float) * k, &fill, sizeof(float));
+        }
+    };
+    switch (copyCount)
     {
-        std::memcpy(destination, source, sizeof(float) * copyCount);
-        for (int k = copyCount; k < destinationCount; ++k)
-            std::memcpy(destination + sizeof(float) * k, &fill, sizeof(float));
+        case 1: rows(std::integral_constant<int, 1>()); break;
+        case 2: rows(std::integral_constant<int, 2>()); break;
+        case 3: rows(std::integral_constant<int, 3>()); break;
+        case 4: rows(std::integral_constant<int, 4>()); break;
+        default:
+            for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
+            {
+                std::memcpy(destination, source, sizeof(float) * copyCount);
+                for (int k = copyCount; k < destinationCount; ++k)
+                    std::memcpy(destination + sizeof(float) * k, &fill, sizeof(float));
+            }
+            break;
     }
 }
 

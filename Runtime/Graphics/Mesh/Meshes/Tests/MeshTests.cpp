@@ -318,6 +318,14 @@ TEST_F(MeshTest, BoundsAreTheBitsOfGatheringOnePointAtATime)
                              Vector3f(0.0f, 6, 0.0f), Vector3f(nan, 7, -0.0f)}},
         {"only NaN", {Vector3f(nan, nan, nan), Vector3f(nan, nan, nan)}},
     };
+    {
+        // The zero and NaN traps again, among enough points that the indices name every vertex
+        // several times over.
+        Case c{"zeros among NaN, many", {}};
+        for (int i = 0; i < 40; ++i)
+            c.points.push_back(i % 4 == 1 ? Vector3f(-0.0f, float(i), nan) : (i % 4 == 3 ? Vector3f(0.0f, 1, -0.0f) : Vector3f(nan, 2, 0.0f)));
+        cases.push_back(c);
+    }
     std::mt19937 engine(7);
     std::uniform_real_distribution<float> value(-10.0f, 10.0f);
     for (int size : {3, 4, 5, 17, 1000})
