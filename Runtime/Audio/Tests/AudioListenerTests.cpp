@@ -13,28 +13,13 @@ using namespace SoundSystem;
 
 namespace
 {
-class AudioListenerTest : public AudioManagerTest
+class AudioListenerTest : public TimedAudioManagerTest
 {
 protected:
     void SetUp() override
     {
-        AudioManagerTest::SetUp();
-        // Frames of exactly 0.02 s: the capture rate fixes the frame time.
-        m_Time = CreateObjectFromCode<TimeManager>();
-        m_Time->SetCaptureFramerate(50);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        Start();
+        TimedAudioManagerTest::SetUp();
         NextFrame();
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        AudioManagerTest::TearDown();
-    }
-    void NextFrame()
-    {
-        m_Time->Update();
-        Frame();
     }
     AudioListener* MakeListener(const char* name, const Vector3f& position)
     {
@@ -52,8 +37,6 @@ protected:
         EXPECT_EQ(OK, manager->GetFMODSystem()->get3DListenerAttributes(0, &a.position, &a.velocity, &a.forward, &a.up));
         return a;
     }
-
-    TimeManager* m_Time = nullptr;
 };
 
 TEST_F(AudioListenerTest, VelocityIsTheMoveOverTheFrameTime)

@@ -9,12 +9,22 @@
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <cmath>
 
 namespace audio_test
 {
+// A curve through the given (time, value) keys.
+inline AnimationCurve Curve(std::initializer_list<std::pair<float, float>> keys)
+{
+    AnimationCurve curve;
+    for (const auto& [time, value] : keys)
+        curve.AddKey(AnimationCurve::Keyframe(time, value));
+    return curve;
+}
+
 class AudioManagerTest : public ::testing::Test
 {
 protected:
@@ -114,5 +124,31 @@ protected:
 
 private:
     std::unique_ptr<ScopedObjectModel> m_Model;
+};
+// An audio manager started on frames of exactly 0.02 s (the time manager's capture rate fixes
+// the frame time), so that velocities come out exact.
+class TimedAudioManagerTest : public AudioManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManagerTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        m_Time->SetCaptureFramerate(50);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        Start();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        AudioManagerTest::TearDown();
+    }
+    void NextFrame()
+    {
+        m_Time->Update();
+        Frame();
+    }
+
+    TimeManager* m_Time = nullptr;
 };
 }  // namespace audio_test

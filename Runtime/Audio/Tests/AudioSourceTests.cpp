@@ -15,14 +15,6 @@ using namespace SoundSystem;
 
 namespace
 {
-AnimationCurve Curve(std::initializer_list<std::pair<float, float>> keys)
-{
-    AnimationCurve curve;
-    for (const auto& [time, value] : keys)
-        curve.AddKey(AnimationCurve::Keyframe(time, value));
-    return curve;
-}
-
 // Only the source's own fields of an older stored form: the reader keeps what the data lacks.
 struct SourceVersion2
 {

@@ -8,7 +8,6 @@
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <cstring>
@@ -18,14 +17,6 @@ using namespace SoundSystem;
 
 namespace
 {
-AnimationCurve Curve(std::initializer_list<std::pair<float, float>> keys)
-{
-    AnimationCurve curve;
-    for (const auto& [time, value] : keys)
-        curve.AddKey(AnimationCurve::Keyframe(time, value));
-    return curve;
-}
-
 // FNV-1a over raw bytes: floats are compared bit for bit.
 struct Digest
 {
@@ -51,27 +42,9 @@ struct ChannelState
     bool paused = false, mute = false;
 };
 
-class SourceFrameUpdateTest : public AudioManagerTest
+class SourceFrameUpdateTest : public TimedAudioManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioManagerTest::SetUp();
-        m_Time = CreateObjectFromCode<TimeManager>();
-        m_Time->SetCaptureFramerate(50);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        Start();
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        AudioManagerTest::TearDown();
-    }
-    void NextFrame()
-    {
-        m_Time->Update();
-        Frame();
-    }
     std::vector<ChannelState> Channels() const
     {
         std::vector<ChannelState> states;
@@ -122,8 +95,6 @@ protected:
         EXPECT_EQ(OK, source->GetChannel().GetInstance()->GetFMODChannel().getAudibility(&audibility));
         return audibility;
     }
-
-    TimeManager* m_Time = nullptr;
 };
 
 // The digests were taken from the update that sets every value on every channel each frame.
