@@ -499,16 +499,17 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     }
     if (block.HasChannel(kVertexChannelColor) && block.GetDataPtr())
     {
-        dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
-        colors.resize_uninitialized(count);
-        m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
         if (colorBytes)
+        {
+            dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
+            colors.resize_uninitialized(count);
+            m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
             ColorsToBytes(colors.data(), count, block.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor));
+        }
         else
         {
-            StrideIterator<ColorRGBAf> it = block.MakeStrideIterator<ColorRGBAf>(kVertexChannelColor);
-            for (uint32_t v = 0; v < count; ++v)
-                it[v] = colors[v];
+            // Validate holds the pack to 4V items: every colour is written.
+            m_FloatColors.UnpackFloats(channelStart(kVertexChannelColor), 4, channelStride(kVertexChannelColor));
         }
     }
 
