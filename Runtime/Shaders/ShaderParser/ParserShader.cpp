@@ -194,6 +194,10 @@ ParserPass::ParserPass(const ParserShaderState& state) : ParserBasePass(kNormal)
 {
 }
 
+ParserPass::ParserPass(ParserShaderState&& state) : ParserBasePass(kNormal), m_State(std::move(state))
+{
+}
+
 ParserPass::~ParserPass()
 {
     for (int i = 0; i < kShaderTypeCount; ++i)

@@ -227,6 +227,7 @@ struct ParserPass : ParserBasePass
     ParserProgram* m_Programs[kShaderTypeCount] = {};
 
     explicit ParserPass(const ParserShaderState& state);
+    explicit ParserPass(ParserShaderState&& state);
     ~ParserPass() override;
 };
 

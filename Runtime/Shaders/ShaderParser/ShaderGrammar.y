@@ -343,7 +343,8 @@ subshader
     : SUBSHADER '{' { PushShaderState(); } pass_list '}'
         {
             ParserSubShader* sub = NewModel<ParserSubShader>();
-            sub->m_Tags = TopShaderState()->m_Tags;
+            // The subshader's state is popped next: its tags move instead of being copied.
+            sub->m_Tags = std::move(TopShaderState()->m_Tags);
             sub->m_LOD = TopShaderState()->m_LOD;
             sub->m_Passes = std::move(*$4);
             DeleteValue($4);
@@ -376,7 +377,8 @@ pass_list
 pass
     : PASS '{' { PushShaderState(); ClearCurrentPrograms(); } state_list settexture_list '}'
         {
-            ParserPass* pass = NewModel<ParserPass>(*TopShaderState());
+            // The pass's state is popped next: its name and tags move into the pass.
+            ParserPass* pass = NewModel<ParserPass>(std::move(*TopShaderState()));
             for (int i = 0; i < kShaderTypeCount; ++i)
             {
                 pass->m_Programs[i] = g_CurrentPrograms[i];
