@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Transform.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -202,7 +203,7 @@ void Transform::CheckConsistency()
     RepairNonFiniteTRS();
 }
 
-void Transform::RepairLinks()
+void Transform::RepairLinks(const Transform* reachedFrom)
 {
     if (Transform* detached = BreakParentCycle())
     {
@@ -210,7 +211,10 @@ void Transform::RepairLinks()
                           detached->GetInstanceID());
     }
 
-    if (m_Father.GetPointer() != nullptr && m_Father->Find(this) == m_Father->end())
+    // Reached through its father's repaired list and still naming that father: it is in the
+    // list (only a detach takes it out, and that clears the father), so the search through
+    // every sibling, once per child of a wide parent, is not needed.
+    if (m_Father.GetPointer() != nullptr && m_Father.GetPointer() != reachedFrom && m_Father->Find(this) == m_Father->end())
         m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
 
     RepairChildList();
@@ -220,18 +224,20 @@ void Transform::RepairLinksBelow()
 {
     // After a transform's repair its children name it as their father and its chain of fathers
     // ends, so the walk goes down a tree; the set guards it all the same, the lists being loaded.
-    std::vector<Transform*> pending{this};
+    // Each pending transform with the transform whose list it was found in.
+    std::vector<std::pair<Transform*, const Transform*>> pending{{this, nullptr}};
     std::unordered_set<Transform*> reached{this};
     while (!pending.empty())
     {
-        Transform* transform = pending.back();
+        Transform* transform = pending.back().first;
+        const Transform* reachedFrom = pending.back().second;
         pending.pop_back();
-        transform->RepairLinks();
+        transform->RepairLinks(reachedFrom);
         for (size_t i = 0; i < transform->m_Children.size(); ++i)
         {
             Transform* child = transform->m_Children[i];
             if (child != nullptr && reached.insert(child).second)
-                pending.push_back(child);
+                pending.emplace_back(child, transform);
         }
     }
 }
@@ -251,42 +257,44 @@ void Transform::RepairNonFiniteTRS()
 
 void Transform::RepairChildList()
 {
-    size_t i = 0;
-    while (i < m_Children.size())
+    // One pass, in list order: an entry that cannot be loaded or names another father goes (with
+    // its error, where it stands); of a child listed more than once the first entry stays and the
+    // error is logged there, the later ones go without another. The counts are taken first so
+    // that error comes at the first entry, before those of the entries after it.
+    std::unordered_map<const Transform*, int> entries;
+    entries.reserve(m_Children.size());
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        const Transform* child = m_Children[i];
+        if (child != nullptr && child->m_Father.GetPointer() == this)
+            ++entries[child];
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Children.size(); ++i)
     {
         Transform* child = m_Children[i];
         if (child == nullptr)
         {
             ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
-            m_Children.erase(m_Children.begin() + i);
             continue;
         }
         if (child->m_Father.GetPointer() != this)
         {
-            m_Children.erase(m_Children.begin() + i);
             ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
             continue;
         }
-        bool removedDuplicate = false;
-        for (size_t j = i + 1; j < m_Children.size();)
-        {
-            if (m_Children[j].GetPointer() == child)
-            {
-                m_Children.erase(m_Children.begin() + j);
-                removedDuplicate = true;
-            }
-            else
-            {
-                ++j;
-            }
-        }
-        if (removedDuplicate)
+        int& count = entries[child];
+        if (count == 0)
+            continue;   // a later entry of a child kept already
+        if (count > 1)
         {
             ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
                               child->GetInstanceID());
         }
-        ++i;
+        count = 0;
+        m_Children[kept++] = m_Children[i];
     }
+    m_Children.resize_uninitialized(kept);
 }
 
 Transform* Transform::BreakParentCycle()

@@ -241,7 +241,9 @@ private:
     // Helpers of CheckConsistency.
     void RepairNonFiniteTRS();
     void RepairChildList();
-    void RepairLinks();
+    // `reachedFrom`: the transform whose repaired child list led here (its list holds this one
+    // while this one still names it as father), or null.
+    void RepairLinks(const Transform* reachedFrom = nullptr);
     void RepairLinksBelow();
     void LinkIntoSceneAfterLoad();
 

@@ -647,6 +647,85 @@ TEST_F(TransformHierarchyTest, ConsistencyRepairsLoadedChildLinks)
     EXPECT_THAT(ChildNames(other), ElementsAre("foreign"));
 }
 
+// Child lists of every mix (missing entries, children of another parent, children listed many
+// times, anywhere in the list) are repaired exactly as an entry-by-entry repair does it: the
+// same children kept in the same order and the same errors in the same order.
+TEST_F(TransformHierarchyTest, ConsistencyRepairOfMixedChildListsMatchesTheEntryByEntryRepair)
+{
+    Transform& parent = Make("parent");
+    Transform& other = Make("other");
+    std::vector<Transform*> pool = {nullptr, &Make("k0", &parent), &Make("k1", &parent), &Make("k2", &parent),
+                                    &Make("k3", &parent), &Make("f0", &other), &Make("f1", &other)};
+    const std::vector<Transform*> listed(pool.begin() + 1, pool.begin() + 5);
+    uint32_t seed = 12345;
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<Transform*> entries;
+        // Every child of the parent listed at least once, so no repair adds one at the end.
+        for (Transform* t : listed)
+            entries.push_back(t);
+        const int extra = round % 13;
+        for (int i = 0; i < extra; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            entries.insert(entries.begin() + (seed >> 8) % (entries.size() + 1), pool[(seed >> 20) % pool.size()]);
+        }
+
+        // The entry-by-entry repair: at each entry in turn, drop it with its error when missing
+        // or naming another father, else drop the later entries of it (one error when any).
+        std::vector<Transform*> expected = entries;
+        std::vector<std::pair<std::string, int>> expectedErrors;
+        for (size_t i = 0; i < expected.size();)
+        {
+            Transform* child = expected[i];
+            if (child == nullptr)
+            {
+                expectedErrors.emplace_back("CheckConsistency: Transform child can't be loaded", parent.GetInstanceID());
+                expected.erase(expected.begin() + i);
+                continue;
+            }
+            if (child->GetParent() != &parent)
+            {
+                expectedErrors.emplace_back("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+                expected.erase(expected.begin() + i);
+                continue;
+            }
+            bool removed = false;
+            for (size_t j = i + 1; j < expected.size();)
+            {
+                if (expected[j] == child)
+                {
+                    expected.erase(expected.begin() + j);
+                    removed = true;
+                }
+                else
+                    ++j;
+            }
+            if (removed)
+                expectedErrors.emplace_back(
+                    "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                    child->GetInstanceID());
+            ++i;
+        }
+
+        Transform::TransformComList& children = parent.GetChildrenInternal();
+        children.clear();
+        for (Transform* t : entries)
+            children.push_back(ImmediatePtr<Transform>(t));
+        m_Errors.Clear();
+        parent.CheckConsistency();
+        std::vector<Transform*> got;
+        for (int i = 0; i < parent.GetChildrenCount(); ++i)
+            got.push_back(parent.GetChildPtr(i));
+        EXPECT_EQ(expected, got) << "round " << round;
+        std::vector<std::pair<std::string, int>> errors;
+        for (const ErrorCapture::Entry& e : m_Errors.Entries())
+            errors.emplace_back(e.text, e.instanceID);
+        EXPECT_EQ(expectedErrors, errors) << "round " << round;
+    }
+    EXPECT_THAT(ChildNames(other), ElementsAre("f0", "f1"));
+}
+
 // A file whose parent links loop (a -> b -> c -> a, with d hanging below a): the repair cuts the
 // loop where the chain from d enters it, reports it once, and every walk up ends afterwards.
 TEST_F(TransformHierarchyTest, ConsistencyBreaksAHandMadeParentCycle)
