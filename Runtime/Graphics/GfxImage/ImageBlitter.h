@@ -98,6 +98,9 @@ InnerFunc IntegerRemapKernel(int fromIndex, int toIndex);
 // A one-step move between two 8-bit byte layouts (RGB24, BGR24, ARGB32, RGBA32, BGRA32, ABGR32):
 // the same bytes as the two steps through ARGB32; null for other pairs.
 InnerFunc IntegerByteRemapKernel(int fromIndex, int toIndex);
+// Byte layouts move by processor byte shuffles where the processor has them; tests turn them off
+// to check the portable moves as well.
+void AllowByteShuffles(bool allowed);
 InnerFunc IntegerPointKernel(int bytesPerPixel);
 InnerFunc IntegerBilinearKernel(int index);
 int FloatFormatIndex(TextureFormat format);  // -1 when not one of the 8 float formats

@@ -2,11 +2,17 @@
 // stretches by pixel size and bilinear stretches by channel layout.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
 #include "Runtime/Graphics/GfxImage/ImageBlitter.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define DERUD_BYTE_SHUFFLES 1
+#endif
 
 namespace prcore
 {
@@ -214,6 +220,51 @@ inline uint64_t LoadPair(const uint8_t* p)
 }
 inline void StorePair(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
 
+std::atomic<bool> gByteShufflesAllowed{true};
+
+#if DERUD_BYTE_SHUFFLES
+// One byte shuffle moves four pixels of any byte layout into any other (the processors of this
+// machine class have it, the baseline the engine is compiled for does not): about three times
+// the speed of the shifts below, which are what a read-back spends most of its time in.
+bool UseByteShuffles()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported && gByteShufflesAllowed.load(std::memory_order_relaxed);
+}
+
+// For each destination byte of four pixels, the source byte it takes (0x80: none, 0).
+template <class From, class To>
+constexpr std::array<int8_t, 16> ShuffleControl()
+{
+    constexpr std::array<int, 4> map = ByteMap<From, To>();
+    std::array<int8_t, 16> control = {};
+    for (int o = 0; o < 16; ++o)
+    {
+        const int pixel = o / To::kBytes, j = o % To::kBytes;
+        control[size_t(o)] = pixel < 4 && map[size_t(j)] >= 0 ? int8_t(pixel * From::kBytes + map[size_t(j)]) : int8_t(-128);
+    }
+    return control;
+}
+
+// Returns how many pixels it moved: whole groups of four, stopping where a 16-byte load or
+// store would leave the row (three-byte rows use 12 of the 16 bytes).
+template <class From, class To>
+__attribute__((target("ssse3"))) uint32_t RemapBytesShuffled(const uint8_t* s, uint8_t* d, uint32_t width)
+{
+    static constexpr std::array<int8_t, 16> control = ShuffleControl<From, To>();
+    const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control.data()));
+    const __m128i opaque = _mm_set1_epi32(int(To::kBytes == 4 ? OpaqueBits(ByteMap<From, To>()) : 0u));
+    constexpr uint32_t slack = From::kBytes == 3 || To::kBytes == 3 ? 2 : 0;
+    uint32_t i = 0;
+    for (; i + 4 + slack <= width; i += 4, s += 4 * From::kBytes, d += 4 * To::kBytes)
+    {
+        __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), shuffle);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(v, opaque));
+    }
+    return i;
+}
+#endif
+
 template <class From, class To>
 void RemapBytes(const InnerInfo* info)
 {
@@ -222,6 +273,14 @@ void RemapBytes(const InnerInfo* info)
     uint8_t* d = static_cast<uint8_t*>(info->dest);
     const uint32_t width = info->width;
     uint32_t i = 0;
+#if DERUD_BYTE_SHUFFLES
+    if (UseByteShuffles())
+    {
+        i = RemapBytesShuffled<From, To>(s, d, width);
+        s += size_t(i) * From::kBytes;
+        d += size_t(i) * To::kBytes;
+    }
+#endif
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if constexpr (To::kBytes == 4 && From::kBytes == 4)
     {
@@ -505,6 +564,11 @@ InnerFunc IntegerByteRemapKernel(int from, int to)
     if (from < 0 || to < 0)
         return nullptr;
     return gByteRemapTable.cells[from][to];
+}
+
+void AllowByteShuffles(bool allowed)
+{
+    gByteShufflesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 InnerFunc IntegerPointKernel(int bytesPerPixel)

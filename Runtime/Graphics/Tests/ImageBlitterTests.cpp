@@ -82,44 +82,51 @@ TEST(ImageBlitter, WhiteToLuminanceIs254)
 TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
 {
     const TextureFormat layouts[] = {kTexFormatRGB24, kTexFormatBGR24, kTexFormatARGB32, kTexFormatRGBA32, kTexFormatBGRA32};
-    for (TextureFormat from : layouts)
-        for (TextureFormat to : layouts)
-        {
-            const int f = prcore::detail::IntegerFormatIndex(from), t = prcore::detail::IntegerFormatIndex(to);
-            const prcore::InnerFunc one = prcore::detail::IntegerByteRemapKernel(f, t);
-            ASSERT_NE(nullptr, one) << from << " -> " << to;
-            const int fb = GetBytesFromTextureFormat(from), tb = GetBytesFromTextureFormat(to);
-            for (uint32_t width = 1; width < 20; ++width)
+    // With the processor's byte shuffles (where it has them) and with the portable moves.
+    struct AllowShufflesAgain
+    {
+        ~AllowShufflesAgain() { prcore::detail::AllowByteShuffles(true); }
+    } allowAgain;
+    for (bool shuffles : {true, false})
+        for (TextureFormat from : layouts)
+            for (TextureFormat to : layouts)
             {
-                std::vector<uint8_t> src(width * fb), expected(width * tb + 8, 0xEE), got(width * tb + 8, 0xEE);
-                for (size_t i = 0; i < src.size(); ++i)
-                    src[i] = uint8_t(i * 37 + width * 11 + 1);
-                // Independently: each layout's channel letters, alpha 255 where the source has none.
-                auto order = [](TextureFormat format) -> std::string {
-                    switch (format)
-                    {
-                        case kTexFormatRGB24: return "RGB";
-                        case kTexFormatBGR24: return "BGR";
-                        case kTexFormatARGB32: return "ARGB";
-                        case kTexFormatRGBA32: return "RGBA";
-                        default: return "BGRA";
-                    }
-                };
-                const std::string in = order(from), out = order(to);
-                for (uint32_t p = 0; p < width; ++p)
-                    for (size_t j = 0; j < out.size(); ++j)
-                    {
-                        const size_t k = in.find(out[j]);
-                        expected[p * tb + j] = k == std::string::npos ? uint8_t(255) : src[p * fb + k];
-                    }
-                prcore::InnerInfo info = {};
-                info.width = width;
-                info.src = src.data();
-                info.dest = got.data();
-                one(&info);
-                ASSERT_EQ(expected, got) << from << " -> " << to << ", width " << width;
+                prcore::detail::AllowByteShuffles(shuffles);
+                const int f = prcore::detail::IntegerFormatIndex(from), t = prcore::detail::IntegerFormatIndex(to);
+                const prcore::InnerFunc one = prcore::detail::IntegerByteRemapKernel(f, t);
+                ASSERT_NE(nullptr, one) << from << " -> " << to;
+                const int fb = GetBytesFromTextureFormat(from), tb = GetBytesFromTextureFormat(to);
+                for (uint32_t width = 1; width < 40; ++width)
+                {
+                    std::vector<uint8_t> src(width * fb), expected(width * tb + 8, 0xEE), got(width * tb + 8, 0xEE);
+                    for (size_t i = 0; i < src.size(); ++i)
+                        src[i] = uint8_t(i * 37 + width * 11 + 1);
+                    // Independently: each layout's channel letters, alpha 255 where the source has none.
+                    auto order = [](TextureFormat format) -> std::string {
+                        switch (format)
+                        {
+                            case kTexFormatRGB24: return "RGB";
+                            case kTexFormatBGR24: return "BGR";
+                            case kTexFormatARGB32: return "ARGB";
+                            case kTexFormatRGBA32: return "RGBA";
+                            default: return "BGRA";
+                        }
+                    };
+                    const std::string in = order(from), out = order(to);
+                    for (uint32_t p = 0; p < width; ++p)
+                        for (size_t j = 0; j < out.size(); ++j)
+                        {
+                            const size_t k = in.find(out[j]);
+                            expected[p * tb + j] = k == std::string::npos ? uint8_t(255) : src[p * fb + k];
+                        }
+                    prcore::InnerInfo info = {};
+                    info.width = width;
+                    info.src = src.data();
+                    info.dest = got.data();
+                    one(&info);
+                    ASSERT_EQ(expected, got) << from << " -> " << to << ", width " << width << (shuffles ? "" : ", portable");
+                }
             }
-        }
     EXPECT_EQ(nullptr, prcore::detail::IntegerByteRemapKernel(prcore::detail::IntegerFormatIndex(kTexFormatRGB565), prcore::detail::IntegerFormatIndex(kTexFormatRGBA32)));
     EXPECT_EQ(nullptr, prcore::detail::IntegerByteRemapKernel(-1, prcore::detail::IntegerFormatIndex(kTexFormatRGBA32)));
 }

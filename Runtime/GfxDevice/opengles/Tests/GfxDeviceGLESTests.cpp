@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -191,6 +192,31 @@ TEST_F(GLESDeviceTest, AMirroredReadbackEqualsAReadbackThenAFlip)
         ASSERT_TRUE(device->ReadbackImageFlippedY(image, c.x, c.y, c.width, c.height, c.dx, c.dy));
         EXPECT_TRUE(expected == mirrored) << "format " << int(c.format) << " " << c.width << " x " << c.height << " at " << c.x << ","
                                           << c.y;
+        // Into an image exactly as wide as the rectangle (four-byte formats are then read into
+        // their own rows and reordered there): the same rows as the wider image holds.
+        std::vector<uint8_t> tight(size_t(c.width) * (c.height + c.dy) * bpp, 0xCD), tightMirrored(tight);
+        ImageReference tightPlain(c.width, c.height + c.dy, c.width * bpp, c.format, tight.data());
+        ImageReference tightImage(c.width, c.height + c.dy, c.width * bpp, c.format, tightMirrored.data());
+        ASSERT_TRUE(device->ReadbackImage(tightPlain, c.x, c.y, c.width, c.height, 0, c.dy));
+        ASSERT_TRUE(device->ReadbackImageFlippedY(tightImage, c.x, c.y, c.width, c.height, 0, c.dy));
+        for (int row = 0; row < c.height + c.dy; ++row)
+        {
+            const size_t tightRow = size_t(row) * c.width * bpp;
+            const size_t wideRow = (size_t(row) * imageWidth + c.dx) * bpp;
+            const bool inside = row >= c.dy;
+            ASSERT_EQ(0, std::memcmp(&tightMirrored[tightRow], inside ? &mirrored[wideRow] : &tight[tightRow], size_t(c.width) * bpp))
+                << "mirrored, format " << int(c.format) << " row " << row;
+            if (inside)
+            {
+                std::vector<uint8_t> plainRow(tight.begin() + tightRow, tight.begin() + tightRow + size_t(c.width) * bpp);
+                const size_t flippedRow = (size_t(c.dy + c.height - 1 - (row - c.dy)) * imageWidth + c.dx) * bpp;
+                ASSERT_EQ(0, std::memcmp(plainRow.data(), &mirrored[flippedRow], plainRow.size())) << "plain, format " << int(c.format)
+                                                                                                     << " row " << row;
+            }
+            else
+                ASSERT_EQ(std::vector<uint8_t>(size_t(c.width) * bpp, 0xCD),
+                          std::vector<uint8_t>(tight.begin() + tightRow, tight.begin() + tightRow + size_t(c.width) * bpp));
+        }
     }
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
