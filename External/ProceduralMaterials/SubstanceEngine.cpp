@@ -207,13 +207,44 @@ void MixTable(const float colorA[4], const float colorB[4], uint32_t* table)
 #endif
 }
 
-std::atomic<bool> gWideVectors{true};
+std::atomic<unsigned> gWidestVectors{kSubstanceFillAvx512};
 
 #if defined(__x86_64__) || defined(__i386__)
-bool HasAvx512()
+bool UseVectors(unsigned level)
 {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return has;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    if (level > gWidestVectors.load(std::memory_order_relaxed))
+        return false;
+    return level == kSubstanceFillAvx512 ? avx512 : (level == kSubstanceFillAvx2 ? avx2 : true);
+}
+
+// Eight pixels at a time from the table, the eight colours gathered in one instruction (on
+// processors without AVX-512).
+__attribute__((target("avx2"))) void NoiseRowAvx2(uint8_t* p, const NoiseLayout& layout, const float* column,
+                                                  const uint32_t* table)
+{
+    const float* weight = layout.weight.data();
+    const int* colors = reinterpret_cast<const int*>(table);
+    const __m256 steps = _mm256_set1_ps(static_cast<float>(kNoiseSteps)), half = _mm256_set1_ps(0.5f);
+    const __m256i maxStep = _mm256_set1_epi32(kNoiseSteps), zero = _mm256_setzero_si256();
+    int x = 0;
+    for (const int stop : layout.runEnd)
+    {
+        const int x0 = layout.lattice[static_cast<size_t>(x)] - layout.first;
+        const float base = column[x0];
+        const float slope = column[x0 + 1] - base;
+        const __m256 vbase = _mm256_set1_ps(base), vslope = _mm256_set1_ps(slope);
+        for (; x + 8 <= stop; x += 8)
+        {
+            const __m256 t = _mm256_add_ps(vbase, _mm256_mul_ps(vslope, _mm256_loadu_ps(weight + x)));
+            __m256i k = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(t, steps), half));
+            k = _mm256_min_epi32(_mm256_max_epi32(k, zero), maxStep);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + static_cast<size_t>(x) * 4), _mm256_i32gather_epi32(colors, k, 4));
+        }
+        NoisePixels(p, weight, x, stop, base, slope, table);
+        x = stop;
+    }
 }
 
 // Sixteen pixels at a time, each colour computed as the table computes it instead of looked
@@ -369,7 +400,7 @@ void FillNoiseRows(const SourceView& s, uint8_t* pixels, int width, int height, 
     bool small = true;
     for (int i = 0; i < 4; ++i)
         small = small && std::fabs(s.colorA[i]) <= 1e6f && std::fabs(s.colorB[i]) <= 1e6f;
-    if (small && HasAvx512() && gWideVectors.load(std::memory_order_relaxed))
+    if (small && UseVectors(kSubstanceFillAvx512))
     {
         forRows([&](uint8_t* p, const float* c) { NoiseRowAvx512(p, layout, c, s.colorA, s.colorB); });
         return;
@@ -377,6 +408,13 @@ void FillNoiseRows(const SourceView& s, uint8_t* pixels, int width, int height, 
 #endif
     uint32_t table[kNoiseSteps + 1];
     MixTable(s.colorA, s.colorB, table);
+#if defined(__x86_64__) || defined(__i386__)
+    if (UseVectors(kSubstanceFillAvx2))
+    {
+        forRows([&](uint8_t* p, const float* c) { NoiseRowAvx2(p, layout, c, table); });
+        return;
+    }
+#endif
     forRows([&](uint8_t* p, const float* c) { NoiseRow(p, layout, c, table); });
 }
 
@@ -946,7 +984,7 @@ void substanceFillPattern(uint8_t* pixels, int width, int height, unsigned kind,
     FillRows(view, pixels, width, height, 0, height);
 }
 
-void substanceFillAllowWideVectors(bool allow)
+void substanceFillLimitVectors(unsigned widest)
 {
-    gWideVectors.store(allow, std::memory_order_relaxed);
+    gWidestVectors.store(widest, std::memory_order_relaxed);
 }

@@ -68,6 +68,12 @@ uint32_t substanceHandleMemoryBudget(const SubstanceHandle_* handle);
 // Fills `bytes` RGBA8 pixels of one graph output without a handle (the benchmark's unit).
 void substanceFillPattern(uint8_t* pixels, int width, int height, unsigned kind, unsigned param, const uint8_t colorA[4],
                           const uint8_t colorB[4], uint32_t seed);
-// For tests: whether fills may use the wider vector units the processor has (AVX-512; true by
-// default); false keeps them on the SSE2 loops, which give the same bytes.
-void substanceFillAllowWideVectors(bool allow);
+// For tests and benchmarks: the widest vector unit fills may use where the processor has it
+// (AVX-512 by default); every level gives the same bytes.
+enum : unsigned
+{
+    kSubstanceFillSse2 = 0,
+    kSubstanceFillAvx2 = 1,
+    kSubstanceFillAvx512 = 2,
+};
+void substanceFillLimitVectors(unsigned widest);

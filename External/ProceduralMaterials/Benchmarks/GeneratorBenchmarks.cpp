@@ -29,21 +29,23 @@ void BM_GeneratorFill(benchmark::State& state)
 }
 BENCHMARK(BM_GeneratorFill)->Arg(substance::kSourceChecker)->Arg(substance::kSourceGradient)->Arg(substance::kSourceNoise);
 
-// The noise on the SSE2 loops alone, as on a processor without AVX-512.
-void BM_GeneratorFillNoiseSse2(benchmark::State& state)
+// The noise limited to narrower vector units, as on processors without AVX-512 (argument 1)
+// or without AVX2 as well (0).
+void BM_GeneratorFillNoiseNarrower(benchmark::State& state)
 {
     std::vector<uint8_t> pixels(kSize * kSize * 4);
-    substanceFillAllowWideVectors(false);
+    substanceFillLimitVectors(static_cast<unsigned>(state.range(0)));
     for (auto _ : state)
     {
         substanceFillPattern(pixels.data(), kSize, kSize, substance::kSourceNoise, 8, kColorA, kColorB, 7);
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
-    substanceFillAllowWideVectors(true);
+    substanceFillLimitVectors(kSubstanceFillAvx512);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
+    state.SetLabel(state.range(0) == kSubstanceFillAvx2 ? "noise, AVX2" : "noise, SSE2");
 }
-BENCHMARK(BM_GeneratorFillNoiseSse2);
+BENCHMARK(BM_GeneratorFillNoiseNarrower)->Arg(kSubstanceFillAvx2)->Arg(kSubstanceFillSse2);
 
 void BM_AnchorMemset(benchmark::State& state)
 {

@@ -356,9 +356,9 @@ TEST(ProceduralEngine, ValueNoiseBytesStayTheSame)
         {61, 129, 129, 42, {200, 40, 10, 255}, {20, 220, 240, 128}, 3527982461356784812ull},
         {512, 9, 64, 2024, {17, 34, 51, 68}, {68, 51, 34, 17}, 10246867844803867161ull},
     };
-    for (const bool wide : {true, false})
+    for (const unsigned widest : {kSubstanceFillAvx512, kSubstanceFillAvx2, kSubstanceFillSse2})
     {
-        substanceFillAllowWideVectors(wide);
+        substanceFillLimitVectors(widest);
         for (const Case& c : cases)
         {
             std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4, 0xCD);
@@ -366,10 +366,10 @@ TEST(ProceduralEngine, ValueNoiseBytesStayTheSame)
             uint64_t sum = 14695981039346656037ull;  // FNV-1a
             for (const uint8_t byte : pixels)
                 sum = (sum ^ byte) * 1099511628211ull;
-            EXPECT_EQ(sum, c.sum) << c.width << "x" << c.height << " cells " << c.cells << " seed " << c.seed << (wide ? "" : " narrow");
+            EXPECT_EQ(sum, c.sum) << c.width << "x" << c.height << " cells " << c.cells << " seed " << c.seed << " vector level " << widest;
         }
     }
-    substanceFillAllowWideVectors(true);
+    substanceFillLimitVectors(kSubstanceFillAvx512);
 }
 
 // A tint may take the noise's colours anywhere, infinities and NaN included: the wide loops,
@@ -402,10 +402,10 @@ TEST(ProceduralEngine, TintedNoiseIsTheSameOnEveryVectorPath)
     };
     for (const auto& tint : tints)
     {
-        std::vector<uint8_t> images[2];
-        for (int wide = 0; wide < 2; ++wide)
+        std::vector<uint8_t> images[3];
+        for (const unsigned widest : {kSubstanceFillSse2, kSubstanceFillAvx2, kSubstanceFillAvx512})
         {
-            substanceFillAllowWideVectors(wide != 0);
+            substanceFillLimitVectors(widest);
             Engine engine(data);
             SubstanceInputDesc_ desc;
             unsigned index = 0;
@@ -413,10 +413,11 @@ TEST(ProceduralEngine, TintedNoiseIsTheSameOnEveryVectorPath)
                 ++index;
             ASSERT_EQ(desc.inputId, 32u);
             ASSERT_EQ(substanceHandlePushSetInput(engine.handle, 0, index, kSubstanceInputFloat4, tint, 0), 0u);
-            images[wide] = engine.Generate(copy);
+            images[widest] = engine.Generate(copy);
         }
         ASSERT_EQ(images[0].size(), 32u * 8u * 4u);
         EXPECT_EQ(images[0], images[1]) << tint[0] << " " << tint[1] << " " << tint[2] << " " << tint[3];
+        EXPECT_EQ(images[0], images[2]) << tint[0] << " " << tint[1] << " " << tint[2] << " " << tint[3];
     }
-    substanceFillAllowWideVectors(true);
+    substanceFillLimitVectors(kSubstanceFillAvx512);
 }
