@@ -24,14 +24,6 @@ namespace
 typedef ReadOnlyScriptingObjectOfType<ProceduralMaterial> ScriptProcedural;
 typedef ReadOnlyScriptingObjectOfType<ProceduralTexture> ScriptProceduralTexture;
 
-const SubstanceInput* InputAt(ScriptProcedural& self, int index)
-{
-    ProceduralMaterial* material = self.GetReference();
-    if (material == nullptr || index < 0 || static_cast<size_t>(index) >= material->GetInputs().size())
-        return nullptr;
-    return &material->GetInputs()[static_cast<size_t>(index)];
-}
-
 ScriptingString* NewString(const std::string& text)
 {
     return scripting_string_new(text.c_str(), static_cast<unsigned>(text.size()));
