@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Sprites/Tests/SpriteTestSupport.h"
 #include "Runtime/Serialize/ObjectCopy.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 
 namespace
 {
@@ -206,6 +207,45 @@ TEST_F(SpriteRendererTest, SettingTheSameSpriteAgainRecomputesNothing)
     renderer.SetSprite(PPtr<Sprite>());
     EXPECT_EQ(renderer.GetSprite().GetInstanceID(), 0);
     EXPECT_EQ(renderer.GetGeometry(), nullptr);
+}
+
+TEST_F(SpriteRendererTest, TheAlphaTextureTurnsTheExternalAlphaKeywordOnInEveryMaterial)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Texture2D& alpha = MakeTexture(64, 64);
+    Sprite& plain = MakeSprite(texture, Rectf(0, 0, 64, 64));
+    Sprite& separate = MakeSprite(texture, Rectf(0, 0, 64, 64));
+    separate.GetWritableRenderData().alphaTexture = &alpha;
+    auto makeMaterial = [](const char* name) {
+        Shader* shader = CreateObjectFromCode<Shader>();
+        shader->SetScript(TextAsset::ScriptString(materialtest::PlainShaderText(name).c_str()), false);
+        return Derud::Material::CreateMaterial(*shader, 0, false);
+    };
+    SpriteRenderer& renderer = MakeRenderer(nullptr);
+    Derud::Material* first = makeMaterial("Test/SpriteA");
+    Derud::Material* second = makeMaterial("Test/SpriteB");
+    renderer.SetMaterialCount(3);
+    renderer.SetMaterial(first, 0);
+    renderer.SetMaterial(nullptr, 1);  // an empty slot is passed over
+    renderer.SetMaterial(second, 2);
+    EXPECT_FALSE(first->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+
+    renderer.SetSprite(&separate);
+    EXPECT_TRUE(first->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+    EXPECT_TRUE(second->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+
+    renderer.SetSprite(&plain);
+    EXPECT_FALSE(first->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+    EXPECT_FALSE(second->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+
+    // The same sprite with its alpha texture cleared turns the keyword off when the renderer
+    // sets its properties up again.
+    renderer.SetSprite(&separate);
+    EXPECT_TRUE(first->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+    separate.GetWritableRenderData().alphaTexture = PPtr<Texture2D>();
+    renderer.SetupProperties();
+    EXPECT_FALSE(first->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
+    EXPECT_FALSE(second->IsKeywordEnabled("ETC1_EXTERNAL_ALPHA"));
 }
 
 TEST_F(SpriteRendererTest, BatchesSplitIntoJobsOf64AndEndAtTheirLimits)
