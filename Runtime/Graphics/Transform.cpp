@@ -214,10 +214,44 @@ void Transform::RepairLinks(const Transform* reachedFrom)
     // Reached through its father's repaired list and still naming that father: it is in the
     // list (only a detach takes it out, and that clears the father), so the search through
     // every sibling, once per child of a wide parent, is not needed.
-    if (m_Father.GetPointer() != nullptr && m_Father.GetPointer() != reachedFrom && m_Father->Find(this) == m_Father->end())
+    if (m_Father.GetPointer() != nullptr && m_Father.GetPointer() != reachedFrom && !IsListedByFather())
         m_Father->m_Children.push_back(ImmediatePtr<Transform>(this));
 
     RepairChildList();
+}
+
+namespace
+{
+// Where the last check found its transform in its father's list. A loaded batch checks the
+// children of a parent one after the other, mostly in list order: starting just after the last
+// find makes each check one comparison instead of a walk through every sibling before it.
+struct ListedHint
+{
+    const Transform* father = nullptr;
+    size_t next = 0;
+};
+thread_local ListedHint t_ListedHint;
+}
+
+bool Transform::IsListedByFather() const
+{
+    const TransformComList& siblings = m_Father->m_Children;
+    const size_t count = siblings.size();
+    if (count == 0)
+        return false;
+    // Every entry is looked at once whatever the hint says, so the answer never depends on it.
+    const size_t start = t_ListedHint.father == m_Father.GetPointer() && t_ListedHint.next < count ? t_ListedHint.next : 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const size_t index = start + k < count ? start + k : start + k - count;
+        if (siblings[index].GetPointer() == this)
+        {
+            t_ListedHint.father = m_Father.GetPointer();
+            t_ListedHint.next = index + 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Transform::RepairLinksBelow()

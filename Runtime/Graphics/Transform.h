@@ -244,6 +244,8 @@ private:
     // `reachedFrom`: the transform whose repaired child list led here (its list holds this one
     // while this one still names it as father), or null.
     void RepairLinks(const Transform* reachedFrom = nullptr);
+    // Whether the father's child list holds this transform (a father is required).
+    bool IsListedByFather() const;
     void RepairLinksBelow();
     void LinkIntoSceneAfterLoad();
 
