@@ -142,20 +142,26 @@ ScriptingObject* VariantToScriptingObject(const VariantValue& value)
 
 extern "C" void DerudSendMessage(const char* objectName, const char* method, const char* message)
 {
-    const char* texts[] = {objectName, method, message};
-    for (const char* text : texts)
+    const char* texts[3] = {objectName, method, message};
+    uint32_t lengths[3] = {};
+    for (int i = 0; i < 3; ++i)
     {
+        const size_t n = texts[i] != nullptr ? std::strlen(texts[i]) : 0;
         // The queue's lengths are 32-bit; a longer string would be cut without notice.
-        if (text != nullptr && std::strlen(text) >= (size_t)SimpleString::kWholeString)
+        if (n >= (size_t)SimpleString::kWholeString)
         {
             ErrorString("DerudSendMessage: a string of 4 GiB or more cannot be sent; the message is dropped");
             return;
         }
+        lengths[i] = (uint32_t)n;
     }
+    // Built outside the lock, with the lengths just measured, and moved in under it: the three
+    // exact-size blocks are the only copies, and the lock is held for the append alone (copying
+    // under it makes every poster wait for the others' allocations).
     WebMessage m;
-    m.objectName = SimpleString(objectName);
-    m.methodName = SimpleString(method);
+    m.objectName = SimpleString(objectName, lengths[0]);
+    m.methodName = SimpleString(method, lengths[1]);
     m.value.type = VariantValue::kString;
-    m.value.stringValue = SimpleString(message);
+    m.value.stringValue = SimpleString(message, lengths[2]);
     WebScripting::Get().AddSendMessage(std::move(m));
 }
