@@ -57,6 +57,24 @@ protected:
         std::remove(path.c_str());
     }
 
+    // A loaded asset of the fixture's movie and a reader over it with its output added, reading
+    // the range given (the whole movie when `duration` is invalid).
+    std::unique_ptr<host::MovieReader> StartReader(std::shared_ptr<host::MovieReaderVideoOutput>& output,
+                                                   host::MediaTime start = host::MediaTime::Zero(),
+                                                   host::MediaTime duration = host::MediaTime::Invalid())
+    {
+        std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+        LoadAndWait(asset);
+        std::string error;
+        std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
+        EXPECT_TRUE(reader) << error;
+        output = std::make_shared<host::MovieReaderVideoOutput>();
+        reader->AddOutput(output);
+        reader->SetTimeRange(start, duration);
+        EXPECT_TRUE(reader->StartReading()) << reader->GetError();
+        return reader;
+    }
+
     host::ManualMediaClock clock;
     std::string path;
 };
@@ -154,14 +172,11 @@ TEST_F(MoviePlayerTest, ReaderHandsOutEveryFrameInOrderWithItsTime)
 
 TEST_F(MoviePlayerTest, ReaderStopsAtTheEndOfItsRangeAndRefusesNetworkAssets)
 {
-    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
-    LoadAndWait(asset);
+    std::shared_ptr<host::MovieReaderVideoOutput> output;
+    std::unique_ptr<host::MovieReader> reader =
+        StartReader(output, host::MediaTime::FromSeconds(0.2, 1000), host::MediaTime::FromSeconds(0.3, 1000));
+    ASSERT_TRUE(reader);
     std::string error;
-    std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
-    auto output = std::make_shared<host::MovieReaderVideoOutput>();
-    reader->AddOutput(output);
-    reader->SetTimeRange(host::MediaTime::FromSeconds(0.2, 1000), host::MediaTime::FromSeconds(0.3, 1000));
-    ASSERT_TRUE(reader->StartReading());
     std::vector<double> times;
     while (host::MovieSampleBufferPtr sample = output->CopyNextSampleBuffer())
         times.push_back(std::round(sample->presentationTime.Seconds() * 10));
@@ -177,13 +192,9 @@ TEST_F(MoviePlayerTest, ReaderStopsAtTheEndOfItsRangeAndRefusesNetworkAssets)
 // a reader while its thread decodes returns at once with nothing more handed out.
 TEST_F(MoviePlayerTest, ReaderDecodesAheadWithoutWritingHeldFramesAndStopsWhenCancelled)
 {
-    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
-    LoadAndWait(asset);
-    std::string error;
-    std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
-    auto output = std::make_shared<host::MovieReaderVideoOutput>();
-    reader->AddOutput(output);
-    ASSERT_TRUE(reader->StartReading()) << reader->GetError();
+    std::shared_ptr<host::MovieReaderVideoOutput> output;
+    std::unique_ptr<host::MovieReader> reader = StartReader(output);
+    ASSERT_TRUE(reader);
     host::MovieSampleBufferPtr first = output->CopyNextSampleBuffer();
     host::MovieSampleBufferPtr second = output->CopyNextSampleBuffer();
     ASSERT_TRUE(first && second);
@@ -206,10 +217,9 @@ TEST_F(MoviePlayerTest, ReaderDecodesAheadWithoutWritingHeldFramesAndStopsWhenCa
 
     for (int taken = 0; taken < 3; ++taken)
     {
-        std::unique_ptr<host::MovieReader> dropped = host::MovieReader::Make(asset, &error);
-        auto out = std::make_shared<host::MovieReaderVideoOutput>();
-        dropped->AddOutput(out);
-        ASSERT_TRUE(dropped->StartReading());
+        std::shared_ptr<host::MovieReaderVideoOutput> out;
+        std::unique_ptr<host::MovieReader> dropped = StartReader(out);
+        ASSERT_TRUE(dropped);
         for (int i = 0; i < taken; ++i)
             ASSERT_TRUE(out->CopyNextSampleBuffer());
         dropped.reset();   // while its thread decodes or waits to hand over
