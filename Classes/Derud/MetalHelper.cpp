@@ -49,7 +49,7 @@ RenderSurfaceBase* Fill(RenderSurfaceBase* existing, bool color, MTLTexture* tex
     s->dim = kTexDim2D;
     s->colorSurface = color ? 1 : 0;
     s->backBuffer = d->backbuffer ? 1 : 0;
-    s->flags = dummy ? kSurfaceMetalDummy : 0;
+    s->flags = dummy ? (int)kSurfaceMetalDummy : 0;
     s->texture = Ref<MTLTexture>(texture);
     s->secondTexture = Ref<MTLTexture>(second);
     return s;

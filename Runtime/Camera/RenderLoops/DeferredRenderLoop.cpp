@@ -54,13 +54,6 @@ GraphicsSettings* Settings()
     return GetGraphicsSettingsPtr();
 }
 
-int QualityShadows()
-{
-    QualitySettings* quality = GetQualitySettingsPtr();
-    const QualitySettings::QualitySetting* current = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
-    return current != nullptr ? current->shadows : 0;
-}
-
 void SetDeviceStencil(GfxDevice& device, const GfxStencilState& state, int reference)
 {
     device.SetStencilState(device.CreateStencilState(state), reference);

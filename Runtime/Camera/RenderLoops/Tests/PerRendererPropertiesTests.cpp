@@ -112,8 +112,12 @@ TEST_F(PerRendererPropertiesTest, RenderersOfOneMaterialDrawTheirOwnColoursAndOn
     for (int i = 0; i < 3; ++i)
     {
         if (i != redThird)
+        {
             EXPECT_EQ(0, thirds[(size_t)i].red) << "third " << i;
+        }
         if (i != greenThird)
+        {
             EXPECT_EQ(0, thirds[(size_t)i].green) << "third " << i;
+        }
     }
 }
