@@ -129,8 +129,7 @@ void BM_TransformFeedbackSkinning(benchmark::State& state)
     if (!s.device)
         return state.SkipWithError("no headless context with transform feedback");
     Meshes& meshes = TheMeshes();
-    for (auto _ : state)
-    {
+    auto skinAll = [&]() {
         s.device->BeginFrame();
         for (int i = 0; i < kMeshes; ++i)
         {
@@ -140,7 +139,14 @@ void BM_TransformFeedbackSkinning(benchmark::State& state)
         }
         s.device->GetApi().glFinish();
         s.device->EndFrame();  // the pool's frame advances, as in the player
-    }
+    };
+    // One pass before timing: a device that builds no skinning program queues nothing, and
+    // timing that would measure an empty loop.
+    skinAll();
+    if (TransformFeedbackSkinning::GetCachedProgramCount() == 0)
+        return state.SkipWithError("no transform-feedback skinning program was built");
+    for (auto _ : state)
+        skinAll();
     state.SetItemsProcessed(state.iterations() * kMeshes * kVertices);
 }
 BENCHMARK(BM_TransformFeedbackSkinning)->Unit(benchmark::kMillisecond);
