@@ -350,6 +350,17 @@ namespace VuzerAroved
             get;
         }
 
+        // Saves the next presented frame as a PNG below persistentDataPath (whatever the name's
+        // extension); superSize 2..16 renders the cameras that many times larger. The file is
+        // written on a background thread after that frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename, int superSize);
+
+        public static void CaptureScreenshot(string filename)
+        {
+            CaptureScreenshot(filename, 0);
+        }
+
         // The callback runs before this returns (the identifier is answered at once here).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback delegateMethod);

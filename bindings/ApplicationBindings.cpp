@@ -10,6 +10,7 @@
 #include "Runtime/Application/ApplicationInfo.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/File/ApplicationPaths.h"
+#include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogHandlers.h"
@@ -419,6 +420,11 @@ void Application_CUSTOM_Internal_ExternalCall(ICallString script)
 
 // ---- Platform answers -----------------------------------------------------------------------
 
+void Application_CUSTOM_CaptureScreenshot(ICallString filename, int superSize)
+{
+    QueueScreenshot(filename.AsUTF8(), superSize);
+}
+
 void Application_CUSTOM_OpenURL(ICallString url)
 {
     GetPlayerPlatform().OpenURL(url.AsUTF8());
@@ -524,6 +530,7 @@ const ApplicationInternalCall kApplicationInternalCalls[] = {
     DERUD_APPLICATION_ICALL("set_backgroundLoadingPriority", Application_Set_Custom_PropBackgroundLoadingPriority),
     DERUD_APPLICATION_ICALL("get_internetReachability", Application_Get_Custom_PropInternetReachability),
     DERUD_APPLICATION_ICALL("get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics),
+    DERUD_APPLICATION_ICALL("CaptureScreenshot", Application_CUSTOM_CaptureScreenshot),
     DERUD_APPLICATION_ICALL("OpenURL", Application_CUSTOM_OpenURL),
     DERUD_APPLICATION_ICALL("get_systemLanguage", Application_Get_Custom_PropSystemLanguage),
     DERUD_APPLICATION_ICALL("get_isShowingSplashScreen", Application_Get_Custom_PropIsShowingSplashScreen),

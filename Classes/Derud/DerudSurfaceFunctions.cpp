@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 namespace
@@ -183,9 +184,9 @@ void DerudDisableRenderBuffers(RenderSurfaceBase*, RenderSurfaceBase*)
 
 int DerudHasRenderingAPIExtension(const char* name) { return gGL && gGL->QueryExtension(name) ? 1 : 0; }
 
-// Script screenshots are not queued by this engine yet: never requested.
-int DerudIsCaptureScreenshotRequested() { return 0; }
-void DerudCaptureScreenshot() {}
+// Script screenshots: asked before presenting, with the frame just rendered in the read buffer.
+int DerudIsCaptureScreenshotRequested() { return IsScreenshotQueued() ? 1 : 0; }
+void DerudCaptureScreenshot() { UpdateCaptureScreenshot(); }
 
 unsigned DerudSurfaceTextureGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->texture : 0; }
 unsigned DerudSurfaceRenderbufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->renderbuffer : 0; }

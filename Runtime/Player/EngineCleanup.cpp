@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -94,6 +95,8 @@ const PlayerStep kCleanupEngineSteps[] = {
              device->FinishRendering();
      }},
     {"CleanupAllObjects", &CleanupAllObjects},
+    // The last screenshot's file is written before the process can end.
+    {"FinishAllCaptureScreenshot", &FinishAllCaptureScreenshot},
     {"Object::CleanupAllClasses", &Object::CleanupAllClasses},
     {"ModuleManager::InvokeCleanupAllModules", +[] { ModuleManager::Get().InvokeCleanupAllModules(); }},
     {"SkyboxGenerator::ReleaseSkyboxVertexBuffers", nullptr},

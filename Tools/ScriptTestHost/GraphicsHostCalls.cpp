@@ -1,6 +1,6 @@
 // Native bodies of DerudTesting.Engine's graphics services (Runner/EngineGraphics.cs): the
 // OpenGL ES device on the player's headless context (EGL surfaceless, GLES 3.2 on llvmpipe),
-// read-backs, and the comparison of read-back pixels with reference PNGs beside the suite.
+// read-backs, the shell's screenshot step before a present, and the comparison of read-back pixels with reference PNGs beside the suite.
 // Main thread only: GL is current there.
 
 #include <cstdint>
@@ -9,8 +9,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Tools/Player/PlayerGraphics.h"
@@ -89,6 +92,33 @@ ScriptingString* CompareWithGolden(ScriptingArray* pixels, int width, int height
     return scripting_string_new(golden::Compare(image, path, tolerance).c_str());
 }
 
+ScreenManager* BackBufferSizedScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = gWidth;
+    display.height = gHeight;
+    return new ScreenManagerHeadless(display);
+}
+
+// What the shell does before it presents a frame: a queued screenshot is captured from the back
+// buffer. Then waits for its file, which the test reads next. Without a screen yet, one of the
+// back buffer's size is installed (the shell's screen always matches its surface), and the
+// file system the writer writes through is started as the player starts it.
+void PresentFrame()
+{
+    if (!gStarted)
+        return;
+    if (GetFileSystem() == nullptr)
+        FileSystem::Start();
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        SetScreenManagerFactory(&BackBufferSizedScreen);
+        InitScreenManager();
+    }
+    UpdateCaptureScreenshot();
+    FinishAllCaptureScreenshot();
+}
+
 bool WritePixelsPNG(ScriptingArray* pixels, int width, int height, ICallString path)
 {
     golden::Image image;
@@ -103,6 +133,7 @@ void RegisterGraphicsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ReadBackBuffer", (const void*)&ReadBackBuffer);
     scripting_add_internal_call("DerudTesting.Engine::CompareWithGolden", (const void*)&CompareWithGolden);
     scripting_add_internal_call("DerudTesting.Engine::WritePixelsPNG", (const void*)&WritePixelsPNG);
+    scripting_add_internal_call("DerudTesting.Engine::PresentFrame", (const void*)&PresentFrame);
 }
 
 InternalCallRegistration sGraphicsHostCallsRegistration(&RegisterGraphicsHostCalls);

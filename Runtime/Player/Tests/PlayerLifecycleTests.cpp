@@ -132,6 +132,7 @@ const std::vector<std::string> kCleanupSteps = {
     "CleanupEngine",
     "FinishRendering",
     "CleanupAllObjects",
+    "FinishAllCaptureScreenshot",
     "Object::CleanupAllClasses",
     "ModuleManager::InvokeCleanupAllModules",
     "CleanupEngineGraphics",

@@ -42,6 +42,12 @@ namespace DerudTesting
             return CompareWithGolden(pixels, width, height, name, GoldenTolerance);
         }
 
+        // What the shell does before presenting a frame: a screenshot script code queued is taken
+        // from the back buffer; returns once its file is written. The first call without a screen
+        // installs one of the back buffer's size.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PresentFrame();
+
         // Writes pixels as an RGBA PNG (for looking at a failed read-back); false on failure.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool WritePixelsPNG(Color32[] pixels, int width, int height, string path);
