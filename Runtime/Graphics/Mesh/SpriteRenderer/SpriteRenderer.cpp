@@ -112,6 +112,20 @@ ColorRGBA32 SpriteVertexColor(const ColorRGBAf& color, bool linear)
     return ColorRGBA32(linear ? GammaToLinearSpace(color) : color);
 }
 
+namespace
+{
+// The kernel TransformSpriteVerticesNEON picks for a channel mask.
+TransformSpriteVerticesFunc SpriteKernelFor(uint32_t channelMask)
+{
+    const bool normals = (channelMask & kNormalChannel) != 0, tangents = (channelMask & kTangentChannel) != 0;
+    if (normals && tangents)
+        return &s_TransformSpriteVertices_XYZNT_SSE2;
+    if (normals)
+        return &s_TransformSpriteVertices_XYZN_SSE2;
+    return &s_TransformSpriteVertices_XYZ_SSE2;
+}
+}
+
 void TransformSprite(void* vertexOut, std::uint16_t* indexOut, const SharedSpriteRenderData& geometry,
                      const Matrix4x4f& matrix, ColorRGBA32 color, uint32_t channelMask, uint32_t firstVertex)
 {
@@ -296,16 +310,41 @@ void SpriteRenderer::RenderGeometryJob(void* data)
         // Sprites of a batch mostly share their tint: a colour equal to the one before converts
         // to the same bytes.
         ColorRGBA32 color = SpriteVertexColor(job->colors[0], job->linearColorSpace);
+        // The kernel and stride follow the channel mask, the same for every slot of a batch:
+        // chosen again only when a slot's mask differs from the one before.
+        uint32_t mask = job->channelMasks[0];
+        uint32_t stride = CalculateSpriteVertexSize(mask);
+        TransformSpriteVerticesFunc kernel = SpriteKernelFor(mask);
+        uint32_t packed;
+        std::memcpy(&packed, &color, sizeof(packed));
         for (int i = 0; i < job->count; ++i)
         {
             const SharedSpriteRenderData& geometry = *job->geometry[i];
-            const uint32_t stride = CalculateSpriteVertexSize(job->channelMasks[i]);
+            if (job->channelMasks[i] != mask)
+            {
+                mask = job->channelMasks[i];
+                stride = CalculateSpriteVertexSize(mask);
+                kernel = SpriteKernelFor(mask);
+            }
             if (i > 0 && std::memcmp(&job->colors[i], &job->colors[i - 1], sizeof(ColorRGBAf)) != 0)
+            {
                 color = SpriteVertexColor(job->colors[i], job->linearColorSpace);
-            TransformSprite(vertices, indices, geometry, job->matrices[i], color, job->channelMasks[i], firstVertex);
-            vertices += geometry.vertices.size() * stride;
-            indices += geometry.indices.size();
-            firstVertex += static_cast<uint32_t>(geometry.vertices.size());
+                std::memcpy(&packed, &color, sizeof(packed));
+            }
+            // As TransformSprite writes them, without its calls through the library's tables.
+            const size_t vertexCount = geometry.vertices.size();
+            if (vertexCount > 0)
+            {
+                const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(geometry.vertices.data());
+                kernel(source, source + vertexCount * sizeof(SpriteVertex), job->matrices[i], vertices, packed);
+            }
+            const std::uint16_t* sourceIndices = geometry.indices.data();
+            const size_t indexCount = geometry.indices.size();
+            for (size_t k = 0; k < indexCount; ++k)
+                indices[k] = static_cast<std::uint16_t>(sourceIndices[k] + firstVertex);
+            vertices += vertexCount * stride;
+            indices += indexCount;
+            firstVertex += static_cast<uint32_t>(vertexCount);
         }
     }
     FreeGeometryJob(job);

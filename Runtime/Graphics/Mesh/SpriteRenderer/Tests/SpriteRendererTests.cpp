@@ -365,47 +365,62 @@ TEST_F(SpriteRendererTest, BatchedVerticesAreEachSpritesOwnAndTheReferencesBalan
         r.GetTransform().SetPosition(Vector3f(float(i % 10), float(i / 10), 0.5f));
         renderers.push_back(&r);
     }
-    device.batches.clear();
-    std::vector<RenderMultipleEntry> entries(renderers.size());
-    for (size_t i = 0; i < renderers.size(); ++i)
+    // Position, colour and uv; with normals; with normals and tangents.
+    struct Format { ChannelAssigns channels; uint32_t mask; size_t stride; };
+    std::vector<Format> formats(3);
+    for (Format& f : formats)
+        f.channels = PositionColorUV();
+    formats[0].mask = 0x0D, formats[0].stride = 24;
+    formats[1].channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    formats[1].mask = 0x0F, formats[1].stride = 36;
+    formats[2].channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    formats[2].channels.Bind(kShaderChannelTangent, kVertexCompAttrib0);
+    formats[2].mask = 0x8F, formats[2].stride = 52;
+    for (const Format& format : formats)
     {
-        renderers[i]->UpdateTransformInfo();
-        entries[i].worldMatrix = renderers[i]->GetWorldMatrix();
-        entries[i].renderer = renderers[i];
-    }
-    RenderMultipleMeshData data;
-    data.entries = entries.data();
-    data.count = static_cast<int>(entries.size());
-    renderers[0]->RenderMultiple(data, PositionColorUV());
-    device.EndGeometryJobFrame();
-    ASSERT_EQ(1u, device.batches.size());
-    const BatchCountingDevice::Batch& batch = device.batches[0];
-    EXPECT_EQ(3, batch.jobs);
+        SCOPED_TRACE(format.stride);
+        device.batches.clear();
+        std::vector<RenderMultipleEntry> entries(renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            renderers[i]->UpdateTransformInfo();
+            entries[i].worldMatrix = renderers[i]->GetWorldMatrix();
+            entries[i].renderer = renderers[i];
+        }
+        RenderMultipleMeshData data;
+        data.entries = entries.data();
+        data.count = static_cast<int>(entries.size());
+        renderers[0]->RenderMultiple(data, format.channels);
+        device.EndGeometryJobFrame();
+        ASSERT_EQ(1u, device.batches.size());
+        const BatchCountingDevice::Batch& batch = device.batches[0];
+        EXPECT_EQ(3, batch.jobs);
 
-    std::vector<uint8_t> expected;
-    std::vector<std::uint16_t> expectedIndices;
-    uint32_t firstVertex = 0;
-    for (size_t i = 0; i < layout.size(); ++i)
-    {
-        if (layout[i].sprite == nullptr)
-            continue;
-        const SharedSpriteRenderData& geometry = *layout[i].sprite->GetRenderData().GetSharedData();
-        Matrix4x4f matrix = entries[i].worldMatrix;
-        if (layout[i].flipX || layout[i].flipY)
-            matrix.Scale(Vector3f(layout[i].flipX ? -1.0f : 1.0f, layout[i].flipY ? -1.0f : 1.0f, 1.0f));
-        const size_t at = expected.size(), indexAt = expectedIndices.size();
-        expected.resize(at + geometry.vertices.size() * 24);
-        expectedIndices.resize(indexAt + geometry.indices.size());
-        TransformSprite(expected.data() + at, expectedIndices.data() + indexAt, geometry, matrix,
-                        SpriteVertexColor(layout[i].color, false), 0x0D, firstVertex);
-        firstVertex += static_cast<uint32_t>(geometry.vertices.size());
+        std::vector<uint8_t> expected;
+        std::vector<std::uint16_t> expectedIndices;
+        uint32_t firstVertex = 0;
+        for (size_t i = 0; i < layout.size(); ++i)
+        {
+            if (layout[i].sprite == nullptr)
+                continue;
+            const SharedSpriteRenderData& geometry = *layout[i].sprite->GetRenderData().GetSharedData();
+            Matrix4x4f matrix = entries[i].worldMatrix;
+            if (layout[i].flipX || layout[i].flipY)
+                matrix.Scale(Vector3f(layout[i].flipX ? -1.0f : 1.0f, layout[i].flipY ? -1.0f : 1.0f, 1.0f));
+            const size_t at = expected.size(), indexAt = expectedIndices.size();
+            expected.resize(at + geometry.vertices.size() * format.stride);
+            expectedIndices.resize(indexAt + geometry.indices.size());
+            TransformSprite(expected.data() + at, expectedIndices.data() + indexAt, geometry, matrix,
+                            SpriteVertexColor(layout[i].color, false), format.mask, firstVertex);
+            firstVertex += static_cast<uint32_t>(geometry.vertices.size());
+        }
+        ASSERT_EQ(expected.size(), size_t(batch.vertices) * format.stride);
+        ASSERT_EQ(expectedIndices.size(), size_t(batch.indices));
+        ASSERT_NE(nullptr, batch.chunk.vbPtr);
+        ASSERT_NE(nullptr, batch.chunk.ibPtr);
+        EXPECT_EQ(0, std::memcmp(expected.data(), batch.chunk.vbPtr, expected.size()));
+        EXPECT_EQ(0, std::memcmp(expectedIndices.data(), batch.chunk.ibPtr, expectedIndices.size() * 2));
     }
-    ASSERT_EQ(expected.size(), size_t(batch.vertices) * 24);
-    ASSERT_EQ(expectedIndices.size(), size_t(batch.indices));
-    ASSERT_NE(nullptr, batch.chunk.vbPtr);
-    ASSERT_NE(nullptr, batch.chunk.ibPtr);
-    EXPECT_EQ(0, std::memcmp(expected.data(), batch.chunk.vbPtr, expected.size()));
-    EXPECT_EQ(0, std::memcmp(expectedIndices.data(), batch.chunk.ibPtr, expectedIndices.size() * 2));
     EXPECT_EQ(refsA, a.GetRenderData().GetSharedData()->GetRefCount());
     EXPECT_EQ(refsB, b.GetRenderData().GetSharedData()->GetRefCount());
 }
