@@ -13,6 +13,9 @@ namespace Derud
 namespace
 {
 GameObjectManager* gGameObjectManager = nullptr;
+
+// Hierarchy walks keep this many levels in place before their stacks move to TempAlloc.
+const size_t kInlineWalkDepth = 32;
 }
 
 GameObjectManager* GetGameObjectManagerPtr()
@@ -171,7 +174,10 @@ void MarkActiveRecursively(GameObject& root, bool state)
         GameObject* gameObject;
         int nextChild;
     };
+    Frame inlineFrames[kInlineWalkDepth];
     dynamic_array<Frame> stack(kMemTempAlloc);
+    stack.assign_external(inlineFrames, inlineFrames + kInlineWalkDepth);
+    stack.clear_keep_memory();
     stack.push_back(Frame{&root, 0});
     while (!stack.empty())
     {
@@ -221,7 +227,11 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
         bool changed;
         bool state;
     };
+    // Small hierarchies, the common case, walk without touching the heap.
+    Frame inlineFrames[kInlineWalkDepth];
     dynamic_array<Frame> stack(kMemTempAlloc);
+    stack.assign_external(inlineFrames, inlineFrames + kInlineWalkDepth);
+    stack.clear_keep_memory();
 
     auto enter = [&](GameObject& gameObject) {
         if (gameObject.m_ActivationInProgress)

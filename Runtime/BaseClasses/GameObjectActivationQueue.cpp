@@ -20,9 +20,10 @@ void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction* function)
 }
 
 GameObjectActivationQueue::GameObjectActivationQueue()
+    : m_Items(kMemTempAlloc)
 {
-    for (dynamic_array<Item>& queue : m_Queues)
-        queue.set_label(kMemTempAlloc);
+    m_Items.assign_external(m_InlineItems, m_InlineItems + kInlineItems);
+    m_Items.clear_keep_memory();
 }
 
 int GameObjectActivationQueue::DetermineQueueIndex(int classID)
@@ -55,38 +56,55 @@ void GameObjectActivationQueue::Add(Object& object)
     Item item;
     item.object = &object;
     item.instanceID = object.GetInstanceID();
-    item.classID = object.GetClassID();
-    m_Queues[DetermineQueueIndex(item.classID)].push_back(item);
+    item.queueIndex = DetermineQueueIndex(object.GetClassID());
+    item.executionOrder = 0;
+    m_Items.push_back(item);
 }
 
 int GameObjectActivationQueue::GetItemCount() const
 {
-    int count = 0;
-    for (const dynamic_array<Item>& queue : m_Queues)
-        count += (int)queue.size();
-    return count;
+    return (int)m_Items.size();
 }
 
 void GameObjectActivationQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    dynamic_array<Item>& scripts = m_Queues[kQueueCount - 1];
-    std::sort(scripts.begin(), scripts.end(), [](const Item& a, const Item& b) {
-        int orderA = GetScriptExecutionOrder(a.object);
-        int orderB = GetScriptExecutionOrder(b.object);
-        if (orderA != orderB)
-            return orderA < orderB;
+    const size_t count = m_Items.size();
+    if (count == 0)
+        return;
+
+    // Grouped by a counting pass, which keeps the order of adding inside each group.
+    size_t groupStart[kQueueCount + 1] = {};
+    for (const Item& item : m_Items)
+        ++groupStart[item.queueIndex + 1];
+    for (int group = 0; group < kQueueCount; ++group)
+        groupStart[group + 1] += groupStart[group];
+
+    Item inlineOrdered[kInlineItems];
+    dynamic_array<Item> ordered(kMemTempAlloc);
+    ordered.assign_external(inlineOrdered, inlineOrdered + kInlineItems);
+    ordered.clear_keep_memory();
+    ordered.resize_uninitialized(count);
+    size_t next[kQueueCount];
+    std::copy(groupStart, groupStart + kQueueCount, next);
+    for (const Item& item : m_Items)
+        ordered[next[item.queueIndex]++] = item;
+
+    Item* scriptsBegin = ordered.begin() + groupStart[kQueueCount - 1];
+    Item* scriptsEnd = ordered.begin() + groupStart[kQueueCount];
+    for (Item* script = scriptsBegin; script != scriptsEnd; ++script)
+        script->executionOrder = GetScriptExecutionOrder(script->object);
+    std::sort(scriptsBegin, scriptsEnd, [](const Item& a, const Item& b) {
+        if (a.executionOrder != b.executionOrder)
+            return a.executionOrder < b.executionOrder;
         return a.instanceID > b.instanceID;
     });
-    for (dynamic_array<Item>& queue : m_Queues)
+
+    for (const Item& item : ordered)
     {
-        // Indexing, not iterators: an awakened object may destroy others (looked up again below).
-        for (size_t i = 0; i < queue.size(); ++i)
-        {
-            // An object destroyed by an earlier awakening is skipped.
-            Object* object = Object::IDToPointer(queue[i].instanceID);
-            if (object != nullptr && object == queue[i].object)
-                object->AwakeFromLoad(mode);
-        }
+        // An object destroyed by an earlier awakening is skipped.
+        Object* object = Object::IDToPointer(item.instanceID);
+        if (object != nullptr && object == item.object)
+            object->AwakeFromLoad(mode);
     }
 }
 }

@@ -12,13 +12,17 @@ namespace Derud
 //
 // The activation walk needs only this subset of the load queue; it stays private to the object
 // model so that the serialization layer's queue can replace it without touching callers.
-// Main thread; the storage is TempAlloc (one walk).
+// Main thread. A walk of a small hierarchy (the common case: activating, deactivating or
+// re-parenting a few objects, often with nothing to awaken) keeps its items in the queue itself;
+// only larger ones take TempAlloc memory.
 class GameObjectActivationQueue
 {
 public:
     static const int kQueueCount = 10;
 
     GameObjectActivationQueue();
+    GameObjectActivationQueue(const GameObjectActivationQueue&) = delete;
+    GameObjectActivationQueue& operator=(const GameObjectActivationQueue&) = delete;
 
     void Add(Object& object);
     int GetItemCount() const;
@@ -32,10 +36,15 @@ private:
     {
         Object* object;
         int instanceID;
-        int classID;
+        int queueIndex;
+        int executionOrder; // script behaviours only, read once before anything wakes
     };
 
-    dynamic_array<Item> m_Queues[kQueueCount];
+    static const size_t kInlineItems = 16;
+
+    // Items in the order of adding; the groups are put in order when the queue wakes them.
+    dynamic_array<Item> m_Items;
+    Item m_InlineItems[kInlineItems];
 };
 
 // The script execution order of a queued object: the scripting layer (above this module)

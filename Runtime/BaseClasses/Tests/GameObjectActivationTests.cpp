@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include "Runtime/BaseClasses/GameObjectActivationQueue.h"
 #include "Runtime/BaseClasses/GameObjectManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
@@ -91,6 +92,43 @@ TEST_F(GameObjectActivationTest, ActivationAwakensTheWholeSubtreeAfterTheWalkInW
     EXPECT_EQ(Log().events, expected);
     Derud::GameObjectManager& manager = Derud::GetGameObjectManager();
     EXPECT_EQ(manager.m_UntaggedActiveList.size_slow(), 4u);
+}
+
+// Canvases wake before rigidbodies, rigidbodies before 2D colliders, those before plain
+// components, each kind in the order of adding; small batches and ones larger than the queue
+// keeps in place alike.
+TEST_F(GameObjectActivationTest, ActivationQueueWakesKindByKindInTheOrderOfAdding)
+{
+    struct Kind
+    {
+        int classID;
+        int rank;
+    };
+    const Kind kinds[] = {{CLASS_RecorderA, 3}, {CLASS_BoxCollider2D, 2}, {CLASS_Canvas, 0},
+                          {CLASS_Rigidbody, 1}, {CLASS_Rigidbody2D, 1},   {CLASS_RecorderB, 3}};
+    for (int count : {1, 5, 16, 17, 40})
+    {
+        std::vector<std::pair<int, std::string>> added;
+        Derud::GameObjectActivationQueue queue;
+        for (int i = 0; i < count; ++i)
+        {
+            const Kind& kind = kinds[(i * 5) % 6];
+            const std::string name = "G" + std::to_string(count) + "_" + std::to_string(i);
+            GameObject& go = MakeGameObject(name.c_str(), nullptr, false);
+            RecorderComponent& component = AddRecorder(go, kind.classID);
+            queue.Add(component);
+            added.emplace_back(kind.rank, "Awake(" + component.Label() + ",8)");
+        }
+        EXPECT_EQ(queue.GetItemCount(), count);
+        std::vector<std::string> expected;
+        for (int rank = 0; rank <= 3; ++rank)
+            for (const auto& entry : added)
+                if (entry.first == rank)
+                    expected.push_back(entry.second);
+        Log().Clear();
+        queue.AwakeFromLoad(kActivateAwakeFromLoad);
+        EXPECT_EQ(Log().events, expected) << count << " objects";
+    }
 }
 
 TEST_F(GameObjectActivationTest, ActivateUnderInactiveParentOnlySetsTheFlag)
