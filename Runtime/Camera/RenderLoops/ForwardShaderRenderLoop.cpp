@@ -196,6 +196,129 @@ void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array
 
 namespace
 {
+// What RenderPassLess reads of a pass and its object, side by side: sorting these compares
+// without reaching through the object list or asking objects for their instance ids.
+struct PassSortKey
+{
+    uint32_t layering;
+    int16_t queue;
+    uint16_t distanceSortPriority;
+    uint32_t lightmapIndices;
+    int32_t staticBatchIndex;
+    const Shader* shader;
+    const Derud::Material* material;
+    int32_t shaderID;
+    int32_t materialID;
+    float distance;
+    uint16_t materialIndex;
+    uint8_t first;
+    uint8_t passIndex;
+    int32_t objectIndex;
+    int32_t position;  // where the pass stood before the sort
+};
+
+// RenderPassLess on the keys: the same answer for every pair, so the sort makes the same order.
+bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
+{
+    if (x.layering != y.layering)
+        return x.layering < y.layering;
+    if (x.queue != y.queue)
+        return x.queue < y.queue;
+    if (opaque)
+    {
+        if (x.first != y.first)
+            return x.first != 0;
+        if (x.lightmapIndices != y.lightmapIndices)
+            return x.lightmapIndices < y.lightmapIndices;
+        if (x.staticBatchIndex != y.staticBatchIndex)
+            return x.staticBatchIndex > y.staticBatchIndex;
+        if (x.shader != y.shader)
+            return x.shaderID < y.shaderID;
+        if (x.material != y.material)
+            return x.materialID < y.materialID;
+        if (x.passIndex != y.passIndex)
+            return x.passIndex < y.passIndex;
+        if (x.distance != y.distance)
+            return x.distance > y.distance;
+        if (x.distanceSortPriority != y.distanceSortPriority)
+            return x.distanceSortPriority > y.distanceSortPriority;
+        return x.objectIndex < y.objectIndex;
+    }
+    if (x.distance != y.distance)
+        return x.distance < y.distance;
+    if (x.distanceSortPriority != y.distanceSortPriority)
+        return x.distanceSortPriority < y.distanceSortPriority;
+    if (x.materialIndex != y.materialIndex)
+        return x.materialIndex < y.materialIndex;
+    if (x.first != y.first)
+        return x.first != 0;
+    if (x.lightmapIndices != y.lightmapIndices)
+        return x.lightmapIndices < y.lightmapIndices;
+    if (x.staticBatchIndex != y.staticBatchIndex)
+        return x.staticBatchIndex > y.staticBatchIndex;
+    if (x.shader != y.shader)
+        return x.shaderID < y.shaderID;
+    if (x.material != y.material)
+        return x.materialID < y.materialID;
+    if (x.passIndex != y.passIndex)
+        return x.passIndex < y.passIndex;
+    return x.objectIndex < y.objectIndex;
+}
+}
+
+void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque)
+{
+    const size_t count = passes.size();
+    if (count < 2)
+        return;
+    dynamic_array<PassSortKey> keys(kMemTempAlloc);
+    keys.resize_uninitialized(count);
+    // Instance ids asked once per run of passes sharing a shader or material, not per comparison.
+    const Shader* lastShader = nullptr;
+    const Derud::Material* lastMaterial = nullptr;
+    int32_t lastShaderID = 0, lastMaterialID = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderPassData& pass = passes[i];
+        const RenderObjectData& object = objects[pass.objectIndex];
+        PassSortKey& key = keys[i];
+        key.layering = object.globalLayeringData;
+        key.queue = object.queue;
+        key.distanceSortPriority = object.distanceSortPriority;
+        key.lightmapIndices = object.lightmapIndices;
+        key.staticBatchIndex = object.staticBatchIndex;
+        key.shader = object.shader;
+        key.material = object.material;
+        if (object.shader != lastShader || i == 0)
+        {
+            lastShader = object.shader;
+            lastShaderID = object.shader != nullptr ? object.shader->GetInstanceID() : 0;
+        }
+        if (object.material != lastMaterial || i == 0)
+        {
+            lastMaterial = object.material;
+            lastMaterialID = object.material != nullptr ? object.material->GetInstanceID() : 0;
+        }
+        key.shaderID = lastShaderID;
+        key.materialID = lastMaterialID;
+        key.distance = object.distance;
+        key.materialIndex = object.materialIndex;
+        key.first = (pass.flags & kFirstPassBit) != 0 ? 1 : 0;
+        key.passIndex = (uint8_t)(pass.flags & 0xFF);
+        key.objectIndex = pass.objectIndex;
+        key.position = (int32_t)i;
+    }
+    std::sort(keys.begin(), keys.end(), [opaque](const PassSortKey& a, const PassSortKey& b) { return KeyLess(a, b, opaque); });
+    dynamic_array<RenderPassData> sorted(kMemTempAlloc);
+    sorted.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = passes[(size_t)keys[i].position];
+    for (size_t i = 0; i < count; ++i)
+        passes[i] = sorted[i];
+}
+
+namespace
+{
 struct SortJobData
 {
     dynamic_array<RenderPassData>* passes;
@@ -206,10 +329,7 @@ struct SortJobData
 void SortRenderPassDataJob(void* userData)
 {
     SortJobData& data = *static_cast<SortJobData*>(userData);
-    const RenderObjectData* objects = data.objects;
-    const bool opaque = data.opaque;
-    std::sort(data.passes->begin(), data.passes->end(),
-              [objects, opaque](const RenderPassData& a, const RenderPassData& b) { return RenderPassLess(a, b, objects, opaque); });
+    SortRenderPasses(*data.passes, data.objects, data.opaque);
 }
 
 // Draws the camera renderables whose keys lie in [from, to] (to inclusive when inclusive),

@@ -36,6 +36,8 @@ bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights);
 void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes);
 // The draw order: opaque lists by state then near to far, transparent ones far to near.
 bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque);
+// Sorts the passes into RenderPassLess's order (what the loop's sort job runs).
+void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque);
 
 // Draws one object list with the shaders' forward passes (unlit in this system: no lights, a
 // zero ambient, no shadows), the camera renderables at their queues, consecutive draws with one

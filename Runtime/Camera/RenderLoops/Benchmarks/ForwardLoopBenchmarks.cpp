@@ -3,7 +3,10 @@
 //   2,000 small mesh renderers (cubes, one "Unlit/Color" material) rendered by a camera through
 //   culling, the forward loop and its batch renderer
 //     vs the same cube drawn 2,000 times by a bare GL loop (one program, one buffer pair, one
-//     matrix upload per draw)                                                    (within 1.5x)
+//     matrix upload per draw, the camera's matrices and face winding)            (within 1.5x)
+//   twice: with the render-loop tests' mesh renderer, which draws a batch one by one (the
+//   loop's and the device's own per-draw cost), and with mesh renderers on game objects, whose
+//   batches are combined into dynamic-batching draws.
 //   Camera.Render of a 1280 x 720 render texture plus ReadPixels into a Texture2D
 //     vs glReadPixels of that target alone                                       (reported)
 
@@ -26,6 +29,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -158,6 +164,25 @@ struct Scene
         }
     }
 
+    // The same grid as game objects with a mesh filter and a mesh renderer each.
+    void AddCubeObjects()
+    {
+        cube = scene_test::MakeCube();
+        cube->CreateMesh();
+        Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(0.8f, 0.4f, 0.2f, 1));
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            Derud::GameObject& go = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            Transform& transform = *go.QueryComponent<Transform>();
+            transform.SetPosition(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f));
+            transform.SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
+            go.QueryComponent<MeshFilter>()->SetSharedMesh(cube);
+            Renderer& renderer = *go.QueryComponent<Renderer>();
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(material, 0);
+        }
+    }
+
     std::unique_ptr<GLContextBackend> backend;
     std::unique_ptr<GfxDeviceGLES> device;
     std::unique_ptr<ScopedObjectModel> model;
@@ -186,6 +211,34 @@ void BM_ForwardLoop2000MeshRenderers(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 BENCHMARK(BM_ForwardLoop2000MeshRenderers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ForwardLoop2000MeshRenderersDynamicBatching(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    s.MakeCamera("Main", Vector3f(0, 0, -5));
+    s.AddCubeObjects();
+    for (auto _ : state)
+    {
+        s.device->BeginFrame();
+        GetRenderManager().RenderCameras(0);
+        s.device->EndFrame();
+        s.device->FinishRendering();
+        // As the player's frame ends: the batches' dynamic buffers are written from the start again.
+        s.device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    }
+    // One more frame, counted: how many draws the batches became.
+    s.device->GetFrameStats().ResetFrame();
+    s.device->BeginFrame();
+    GetRenderManager().RenderCameras(0);
+    s.device->EndFrame();
+    s.device->FinishRendering();
+    state.counters["draws"] = (double)s.device->GetFrameStats().GetDrawStats().calls;
+    state.counters["dynamicBatches"] = (double)s.device->GetFrameStats().GetDrawStats().dynamicBatches;
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_ForwardLoop2000MeshRenderersDynamicBatching)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* const kBareProgram = R"(#version 300 es
 #ifdef VERTEX
@@ -244,20 +297,31 @@ void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
         gl.glEnableVertexAttribArray((GLuint)colorAttribute);
         gl.glVertexAttribPointer((GLuint)colorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (const void*)12);
     }
+    // The camera's own matrices: at z = -5 looking down +z, so its view mirrors z (GL cameras look
+    // down -z) and the device's clockwise front faces are the cube's outside. Without the view
+    // the cubes would sit behind the eye and be clipped away unseen.
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, 1.0f, 0.3f, 200.0f);
+    Matrix4x4f mirror, toEye, view;
+    mirror.SetScale(Vector3f(1, 1, -1));
+    toEye.SetTranslate(Vector3f(0, 0, 5));
+    view = mirror * toEye;
     std::vector<Matrix4x4f> mvps(kRenderers);
     for (int i = 0; i < kRenderers; ++i)
     {
         Matrix4x4f world;
-        world.SetTRS(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 25.0f), Quaternionf::identity,
+        world.SetTRS(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f), Quaternionf::identity,
                      Vector3f(0.3f, 0.3f, 0.3f));
-        mvps[(size_t)i] = projection * world;
+        mvps[(size_t)i] = projection * view * world;
     }
     gl.glViewport(0, 0, kScreen, kScreen);
     gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_CULL_FACE);
+    gl.glCullFace(GL_BACK);
+    gl.glFrontFace(GL_CW);
     for (auto _ : state)
     {
         gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
@@ -270,6 +334,11 @@ void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
         }
         gl.glFinish();
     }
+    // The cubes were seen: the middle of the frame holds one (not the clear colour).
+    uint8_t middle[4] = {0, 0, 0, 0};
+    gl.glReadPixels(kScreen / 2, kScreen / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    if (middle[0] != 204 || middle[2] != 51)
+        state.SkipWithError("the bare loop's cubes are not on screen");
     gl.glBindVertexArray(0);
     gl.glDeleteVertexArrays(1, &vao);
     gl.glDeleteBuffers(2, buffers);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
@@ -86,6 +92,76 @@ TEST(ForwardLoopSort, TransparentFarToNearWithinAQueue)
         MakeObject(3000, -50.0f, 0),
     };
     EXPECT_EQ((std::vector<int>{2, 1, 3, 0}), SortedOrder(objects, false));
+}
+
+// The loop's sort job orders passes exactly as the comparison does: random lists with many
+// ties (few distinct values per key, shared shaders and materials, several passes per object),
+// both orders.
+TEST(ForwardLoopSort, TheSortJobGivesTheComparisonsOrder)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    std::vector<Shader*> shaders;
+    std::vector<Derud::Material*> materials;
+    for (int i = 0; i < 3; ++i)
+    {
+        shaders.push_back(CreateObjectFromCode<Shader>());
+        materials.push_back(CreateObjectFromCode<Derud::Material>());
+    }
+    // Object creation order and instance-id order disagree for one of each.
+    std::swap(shaders[0], shaders[2]);
+    std::swap(materials[0], materials[1]);
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (int round = 0; round < 60; ++round)
+    {
+        std::vector<RenderObjectData> objects((size_t)(1 + pick(300)));
+        for (RenderObjectData& object : objects)
+        {
+            object.globalLayeringData = 0x80008000u + (uint32_t)pick(2);
+            object.queue = (int16_t)(2000 + 500 * pick(3));
+            object.lightmapIndices = pick(4) == 0 ? 0xFFFFFFFFu : (uint32_t)pick(3);
+            object.staticBatchIndex = pick(3);
+            object.shader = shaders[(size_t)pick(3)];
+            object.material = materials[(size_t)pick(3)];
+            object.distance = -(float)pick(6) * 0.5f;
+            object.distanceSortPriority = (uint16_t)pick(2);
+            object.materialIndex = (uint16_t)pick(3);
+        }
+        std::vector<RenderPassData> reference;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const int passCount = 1 + pick(3);
+            for (int p = 0; p < passCount; ++p)
+            {
+                RenderPassData pass;
+                pass.objectIndex = (int)i;
+                pass.flags = (uint32_t)p | (p == 0 ? 1u << 24 : 0u) | (passCount > 1 ? 1u << 25 : 0u);
+                pass.pass = reinterpret_cast<DuvoraDod::Pass*>((uintptr_t)(16 * (p + 1)));
+                reference.push_back(pass);
+            }
+        }
+        std::shuffle(reference.begin(), reference.end(), random);
+        for (const bool opaque : {true, false})
+        {
+            dynamic_array<RenderPassData> sorted(kMemTempAlloc);
+            for (const RenderPassData& pass : reference)
+                sorted.push_back(pass);
+            std::vector<RenderPassData> expected = reference;
+            std::sort(expected.begin(), expected.end(), [&](const RenderPassData& a, const RenderPassData& b) {
+                return RenderPassLess(a, b, objects.data(), opaque);
+            });
+            SortRenderPasses(sorted, objects.data(), opaque);
+            ASSERT_EQ(expected.size(), sorted.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                ASSERT_EQ(expected[i].objectIndex, sorted[i].objectIndex) << "round " << round << " opaque " << opaque << " at " << i;
+                ASSERT_EQ(expected[i].flags, sorted[i].flags);
+                ASSERT_EQ(expected[i].pass, sorted[i].pass);
+            }
+        }
+    }
 }
 
 TEST(ForwardLoopPasses, OnlyBaseAndAlwaysPassesWithoutLights)
