@@ -373,13 +373,14 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
                                 *g_SharedPassContext);
     CompleteFenceInternal(sortFence);
 
-    // Unlit: no lights, so the ambient is zero and every object takes its base pass alone.
+    // Unlit: no lights, so the ambient is zero and every object takes its base pass alone. No
+    // light probes and no reflection probes either: every object has the flat (zero) ambient
+    // and the default reflection, which the caches upload once as they are made; only the
+    // lightmap values can differ from object to object.
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
     ReflectionProbeCache reflectionCache(batch);
-    const SphericalHarmonicsL2 ambient;  // no light probes: the flat (zero) ambient for everyone
-    const ReflectionSample reflection;   // no probes: the default reflection
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
     RenderManager::Renderables::const_iterator nextRenderable = renderables.begin();
     int currentQueue = context.renderQueueStart;
@@ -415,9 +416,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             continue;
         batch.SetAllowDynamicBatching(!refuseBatching);
         const VisibleNode& node = *object.visibleNode;
-        ambientCache.Apply(ambient);
         lightmapCache.Apply(*node.renderer, object.staticBatchIndex != 0);
-        reflectionCache.Apply(reflection);
         batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
     }
     batch.Flush();
