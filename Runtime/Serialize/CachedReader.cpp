@@ -114,8 +114,30 @@ void CachedReader::UpdateReadCache(void* data, size_t size)
     uint8_t* out = static_cast<uint8_t*>(data);
     const size_t cacheSize = (size_t)m_CacheSize;
 
+    // The usual crossing: a field that starts in a whole locked block (its end not clamped by
+    // the range, its bytes all delivered) and ends in the next one. The bytes left here, then
+    // the rest from the start of the next block, with nothing computed twice.
+    if (m_Block >= 0 && size < cacheSize && (size_t)(m_CacheEnd - m_CacheStart) == cacheSize)
+    {
+        const size_t here = (size_t)(m_CacheEnd - m_CachePosition);
+        std::memcpy(out, m_CachePosition, here);
+        const int next = m_Block + 1;
+        UnlockCurrentBlock();
+        LockCacheBlockBounded(next);
+        const size_t rest = size - here;
+        const size_t available = (size_t)(m_CacheEnd - m_CacheStart);
+        const size_t copied = std::min(rest, available);
+        std::memcpy(out + here, m_CacheStart, copied);
+        if (copied < rest)
+            std::memset(out + here + copied, 0, rest - copied);
+        // Where the general path leaves it: after the bytes, or at the block's end when the
+        // provider came up short.
+        m_CachePosition = m_CacheStart + copied;
+        return;
+    }
+
     // Up to the next block boundary through the cache.
-    const size_t offsetInBlock = position % cacheSize;
+    const size_t offsetInBlock = BlockOffset(position);
     if (offsetInBlock != 0)
     {
         const size_t chunk = std::min(size, cacheSize - offsetInBlock);
@@ -153,9 +175,36 @@ void CachedReader::ReadFromBlock(uint8_t* data, size_t position, size_t size)
     MoveTo(position + size);
 }
 
+size_t CachedReader::BlockOffset(size_t position) const
+{
+    // The position is nearly always in the locked block or at its end (a read that reached the
+    // boundary): no division then, which a read crossing a block boundary would otherwise pay
+    // several times over.
+    const size_t cacheSize = (size_t)m_CacheSize;
+    if (m_Block >= 0)
+    {
+        const size_t blockStart = (size_t)m_Block * cacheSize;
+        if (position >= blockStart && position - blockStart <= cacheSize)
+            return position - blockStart == cacheSize ? 0 : position - blockStart;
+    }
+    return position % cacheSize;
+}
+
+int CachedReader::BlockOf(size_t position) const
+{
+    const size_t cacheSize = (size_t)m_CacheSize;
+    if (m_Block >= 0)
+    {
+        const size_t blockStart = (size_t)m_Block * cacheSize;
+        if (position >= blockStart && position - blockStart < 2 * cacheSize)
+            return position - blockStart < cacheSize ? m_Block : m_Block + 1;
+    }
+    return (int)(position / cacheSize);
+}
+
 void CachedReader::MoveTo(size_t position)
 {
-    const int block = (int)(position / (size_t)m_CacheSize);
+    const int block = BlockOf(position);
     if (block != m_Block)
     {
         UnlockCurrentBlock();

@@ -124,6 +124,10 @@ private:
     void ReadFromBlock(uint8_t* data, size_t position, size_t size);
     // Points the reader at `position`, locking its block when it is not the current one.
     void MoveTo(size_t position);
+    // position % block size and position / block size, found from the locked block when the
+    // position lies in it or the next one.
+    size_t BlockOffset(size_t position) const;
+    int BlockOf(size_t position) const;
     void LockCacheBlockBounded(int block);
     void UnlockCurrentBlock();
 

@@ -240,3 +240,34 @@ TEST(CachedReaderMemory, ReadsStraddlingTheMemoryReadersBlocks)
     EXPECT_EQ(600u, reader.End());
     EXPECT_EQ(0, source.GetLockCount());
 }
+
+// Runs of fields of every size from every starting offset: crossings into the next block (by a
+// byte or by nearly a whole block), reads ending on a boundary and reads of whole blocks all
+// give the source's bytes and leave the position right after them, one block locked at a time.
+TEST(CachedReaderMemory, FieldRunsOfEverySizeAcrossBlocksGiveTheSourcesBytes)
+{
+    const Bytes bytes = Pattern(2000);
+    dynamic_array<uint8_t> data = ToArray(bytes);
+    for (size_t step : {1u, 2u, 3u, 4u, 7u, 8u, 13u, 28u, 255u, 256u, 257u, 600u})
+    {
+        for (size_t start = 0; start < 300; start += 37)
+        {
+            MemoryCacheReader source(data);
+            CachedReader reader;
+            reader.InitRead(source, start, data.size() - start);
+            size_t position = start;
+            while (position + step <= data.size())
+            {
+                Bytes out(step, 0xEE);
+                reader.Read(out.data(), step);
+                ASSERT_EQ(Bytes(bytes.begin() + (long)position, bytes.begin() + (long)(position + step)), out)
+                    << "step " << step << " at " << position;
+                position += step;
+                ASSERT_EQ(position, reader.GetPosition()) << "step " << step;
+            }
+            EXPECT_EQ(position, reader.End());
+            EXPECT_EQ(0, source.GetLockCount());
+            EXPECT_FALSE(reader.HasReadOutOfBounds());
+        }
+    }
+}
