@@ -89,36 +89,69 @@ namespace VuzerAroved
             return builder.ToString();
         }
 
+        // What a frame line takes from its method: "Namespace.Class:Method(ParameterTypes)" and
+        // whether the class shows its place. Both are made once per method: reading the names and
+        // parameters by reflection for every frame of every logged line was most of a log call.
+        sealed class MethodLine
+        {
+            public string text;
+            public bool showsLocation;
+        }
+
+        static readonly System.Collections.Generic.Dictionary<MethodBase, MethodLine> s_MethodLines =
+            new System.Collections.Generic.Dictionary<MethodBase, MethodLine>();
+
         static void AppendFrame(StringBuilder builder, StackFrame frame)
         {
             MethodBase method = frame.GetMethod();
             if (method == null)
                 return;
-            Type classType = method.DeclaringType;
-            if (classType == null)
+            MethodLine line = LineOf(method);
+            if (line == null)
                 return;
-            string nameSpace = classType.Namespace;
-            if (!string.IsNullOrEmpty(nameSpace))
-                builder.Append(nameSpace).Append(kNamespaceSeparator);
-            builder.Append(classType.Name).Append(kColon).Append(method.Name).Append(kOpen);
-            ParameterInfo[] parameters = method.GetParameters();
-            for (int j = 0; j < parameters.Length; j++)
-            {
-                if (j > 0)
-                    builder.Append(kComma);
-                builder.Append(parameters[j].ParameterType.Name);
-            }
-            builder.Append(kClose);
+            builder.Append(line.text);
 
             // The runtime gives an empty name, not null, for frames without debug symbols.
             string fileName = frame.GetFileName();
-            if (!string.IsNullOrEmpty(fileName) && !IsClassWithoutLocation(classType))
+            if (!string.IsNullOrEmpty(fileName) && line.showsLocation)
             {
                 if (projectFolder.Length > 0 && fileName.StartsWith(projectFolder, StringComparison.Ordinal))
                     fileName = fileName.Substring(projectFolder.Length);
                 builder.Append(kAt).Append(fileName).Append(kColon).Append(frame.GetFileLineNumber()).Append(kClose);
             }
             builder.Append(kLine);
+        }
+
+        // Null for a method without a declaring type. Any thread that logs may ask.
+        static MethodLine LineOf(MethodBase method)
+        {
+            MethodLine line;
+            lock (s_MethodLines)
+            {
+                if (s_MethodLines.TryGetValue(method, out line))
+                    return line;
+            }
+            // Methods without a declaring type (made at run time) are neither kept nor written.
+            Type classType = method.DeclaringType;
+            if (classType == null)
+                return null;
+            StringBuilder text = new StringBuilder(64);
+            string nameSpace = classType.Namespace;
+            if (!string.IsNullOrEmpty(nameSpace))
+                text.Append(nameSpace).Append(kNamespaceSeparator);
+            text.Append(classType.Name).Append(kColon).Append(method.Name).Append(kOpen);
+            ParameterInfo[] parameters = method.GetParameters();
+            for (int j = 0; j < parameters.Length; j++)
+            {
+                if (j > 0)
+                    text.Append(kComma);
+                text.Append(parameters[j].ParameterType.Name);
+            }
+            text.Append(kClose);
+            line = new MethodLine { text = text.ToString(), showsLocation = !IsClassWithoutLocation(classType) };
+            lock (s_MethodLines)
+                s_MethodLines[method] = line;
+            return line;
         }
 
         static bool IsClassWithoutLocation(Type classType)
