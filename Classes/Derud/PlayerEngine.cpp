@@ -110,6 +110,21 @@ public:
     std::string GetVendorIdentifier() override { return TextOrEmpty(DerudVendorIdentifier()); }
     std::string GetAdvertisingIdentifier() override { return TextOrEmpty(DerudAdvertisingIdentifier()); }
     bool IsAdvertisingTrackingEnabled() override { return DerudAdvertisingTrackingEnabled(); }
+    void* CreateOnDemandResourcesRequest(const std::vector<std::string>& tags, OnDemandResourcesDone done, void* userData) override
+    {
+        return OnDemandResourcesCreateRequest(tags, done, userData);
+    }
+    void ReleaseOnDemandResourcesRequest(void* request) override { OnDemandResourcesRelease(request); }
+    float GetOnDemandResourcesProgress(void* request) override { return OnDemandResourcesGetProgress(request); }
+    float GetOnDemandResourcesLoadingPriority(void* request) override { return OnDemandResourcesGetLoadingPriority(request); }
+    void SetOnDemandResourcesLoadingPriority(void* request, float priority) override
+    {
+        OnDemandResourcesSetLoadingPriority(request, priority);
+    }
+    std::string GetOnDemandResourcePath(void* request, const std::string& name) override
+    {
+        return OnDemandResourcesGetResourcePath(request, name);
+    }
 
 private:
     static std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The platform seam: the shell's per-frame services and the platform layer's hooks. The
 // defaults do nothing, as a build without a shell has nothing queued.
@@ -39,4 +40,43 @@ public:
     virtual std::string GetVendorIdentifier() { return std::string(); }
     virtual std::string GetAdvertisingIdentifier() { return std::string(); }
     virtual bool IsAdvertisingTrackingEnabled() { return false; }
+
+    // On-demand resources (iOS.OnDemandResources). Requests are the platform's handles; `done`
+    // runs once, on any thread, with a null error or the failure's text. Without a shell the
+    // device has no on-demand content: every resource is a plain file of the bundle, so a
+    // request completes before it is returned and a resource's path is its name.
+    typedef void (*OnDemandResourcesDone)(void* userData, const char* error);
+    virtual void* CreateOnDemandResourcesRequest(const std::vector<std::string>& /*tags*/, OnDemandResourcesDone done, void* userData)
+    {
+        static char s_Request;
+        if (done != nullptr)
+            done(userData, nullptr);
+        return &s_Request;
+    }
+    virtual void ReleaseOnDemandResourcesRequest(void* /*request*/) {}
+    virtual float GetOnDemandResourcesProgress(void* /*request*/) { return 1.0f; }
+    virtual float GetOnDemandResourcesLoadingPriority(void* /*request*/) { return m_OnDemandPriority; }
+    virtual void SetOnDemandResourcesLoadingPriority(void* /*request*/, float priority) { m_OnDemandPriority = priority; }
+    virtual std::string GetOnDemandResourcePath(void* /*request*/, const std::string& name) { return name; }
+
+    // The TV remote's four settings (Apple.TV.Remote), numbered as kTVRemote*. A device without
+    // a remote keeps them as set (all false at first).
+    enum TVRemoteSetting
+    {
+        kTVRemoteAllowExitToHome,
+        kTVRemoteAllowRemoteRotation,
+        kTVRemoteReportAbsoluteDpadValues,
+        kTVRemoteTouchesEnabled,
+        kTVRemoteSettingCount
+    };
+    virtual int GetTVRemoteSetting(int which) { return which >= 0 && which < kTVRemoteSettingCount ? m_TVRemote[which] : 0; }
+    virtual void SetTVRemoteSetting(int which, int value)
+    {
+        if (which >= 0 && which < kTVRemoteSettingCount)
+            m_TVRemote[which] = value;
+    }
+
+private:
+    float m_OnDemandPriority = 0.5f;
+    int m_TVRemote[kTVRemoteSettingCount] = {};
 };

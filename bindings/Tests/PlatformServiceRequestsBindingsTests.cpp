@@ -1,0 +1,304 @@
+// On-demand resources, TV remote and Game Center bodies as a device without those services
+// answers them: requests that complete at once, remote settings kept as set, Game Center results
+// that come back at once and empty. Leaderboards and the raised exceptions go through stand-in
+// script classes (Tests/Assemblies/PlatformServicesBindingsTests); the fake framework of the
+// Game Center layer stands in for Game Center where a load's arguments are checked.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "External/GameKit/GameCenter.h"
+#include "External/GameKit/Tests/FakeGameKit.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerPlatform.h"
+#include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "bindings/GameCenterBindings.h"
+#include "bindings/PlatformServicesBindings.h"
+#include "bindings/Tests/BindingsTestEnvironment.h"
+
+namespace
+{
+constexpr const char* kAssembly = "PlatformServicesBindingsTests";
+
+ScriptingClass* StandIn(const char* nameSpace, const char* name)
+{
+    return scripting_class_from_fullname(kAssembly, nameSpace, name);
+}
+
+std::vector<std::string> Strings(ScriptingArray* array)
+{
+    std::vector<std::string> strings;
+    for (uintptr_t i = 0; array != nullptr && i < scripting_array_length(array); ++i)
+    {
+        ScriptingString* s = *static_cast<ScriptingString**>(scripting_array_element_ptr(array, int(i), sizeof(ScriptingString*)));
+        strings.push_back(s != nullptr ? scripting_cpp_string_for(s) : std::string());
+    }
+    return strings;
+}
+
+ScriptingObject* NewRequestOverTheStandIn(ScriptingArray* tags)
+{
+    return NewOnDemandResourcesRequest(StandIn("VuzerAroved.iOS", "OnDemandResourcesRequest"), Strings(tags));
+}
+
+void RegisterProbeCalls()
+{
+    scripting_add_internal_call("DerudTests.PlatformServicesProbe::NewRequest", (const void*)&NewRequestOverTheStandIn);
+}
+InternalCallRegistration sProbeCalls(&RegisterProbeCalls);
+
+std::string Probe(const char* op, const char* text = nullptr)
+{
+    ScriptingClass* klass = StandIn("DerudTests", "PlatformServicesProbe");
+    ScriptingMethod method = klass != nullptr ? scripting_class_get_method_from_name(klass, "Text", 3) : ScriptingMethod();
+    if (!method)
+        return "probe not found";
+    return bindings_test::TextProbe(method, op, {}, text);
+}
+
+ICallString Text(const char* utf8)
+{
+    ICallString string;
+    string.SetScriptingString(utf8 != nullptr ? scripting_string_new(utf8) : nullptr);
+    return string;
+}
+
+ScriptingArray* TextArray(const std::vector<std::string>& texts)
+{
+    return StringVectorToScripting(texts);
+}
+
+// A platform whose requests finish when the test says, with the tags it was asked for.
+class LaterPlatform : public PlayerPlatform
+{
+public:
+    void* CreateOnDemandResourcesRequest(const std::vector<std::string>& tags, OnDemandResourcesDone done, void* userData) override
+    {
+        asked = tags;
+        m_Done = done;
+        m_UserData = userData;
+        return &m_Request;
+    }
+    void ReleaseOnDemandResourcesRequest(void* request) override { released += request == &m_Request ? 1 : 100; }
+    std::string GetOnDemandResourcePath(void*, const std::string& name) override { return "/odr/" + name; }
+    void Finish(const char* error) { m_Done(m_UserData, error); }
+
+    std::vector<std::string> asked;
+    int released = 0;
+
+private:
+    char m_Request = 0;
+    OnDemandResourcesDone m_Done = nullptr;
+    void* m_UserData = nullptr;
+};
+
+TEST(OnDemandResourcesBindingsTest, WithoutOnDemandContentARequestIsDoneAtOnceAndNamesAreTheirPaths)
+{
+    SetPlayerPlatform(nullptr);
+    // The request class is found by name (here the stand-in's); the player settings' flag is off.
+    EXPECT_EQ("True|False", Probe("odr.preload"));
+    EXPECT_EQ("True|1|null|0.5|0.75|Textures/a.png", Probe("odr.request", "Textures/a.png"));
+}
+
+TEST(OnDemandResourcesBindingsTest, ADisposedRequestRaisesGetRef)
+{
+    EXPECT_EQ("NullReferenceException: GetRef", Probe("odr.disposed.error"));
+    EXPECT_EQ("NullReferenceException: GetRef", Probe("odr.disposed.path"));
+    EXPECT_EQ("NullReferenceException: GetRef", Probe("odr.disposed.priority"));
+}
+
+TEST(OnDemandResourcesBindingsTest, ARequestWaitsForThePlatformAndCarriesItsError)
+{
+    LaterPlatform platform;
+    SetPlayerPlatform(&platform);
+    ScriptingObject* object = NewRequestOverTheStandIn(TextArray({"level1", "level2"}));
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ((std::vector<std::string>{"level1", "level2"}), platform.asked);
+    ICallOnDemandResourcesRequest request(object);
+    ASSERT_NE(nullptr, request.GetPtr());
+    EXPECT_FALSE(request.GetPtr()->IsDone());
+    platform.Finish("no space left");
+    EXPECT_TRUE(request.GetPtr()->IsDone());
+    EXPECT_EQ("no space left", scripting_cpp_string_for(OnDemandResourcesRequest_Get_Custom_PropError(request)));
+    EXPECT_EQ("/odr/a.png", scripting_cpp_string_for(OnDemandResourcesRequest_CUSTOM_GetResourcePath(request, Text("a.png"))));
+    OnDemandResourcesRequest_CUSTOM_Dispose(request);
+    EXPECT_EQ(nullptr, request.GetPtr());
+    EXPECT_EQ(1, platform.released) << "the platform's request is released once, when disposed";
+    OnDemandResourcesRequest_CUSTOM_Dispose(request);
+    EXPECT_EQ(1, platform.released);
+    SetPlayerPlatform(nullptr);
+}
+
+TEST(TVRemoteBindingsTest, SettingsAreKeptAsSetWithoutARemote)
+{
+    const struct
+    {
+        const char* name;
+        bool (*get)();
+        void (*set)(bool);
+    } settings[] = {
+        {"allowExitToHome", &Remote_Get_Custom_Setting<0>, &Remote_Set_Custom_Setting<0>},
+        {"allowRemoteRotation", &Remote_Get_Custom_Setting<1>, &Remote_Set_Custom_Setting<1>},
+        {"reportAbsoluteDpadValues", &Remote_Get_Custom_Setting<2>, &Remote_Set_Custom_Setting<2>},
+        {"touchesEnabled", &Remote_Get_Custom_Setting<3>, &Remote_Set_Custom_Setting<3>},
+    };
+    PlayerPlatform platform;
+    SetPlayerPlatform(&platform);
+    for (int i = 0; i < PlayerPlatform::kTVRemoteSettingCount; ++i)
+    {
+        const std::string name = settings[i].name;
+        auto get = settings[i].get;
+        auto set = settings[i].set;
+        EXPECT_FALSE(get()) << name;
+        set(true);
+        EXPECT_TRUE(get()) << name;
+        EXPECT_EQ(1, platform.GetTVRemoteSetting(i)) << name;
+        // Only the answer's low byte counts.
+        platform.SetTVRemoteSetting(i, 0x100);
+        EXPECT_FALSE(get()) << name;
+    }
+    SetPlayerPlatform(nullptr);
+}
+
+// ---- Game Center ------------------------------------------------------------------------------
+
+struct Recorded
+{
+    std::mutex lock;
+    std::vector<std::string> calls;
+    std::vector<void*> targets;
+};
+Recorded& Log()
+{
+    static Recorded log;
+    return log;
+}
+
+const GameCenter::GameCenterScriptSink kRecorder = {+[](const GameCenter::GcInvocation& call) {
+    std::lock_guard<std::mutex> hold(Log().lock);
+    Log().calls.push_back(call.method);
+    Log().targets.push_back(call.target);
+}};
+
+class GameCenterBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameCenter::ResetGameCenterForTesting();
+        GameCenter::SetGameCenterScriptSink(&kRecorder);
+        Take();
+    }
+    void TearDown() override
+    {
+        kit.worker.Drain();
+        host::SetGameKit(nullptr);
+        GameCenter::ResetGameCenterForTesting();
+        GameCenter::SetGameCenterScriptSink(nullptr);
+    }
+    // What arrived, after the fake's answers and the queued results of `frames` frames.
+    std::vector<std::string> Take(int frames = 0)
+    {
+        kit.worker.Drain();
+        for (int i = 0; i < frames; ++i)
+            GameCenter::ExecuteGameCenterCallbacks();
+        std::lock_guard<std::mutex> hold(Log().lock);
+        std::vector<std::string> calls;
+        calls.swap(Log().calls);
+        m_Targets.swap(Log().targets);
+        Log().targets.clear();
+        return calls;
+    }
+    ScriptingObject* NewLeaderboard()
+    {
+        ScriptingClass* klass = StandIn("VuzerAroved.SocialPlatforms.GameCenter", "GcLeaderboard");
+        return klass != nullptr ? scripting_object_new(klass) : nullptr;
+    }
+
+    FakeGameKit kit;
+    std::vector<void*> m_Targets;
+};
+
+typedef std::vector<std::string> Calls;
+
+TEST_F(GameCenterBindingsTest, WithoutGameCenterTheLocalUserIsSignedOutAndEveryRequestAnswers)
+{
+    GameCenterPlatform_CUSTOM_Internal_Authenticate();
+    EXPECT_FALSE(GameCenterPlatform_CUSTOM_Internal_Authenticated());
+    EXPECT_EQ("", scripting_cpp_string_for(GameCenterPlatform_CUSTOM_Internal_UserName()));
+    EXPECT_EQ("", scripting_cpp_string_for(GameCenterPlatform_CUSTOM_Internal_UserID()));
+    EXPECT_FALSE(GameCenterPlatform_CUSTOM_Internal_Underage());
+    EXPECT_EQ(nullptr, GameCenterPlatform_CUSTOM_Internal_UserImage());
+    GameCenterPlatform_CUSTOM_Internal_LoadFriends();
+    GameCenterPlatform_CUSTOM_Internal_LoadUsers(TextArray({"G:2"}));
+    GameCenterPlatform_CUSTOM_Internal_LoadUsers(nullptr);
+    GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions();
+    GameCenterPlatform_CUSTOM_Internal_LoadAchievements();
+    GameCenterPlatform_CUSTOM_Internal_ReportProgress(Text("first"), 10.0);
+    GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements();
+    GameCenterPlatform_CUSTOM_Internal_ReportScore(5, Text("board"));
+    GameCenterPlatform_CUSTOM_Internal_LoadScores(Text("board"));
+    GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI();
+    GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI();
+    GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(Text("board"), 1);
+    GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(true);
+    EXPECT_EQ((Calls{"AuthenticateCallbackWrapper", "FriendsCallbackWrapper", "AchievementCallbackWrapper", "ScoreLoaderCallbackWrapper",
+                     "TriggerUsersCallbackWrapper", "TriggerUsersCallbackWrapper", "ClearAchievementDescriptions",
+                     "TriggerAchievementDescriptionCallback", "ProgressCallbackWrapper", "TriggerResetAchievementCallback",
+                     "ScoreCallbackWrapper"}),
+              Take(12));
+}
+
+TEST_F(GameCenterBindingsTest, ReportsReachGameCenterAsGiven)
+{
+    host::SetGameKit(&kit);
+    testing::internal::CaptureStdout();
+    GameCenterPlatform_CUSTOM_Internal_ReportScore(int64_t(1) << 40, Text("board"));
+    Take(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ((Calls{"board=1099511627776"}), kit.reported);
+}
+
+TEST_F(GameCenterBindingsTest, ALeaderboardLoadsForItsScriptObjectAndDisposesOnce)
+{
+    host::SetGameKit(&kit);
+    ScriptingObject* object = NewLeaderboard();
+    ASSERT_NE(nullptr, object);
+    ICallLeaderboard leaderboard(object);
+    const int handles = scripting_gchandle_count();
+
+    testing::internal::CaptureStdout();
+    GcLeaderboard_CUSTOM_Internal_LoadScores(leaderboard, Text("board"), 5, 20, 1, 0);
+    ASSERT_NE(nullptr, leaderboard.GetPtr());
+    EXPECT_FALSE(GcLeaderboard_CUSTOM_Loading(leaderboard));
+    const Calls results = Take(1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ((Calls{"board 5+20 p1 t0 players 0"}), kit.loads);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ("SetScores", results.front());
+    ASSERT_FALSE(m_Targets.empty());
+    // Results are addressed to the script object (through a handle that follows it).
+    EXPECT_EQ(object, scripting_gchandle_get_target(ScriptingGCHandle(uintptr_t(m_Targets.front()))));
+
+    // With users: always the first ten, whatever the script asked; the earlier board goes.
+    kit.loads.clear();
+    testing::internal::CaptureStdout();
+    GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers(leaderboard, Text("board"), 2, TextArray({"G:2", "G:3"}));
+    Take(1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(1u, kit.loads.size());
+    EXPECT_EQ(0u, kit.loads[0].find("board 1+10 p0 t2 players")) << kit.loads[0];
+
+    GcLeaderboard_CUSTOM_Dispose(leaderboard);
+    EXPECT_EQ(nullptr, leaderboard.GetPtr());
+    EXPECT_FALSE(GcLeaderboard_CUSTOM_Loading(leaderboard));
+    GcLeaderboard_CUSTOM_Dispose(leaderboard);
+    EXPECT_EQ(handles, scripting_gchandle_count()) << "each board's handle is freed with it";
+}
+}
