@@ -2,6 +2,7 @@
 // kernel, on the OpenGL ES device on llvmpipe, and the vertices both give for the same renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -153,6 +154,12 @@ protected:
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
         // Skinned by the device: a program was built for it (each case asks for another).
         EXPECT_EQ(programs + 1, TransformFeedbackSkinning::GetCachedProgramCount());
+        return OutputVertices(renderer);
+    }
+
+    // The renderer's skinned buffer as it holds now.
+    static std::vector<float> OutputVertices(SkinnedMeshRenderer& renderer)
+    {
         std::vector<float> out;
         GfxBuffer* buffer = renderer.GetOutputBuffer();
         DataBufferGLES* data = buffer ? static_cast<DrawBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
@@ -255,5 +262,39 @@ TEST_F(SkinnedGPUSkinningTest, CPUAndGPUGiveTheSameVertices)
         // The renderer drew nothing wrong meanwhile.
         EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->GetApi().glGetError());
     }
+}
+
+// The choice is made each frame: a blend shape given weight sends the renderer to the CPU, which
+// writes the blended vertices into the same renderer's buffer, and taking the weight away sends
+// it back to the device.
+TEST_F(SkinnedGPUSkinningTest, ABlendShapeWithWeightSkinsOnTheCPUAndWithoutOnTheDeviceAgain)
+{
+    std::mt19937 engine(17);
+    SkinnedMeshRenderer& renderer = MakeRenderer(RandomSkinnedMesh(4, engine, true), 4, true);
+    auto frame = [&]() {
+        renderer.BecameVisible();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+        m_Device->EndGeometryJobFrame();  // the CPU's jobs finish with the frame
+        return OutputVertices(renderer);
+    };
+    auto worstDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+        EXPECT_EQ(a.size(), b.size());
+        float worst = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            worst = std::max(worst, std::fabs(a[i] - b[i]));
+        return worst;
+    };
+    const std::vector<float> plain = CPUVertices(renderer);
+    ASSERT_EQ(size_t(kVertices * kFloatsPerVertex), plain.size());
+    EXPECT_LE(worstDifference(plain, frame()), 1e-5f);
+
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    const std::vector<float> blended = CPUVertices(renderer);
+    EXPECT_GT(worstDifference(plain, blended), 0.1f);  // the shape moved the vertices
+    EXPECT_EQ(blended, frame());                       // the CPU kernel's own bytes
+
+    renderer.SetBlendShapeWeight(0, 0.0f);
+    EXPECT_LE(worstDifference(plain, frame()), 1e-5f);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->GetApi().glGetError());
 }
 } // namespace
