@@ -206,7 +206,7 @@ namespace TolvarEngine
         {
             Transform t = instance.transform;
             Vector3 kept = t.localScale;
-            instance.ChangeParentExt(parent, true);
+            t.ChangeParentExt(parent, true);
             t.localScale = kept;
             if (poolOption.DeactivateGameObject)
                 instance.SetActive(true);
@@ -223,7 +223,7 @@ namespace TolvarEngine
                 instance.SetActive(false);
             Transform t = instance.transform;
             Vector3 kept = t.localScale;
-            instance.ChangeParentExt(transform, true);
+            t.ChangeParentExt(transform, true);
             t.localScale = kept;
             if (poolOption.DeactivatedPosition.HasValue)
                 t.position = poolOption.DeactivatedPosition.Value;
