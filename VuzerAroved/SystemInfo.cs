@@ -52,6 +52,16 @@ namespace VuzerAroved
         public static extern bool supportsLocationService { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supportsVibration { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern DeviceType deviceType { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The device's identifier (the vendor identifier the application keeps).
+        public static extern string deviceUniqueIdentifier { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Rendering.GraphicsDeviceType graphicsDeviceType { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Formats outside the enumeration raise ArgumentException.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SupportsRenderTextureFormat(RenderTextureFormat format);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SupportsTextureFormat(TextureFormat format);
 
         [Obsolete("graphicsPixelFillrate is no longer supported in Derud 5.0+.")]
         public static int graphicsPixelFillrate

@@ -1,9 +1,10 @@
 // Native bodies of the script class Screen over the player's screen seam (Runtime/Player/
 // PlayerScreen.h), which the shell fills with its screen manager. Main thread only.
 //
-// Only the screen's extent, modes and orientation are answered here; the members that steer the
-// screen manager (full screen, orientation requests, autorotation, sleep timeout, SetResolution)
-// come with the shell's screen manager.
+// The extent and modes come from the seam; the members that steer the screen (full screen,
+// orientation requests, autorotation, sleep timeout, SetResolution) go to the engine's screen
+// manager, which the platform makes at start-up. Before it exists they store nothing and read
+// neutral values.
 
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -64,6 +65,64 @@ int Screen_Get_Custom_PropOrientation()
     return manager != nullptr ? (int)manager->GetScreenOrientation() : (int)kScreenOrientationUnknown;
 }
 
+// ---- The members that steer the screen manager (none yet: nothing stored, neutral answers)
+
+bool Screen_Get_Custom_PropFullScreen()
+{
+    ScreenManager* manager = GetScreenManagerPtr();
+    return manager != nullptr && manager->IsFullScreen();
+}
+
+// A request that is already pending counts as the current state: asking again changes nothing.
+void Screen_Set_Custom_PropFullScreen(bool fullScreen)
+{
+    ScreenManager* manager = GetScreenManagerPtr();
+    if (manager == nullptr)
+        return;
+    const bool current = manager->m_RequestedFullscreen != -1 ? manager->m_RequestedFullscreen == 1 : manager->IsFullScreen();
+    if (current != fullScreen)
+        manager->RequestSetFullscreen(fullScreen);
+}
+
+template <int Bit>
+bool Screen_Get_Custom_PropAutorotate()
+{
+    ScreenManager* manager = GetScreenManagerPtr();
+    return manager != nullptr && (manager->GetEnabledOrientations() & Bit) != 0;
+}
+
+template <int Bit>
+void Screen_Set_Custom_PropAutorotate(bool enabled)
+{
+    if (ScreenManager* manager = GetScreenManagerPtr())
+        manager->SetIsOrientationEnabled(Bit, enabled);
+}
+
+void Screen_Set_Custom_PropOrientation(int orientation)
+{
+    if (ScreenManager* manager = GetScreenManagerPtr())
+        manager->RequestOrientation(static_cast<ScreenOrientation>(orientation));
+}
+
+int Screen_Get_Custom_PropSleepTimeout()
+{
+    ScreenManager* manager = GetScreenManagerPtr();
+    return manager != nullptr ? manager->GetScreenTimeout() : 0;
+}
+
+void Screen_Set_Custom_PropSleepTimeout(int timeout)
+{
+    if (ScreenManager* manager = GetScreenManagerPtr())
+        manager->SetScreenTimeout(timeout);
+}
+
+// Recorded; the player loop applies it once per frame.
+void Screen_CUSTOM_SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate)
+{
+    if (ScreenManager* manager = GetScreenManagerPtr())
+        manager->RequestResolution(width, height, fullScreen ? 1 : 0, preferredRefreshRate);
+}
+
 void RegisterScreenBindings()
 {
     scripting_add_internal_call("VuzerAroved.Screen::get_width", (const void*)&Screen_Get_Custom_PropWidth);
@@ -73,6 +132,24 @@ void RegisterScreenBindings()
                                 (const void*)&Screen_CUSTOM_INTERNAL_get_currentResolution);
     scripting_add_internal_call("VuzerAroved.Screen::get_resolutions", (const void*)&Screen_Get_Custom_PropResolutions);
     scripting_add_internal_call("VuzerAroved.Screen::get_orientation", (const void*)&Screen_Get_Custom_PropOrientation);
+    scripting_add_internal_call("VuzerAroved.Screen::set_orientation", (const void*)&Screen_Set_Custom_PropOrientation);
+    scripting_add_internal_call("VuzerAroved.Screen::get_fullScreen", (const void*)&Screen_Get_Custom_PropFullScreen);
+    scripting_add_internal_call("VuzerAroved.Screen::set_fullScreen", (const void*)&Screen_Set_Custom_PropFullScreen);
+    scripting_add_internal_call("VuzerAroved.Screen::get_autorotateToPortrait", (const void*)&Screen_Get_Custom_PropAutorotate<kAutorotateToPortrait>);
+    scripting_add_internal_call("VuzerAroved.Screen::set_autorotateToPortrait", (const void*)&Screen_Set_Custom_PropAutorotate<kAutorotateToPortrait>);
+    scripting_add_internal_call("VuzerAroved.Screen::get_autorotateToPortraitUpsideDown",
+                                (const void*)&Screen_Get_Custom_PropAutorotate<kAutorotateToPortraitUpsideDown>);
+    scripting_add_internal_call("VuzerAroved.Screen::set_autorotateToPortraitUpsideDown",
+                                (const void*)&Screen_Set_Custom_PropAutorotate<kAutorotateToPortraitUpsideDown>);
+    scripting_add_internal_call("VuzerAroved.Screen::get_autorotateToLandscapeLeft", (const void*)&Screen_Get_Custom_PropAutorotate<kAutorotateToLandscapeLeft>);
+    scripting_add_internal_call("VuzerAroved.Screen::set_autorotateToLandscapeLeft", (const void*)&Screen_Set_Custom_PropAutorotate<kAutorotateToLandscapeLeft>);
+    scripting_add_internal_call("VuzerAroved.Screen::get_autorotateToLandscapeRight",
+                                (const void*)&Screen_Get_Custom_PropAutorotate<kAutorotateToLandscapeRight>);
+    scripting_add_internal_call("VuzerAroved.Screen::set_autorotateToLandscapeRight",
+                                (const void*)&Screen_Set_Custom_PropAutorotate<kAutorotateToLandscapeRight>);
+    scripting_add_internal_call("VuzerAroved.Screen::get_sleepTimeout", (const void*)&Screen_Get_Custom_PropSleepTimeout);
+    scripting_add_internal_call("VuzerAroved.Screen::set_sleepTimeout", (const void*)&Screen_Set_Custom_PropSleepTimeout);
+    scripting_add_internal_call("VuzerAroved.Screen::SetResolution", (const void*)&Screen_CUSTOM_SetResolution);
 }
 
 InternalCallRegistration sScreenBindingsRegistration(&RegisterScreenBindings);

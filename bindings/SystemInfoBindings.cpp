@@ -11,8 +11,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerPlatform.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 namespace
 {
@@ -134,6 +138,40 @@ int SystemInfo_Get_Custom_PropDeviceType()
     return kHandheldDeviceType;
 }
 
+// The shell's device identifier is its vendor identifier (kept in the application's settings).
+ScriptingString* SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
+{
+    return NewString(GetPlayerPlatform().GetVendorIdentifier());
+}
+
+// The renderer of the active device; the null device's before one started.
+int SystemInfo_Get_Custom_PropGraphicsDeviceType()
+{
+    return IsGfxDevice() ? (int)GetGfxDevice().GetRenderer() : (int)kGfxRendererNull;
+}
+
+bool SystemInfo_CUSTOM_SupportsRenderTextureFormat(int format)
+{
+    if (format < 0 || format >= kRTFormatCount)
+    {
+        Scripting::RaiseArgumentException("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+        return false;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture && caps.supportsRenderTextureFormat[format];
+}
+
+bool SystemInfo_CUSTOM_SupportsTextureFormat(int format)
+{
+    const int count = int(sizeof(GraphicsCaps::supportsTextureFormat) / sizeof(bool));
+    if (format < 1 || format >= count)
+    {
+        Scripting::RaiseArgumentException("Failed SupportsTextureFormat; format is not a valid TextureFormat");
+        return false;
+    }
+    return GetGraphicsCaps().supportsTextureFormat[format];
+}
+
 struct SystemInfoInternalCall
 {
     const char* name;
@@ -144,6 +182,10 @@ struct SystemInfoInternalCall
 
 const SystemInfoInternalCall kSystemInfoInternalCalls[] = {
     DERUD_SYSTEMINFO_ICALL("get_operatingSystem", SystemInfo_Get_Custom_PropOperatingSystem),
+    DERUD_SYSTEMINFO_ICALL("get_deviceUniqueIdentifier", SystemInfo_Get_Custom_PropDeviceUniqueIdentifier),
+    DERUD_SYSTEMINFO_ICALL("get_graphicsDeviceType", SystemInfo_Get_Custom_PropGraphicsDeviceType),
+    DERUD_SYSTEMINFO_ICALL("SupportsRenderTextureFormat", SystemInfo_CUSTOM_SupportsRenderTextureFormat),
+    DERUD_SYSTEMINFO_ICALL("SupportsTextureFormat", SystemInfo_CUSTOM_SupportsTextureFormat),
     DERUD_SYSTEMINFO_ICALL("get_processorType", SystemInfo_Get_Custom_PropProcessorType),
     DERUD_SYSTEMINFO_ICALL("get_processorFrequency", SystemInfo_Get_Custom_PropProcessorFrequency),
     DERUD_SYSTEMINFO_ICALL("get_processorCount", SystemInfo_Get_Custom_PropProcessorCount),

@@ -63,5 +63,38 @@ namespace DerudTests.InputApi
                 NAssert.IsFalse(SystemInfo.supportsRenderToCubemap);
             }
         }
+
+        [TestCase(0, false), TestCase(1, true), TestCase(61, true), TestCase(62, false), TestCase(-1, false)]
+        public void TextureFormatsOutsideOneToSixtyOneRaise(int format, bool valid)
+        {
+            if (valid)
+            {
+                SystemInfo.SupportsTextureFormat((TextureFormat)format);
+                return;
+            }
+            ArgumentException e = NAssert.Throws<ArgumentException>(() => SystemInfo.SupportsTextureFormat((TextureFormat)format));
+            NAssert.AreEqual("Failed SupportsTextureFormat; format is not a valid TextureFormat", e.Message);
+        }
+
+        [TestCase(0, true), TestCase(21, true), TestCase(22, false), TestCase(-1, false)]
+        public void RenderTextureFormatsOutsideZeroToTwentyOneRaise(int format, bool valid)
+        {
+            if (valid)
+            {
+                if (!SystemInfo.supportsRenderTextures)
+                    NAssert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)format));
+                return;
+            }
+            ArgumentException e = NAssert.Throws<ArgumentException>(() => SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)format));
+            NAssert.AreEqual("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat", e.Message);
+        }
+
+        [Test]
+        public void TheRendererIsTheNullDeviceOrOpenGLES3AndTheDeviceHasAnIdentifier()
+        {
+            VuzerAroved.Rendering.GraphicsDeviceType type = SystemInfo.graphicsDeviceType;
+            NAssert.IsTrue(type == VuzerAroved.Rendering.GraphicsDeviceType.Null || type == VuzerAroved.Rendering.GraphicsDeviceType.OpenGLES3, type.ToString());
+            NAssert.IsNotNull(SystemInfo.deviceUniqueIdentifier);
+        }
     }
 }
