@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -370,10 +375,55 @@ void FloatToComponent(float x, uint8_t* p, int format)
     }
 }
 
+#if defined(__SSE2__)
+// Four float components of one vertex into its four bytes: max(x, 0) (NaN gives 0), then
+// min(.., 1), then x * 255 + 0.5 cut. Clamping to 1 first gives 255 for everything above 1, as
+// the scalar rule's comparison does, and the arithmetic below 1 is the scalar's own.
+inline __m128i FourFloatsToBytes(__m128 f)
+{
+    const __m128 x = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+}
+
+// Four vertices of four float components at a time; returns how many vertices it converted.
+uint32_t CopyFourFloatsToColorWide(const uint8_t* src, uint32_t srcStride, uint8_t* dst, uint32_t dstStride, uint32_t vertexCount)
+{
+    uint32_t v = 0;
+    for (; v + 4 <= vertexCount; v += 4, src += 4 * (size_t)srcStride, dst += 4 * (size_t)dstStride)
+    {
+        const __m128i a = FourFloatsToBytes(_mm_loadu_ps(reinterpret_cast<const float*>(src)));
+        const __m128i b = FourFloatsToBytes(_mm_loadu_ps(reinterpret_cast<const float*>(src + srcStride)));
+        const __m128i c = FourFloatsToBytes(_mm_loadu_ps(reinterpret_cast<const float*>(src + 2 * (size_t)srcStride)));
+        const __m128i d = FourFloatsToBytes(_mm_loadu_ps(reinterpret_cast<const float*>(src + 3 * (size_t)srcStride)));
+        // Every value lies in [0, 255]: the saturating packs keep it.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        if (dstStride == 4)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+            continue;
+        }
+        alignas(16) uint32_t words[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(words), bytes);
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(dst + k * (size_t)dstStride, &words[k], 4);
+    }
+    return v;
+}
+#endif
+
 // Float components into colour bytes, the conversion of every imported colour: the rule of
 // FloatToComponent without its per-component format switch.
 void CopyFloatToColor(const uint8_t* src, uint32_t srcStride, uint8_t* dst, uint32_t dstStride, uint32_t vertexCount, int components)
 {
+#if defined(__SSE2__)
+    if (components == 4)
+    {
+        const uint32_t done = CopyFourFloatsToColorWide(src, srcStride, dst, dstStride, vertexCount);
+        src += (size_t)done * srcStride;
+        dst += (size_t)done * dstStride;
+        vertexCount -= done;
+    }
+#endif
     for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
     {
         float f[4];

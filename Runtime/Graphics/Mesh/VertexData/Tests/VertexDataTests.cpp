@@ -438,3 +438,55 @@ TEST(VertexDataTest, RandomCorruptionNeverReadsOutOfBoundsAndKeepsAConsistentLay
         }
     }
 }
+
+// Float x4 colours into colour bytes, four vertices at a time where the machine can: every
+// vertex count (whole groups and the rest), packed and interleaved destinations and sources,
+// and values at the rule's edges, byte for byte against the rule one component at a time.
+TEST(VertexDataTest, FourFloatColoursConvertByTheComponentRuleAtEveryCountAndStride)
+{
+    auto rule = [](float f) -> uint8_t {
+        const float x = f > 0.0f ? f : 0.0f;
+        return x > 1.0f ? 255 : static_cast<uint8_t>(static_cast<int>(x * 255.0f + 0.5f));
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {0.0f, -0.0f, 1.0f, std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f), 0.5f / 255.0f,
+                           std::nextafter(0.5f / 255.0f, 0.0f), 254.5f / 255.0f, -1e-30f, 1e-30f, 2.0f, -inf, inf,
+                           std::nanf(""), -std::nanf(""), 1e30f};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> spread(-0.25f, 1.25f);
+    for (const uint8_t srcStride : {16, 20})
+        for (const uint8_t dstStride : {4, 8})
+            for (uint32_t count = 0; count <= 41; ++count)
+            {
+                std::vector<uint8_t> src((size_t)count * srcStride + 1), dst((size_t)count * dstStride + 1, 0xCD);
+                std::vector<float> values;
+                for (uint32_t v = 0; v < count; ++v)
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const float f = random() % 3 == 0 ? edges[random() % (sizeof(edges) / sizeof(edges[0]))] : spread(random);
+                        std::memcpy(&src[(size_t)v * srcStride + 4 * (size_t)k], &f, 4);
+                        values.push_back(f);
+                    }
+                StreamInfo srcStream, dstStream;
+                srcStream.channelMask = dstStream.channelMask = 1u << kVertexChannelColor;
+                srcStream.stride = srcStride;
+                dstStream.stride = dstStride;
+                ChannelInfo srcChannels[kVertexChannelCount] = {}, dstChannels[kVertexChannelCount] = {};
+                srcChannels[kVertexChannelColor] = {0, 0, kChannelFormatFloat, 4};
+                dstChannels[kVertexChannelColor] = {0, 0, kChannelFormatColor, 4};
+                CopyChannels(count, 1u << kVertexChannelColor, &srcStream, srcChannels, src.data(), &dstStream, dstChannels, dst.data());
+                for (uint32_t v = 0; v < count; ++v)
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_EQ(rule(values[4 * v + (size_t)k]), dst[(size_t)v * dstStride + (size_t)k])
+                            << "count " << count << " strides " << (int)srcStride << "/" << (int)dstStride << " vertex " << v << " value "
+                            << values[4 * v + (size_t)k];
+                // Nothing between the colours nor past the last one is written.
+                for (size_t i = 0; i < dst.size(); ++i)
+                {
+                    if (i % dstStride >= 4 || i >= (size_t)count * dstStride)
+                    {
+                        ASSERT_EQ(0xCD, dst[i]) << "byte " << i;
+                    }
+                }
+            }
+}
