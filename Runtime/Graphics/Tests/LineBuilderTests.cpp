@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "Runtime/Graphics/LineBuilder.h"
+#include "Runtime/Math/Quaternion.h"
 
 namespace
 {
@@ -112,3 +116,121 @@ TEST(LineBuilder, TheCameraMatricesPlaceTheRibbonInTheImagePlane)
     EXPECT_NEAR(0.5f, std::abs(built.vertices[0].position.x - built.vertices[1].position.x), 1e-5f);
 }
 } // namespace
+
+namespace
+{
+// The ribbon one point at a time, as the builder first wrote it: the wide path must write the
+// same bytes.
+void ReferenceBuild3DLine(const LineParameters& parameters, const Vector3f* points, int count)
+{
+    if (count < 2)
+        return;
+    auto toFloat = [](const ColorRGBA32& c) { return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); };
+    auto gradientAt = [](const GradientDeprecated5& gradient, float t) {
+        const uint32_t x = (uint32_t)(t * 262143.0f);
+        const uint32_t k = x >> 16;
+        const int f = (int)((x >> 8) & 255u);
+        const uint8_t* a = &gradient.keys[k].r;
+        const uint8_t* b = &gradient.keys[k + 1].r;
+        ColorRGBA32 out;
+        uint8_t* o = &out.r;
+        for (int c = 0; c < 4; ++c)
+            o[c] = (uint8_t)(a[c] + (((b[c] - a[c]) * f) >> 8));
+        return out;
+    };
+    LineVertex* out = static_cast<LineVertex*>(parameters.vertexOutput);
+    MinMaxAABB& bounds = *parameters.boundsOutput;
+    const Matrix4x4f& toCamera = parameters.worldToCamera;
+    const Matrix4x4f& toWorld = parameters.cameraToWorld;
+    const float lastIndex = (float)(count - 1);
+    const ColorRGBAf startColor = toFloat(parameters.startColor);
+    const ColorRGBAf endColor = toFloat(parameters.endColor);
+    const Vector3f rx(toWorld.Get(0, 0), toWorld.Get(1, 0), toWorld.Get(2, 0));
+    const Vector3f ry(toWorld.Get(0, 1), toWorld.Get(1, 1), toWorld.Get(2, 1));
+    Vector3f d(0, 0, 0);
+    Vector3f p = toCamera.MultiplyPoint3(points[0]);
+    for (int i = 0; i < count; ++i)
+    {
+        const float t = (float)i / lastIndex;
+        Vector3f next = p;
+        if (i < count - 1)
+        {
+            next = toCamera.MultiplyPoint3(points[i + 1]);
+            d = p - next;
+        }
+        const float a = p.y * d.z - p.z * d.y;
+        const float b = p.z * d.x - p.x * d.z;
+        const float lengthSquared = a * a + b * b;
+        const float s = lengthSquared != 0.0f ? 1.0f / std::sqrt(lengthSquared) : 0.0f;
+        const float h = ((1.0f - t) * parameters.startWidth + t * parameters.endWidth) * 0.5f;
+        const Vector3f offset = rx * (h * a * s) + ry * (h * b * s);
+        const float w = 1.0f - t;
+        const ColorRGBA32 color =
+            parameters.useGradient
+                ? gradientAt(parameters.colors, t)
+                : ColorRGBA32(ColorRGBAf(startColor.r * w + endColor.r * t, startColor.g * w + endColor.g * t,
+                                         startColor.b * w + endColor.b * t, startColor.a * w + endColor.a * t));
+        const Vector3f center = toWorld.MultiplyPoint3(p);
+        out[2 * i] = {center - offset, color, t, 1.0f};
+        out[2 * i + 1] = {center + offset, color, t, 0.0f};
+        bounds.Encapsulate(points[i]);
+        p = next;
+    }
+    bounds.Encapsulate(points[count - 1]);
+}
+}
+
+TEST(LineBuilder, EveryLengthWritesTheBytesOfThePointByPointRibbon)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), unit(-1.0f, 1.0f), width(0.0f, 3.0f);
+    std::vector<int> counts;
+    for (int n = 2; n <= 21; ++n)
+        counts.push_back(n);
+    counts.push_back(1001);
+    for (const int count : counts)
+    {
+        for (const bool gradient : {false, true})
+        {
+            std::vector<Vector3f> points((size_t)count);
+            for (int i = 0; i < count; ++i)
+            {
+                // Repeated points (zero-length segments) and points on the eye's axis now and then.
+                if (i > 0 && random() % 7 == 0)
+                    points[(size_t)i] = points[(size_t)i - 1];
+                else if (random() % 11 == 0)
+                    points[(size_t)i] = Vector3f(0, 0, coordinate(random));
+                else
+                    points[(size_t)i] = Vector3f(coordinate(random), coordinate(random), coordinate(random));
+            }
+            LineParameters parameters;
+            Quaternionf rotation(unit(random), unit(random), unit(random), 1.0f);
+            rotation = NormalizeSafe(rotation);
+            parameters.cameraToWorld.SetTR(Vector3f(coordinate(random), coordinate(random), coordinate(random)), rotation);
+            parameters.worldToCamera = parameters.cameraToWorld;
+            parameters.worldToCamera.Invert_Full();
+            parameters.startWidth = width(random);
+            parameters.endWidth = width(random);
+            parameters.startColor = ColorRGBA32((uint8_t)random(), (uint8_t)random(), (uint8_t)random(), (uint8_t)random());
+            parameters.endColor = ColorRGBA32((uint8_t)random(), 0, 255, (uint8_t)random());
+            parameters.useGradient = gradient;
+            for (ColorRGBA32& key : parameters.colors.keys)
+                key = ColorRGBA32((uint8_t)random(), (uint8_t)random(), (uint8_t)random(), (uint8_t)random());
+
+            std::vector<LineVertex> expected(2 * (size_t)count), actual(2 * (size_t)count);
+            std::memset(expected.data(), 0xAB, expected.size() * sizeof(LineVertex));
+            std::memset(actual.data(), 0xAB, actual.size() * sizeof(LineVertex));
+            MinMaxAABB expectedBounds, actualBounds;
+            LineParameters reference = parameters;
+            reference.vertexOutput = expected.data();
+            reference.boundsOutput = &expectedBounds;
+            ReferenceBuild3DLine(reference, points.data(), count);
+            parameters.vertexOutput = actual.data();
+            parameters.boundsOutput = &actualBounds;
+            Build3DLine(parameters, points.data(), count);
+            ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(LineVertex)))
+                << "count " << count << " gradient " << gradient;
+            ASSERT_EQ(0, std::memcmp(&expectedBounds, &actualBounds, sizeof(MinMaxAABB))) << "count " << count;
+        }
+    }
+}
