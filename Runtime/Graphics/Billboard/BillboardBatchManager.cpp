@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -222,6 +227,29 @@ void BillboardBatchManager::TransformBillboards(void* vertexMemory, uint16_t* in
             *indices++ = (uint16_t)(shape[k] + base);
     }
     float* out = static_cast<float*>(vertexMemory);
+    const Vector2f* corners = data.vertices.data();
+#if defined(__SSE2__)
+    static_assert(offsetof(BillboardInstance, widthScale) == offsetof(BillboardInstance, position) + 12 &&
+                      offsetof(BillboardInstance, extraValue) == offsetof(BillboardInstance, position) + 24,
+                  "position and the four instance values lie side by side");
+    // A vertex is nine words: the position and the corner's x in one store, the corner's y, and
+    // the four instance values in another (they lie side by side in the instance).
+    for (size_t i = first; i < end; ++i, out += nv * (kVertexStride / sizeof(float)))
+    {
+        const BillboardInstance& instance = instances[i];
+        const __m128 position = _mm_loadu_ps(&instance.position.x);  // x, y, z, width scale
+        const __m128 values = _mm_loadu_ps(&instance.widthScale);    // width, height, rotation, extra
+        float* vertex = out;
+        for (size_t v = 0; v < nv; ++v, vertex += kVertexStride / sizeof(float))
+        {
+            const __m128 corner = _mm_set_ss(corners[v].x);
+            const __m128 zx = _mm_shuffle_ps(position, corner, _MM_SHUFFLE(0, 0, 2, 2));  // z, z, cx, cx
+            _mm_storeu_ps(vertex, _mm_shuffle_ps(position, zx, _MM_SHUFFLE(2, 0, 1, 0)));  // x, y, z, cx
+            vertex[4] = corners[v].y;
+            _mm_storeu_ps(vertex + 5, values);
+        }
+    }
+#else
     for (size_t i = first; i < end; ++i)
     {
         const BillboardInstance& instance = instances[i];
@@ -230,8 +258,8 @@ void BillboardBatchManager::TransformBillboards(void* vertexMemory, uint16_t* in
             out[0] = instance.position.x;
             out[1] = instance.position.y;
             out[2] = instance.position.z;
-            out[3] = data.vertices[v].x;
-            out[4] = data.vertices[v].y;
+            out[3] = corners[v].x;
+            out[4] = corners[v].y;
             out[5] = instance.widthScale;
             out[6] = instance.heightScale;
             out[7] = instance.rotation;
@@ -239,6 +267,7 @@ void BillboardBatchManager::TransformBillboards(void* vertexMemory, uint16_t* in
             out += kVertexStride / sizeof(float);
         }
     }
+#endif
 }
 
 void BillboardBatchManager::DrawSingleBillboard(const ChannelAssigns& channels, const SharedBillboardData& data, float widthScale,

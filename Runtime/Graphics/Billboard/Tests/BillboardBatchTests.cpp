@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -153,6 +154,54 @@ TEST(BillboardBatchTest, ExpansionWritesPositionShapeAndInstanceValues)
     const uint16_t expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     EXPECT_EQ(0, std::memcmp(expected, indices, sizeof(expected)));
     quad->ReleaseRef();
+}
+
+// Every word of every vertex, bit for bit (signed zeros and NaN payloads included), for shapes
+// of one to seven corners and runs starting anywhere; nothing is written past the run's vertices.
+TEST(BillboardBatchTest, ExpansionCopiesEveryWordBitForBitForAnyShape)
+{
+    std::mt19937 random(9);
+    auto word = [&]() {
+        const uint32_t specials[] = {0x80000000u, 0x7FC00001u, 0xFF800000u, 0x00000001u, 0x3F800000u};
+        uint32_t bits = random() % 4 == 0 ? specials[random() % 5] : (uint32_t)random();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    };
+    for (size_t corners = 1; corners <= 7; ++corners)
+    {
+        SharedBillboardData* shape = DERUD_NEW(SharedBillboardData, kMemRenderer)(kMemRenderer);
+        for (size_t v = 0; v < corners; ++v)
+            shape->vertices.push_back(Vector2f(word(), word()));
+        for (size_t v = 0; v + 2 < corners || v == 0; ++v)
+        {
+            const uint16_t triangle[3] = {0, (uint16_t)std::min(v + 1, corners - 1), (uint16_t)std::min(v + 2, corners - 1)};
+            shape->indices.insert(shape->indices.end(), triangle, triangle + 3);
+        }
+        std::vector<Instance> instances(9);
+        for (Instance& instance : instances)
+            instance = {shape, Vector3f(word(), word(), word()), word(), word(), word(), word()};
+        const size_t first = corners % 3, end = instances.size();
+        const size_t words = (end - first) * corners * 9;
+        std::vector<float> vertices(words + 4, 0.0f);
+        const float guard = word();
+        for (size_t k = words; k < vertices.size(); ++k)
+            vertices[k] = guard;
+        std::vector<uint16_t> indices((end - first) * shape->indices.size());
+        BillboardBatchManager::TransformBillboards(vertices.data(), indices.data(), *shape, instances.data(), first, end, first);
+        for (size_t i = first; i < end; ++i)
+            for (size_t v = 0; v < corners; ++v)
+            {
+                const Instance& instance = instances[i];
+                const float expected[9] = {instance.position.x, instance.position.y, instance.position.z,
+                                           shape->vertices[v].x, shape->vertices[v].y, instance.widthScale,
+                                           instance.heightScale, instance.rotation, instance.extraValue};
+                ASSERT_EQ(0, std::memcmp(expected, &vertices[((i - first) * corners + v) * 9], sizeof(expected)))
+                    << corners << " corners, instance " << i << ", vertex " << v;
+            }
+        EXPECT_EQ(0, std::memcmp(&vertices[words], std::vector<float>(4, guard).data(), 4 * sizeof(float))) << corners;
+        shape->ReleaseRef();
+    }
 }
 
 class BillboardPropertiesTest : public ::testing::Test
