@@ -139,6 +139,10 @@ function(derud_make_engine_library)
     if(NOT DERUD_SANITIZE AND NOT DERUD_FUZZ)
         target_link_options(derud_engine PRIVATE -Wl,--no-undefined)
     endif()
+    # Calls between the library's own functions bind inside it instead of through the symbol
+    # table: nothing outside replaces an engine function, and each call through the PLT cost
+    # an indirect jump on every hot path.
+    target_link_options(derud_engine PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 # Called once after every folder is added: makes each module's test and benchmark executables.
