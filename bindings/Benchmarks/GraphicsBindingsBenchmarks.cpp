@@ -1,9 +1,11 @@
 // Mesh and material script API costs, each beside its anchor in the same run:
 // - Mesh.SetVertices(List<Vector3>) of 65,000 vertices from script code against memcpy of the
 //   list's 780 KB (BM_MemcpyOf65000Vertices): at most 3x;
+// - Mesh.vertices of 65,000 vertices read from script code against the same memcpy: at most 4x;
 // - Material.SetFloat(id) against transform.position set (BM_TransformPositionSetFromScript,
-//   TransformBindingsBenchmarks.cpp): at most 1.5x; the name form (BM_MaterialSetFloatByName)
-//   at most 3x the id form.
+//   TransformBindingsBenchmarks.cpp): at most 1.5x, and against an empty internal call
+//   (BM_AnchorEmptyInternalCallFromScript, ApplicationBindingsBenchmarks.cpp): at most 1.5x; the
+//   name form (BM_MaterialSetFloatByName) at most 3x the id form.
 
 #include <cstring>
 #include <vector>
@@ -76,6 +78,21 @@ void BM_MeshSetVerticesListOf65000FromScript(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kVertexCount * 12);
 }
 BENCHMARK(BM_MeshSetVerticesListOf65000FromScript)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshVerticesOf65000FromScript(benchmark::State& state)
+{
+    ScriptingMethod makeMesh = LoopMethod("MakeMeshWithVertices", 1);
+    if (!makeMesh)
+    {
+        state.SkipWithError("probe loop not found");
+        return;
+    }
+    ScriptingInvocation make(makeMesh);
+    make.arguments.AddInt(kVertexCount);
+    RunLoop(state, "VerticesTimes", make, 1);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kVertexCount * 12);
+}
+BENCHMARK(BM_MeshVerticesOf65000FromScript)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyOf65000Vertices(benchmark::State& state)
 {

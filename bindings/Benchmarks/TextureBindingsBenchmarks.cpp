@@ -1,6 +1,7 @@
 // Texture script API costs, each beside its anchor in the same run:
 // - Texture2D.GetPixels32 of a 1280 x 720 texture from script code against memcpy of its
-//   3.6 MB (BM_MemcpyOf1280x720Pixels): at most 2x;
+//   3.6 MB (BM_MemcpyOf1280x720Pixels): at most 2x; the same of 1024 x 1024 against memcpy of its
+//   4 MB (BM_MemcpyOf1024x1024Pixels): at most 2x;
 // - Texture2D.EncodeToJPG of the same texture against the engine's JPEG encoder over
 //   libjpeg-turbo called directly on its pixels (BM_JpegEncoderDirect): at most 1.2x;
 // - Texture2D.LoadImage of that JPEG against the decoder called directly (BM_JpegDecoderDirect):
@@ -29,6 +30,7 @@ namespace
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kQuality = 75;
+constexpr int kSquareSide = 1024;
 
 ScriptingMethod LoopMethod(const char* name, int parameters)
 {
@@ -37,25 +39,26 @@ ScriptingMethod LoopMethod(const char* name, int parameters)
     return loops != nullptr ? scripting_class_get_method_from_name(loops, name, parameters) : ScriptingMethod();
 }
 
-// A readable 1280 x 720 ARGB32 texture with a gradient, so the encoders see real detail.
+// A readable ARGB32 texture (1280 x 720 unless said) with a gradient, so the encoders see real
+// detail.
 struct BenchmarkTexture
 {
     Texture2D* texture = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
 
-    BenchmarkTexture()
+    explicit BenchmarkTexture(int width = kWidth, int height = kHeight)
     {
         Object::AllocateAndAssignInstanceID(texture);
         texture->Reset();
-        texture->InitTexture(kWidth, kHeight, kTexFormatARGB32, 0, 1, -1, 0);
+        texture->InitTexture(width, height, kTexFormatARGB32, 0, 1, -1, 0);
         texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         ImageReference level;
         texture->GetWriteImageReference(&level, 0, 0);
-        Image gradient(kWidth, kHeight, kTexFormatRGBA32);
+        Image gradient(width, height, kTexFormatRGBA32);
         uint8_t* pixels = gradient.GetImageData();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
             {
-                uint8_t* p = pixels + (size_t(y) * kWidth + x) * 4;
+                uint8_t* p = pixels + (size_t(y) * width + x) * 4;
                 p[0] = uint8_t(x);
                 p[1] = uint8_t(y);
                 p[2] = uint8_t(x + y);
@@ -109,6 +112,36 @@ void BM_MemcpyOf1280x720Pixels(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
 }
 BENCHMARK(BM_MemcpyOf1280x720Pixels)->Unit(benchmark::kMicrosecond);
+
+void BM_GetPixels32Of1024x1024FromScript(benchmark::State& state)
+{
+    ScriptingMethod method = LoopMethod("GetPixels32Times", 2);
+    if (!method)
+    {
+        state.SkipWithError("probe loop not found");
+        return;
+    }
+    BenchmarkTexture source(kSquareSide, kSquareSide);
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(source.texture));
+    invocation.arguments.AddInt(1);
+    RunScriptLoop(state, invocation, 1);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSquareSide * kSquareSide * 4);
+}
+BENCHMARK(BM_GetPixels32Of1024x1024FromScript)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyOf1024x1024Pixels(benchmark::State& state)
+{
+    std::vector<uint8_t> from(size_t(kSquareSide) * kSquareSide * 4, 7), to(from.size());
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
+}
+BENCHMARK(BM_MemcpyOf1024x1024Pixels)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodeToJPGOf1280x720FromScript(benchmark::State& state)
 {

@@ -199,6 +199,30 @@ TEST_F(Texture2DTest, PixelWritesAndReadsRespectTheirRules)
     EXPECT_EQ(0xCD, texture.GetTextureData()->GetData()[32]);  // the spare pixel stays
 }
 
+// Uncompressed layouts read the bytes the per-pixel reader gives (the 8-bit ones take a faster
+// road of their own), for every byte value in every channel.
+TEST_F(Texture2DTest, GetPixels32OfUncompressedLayoutsMatchesThePixelReader)
+{
+    const TextureFormat formats[] = {kTexFormatARGB32, kTexFormatBGRA32, kTexFormatRGB24, kTexFormatRGBA32,
+                                     kTexFormatRGB565, kTexFormatARGB4444, kTexFormatAlpha8};
+    for (TextureFormat format : formats)
+    {
+        Texture2D& texture = Make(32, 9, format, false);
+        uint8_t* data = texture.GetTextureData()->GetData();
+        const int bpp = GetBytesForOnePixel(format);
+        for (int i = 0; i < 32 * 9 * bpp; ++i)
+            data[i] = uint8_t(i * 7 + 3);
+        std::vector<ColorRGBA32> out(32 * 9);
+        ASSERT_TRUE(texture.GetPixels32(0, out.data(), int(out.size()))) << format;
+        for (int i = 0; i < 32 * 9; ++i)
+        {
+            ColorRGBA32 expected;
+            ReadPixelImpl(data + i * bpp, format, expected);
+            ASSERT_EQ(expected.GetUInt32(), out[i].GetUInt32()) << "format " << format << " pixel " << i;
+        }
+    }
+}
+
 TEST_F(Texture2DTest, CompressedPixelsWithoutADecoderReadOpaqueGrey)
 {
     Texture2D& texture = Make(8, 8, kTexFormatDXT5, false);

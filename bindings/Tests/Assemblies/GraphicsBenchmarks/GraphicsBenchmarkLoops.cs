@@ -30,6 +30,22 @@ namespace DerudTests
             return new Mesh();
         }
 
+        // A mesh holding `count` vertices, for the loops that read them back.
+        public static Mesh MakeMeshWithVertices(int count)
+        {
+            Mesh mesh = MakeMesh(count);
+            mesh.SetVertices(s_Vertices);
+            return mesh;
+        }
+
+        public static int VerticesTimes(Mesh mesh, int count)
+        {
+            int sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum += mesh.vertices.Length;
+            return sum;
+        }
+
         public static void SetVerticesTimes(Mesh mesh, int count)
         {
             for (int i = 0; i < count; ++i)
