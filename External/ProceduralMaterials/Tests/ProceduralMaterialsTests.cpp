@@ -78,7 +78,13 @@ void OnOutput(SubstanceHandle_* handle, unsigned index, size_t)
     ASSERT_EQ(substanceHandleGetOutputDesc(handle, index, &desc), 0u);
     SubstanceTexture_ texture;
     ASSERT_EQ(substanceHandleGetOutputs(handle, 2, desc.outputId, 1, &texture), 0u);
-    gDelivered[desc.outputId] = texture;
+    // A fetched texture is the caller's: one delivered again replaces the earlier one, freed here.
+    auto [it, inserted] = gDelivered.try_emplace(desc.outputId, texture);
+    if (!inserted)
+    {
+        ::operator delete(it->second.buffer, std::align_val_t(16));
+        it->second = texture;
+    }
 }
 int gOutOfMemory = 0;
 void OnOutOfMemory(SubstanceHandle_*, int) { ++gOutOfMemory; }

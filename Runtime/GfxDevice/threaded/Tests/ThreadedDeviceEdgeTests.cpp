@@ -64,6 +64,13 @@ size_t RecordedBytes(const std::function<void(GfxDeviceClient&)>& call, std::str
     ShaderPropertySheet sheet(kMemTempAlloc);
     ScopedLogCapture quiet;
     c.EndRecording(nullptr, sheet);
+    // The recording is dropped, so no worker ever deletes the buffers it created: they go here.
+    for (GfxBufferTarget target : {kGfxBufferTargetVertex, kGfxBufferTargetIndex})
+        while (GfxBuffer* buffer = c.GetFirstBuffer(target))
+        {
+            c.OnDeleteBuffer(buffer);
+            delete static_cast<ThreadedBuffer*>(buffer);
+        }
     return size;
 }
 }
@@ -250,7 +257,8 @@ TEST_F(ThreadedFixture, DataUsedInPlaceStartsSixteenAligned)
 // the main queue, it is held until the worker has read it.
 TEST_F(ThreadedFixture, SharedSheetsAreHeldByTheListThatNamesThem)
 {
-    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemShader);
+    // Released by its last holder through the engine allocator, so made by it.
+    ShaderPropertySheet* sheet = DERUD_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
     ShaderPropertySheet callSheet(kMemTempAlloc);
     client->SetShaderPropertiesShared(sheet);
     client->FinishRendering();

@@ -302,12 +302,15 @@ TEST(TransformSprite, PlacesVerticesWithTheColourAndMovesIndicesByTheBaseVertex)
     i = outIndices.data();
     TransformSprite(v, i, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal), matrix, sprite, 2, indices, 3, colour, 0);
     EXPECT_EQ(v, vertices.data() + 72);
+    // Each call writes its three indices from the start again: the buffer holds eight.
     v = vertices.data();
+    i = outIndices.data();
     TransformSprite(v, i, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent), matrix,
                     sprite, 2, indices, 3, colour, 0);
     EXPECT_EQ(v, vertices.data() + 104);
     // A tangent without normals is not written.
     v = vertices.data();
+    i = outIndices.data();
     TransformSprite(v, i, (1u << kShaderChannelVertex) | (1u << kShaderChannelTangent), matrix, sprite, 2, indices, 3, colour, 0);
     EXPECT_EQ(v, vertices.data() + 48);
 }
