@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/SystemAllocatorMode.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 #include "Runtime/Shaders/ShaderParser/ParserGlobals.h"
@@ -44,7 +45,9 @@ public:
         }
     }
 
-    static bool Serves(size_t size) { return size != 0 && size <= kLargestClass; }
+    // In system-allocator mode (the AddressSanitizer and fuzz builds) every record is a heap block
+    // of its own, so that an overflow or a use after free of one is seen.
+    static bool Serves(size_t size) { return !::kSystemAllocatorMode && size != 0 && size <= kLargestClass; }
 
     void* Allocate(size_t size)
     {
