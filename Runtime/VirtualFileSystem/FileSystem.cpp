@@ -72,6 +72,7 @@ FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 {
     if (path == nullptr)
         path = "";
+    Mutex::AutoLock lock(m_Mutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->CanHandle(path))
@@ -82,12 +83,15 @@ FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 
 void FileSystem::MountHandler(FileSystemHandler* handler)
 {
-    if (handler != nullptr)
-        m_Mounted.push_back(handler);
+    if (handler == nullptr)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    m_Mounted.push_back(handler);
 }
 
 void FileSystem::UnmountHandler(FileSystemHandler* handler)
 {
+    Mutex::AutoLock lock(m_Mutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i] == handler)
@@ -146,22 +150,25 @@ std::string FileSystem::ToAbsolute(const char* path)
 {
     if (path == nullptr)
         return std::string();
-    for (size_t i = m_Mounted.size(); i-- > 0;)
-    {
-        if (m_Mounted[i]->IsAbsoluteFilePath(path))
-            return path;
-    }
+    if (IsMountedAbsolutePath(path))
+        return path;
     return m_LocalFileSystem->ToAbsolute(path);
 }
 
 bool FileSystem::IsAbsoluteFilePath(const char* path)
 {
+    return IsMountedAbsolutePath(path) || m_LocalFileSystem->IsAbsoluteFilePath(path);
+}
+
+bool FileSystem::IsMountedAbsolutePath(const char* path)
+{
+    Mutex::AutoLock lock(m_Mutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsAbsoluteFilePath(path))
             return true;
     }
-    return m_LocalFileSystem->IsAbsoluteFilePath(path);
+    return false;
 }
 
 std::string FileSystem::CurrentDirectory()

@@ -13,9 +13,10 @@ class MemoryFileSystem;
 // The process-wide virtual file system: resolves a path to the handler that works on it.
 //
 // Lifetime: Start() at engine start before anything opens a file, Shutdown() last at clean-up,
-// both on the main thread. Mounting and unmounting happen on the main thread; path resolution
-// reads the mounted list without a lock from any thread (the list only changes while no other
-// thread resolves paths that could be affected). Only MountMemoryFileSystem takes the mutex.
+// both on the main thread. Paths are resolved on any thread (the loading and cache threads among
+// them) while the main thread mounts and unmounts: every walk and change of the mounted list
+// holds the mutex, as a mount that grows the list moves it. The handlers' path checks, called
+// under it, only compare strings. A handler stays alive as long as it is mounted.
 class FileSystem
 {
 public:
@@ -67,6 +68,8 @@ public:
     ~FileSystem();
 
 private:
+    // Whether a mounted handler takes the path as absolute.
+    bool IsMountedAbsolutePath(const char* path);
 
     FileSystemHandler* m_CurrentLocalHandler;
     LocalFileSystemHandler* m_LocalFileSystem;
@@ -74,7 +77,7 @@ private:
     ArchiveFileSystemDestroyer m_DataArchiveDestroyer;
     HandlerChain* m_Chain;
     MemoryFileSystem* m_MemoryFileSystem;
-    dynamic_array<FileSystemHandler*> m_Mounted;
+    dynamic_array<FileSystemHandler*> m_Mounted;  // guarded by m_Mutex
     Mutex m_Mutex;
     int m_MemoryFileSystemMountCount;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <sys/stat.h>
 
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -66,6 +68,41 @@ TEST_F(ResolutionTest, MemoryFileSystemJoinsTheLookupOnFirstMountOnly)
     EXPECT_EQ(FileSystemEntry("mem:/a").handler, memory);
     EXPECT_STREQ(memory->Name(), "Memory");
     EXPECT_EQ(memory->GetMountPath(), "mem:");
+}
+
+// The cache's index thread and the loading thread resolve paths while the main thread mounts a
+// bundle's file system: a mount that grows the list moves it under a walk in progress.
+TEST_F(ResolutionTest, PathsResolveOnAnotherThreadWhileHandlersAreMountedAndUnmounted)
+{
+    MemoryFileSystem handlers[8] = {MemoryFileSystem("a:/"), MemoryFileSystem("b:/"), MemoryFileSystem("c:/"),
+                                    MemoryFileSystem("d:/"), MemoryFileSystem("e:/"), MemoryFileSystem("f:/"),
+                                    MemoryFileSystem("g:/"), MemoryFileSystem("h:/")};
+    std::atomic<int> resolved{0};
+    std::atomic<bool> stop{false};
+    std::thread resolver([&] {
+        while (!stop.load())
+        {
+            EXPECT_EQ(GetFileSystem()->GetHandlerForPath("/tmp/x"), GetFileSystem()->LocalFileSystem());
+            EXPECT_EQ(GetFileSystem()->ToAbsolute("/tmp/x"), "/tmp/x");
+            EXPECT_TRUE(GetFileSystem()->IsAbsoluteFilePath("/tmp/x"));
+            resolved.fetch_add(1);
+        }
+    });
+    // Each round waits for resolutions made while it mounted, so the two threads overlap
+    // however the machine schedules them.
+    for (int round = 0; round < 200; ++round)
+    {
+        const int before = resolved.load();
+        for (MemoryFileSystem& handler : handlers)
+            GetFileSystem()->MountHandler(&handler);
+        for (MemoryFileSystem& handler : handlers)
+            GetFileSystem()->UnmountHandler(&handler);
+        while (resolved.load() < before + 2)
+            std::this_thread::yield();
+    }
+    stop.store(true);
+    resolver.join();
+    EXPECT_TRUE(GetFileSystem()->GetMountedHandlers().empty());
 }
 
 // A hostile file's external reference may name "Scenes/mem:/secret": it passes the external
