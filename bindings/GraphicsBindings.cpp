@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -27,7 +29,9 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "bindings/GLBindings.h"
 #include "bindings/GraphicsBindings.h"
@@ -258,6 +262,55 @@ void DrawGUITexture(const DrawTextureArguments& arguments)
 
 // ---- bodies ---------------------------------------------------------------------------------
 
+namespace
+{
+// The reflection-probe usage of a one-frame renderer that samples probes at an anchor.
+constexpr int kIntermediateProbeUsageAnchored = 3;
+
+// A one-frame renderer for the mesh (null objects passed on as null): the camera's own list when
+// one is given, else the one every camera draws. A probe anchor makes the renderer sample probes
+// there; a block's values are copied now, so later changes to it do not reach this draw.
+void QueueMesh(const Matrix4x4f& matrix, int layer, int submeshIndex, int castShadows, int receiveShadows, int probeAnchor,
+               ScriptingObject* properties, ReadOnlyScriptingObjectOfType<Derud::Material> material,
+               ReadOnlyScriptingObjectOfType<Mesh> mesh, ReadOnlyScriptingObjectOfType<Camera> camera)
+{
+    Derud::Material* engineMaterial = material.GetPtr();
+    MeshIntermediateRenderer* renderer =
+        AddMeshIntermediateRenderer(matrix, mesh.GetPtr(), PPtr<Derud::Material>(engineMaterial != nullptr ? engineMaterial->GetInstanceID() : 0),
+                                    layer, uint8_t(castShadows), receiveShadows != 0, submeshIndex, camera.GetPtr());
+    if (renderer == nullptr)
+        return;
+    if (probeAnchor != 0)
+    {
+        renderer->SetReflectionProbeUsage(kIntermediateProbeUsageAnchored);
+        renderer->SetProbeAnchor(PPtr<Transform>(probeAnchor));
+    }
+    if (properties != nullptr)
+    {
+        if (ShaderPropertySheet* sheet = ScriptingObjectWithIntPtrField<ShaderPropertySheet>(properties).GetPtr())
+            renderer->CopyCustomPropertiesFrom(*sheet);
+    }
+}
+}
+
+void Graphics_CUSTOM_Internal_DrawMeshTR(const ScriptingDrawMeshTRArguments* arguments, ScriptingObject* properties,
+                                         ReadOnlyScriptingObjectOfType<Derud::Material> material, ReadOnlyScriptingObjectOfType<Mesh> mesh,
+                                         ReadOnlyScriptingObjectOfType<Camera> camera)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(arguments->position, arguments->rotation);
+    QueueMesh(matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows, arguments->receiveShadows,
+              arguments->reflectionProbeAnchorInstanceID, properties, material, mesh, camera);
+}
+
+void Graphics_CUSTOM_Internal_DrawMeshMatrix(const ScriptingDrawMeshMatrixArguments* arguments, ScriptingObject* properties,
+                                             ReadOnlyScriptingObjectOfType<Derud::Material> material, ReadOnlyScriptingObjectOfType<Mesh> mesh,
+                                             ReadOnlyScriptingObjectOfType<Camera> camera)
+{
+    QueueMesh(arguments->matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows, arguments->receiveShadows,
+              arguments->reflectionProbeAnchorInstanceID, properties, material, mesh, camera);
+}
+
 void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Vector3f* position,
                                                          const Quaternionf* rotation, int)
 {
@@ -382,6 +435,8 @@ struct GraphicsInternalCall
 #define DERUD_GRAPHICS_ICALL(name, function) {"VuzerAroved.Graphics::" name, reinterpret_cast<const void*>(&function)}
 
 const GraphicsInternalCall kGraphicsInternalCalls[] = {
+    DERUD_GRAPHICS_ICALL("Internal_DrawMeshTR", Graphics_CUSTOM_Internal_DrawMeshTR),
+    DERUD_GRAPHICS_ICALL("Internal_DrawMeshMatrix", Graphics_CUSTOM_Internal_DrawMeshMatrix),
     DERUD_GRAPHICS_ICALL("INTERNAL_CALL_Internal_DrawMeshNow1", Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1),
     DERUD_GRAPHICS_ICALL("INTERNAL_CALL_Internal_DrawMeshNow2", Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2),
     DERUD_GRAPHICS_ICALL("DrawTexture", Graphics_CUSTOM_DrawTexture),

@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector3.h"
 
 class Texture;
 namespace Derud
@@ -30,3 +33,28 @@ bool ReadDrawTextureArguments(const void* record, DrawTextureArguments& out);
 // The texture in GUI screen space (origin top left) of the active target with the material's
 // passes (the built-in GUI texture material for none); borders keep their pixel size.
 void DrawGUITexture(const DrawTextureArguments& arguments);
+
+// The records Graphics.DrawMesh fills (script Internal_DrawMeshTRArguments and
+// Internal_DrawMeshMatrixArguments, passed by reference; no references inside).
+struct ScriptingDrawMeshTRArguments
+{
+    int32_t layer;
+    int32_t submeshIndex;
+    Quaternionf rotation;
+    Vector3f position;
+    int32_t castShadows;
+    int32_t receiveShadows;
+    int32_t reflectionProbeAnchorInstanceID;
+};
+static_assert(sizeof(ScriptingDrawMeshTRArguments) == 48, "the script record's size");
+
+struct ScriptingDrawMeshMatrixArguments
+{
+    int32_t layer;
+    int32_t submeshIndex;
+    Matrix4x4f matrix;
+    int32_t castShadows;
+    int32_t receiveShadows;
+    int32_t reflectionProbeAnchorInstanceID;
+};
+static_assert(sizeof(ScriptingDrawMeshMatrixArguments) == 84, "the script record's size");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
@@ -99,6 +100,12 @@ void EnsureScreen()
         InitScreenManager();
 }
 
+// What the end of a player frame does to the meshes Graphics.DrawMesh queued for every camera.
+void ClearQueuedMeshes()
+{
+    GetSceneIntermediateRenderers().Clear(0);
+}
+
 // The extent script code reads through Screen, as the shell's screen seam would report it.
 class SizedPlayerScreen : public PlayerScreen
 {
@@ -183,6 +190,7 @@ void RegisterCameraHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::EnsureScreen", (const void*)&EnsureScreen);
     scripting_add_internal_call("DerudTesting.Engine::SetScreenSize", (const void*)&SetScreenSize);
+    scripting_add_internal_call("DerudTesting.Engine::ClearQueuedMeshes", (const void*)&ClearQueuedMeshes);
     scripting_add_internal_call("DerudTesting.Engine::InstallFakeRaycasts", (const void*)&InstallFakeRaycasts);
     scripting_add_internal_call("DerudTesting.Engine::AddRaycastTarget", (const void*)&AddRaycastTarget);
     scripting_add_internal_call("DerudTesting.Engine::RaycastCount", (const void*)&RaycastCount);

@@ -5,7 +5,10 @@
 // - Material.SetFloat(id) against transform.position set (BM_TransformPositionSetFromScript,
 //   TransformBindingsBenchmarks.cpp): at most 1.5x, and against an empty internal call
 //   (BM_AnchorEmptyInternalCallFromScript, ApplicationBindingsBenchmarks.cpp): at most 1.5x; the
-//   name form (BM_MaterialSetFloatByName) at most 3x the id form.
+//   name form (BM_MaterialSetFloatByName) at most 3x the id form;
+// - Graphics.DrawMesh from script code against queueing the same one-frame renderers natively
+//   (BM_AnchorAddMeshIntermediateRenderer): at most 1.5x. The queue is emptied between
+//   iterations, outside the timing, as the end of a frame does.
 
 #include <cstring>
 #include <vector>
@@ -13,6 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
+#include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -130,4 +137,64 @@ void BM_MaterialSetFloatByName(benchmark::State& state)
     RunMaterialLoop(state, "SetFloatByNameTimes");
 }
 BENCHMARK(BM_MaterialSetFloatByName);
+
+// Meshes queued with the five-argument form (position, rotation, material, layer), 1,000 a loop.
+void BM_GraphicsDrawMeshFromScript(benchmark::State& state)
+{
+    ScriptingMethod makeMesh = LoopMethod("MakeMeshForDrawing", 0);
+    ScriptingMethod loop = LoopMethod("DrawMeshTimes", 2);
+    if (!makeMesh || !loop)
+    {
+        state.SkipWithError("probe loop not found");
+        return;
+    }
+    ScriptingInvocation make(makeMesh);
+    MadeObject made(make);
+    if (made.wrapper == nullptr)
+    {
+        state.SkipWithError("no mesh to draw");
+        return;
+    }
+    ScriptingInvocation invocation(loop);
+    invocation.arguments.AddObject(made.wrapper);
+    invocation.arguments.AddInt(kCallsPerInvocation);
+    for (auto _ : state)
+    {
+        ScriptingException* exception = nullptr;
+        invocation.Invoke(&exception);
+        if (exception != nullptr)
+        {
+            state.SkipWithError("the loop threw");
+            break;
+        }
+        state.PauseTiming();
+        GetSceneIntermediateRenderers().Clear(0);
+        state.ResumeTiming();
+    }
+    GetSceneIntermediateRenderers().Clear(0);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCallsPerInvocation);
+}
+BENCHMARK(BM_GraphicsDrawMeshFromScript);
+
+void BM_AnchorAddMeshIntermediateRenderer(benchmark::State& state)
+{
+    EnsureBindingsBenchmarkRuntime();
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    // The queue keeps the material's id and looks nothing up: any id does.
+    const PPtr<Derud::Material> material(mesh->GetInstanceID() + 1);
+    Matrix4x4f matrix;
+    matrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerInvocation; ++i)
+            benchmark::DoNotOptimize(AddMeshIntermediateRenderer(matrix, mesh, material, 0, 1, true, 0, nullptr));
+        state.PauseTiming();
+        GetSceneIntermediateRenderers().Clear(0);
+        state.ResumeTiming();
+    }
+    GetSceneIntermediateRenderers().Clear(0);
+    DestroySingleObject(mesh);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCallsPerInvocation);
+}
+BENCHMARK(BM_AnchorAddMeshIntermediateRenderer);
 }

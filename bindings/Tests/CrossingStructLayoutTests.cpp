@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/TextureBindings.h"
 #include "bindings/WebCamTextureBindings.h"
@@ -96,6 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"m_MeshInstanceID", offsetof(ScriptingCombineInstance, meshInstanceID)},
                     {"m_SubMeshIndex", offsetof(ScriptingCombineInstance, subMeshIndex)},
                     {"m_Transform", offsetof(ScriptingCombineInstance, transform)}}},
+        // Graphics.DrawMesh's records, read by reference.
+        MirrorCase{"VuzerAroved", "Internal_DrawMeshTRArguments", sizeof(ScriptingDrawMeshTRArguments),
+                   {{"layer", offsetof(ScriptingDrawMeshTRArguments, layer)},
+                    {"submeshIndex", offsetof(ScriptingDrawMeshTRArguments, submeshIndex)},
+                    {"rotation", offsetof(ScriptingDrawMeshTRArguments, rotation)},
+                    {"position", offsetof(ScriptingDrawMeshTRArguments, position)},
+                    {"castShadows", offsetof(ScriptingDrawMeshTRArguments, castShadows)},
+                    {"receiveShadows", offsetof(ScriptingDrawMeshTRArguments, receiveShadows)},
+                    {"reflectionProbeAnchorInstanceID", offsetof(ScriptingDrawMeshTRArguments, reflectionProbeAnchorInstanceID)}}},
+        MirrorCase{"VuzerAroved", "Internal_DrawMeshMatrixArguments", sizeof(ScriptingDrawMeshMatrixArguments),
+                   {{"layer", offsetof(ScriptingDrawMeshMatrixArguments, layer)},
+                    {"submeshIndex", offsetof(ScriptingDrawMeshMatrixArguments, submeshIndex)},
+                    {"matrix", offsetof(ScriptingDrawMeshMatrixArguments, matrix)},
+                    {"castShadows", offsetof(ScriptingDrawMeshMatrixArguments, castShadows)},
+                    {"receiveShadows", offsetof(ScriptingDrawMeshMatrixArguments, receiveShadows)},
+                    {"reflectionProbeAnchorInstanceID", offsetof(ScriptingDrawMeshMatrixArguments, reflectionProbeAnchorInstanceID)}}},
         // Static batching's records, read in place as arrays.
         MirrorCase{"VuzerAroved", "MeshSubsetCombineUtility/MeshInstance", sizeof(ScriptingMeshInstance),
                    {{"meshInstanceID", offsetof(ScriptingMeshInstance, meshInstanceID)},
@@ -117,6 +134,8 @@ TEST(CrossingStructLayout, MeshRecordsKeepTheirSizes)
 {
     EXPECT_EQ(32u, sizeof(BoneInfluence));
     EXPECT_EQ(72u, sizeof(ScriptingCombineInstance));
+    EXPECT_EQ(48u, sizeof(ScriptingDrawMeshTRArguments));
+    EXPECT_EQ(84u, sizeof(ScriptingDrawMeshMatrixArguments));
 }
 
 TEST(CrossingStructLayout, RenderBufferIsSixteenBytesWithThePointerAtEight)

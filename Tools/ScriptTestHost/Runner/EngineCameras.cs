@@ -16,6 +16,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
 
+        // Empties the list of meshes Graphics.DrawMesh queued for every camera, as the end of a
+        // player frame does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearQueuedMeshes();
+
         // Installs (true) or removes both stand-ins; either way targets and records are cleared.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void InstallFakeRaycasts(bool install);

@@ -46,6 +46,24 @@ namespace DerudTests
             return sum;
         }
 
+        static Material s_DrawMaterial;
+
+        // A small mesh and the material its draws use.
+        public static Mesh MakeMeshForDrawing()
+        {
+            s_DrawMaterial = MakeMaterial();
+            Mesh mesh = new Mesh();
+            mesh.vertices = new[] { new Vector3(0, 0, 0), new Vector3(0, 1, 0), new Vector3(1, 1, 0) };
+            mesh.triangles = new[] { 0, 1, 2 };
+            return mesh;
+        }
+
+        public static void DrawMeshTimes(Mesh mesh, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                Graphics.DrawMesh(mesh, Vector3.zero, Quaternion.identity, s_DrawMaterial, 0);
+        }
+
         public static void SetVerticesTimes(Mesh mesh, int count)
         {
             for (int i = 0; i < count; ++i)
