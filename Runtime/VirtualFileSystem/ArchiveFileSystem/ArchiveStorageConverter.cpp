@@ -319,6 +319,10 @@ bool ArchiveStorageConverter::InitializeTargetArchive(const std::string& path, C
 bool ArchiveStorageConverter::FinalizeTargetArchive(uint32_t* crc)
 {
     StopThread();
+    // A step the thread failed (a listener refusing the directory, a broken block) is not run
+    // again: its mark of what was reported is set, so the rest would pass as if it had succeeded.
+    if (m_Failed.load())
+        return false;
     // The last step runs here: the listener may open the target in it.
     if (DecompressAndStore() != 0 || !m_TargetReady)
         return false;

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
@@ -246,6 +248,36 @@ TEST_F(ArchiveConverterTest, LargeStreamKeepsTheRingSmall)
         EXPECT_GE(converter.GetMaxRingHeldBlockCount(), 1u);
     }
     EXPECT_EQ(crc, ZlibCrc(data));
+}
+
+// A directory the listener refuses on the conversion thread fails the conversion, also when the
+// whole stream had already been fed and passed on before: finalising must not succeed over it.
+TEST_F(ArchiveConverterTest, ADirectoryRefusedOnTheThreadFailsTheFinalisation)
+{
+    struct RefusingListener : TargetListener
+    {
+        using TargetListener::TargetListener;
+        bool OnArchiveStorageDirectoryInfoProcessed(ArchiveStorageConverter*, ArchiveStorageReader*) override
+        {
+            refused.store(true);
+            return false;
+        }
+        std::atomic<bool> refused{false};
+    };
+    const std::string data = archivetest::CompressibleBytes(4096, 3);
+    archivetest::FsOptions options;
+    const std::string source = archivetest::BuildDerudFS(archivetest::MakeBlocks(data, 0x20000, 2), {{0, data.size(), 4, "CAB-refused"}}, options);
+    GetFileSystem()->MountMemoryFileSystem();
+    for (CompressionType type : {kCompressionNone, kCompressionLz4})
+    {
+        RefusingListener listener("mem:/refused", type, 0x20000);
+        ArchiveStorageConverter converter(&listener, true);
+        ASSERT_EQ(0, converter.ProcessData(source.data(), source.size()));
+        while (!listener.refused.load())
+            std::this_thread::yield();
+        uint32_t crc = 0;
+        EXPECT_FALSE(converter.FinalizeTargetArchive(&crc)) << int(type);
+    }
 }
 
 // Whatever arrives, the converter answers with a result and never crashes.
