@@ -156,18 +156,9 @@ void BatchRenderer::Flush()
         return;
     }
     // Every instance of a batch has the first one's renderer type, so its renderer draws them all.
-    dynamic_array<RenderMultipleEntry> entries(kMemTempAlloc);
-    entries.resize_uninitialized(m_Instances.size());
-    for (size_t i = 0; i < m_Instances.size(); ++i)
-    {
-        entries[i].worldMatrix = m_Instances[i].worldMatrix;
-        entries[i].renderer = m_Instances[i].renderer;
-        entries[i].subsetIndex = m_Instances[i].subsetIndex;
-        entries[i].transformType = m_Instances[i].transformType;
-    }
     RenderMultipleMeshData data;
-    data.entries = entries.data();
-    data.count = (int)entries.size();
+    data.entries = m_Instances.data();
+    data.count = (int)m_Instances.size();
     data.batching = m_AllowDynamicBatching;
     m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -38,15 +39,9 @@ protected:
     int m_FlushCount = 0;
 };
 
-// One draw of a pending batch.
-struct BatchInstanceData
-{
-    Matrix4x4f worldMatrix;
-    BaseRenderer* renderer = nullptr;
-    int nodeIndex = -1;
-    int subsetIndex = 0;
-    int transformType = 0;
-};
+// One draw of a pending batch: the record RenderMultiple takes, so a flush hands the pending
+// draws to the renderer as they lie.
+using BatchInstanceData = RenderMultipleEntry;
 
 // Collects consecutive draws with the same pass set-up and renderer kind and hands them to the
 // renderers together; a draw that cannot batch flushes the pending ones and is drawn at once,

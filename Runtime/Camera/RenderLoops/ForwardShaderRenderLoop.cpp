@@ -387,6 +387,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     const RenderObjectData* previousObject = nullptr;
     const DuvoraDod::Pass* previousPass = nullptr;
     const ChannelAssigns* channels = nullptr;
+    int disableBatchingMode = 0;
     for (const RenderPassData& passData : passes)
     {
         const RenderObjectData& object = objects[passData.objectIndex];
@@ -404,7 +405,15 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
                                previousObject->lightmapIndices == object.lightmapIndices &&
                                previousObject->visibleNode->renderer->GetCustomProperties() ==
                                    object.visibleNode->renderer->GetCustomProperties();
-        if (!sameState || refuseBatching || ShaderDisablesBatching(object.shader, object.visibleNode->lodFade))
+        // The shader's batching rule is looked up once per state (ShaderDisablesBatching's rule).
+        if (!sameState)
+        {
+            const DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+            disableBatchingMode = form != nullptr ? form->m_DisableBatching : 0;
+        }
+        const bool shaderDisablesBatching =
+            disableBatchingMode == 1 || (disableBatchingMode == 2 && object.visibleNode->lodFade != 0.0f);
+        if (!sameState || refuseBatching || shaderDisablesBatching)
             batch.Flush();
         if (!sameState)
         {
