@@ -266,6 +266,96 @@ bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
 }
 }
 
+namespace
+{
+// The opaque order in two numbers: the rank of the pass's state (layering, queue, first pass,
+// lightmaps, static batch, shader, material, pass index) among the states present, the distance
+// (nearer first) and the priority (higher first) in `high`, then the object. The comparison
+// gives the same order whenever no distance is NaN (every other pair of values compares as the
+// ordered bit patterns do, once the zeros share one sign) and the states rank in 16 bits.
+struct PackedPassKey
+{
+    uint64_t high;
+    int32_t objectIndex;
+    int32_t position;
+};
+
+bool StateLess(const PassSortKey& x, const PassSortKey& y)
+{
+    if (x.layering != y.layering)
+        return x.layering < y.layering;
+    if (x.queue != y.queue)
+        return x.queue < y.queue;
+    if (x.first != y.first)
+        return x.first != 0;
+    if (x.lightmapIndices != y.lightmapIndices)
+        return x.lightmapIndices < y.lightmapIndices;
+    if (x.staticBatchIndex != y.staticBatchIndex)
+        return x.staticBatchIndex > y.staticBatchIndex;
+    if (x.shader != y.shader)
+        return x.shaderID < y.shaderID;
+    if (x.material != y.material)
+        return x.materialID < y.materialID;
+    return x.passIndex < y.passIndex;
+}
+
+bool SameState(const PassSortKey& x, const PassSortKey& y)
+{
+    return x.layering == y.layering && x.queue == y.queue && x.first == y.first && x.lightmapIndices == y.lightmapIndices &&
+           x.staticBatchIndex == y.staticBatchIndex && x.shader == y.shader && x.material == y.material && x.passIndex == y.passIndex;
+}
+
+// False (nothing packed) with a NaN distance or more states than the search below keeps.
+bool PackOpaqueKeys(const dynamic_array<PassSortKey>& keys, dynamic_array<PackedPassKey>& packed)
+{
+    constexpr size_t kMaxStates = 64;
+    const PassSortKey* states[kMaxStates];
+    uint16_t stateOf[kMaxStates];
+    size_t stateCount = 0;
+    packed.resize_uninitialized(keys.size());
+    size_t last = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        const PassSortKey& key = keys[i];
+        if (key.distance != key.distance)
+            return false;
+        // Passes of one state mostly follow each other: the last state found is tried first.
+        size_t state = stateCount != 0 && SameState(*states[last], key) ? last : stateCount;
+        for (size_t k = 0; state == stateCount && k < stateCount; ++k)
+            if (SameState(*states[k], key))
+                state = k;
+        if (state == stateCount)
+        {
+            if (stateCount == kMaxStates)
+                return false;
+            states[stateCount++] = &key;
+        }
+        last = state;
+        packed[i].high = state;  // the state's index for now; its rank below
+        const float distance = key.distance == 0.0f ? 0.0f : key.distance;
+        uint32_t bits;
+        std::memcpy(&bits, &distance, 4);
+        const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        packed[i].high |= ((uint64_t)(~ascending) << 16 | (uint64_t)(0xFFFFu - key.distanceSortPriority)) << 8;
+        packed[i].objectIndex = key.objectIndex;
+        packed[i].position = key.position;
+    }
+    // Rank the states by their own comparison (few of them).
+    uint16_t order[kMaxStates];
+    for (size_t k = 0; k < stateCount; ++k)
+        order[k] = (uint16_t)k;
+    std::sort(order, order + stateCount, [&](uint16_t a, uint16_t b) { return StateLess(*states[a], *states[b]); });
+    for (size_t r = 0; r < stateCount; ++r)
+        stateOf[order[r]] = (uint16_t)r;
+    for (PackedPassKey& key : packed)
+    {
+        const size_t state = (size_t)(key.high & 0xFFu);
+        key.high = (key.high & ~uint64_t(0xFF)) | ((uint64_t)stateOf[state] << 56);
+    }
+    return true;
+}
+}
+
 void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque)
 {
     const size_t count = passes.size();
@@ -308,11 +398,23 @@ void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectD
         key.objectIndex = pass.objectIndex;
         key.position = (int32_t)i;
     }
-    std::sort(keys.begin(), keys.end(), [opaque](const PassSortKey& a, const PassSortKey& b) { return KeyLess(a, b, opaque); });
     dynamic_array<RenderPassData> sorted(kMemTempAlloc);
     sorted.resize_uninitialized(count);
-    for (size_t i = 0; i < count; ++i)
-        sorted[i] = passes[(size_t)keys[i].position];
+    dynamic_array<PackedPassKey> packed(kMemTempAlloc);
+    if (opaque && PackOpaqueKeys(keys, packed))
+    {
+        std::sort(packed.begin(), packed.end(), [](const PackedPassKey& a, const PackedPassKey& b) {
+            return a.high != b.high ? a.high < b.high : a.objectIndex < b.objectIndex;
+        });
+        for (size_t i = 0; i < count; ++i)
+            sorted[i] = passes[(size_t)packed[i].position];
+    }
+    else
+    {
+        std::sort(keys.begin(), keys.end(), [opaque](const PassSortKey& a, const PassSortKey& b) { return KeyLess(a, b, opaque); });
+        for (size_t i = 0; i < count; ++i)
+            sorted[i] = passes[(size_t)keys[i].position];
+    }
     for (size_t i = 0; i < count; ++i)
         passes[i] = sorted[i];
 }

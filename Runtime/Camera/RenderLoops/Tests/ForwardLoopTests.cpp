@@ -116,16 +116,21 @@ TEST(ForwardLoopSort, TheSortJobGivesTheComparisonsOrder)
     auto pick = [&](int n) { return (int)(random() % (uint32_t)n); };
     for (int round = 0; round < 60; ++round)
     {
+        // Every other round few states (a handful of shader, material and queue combinations, as
+        // scenes have), the others many.
+        const bool fewStates = round % 2 == 0;
+        auto state = [&](int n) { return fewStates && n > 2 ? pick(2) : pick(n); };
         std::vector<RenderObjectData> objects((size_t)(1 + pick(300)));
         for (RenderObjectData& object : objects)
         {
-            object.globalLayeringData = 0x80008000u + (uint32_t)pick(2);
-            object.queue = (int16_t)(2000 + 500 * pick(3));
-            object.lightmapIndices = pick(4) == 0 ? 0xFFFFFFFFu : (uint32_t)pick(3);
-            object.staticBatchIndex = pick(3);
-            object.shader = shaders[(size_t)pick(3)];
-            object.material = materials[(size_t)pick(3)];
-            object.distance = -(float)pick(6) * 0.5f;
+            object.globalLayeringData = 0x80008000u + (uint32_t)(fewStates ? 0 : pick(2));
+            object.queue = (int16_t)(2000 + 500 * state(3));
+            object.lightmapIndices = fewStates ? 0xFFFFFFFFu : pick(4) == 0 ? 0xFFFFFFFFu : (uint32_t)pick(3);
+            object.staticBatchIndex = fewStates ? 0 : pick(3);
+            object.shader = shaders[(size_t)state(3)];
+            object.material = materials[(size_t)state(3)];
+            // Signed zeros compare equal: -0 from the first, +0 from the second.
+            object.distance = pick(7) == 0 ? 0.0f : -(float)pick(6) * 0.5f;
             object.distanceSortPriority = (uint16_t)pick(2);
             object.materialIndex = (uint16_t)pick(3);
         }
