@@ -31,8 +31,12 @@ bench: configure
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DDERUD_SANITIZE=address -DDERUD_SYSTEM_ALLOCATOR=ON -DCMAKE_BUILD_TYPE=Debug"
 
+# ThreadSanitizer also takes every engine block from the system allocator: it follows memory
+# only through its own malloc and free, so a block the engine's pools hand out again looked
+# like a race with its last owner, and objects made by the engine's operator new (bound inside
+# the engine library) were freed by the sanitizer's own operator delete in the executables.
 tsan:
-	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DDERUD_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DDERUD_SANITIZE=thread -DDERUD_SYSTEM_ALLOCATOR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
 # libFuzzer harnesses (clang, AddressSanitizer, UBSan) in their own folder, each run for
 # FUZZ_SECONDS, at most FUZZ_PARALLEL at once; prints executions and findings per harness.

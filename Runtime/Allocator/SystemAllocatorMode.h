@@ -1,6 +1,6 @@
 #pragma once
 
-// System-allocator mode: builds with DERUD_SYSTEM_ALLOCATOR defined (the AddressSanitizer build
+// System-allocator mode: builds with DERUD_SYSTEM_ALLOCATOR defined (the sanitizer builds
 // and the fuzz build turn it on). Every block of every label, the per-thread temporary memory
 // and operator new included, is then one allocation of the system allocator and goes straight
 // back to it, before the memory manager's start-up and after its shut-down alike. The engine's

@@ -182,10 +182,14 @@ TEST_F(PreloadManagerTest, TheSweepKeepsTheLoadingThreadWaitingUntilItsMainThrea
     RecordingOperation* after = new AfterSweep();
     manager.AddToQueue(after);
     manager.LaunchLoadingThreadIfNeeded(false);
-    // The thread reports its wait before the sweep counts as performed; from then on it takes
-    // nothing up until the main thread ran the sweep's part.
-    ASSERT_TRUE(WaitUntil([&] { return manager.IsLoadingThreadWaitingForIntegration(); }, [] {}));
-    EXPECT_EQ(sweep->GetStatus(), PreloadManagerOperation::kPerformed);
+    // The thread reports its wait before the sweep counts as performed, so both are waited for;
+    // from then on it takes nothing up until the main thread ran the sweep's part.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return manager.IsLoadingThreadWaitingForIntegration() &&
+                   sweep->GetStatus() == PreloadManagerOperation::kPerformed;
+        },
+        [] {}));
     EXPECT_TRUE(PerformOrder().empty());
     EXPECT_EQ(after->GetStatus(), PreloadManagerOperation::kQueued);
     EXPECT_FLOAT_EQ(sweep->GetProgress(), 0.0f);
