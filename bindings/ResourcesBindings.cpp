@@ -63,14 +63,28 @@ ScriptingObject* Resources_CUSTOM_Load(ICallString path, ScriptingObject* system
     ResourceManager* manager = GetResourceManagerPtr();
     if (manager == nullptr || requested == nullptr)
         return nullptr;
-    // Copied: loading may run AwakeFromLoad code that changes the table.
-    std::vector<PPtr<Object>> entries;
+    // Copied: loading may run AwakeFromLoad code that changes the table. A path names one or a
+    // few entries: those stay on the stack (this is the per-call cost script code pays).
+    constexpr size_t kInline = 4;
+    PPtr<Object> few[kInline];
+    std::vector<PPtr<Object>> more;
+    size_t count = 0;
     ResourceManager::range range = manager->GetPathRange(ResourceKeyFromScript(path));
-    for (auto it = range.first; it != range.second; ++it)
-        entries.push_back(it->second);
-    for (const PPtr<Object>& entry : entries)
+    for (auto it = range.first; it != range.second; ++it, ++count)
     {
-        if (ScriptingObject* hit = MatchResourceEntry(*manager, entry, systemType, requested))
+        if (count < kInline)
+            few[count] = it->second;
+        else
+        {
+            if (more.empty())
+                more.assign(few, few + kInline);
+            more.push_back(it->second);
+        }
+    }
+    const PPtr<Object>* entries = more.empty() ? few : more.data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (ScriptingObject* hit = MatchResourceEntry(*manager, entries[i], systemType, requested))
             return hit;
     }
     return nullptr;
