@@ -416,6 +416,10 @@ namespace TolvarEngine
             public readonly string Address, Path, Hash;
             public readonly int Offset, Size;
             public bool Failed;
+            // Set under the step's lock when its download has ended: the web client raises its
+            // progress events on pool threads, and one can arrive after the end (it set the
+            // update's progress back to this step's start once the whole update was done).
+            public bool Ended;
 
             public DownloadStep(string address, string path, string hash, int offset, int size)
             {
@@ -438,7 +442,11 @@ namespace TolvarEngine
             while (m_DownloadResult == null)
                 yield return null;
             AsyncCompletedEventArgs result = m_DownloadResult;
-            content.m_DownloadedSize = step.Offset + step.Size;
+            lock (step)
+            {
+                step.Ended = true;
+                content.m_DownloadedSize = step.Offset + step.Size;
+            }
             if (result.Error != null)
             {
                 LogAssetBundleError(AssetBundleError.DownloadFailed, step.Address, ErrorText(result.Error));
@@ -470,8 +478,14 @@ namespace TolvarEngine
         {
             try
             {
-                return CreateAndStartDownloadClient(step.Address, step.Path,
-                    e => content.m_DownloadedSize = (int)Math.Ceiling((float)(step.Offset + e.BytesReceived)));
+                return CreateAndStartDownloadClient(step.Address, step.Path, e =>
+                {
+                    lock (step)
+                    {
+                        if (!step.Ended)
+                            content.m_DownloadedSize = (int)Math.Ceiling((float)(step.Offset + e.BytesReceived));
+                    }
+                });
             }
             catch (Exception e)
             {
