@@ -30,7 +30,10 @@ namespace
 {
 std::string ResourceKeyFromScript(ICallString path)
 {
-    std::string key = path.AsUTF8();
+    // Short paths (nearly all) are converted on the stack: no temporary heap block per call.
+    char buffer[1024];
+    const int byteCount = scripting_string_to_utf8_buffer(path.GetScriptingString(), buffer, sizeof(buffer));
+    std::string key = byteCount >= 0 ? std::string(buffer, (size_t)byteCount) : path.AsUTF8();
     std::replace(key.begin(), key.end(), '\\', '/');
     return key;
 }

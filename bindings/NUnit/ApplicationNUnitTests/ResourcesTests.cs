@@ -52,6 +52,29 @@ namespace DerudTests.ApplicationApi
             NAssert.AreSame(m_Text, Resources.Load<TextAsset>(path));
         }
 
+        // Short keys take the on-stack conversion, long ones (past 255 code units) the heap one;
+        // both, and keys beyond ASCII, find their entry.
+        [TestCase(10)]
+        [TestCase(255)]
+        [TestCase(256)]
+        [TestCase(1000)]
+        public void LoadFindsKeysOfAnyLength(int length)
+        {
+            string path = "long/" + new string('x', length - 5);
+            Engine.AddResource(path, m_Deeper);
+            NAssert.AreSame(m_Deeper, Resources.Load<TextAsset>(path));
+            NAssert.AreSame(m_Deeper, Resources.Load<TextAsset>(path.Replace('/', '\\')));
+            NAssert.IsNull(Resources.Load<TextAsset>(path + "x"));
+        }
+
+        [Test]
+        public void LoadFindsKeysBeyondAscii()
+        {
+            Engine.AddResource("texte/gr\u00fc\u00dfe/\u65e5\u672c/\ud83d\ude00", m_Deeper);
+            NAssert.AreSame(m_Deeper, Resources.Load<TextAsset>("texte\\gr\u00fc\u00dfe\\\u65e5\u672c\\\ud83d\ude00"));
+            NAssert.IsNull(Resources.Load<TextAsset>("texte/gr\u00fc\u00dfe/\u65e5\u672c"));
+        }
+
         [TestCase("texts")]
         [TestCase("texts/greeting/")]
         [TestCase("../texts/greeting")]
