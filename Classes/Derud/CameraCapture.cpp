@@ -1,5 +1,7 @@
 #include "Classes/Derud/CameraCapture.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -238,6 +240,33 @@ void DerudCameraCaptureExtents(void* capture, int* width, int* height)
     *height = capture ? int(Controller(capture)->_height) : 0;
 }
 
+namespace
+{
+// One row of the read-back. memcpy takes rows of a few kilobytes with "rep movsb", which here
+// runs at four fifths of the speed of its own vector loop over the whole frame; this loop stores
+// to aligned addresses (only the first and last 32 bytes unaligned, overlapping the rest), as
+// that loop does. row >= 32.
+__attribute__((target("avx2"))) void CopyRowAlignedStores(uint8_t* to, const uint8_t* from, size_t row)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    size_t i = (32 - (reinterpret_cast<uintptr_t>(to) & 31)) & 31;
+    for (; i + 128 <= row; i += 128)
+    {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i), a);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i + 64), c);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i + 96), d);
+    }
+    for (; i + 32 <= row; i += 32)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + row - 32), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row - 32)));
+}
+}
+
 void DerudCameraCaptureReadToMemory(void* capture, void* destination, int width, int height)
 {
     CameraCaptureController* controller = Controller(capture);
@@ -252,8 +281,16 @@ void DerudCameraCaptureReadToMemory(void* capture, void* destination, int width,
     }
     const size_t row = size_t(width) * 4;
     uint8_t* out = static_cast<uint8_t*>(destination);
+    static const bool wide = __builtin_cpu_supports("avx2");
     for (int y = 0; y < height; ++y)
-        std::memcpy(out + size_t(y) * row, image->bgra.data() + size_t(height - 1 - y) * image->bytesPerRow, row);
+    {
+        uint8_t* to = out + size_t(y) * row;
+        const uint8_t* from = image->bgra.data() + size_t(height - 1 - y) * image->bytesPerRow;
+        if (wide && row >= 32)
+            CopyRowAlignedStores(to, from, row);
+        else
+            std::memcpy(to, from, row);
+    }
 }
 
 int DerudCameraCaptureVideoRotationDeg(void* capture)

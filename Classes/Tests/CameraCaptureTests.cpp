@@ -246,6 +246,46 @@ TEST_F(CameraCaptureTest, ReadToMemoryWritesTheBottomRowFirstWithoutRowPadding)
     DerudStopCameraCapture(capture);
 }
 
+TEST_F(CameraCaptureTest, ReadToMemoryOfWiderRowsAtEveryDestinationAlignmentWritesOnlyTheFlippedRows)
+{
+    // Rows long enough for the vector copy: whole blocks, blocks and a remainder, a row only a
+    // little longer than one vector; destinations at each offset within a vector.
+    for (const int width : {8, 13, 45, 97})
+    {
+        const int height = 3;
+        const size_t row = size_t(width) * 4, stride = row + 12;
+        auto frame = std::make_shared<host::CameraFrame>();
+        frame->width = width;
+        frame->height = height;
+        frame->bytesPerRow = stride;
+        frame->bgra.assign(stride * height, 0xEE);
+        for (int r = 0; r < height; ++r)
+            for (size_t b = 0; b < row; ++b)
+                frame->bgra[r * stride + b] = uint8_t(r * 61 + b * 7);
+        WebCamCaptureState state;
+        CameraCaptureController* capture = Open(width, height, 0, &state);
+        ASSERT_NE(nullptr, capture);
+        DerudStartCameraCapture(capture);
+        cameras.session->Deliver(frame);
+        host::RunLoop::Main().RunOnce();
+        for (size_t offset = 0; offset < 32; ++offset)
+        {
+            std::vector<uint8_t> out(row * height + 64, 0x55);
+            DerudCameraCaptureReadToMemory(capture, out.data() + offset, width, height);
+            for (size_t i = 0; i < offset; ++i)
+                ASSERT_EQ(0x55, out[i]) << width << " at +" << offset << ": byte before the destination";
+            for (int y = 0; y < height; ++y)
+                for (size_t b = 0; b < row; ++b)
+                    ASSERT_EQ(uint8_t((height - 1 - y) * 61 + b * 7), out[offset + y * row + b])
+                        << width << " at +" << offset << ", row " << y << ", byte " << b;
+            for (size_t i = offset + row * height; i < out.size(); ++i)
+                ASSERT_EQ(0x55, out[i]) << width << " at +" << offset << ": byte after the destination";
+        }
+        DerudStopCameraCapture(capture);
+    }
+    EXPECT_EQ(0, log.Count("nothing copied"));
+}
+
 TEST_F(CameraCaptureTest, PausingKeepsTheSessionAndSizeStoppingReleasesThem)
 {
     WebCamCaptureState state;
