@@ -10,9 +10,12 @@
 
 AssetBundle::AssetBundle(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode),
+      m_TableNodes(kMemDynamicArray, 8192),
       m_PreloadTable(kMemDynamicArray),
+      m_Container(AssetMap::allocator_type(&m_TableNodes)),
       m_RuntimeCompatibility(1),
       m_IsStreamedSceneAssetBundle(false),
+      m_ContainerByFileName(AssetMap::allocator_type(&m_TableNodes)),
       m_ArchiveReader(nullptr),
       m_DataFolderIsCached(false)
 {

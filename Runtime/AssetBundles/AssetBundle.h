@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Misc/NodePoolAllocator.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 class ArchiveStorageReader;
@@ -38,7 +39,10 @@ public:
         PPtr<Object> asset;
     };
 
-    typedef std::multimap<std::string, AssetInfo> AssetMap;
+    // Both tables' nodes come from the bundle's own pool: a bundle of thousands of assets made
+    // and freed as many heap blocks for each table on every load.
+    typedef std::multimap<std::string, AssetInfo, std::less<std::string>, NodePoolAllocator<std::pair<const std::string, AssetInfo>>>
+        AssetMap;
     typedef std::pair<AssetMap::const_iterator, AssetMap::const_iterator> range;
 
     static constexpr const char* kAssetBundleRootPath = "archive:/";
@@ -59,6 +63,8 @@ public:
     void AppendPreloadSlice(const AssetInfo& info, dynamic_array<int>& out) const;
     void BuildNameContainerFromPathContainer();
 
+    // Declared before the tables whose nodes it holds, so that it outlives them.
+    NodePoolSlot m_TableNodes;
     dynamic_array<PPtr<Object>> m_PreloadTable;
     AssetMap m_Container;
     AssetInfo m_MainAsset;

@@ -1,6 +1,6 @@
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 
-#include <set>
+#include <algorithm>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
@@ -44,12 +44,17 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
     const int bundleID = bundle->GetInstanceID();
 
     PersistentManager& persistent = GetPersistentManager();
-    std::set<int> loaded;
+    // Every loaded object of the bundle's files once, in ascending id order (the bundle itself
+    // goes after them). A sorted array: a tree made a node for each of thousands of assets.
+    dynamic_array<int> loaded(kMemTempAlloc);
     for (const std::string& path : paths)
         persistent.GetLoadedInstanceIDsAtPath(path, loaded);
-    loaded.erase(bundleID);
+    std::sort(loaded.begin(), loaded.end());
+    loaded.erase(std::unique(loaded.begin(), loaded.end()), loaded.end());
     for (int id : loaded)
     {
+        if (id == bundleID)
+            continue;
         Object* object = Object::IDToPointer(id);
         if (object == nullptr)
             continue;

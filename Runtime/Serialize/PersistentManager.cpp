@@ -566,20 +566,29 @@ void PersistentManager::GetAllFileIDsAndClassIDsFromPath(const std::string& path
         outClassIDs.push_back(file != nullptr ? file->GetClassID(outFileIDs[i]) : -1);
 }
 
-void PersistentManager::GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& out)
+void PersistentManager::GetLoadedInstanceIDsAtPath(const std::string& path, dynamic_array<int>& out)
 {
     MainLock lock(*this);
     const int index = InsertPathNameInternal(path, false);
     if (index < 0)
         return;
-    dynamic_array<int> ids(kMemTempAlloc);
-    m_Remapper.GetInstanceIDsOfFile(index, ids);
+    const size_t first = out.size();
+    m_Remapper.GetInstanceIDsOfFile(index, out);
     Mutex::AutoLock creation(gCreateObjectMutex);
-    for (int instanceID : ids)
+    size_t kept = first;
+    for (size_t i = first; i < out.size(); ++i)
     {
-        if (Object::IDToPointer(instanceID) != nullptr)
-            out.insert(instanceID);
+        if (Object::IDToPointer(out[i]) != nullptr)
+            out[kept++] = out[i];
     }
+    out.resize_uninitialized(kept);
+}
+
+void PersistentManager::GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& out)
+{
+    dynamic_array<int> ids(kMemTempAlloc);
+    GetLoadedInstanceIDsAtPath(path, ids);
+    out.insert(ids.begin(), ids.end());
 }
 
 std::string PersistentManager::GetLoadErrorMessageFromPath(const std::string& path)

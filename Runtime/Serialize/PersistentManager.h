@@ -131,6 +131,9 @@ public:
     void GetAllFileIDsAndClassIDsFromPath(const std::string& path, dynamic_array<int64_t>& outFileIDs,
                                           dynamic_array<int>& outClassIDs);
     void GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& out);
+    // The same, appended in no particular order (repeats possible across calls): for callers
+    // that sort once instead of paying a tree node per id.
+    void GetLoadedInstanceIDsAtPath(const std::string& path, dynamic_array<int>& out);
     std::string GetLoadErrorMessageFromPath(const std::string& path);
     void DoneLoadingManagers();
 

@@ -7,9 +7,9 @@
 #include "Runtime/Utilities/Word.h"
 
 Remapper::Remapper()
-    : m_PoolSlot()
+    : m_PoolSlot(kMemSerialization, 16384)
     , m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(),
-                                     RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>(&m_PoolSlot))
+                                     NodePoolAllocator<std::pair<const SerializedObjectIdentifier, int>>(&m_PoolSlot))
     , m_LastInstanceID(0)
     , m_PreallocatedFirst(0)
     , m_PreallocatedLast(0)
@@ -23,8 +23,6 @@ Remapper::~Remapper()
 {
     m_SerializedObjectToInstanceID.clear();
     m_InstanceIDToSerializedObject.clear();
-    DERUD_DELETE(m_PoolSlot.pool, kMemSerialization);
-    m_PoolSlot.pool = nullptr;
 }
 
 int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier)

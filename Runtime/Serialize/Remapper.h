@@ -9,69 +9,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Containers/dense_hash_map.h"
 #include "Runtime/Containers/dynamic_array.h"
-#include "Runtime/Misc/MemoryPool.h"
+#include "Runtime/Misc/NodePoolAllocator.h"
 #include "Runtime/Serialize/SerializedObjectIdentifier.h"
-
-// The pool the remapper owns; made on the first node allocation.
-struct RemapperPoolSlot
-{
-    MemoryPool* pool = nullptr;
-};
-
-// Node allocator of the remapper's maps: single nodes come from the remapper's pool, whose block
-// size is the node size of the first map that allocates (both maps' nodes have the same size
-// with the standard library used here; a larger node would go to the heap instead).
-template<class T>
-class RemapperPoolAllocator
-{
-public:
-    typedef T value_type;
-    typedef std::false_type is_always_equal;
-    typedef std::true_type propagate_on_container_copy_assignment;
-    typedef std::true_type propagate_on_container_move_assignment;
-    typedef std::true_type propagate_on_container_swap;
-
-    explicit RemapperPoolAllocator(RemapperPoolSlot* slot) noexcept : m_Slot(slot) {}
-    template<class U>
-    RemapperPoolAllocator(const RemapperPoolAllocator<U>& other) noexcept : m_Slot(other.GetSlot())
-    {
-    }
-
-    T* allocate(size_t count)
-    {
-        if (count == 1 && alignof(T) <= 16)
-        {
-            MemoryPool* pool = GetPool();
-            if (pool->GetBlockSize() >= sizeof(T))
-                return static_cast<T*>(pool->Allocate());
-        }
-        return static_cast<T*>(malloc_internal(count * sizeof(T), 16, kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__));
-    }
-
-    void deallocate(T* p, size_t count) noexcept
-    {
-        if (count == 1 && alignof(T) <= 16 && m_Slot->pool != nullptr && m_Slot->pool->GetBlockSize() >= sizeof(T))
-            m_Slot->pool->Deallocate(p);
-        else
-            free_alloc_internal(p, kMemSerialization);
-    }
-
-    RemapperPoolSlot* GetSlot() const { return m_Slot; }
-
-    friend bool operator==(const RemapperPoolAllocator& a, const RemapperPoolAllocator& b) { return a.m_Slot == b.m_Slot; }
-    friend bool operator!=(const RemapperPoolAllocator& a, const RemapperPoolAllocator& b) { return a.m_Slot != b.m_Slot; }
-
-private:
-    MemoryPool* GetPool()
-    {
-        if (m_Slot->pool == nullptr)
-            m_Slot->pool = DERUD_NEW(MemoryPool, kMemSerialization)(false, "Remapper pool", (int)sizeof(T), kChunkSize, kMemSerialization, 16);
-        return m_Slot->pool;
-    }
-
-    static constexpr int kChunkSize = 16384;
-    RemapperPoolSlot* m_Slot;
-};
 
 // The two-way table between file objects (serialized file index, local identifier) and their
 // positive even instance ids, plus the one id range a scene load preallocates for its file.
@@ -114,7 +53,7 @@ public:
 
 private:
     typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>,
-                     RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>>
+                     NodePoolAllocator<std::pair<const SerializedObjectIdentifier, int>>>
         SerializedObjectToInstanceIDMap;
     // Only ever looked up, added to and erased by id, never walked in order: a hash table
     // answers the lookup (several per object loaded) without a walk down a tree. Ids in it are
@@ -122,7 +61,7 @@ private:
     typedef dense_hash_map<int, SerializedObjectIdentifier, InstanceIDHashFunctor> InstanceIDToSerializedObjectMap;
 
     // Declared first so that it outlives the maps' nodes.
-    RemapperPoolSlot m_PoolSlot;
+    NodePoolSlot m_PoolSlot;
     SerializedObjectToInstanceIDMap m_SerializedObjectToInstanceID;
     InstanceIDToSerializedObjectMap m_InstanceIDToSerializedObject;
     int m_LastInstanceID;

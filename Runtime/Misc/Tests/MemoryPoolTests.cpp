@@ -1,10 +1,12 @@
 #include "Runtime/Misc/MemoryPool.h"
 #include "Runtime/Misc/memory_pool.h"
+#include "Runtime/Misc/NodePoolAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,5 +203,47 @@ TEST_F(StaticMemoryPoolTest, NodeContainersWorkOverThePoolAllocator)
         EXPECT_EQ(500, vector[0] * vector.size());
     }
     EXPECT_GE(GetStaticMemoryPoolCount(), 2);
+}
+
+// Two maps sharing one owner's slot take their nodes from its pool (made by the first node),
+// reuse freed nodes, keep their contents through churn, and a container whose nodes are larger
+// than the pool's blocks is served by the heap; the slot frees the pool when it goes.
+TEST(NodePoolAllocatorTest, ContainersOfOneOwnerShareItsPool)
+{
+    NodePoolSlot slot(kMemPoolAlloc, 4096);
+    {
+        typedef NodePoolAllocator<std::pair<const int, int>> Allocator;
+        std::multimap<int, int, std::less<int>, Allocator> first{Allocator(&slot)};
+        std::multimap<int, int, std::less<int>, Allocator> second{Allocator(&slot)};
+        EXPECT_EQ(nullptr, slot.pool);
+        for (int i = 0; i < 1000; ++i)
+        {
+            first.emplace_hint(first.end(), i, i * 2);
+            second.emplace((i * 7919) % 1000, i);
+        }
+        ASSERT_NE(nullptr, slot.pool);
+        const size_t bubbles = slot.pool->GetBubbleCount();
+        EXPECT_GE(bubbles * slot.pool->GetBlocksPerBubble(), 2000u);
+        for (int i = 0; i < 1000; i += 2)
+            first.erase(i);
+        for (int i = 0; i < 500; ++i)
+            first.emplace(-i - 1, i);
+        EXPECT_EQ(bubbles, slot.pool->GetBubbleCount());
+        EXPECT_EQ(1000u, first.size());
+        EXPECT_EQ(-500, first.begin()->first);
+        EXPECT_EQ(1998, first.rbegin()->second);
+        EXPECT_EQ(1000u, second.size());
+        int expected = 0;
+        for (const auto& entry : second)
+            EXPECT_EQ(expected++, entry.first);
+
+        typedef NodePoolAllocator<std::pair<const int, std::string>> WideAllocator;
+        std::map<int, std::string, std::less<int>, WideAllocator> wide{WideAllocator(&slot)};
+        for (int i = 0; i < 100; ++i)
+            wide.emplace(i, std::string(40, (char)('a' + i % 26)));
+        EXPECT_EQ(bubbles, slot.pool->GetBubbleCount());
+        EXPECT_EQ(std::string(40, 'z'), wide.at(25));
+    }
+    EXPECT_NE(nullptr, slot.pool);
 }
 }
