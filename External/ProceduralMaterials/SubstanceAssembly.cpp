@@ -276,8 +276,9 @@ bool ReadLinked(const uint8_t* data, size_t size, Linked& out)
     out = Linked();
     if (data == nullptr)
         return false;
-    // The header first, on its own: with size 0 it says how far the rest may be read.
-    Reader head(data, 12);
+    // The header first, on its own: with size 0 it says how far the rest may be read. A size
+    // shorter than the header bounds the header's read too.
+    Reader head(data, size != 0 && size < 12 ? size : 12);
     uint32_t total;
     if (!ReadHeader(head, kLinkedMagic, kLinkedVersion) || !head.U32(total) || total < 12)
         return false;

@@ -21,6 +21,10 @@ inline const char* FuzzAssemblyAndLinked(const uint8_t* data, size_t size)
     }
     else if (!assembly.graphs.empty())
         return "a refused assembly left graphs behind";
+    // Size 0 asks the reader to take the size from the data's header, which a caller passes
+    // whole: not a case of short input.
+    if (size == 0)
+        return nullptr;
     substance::Linked linked;
     if (substance::ReadLinked(data, size, linked))
     {

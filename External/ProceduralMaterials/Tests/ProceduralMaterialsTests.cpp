@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "External/ProceduralMaterials/Fuzz/AssemblyFuzzEntries.h"
@@ -155,6 +156,24 @@ TEST(ProceduralAssembly, HugeCountsAndUnknownVersionsAreRefused)
     version[4] = 2;
     EXPECT_FALSE(substance::ReadAssembly(version.data(), version.size(), read));
     EXPECT_FALSE(substance::ReadAssembly(nullptr, 0, read));
+}
+
+// Linked data shorter than its 12-byte header, each cut in a buffer of exactly its size (so a
+// read past it is the sanitizer's to see), is refused without reading past the end.
+TEST(ProceduralLinker, LinkedDataShorterThanItsHeaderIsRefused)
+{
+    Linker linker;
+    linker.Copy(100);
+    const std::vector<uint8_t> data = linker.Link();
+    ASSERT_GT(data.size(), 12u);
+    substance::Linked linked;
+    EXPECT_TRUE(substance::ReadLinked(data.data(), data.size(), linked));
+    for (size_t cut = 1; cut < 12; ++cut)
+    {
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[cut]);
+        std::memcpy(bytes.get(), data.data(), cut);
+        EXPECT_FALSE(substance::ReadLinked(bytes.get(), cut, linked)) << cut;
+    }
 }
 
 TEST(ProceduralLinker, SecondPushRenamesCollidingIdentifiersThroughTheCallback)
