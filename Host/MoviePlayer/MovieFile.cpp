@@ -1,6 +1,8 @@
 #include "Host/MoviePlayer/MovieFile.h"
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -138,7 +140,14 @@ bool MovieFile::StartDecoding(std::string* error)
     m_Decoder = avcodec_alloc_context3(codec);
     int result = m_Decoder ? avcodec_parameters_to_context(m_Decoder, par) : AVERROR(ENOMEM);
     if (result >= 0)
+    {
+        // A few frames decoded at once on the codec's own threads (on one, a 720p H.264 frame
+        // takes most of the reader's 3 ms per frame). Frames come out in the same order with
+        // the same times and pixels, a frame or two later; a machine of two cores keeps one.
+        m_Decoder->thread_count = (int)std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u);
+        m_Decoder->thread_type = FF_THREAD_FRAME;
         result = avcodec_open2(m_Decoder, codec, nullptr);
+    }
     if (result < 0)
     {
         *error = "cannot open the video decoder: " + MovieErrorText(result);
