@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,15 @@ ScopedObjectModel::Options BenchOptions()
     return options;
 }
 
+// The fixture lives until the process ends; so does its folder, which then goes with it.
+std::string gFixtureFolder;
+
+void RemoveFixtureFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(gFixtureFolder, ignored);
+}
+
 struct Fixture
 {
     ScopedObjectModel model{BenchOptions()};
@@ -81,6 +91,8 @@ struct Fixture
         if (mkdtemp(&pattern[0]) == nullptr)
             abort();
         folder = pattern;
+        gFixtureFolder = folder;
+        std::atexit(&RemoveFixtureFolder);
         FileSystem::Start();
         AddExternalPathRoot(folder + "/");
         InitializeAsyncReadManager();
