@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -91,8 +92,14 @@ LoadProgress::LoadProgress(float* progress, float progressScale, float total)
 void LoadProgress::ItemProcessed()
 {
     currentItem = std::min(currentItem + 1.0f, totalItems);
+    PublishProgress();
+}
+
+void LoadProgress::PublishProgress()
+{
     if (progressPointer != nullptr)
-        *progressPointer = totalItems != 0.0f ? currentItem * scale / totalItems : 1.0f;
+        std::atomic_ref<float>(*progressPointer).store(totalItems != 0.0f ? currentItem * scale / totalItems : 1.0f,
+                                                       std::memory_order_relaxed);
 }
 
 void LoadProgress::InvokeCallbacks(Object* object)

@@ -47,6 +47,10 @@ struct LoadProgress
     // current = min(current + 1, total); the progress value becomes current x scale / total (1
     // when total is 0).
     void ItemProcessed();
+    // Stores current x scale / total (1 when total is 0) at the progress pointer. Stored
+    // atomically: the value is an operation's progress, read on the main thread while the
+    // loading thread advances it.
+    void PublishProgress();
     void InvokeCallbacks(Object* object);
     void AddCallback(Callback* callback, void* userData);
 

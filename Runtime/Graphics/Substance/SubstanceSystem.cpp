@@ -386,8 +386,7 @@ void SubstanceSystem::WaitFinished(LoadProgress* progress)
         {
             const size_t now = static_cast<size_t>(m_IntegrationCount.load(std::memory_order_seq_cst));
             progress->currentItem = std::min(progress->currentItem + static_cast<float>(m > now ? m - now : 0), progress->totalItems);
-            if (progress->progressPointer != nullptr)
-                *progress->progressPointer = progress->totalItems != 0.0f ? progress->currentItem * progress->scale / progress->totalItems : 1.0f;
+            progress->PublishProgress();
             m = now;
         }
         Thread::Sleep(0.001);
