@@ -139,16 +139,6 @@ function(derud_make_engine_library)
     if(NOT DERUD_SANITIZE AND NOT DERUD_FUZZ)
         target_link_options(derud_engine PRIVATE -Wl,--no-undefined)
     endif()
-    # Calls between the library's own functions bind inside it instead of through the symbol
-    # table: nothing outside replaces an engine function, and each call through the PLT cost
-    # an indirect jump on every hot path.
-    # Not in sanitizer builds: there the executables take operator new and delete from the
-    # sanitizer's runtime, and the library bound to its own would hand blocks across to the
-    # other pair (a vector grown in the library and freed in a test was reported as a mismatch,
-    # and ThreadSanitizer stopped on it).
-    if(NOT DERUD_SANITIZE AND NOT DERUD_FUZZ)
-        target_link_options(derud_engine PRIVATE -Wl,-Bsymbolic-functions)
-    endif()
 endfunction()
 
 # Called once after every folder is added: makes each module's test and benchmark executables.
