@@ -362,41 +362,14 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* out, int outCount) const
         return true;
     }
     const size_t n = static_cast<size_t>(w) * h;
-    // The common 8-bit layouts as plain byte moves the compiler vectorises (the same bytes the
+    // The common 8-bit layouts through the image blitter's row conversions (the same bytes the
     // per-pixel reader gives); the rest through the per-pixel reader.
-    uint8_t* to = reinterpret_cast<uint8_t*>(out);
-    switch (format)
+    if (format == kTexFormatARGB32 || format == kTexFormatBGRA32 || format == kTexFormatRGB24)
     {
-        case kTexFormatARGB32:
-            for (size_t i = 0; i < n; ++i, level += 4, to += 4)
-            {
-                uint32_t argb;
-                std::memcpy(&argb, level, 4);
-                static_assert(std::endian::native == std::endian::little, "words read as little-endian");
-                const uint32_t rgba = (argb >> 8) | (argb << 24);  // bytes a r g b -> r g b a
-                std::memcpy(to, &rgba, 4);
-            }
-            return true;
-        case kTexFormatBGRA32:
-            for (size_t i = 0; i < n; ++i, level += 4, to += 4)
-            {
-                to[0] = level[2];
-                to[1] = level[1];
-                to[2] = level[0];
-                to[3] = level[3];
-            }
-            return true;
-        case kTexFormatRGB24:
-            for (size_t i = 0; i < n; ++i, level += 3, to += 4)
-            {
-                to[0] = level[0];
-                to[1] = level[1];
-                to[2] = level[2];
-                to[3] = 255;
-            }
-            return true;
-        default:
-            break;
+        ImageReference source(w, h, w * GetBytesForOnePixel(format), format, const_cast<uint8_t*>(level));
+        ImageReference target(w, h, w * 4, kTexFormatRGBA32, out);
+        target.BlitImage(source, ImageReference::kBlitCopy);
+        return true;
     }
     const int bpp = GetBytesForOnePixel(format);
     for (size_t i = 0; i < n; ++i)

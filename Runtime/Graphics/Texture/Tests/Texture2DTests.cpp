@@ -199,8 +199,8 @@ TEST_F(Texture2DTest, PixelWritesAndReadsRespectTheirRules)
     EXPECT_EQ(0xCD, texture.GetTextureData()->GetData()[32]);  // the spare pixel stays
 }
 
-// Uncompressed layouts read the bytes the per-pixel reader gives (the 8-bit ones take a faster
-// road of their own), for every byte value in every channel.
+// Uncompressed layouts read the bytes the per-pixel reader gives (the 8-bit ones through the
+// image blitter), for every byte value in every channel.
 TEST_F(Texture2DTest, GetPixels32OfUncompressedLayoutsMatchesThePixelReader)
 {
     const TextureFormat formats[] = {kTexFormatARGB32, kTexFormatBGRA32, kTexFormatRGB24, kTexFormatRGBA32,
