@@ -217,6 +217,27 @@ struct PassSortKey
     int32_t position;  // where the pass stood before the sort
 };
 
+// The pass's own state below layering and queue (first pass, lightmaps, static batch, shader,
+// material, pass index): true where the two differ, with `less` their order.
+inline bool PassStateDiffers(const PassSortKey& x, const PassSortKey& y, bool& less)
+{
+    if (x.first != y.first)
+        less = x.first != 0;
+    else if (x.lightmapIndices != y.lightmapIndices)
+        less = x.lightmapIndices < y.lightmapIndices;
+    else if (x.staticBatchIndex != y.staticBatchIndex)
+        less = x.staticBatchIndex > y.staticBatchIndex;
+    else if (x.shader != y.shader)
+        less = x.shaderID < y.shaderID;
+    else if (x.material != y.material)
+        less = x.materialID < y.materialID;
+    else if (x.passIndex != y.passIndex)
+        less = x.passIndex < y.passIndex;
+    else
+        return false;
+    return true;
+}
+
 // RenderPassLess on the keys: the same answer for every pair, so the sort makes the same order.
 bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
 {
@@ -226,18 +247,9 @@ bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
         return x.queue < y.queue;
     if (opaque)
     {
-        if (x.first != y.first)
-            return x.first != 0;
-        if (x.lightmapIndices != y.lightmapIndices)
-            return x.lightmapIndices < y.lightmapIndices;
-        if (x.staticBatchIndex != y.staticBatchIndex)
-            return x.staticBatchIndex > y.staticBatchIndex;
-        if (x.shader != y.shader)
-            return x.shaderID < y.shaderID;
-        if (x.material != y.material)
-            return x.materialID < y.materialID;
-        if (x.passIndex != y.passIndex)
-            return x.passIndex < y.passIndex;
+        bool less;
+        if (PassStateDiffers(x, y, less))
+            return less;
         if (x.distance != y.distance)
             return x.distance > y.distance;
         if (x.distanceSortPriority != y.distanceSortPriority)
@@ -250,18 +262,9 @@ bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
         return x.distanceSortPriority < y.distanceSortPriority;
     if (x.materialIndex != y.materialIndex)
         return x.materialIndex < y.materialIndex;
-    if (x.first != y.first)
-        return x.first != 0;
-    if (x.lightmapIndices != y.lightmapIndices)
-        return x.lightmapIndices < y.lightmapIndices;
-    if (x.staticBatchIndex != y.staticBatchIndex)
-        return x.staticBatchIndex > y.staticBatchIndex;
-    if (x.shader != y.shader)
-        return x.shaderID < y.shaderID;
-    if (x.material != y.material)
-        return x.materialID < y.materialID;
-    if (x.passIndex != y.passIndex)
-        return x.passIndex < y.passIndex;
+    bool less;
+    if (PassStateDiffers(x, y, less))
+        return less;
     return x.objectIndex < y.objectIndex;
 }
 }
@@ -286,17 +289,8 @@ bool StateLess(const PassSortKey& x, const PassSortKey& y)
         return x.layering < y.layering;
     if (x.queue != y.queue)
         return x.queue < y.queue;
-    if (x.first != y.first)
-        return x.first != 0;
-    if (x.lightmapIndices != y.lightmapIndices)
-        return x.lightmapIndices < y.lightmapIndices;
-    if (x.staticBatchIndex != y.staticBatchIndex)
-        return x.staticBatchIndex > y.staticBatchIndex;
-    if (x.shader != y.shader)
-        return x.shaderID < y.shaderID;
-    if (x.material != y.material)
-        return x.materialID < y.materialID;
-    return x.passIndex < y.passIndex;
+    bool less;
+    return PassStateDiffers(x, y, less) && less;
 }
 
 bool SameState(const PassSortKey& x, const PassSortKey& y)
