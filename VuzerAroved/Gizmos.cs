@@ -56,6 +56,59 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawIcon(ref Vector3 center, string name, bool allowScaling);
 
+        // A mesh at a place, rotation and scale; submesh -1 is the whole mesh. Missing arguments
+        // are the origin, no rotation and scale one.
+        public static void DrawMesh(Mesh mesh) { DrawMesh(mesh, -1, Vector3.zero, Quaternion.identity, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, Vector3 position) { DrawMesh(mesh, -1, position, Quaternion.identity, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation) { DrawMesh(mesh, -1, position, rotation, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Vector3 scale) { DrawMesh(mesh, -1, position, rotation, scale); }
+        public static void DrawMesh(Mesh mesh, int submeshIndex) { DrawMesh(mesh, submeshIndex, Vector3.zero, Quaternion.identity, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, int submeshIndex, Vector3 position) { DrawMesh(mesh, submeshIndex, position, Quaternion.identity, Vector3.one); }
+        public static void DrawMesh(Mesh mesh, int submeshIndex, Vector3 position, Quaternion rotation) { DrawMesh(mesh, submeshIndex, position, rotation, Vector3.one); }
+
+        public static void DrawMesh(Mesh mesh, int submeshIndex, Vector3 position, Quaternion rotation, Vector3 scale)
+        {
+            INTERNAL_CALL_DrawMesh(mesh, submeshIndex, ref position, ref rotation, ref scale);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DrawMesh(Mesh mesh, int submeshIndex, ref Vector3 position, ref Quaternion rotation, ref Vector3 scale);
+
+        // The same overloads as DrawMesh, in wireframe.
+        public static void DrawWireMesh(Mesh mesh) { DrawWireMesh(mesh, -1, Vector3.zero, Quaternion.identity, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, Vector3 position) { DrawWireMesh(mesh, -1, position, Quaternion.identity, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, Vector3 position, Quaternion rotation) { DrawWireMesh(mesh, -1, position, rotation, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, Vector3 position, Quaternion rotation, Vector3 scale) { DrawWireMesh(mesh, -1, position, rotation, scale); }
+        public static void DrawWireMesh(Mesh mesh, int submeshIndex) { DrawWireMesh(mesh, submeshIndex, Vector3.zero, Quaternion.identity, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, int submeshIndex, Vector3 position) { DrawWireMesh(mesh, submeshIndex, position, Quaternion.identity, Vector3.one); }
+        public static void DrawWireMesh(Mesh mesh, int submeshIndex, Vector3 position, Quaternion rotation) { DrawWireMesh(mesh, submeshIndex, position, rotation, Vector3.one); }
+
+        public static void DrawWireMesh(Mesh mesh, int submeshIndex, Vector3 position, Quaternion rotation, Vector3 scale)
+        {
+            INTERNAL_CALL_DrawWireMesh(mesh, submeshIndex, ref position, ref rotation, ref scale);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DrawWireMesh(Mesh mesh, int submeshIndex, ref Vector3 position, ref Quaternion rotation, ref Vector3 scale);
+
+        // A texture in screen space, nine-sliced by the borders.
+        public static void DrawGUITexture(Rect screenRect, Texture texture) { DrawGUITexture(screenRect, texture, 0, 0, 0, 0, null); }
+        public static void DrawGUITexture(Rect screenRect, Texture texture, Material mat) { DrawGUITexture(screenRect, texture, 0, 0, 0, 0, mat); }
+
+        public static void DrawGUITexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
+        {
+            DrawGUITexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
+        }
+
+        public static void DrawGUITexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        {
+            INTERNAL_CALL_DrawGUITexture(ref screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DrawGUITexture(ref Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
+                                                        int bottomBorder, Material mat);
+
         public static Color color
         {
             get { Color value; INTERNAL_get_color(out value); return value; }

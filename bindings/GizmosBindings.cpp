@@ -1,13 +1,39 @@
 // Native bodies of the script Gizmos' internal calls. The player draws no gizmos: the draw calls
 // and the setters do nothing, color reads white and matrix the identity. Any thread the script
-// calls from (nothing is touched).
+// calls from; only a watcher (tests, main thread) reads the mesh calls.
 
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "bindings/GizmosBindings.h"
 
 namespace
 {
+GizmoMeshWatcher sMeshWatcher = nullptr;
+
+void Watch(bool wire, ReadOnlyScriptingObjectOfType<Mesh> mesh, int submeshIndex, const Vector3f* position, const Quaternionf* rotation,
+           const Vector3f* scale)
+{
+    if (sMeshWatcher == nullptr)
+        return;
+    const Mesh* engineMesh = mesh.GetPtr();
+    sMeshWatcher(GizmoMeshCall{wire, engineMesh != nullptr ? engineMesh->GetInstanceID() : 0, submeshIndex, *position, *rotation, *scale});
+}
+
+void DrawMesh(ReadOnlyScriptingObjectOfType<Mesh> mesh, int submeshIndex, const Vector3f* position, const Quaternionf* rotation,
+              const Vector3f* scale)
+{
+    Watch(false, mesh, submeshIndex, position, rotation, scale);
+}
+
+void DrawWireMesh(ReadOnlyScriptingObjectOfType<Mesh> mesh, int submeshIndex, const Vector3f* position, const Quaternionf* rotation,
+                  const Vector3f* scale)
+{
+    Watch(true, mesh, submeshIndex, position, rotation, scale);
+}
+
 // One empty body serves every draw and setter: the arguments are never read.
 void Ignore()
 {
@@ -28,7 +54,7 @@ const char* const kIgnoredGizmoCalls[] = {
     "VuzerAroved.Gizmos::INTERNAL_CALL_DrawSphere",   "VuzerAroved.Gizmos::INTERNAL_CALL_DrawWireCube",
     "VuzerAroved.Gizmos::INTERNAL_CALL_DrawCube",     "VuzerAroved.Gizmos::INTERNAL_CALL_DrawIcon",
     "VuzerAroved.Gizmos::INTERNAL_set_color",         "VuzerAroved.Gizmos::INTERNAL_set_matrix",
-    "VuzerAroved.Gizmos::INTERNAL_CALL_DrawFrustum",
+    "VuzerAroved.Gizmos::INTERNAL_CALL_DrawFrustum",   "VuzerAroved.Gizmos::INTERNAL_CALL_DrawGUITexture",
 };
 
 void RegisterGizmosBindings()
@@ -37,7 +63,14 @@ void RegisterGizmosBindings()
         scripting_add_internal_call(name, reinterpret_cast<const void*>(&Ignore));
     scripting_add_internal_call("VuzerAroved.Gizmos::INTERNAL_get_color", reinterpret_cast<const void*>(&GetColor));
     scripting_add_internal_call("VuzerAroved.Gizmos::INTERNAL_get_matrix", reinterpret_cast<const void*>(&GetMatrix));
+    scripting_add_internal_call("VuzerAroved.Gizmos::INTERNAL_CALL_DrawMesh", reinterpret_cast<const void*>(&DrawMesh));
+    scripting_add_internal_call("VuzerAroved.Gizmos::INTERNAL_CALL_DrawWireMesh", reinterpret_cast<const void*>(&DrawWireMesh));
 }
 
 InternalCallRegistration sGizmosBindingsRegistration(&RegisterGizmosBindings);
+}
+
+void SetGizmoMeshWatcher(GizmoMeshWatcher watcher)
+{
+    sMeshWatcher = watcher;
 }

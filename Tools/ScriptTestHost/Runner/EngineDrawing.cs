@@ -1,0 +1,23 @@
+using System.Runtime.CompilerServices;
+using VuzerAroved;
+
+namespace DerudTesting
+{
+    // Engine services for the Gizmos and render-target tests. Main thread only.
+    public static partial class Engine
+    {
+        // While watching, the Gizmos mesh calls are remembered (the player still draws nothing).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void WatchGizmoMeshes(bool watch);
+
+        // The last mesh call since the previous question, as it reached the engine; false when
+        // none came.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool LastGizmoMesh(out bool wire, out int meshInstanceID, out int submeshIndex, out Vector3 position,
+                                                out Quaternion rotation, out Vector3 scale);
+
+        // Whether the device has a random-write target set.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasRandomWriteTarget();
+    }
+}
