@@ -241,6 +241,15 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass, bool setRT);
 
+        // One quad per pass; texture coordinate set t is moved by offsets[t] texels.
+        public static void BlitMultiTap(Texture source, RenderTexture dest, Material mat, params Vector2[] offsets)
+        {
+            Internal_BlitMultiTap(source, dest, mat, offsets);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets);
+
         public static RenderBuffer activeColorBuffer
         {
             get
@@ -269,32 +278,124 @@ namespace VuzerAroved
 
         public static void SetRenderTarget(RenderTexture rt)
         {
-            SetRenderTarget(rt, 0);
+            SetRenderTarget(rt, 0, CubemapFace.Unknown);
+        }
+
+        public static void SetRenderTarget(RenderTexture rt, int mipLevel)
+        {
+            SetRenderTarget(rt, mipLevel, CubemapFace.Unknown);
         }
 
         // A destroyed texture makes the screen the target.
-        public static void SetRenderTarget(RenderTexture rt, int mipLevel)
+        public static void SetRenderTarget(RenderTexture rt, int mipLevel, CubemapFace face)
         {
             if (rt)
-                SetRenderTarget(rt.colorBuffer, rt.depthBuffer, mipLevel);
+                SetRenderTarget(rt.colorBuffer, rt.depthBuffer, mipLevel, face);
             else
                 Internal_SetNullRT();
         }
 
         public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
         {
-            SetRenderTarget(colorBuffer, depthBuffer, 0);
+            SetRenderTarget(colorBuffer, depthBuffer, 0, CubemapFace.Unknown);
         }
 
         public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int mipLevel)
         {
-            Internal_SetRTSimple(ref colorBuffer, ref depthBuffer, mipLevel, -1);
+            SetRenderTarget(colorBuffer, depthBuffer, mipLevel, CubemapFace.Unknown);
+        }
+
+        // The buffers' load and store actions apply to this change of target only.
+        public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int mipLevel, CubemapFace face)
+        {
+            Internal_SetRTSimple(ref colorBuffer, ref depthBuffer, mipLevel, face);
+        }
+
+        // Several colour buffers (at most 8 are used), all of render textures or all of the screen.
+        public static void SetRenderTarget(RenderBuffer[] colorBuffers, RenderBuffer depthBuffer)
+        {
+            Internal_SetMRTSimple(colorBuffers, ref depthBuffer, 0, CubemapFace.Unknown);
+        }
+
+        const string kSetupHasNoColorBuffers = "RenderTargetSetup has no color buffers.";
+        const string kSetupLoadActionCountDiffers = "RenderTargetSetup has a different number of color load actions than color buffers.";
+        const string kSetupStoreActionCountDiffers = "RenderTargetSetup has a different number of color store actions than color buffers.";
+        const string kSetupBadActionsFormat =
+            "RenderTargetSetup has a bad {0} action: load actions must be Load or DontCare, store actions Store or Resolve.";
+        const string kSetupBadCubemapFace = "RenderTargetSetup has a bad cubemap face: it must be Unknown (-1) or 0 to 5.";
+
+        static bool IsTargetLoadAction(RenderBufferLoadAction action)
+        {
+            return action == RenderBufferLoadAction.Load || action == RenderBufferLoadAction.DontCare;
+        }
+
+        static bool IsTargetStoreAction(RenderBufferStoreAction action)
+        {
+            return action == RenderBufferStoreAction.Store || action == RenderBufferStoreAction.Resolve;
+        }
+
+        // Checked whole before the engine is called; the actions come from the setup, not from
+        // the surfaces.
+        public static void SetRenderTarget(RenderTargetSetup setup)
+        {
+            if (setup.colorBuffers.Length == 0)
+                throw new ArgumentException(kSetupHasNoColorBuffers);
+            if (setup.colorLoadActions.Length != setup.colorBuffers.Length)
+                throw new ArgumentException(kSetupLoadActionCountDiffers);
+            if (setup.colorStoreActions.Length != setup.colorBuffers.Length)
+                throw new ArgumentException(kSetupStoreActionCountDiffers);
+            foreach (RenderBufferLoadAction action in setup.colorLoadActions)
+            {
+                if (!IsTargetLoadAction(action))
+                    throw new ArgumentException(String.Format(kSetupBadActionsFormat, "color"));
+            }
+            foreach (RenderBufferStoreAction action in setup.colorStoreActions)
+            {
+                if (!IsTargetStoreAction(action))
+                    throw new ArgumentException(String.Format(kSetupBadActionsFormat, "color"));
+            }
+            if (!IsTargetLoadAction(setup.depthLoadAction) || !IsTargetStoreAction(setup.depthStoreAction))
+                throw new ArgumentException(String.Format(kSetupBadActionsFormat, "depth"));
+            if ((uint)((int)setup.cubemapFace + 1) >= 7u)
+                throw new ArgumentException(kSetupBadCubemapFace);
+            Internal_SetMRTFullSetup(setup.colorBuffers, ref setup.depthBuffer, setup.mipLevel, setup.cubemapFace, setup.colorLoadActions,
+                                     setup.colorStoreActions, setup.depthLoadAction, setup.depthStoreAction);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetNullRT();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void Internal_SetRTSimple(ref RenderBuffer color, ref RenderBuffer depth, int mip, int face);
+        static extern void Internal_SetRTSimple(ref RenderBuffer color, ref RenderBuffer depth, int mip, CubemapFace face);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetMRTSimple(RenderBuffer[] colors, ref RenderBuffer depth, int mip, CubemapFace face);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetMRTFullSetup(RenderBuffer[] colors, ref RenderBuffer depth, int mip, CubemapFace face,
+                                                    RenderBufferLoadAction[] colorLoadActions, RenderBufferStoreAction[] colorStoreActions,
+                                                    RenderBufferLoadAction depthLoadAction, RenderBufferStoreAction depthStoreAction);
+
+        // Unordered-access targets of the next draws and dispatches, in the slots the device has
+        // (a slot past them is reported by the device and ignored). A null texture empties a slot.
+        public static void SetRandomWriteTarget(int index, RenderTexture uav)
+        {
+            Internal_SetRandomWriteTargetRT(index, uav);
+        }
+
+        // A buffer already released raises NullReferenceException.
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav)
+        {
+            Internal_SetRandomWriteTargetBuffer(index, uav);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearRandomWriteTargets();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
     }
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Compute/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -366,8 +367,15 @@ void FillActiveBuffer(ScriptingRenderBuffer* buffer, bool color)
     RenderTexture* active = RenderTexture::GetActive();
     buffer->m_RenderTextureInstanceID = active != nullptr ? active->GetInstanceID() : 0;
     buffer->m_BufferPtr = nullptr;
-    if (device != nullptr)
-        buffer->m_BufferPtr = (color ? device->GetActiveRenderColorSurface(0) : device->GetActiveRenderDepthSurface()).object;
+    if (device == nullptr)
+        return;
+    RenderSurfaceBase* surface = (color ? device->GetActiveRenderColorSurface(0) : device->GetActiveRenderDepthSurface()).object;
+    // A device may bind the screen through a surface of its own (GLES: its default framebuffer's
+    // copy); the buffer names the back-buffer surface the device hands out, which the render-buffer
+    // calls and SetRenderTarget accept.
+    if (surface != nullptr && surface->backBuffer)
+        surface = (color ? device->GetBackBufferColorSurface() : device->GetBackBufferDepthSurface()).object;
+    buffer->m_BufferPtr = surface;
 }
 }
 
@@ -389,39 +397,94 @@ void Graphics_CUSTOM_Internal_SetNullRT()
 // One colour and one depth buffer: both of one render texture, or both of the screen.
 void Graphics_CUSTOM_Internal_SetRTSimple(const ScriptingRenderBuffer* color, const ScriptingRenderBuffer* depth, int mipLevel, int face)
 {
-    RenderSurfaceBase* colorSurface = RenderBufferSurface(*color);
-    RenderSurfaceBase* depthSurface = RenderBufferSurface(*depth);
-    if (colorSurface == nullptr)
+    if (CheckRenderBuffersFromScript(1, color, depth))
+        SetRenderTargetFromScript(1, color, *depth, mipLevel, static_cast<CubemapFace>(face));
+}
+
+namespace
+{
+// The script array's elements, or null for a null array; `count` is its length.
+template<class T>
+const T* ArrayElements(ScriptingArray* array, unsigned& count)
+{
+    count = array != nullptr ? unsigned(scripting_array_length(array)) : 0;
+    return count > 0 ? static_cast<const T*>(scripting_array_element_ptr(array, 0, int(sizeof(T)))) : nullptr;
+}
+}
+
+void Graphics_CUSTOM_Internal_SetMRTSimple(ScriptingArray* colors, const ScriptingRenderBuffer* depth, int mipLevel, int face)
+{
+    unsigned count = 0;
+    const ScriptingRenderBuffer* buffers = ArrayElements<ScriptingRenderBuffer>(colors, count);
+    if (CheckRenderBuffersFromScript(count, buffers, depth))
+        SetRenderTargetFromScript(count, buffers, *depth, mipLevel, static_cast<CubemapFace>(face));
+}
+
+// The actions come from the script setup (checked there); an action array shorter than the
+// colour array leaves the missing ones at Load and Store.
+void Graphics_CUSTOM_Internal_SetMRTFullSetup(ScriptingArray* colors, const ScriptingRenderBuffer* depth, int mipLevel, int face,
+                                              ScriptingArray* colorLoadActions, ScriptingArray* colorStoreActions, int depthLoadAction,
+                                              int depthStoreAction)
+{
+    unsigned count = 0, loadCount = 0, storeCount = 0;
+    const ScriptingRenderBuffer* buffers = ArrayElements<ScriptingRenderBuffer>(colors, count);
+    if (!CheckRenderBuffersFromScript(count, buffers, depth))
+        return;
+    const int32_t* loads = ArrayElements<int32_t>(colorLoadActions, loadCount);
+    const int32_t* stores = ArrayElements<int32_t>(colorStoreActions, storeCount);
+    uint8_t colorLoad[kMaxSupportedRenderTargets] = {};
+    uint8_t colorStore[kMaxSupportedRenderTargets] = {};
+    for (unsigned i = 0; i < count && i < kMaxSupportedRenderTargets; ++i)
     {
-        Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with bad color RenderBuffer.");
+        colorLoad[i] = i < loadCount ? uint8_t(loads[i]) : uint8_t(kLoadActionLoad);
+        colorStore[i] = i < storeCount ? uint8_t(stores[i]) : uint8_t(kStoreActionStore);
+    }
+    SetRenderTargetFromScript(count, buffers, *depth, mipLevel, static_cast<CubemapFace>(face), colorLoad, colorStore,
+                              uint8_t(depthLoadAction), uint8_t(depthStoreAction));
+}
+
+void Graphics_CUSTOM_Internal_BlitMultiTap(ReadOnlyScriptingObjectOfType<Texture> source, ReadOnlyScriptingObjectOfType<RenderTexture> dest,
+                                           ReadOnlyScriptingObjectOfType<Material> material, ScriptingArray* offsets)
+{
+    Material* engineMaterial = material.GetPtr();
+    if (engineMaterial == nullptr)
+    {
+        Scripting::RaiseArgumentException("%s", kMaterialIsNullMessage);
         return;
     }
-    if (depthSurface == nullptr)
+    if (offsets == nullptr)
     {
-        Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with bad depth RenderBuffer.");
+        Scripting::RaiseArgumentException("offsets is null");
         return;
     }
-    const bool colorFromScreen = color->m_RenderTextureInstanceID == 0;
-    const bool depthFromScreen = depth->m_RenderTextureInstanceID == 0;
-    if (colorFromScreen && !depthFromScreen)
-    {
-        Scripting::RaiseArgumentException(
-            "Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture");
+    unsigned count = 0;
+    const Vector2f* taps = ArrayElements<Vector2f>(offsets, count);
+    ImageFilters::BlitMultiTap(source.GetPtr(), dest.GetPtr(), engineMaterial, int(count), taps, kCubeFaceUnknown);
+}
+
+// The device checks the slot (GLES: 8 of them) and the texture's random-write format.
+void Graphics_CUSTOM_Internal_SetRandomWriteTargetRT(int index, ReadOnlyScriptingObjectOfType<RenderTexture> texture)
+{
+    GfxDevice* device = Device();
+    if (device == nullptr)
         return;
-    }
-    if (!colorFromScreen && depthFromScreen)
-    {
-        Scripting::RaiseArgumentException(
-            "Graphics.SetRenderTarget called with depth RenderBuffer from screen and color RenderBuffer from RenderTexture");
+    RenderTexture* target = texture.GetPtr();
+    device->SetRandomWriteTargetTexture(index, target != nullptr ? target->GetTextureID() : TextureID());
+}
+
+void Graphics_CUSTOM_Internal_SetRandomWriteTargetBuffer(int index, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
+{
+    ComputeBuffer* engineBuffer = buffer.GetReference();
+    GfxDevice* device = Device();
+    if (engineBuffer == nullptr || device == nullptr)
         return;
-    }
-    RenderTexture* texture = colorFromScreen ? nullptr : PPtr<RenderTexture>(color->m_RenderTextureInstanceID).Resolve();
-    // The actions set on the surfaces apply to this change of target only.
-    colorSurface->loadAction = 0;
-    colorSurface->storeAction = 0;
-    depthSurface->loadAction = 0;
-    depthSurface->storeAction = 0;
-    RenderTexture::SetActive(texture, mipLevel, static_cast<CubemapFace>(face), 0);
+    device->SetRandomWriteTargetBuffer(index, engineBuffer->GetBufferID());
+}
+
+void Graphics_CUSTOM_ClearRandomWriteTargets()
+{
+    if (GfxDevice* device = Device())
+        device->ClearRandomWriteTargets();
 }
 
 namespace
@@ -446,6 +509,12 @@ const GraphicsInternalCall kGraphicsInternalCalls[] = {
     DERUD_GRAPHICS_ICALL("GetActiveDepthBuffer", Graphics_CUSTOM_GetActiveDepthBuffer),
     DERUD_GRAPHICS_ICALL("Internal_SetNullRT", Graphics_CUSTOM_Internal_SetNullRT),
     DERUD_GRAPHICS_ICALL("Internal_SetRTSimple", Graphics_CUSTOM_Internal_SetRTSimple),
+    DERUD_GRAPHICS_ICALL("Internal_SetMRTSimple", Graphics_CUSTOM_Internal_SetMRTSimple),
+    DERUD_GRAPHICS_ICALL("Internal_SetMRTFullSetup", Graphics_CUSTOM_Internal_SetMRTFullSetup),
+    DERUD_GRAPHICS_ICALL("Internal_BlitMultiTap", Graphics_CUSTOM_Internal_BlitMultiTap),
+    DERUD_GRAPHICS_ICALL("Internal_SetRandomWriteTargetRT", Graphics_CUSTOM_Internal_SetRandomWriteTargetRT),
+    DERUD_GRAPHICS_ICALL("Internal_SetRandomWriteTargetBuffer", Graphics_CUSTOM_Internal_SetRandomWriteTargetBuffer),
+    DERUD_GRAPHICS_ICALL("ClearRandomWriteTargets", Graphics_CUSTOM_ClearRandomWriteTargets),
 };
 
 #undef DERUD_GRAPHICS_ICALL

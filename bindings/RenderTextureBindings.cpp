@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/DerudPropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -81,6 +82,117 @@ RenderSurfaceBase* RenderBufferSurface(const ScriptingRenderBuffer& buffer)
     const bool owned = surface == texture->GetColorSurfaceHandle().object || surface == texture->GetDepthSurfaceHandle().object ||
                        surface == texture->GetResolvedColorSurfaceHandle().object;
     return owned ? surface : nullptr;
+}
+
+namespace
+{
+constexpr unsigned kMaxScriptRenderTargets = kMaxSupportedRenderTargets;
+}
+
+bool CheckRenderBuffersFromScript(unsigned count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth)
+{
+    if (count == 0 || colors == nullptr)
+    {
+        Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array.");
+        return false;
+    }
+    const RenderSurfaceBase* depthSurface = depth != nullptr ? RenderBufferSurface(*depth) : nullptr;
+    if (depthSurface == nullptr)
+    {
+        Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with bad depth RenderBuffer.");
+        return false;
+    }
+    const RenderSurfaceBase* first = nullptr;
+    for (unsigned i = 0; i < count && i < kMaxScriptRenderTargets; ++i)
+    {
+        const RenderSurfaceBase* surface = RenderBufferSurface(colors[i]);
+        if (surface == nullptr)
+        {
+            Scripting::RaiseArgumentException("Graphics.SetRenderTarget called with bad color RenderBuffer.");
+            return false;
+        }
+        if (first == nullptr)
+            first = surface;
+        if (surface->backBuffer != first->backBuffer)
+        {
+            Scripting::RaiseArgumentException(
+                "Graphics.SetRenderTarget called with the color RenderBuffer array having both from-RT and from-Screen RenderBuffers.");
+            return false;
+        }
+        if (surface->backBuffer != depthSurface->backBuffer)
+        {
+            if (surface->backBuffer)
+                Scripting::RaiseArgumentException(
+                    "Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture");
+            else
+                Scripting::RaiseArgumentException(
+                    "Graphics.SetRenderTarget called with depth RenderBuffer from screen and color RenderBuffer from RenderTexture");
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetRenderTargetFromScript(unsigned count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer& depth, int mipLevel,
+                               CubemapFace face)
+{
+    count = count < kMaxScriptRenderTargets ? count : kMaxScriptRenderTargets;
+    uint8_t colorLoad[kMaxScriptRenderTargets] = {};
+    uint8_t colorStore[kMaxScriptRenderTargets] = {};
+    // A stored action is a request for the next change of target only.
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (RenderSurfaceBase* surface = RenderBufferSurface(colors[i]))
+        {
+            colorLoad[i] = surface->loadAction;
+            colorStore[i] = surface->storeAction;
+            surface->loadAction = kLoadActionLoad;
+            surface->storeAction = kStoreActionStore;
+        }
+    }
+    uint8_t depthLoad = kLoadActionLoad, depthStore = kStoreActionStore;
+    if (RenderSurfaceBase* surface = RenderBufferSurface(depth))
+    {
+        depthLoad = surface->loadAction;
+        depthStore = surface->storeAction;
+        surface->loadAction = kLoadActionLoad;
+        surface->storeAction = kStoreActionStore;
+    }
+    SetRenderTargetFromScript(count, colors, depth, mipLevel, face, colorLoad, colorStore, depthLoad, depthStore);
+}
+
+void SetRenderTargetFromScript(unsigned count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer& depth, int mipLevel,
+                               CubemapFace face, const uint8_t* colorLoad, const uint8_t* colorStore, uint8_t depthLoad,
+                               uint8_t depthStore)
+{
+    count = count < kMaxScriptRenderTargets ? count : kMaxScriptRenderTargets;
+    RenderTexture* textures[kMaxScriptRenderTargets] = {};
+    RenderSurfaceBase* first = nullptr;
+    if (GetGraphicsCaps().hasRenderToTexture && count > 0)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            textures[i] = dynamic_cast<RenderTexture*>(Object::IDToPointer(colors[i].m_RenderTextureInstanceID));
+        first = textures[0] != nullptr ? RenderBufferSurface(colors[0]) : nullptr;
+    }
+    if (first == nullptr || first->backBuffer)
+    {
+        RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+        return;
+    }
+    GfxRenderTargetSetup setup;
+    setup.colorCount = int(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        setup.color[i] = RenderSurfaceHandle(RenderBufferSurface(colors[i]));
+        setup.colorLoadAction[i] = colorLoad[i];
+        setup.colorStoreAction[i] = colorStore[i];
+    }
+    setup.depth = RenderSurfaceHandle(RenderBufferSurface(depth));
+    setup.depthLoadAction = depthLoad;
+    setup.depthStoreAction = depthStore;
+    setup.mipLevel = mipLevel;
+    setup.cubemapFace = face;
+    RenderTexture::SetActive(setup, textures, 0);
 }
 
 // ---- RenderTexture: creation and the pool ----------------------------------------------------

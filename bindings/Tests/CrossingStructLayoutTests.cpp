@@ -3,6 +3,7 @@
 // a struct another binding adds gets its row here.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,5 +143,24 @@ TEST(CrossingStructLayout, RenderBufferIsSixteenBytesWithThePointerAtEight)
 {
     EXPECT_EQ(16u, sizeof(ScriptingRenderBuffer));
     EXPECT_EQ(8u, offsetof(ScriptingRenderBuffer, m_BufferPtr));
+}
+
+// Not a mirror (SetRenderTarget passes its fields one by one), but grown by its three array
+// references: 56 bytes here, the depth buffer's surface pointer at 16.
+TEST(CrossingStructLayout, RenderTargetSetupIsFiftySixBytes)
+{
+    ScriptingClass* klass = value_probe::EngineClass("VuzerAroved", "RenderTargetSetup");
+    ASSERT_NE(nullptr, klass);
+    EXPECT_EQ(56, scripting_class_array_element_size(klass));
+    const int base = scripting_field_get_offset(scripting_class_get_field_from_name(klass, "colorBuffers"));
+    const std::pair<const char*, int> fields[] = {{"depthBuffer", 8},       {"mipLevel", 24},          {"cubemapFace", 28},
+                                                  {"colorLoadActions", 32}, {"colorStoreActions", 40}, {"depthLoadAction", 48},
+                                                  {"depthStoreAction", 52}};
+    for (const auto& field : fields)
+    {
+        ScriptingField* scriptField = scripting_class_get_field_from_name(klass, field.first);
+        ASSERT_NE(nullptr, scriptField) << field.first;
+        EXPECT_EQ(field.second, scripting_field_get_offset(scriptField) - base) << field.first;
+    }
 }
 }

@@ -483,7 +483,7 @@ void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* dest, Material* 
     if (!IsGfxDevice() || material == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
-    SetBlitTarget(dest, false, face);
+    SetBlitTarget(dest, true, face);
     const DuvoraDod::FastPropertyName mainTex = PropertyName("_MainTex");
     const DuvoraDod::FastPropertyName blurOffsets = PropertyName("_BlurOffsets");
     bool setMainTex = false;

@@ -63,7 +63,8 @@ public:
     // Copies source into dest with the blit-copy material; without a source the current
     // camera's rectangle of the active target is grabbed into dest.
     static void Blit(Texture* source, RenderTexture* dest);
-    // One quad per pass whose texture coordinate set t is offset by offsets[t] texels.
+    // One quad per pass into dest (the screen for null), which becomes the target; texture
+    // coordinate set t is offset by offsets[t] texels.
     static void BlitMultiTap(Texture* source, RenderTexture* dest, Derud::Material* material, int tapCount, const Vector2f* offsets,
                              CubemapFace face);
     // The material of "Hidden/BlitCopy", made once; null (and reported) while the shader is absent.

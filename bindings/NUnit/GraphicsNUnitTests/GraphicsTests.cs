@@ -4,6 +4,7 @@ using System.Reflection;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Rendering;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -211,8 +212,264 @@ namespace DerudTests.GraphicsApi
             Graphics.SetRenderTarget(target);
             NAssert.IsNull(RenderTexture.active, "a destroyed texture makes the screen the target");
             NAssert.AreEqual(0, OwnerOf(Graphics.activeColorBuffer));
+            // The depth buffer is checked before the colour ones.
             ArgumentException error = NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(new RenderBuffer(), new RenderBuffer()));
+            NAssert.AreEqual("Graphics.SetRenderTarget called with bad depth RenderBuffer.", error.Message);
+            RenderTexture live = NewCreatedTarget();
+            error = NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(new RenderBuffer(), live.depthBuffer));
             NAssert.AreEqual("Graphics.SetRenderTarget called with bad color RenderBuffer.", error.Message);
+        }
+
+        [Test]
+        public void BlitMultiTapMovesTheTextureCoordinatesByTexels()
+        {
+            Texture2D source = Quarters();
+            Material material = NewMaterial("Test/TwoPass");
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 0));
+            // Two texels of four: the bottom left now shows the bottom right quarter (blue).
+            RenderTexture.active = null;
+            Graphics.BlitMultiTap(source, target, material, new Vector2(2, 0));
+            NAssert.AreEqual(target, RenderTexture.active, "the destination becomes the target");
+            Color32[] pixels = ReadBack();
+            NAssert.AreEqual(new Color32(0, 0, 255, 255), pixels[8 * kSize + 8]);
+            NAssert.AreEqual(new Color32(255, 255, 255, 255), pixels[(kSize - 8) * kSize + 8]);
+            // Zero offsets: an unmoved copy.
+            Graphics.BlitMultiTap(source, target, material, Vector2.zero);
+            pixels = ReadBack();
+            NAssert.AreEqual(new Color32(255, 0, 0, 255), pixels[8 * kSize + 8]);
+            NAssert.AreEqual(new Color32(255, 255, 255, 255), pixels[(kSize - 8) * kSize + kSize - 8]);
+        }
+
+        [Test]
+        public void BlitMultiTapChecksTheMaterialFirstThenTheOffsets()
+        {
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 0));
+            Material material = NewMaterial("Test/TwoPass");
+            ArgumentException error = NAssert.Throws<ArgumentException>(() => Graphics.BlitMultiTap(Quarters(), target, material, null));
+            NAssert.AreEqual("offsets is null", error.Message);
+            error = NAssert.Throws<ArgumentException>(() => Graphics.BlitMultiTap(Quarters(), target, null, null));
+            NAssert.AreEqual("material is null", error.Message);
+        }
+
+        RenderTexture NewCreatedTarget()
+        {
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 24));
+            target.Create();
+            return target;
+        }
+
+        static RenderBuffer ScreenColorBuffer()
+        {
+            RenderTexture.active = null;
+            return Graphics.activeColorBuffer;
+        }
+
+        static RenderBuffer ScreenDepthBuffer()
+        {
+            RenderTexture.active = null;
+            return Graphics.activeDepthBuffer;
+        }
+
+        // Both colour buffers are bound at once: one clear reaches both textures.
+        [Test]
+        public void SeveralColorBuffersBecomeTheTargetTogether()
+        {
+            RenderTexture first = NewCreatedTarget(), second = NewCreatedTarget();
+            Graphics.SetRenderTarget(new[] { first.colorBuffer, second.colorBuffer }, first.depthBuffer);
+            NAssert.AreEqual(first, RenderTexture.active);
+            GL.Clear(true, true, new Color(1f, 0f, 0f, 1f));
+            RenderTexture.active = second;
+            NAssert.AreEqual(new Color32(255, 0, 0, 255), ReadBack()[kSize * 32 + 32]);
+        }
+
+        [Test]
+        public void BufferFormsRefuseBadBuffersWithTheEnginesTexts()
+        {
+            RenderTexture target = NewCreatedTarget();
+            RenderBuffer color = target.colorBuffer, depth = target.depthBuffer;
+            RenderBuffer screenColor = ScreenColorBuffer(), screenDepth = ScreenDepthBuffer();
+            var cases = new[]
+            {
+                new { colors = (RenderBuffer[])null, depth = depth, message = "Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array." },
+                new { colors = new RenderBuffer[0], depth = depth, message = "Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array." },
+                new { colors = new[] { color }, depth = new RenderBuffer(), message = "Graphics.SetRenderTarget called with bad depth RenderBuffer." },
+                new { colors = new[] { color, new RenderBuffer() }, depth = depth, message = "Graphics.SetRenderTarget called with bad color RenderBuffer." },
+                new { colors = new[] { color, screenColor }, depth = depth,
+                      message = "Graphics.SetRenderTarget called with the color RenderBuffer array having both from-RT and from-Screen RenderBuffers." },
+                new { colors = new[] { screenColor }, depth = depth,
+                      message = "Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture" },
+                new { colors = new[] { color }, depth = screenDepth,
+                      message = "Graphics.SetRenderTarget called with depth RenderBuffer from screen and color RenderBuffer from RenderTexture" },
+            };
+            foreach (var c in cases)
+            {
+                ArgumentException error = NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(c.colors, c.depth), c.message);
+                NAssert.AreEqual(c.message, error.Message);
+            }
+            // The one-buffer form checks the same way.
+            ArgumentException single = NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(screenColor, depth));
+            NAssert.AreEqual("Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture", single.Message);
+            // The screen's own buffers are accepted together.
+            Graphics.SetRenderTarget(new[] { screenColor }, screenDepth);
+            NAssert.IsNull(RenderTexture.active);
+        }
+
+        // The screen's active buffers name the device's back-buffer surfaces: their actions can be
+        // stored and they bind the screen again.
+        [Test]
+        public void TheScreensActiveBuffersAreOnesTheEngineAccepts()
+        {
+            RenderBuffer color = ScreenColorBuffer(), depth = ScreenDepthBuffer();
+            NAssert.AreEqual(0, OwnerOf(color));
+            NAssert.AreNotEqual(IntPtr.Zero, color.GetNativeRenderBufferPtr());
+            color.loadAction = RenderBufferLoadAction.DontCare;
+            NAssert.AreEqual(RenderBufferLoadAction.DontCare, color.loadAction);
+            RenderTexture.active = NewCreatedTarget();
+            Graphics.SetRenderTarget(color, depth);
+            NAssert.IsNull(RenderTexture.active);
+            NAssert.AreEqual(RenderBufferLoadAction.Load, color.loadAction, "taken by the change of target");
+        }
+
+        [Test]
+        public void AnActionStoredOnASurfaceServesOneChangeOfTarget()
+        {
+            RenderTexture target = NewCreatedTarget();
+            RenderBuffer color = target.colorBuffer, depth = target.depthBuffer;
+            color.loadAction = RenderBufferLoadAction.DontCare;
+            depth.storeAction = RenderBufferStoreAction.DontCare;
+            Graphics.SetRenderTarget(color, depth, 0, CubemapFace.Unknown);
+            NAssert.AreEqual(target, RenderTexture.active);
+            NAssert.AreEqual(RenderBufferLoadAction.Load, color.loadAction);
+            NAssert.AreEqual(RenderBufferStoreAction.Store, depth.storeAction);
+            color.storeAction = RenderBufferStoreAction.Resolve;
+            Graphics.SetRenderTarget(new[] { color }, depth);
+            NAssert.AreEqual(RenderBufferStoreAction.Store, color.storeAction);
+        }
+
+        [Test]
+        public void ASetupMovesTheColorActionsOffTheSurfacesAndKeepsTheDepthOnes()
+        {
+            RenderTexture first = NewCreatedTarget(), second = NewCreatedTarget();
+            RenderBuffer[] colors = { first.colorBuffer, second.colorBuffer };
+            colors[0].loadAction = RenderBufferLoadAction.DontCare;
+            colors[1].storeAction = RenderBufferStoreAction.Resolve;
+            RenderBuffer depth = first.depthBuffer;
+            depth.loadAction = RenderBufferLoadAction.DontCare;
+            depth.storeAction = RenderBufferStoreAction.Resolve;
+
+            RenderTargetSetup setup = new RenderTargetSetup(colors, depth);
+            NAssert.AreSame(colors, setup.colorBuffers);
+            NAssert.AreEqual(new[] { RenderBufferLoadAction.DontCare, RenderBufferLoadAction.Load }, setup.colorLoadActions);
+            NAssert.AreEqual(new[] { RenderBufferStoreAction.Store, RenderBufferStoreAction.Resolve }, setup.colorStoreActions);
+            NAssert.AreEqual(RenderBufferLoadAction.DontCare, setup.depthLoadAction);
+            NAssert.AreEqual(RenderBufferStoreAction.Resolve, setup.depthStoreAction);
+            NAssert.AreEqual(0, setup.mipLevel);
+            NAssert.AreEqual(CubemapFace.Unknown, setup.cubemapFace);
+            foreach (RenderBuffer color in colors)
+            {
+                NAssert.AreEqual(RenderBufferLoadAction.Load, color.loadAction);
+                NAssert.AreEqual(RenderBufferStoreAction.Store, color.storeAction);
+            }
+            NAssert.AreEqual(RenderBufferLoadAction.DontCare, depth.loadAction, "the depth surface keeps its actions");
+
+            // The single-buffer forms wrap the buffer in a new array.
+            RenderTargetSetup single = new RenderTargetSetup(first.colorBuffer, depth, 2, CubemapFace.NegativeY);
+            NAssert.AreEqual(1, single.colorBuffers.Length);
+            NAssert.AreEqual(2, single.mipLevel);
+            NAssert.AreEqual(CubemapFace.NegativeY, single.cubemapFace);
+            NAssert.AreEqual(-1, (int)new RenderTargetSetup(first.colorBuffer, depth, 1).cubemapFace);
+            NAssert.Throws<NullReferenceException>(() => new RenderTargetSetup((RenderBuffer[])null, depth));
+
+            // A setup binds both textures; the depth surface's own actions stay for the next change.
+            Graphics.SetRenderTarget(setup);
+            NAssert.AreEqual(first, RenderTexture.active);
+            GL.Clear(true, true, new Color(0f, 1f, 0f, 1f));
+            RenderTexture.active = second;
+            NAssert.AreEqual(new Color32(0, 255, 0, 255), ReadBack()[kSize * 32 + 32]);
+        }
+
+        // (colour load, colour store, depth load, depth store, face, what fails: null accepted).
+        [TestCase(0, 0, 0, 0, -1, null)]
+        [TestCase(2, 1, 2, 1, 5, null)]
+        [TestCase(1, 0, 0, 0, -1, "color")]
+        [TestCase(0, 2, 0, 0, -1, "color")]
+        [TestCase(0, 3, 0, 0, -1, "color")]
+        [TestCase(0, 0, 1, 0, -1, "depth")]
+        [TestCase(0, 0, 0, 2, -1, "depth")]
+        [TestCase(0, 0, 0, 0, 6, "face")]
+        [TestCase(0, 0, 0, 0, -2, "face")]
+        public void SetupActionsAndFacesAreCheckedBeforeTheEngine(int colorLoad, int colorStore, int depthLoad, int depthStore, int face, string fails)
+        {
+            RenderTexture target = NewCreatedTarget();
+            RenderTexture.active = null;
+            RenderTargetSetup setup = new RenderTargetSetup(new[] { target.colorBuffer }, target.depthBuffer, 0, (CubemapFace)face,
+                                                            new[] { (RenderBufferLoadAction)colorLoad }, new[] { (RenderBufferStoreAction)colorStore },
+                                                            (RenderBufferLoadAction)depthLoad, (RenderBufferStoreAction)depthStore);
+            if (fails == null)
+            {
+                Graphics.SetRenderTarget(setup);
+                NAssert.AreEqual(target, RenderTexture.active);
+                return;
+            }
+            ArgumentException error = NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(setup));
+            StringAssert.Contains(fails, error.Message);
+            NAssert.IsNull(RenderTexture.active, "nothing reached the engine");
+        }
+
+        [Test]
+        public void SetupArraysAreCheckedInOrder()
+        {
+            RenderTexture target = NewCreatedTarget();
+            RenderBuffer[] one = { target.colorBuffer };
+            RenderBufferLoadAction[] loads = { RenderBufferLoadAction.Load };
+            RenderBufferStoreAction[] stores = { RenderBufferStoreAction.Store };
+            RenderBuffer depth = target.depthBuffer;
+            Func<RenderBuffer[], RenderBufferLoadAction[], RenderBufferStoreAction[], RenderTargetSetup> make =
+                (c, l, s) => new RenderTargetSetup(c, depth, 0, CubemapFace.Unknown, l, s, RenderBufferLoadAction.Load, RenderBufferStoreAction.Store);
+            NAssert.Throws<NullReferenceException>(() => Graphics.SetRenderTarget(make(null, loads, stores)));
+            StringAssert.Contains("no color buffers", NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(make(new RenderBuffer[0], loads, stores))).Message);
+            NAssert.Throws<NullReferenceException>(() => Graphics.SetRenderTarget(make(one, null, stores)));
+            StringAssert.Contains("load actions", NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(make(one, new RenderBufferLoadAction[2], stores))).Message);
+            NAssert.Throws<NullReferenceException>(() => Graphics.SetRenderTarget(make(one, loads, null)));
+            StringAssert.Contains("store actions", NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(make(one, loads, new RenderBufferStoreAction[0]))).Message);
+        }
+
+        [Test]
+        public void RandomWriteTargetsAsTheDeviceAllows()
+        {
+            Graphics.ClearRandomWriteTargets();
+            RenderTexture texture = Keep(new RenderTexture(16, 16, 0));
+            texture.enableRandomWrite = true;
+            texture.Create();
+            Graphics.SetRandomWriteTarget(1, texture);
+            NAssert.IsTrue(Engine.HasRandomWriteTarget());
+            Graphics.ClearRandomWriteTargets();
+            NAssert.IsFalse(Engine.HasRandomWriteTarget());
+
+            // The device has eight slots; one past them is reported and changes nothing.
+            string[] logged = Engine.LoggedDuring(() => Graphics.SetRandomWriteTarget(8, texture));
+            NAssert.AreEqual(new[] { "Random write target index out of bounds" }, logged);
+            NAssert.IsFalse(Engine.HasRandomWriteTarget());
+
+            ComputeBuffer buffer = new ComputeBuffer(4, 4);
+            Graphics.SetRandomWriteTarget(0, buffer);
+            NAssert.IsTrue(Engine.HasRandomWriteTarget());
+            Graphics.ClearRandomWriteTargets();
+            buffer.Release();
+            NullReferenceException error = NAssert.Throws<NullReferenceException>(() => Graphics.SetRandomWriteTarget(0, buffer));
+            NAssert.AreEqual("GetRef", error.Message);
+            NAssert.IsFalse(Engine.HasRandomWriteTarget());
+        }
+
+        [Test]
+        public void SetRenderTargetWithAFaceOfADestroyedTextureTargetsTheScreen()
+        {
+            RenderTexture target = NewCreatedTarget();
+            Graphics.SetRenderTarget(target, 0, CubemapFace.Unknown);
+            NAssert.AreEqual(target, RenderTexture.active);
+            Object.DestroyImmediate(target);
+            Graphics.SetRenderTarget(target, 0, CubemapFace.PositiveX);
+            NAssert.IsNull(RenderTexture.active);
         }
     }
 }
