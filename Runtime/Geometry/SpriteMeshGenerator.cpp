@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <emmintrin.h>
+
 // Outline tracing: the masks, contour following, region removal, the first optimisation of a
 // traced contour (runs, curve fitting, normals, offset) and the automatic level of detail.
 
@@ -43,60 +45,135 @@ Vector2f UnitOrZero(const Vector2f& v)
 
 // ---------------------------------------------------------------- mask
 
-SpriteMeshGenerator::mask::mask(const ColorRGBA32* pixels, int w, int h, std::uint8_t alphaTolerance, std::uint32_t extrude)
-    : m_Width(w + 1), m_Height(h + 1)
+namespace
 {
-    const std::size_t pixelCount = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    dynamic_array<std::uint8_t> opaque(pixelCount, std::uint8_t(0), kMemDefault);
-    for (std::size_t i = 0; i < pixelCount; ++i)
-        opaque[i] = pixels[i].a > alphaTolerance ? 1 : 0;
-    if (extrude != 0)
-        dilate(opaque, w, h, extrude);
+// Bit x of word x / 64 of one row set when pixel x's alpha is above the tolerance.
+void PackOpaqueRow(const ColorRGBA32* pixels, int w, std::uint8_t alphaTolerance, std::uint64_t* out)
+{
+    const __m128i tolerance = _mm_set1_epi8(static_cast<char>(alphaTolerance));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 64 <= w; x += 64)
+    {
+        std::uint64_t word = 0;
+        for (int block = 0; block < 4; ++block)
+        {
+            const __m128i* p = reinterpret_cast<const __m128i*>(pixels + x + block * 16);
+            // Alpha is the top byte of each little-endian pixel: shifted down, then narrowed to
+            // sixteen bytes in pixel order.
+            const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(p), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(p + 1), 24);
+            const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(p + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(p + 3), 24);
+            const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+            // alpha > tolerance exactly where the saturating difference is not zero.
+            const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(alpha, tolerance), zero));
+            word |= static_cast<std::uint64_t>(~transparent & 0xFFFF) << (block * 16);
+        }
+        out[x >> 6] = word;
+    }
+    if (x < w)
+    {
+        std::uint64_t word = 0;
+        for (int i = 0; x + i < w; ++i)
+            word |= static_cast<std::uint64_t>(pixels[x + i].a > alphaTolerance) << i;
+        out[x >> 6] = word;
+    }
+}
+}  // namespace
 
-    const std::size_t bitCount = static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
-    m_Bits.resize_initialized((bitCount + 31) / 32, 0u);
+SpriteMeshGenerator::mask::mask(const ColorRGBA32* pixels, int w, int h, std::uint8_t alphaTolerance, std::uint32_t extrude)
+    : m_Width(w + 1), m_Height(h + 1), m_Stride((static_cast<std::size_t>(w) + 1 + 63) / 64)
+{
+    // The opaque pixels as bit rows of their own (words beyond a row's w bits stay clear).
+    const std::size_t pixelStride = (static_cast<std::size_t>(w) + 63) / 64;
+    dynamic_array<std::uint64_t> opaque(kMemDefault);
+    opaque.resize_initialized(pixelStride * static_cast<std::size_t>(h), 0u);
+    for (int y = 0; y < h; ++y)
+        PackOpaqueRow(pixels + static_cast<std::size_t>(y) * w, w, alphaTolerance, opaque.data() + y * pixelStride);
+
+    if (extrude != 0 && w > 0 && h > 0)
+    {
+        const std::uint64_t lastWordBits = (w & 63) ? (std::uint64_t(1) << (w & 63)) - 1 : ~std::uint64_t(0);
+        // A small reach below the distance cap (w + h, what every pixel reads when none is
+        // opaque): the pixels within that many steps of an opaque one, grown one step at a time -
+        // the same set as the distance transform gives.
+        if (extrude <= 4 && extrude < static_cast<std::uint32_t>(w + h))
+        {
+            dynamic_array<std::uint64_t> grown(opaque.size(), 0u, kMemDefault);
+            for (std::uint32_t step = 0; step < extrude; ++step)
+            {
+                for (int y = 0; y < h; ++y)
+                {
+                    const std::uint64_t* o = opaque.data() + y * pixelStride;
+                    const std::uint64_t* below = y > 0 ? o - pixelStride : nullptr;
+                    const std::uint64_t* above = y + 1 < h ? o + pixelStride : nullptr;
+                    std::uint64_t* g = grown.data() + y * pixelStride;
+                    for (std::size_t k = 0; k < pixelStride; ++k)
+                    {
+                        // The left neighbour of bit x is bit x - 1, carried across words.
+                        const std::uint64_t left = (o[k] << 1) | (k > 0 ? o[k - 1] >> 63 : 0);
+                        const std::uint64_t right = (o[k] >> 1) | (k + 1 < pixelStride ? o[k + 1] << 63 : 0);
+                        std::uint64_t v = o[k] | left | right | (below ? below[k] : 0) | (above ? above[k] : 0);
+                        if (k + 1 == pixelStride)
+                            v &= lastWordBits;
+                        g[k] = v;
+                    }
+                }
+                std::swap(opaque, grown);
+            }
+        }
+        else
+        {
+            dynamic_array<std::uint8_t> bytes(static_cast<std::size_t>(w) * h, std::uint8_t(0), kMemDefault);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    bytes[static_cast<std::size_t>(y) * w + x] = (opaque[y * pixelStride + (x >> 6)] >> (x & 63)) & 1u;
+            dilate(bytes, w, h, extrude);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    opaque[y * pixelStride + (x >> 6)] |= std::uint64_t(bytes[static_cast<std::size_t>(y) * w + x]) << (x & 63);
+        }
+    }
+
     // Corner (cx, cy) is set when any of the up to four pixels around it is opaque (set, not
     // flipped: neighbouring pixels share corners): the OR of pixel rows cy - 1 and cy, then of
     // columns cx - 1 and cx.
-    dynamic_array<std::uint8_t> rows(static_cast<std::size_t>(w), std::uint8_t(0), kMemDefault);
+    m_Bits.resize_initialized(m_Stride * static_cast<std::size_t>(m_Height), 0u);
     for (int cy = 0; cy <= h; ++cy)
     {
-        const std::uint8_t* below = cy > 0 ? opaque.data() + static_cast<std::size_t>(cy - 1) * w : nullptr;
-        const std::uint8_t* above = cy < h ? opaque.data() + static_cast<std::size_t>(cy) * w : nullptr;
-        for (int x = 0; x < w; ++x)
-            rows.data()[x] = std::uint8_t((below ? below[x] : 0) | (above ? above[x] : 0));
-        const std::size_t rowBit = static_cast<std::size_t>(cy) * m_Width;
-        for (int cx = 0; cx <= w; ++cx)
-            if ((cx > 0 && rows.data()[cx - 1]) || (cx < w && rows.data()[cx]))
-            {
-                const std::size_t bit = rowBit + static_cast<std::size_t>(cx);
-                m_Bits[bit >> 5] |= 1u << (bit & 31);
-            }
+        const std::uint64_t* below = cy > 0 ? opaque.data() + (cy - 1) * pixelStride : nullptr;
+        const std::uint64_t* above = cy < h ? opaque.data() + cy * pixelStride : nullptr;
+        std::uint64_t* corners = m_Bits.data() + cy * m_Stride;
+        std::uint64_t carry = 0;
+        for (std::size_t k = 0; k < m_Stride; ++k)
+        {
+            const std::uint64_t r = k < pixelStride ? (below ? below[k] : 0) | (above ? above[k] : 0) : 0;
+            corners[k] = r | (r << 1) | carry;
+            carry = r >> 63;
+        }
     }
 }
 
-bool SpriteMeshGenerator::mask::tst(int x, int y) const
+void SpriteMeshGenerator::mask::invRun(int from, int to, int y)
 {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
-        return false;
-    std::size_t bit = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * m_Width;
-    return (m_Bits[bit >> 5] >> (bit & 31)) & 1u;
-}
-
-void SpriteMeshGenerator::mask::inv(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+    if (y < 0 || y >= m_Height)
         return;
-    std::size_t bit = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * m_Width;
-    m_Bits[bit >> 5] ^= 1u << (bit & 31);
-}
-
-void SpriteMeshGenerator::mask::rst(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+    from = std::max(from, 0);
+    to = std::min(to, m_Width);
+    if (from >= to)
         return;
-    std::size_t bit = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * m_Width;
-    m_Bits[bit >> 5] &= ~(1u << (bit & 31));
+    std::uint64_t* row = m_Bits.data() + static_cast<std::size_t>(y) * m_Stride;
+    const int firstWord = from >> 6, lastWord = (to - 1) >> 6;
+    const std::uint64_t head = ~std::uint64_t(0) << (from & 63);
+    const std::uint64_t tail = ~std::uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (firstWord == lastWord)
+    {
+        row[firstWord] ^= head & tail;
+        return;
+    }
+    row[firstWord] ^= head;
+    for (int k = firstWord + 1; k < lastWord; ++k)
+        row[k] = ~row[k];
+    row[lastWord] ^= tail;
 }
 
 bool SpriteMeshGenerator::mask::first(int& x, int& y) const
@@ -105,9 +182,8 @@ bool SpriteMeshGenerator::mask::first(int& x, int& y) const
     {
         if (m_Bits[word] == 0)
             continue;
-        std::size_t bit = word * 32 + static_cast<std::size_t>(__builtin_ctz(m_Bits[word]));
-        x = static_cast<int>(bit % static_cast<std::size_t>(m_Width));
-        y = static_cast<int>(bit / static_cast<std::size_t>(m_Width));
+        x = static_cast<int>((word % m_Stride) * 64 + static_cast<std::size_t>(__builtin_ctzll(m_Bits[word])));
+        y = static_cast<int>(word / m_Stride);
         return true;
     }
     return false;
@@ -146,38 +222,12 @@ void SpriteMeshGenerator::mask::mdist(const dynamic_array<std::uint8_t>& opaque,
     }
 }
 
+// The reaches the constructor does not grow step by step: every pixel within the extrude value
+// of an opaque one, by the distance transform.
 void SpriteMeshGenerator::mask::dilate(dynamic_array<std::uint8_t>& opaque, int w, int h, std::uint32_t extrude)
 {
     if (w <= 0 || h <= 0)
         return;
-    // A small reach below the distance cap (w + h, what every pixel reads when none is opaque):
-    // the pixels within that many steps of an opaque one, grown one step at a time - the same set
-    // as the distance transform gives.
-    if (extrude <= 4 && extrude < static_cast<std::uint32_t>(w + h))
-    {
-        dynamic_array<std::uint8_t> grown(opaque.size(), std::uint8_t(0), kMemDefault);
-        for (std::uint32_t step = 0; step < extrude; ++step)
-        {
-            const std::uint8_t* o = opaque.data();
-            std::uint8_t* g = grown.data();
-            for (int y = 0; y < h; ++y)
-            {
-                const std::size_t row = static_cast<std::size_t>(y) * w;
-                for (int x = 0; x < w; ++x)
-                {
-                    const std::size_t i = row + x;
-                    std::uint8_t v = o[i];
-                    v |= x > 0 ? o[i - 1] : 0;
-                    v |= x + 1 < w ? o[i + 1] : 0;
-                    v |= y > 0 ? o[i - w] : 0;
-                    v |= y + 1 < h ? o[i + w] : 0;
-                    g[i] = v;
-                }
-            }
-            std::swap(opaque, grown);
-        }
-        return;
-    }
     dynamic_array<std::uint32_t> distance(opaque.size(), 0u, kMemDefault);
     mdist(opaque, distance, w, h);
     for (std::size_t i = 0; i < opaque.size(); ++i)
@@ -225,13 +275,10 @@ bool SpriteMeshGenerator::invmask(mask& work, const std::vector<vertex>& v)
         }
         const int row = static_cast<int>(v[c].p.y);
         const int cx = static_cast<int>(v[c].p.x);
-        const int from = std::min(x0, cx), to = std::max(x0, cx);
-        for (int x = from; x < to; ++x)
-            work.inv(x, row);
-        // The contour turns back at this row: the span was crossed twice.
-        if (j < n && py != v[c].p.y && v[j].p.y == py)
-            for (int x = from; x < to; ++x)
-                work.inv(x, row);
+        // A contour that turns back at this row crosses the span twice: no net change.
+        const bool turnsBack = j < n && py != v[c].p.y && v[j].p.y == py;
+        if (!turnsBack)
+            work.invRun(std::min(x0, cx), std::max(x0, cx), row);
         py = v[c].p.y;
         i = j;
     }

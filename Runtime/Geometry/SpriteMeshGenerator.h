@@ -32,27 +32,45 @@ public:
     };
     static_assert(sizeof(vertex) == 32, "the tessellator reads vertices with a 32-byte stride");
 
-    // One bit per pixel corner of a w x h image: (w + 1) x (h + 1) corners.
+    // One bit per pixel corner of a w x h image: (w + 1) x (h + 1) corners, each row of corners
+    // packed from bit 0 of its own 64-bit words, so that runs along a row are word operations.
     class mask
     {
     public:
         mask(const ColorRGBA32* pixels, int w, int h, std::uint8_t alphaTolerance, std::uint32_t extrude);
 
-        bool tst(int x, int y) const;
-        void inv(int x, int y);
-        void rst(int x, int y);
+        bool tst(int x, int y) const
+        {
+            if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+                return false;
+            return (m_Bits[Word(x, y)] >> (x & 63)) & 1u;
+        }
+        void inv(int x, int y)
+        {
+            if (x >= 0 && y >= 0 && x < m_Width && y < m_Height)
+                m_Bits[Word(x, y)] ^= std::uint64_t(1) << (x & 63);
+        }
+        void rst(int x, int y)
+        {
+            if (x >= 0 && y >= 0 && x < m_Width && y < m_Height)
+                m_Bits[Word(x, y)] &= ~(std::uint64_t(1) << (x & 63));
+        }
+        // inv of every corner from, from + 1, ... up to, not including, to on row y.
+        void invRun(int from, int to, int y);
         int width() const { return m_Width; }
         int height() const { return m_Height; }
         // The first set corner in bit order (lowest y, then lowest x); false when none is set.
         bool first(int& x, int& y) const;
 
     private:
+        std::size_t Word(int x, int y) const { return static_cast<std::size_t>(y) * m_Stride + static_cast<std::size_t>(x >> 6); }
         static void dilate(dynamic_array<std::uint8_t>& opaque, int w, int h, std::uint32_t extrude);
         static void mdist(const dynamic_array<std::uint8_t>& opaque, dynamic_array<std::uint32_t>& distance, int w, int h);
 
         int m_Width;
         int m_Height;
-        dynamic_array<std::uint32_t> m_Bits = dynamic_array<std::uint32_t>(kMemDefault);
+        std::size_t m_Stride;  // words per row of corners
+        dynamic_array<std::uint64_t> m_Bits = dynamic_array<std::uint64_t>(kMemDefault);
     };
 
     class path

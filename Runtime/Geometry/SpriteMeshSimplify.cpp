@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // Outline simplification: vertices are removed cheapest first, where the cost is the area a
 // removal adds outside the solid region; removals that would make the outline cross itself are
@@ -120,19 +121,41 @@ int SpriteMeshGenerator::path::min_cost() const
 bool SpriteMeshGenerator::path::self_intersect(const Vector2f& a, const Vector2f& b) const
 {
     const int n = static_cast<int>(m_Path.size());
+    const float abx = b.x - a.x, aby = b.y - a.y;
     for (int i = 1; i <= n; ++i)
     {
         const Vector2f& C = m_Path[i - 1].p;
-        const Vector2f& D = m_Path[i % n].p;
+        const Vector2f& D = m_Path[i == n ? 0 : i].p;
         if (C == a || D == b || C == b || D == a)
             continue;
-        const float den = (D.y - C.y) * (b.x - a.x) - (D.x - C.x) * (b.y - a.y);
+        const float cdx = D.x - C.x, cdy = D.y - C.y;
+        const float den = cdy * abx - cdx * aby;
         if (std::fabs(den) < 0.00001f)
             continue;
-        const double ua = (double(D.x - C.x) * double(a.y - C.y) - double(D.y - C.y) * double(a.x - C.x)) / double(den);
-        const double ub = (double(b.x - a.x) * double(a.y - C.y) - double(b.y - a.y) * double(a.x - C.x)) / double(den);
-        if (ua >= 0.0 && ua <= 1.0 && ub >= 0.0 && ub <= 1.0)
-            return true;
+        const double ua = double(cdx) * double(a.y - C.y) - double(cdy) * double(a.x - C.x);
+        const double ub = double(abx) * double(a.y - C.y) - double(aby) * double(a.x - C.x);
+        // The parameters along both segments are ua / den and ub / den, each inside [0, 1]. For a
+        // finite den the quotients are compared without dividing: a correctly rounded quotient of
+        // doubles is at most 1 exactly when the numerator is at most the denominator (a larger
+        // numerator is at least one step of the denominator above it, which rounds past 1), and
+        // not below 0 exactly when the numerator has the denominator's sign or is zero.
+        const double d = den;
+        if (d > 0.0 && d <= double(std::numeric_limits<float>::max()))
+        {
+            if (ua >= 0.0 && ua <= d && ub >= 0.0 && ub <= d)
+                return true;
+        }
+        else if (d < 0.0 && d >= -double(std::numeric_limits<float>::max()))
+        {
+            if (ua <= 0.0 && ua >= d && ub <= 0.0 && ub >= d)
+                return true;
+        }
+        else
+        {
+            const double qa = ua / d, qb = ub / d;
+            if (qa >= 0.0 && qa <= 1.0 && qb >= 0.0 && qb <= 1.0)
+                return true;
+        }
     }
     return false;
 }

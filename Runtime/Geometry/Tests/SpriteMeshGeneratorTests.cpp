@@ -171,7 +171,8 @@ TEST(SpriteMeshTracing, ExtrudeTwoGrowsAnIsolatedPixelIntoADiamond)
 TEST(SpriteMeshTracing, TheCornerMaskMatchesABruteForceDilationAtEveryReach)
 {
     std::mt19937 random(7);
-    const int sizes[][2] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}, {32, 32}};
+    // Widths on both sides of the 64-corner words the mask keeps its rows in.
+    const int sizes[][2] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}, {32, 32}, {63, 4}, {64, 3}, {65, 5}, {130, 2}};
     for (const auto& size : sizes)
         for (int density : {0, 3, 40})
             for (std::uint32_t reach = 0; reach < 8; ++reach)
