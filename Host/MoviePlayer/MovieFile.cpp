@@ -4,12 +4,7 @@
 #include <mutex>
 #include <thread>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "Host/MoviePlayer/MovieLibraries.h"
 
 namespace host
 {
@@ -65,33 +60,42 @@ struct MovieFile::FramePool
 
 std::string MovieErrorText(int error)
 {
+    const MovieLibraries* av = OpenMovieLibraries(nullptr);
+    if (av == nullptr)
+        return "error " + std::to_string(error);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof(text));
+    av->av_strerror(error, text, sizeof(text));
     return text;
 }
 
 MovieFile::~MovieFile()
 {
-    sws_freeContext(m_Scaler);
-    av_packet_free(&m_Packet);
-    av_frame_free(&m_Frame);
-    avcodec_free_context(&m_Decoder);
-    avformat_close_input(&m_Format);
+    // Without the libraries nothing was opened.
+    if (m_Av == nullptr)
+        return;
+    m_Av->sws_freeContext(m_Scaler);
+    m_Av->av_packet_free(&m_Packet);
+    m_Av->av_frame_free(&m_Frame);
+    m_Av->avcodec_free_context(&m_Decoder);
+    m_Av->avformat_close_input(&m_Format);
 }
 
 bool MovieFile::Open(const std::string& location, std::string* error)
 {
-    // The libraries' own warnings (damaged frames they conceal) stay off the console; what
-    // fails reaches the caller as an error.
-    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
-    (void)quiet;
-    int result = avformat_open_input(&m_Format, location.c_str(), nullptr, nullptr);
+    std::string reason;
+    m_Av = OpenMovieLibraries(&reason);
+    if (m_Av == nullptr)
+    {
+        *error = "cannot open " + location + ": " + reason;
+        return false;
+    }
+    int result = m_Av->avformat_open_input(&m_Format, location.c_str(), nullptr, nullptr);
     if (result < 0)
     {
         *error = "cannot open " + location + ": " + MovieErrorText(result);
         return false;
     }
-    result = avformat_find_stream_info(m_Format, nullptr);
+    result = m_Av->avformat_find_stream_info(m_Format, nullptr);
     if (result < 0)
     {
         *error = "cannot read the tracks of " + location + ": " + MovieErrorText(result);
@@ -131,14 +135,14 @@ bool MovieFile::StartDecoding(std::string* error)
         return false;
     }
     const AVCodecParameters* par = m_Format->streams[m_VideoStream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = m_Av->avcodec_find_decoder(par->codec_id);
     if (codec == nullptr)
     {
-        *error = std::string("no decoder for ") + avcodec_get_name(par->codec_id);
+        *error = std::string("no decoder for ") + m_Av->avcodec_get_name(par->codec_id);
         return false;
     }
-    m_Decoder = avcodec_alloc_context3(codec);
-    int result = m_Decoder ? avcodec_parameters_to_context(m_Decoder, par) : AVERROR(ENOMEM);
+    m_Decoder = m_Av->avcodec_alloc_context3(codec);
+    int result = m_Decoder ? m_Av->avcodec_parameters_to_context(m_Decoder, par) : AVERROR(ENOMEM);
     if (result >= 0)
     {
         // A few frames decoded at once on the codec's own threads (on one, a 720p H.264 frame
@@ -146,15 +150,15 @@ bool MovieFile::StartDecoding(std::string* error)
         // the same times and pixels, a frame or two later; a machine of two cores keeps one.
         m_Decoder->thread_count = (int)std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u);
         m_Decoder->thread_type = FF_THREAD_FRAME;
-        result = avcodec_open2(m_Decoder, codec, nullptr);
+        result = m_Av->avcodec_open2(m_Decoder, codec, nullptr);
     }
     if (result < 0)
     {
         *error = "cannot open the video decoder: " + MovieErrorText(result);
         return false;
     }
-    m_Frame = av_frame_alloc();
-    m_Packet = av_packet_alloc();
+    m_Frame = m_Av->av_frame_alloc();
+    m_Packet = m_Av->av_packet_alloc();
     if (m_Frame == nullptr || m_Packet == nullptr)
     {
         *error = "out of memory";
@@ -178,7 +182,7 @@ CameraFramePtr MovieFile::ConvertToBGRA()
         case AV_PIX_FMT_YUVJ444P: format = AV_PIX_FMT_YUV444P; fullRange = true; break;
         default: break;
     }
-    SwsContext* scaler = sws_getCachedContext(m_Scaler, w, h, format, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* scaler = m_Av->sws_getCachedContext(m_Scaler, w, h, format, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (scaler == nullptr)
     {
         m_Scaler = nullptr;
@@ -187,8 +191,8 @@ CameraFramePtr MovieFile::ConvertToBGRA()
     // Setting the range rebuilds the scaler's tables: only for a new scaler or a new range.
     if (scaler != m_Scaler || fullRange != m_ScalerFullRange)
     {
-        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+        const int* coefficients = m_Av->sws_getCoefficients(SWS_CS_DEFAULT);
+        m_Av->sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
         m_ScalerFullRange = fullRange;
     }
     m_Scaler = scaler;
@@ -198,14 +202,14 @@ CameraFramePtr MovieFile::ConvertToBGRA()
     image->sequence = m_Sequence++;
     uint8_t* planes[4] = {image->bgra.data(), nullptr, nullptr, nullptr};
     int strides[4] = {(int)image->bytesPerRow, 0, 0, 0};
-    sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, h, planes, strides);
+    m_Av->sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, h, planes, strides);
     return image;
 }
 
 bool MovieFile::ReceiveFrame(CameraFramePtr* frame, double* seconds, std::string* error, bool* gotFrame)
 {
     *gotFrame = false;
-    const int result = avcodec_receive_frame(m_Decoder, m_Frame);
+    const int result = m_Av->avcodec_receive_frame(m_Decoder, m_Frame);
     if (result == AVERROR(EAGAIN))
         return true;
     if (result == AVERROR_EOF)
@@ -223,7 +227,7 @@ bool MovieFile::ReceiveFrame(CameraFramePtr* frame, double* seconds, std::string
     const int64_t start = m_Format->streams[m_VideoStream]->start_time;
     *seconds = pts == AV_NOPTS_VALUE ? 0.0 : (double)(pts - (start != AV_NOPTS_VALUE ? start : 0)) * m_TimeBase;
     *frame = ConvertToBGRA();
-    av_frame_unref(m_Frame);
+    m_Av->av_frame_unref(m_Frame);
     if (!*frame)
     {
         *error = "cannot convert the video frames to BGRA";
@@ -254,11 +258,11 @@ bool MovieFile::DecodeNext(CameraFramePtr* frame, double* presentationSeconds, s
         if (m_PacketPending)
         {
             // The decoder refused the packet until its frames were taken: offer it again.
-            const int sent = avcodec_send_packet(m_Decoder, m_Packet);
+            const int sent = m_Av->avcodec_send_packet(m_Decoder, m_Packet);
             if (sent == AVERROR(EAGAIN))
                 continue;
             m_PacketPending = false;
-            av_packet_unref(m_Packet);
+            m_Av->av_packet_unref(m_Packet);
             if (sent < 0)
             {
                 *error = "video decoding failed: " + MovieErrorText(sent);
@@ -266,11 +270,11 @@ bool MovieFile::DecodeNext(CameraFramePtr* frame, double* presentationSeconds, s
             }
             continue;
         }
-        const int read = av_read_frame(m_Format, m_Packet);
+        const int read = m_Av->av_read_frame(m_Format, m_Packet);
         if (read == AVERROR_EOF)
         {
             m_Flushing = true;
-            avcodec_send_packet(m_Decoder, nullptr);
+            m_Av->avcodec_send_packet(m_Decoder, nullptr);
             continue;
         }
         if (read < 0)
@@ -280,7 +284,7 @@ bool MovieFile::DecodeNext(CameraFramePtr* frame, double* presentationSeconds, s
         }
         if (m_Packet->stream_index == m_VideoStream)
         {
-            const int sent = avcodec_send_packet(m_Decoder, m_Packet);
+            const int sent = m_Av->avcodec_send_packet(m_Decoder, m_Packet);
             if (sent == AVERROR(EAGAIN))
             {
                 m_PacketPending = true;
@@ -288,12 +292,12 @@ bool MovieFile::DecodeNext(CameraFramePtr* frame, double* presentationSeconds, s
             }
             if (sent < 0)
             {
-                av_packet_unref(m_Packet);
+                m_Av->av_packet_unref(m_Packet);
                 *error = "video decoding failed: " + MovieErrorText(sent);
                 return false;
             }
         }
-        av_packet_unref(m_Packet);
+        m_Av->av_packet_unref(m_Packet);
     }
     return false;
 }

@@ -12,6 +12,11 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
+namespace host
+{
+struct MovieLibraries;
+}
+
 // One open movie file over libavformat: its tracks, and on request its first video track decoded
 // frame by frame to BGRA (top row first) with presentation times in seconds. The asset's probe
 // and each reader open their own. One thread at a time; the frames it hands out may be held and
@@ -46,6 +51,7 @@ private:
     bool ReceiveFrame(CameraFramePtr* frame, double* seconds, std::string* error, bool* gotFrame);
     CameraFramePtr ConvertToBGRA();
 
+    const MovieLibraries* m_Av = nullptr;   // set by the first Open that finds the libraries
     AVFormatContext* m_Format = nullptr;
     AVCodecContext* m_Decoder = nullptr;
     AVFrame* m_Frame = nullptr;

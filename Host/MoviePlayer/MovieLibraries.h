@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswscale/swscale.h>
+}
+
+// FFmpeg's libraries, opened the first time a movie is, not with the program: with the libraries
+// they need in turn (about 80 of them) they more than doubled the time every process of the
+// engine took to reach main, and most runs never play a movie.
+namespace host
+{
+// Every FFmpeg function the movie code calls, with the library that holds it.
+#define DERUD_MOVIE_LIBRARY_FUNCTIONS(F)      \
+    F(avutil, av_strerror)                    \
+    F(avutil, av_log_set_level)               \
+    F(avutil, av_frame_alloc)                 \
+    F(avutil, av_frame_free)                  \
+    F(avutil, av_frame_unref)                 \
+    F(avcodec, av_packet_alloc)               \
+    F(avcodec, av_packet_free)                \
+    F(avcodec, av_packet_unref)               \
+    F(avcodec, avcodec_find_decoder)          \
+    F(avcodec, avcodec_get_name)              \
+    F(avcodec, avcodec_alloc_context3)        \
+    F(avcodec, avcodec_free_context)          \
+    F(avcodec, avcodec_parameters_to_context) \
+    F(avcodec, avcodec_open2)                 \
+    F(avcodec, avcodec_send_packet)           \
+    F(avcodec, avcodec_receive_frame)         \
+    F(avformat, avformat_open_input)          \
+    F(avformat, avformat_find_stream_info)    \
+    F(avformat, avformat_close_input)         \
+    F(avformat, av_read_frame)                \
+    F(swscale, sws_getCachedContext)          \
+    F(swscale, sws_getCoefficients)           \
+    F(swscale, sws_setColorspaceDetails)      \
+    F(swscale, sws_scale)                     \
+    F(swscale, sws_freeContext)
+
+// The functions, each member named as the function it points to.
+struct MovieLibraries
+{
+#define DERUD_MOVIE_LIBRARY_MEMBER(library, name) decltype(&::name) name = nullptr;
+    DERUD_MOVIE_LIBRARY_FUNCTIONS(DERUD_MOVIE_LIBRARY_MEMBER)
+#undef DERUD_MOVIE_LIBRARY_MEMBER
+};
+
+// The libraries, opened on the first call (from any thread; later calls only read the result).
+// Null when they cannot be opened, with the loader's reason in `error`; they stay open for the
+// life of the process.
+const MovieLibraries* OpenMovieLibraries(std::string* error);
+}
