@@ -1,7 +1,9 @@
 using System;
 using System.Diagnostics;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Text;
+using VuzerAroved.Internal;
 
 namespace VuzerAroved
 {
@@ -74,11 +76,57 @@ namespace VuzerAroved
             projectFolder = folder ?? "";
         }
 
-        [RequiredByNativeCode]
+        [RequiredByNativeCode, MethodImpl(MethodImplOptions.NoInlining)]
         public static string ExtractStackTrace()
         {
-            StackTrace trace = new StackTrace(1, true);
-            return ExtractFormattedStackTrace(trace);
+            return FormattedStackOfCaller();
+        }
+
+        // The stack above the caller of the method that calls this one (two frames skipped: this
+        // one and its caller), in the engine's form. The runtime's StackTrace is what the text
+        // must match; it is captured in one walk here because the class library builds it one
+        // frame at a time, each frame walking the stack from the top.
+        [ThreadStatic] static ScriptStackFrame[] t_Frames;
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static string FormattedStackOfCaller()
+        {
+            ScriptStackFrame[] frames = t_Frames;
+            int count = ScriptStack.Capture(2, ref frames);
+            t_Frames = frames;
+            StringBuilder builder = new StringBuilder(255);
+            // The frames are the capture's own records, kept for good: the buffer holds nothing
+            // that would otherwise be freed.
+            for (int i = 0; i < count; i++)
+                builder.Append(EngineLineOf(frames[i]));
+            return builder.ToString();
+        }
+
+        // A frame's line as AppendFrame writes it, made once per code position (and again after
+        // the project folder changes). One object, so a reader on another thread never pairs a
+        // text with the wrong folder.
+        sealed class FrameText
+        {
+            public string text;
+            public string folder;
+        }
+
+        static string EngineLineOf(ScriptStackFrame frame)
+        {
+            string folder = projectFolder;
+            FrameText made = frame.engineLine as FrameText;
+            if (made != null && (object)made.folder == (object)folder)
+                return made.text;
+            string text = "";
+            MethodLine line = LineOf(frame.Method);
+            if (line != null)
+            {
+                StringBuilder builder = new StringBuilder(line.text.Length + 64);
+                AppendLine(builder, line, frame.FileName, frame.LineNumber, folder);
+                text = builder.ToString();
+            }
+            frame.engineLine = new FrameText { text = text, folder = folder };
+            return text;
         }
 
         public static string ExtractFormattedStackTrace(StackTrace stackTrace)
@@ -109,15 +157,18 @@ namespace VuzerAroved
             MethodLine line = LineOf(method);
             if (line == null)
                 return;
-            builder.Append(line.text);
+            AppendLine(builder, line, frame.GetFileName(), frame.GetFileLineNumber(), projectFolder);
+        }
 
+        static void AppendLine(StringBuilder builder, MethodLine line, string fileName, int lineNumber, string folder)
+        {
+            builder.Append(line.text);
             // The runtime gives an empty name, not null, for frames without debug symbols.
-            string fileName = frame.GetFileName();
             if (!string.IsNullOrEmpty(fileName) && line.showsLocation)
             {
-                if (projectFolder.Length > 0 && fileName.StartsWith(projectFolder, StringComparison.Ordinal))
-                    fileName = fileName.Substring(projectFolder.Length);
-                builder.Append(kAt).Append(fileName).Append(kColon).Append(frame.GetFileLineNumber()).Append(kClose);
+                if (folder.Length > 0 && fileName.StartsWith(folder, StringComparison.Ordinal))
+                    fileName = fileName.Substring(folder.Length);
+                builder.Append(kAt).Append(fileName).Append(kColon).Append(lineNumber).Append(kClose);
             }
             builder.Append(kLine);
         }
@@ -188,7 +239,7 @@ namespace VuzerAroved
         // message: the innermost exception's type name and message. stackTrace: the traces of
         // the chain, innermost first, each outer one under a rethrow header, then the current
         // call stack.
-        [RequiredByNativeCode]
+        [RequiredByNativeCode, MethodImpl(MethodImplOptions.NoInlining)]
         public static void ExtractStringFromExceptionInternal(object exceptionObject, out string message, out string stackTrace)
         {
             if (exceptionObject == null)
@@ -216,7 +267,7 @@ namespace VuzerAroved
                     trace = kRethrowHeader + name + kLine + trace;
             }
             builder.Append(trace + kLine);
-            builder.Append(ExtractFormattedStackTrace(new StackTrace(1, true)));
+            builder.Append(FormattedStackOfCaller());
             stackTrace = builder.ToString();
         }
 

@@ -113,6 +113,46 @@ void DerudLogWriter_CUSTOM_WriteStringToDerudLog(ICallString text)
     printf_console("%s", utf8.c_str());
 }
 
+namespace
+{
+template<typename T>
+T* ArrayElements(ScriptingArray* array, uintptr_t& length)
+{
+    length = array != nullptr ? scripting_array_length(array) : 0;
+    return length > 0 ? static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
+}
+}
+
+int ScriptStack_CUSTOM_INTERNAL_Walk(int skip, ScriptingArray* methods, ScriptingArray* nativeOffsets, ScriptingArray* ilOffsets)
+{
+    uintptr_t methodCount = 0;
+    uintptr_t offsetCount = 0;
+    uintptr_t ilCount = 0;
+    void** methodSlots = ArrayElements<void*>(methods, methodCount);
+    int32_t* offsetSlots = ArrayElements<int32_t>(nativeOffsets, offsetCount);
+    int32_t* ilSlots = ArrayElements<int32_t>(ilOffsets, ilCount);
+    uintptr_t capacity = methodCount < offsetCount ? methodCount : offsetCount;
+    if (ilOffsets != nullptr && ilCount < capacity)
+        capacity = ilCount;
+    // The arrays are the caller's locals for the whole call: the walk allocates nothing.
+    return scripting_stack_walk(skip, methodSlots, offsetSlots, ilOffsets != nullptr ? ilSlots : nullptr,
+                                static_cast<int>(capacity));
+}
+
+ScriptingObject* ScriptStack_CUSTOM_INTERNAL_FrameMethod(void* method)
+{
+    return scripting_stack_frame_method(method);
+}
+
+ScriptingString* ScriptStack_CUSTOM_INTERNAL_FrameFile(void* method, int nativeOffset, int ilOffset, int* line)
+{
+    std::string file;
+    int found = 0;
+    const bool located = scripting_stack_frame_location(method, nativeOffset, ilOffset, file, found);
+    *line = found;
+    return located ? scripting_string_new(file.c_str()) : nullptr;
+}
+
 void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler()
 {
     if (Thread::CurrentThreadIsMainThread())
@@ -141,6 +181,9 @@ const DebugInternalCall kDebugInternalCalls[] = {
     DERUD_DEBUG_ICALL("VuzerAroved.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild),
     DERUD_DEBUG_ICALL("VuzerAroved.Debug::OpenConsoleFile", Debug_CUSTOM_OpenConsoleFile),
     DERUD_DEBUG_ICALL("VuzerAroved.DerudLogWriter::WriteStringToDerudLog", DerudLogWriter_CUSTOM_WriteStringToDerudLog),
+    DERUD_DEBUG_ICALL("VuzerAroved.Internal.ScriptStack::INTERNAL_Walk", ScriptStack_CUSTOM_INTERNAL_Walk),
+    DERUD_DEBUG_ICALL("VuzerAroved.Internal.ScriptStack::INTERNAL_FrameMethod", ScriptStack_CUSTOM_INTERNAL_FrameMethod),
+    DERUD_DEBUG_ICALL("VuzerAroved.Internal.ScriptStack::INTERNAL_FrameFile", ScriptStack_CUSTOM_INTERNAL_FrameFile),
     DERUD_DEBUG_ICALL("VuzerAroved.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
                       UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler),
 };

@@ -2,9 +2,11 @@ using System;
 using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
+using System.Runtime.CompilerServices;
 using System.Security;
 using System.Threading;
 using TolvarTools;
+using VuzerAroved.Internal;
 
 namespace LoggingFramework
 {
@@ -45,29 +47,29 @@ namespace LoggingFramework
         readonly string methodName;
         readonly StackFrameItem[] stackFrames;
 
+        [ThreadStatic] static ScriptStackFrame[] t_Frames;
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
         public LocationInfo(Type callerStackBoundaryDeclaringType)
         {
             className = LoggingTexts.NotAvailableText;
             fileName = LoggingTexts.NotAvailableText;
             lineNumber = LoggingTexts.NotAvailableText;
             methodName = LoggingTexts.NotAvailableText;
-            // Captured here rather than inside the helper: one frame fewer for the runtime to walk
-            // for every frame it records.
-            StackTrace trace = null;
+            // Captured here rather than inside the helper (one frame fewer), by the engine's
+            // one-walk capture: the runtime's StackTrace walks the stack again for every frame.
             if (callerStackBoundaryDeclaringType != null)
             {
-                try
-                {
-                    trace = new StackTrace(true);
-                }
-                catch (SecurityException)
-                {
-                }
+                ScriptStackFrame[] frames = t_Frames;
+                int count = ScriptStack.Capture(0, ref frames);
+                t_Frames = frames;
+                stackFrames = StackTraceHelper.GetStackFrameItems(frames, count, callerStackBoundaryDeclaringType,
+                                                                  ref className, ref fileName, ref lineNumber, ref methodName);
             }
-            stackFrames = trace != null ? StackTraceHelper.GetStackFrameItems(trace, callerStackBoundaryDeclaringType,
-                                                                               ref className, ref fileName, ref lineNumber, ref methodName)
-                                        : StackTraceHelper.GetStackFrameItems(callerStackBoundaryDeclaringType,
-                                                                               ref className, ref fileName, ref lineNumber, ref methodName);
+            else
+            {
+                stackFrames = new StackFrameItem[0];
+            }
             if (fileName == null)
                 fileName = LoggingTexts.NotAvailableText;
         }

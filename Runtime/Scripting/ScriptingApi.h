@@ -188,6 +188,19 @@ ScriptingThread* scripting_thread_attach(ScriptingDomain* domain);
 void scripting_thread_detach(ScriptingThread* thread);
 
 // ---- Stack traces --------------------------------------------------------------------------
+// One walk of the calling thread's script frames, innermost first: the frames the class
+// library's StackTrace shows (methods, dynamic methods and managed-to-native wrappers; other
+// wrappers are passed over). The first `skip` of them are left out; at most `capacity` are
+// written: the runtime's method and the frame's native offset, and with ilOffsets its IL offset
+// (a slower walk that reads each frame's line table). Returns how many frames there are after the
+// skipped ones (more than capacity: walk again with more room). A thread the runtime knows, in
+// an internal call.
+int scripting_stack_walk(int skip, void** methods, int32_t* nativeOffsets, int32_t* ilOffsets, int capacity);
+// A walked frame's method as the class library's frame gives it (its reflection object).
+ScriptingObject* scripting_stack_frame_method(void* method);
+// A walked frame's source file and line from the method's debug information; false (file empty,
+// line 0) where there is none.
+bool scripting_stack_frame_location(void* method, int32_t nativeOffset, int32_t ilOffset, std::string& file, int& line);
 void scripting_stack_trace_info_for(ScriptingException* exception, StackTraceInfo& info);
 // The log pipeline's preprocessor (registered by MonoManager::AwakeFromLoad).
 void ExtractStacktrace(const DerudStr& condition, DerudStr& strippedStackTrace, DerudStr& stackTrace, int errorNumber,

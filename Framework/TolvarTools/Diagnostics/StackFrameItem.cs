@@ -3,11 +3,14 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
 using System.Reflection;
+using VuzerAroved.Internal;
 
 namespace TolvarTools
 {
     // One captured call-stack frame: class, file, line and method, and FullInfo
-    // "Class.Method(file:line)". Unreadable parts keep the placeholder text.
+    // "Class.Method(file:line)". Unreadable parts keep the placeholder text. Never changed once
+    // made, so a frame captured by the engine's stack capture is made once per code position and
+    // shared by every capture that passes there.
     public class StackFrameItem
     {
         internal static readonly Type declaringType;
@@ -17,6 +20,10 @@ namespace TolvarTools
         readonly string className;
         readonly string fullInfo;
         readonly MethodItem method;
+        // The declaring type's full name, null for a method without one.
+        readonly string declaringTypeName;
+        // MethodName, made on first use.
+        string methodName;
 
         // What a frame takes from its method, made once per method: the declaring type's name
         // and the method's name and parameters never change, and reading them by reflection for
@@ -28,6 +35,7 @@ namespace TolvarTools
         }
 
         static readonly Dictionary<MethodBase, MethodFacts> factsByMethod = new Dictionary<MethodBase, MethodFacts>();
+        static readonly Dictionary<ScriptStackFrame, StackFrameItem> itemsByFrame = new Dictionary<ScriptStackFrame, StackFrameItem>();
         static readonly MethodItem placeholderMethod = new MethodItem();
 
         static StackFrameItem()
@@ -45,20 +53,60 @@ namespace TolvarTools
             {
                 lineNumber = frame.GetFileLineNumber().ToString(NumberFormatInfo.InvariantInfo);
                 fileName = frame.GetFileName();
-                MethodBase frameMethod = frame.GetMethod();
-                if (frameMethod != null)
-                {
-                    MethodFacts facts = FactsOf(frameMethod);
-                    if (facts.className != null)
-                        className = facts.className;
-                    method = facts.method;
-                }
-                fullInfo = string.Concat(new string[] { className, ".", method.Name, "(", fileName, ":", lineNumber, ")" });
+                Fill(frame.GetMethod(), ref className, ref method, ref declaringTypeName);
+                fullInfo = FullInfoOf(className, method, fileName, lineNumber);
             }
             catch (Exception e)
             {
                 VuzerAroved.Debug.LogError(string.Format(CultureInfo.InvariantCulture, TolvarToolsTexts.StackFrameFailed, e.Message));
             }
+        }
+
+        // The same over a frame of the engine's capture (which always has a method).
+        StackFrameItem(ScriptStackFrame frame)
+        {
+            className = TolvarToolsTexts.NotAvailable;
+            method = placeholderMethod;
+            lineNumber = frame.LineNumber.ToString(NumberFormatInfo.InvariantInfo);
+            fileName = frame.FileName;
+            Fill(frame.Method, ref className, ref method, ref declaringTypeName);
+            fullInfo = FullInfoOf(className, method, fileName, lineNumber);
+        }
+
+        // The shared item of a captured frame. Frames are captured on any thread that logs.
+        internal static StackFrameItem Of(ScriptStackFrame frame)
+        {
+            StackFrameItem item;
+            lock (itemsByFrame)
+            {
+                if (itemsByFrame.TryGetValue(frame, out item))
+                    return item;
+            }
+            item = new StackFrameItem(frame);
+            lock (itemsByFrame)
+            {
+                StackFrameItem earlier;
+                if (itemsByFrame.TryGetValue(frame, out earlier))
+                    return earlier;
+                itemsByFrame.Add(frame, item);
+            }
+            return item;
+        }
+
+        static void Fill(MethodBase frameMethod, ref string className, ref MethodItem method, ref string declaringTypeName)
+        {
+            if (frameMethod == null)
+                return;
+            MethodFacts facts = FactsOf(frameMethod);
+            if (facts.className != null)
+                className = facts.className;
+            declaringTypeName = facts.className;
+            method = facts.method;
+        }
+
+        static string FullInfoOf(string className, MethodItem method, string fileName, string lineNumber)
+        {
+            return string.Concat(new string[] { className, ".", method.Name, "(", fileName, ":", lineNumber, ")" });
         }
 
         // Frames are captured on any thread that logs.
@@ -84,10 +132,17 @@ namespace TolvarTools
         public string LineNumber { get { return lineNumber; } }
         public MethodItem Method { get { return method; } }
         public string FullInfo { get { return fullInfo; } }
+        internal string DeclaringTypeName { get { return declaringTypeName; } }
 
         public string MethodName
         {
-            get { return string.Format(CultureInfo.InvariantCulture, TolvarToolsTexts.MethodNameFormat, method.Name, string.Join(TolvarToolsTexts.MethodParameterJoin, method.Parameters)); }
+            get
+            {
+                string text = methodName;
+                if (text == null)
+                    methodName = text = string.Format(CultureInfo.InvariantCulture, TolvarToolsTexts.MethodNameFormat, method.Name, string.Join(TolvarToolsTexts.MethodParameterJoin, method.Parameters));
+                return text;
+            }
         }
     }
 }

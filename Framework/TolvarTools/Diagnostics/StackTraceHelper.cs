@@ -3,8 +3,10 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Security;
 using System.Text;
+using VuzerAroved.Internal;
 
 namespace TolvarTools
 {
@@ -13,22 +15,47 @@ namespace TolvarTools
         // The frames above the boundary type's frames, innermost first; the four outputs come
         // from the first of them. A boundary that is not on the stack gives an empty array and
         // leaves the outputs as they were.
+        [MethodImpl(MethodImplOptions.NoInlining)]
         public static StackFrameItem[] GetStackFrameItems(Type boundary, ref string className, ref string fileName,
                                                           ref string lineNumber, ref string methodName)
         {
             if (boundary == null)
                 return new StackFrameItem[0];
-            StackTrace trace;
-            try
-            {
-                trace = new StackTrace(true);
-            }
-            catch (SecurityException)
-            {
-                VuzerAroved.Debug.Log(TolvarToolsTexts.StackTraceRefused);
+            // From this method's own frame, as the runtime's StackTrace taken here.
+            ScriptStackFrame[] frames = t_Frames;
+            int count = ScriptStack.Capture(0, ref frames);
+            t_Frames = frames;
+            return GetStackFrameItems(frames, count, boundary, ref className, ref fileName, ref lineNumber, ref methodName);
+        }
+
+        [ThreadStatic] static ScriptStackFrame[] t_Frames;
+
+        // The same over frames of the engine's stack capture (the first count of them): each
+        // code position's item is made once and shared.
+        public static StackFrameItem[] GetStackFrameItems(ScriptStackFrame[] frames, int count, Type boundary, ref string className,
+                                                          ref string fileName, ref string lineNumber, ref string methodName)
+        {
+            if (boundary == null || frames == null)
                 return new StackFrameItem[0];
-            }
-            return GetStackFrameItems(trace, boundary, ref className, ref fileName, ref lineNumber, ref methodName);
+            count = Math.Min(count, frames.Length);
+            int index = 0;
+            while (index < count && frames[index].DeclaringType != boundary)
+                index++;
+            while (index < count && frames[index].DeclaringType == boundary)
+                index++;
+            if (index >= count)
+                return new StackFrameItem[0];
+            StackFrameItem[] items = new StackFrameItem[count - index];
+            for (int i = index; i < count; i++)
+                items[i - index] = StackFrameItem.Of(frames[i]);
+
+            StackFrameItem first = items[0];
+            methodName = frames[index].Method.Name;
+            if (first.DeclaringTypeName != null)
+                className = first.DeclaringTypeName;
+            fileName = first.FileName;
+            lineNumber = first.LineNumber;
+            return items;
         }
 
         // The same over a stack its caller captured. The runtime builds a trace one frame at a

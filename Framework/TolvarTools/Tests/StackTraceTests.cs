@@ -84,6 +84,55 @@ namespace TolvarToolsTests
             StringAssert.EndsWith(":" + outer.LineNumber + ")", outer.FullInfo);
         }
 
+        // The engine's capture and the runtime's StackTrace, taken on one line of one method,
+        // give the same items and outputs for every boundary on the stack.
+        sealed class Generic<T>
+        {
+            [MethodImpl(MethodImplOptions.NoInlining)]
+            public void Both(T value, out VuzerAroved.Internal.ScriptStackFrame[] frames, out int count, out System.Diagnostics.StackTrace trace)
+            {
+                frames = null;
+                count = VuzerAroved.Internal.ScriptStack.Capture(0, ref frames); trace = new System.Diagnostics.StackTrace(0, true);
+            }
+        }
+
+        [Test, MethodImpl(MethodImplOptions.NoInlining)]
+        public void TheEngineCaptureGivesTheItemsOfTheRuntimeTrace()
+        {
+            for (int round = 0; round < 2; round++)
+            {
+                VuzerAroved.Internal.ScriptStackFrame[] frames;
+                int count;
+                System.Diagnostics.StackTrace trace;
+                System.Func<int, int> inLambda = x => { new Generic<string>().Both("s", out frames, out count, out trace); return x; };
+                frames = null;
+                count = 0;
+                trace = null;
+                inLambda(1);
+                Assert.AreEqual(trace.FrameCount, count);
+                Type[] boundaries = { typeof(Generic<string>), typeof(StackTraceTests), typeof(MD5Hash), trace.GetFrame(count - 1).GetMethod().DeclaringType };
+                foreach (Type boundary in boundaries)
+                {
+                    string c1 = "c", f1 = "f", l1 = "l", m1 = "m";
+                    string c2 = "c", f2 = "f", l2 = "l", m2 = "m";
+                    StackFrameItem[] expected = StackTraceHelper.GetStackFrameItems(trace, boundary, ref c1, ref f1, ref l1, ref m1);
+                    StackFrameItem[] items = StackTraceHelper.GetStackFrameItems(frames, count, boundary, ref c2, ref f2, ref l2, ref m2);
+                    string where = "round " + round + ", boundary " + boundary;
+                    Assert.AreEqual(new[] { c1, f1, l1, m1 }, new[] { c2, f2, l2, m2 }, where);
+                    Assert.AreEqual(expected.Length, items.Length, where);
+                    for (int i = 0; i < items.Length; i++)
+                    {
+                        Assert.AreEqual(expected[i].ClassName, items[i].ClassName, where);
+                        Assert.AreEqual(expected[i].FileName, items[i].FileName, where);
+                        Assert.AreEqual(expected[i].LineNumber, items[i].LineNumber, where);
+                        Assert.AreEqual(expected[i].FullInfo, items[i].FullInfo, where);
+                        Assert.AreEqual(expected[i].MethodName, items[i].MethodName, where);
+                        Assert.AreEqual(expected[i].Method.Parameters, items[i].Method.Parameters, where);
+                    }
+                }
+            }
+        }
+
         static void Run(int a, string name) { }
 
         [Test]
