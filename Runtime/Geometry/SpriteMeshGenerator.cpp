@@ -23,11 +23,9 @@ int Sign(float v)
 // Index in the step table of the direction of u; (0, 0) has none and gives 0.
 int DirectionIndex(const Vector2f& u)
 {
-    int sx = Sign(u.x), sy = Sign(u.y);
-    for (int i = 0; i < 8; ++i)
-        if (kStepX[i] == sx && kStepY[i] == sy)
-            return i;
-    return 0;
+    // By (sign x + 1) * 3 + (sign y + 1); the centre (no direction) gives 0 as well.
+    static const int kIndex[9] = {1, 0, 7, 2, 0, 6, 3, 4, 5};
+    return kIndex[(Sign(u.x) + 1) * 3 + Sign(u.y) + 1];
 }
 
 Vector2f Perp(const Vector2f& v)
@@ -241,10 +239,10 @@ bool SpriteMeshGenerator::trace(const mask& work, const Vector2f& prev, const Ve
 {
     if (prev == cur)
         return false;
-    int start = (DirectionIndex(prev - cur) + 1) % 8;
+    const int start = DirectionIndex(prev - cur) + 1;
     for (int k = 0; k < 8; ++k)
     {
-        int i = (start + k) % 8;
+        const int i = (start + k) & 7;
         Vector2f candidate(cur.x + kStepX[i], cur.y + kStepY[i]);
         if (work.tst(static_cast<int>(candidate.x), static_cast<int>(candidate.y)))
         {
@@ -387,13 +385,6 @@ SpriteMeshGenerator::path::path(const std::vector<vertex>& vertices, int w, int 
     m_Saved = m_Path;
 }
 
-int SpriteMeshGenerator::path::wrap(int index) const
-{
-    const int n = static_cast<int>(m_Path.size());
-    int r = index % n;
-    return r < 0 ? r + n : r;
-}
-
 Vector2f SpriteMeshGenerator::path::dec(int index) const
 {
     const Vector2f& p = at(index - 1).p;
@@ -424,7 +415,7 @@ void SpriteMeshGenerator::path::fit(std::vector<int>& kept, int from, int to) co
         const float c = -(A.x * dy) - A.y * dx;
         int best = -1;
         float bestValue = -1.0f;
-        for (int i = wrap(f + 1);; i = (i + 1) % n)
+        for (int i = wrap(f + 1);; i = i + 1 == n ? 0 : i + 1)
         {
             const Vector2f& q = m_Path[i].p;
             float value = std::fabs(dy * q.x + dx * q.y + c);
@@ -460,7 +451,7 @@ void SpriteMeshGenerator::path::opt(float offset)
     int first = -1;
     for (int d = 0; d < n; ++d)
     {
-        const Vector2f step = m_Path[d].p - m_Path[(d + 1) % n].p;
+        const Vector2f step = m_Path[d].p - m_Path[d + 1 == n ? 0 : d + 1].p;
         if (step.x == 0.0f && step.y == 0.0f)
             continue;
         const int code = (DirectionIndex(step) + 1) % 8;

@@ -98,13 +98,28 @@ public:
         void clip();
 
     private:
-        int wrap(int index) const;
+        // Cyclic index: the neighbours' few steps away take a compare, not a division.
+        int wrap(int index) const
+        {
+            const int n = static_cast<int>(m_Path.size());
+            if (index >= 0 && index < n)
+                return index;
+            if (index < 0 && index >= -n)
+                return index + n;
+            if (index >= n && index < 2 * n)
+                return index - n;
+            const int r = index % n;
+            return r < 0 ? r + n : r;
+        }
         vertex& at(int index) { return m_Path[wrap(index)]; }
         const vertex& at(int index) const { return m_Path[wrap(index)]; }
         void opt(float offset);
         void fit(std::vector<int>& kept, int from, int to) const;
         void bbox();
         void clip_edge(int side);
+        // self_intersect in two halves: the positions laid out for the test, then the test.
+        void cross_rows() const;
+        bool crosses(const Vector2f& a, const Vector2f& b) const;
         Vector2f clip_isec(const Vector2f& inside, const Vector2f& outside, int side) const;
         bool clip_inside(const Vector2f& p, int side) const;
 
@@ -117,6 +132,9 @@ public:
         Vector2f m_Max;
         std::vector<vertex> m_Saved;
         std::vector<int> m_Queue;
+        // The positions as two rows for the crossing test's eight-edge blocks (scratch only).
+        mutable std::vector<float> m_CrossX;
+        mutable std::vector<float> m_CrossY;
     };
 
     // Fills the paths from w x h RGBA pixels (row 0 the bottom row). detail in [0, 1] is the

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Outline simplification: vertices are removed cheapest first, where the cost is the area a
 // removal adds outside the solid region; removals that would make the outline cross itself are
 // refused. Outer paths are then clipped to their bounds.
@@ -118,45 +122,143 @@ int SpriteMeshGenerator::path::min_cost() const
     return best;
 }
 
+namespace
+{
+// Whether segment a-b crosses edge C-D. The parameters along both segments are ua / den and
+// ub / den, each inside [0, 1]. For a finite den the quotients are compared without dividing: a
+// correctly rounded quotient of doubles is at most 1 exactly when the numerator is at most the
+// denominator (a larger numerator is at least one step of the denominator above it, which rounds
+// past 1), and not below 0 exactly when the numerator has the denominator's sign or is zero.
+bool EdgeCrosses(const Vector2f& a, const Vector2f& b, const Vector2f& C, const Vector2f& D)
+{
+    if (C == a || D == b || C == b || D == a)
+        return false;
+    const float abx = b.x - a.x, aby = b.y - a.y;
+    const float cdx = D.x - C.x, cdy = D.y - C.y;
+    const float den = cdy * abx - cdx * aby;
+    if (std::fabs(den) < 0.00001f)
+        return false;
+    const double ua = double(cdx) * double(a.y - C.y) - double(cdy) * double(a.x - C.x);
+    const double ub = double(abx) * double(a.y - C.y) - double(aby) * double(a.x - C.x);
+    const double d = den;
+    if (d > 0.0 && d <= double(std::numeric_limits<float>::max()))
+        return ua >= 0.0 && ua <= d && ub >= 0.0 && ub <= d;
+    if (d < 0.0 && d >= -double(std::numeric_limits<float>::max()))
+        return ua <= 0.0 && ua >= d && ub <= 0.0 && ub >= d;
+    const double qa = ua / d, qb = ub / d;
+    return qa >= 0.0 && qa <= 1.0 && qb >= 0.0 && qb <= 1.0;
+}
+
+#if defined(__x86_64__)
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256 Equal8(__m256 u, __m256 v)
+{
+    return _mm256_cmp_ps(u, v, _CMP_EQ_OQ);
+}
+
+// EdgeCrosses for the eight edges (x[k], y[k]) - (x[k + 1], y[k + 1]), k = 0..7, the same
+// operations lane by lane (no fused multiply-adds). Lanes of live clear are not asked. A block
+// with a denominator that is not finite is left to the plain test (returns -1).
+__attribute__((target("avx2"))) int CrossesAny8(const float* x, const float* y, const Vector2f& a, const Vector2f& b, int live)
+{
+    const __m256 ax = _mm256_set1_ps(a.x), ay = _mm256_set1_ps(a.y), bx = _mm256_set1_ps(b.x), by = _mm256_set1_ps(b.y);
+    const __m256 abx = _mm256_set1_ps(b.x - a.x), aby = _mm256_set1_ps(b.y - a.y);
+    const __m256 Cx = _mm256_loadu_ps(x), Cy = _mm256_loadu_ps(y);
+    const __m256 Dx = _mm256_loadu_ps(x + 1), Dy = _mm256_loadu_ps(y + 1);
+    const __m256 skip = _mm256_or_ps(_mm256_or_ps(_mm256_and_ps(Equal8(Cx, ax), Equal8(Cy, ay)), _mm256_and_ps(Equal8(Dx, bx), Equal8(Dy, by))),
+                                     _mm256_or_ps(_mm256_and_ps(Equal8(Cx, bx), Equal8(Cy, by)), _mm256_and_ps(Equal8(Dx, ax), Equal8(Dy, ay))));
+    const __m256 cdx = _mm256_sub_ps(Dx, Cx), cdy = _mm256_sub_ps(Dy, Cy);
+    const __m256 den = _mm256_sub_ps(_mm256_mul_ps(cdy, abx), _mm256_mul_ps(cdx, aby));
+    const __m256 absDen = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), den);
+    // Not below the threshold (a NaN is not below it either).
+    const __m256 tested = _mm256_andnot_ps(skip, _mm256_cmp_ps(absDen, _mm256_set1_ps(0.00001f), _CMP_NLT_UQ));
+    int testedBits = _mm256_movemask_ps(tested) & live;
+    if (testedBits == 0)
+        return 0;
+    const __m256 finite = _mm256_cmp_ps(absDen, _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
+    if ((~_mm256_movemask_ps(finite)) & testedBits)
+        return -1;
+    const __m256 acy = _mm256_sub_ps(ay, Cy), acx = _mm256_sub_ps(ax, Cx);
+    const __m256d abxd = _mm256_set1_pd(double(b.x - a.x)), abyd = _mm256_set1_pd(double(b.y - a.y));
+    const __m256d zero = _mm256_setzero_pd();
+    int hits = 0;
+    for (int half = 0; half < 2; ++half)
+    {
+        const __m256d cdxd = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(cdx, 1) : _mm256_castps256_ps128(cdx));
+        const __m256d cdyd = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(cdy, 1) : _mm256_castps256_ps128(cdy));
+        const __m256d acxd = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(acx, 1) : _mm256_castps256_ps128(acx));
+        const __m256d acyd = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(acy, 1) : _mm256_castps256_ps128(acy));
+        const __m256d d = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(den, 1) : _mm256_castps256_ps128(den));
+        const __m256d ua = _mm256_sub_pd(_mm256_mul_pd(cdxd, acyd), _mm256_mul_pd(cdyd, acxd));
+        const __m256d ub = _mm256_sub_pd(_mm256_mul_pd(abxd, acyd), _mm256_mul_pd(abyd, acxd));
+        const __m256d positive = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(ua, zero, _CMP_GE_OQ), _mm256_cmp_pd(ua, d, _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(ub, zero, _CMP_GE_OQ), _mm256_cmp_pd(ub, d, _CMP_LE_OQ)));
+        const __m256d negative = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(ua, zero, _CMP_LE_OQ), _mm256_cmp_pd(ua, d, _CMP_GE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(ub, zero, _CMP_LE_OQ), _mm256_cmp_pd(ub, d, _CMP_GE_OQ)));
+        const __m256d hit = _mm256_or_pd(_mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_GT_OQ), positive),
+                                         _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ), negative));
+        hits |= _mm256_movemask_pd(hit) << (half * 4);
+    }
+    return (hits & testedBits) != 0;
+}
+#endif
+}  // namespace
+
+void SpriteMeshGenerator::path::cross_rows() const
+{
+    // The positions as two rows, the first point repeated at the end (it closes the outline) and
+    // seven more copies so that the last block of eight edges reads inside the rows.
+    const std::size_t n = m_Path.size();
+    m_CrossX.resize(n + 8);
+    m_CrossY.resize(n + 8);
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        m_CrossX[k] = m_Path[k].p.x;
+        m_CrossY[k] = m_Path[k].p.y;
+    }
+    for (std::size_t k = n; k < n + 8; ++k)
+    {
+        m_CrossX[k] = n ? m_Path[0].p.x : 0.0f;
+        m_CrossY[k] = n ? m_Path[0].p.y : 0.0f;
+    }
+}
+
 bool SpriteMeshGenerator::path::self_intersect(const Vector2f& a, const Vector2f& b) const
 {
+    cross_rows();
+    return crosses(a, b);
+}
+
+bool SpriteMeshGenerator::path::crosses(const Vector2f& a, const Vector2f& b) const
+{
     const int n = static_cast<int>(m_Path.size());
-    const float abx = b.x - a.x, aby = b.y - a.y;
-    for (int i = 1; i <= n; ++i)
+    int i = 1;
+#if defined(__x86_64__)
+    // Eight edges at a time; any crossing answers, so the order of the edges is free.
+    if (HasAvx2())
     {
-        const Vector2f& C = m_Path[i - 1].p;
-        const Vector2f& D = m_Path[i == n ? 0 : i].p;
-        if (C == a || D == b || C == b || D == a)
-            continue;
-        const float cdx = D.x - C.x, cdy = D.y - C.y;
-        const float den = cdy * abx - cdx * aby;
-        if (std::fabs(den) < 0.00001f)
-            continue;
-        const double ua = double(cdx) * double(a.y - C.y) - double(cdy) * double(a.x - C.x);
-        const double ub = double(abx) * double(a.y - C.y) - double(aby) * double(a.x - C.x);
-        // The parameters along both segments are ua / den and ub / den, each inside [0, 1]. For a
-        // finite den the quotients are compared without dividing: a correctly rounded quotient of
-        // doubles is at most 1 exactly when the numerator is at most the denominator (a larger
-        // numerator is at least one step of the denominator above it, which rounds past 1), and
-        // not below 0 exactly when the numerator has the denominator's sign or is zero.
-        const double d = den;
-        if (d > 0.0 && d <= double(std::numeric_limits<float>::max()))
+        for (; i + 7 <= n; i += 8)
         {
-            if (ua >= 0.0 && ua <= d && ub >= 0.0 && ub <= d)
+            const int r = CrossesAny8(m_CrossX.data() + i - 1, m_CrossY.data() + i - 1, a, b, 0xFF);
+            if (r > 0)
                 return true;
-        }
-        else if (d < 0.0 && d >= -double(std::numeric_limits<float>::max()))
-        {
-            if (ua <= 0.0 && ua >= d && ub <= 0.0 && ub >= d)
-                return true;
-        }
-        else
-        {
-            const double qa = ua / d, qb = ub / d;
-            if (qa >= 0.0 && qa <= 1.0 && qb >= 0.0 && qb <= 1.0)
-                return true;
+            if (r < 0)
+                for (int k = i; k < i + 8; ++k)
+                    if (EdgeCrosses(a, b, m_Path[k - 1].p, m_Path[k == n ? 0 : k].p))
+                        return true;
         }
     }
+#endif
+    for (; i <= n; ++i)
+        if (EdgeCrosses(a, b, m_Path[i - 1].p, m_Path[i == n ? 0 : i].p))
+            return true;
     return false;
 }
 
@@ -164,6 +266,8 @@ bool SpriteMeshGenerator::path::select()
 {
     if (m_Path.size() < 5)
         return false;
+    // The outline does not change while removals are refused: its rows serve every attempt.
+    cross_rows();
     for (;;)
     {
         const int d = min_cost();
@@ -174,7 +278,7 @@ bool SpriteMeshGenerator::path::select()
         vertex& next = at(d + 1);
         if (v.s == 1)
         {
-            if (self_intersect(prev.p, next.p))
+            if (crosses(prev.p, next.p))
             {
                 v.cost = -1.0f;
                 continue;
@@ -189,7 +293,7 @@ bool SpriteMeshGenerator::path::select()
             const Vector2f A = prev.p + prev.n * v.t;
             const Vector2f B = next.p + next.n * v.t;
             const Vector2f P2 = at(d - 2).p, N2 = at(d + 2).p;
-            if (self_intersect(P2, A) || self_intersect(A, B) || self_intersect(B, N2))
+            if (crosses(P2, A) || crosses(A, B) || crosses(B, N2))
             {
                 v.cost = -1.0f;
                 continue;

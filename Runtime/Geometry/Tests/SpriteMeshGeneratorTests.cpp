@@ -364,6 +364,61 @@ TEST(SpriteMeshSimplify, ARemovalThatWouldCrossTheOutlineIsRefused)
     EXPECT_FALSE(path.select());
 }
 
+// The crossing test against the plain form (two divisions per edge) over many outlines long
+// enough for the eight-edge blocks: points on a coarse grid plus small offsets, so that shared
+// end points, collinear and parallel edges and near-zero denominators are common; the query
+// segments often start or end on outline points.
+TEST(SpriteMeshSimplify, TheCrossingTestAgreesWithThePlainDivisions)
+{
+    auto plain = [](const std::vector<Vertex>& path, const Vector2f& a, const Vector2f& b) {
+        const int n = int(path.size());
+        for (int i = 1; i <= n; ++i)
+        {
+            const Vector2f& C = path[i - 1].p;
+            const Vector2f& D = path[i % n].p;
+            if (C == a || D == b || C == b || D == a)
+                continue;
+            const float den = (D.y - C.y) * (b.x - a.x) - (D.x - C.x) * (b.y - a.y);
+            if (std::fabs(den) < 0.00001f)
+                continue;
+            const double ua = (double(D.x - C.x) * double(a.y - C.y) - double(D.y - C.y) * double(a.x - C.x)) / double(den);
+            const double ub = (double(b.x - a.x) * double(a.y - C.y) - double(b.y - a.y) * double(a.x - C.x)) / double(den);
+            if (ua >= 0.0 && ua <= 1.0 && ub >= 0.0 && ub <= 1.0)
+                return true;
+        }
+        return false;
+    };
+    std::mt19937 random(11);
+    const float offsets[] = {0.0f, 0.0f, 0.70710677f, -0.70710677f, 0.5f, 1e-6f, 0.3333333f};
+    auto coordinate = [&](int range) {
+        return float(int(random() % unsigned(range))) + offsets[random() % 7];
+    };
+    int crossings = 0, misses = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        const int n = 5 + int(random() % 40), range = 2 + int(random() % 30);
+        std::vector<Vertex> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(Vertex(Vector2f(coordinate(range), coordinate(range))));
+        SpriteMeshGenerator::path path(v, range, range, '+', 0.0f, 0.0f);
+        path.vertices() = v;
+        for (int q = 0; q < 8; ++q)
+        {
+            Vector2f a(coordinate(range), coordinate(range)), b(coordinate(range), coordinate(range));
+            if (random() % 2)
+                a = v[random() % n].p;
+            if (random() % 2)
+                b = v[random() % n].p;
+            const bool expected = plain(v, a, b);
+            ASSERT_EQ(expected, path.self_intersect(a, b)) << "round " << round << " query " << q;
+            ++(expected ? crossings : misses);
+        }
+    }
+    // Both answers are well represented.
+    EXPECT_GT(crossings, 1000);
+    EXPECT_GT(misses, 1000);
+}
+
 // ---------------------------------------------------------------- read-back
 
 TEST(SpriteMeshDecompose, OpaqueSquareGivesTwoCounterClockwiseTrianglesOverFourPoints)
