@@ -159,8 +159,9 @@ namespace TolvarEngine
                     ClassName = frame.ClassName,
                     FileName = frame.FileName,
                     LineNumber = frame.LineNumber,
-                    MethodName = string.Format(CultureInfo.InvariantCulture, LoggingFacadeTexts.FrameMethodFormat,
-                        frame.Method.Name, string.Join(LoggingFacadeTexts.FrameParameterSeparator, frame.Method.Parameters)),
+                    // "Name(Parameters)", which the frame makes once (frames of one code position
+                    // are shared).
+                    MethodName = frame.MethodName,
                 };
             }
             return location;

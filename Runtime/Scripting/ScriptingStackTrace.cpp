@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingStackTraceMethods.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -49,23 +50,30 @@ void FillFromExceptionProperties(ScriptingException* exception, std::string& mes
             stackTrace = scripting_cpp_string_for(static_cast<ScriptingString*>(text));
     }
 }
+
+// The script side cuts the project folder from every frame's place once it is set: set on the
+// first trace, whether or not it is tidied, so the raw texts are the same either way.
+void SetProjectFolderOnce()
+{
+    if (projectFolderSet)
+        return;
+    projectFolderSet = true;
+    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    if (methods.setProjectFolder)
+    {
+        void* arguments[1] = {scripting_string_new(kProjectFolderPlaceholder)};
+        ScriptingException* thrown = nullptr;
+        scripting_invoke_raw(methods.setProjectFolder, nullptr, arguments, &thrown);
+        if (thrown != nullptr)
+            Scripting::LogException(thrown, 0, std::string());
+    }
+}
 }
 
 void PostprocessStacktrace(const char* stackTrace, std::string& out)
 {
     const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
-    if (!projectFolderSet)
-    {
-        projectFolderSet = true;
-        if (methods.setProjectFolder)
-        {
-            void* arguments[1] = {scripting_string_new(kProjectFolderPlaceholder)};
-            ScriptingException* thrown = nullptr;
-            scripting_invoke_raw(methods.setProjectFolder, nullptr, arguments, &thrown);
-            if (thrown != nullptr)
-                Scripting::LogException(thrown, 0, std::string());
-        }
-    }
+    SetProjectFolderOnce();
     if (!methods.postprocessStacktrace)
         return;
     bool stripEngineInternalInformation = true;
@@ -113,8 +121,14 @@ void ExtractStacktrace(const DerudStr&, DerudStr& strippedStackTrace, DerudStr& 
     }
     stackTrace.assign(raw.c_str(), raw.size());
 
+    // The tidied trace goes only to the log callbacks, which are registered on this (the main)
+    // thread: with none registered it would be made for nobody, and tidying the text line by
+    // line costs more than capturing it.
     std::string postprocessed(strippedStackTrace.c_str(), strippedStackTrace.size());
-    PostprocessStacktrace(raw.c_str(), postprocessed);
+    if (GlobalCallbacks::Get().logCallbacks.GetNumRegistered() > 0)
+        PostprocessStacktrace(raw.c_str(), postprocessed);
+    else
+        SetProjectFolderOnce();
     strippedStackTrace.assign(postprocessed.c_str(), postprocessed.size());
     tInsidePreprocessor = false;
 }
