@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace SoundSystem;
@@ -165,7 +166,10 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
 {
 }
 
-AudioManager::~AudioManager() = default;
+AudioManager::~AudioManager()
+{
+    ClearFrameSources();
+}
 
 void AudioManager::Reset()
 {
@@ -477,6 +481,7 @@ void AudioManager::CloseFMOD()
         clip->Cleanup();
     m_SoundManager.reset();
     m_FMODSystem->close();
+    m_AllFrameSourcesChanged = true;
 }
 
 void AudioManager::ShutdownReinitializeAndReload()
@@ -536,6 +541,7 @@ void AudioManager::MainThreadCleanup()
 {
     m_ReverbZones.clear();
     m_Sources.clear();
+    ClearFrameSources();
     m_Listeners.clear();
     m_ScheduledSources.clear();
     if (m_FMODSystem != nullptr)
@@ -652,25 +658,141 @@ bool AudioManager::SetActiveOutputDriver(const GUID* id)
 
 void AudioManager::AddAudioSource(AudioSource* source)
 {
-    if (!source->m_Node.IsInList())
-        m_Sources.push_back(source->m_Node);
+    if (source->m_Node.IsInList())
+        return;
+    m_Sources.push_back(source->m_Node);
+    const size_t slot = m_FrameSources.size();
+    m_FrameSources.push_back(source);
+    if (slot % 64 == 0)
+        m_FrameSourcesToUpdate.push_back(0);
+    source->m_FrameSlot = int(slot);
+    SourceFrameStateChanged(source);
 }
 
 void AudioManager::RemoveAudioSource(AudioSource* source)
 {
     source->m_Node.RemoveFromList();
     source->m_ScheduledNode.RemoveFromList();
+    const int slot = source->m_FrameSlot;
+    if (slot >= 0 && size_t(slot) < m_FrameSources.size() && m_FrameSources[size_t(slot)] == source)
+    {
+        m_FrameSources[size_t(slot)] = nullptr;
+        m_FrameSourcesRemoved = true;
+    }
+    source->m_FrameSlot = -1;
+}
+
+void AudioManager::SourceFrameStateChanged(const AudioSource* source)
+{
+    const int slot = source->m_FrameSlot;
+    if (slot >= 0 && size_t(slot) < m_FrameSources.size() && m_FrameSources[size_t(slot)] == source)
+        m_FrameSourcesToUpdate[size_t(slot) / 64] |= uint64_t(1) << (size_t(slot) % 64);
+}
+
+void AudioManager::DropRemovedFrameSources()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_FrameSources.size(); ++i)
+    {
+        AudioSource* source = m_FrameSources[i];
+        if (source == nullptr)
+            continue;
+        const bool update = (m_FrameSourcesToUpdate[i / 64] >> (i % 64)) & 1u;
+        m_FrameSources[kept] = source;
+        source->m_FrameSlot = int(kept);
+        const uint64_t bit = uint64_t(1) << (kept % 64);
+        m_FrameSourcesToUpdate[kept / 64] = update ? (m_FrameSourcesToUpdate[kept / 64] | bit) : (m_FrameSourcesToUpdate[kept / 64] & ~bit);
+        ++kept;
+    }
+    m_FrameSources.resize(kept);
+    m_FrameSourcesToUpdate.resize((kept + 63) / 64);
+    if (kept % 64 != 0)
+        m_FrameSourcesToUpdate.back() &= (uint64_t(1) << (kept % 64)) - 1;
+    m_FrameSourcesRemoved = false;
+}
+
+void AudioManager::ClearFrameSources()
+{
+    for (AudioSource* source : m_FrameSources)
+        if (source != nullptr)
+            source->m_FrameSlot = -1;
+    m_FrameSources.clear();
+    m_FrameSourcesToUpdate.clear();
+    m_FrameSourcesRemoved = false;
+    m_AllFrameSourcesChanged = true;
+}
+
+bool AudioManager::FrameInputsChanged(const AudioListener* listener, float invDeltaTime, bool framePass)
+{
+    const Vector3f listenerPosition = listener != nullptr ? listener->GetPosition() : Vector3f(0, 0, 0);
+    bool changed = m_AllFrameSourcesChanged || listener != m_FrameListener || !SameBits(listenerPosition.x, m_FrameListenerPosition.x) ||
+                   !SameBits(listenerPosition.y, m_FrameListenerPosition.y) || !SameBits(listenerPosition.z, m_FrameListenerPosition.z) ||
+                   !SameBits(m_RolloffScale, m_FrameRolloffScale);
+    m_FrameListener = listener;
+    m_FrameListenerPosition = listenerPosition;
+    m_FrameRolloffScale = m_RolloffScale;
+    m_AllFrameSourcesChanged = false;
+    // A source that stands still gets (0, 0, 0) x the inverse frame time as its velocity: zero
+    // only for a finite, non-negative factor. Off the main thread the pass never skips.
+    const bool zeroVelocity = invDeltaTime >= 0.0f && invDeltaTime <= std::numeric_limits<float>::max();
+    return changed || !zeroVelocity || !framePass;
+}
+
+void AudioManager::UpdateSources()
+{
+    const AudioSource::FrameContext frame = AudioSource::GetFrameContext(true);
+    if (m_FrameSourcesRemoved)
+        DropRemovedFrameSources();
+    if (FrameInputsChanged(frame.listener, frame.invDeltaTime, frame.framePass))
+    {
+        for (uint64_t& word : m_FrameSourcesToUpdate)
+            word = ~uint64_t(0);
+        if (m_FrameSources.size() % 64 != 0)
+            m_FrameSourcesToUpdate.back() = (uint64_t(1) << (m_FrameSources.size() % 64)) - 1;
+    }
+    // In list order; a pass may add sources (at the end, with their bit set: they are reached
+    // in this walk, as the list walk reached them) and remove some (left null until the next
+    // frame), so sizes and words are read again at every step.
+    for (size_t word = 0; word < m_FrameSourcesToUpdate.size(); ++word)
+    {
+        unsigned from = 0;
+        while (from < 64)
+        {
+            const uint64_t pending = m_FrameSourcesToUpdate[word] & (~uint64_t(0) << from);
+            if (pending == 0)
+                break;
+            const unsigned bit = unsigned(__builtin_ctzll(pending));
+            from = bit + 1;
+            AudioSource* source = m_FrameSources[word * 64 + bit];
+            const uint64_t mask = uint64_t(1) << bit;
+            if (source == nullptr)
+            {
+                m_FrameSourcesToUpdate[word] &= ~mask;
+                continue;
+            }
+            const bool settled = source->FrameUpdate(frame);
+            // The source may have left the list in its pass (its slot is then someone else's
+            // after the next compaction, never in this walk).
+            if (settled || m_FrameSources[word * 64 + bit] != source)
+                m_FrameSourcesToUpdate[word] &= ~mask;
+            else
+                m_FrameSourcesToUpdate[word] |= mask;
+        }
+    }
 }
 
 void AudioManager::AddAudioListener(AudioListener* listener)
 {
     if (!listener->m_Node.IsInList())
         m_Listeners.push_back(listener->m_Node);
+    m_AllFrameSourcesChanged = true;
 }
 
 void AudioManager::RemoveAudioListener(AudioListener* listener)
 {
     listener->m_Node.RemoveFromList();
+    // A listener made later at the same address must not pass for this one.
+    m_AllFrameSourcesChanged = true;
 }
 
 void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
@@ -814,13 +936,7 @@ void AudioManager::Update()
         ProcessScheduledSources();
         for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
             (*it)->Update();
-        const AudioSource::FrameContext frame = AudioSource::GetFrameContext(true);
-        for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
-        {
-            AudioSource* source = it->GetData();
-            ++it;
-            source->FrameUpdate(frame);
-        }
+        UpdateSources();
         for (AudioReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end(); ++it)
             (*it)->Update();
     }

@@ -87,6 +87,10 @@ public:
     // Registries (intrusive: adding and removing never allocate).
     void AddAudioSource(AudioSource* source);
     void RemoveAudioSource(AudioSource* source);
+    // Something the source's frame pass reads changed (its settings, channels, transform or
+    // components): the next frame update runs the source's pass again. Cheap; any thread that
+    // may change the source (the main thread).
+    void SourceFrameStateChanged(const AudioSource* source);
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
     AudioListener* GetAudioListener() const;
@@ -198,6 +202,11 @@ protected:
 
 private:
     void ProcessScheduledSources();
+    // The sources' frame pass over m_FrameSources (see there).
+    void UpdateSources();
+    bool FrameInputsChanged(const AudioListener* listener, float invDeltaTime, bool framePass);
+    void DropRemovedFrameSources();
+    void ClearFrameSources();
     SoundHandle::Instance* CreateRecordSound(int device, int lengthSec, int frequency, AudioClip* clip);
     void ReleaseGroups();
 
@@ -232,6 +241,23 @@ private:
     unsigned m_NonRealTimeFrames = 0;
     std::map<std::string, int> m_MicrophoneNameToID;
     SoundSystem::GUID m_DefaultMicrophoneGUID{};
+
+    // The frame pass's own record of the source list, in list order, so that a frame walks one
+    // compact array instead of every source, its game object, transform and channels: the
+    // sources (null where one left the list; dropped, order kept, at the next pass) and one bit
+    // each, set while the source must run its pass. A pass that leaves a source with nothing to
+    // send, and nothing to send next frame either while its inputs stay, clears the bit; the
+    // source's setters, its channels' ends, its transform's change message and new components
+    // set it again (SourceFrameStateChanged), and so does any change of what every source
+    // reads (the first listener and its position, the roll-off scale, a frame time that would
+    // not give a standing source zero velocity). AudioSource::m_FrameSlot is the source's index.
+    std::vector<AudioSource*> m_FrameSources;
+    std::vector<uint64_t> m_FrameSourcesToUpdate;
+    bool m_FrameSourcesRemoved = false;
+    bool m_AllFrameSourcesChanged = true;
+    const AudioListener* m_FrameListener = nullptr;
+    Vector3f m_FrameListenerPosition{0, 0, 0};
+    float m_FrameRolloffScale = 1.0f;
 };
 
 DECLARE_MANAGER_ACCESSORS(AudioManager)

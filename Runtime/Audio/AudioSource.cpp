@@ -89,6 +89,11 @@ AudioSource::~AudioSource()
     // Playbacks still running must not call back into a destroyed source.
     ForEachChannel([](SoundChannelInstance& instance, bool) { instance.m_AudioSource = nullptr; });
     ReleaseSpatializer();
+    // The manager's frame records must not keep a destroyed source (a slot is held only while
+    // the manager lives: its clean-up clears them).
+    if (m_FrameSlot >= 0)
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->RemoveAudioSource(this);
     m_ScheduledNode.RemoveFromList();
     m_Node.RemoveFromList();
     m_Channel.Release();
@@ -102,6 +107,7 @@ AudioSource::~AudioSource()
 
 void AudioSource::Reset()
 {
+    FrameStateChanged();
     Super::Reset();
     m_Pitch = 1.0f;
     m_Volume = 1.0f;
@@ -121,6 +127,7 @@ void AudioSource::Reset()
 
 void AudioSource::CheckConsistency()
 {
+    FrameStateChanged();
     Super::CheckConsistency();
     m_Volume = std::isnan(m_Volume) ? 0.0f : Clamp(m_Volume, 0.0f, 1.0f);
     m_Pitch = std::isnan(m_Pitch) ? 1.0f : Clamp(m_Pitch, -3.0f, 3.0f);
@@ -161,6 +168,7 @@ void AudioSource::CheckConsistency()
 
 void AudioSource::CreateOpenALRolloff(float rolloffFactor, float minVolume, float maxVolume)
 {
+    FrameStateChanged();
     const float volume = m_Volume;
     auto gain = [&](float distance) {
         const float denominator = 1.0f + rolloffFactor * (distance - 1.0f);
@@ -206,6 +214,7 @@ size_t AudioSource::GetOneShotCount() const
 
 void AudioSource::Play(double time)
 {
+    FrameStateChanged();
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
         return;
@@ -316,6 +325,7 @@ void AudioSource::ResumeOutputMixer()
 
 void AudioSource::SetOutputAudioMixerGroup(const PPtr<AudioMixerGroup>& group)
 {
+    FrameStateChanged();
     if (group == m_OutputAudioMixerGroup)
         return;
     m_OutputAudioMixerGroup = group;
@@ -324,6 +334,7 @@ void AudioSource::SetOutputAudioMixerGroup(const PPtr<AudioMixerGroup>& group)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
+    FrameStateChanged();
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
         return;
@@ -365,6 +376,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 
 void AudioSource::Stop(bool stopOneShots)
 {
+    FrameStateChanged();
     m_HasScheduledStartDelay = false;
     m_HasScheduledEndDelay = false;
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
@@ -408,18 +420,21 @@ void AudioSource::Stop(bool stopOneShots)
 
 void AudioSource::Pause()
 {
+    FrameStateChanged();
     m_Paused = true;
     UpdatePauseState();
 }
 
 void AudioSource::UnPause()
 {
+    FrameStateChanged();
     m_Paused = false;
     UpdatePauseState();
 }
 
 void AudioSource::UpdatePauseState()
 {
+    FrameStateChanged();
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return;
@@ -441,6 +456,7 @@ void AudioSource::UpdatePauseState()
 
 void AudioSource::CorrectScheduledTimeAfterUnpause(unsigned long long pausedTicks)
 {
+    FrameStateChanged();
     SoundChannelInstance* instance = m_Channel.GetInstance();
     if (instance == nullptr)
         return;
@@ -475,6 +491,7 @@ bool AudioSource::IsPlaying() const
 
 void AudioSource::SetScheduledStartClock(unsigned long long clock)
 {
+    FrameStateChanged();
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
     {
         instance->setDelay(DELAYTYPE_DSPCLOCK_START, uint32_t(clock >> 32), uint32_t(clock));
@@ -496,6 +513,7 @@ unsigned long long ScheduledTicks(double time)
 
 void AudioSource::SetScheduledStartTime(double time)
 {
+    FrameStateChanged();
     SoundChannelInstance* instance = m_Channel.GetInstance();
     if (instance == nullptr)
         return;
@@ -506,6 +524,7 @@ void AudioSource::SetScheduledStartTime(double time)
 
 void AudioSource::SetScheduledEndTime(double time)
 {
+    FrameStateChanged();
     SoundChannelInstance* instance = m_Channel.GetInstance();
     if (instance == nullptr)
         return;
@@ -524,6 +543,7 @@ float AudioSource::GetSecPosition() const
 
 void AudioSource::SetSecPosition(float seconds)
 {
+    FrameStateChanged();
     AudioClip* clip = m_AudioClip;
     double frames = clip != nullptr ? double(clip->GetFrequency()) * double(seconds) : 0.0;
     SetSamplePosition(!(frames > 0.0) ? 0u : (frames >= 4294967295.0 ? 0xFFFFFFFFu : unsigned(frames)));
@@ -542,6 +562,7 @@ unsigned AudioSource::GetSamplePosition() const
 
 void AudioSource::SetSamplePosition(unsigned frames)
 {
+    FrameStateChanged();
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
         instance->SetPositionPCM(frames);
     m_SamplePosition = frames;
@@ -551,6 +572,7 @@ void AudioSource::SetSamplePosition(unsigned frames)
 
 void AudioSource::CreateFMODGroups()
 {
+    FrameStateChanged();
     AudioManager& manager = GetAudioManager();
     System* system = manager.GetFMODSystem();
     if (system == nullptr)
@@ -589,6 +611,7 @@ void AudioSource::ReleaseSpatializer()
 
 void AudioSource::SetSpatialize(bool spatialize)
 {
+    FrameStateChanged();
     m_Spatialize = spatialize;
     if (spatialize != (m_SpatializerDSP != nullptr))
         CreateFMODGroups();
@@ -596,6 +619,7 @@ void AudioSource::SetSpatialize(bool spatialize)
 
 bool AudioSource::SetSpatializerFloat(int index, float value)
 {
+    FrameStateChanged();
     return m_SpatializerDSP != nullptr && m_SpatializerDSP->setParameter(index, value) == OK;
 }
 
@@ -606,6 +630,7 @@ bool AudioSource::GetSpatializerFloat(int index, float* value) const
 
 void AudioSource::ConfigureFMODGroups()
 {
+    FrameStateChanged();
     if (m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
     AudioManager& manager = GetAudioManager();
@@ -644,6 +669,7 @@ void AudioSource::ConfigureFMODGroups()
 
 void AudioSource::AssignProps()
 {
+    FrameStateChanged();
     ConfigureFMODGroups();
     float doppler = m_DopplerLevel, pitch = m_Pitch, minD = m_MinDistance, maxD = m_MaxDistance;
     int priority = m_Priority;
@@ -669,6 +695,7 @@ void AudioSource::AssignProps()
 
 void AudioSource::Cleanup()
 {
+    FrameStateChanged();
     Stop(true);
     // The filters' units belong to this engine's graph: they go before the groups they hang on.
     if (Derud::GameObject* go = GetGameObjectPtr())
@@ -720,6 +747,7 @@ bool AudioSource::GetFilterComponents(std::vector<DSP*>& dsps, bool create) cons
 
 void AudioSource::ApplyFilters()
 {
+    FrameStateChanged();
     if (m_wetGroup == nullptr)
         return;
     std::vector<DSP*> dsps;
@@ -746,6 +774,7 @@ void AudioSource::ApplyFilters()
 
 void AudioSource::SetVolume(float volume)
 {
+    FrameStateChanged();
     m_Volume = std::isnan(volume) ? 0.0f : Clamp(volume, 0.0f, 1.0f);
     float v = m_Volume;
     // A spatialized channel plays with 3D pan level 0, so the engine applies no distance gain.
@@ -759,6 +788,7 @@ void AudioSource::SetVolume(float volume)
 
 void AudioSource::SetPitch(float pitch)
 {
+    FrameStateChanged();
     if (std::isinf(pitch))
     {
         WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
@@ -784,6 +814,7 @@ void AudioSource::SetPitch(float pitch)
 
 void AudioSource::SetPriority(int priority)
 {
+    FrameStateChanged();
     m_Priority = Clamp(priority, 0, 256);
     int p = m_Priority;
     ForEachChannel([p](SoundChannelInstance& instance, bool) { instance.setPriority(p); });
@@ -791,6 +822,7 @@ void AudioSource::SetPriority(int priority)
 
 void AudioSource::SetDopplerLevel(float level)
 {
+    FrameStateChanged();
     m_DopplerLevel = std::isnan(level) ? 0.0f : Clamp(level, 0.0f, 5.0f);
     float d = m_DopplerLevel;
     ForEachChannel([d](SoundChannelInstance& instance, bool) { instance.set3DDopplerLevel(d); });
@@ -798,6 +830,7 @@ void AudioSource::SetDopplerLevel(float level)
 
 void AudioSource::SetMinDistance(float distance)
 {
+    FrameStateChanged();
     m_MinDistance = !(distance > 0.0f) ? 0.0f : distance;
     float a = m_MinDistance, b = m_MaxDistance;
     ForEachChannel([a, b](SoundChannelInstance& instance, bool) { instance.set3DMinMaxDistance(a, b); });
@@ -805,6 +838,7 @@ void AudioSource::SetMinDistance(float distance)
 
 void AudioSource::SetMaxDistance(float distance)
 {
+    FrameStateChanged();
     m_MaxDistance = !(distance >= m_MinDistance) ? m_MinDistance : distance;
     float a = m_MinDistance, b = m_MaxDistance;
     ForEachChannel([a, b](SoundChannelInstance& instance, bool) { instance.set3DMinMaxDistance(a, b); });
@@ -812,18 +846,21 @@ void AudioSource::SetMaxDistance(float distance)
 
 void AudioSource::SetLoop(bool loop)
 {
+    FrameStateChanged();
     m_Loop = loop;
     ForEachChannel([loop](SoundChannelInstance& instance, bool oneShot) { instance.SetLoop(oneShot ? false : loop); });
 }
 
 void AudioSource::SetMute(bool mute)
 {
+    FrameStateChanged();
     m_Mute = mute;
     ForEachChannel([mute](SoundChannelInstance& instance, bool) { instance.setMute(mute); });
 }
 
 void AudioSource::SetStereoPan(float pan)
 {
+    FrameStateChanged();
     m_StereoPan = std::isnan(pan) ? 0.0f : Clamp(pan, -1.0f, 1.0f);
     UpdateParameters();
 }
@@ -835,6 +872,7 @@ float AudioSource::GetSpatialBlendMix() const
 
 void AudioSource::SetSpatialBlendMix(float blend)
 {
+    FrameStateChanged();
     SetSingleKey(m_PanLevelCustomCurve, std::isnan(blend) ? 0.0f : Clamp(blend, 0.0f, 1.0f));
     UpdateParameters();
 }
@@ -846,6 +884,7 @@ float AudioSource::GetSpread() const
 
 void AudioSource::SetSpread(float degrees)
 {
+    FrameStateChanged();
     SetSingleKey(m_SpreadCustomCurve, std::isnan(degrees) ? 0.0f : Clamp(degrees, 0.0f, 360.0f) / 360.0f);
     UpdateParameters();
 }
@@ -857,6 +896,7 @@ float AudioSource::GetReverbZoneMix() const
 
 void AudioSource::SetReverbZoneMix(float mix)
 {
+    FrameStateChanged();
     SetSingleKey(m_ReverbZoneMixCustomCurve, std::isnan(mix) ? 0.0f : Clamp(mix, 0.0f, 1.1f));
     UpdateParameters();
 }
@@ -883,18 +923,21 @@ void AudioSource::GetSpectrumData(float* samples, int numSamples, int channelOff
 
 void AudioSource::SetBypassEffects(bool bypass)
 {
+    FrameStateChanged();
     m_BypassEffects = bypass;
     ConfigureFMODGroups();
 }
 
 void AudioSource::SetBypassListenerEffects(bool bypass)
 {
+    FrameStateChanged();
     m_BypassListenerEffects = bypass;
     ConfigureFMODGroups();
 }
 
 void AudioSource::SetIgnoreListenerVolume(bool ignore)
 {
+    FrameStateChanged();
     if (m_IgnoreListenerVolume == ignore)
         return;
     m_IgnoreListenerVolume = ignore;
@@ -903,6 +946,7 @@ void AudioSource::SetIgnoreListenerVolume(bool ignore)
 
 void AudioSource::SetIgnoreListenerPause(bool ignore)
 {
+    FrameStateChanged();
     if (m_IgnoreListenerPause == ignore)
         return;
     m_IgnoreListenerPause = ignore;
@@ -911,6 +955,7 @@ void AudioSource::SetIgnoreListenerPause(bool ignore)
 
 void AudioSource::SetAudioClip(AudioClip* clip)
 {
+    FrameStateChanged();
     if (m_AudioClip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
         return;
     Stop(true);
@@ -1035,33 +1080,35 @@ AudioSource::ChannelInputs AudioSource::GetChannelInputs(const FrameContext& fra
 
 void AudioSource::UpdateParameters()
 {
+    FrameStateChanged();
     UpdateChannels(GetFrameContext(false));
 }
 
-void AudioSource::UpdateChannels(const FrameContext& frame)
+bool AudioSource::UpdateChannels(const FrameContext& frame)
 {
     if (m_OneShots.empty() && !m_Channel.IsValid())
-        return;
+        return true;
     const ChannelInputs inputs = GetChannelInputs(frame);
     for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
         UpdateParameters((*it)->channel, inputs);
-    if (m_Channel.IsValid())
-        UpdateParameters(m_Channel, inputs);
+    // Only a main channel alone can settle (inputs.channelOnly).
+    return m_Channel.IsValid() && UpdateParameters(m_Channel, inputs);
 }
 
 void AudioSource::UpdateParameters(SoundChannel& channel)
 {
+    FrameStateChanged();
     UpdateParameters(channel, GetChannelInputs(GetFrameContext(false)));
 }
 
-void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs)
+bool AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs)
 {
     SoundChannelInstance* instance = channel.GetInstance();
     if (instance == nullptr)
-        return;
+        return false;
     bool playing = false;
     if ((inputs.gainChecked ? instance->IsPlayingOnMainThread(&playing) : instance->isPlaying(&playing)) == ERR_INVALID_HANDLE)
-        return;
+        return false;
     const Vector3f& position = inputs.position;
     Vector3f velocity = (position - m_LastPosition) * inputs.invDeltaTime;
     Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
@@ -1080,7 +1127,9 @@ void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& i
             m_LastPosition = position;
             m_Volume = volume;
             instance->m_Volume = volume;
-            return;
+            // Standing still, the next pass computes the same values again (velocity (0, 0, 0)
+            // x any finite frame factor), as long as nothing the manager is told of changes.
+            return SameBits(vel, Vector{0.0f, 0.0f, 0.0f});
         }
     }
     // Setting the attributes makes the engine ask for the gain again; when they are unchanged
@@ -1095,6 +1144,7 @@ void AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& i
     UpdateSpatializer(channel, inputs.distance);
     m_LastPosition = position;
     SetVolume(m_Volume);
+    return false;
 }
 
 void AudioSource::Update3DPanParameters(SoundChannel& channel, float distance)
@@ -1143,6 +1193,7 @@ void AudioSource::UpdateSpatializer(SoundChannel&, float)
 
 void AudioSource::UpdateLowpassFilter(float distance)
 {
+    FrameStateChanged();
     Derud::GameObject* go = GetGameObjectPtr();
     UpdateLowpassFilter(go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr, distance);
 }
@@ -1197,12 +1248,14 @@ int AudioSource::RoomLevel(float mix)
 
 void AudioSource::SetCustomRolloffCurve(const AnimationCurve& curve)
 {
+    FrameStateChanged();
     m_RolloffCustomCurve = AudioCurveScaledToUnitTime(m_RolloffCustomCurve, curve);
     ForceRolloffCurveEvaluation();
 }
 
 void AudioSource::ForceRolloffCurveEvaluation()
 {
+    FrameStateChanged();
     auto touch = [](SoundChannelInstance& instance, int getLine, int setLine, const char* getText, const char* setText) {
         Vector orientation{};
         AudioCheckResult(instance.get3DConeOrientation(&orientation), "Runtime/Audio/AudioSource.Callbacks", getLine, getText);
@@ -1237,44 +1290,78 @@ AnimationCurve* AudioSource::GetCustomReverbZoneMixCurveCopy() const
 
 void AudioSource::SetCustomSpatialBlendCurve(const AnimationCurve& curve)
 {
+    FrameStateChanged();
     m_PanLevelCustomCurve = AudioCurveScaledToUnitTime(m_PanLevelCustomCurve, curve);
 }
 
 void AudioSource::SetCustomSpreadCurve(const AnimationCurve& curve)
 {
+    FrameStateChanged();
     m_SpreadCustomCurve = AudioCurveScaledToUnitTime(m_SpreadCustomCurve, curve);
 }
 
 void AudioSource::SetCustomReverbZoneMixCurve(const AnimationCurve& curve)
 {
+    FrameStateChanged();
     m_ReverbZoneMixCustomCurve = AudioCurveScaledToUnitTime(m_ReverbZoneMixCustomCurve, curve);
 }
 
-void AudioSource::DoUpdate(int mode, const FrameContext& frame)
+bool AudioSource::DoUpdate(int mode, const FrameContext& frame)
 {
     if (m_VelocityUpdateMode == 0)
         m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
     if (m_VelocityUpdateMode == mode && IsAddedToManager())
-        UpdateChannels(frame);
+        return UpdateChannels(frame);
+    // The mode changes only through SetVelocityUpdateMode; being added again through
+    // AddToManager: both tell the manager.
+    return true;
 }
 
-void AudioSource::FrameUpdate(const FrameContext& frame)
+bool AudioSource::FrameUpdate(const FrameContext& frame)
 {
-    DoUpdate(2, frame);
+    return DoUpdate(2, frame);
+}
+
+void AudioSource::FrameStateChanged() const
+{
+    if (m_FrameSlot >= 0)
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SourceFrameStateChanged(this);
+}
+
+void AudioSource::SetRolloffMode(int mode)
+{
+    m_RolloffMode = mode;
+    FrameStateChanged();
+}
+
+void AudioSource::SetVelocityUpdateMode(int mode)
+{
+    m_VelocityUpdateMode = mode;
+    FrameStateChanged();
+}
+
+void AudioSource::SetBypassReverbZones(bool bypass)
+{
+    m_BypassReverbZones = bypass;
+    FrameStateChanged();
 }
 
 void AudioSource::Update()
 {
+    FrameStateChanged();
     DoUpdate(2, GetFrameContext(false));
 }
 
 void AudioSource::FixedUpdate()
 {
+    FrameStateChanged();
     DoUpdate(1, GetFrameContext(false));
 }
 
 void AudioSource::UnbindFromChannelInstance(const WeakPtrSharedData* channel)
 {
+    FrameStateChanged();
     if (m_Channel.RefersTo(channel))
     {
         m_Channel.Release();
@@ -1300,18 +1387,21 @@ void AudioSource::UnbindFromChannelInstance(const WeakPtrSharedData* channel)
 
 void AudioSource::AddToManager()
 {
+    FrameStateChanged();
     if (m_PlayOnAwake && IsWorldPlaying())
         Play(0.0);
 }
 
 void AudioSource::RemoveFromManager()
 {
+    FrameStateChanged();
     Stop(true);
     Cleanup();
 }
 
 void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    FrameStateChanged();
     if (IsAddedToManager())
     {
         AssignProps();
@@ -1327,11 +1417,18 @@ void SourceDidAddComponent(void* receiver, int, MessageData&)
 {
     static_cast<AudioSource*>(receiver)->ApplyFilters();
 }
+
+// The transform (or one above it) moved: the frame pass reads the position again.
+void SourceTransformChanged(void* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(static_cast<Derud::Component*>(receiver))->FrameStateChanged();
+}
 }
 
 void AudioSource::InitializeClass()
 {
     Derud::GameObject::RegisterMessageHandler(CLASS_AudioSource, kDidAddComponent, &SourceDidAddComponent, CLASS_Component);
+    Derud::GameObject::RegisterMessageHandler(CLASS_AudioSource, kTransformChanged, &SourceTransformChanged, kMessageParameterInt);
 }
 
 IMPLEMENT_CLASS_HAS_INIT(AudioSource)

@@ -99,7 +99,7 @@ public:
     float GetStereoPan() const { return m_StereoPan; }
     void SetStereoPan(float pan);
     int GetRolloffMode() const { return m_RolloffMode; }
-    void SetRolloffMode(int mode) { m_RolloffMode = mode; }
+    void SetRolloffMode(int mode);
     float GetSpatialBlendMix() const;
     void SetSpatialBlendMix(float blend);
     float GetSpread() const;
@@ -115,7 +115,7 @@ public:
     SoundSystem::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
     const DerudAudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
-    void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
+    void SetVelocityUpdateMode(int mode);
     // The most recent output of the source's dry group (zeros before the source made its groups).
     void GetOutputData(float* samples, int numSamples, int channelOffset);
     void GetSpectrumData(float* samples, int numSamples, int channelOffset, SoundSystem::FFTWindow windowType);
@@ -156,8 +156,12 @@ public:
     };
     static FrameContext GetFrameContext(bool framePass);
     // The manager's frame pass: UpdateParameters when the source moves its channels in the frame
-    // update.
-    void FrameUpdate(const FrameContext& frame);
+    // update. True when the pass sent nothing and a pass with the same frame inputs would send
+    // nothing either while nothing of the source changes (what the manager is told of through
+    // FrameStateChanged): the manager then leaves the source out until something changes.
+    bool FrameUpdate(const FrameContext& frame);
+    // Tells the manager that something the frame pass reads changed.
+    void FrameStateChanged() const;
     const AnimationCurve& GetCustomRolloffCurve() const { return m_RolloffCustomCurve; }
     const AnimationCurve& GetCustomSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
     const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
@@ -174,7 +178,7 @@ public:
     void SetCustomSpreadCurve(const AnimationCurve& curve);
     void SetCustomReverbZoneMixCurve(const AnimationCurve& curve);
     bool GetBypassReverbZones() const { return m_BypassReverbZones; }
-    void SetBypassReverbZones(bool bypass) { m_BypassReverbZones = bypass; }
+    void SetBypassReverbZones(bool bypass);
     void UpdateLowpassFilter(float distance);
     void UpdateSpatializer(SoundChannel& channel, float distance);
     // Sets every live channel's cone orientation back unchanged, which makes the engine compute
@@ -196,6 +200,7 @@ public:
 
     ListNode<AudioSource> m_Node{this};
     ListNode<AudioSource> m_ScheduledNode{this};
+    int m_FrameSlot = -1;   // the source's place in the manager's frame records; -1 outside the list
     double m_ScheduledTime = 0.0;
 
 protected:
@@ -224,15 +229,16 @@ private:
         bool channelOnly = false;
     };
     ChannelInputs GetChannelInputs(const FrameContext& frame) const;
-    void UpdateChannels(const FrameContext& frame);
-    void UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs);
+    // Both true when the source settled (FrameUpdate).
+    bool UpdateChannels(const FrameContext& frame);
+    bool UpdateParameters(SoundChannel& channel, const ChannelInputs& inputs);
     float EvaluateAttenuation(float distance, const AudioManager* manager) const;
     int RoomLevel(float reverbZoneMix);
     void UpdateLowpassFilter(AudioLowPassFilter* filter, float distance);
     float CurveValueAtDistance(const AnimationCurve& curve, float distance) const;
     Vector3f GetWorldPosition() const;
     void Update3DPanParameters(SoundChannel& channel, float distance);
-    void DoUpdate(int mode, const FrameContext& frame);
+    bool DoUpdate(int mode, const FrameContext& frame);
     // Play without a clip: the first script filter of the game object plays as a generator on a
     // free channel. False (with the reason logged) when there is none to play.
     bool PlayFilterAsGenerator();

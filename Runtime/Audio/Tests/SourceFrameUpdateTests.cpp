@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace audio_test;
@@ -45,11 +46,11 @@ struct ChannelState
 class SourceFrameUpdateTest : public TimedAudioManagerTest
 {
 protected:
-    std::vector<ChannelState> Channels() const
+    std::vector<ChannelState> Channels(int slots = 64) const
     {
         std::vector<ChannelState> states;
         System* system = manager->GetFMODSystem();
-        for (int slot = 0; slot < 64; ++slot)
+        for (int slot = 0; slot < slots; ++slot)
         {
             Channel channel;
             bool playing = false;
@@ -87,6 +88,17 @@ protected:
             digest.Add(s.paused);
             digest.Add(s.mute);
         }
+    }
+    static std::vector<uint64_t> FrameDigests(const std::vector<std::vector<ChannelState>>& frames)
+    {
+        std::vector<uint64_t> digests;
+        for (const std::vector<ChannelState>& states : frames)
+        {
+            Digest digest;
+            Add(digest, states);
+            digests.push_back(digest.value);
+        }
+        return digests;
     }
     Transform* TransformOf(Derud::Component* component) { return component->GetGameObject().QueryComponent<Transform>(); }
     float Audibility(AudioSource* source) const
@@ -213,5 +225,137 @@ TEST_F(SourceFrameUpdateTest, GainFollowsSettingsChangedWhileNothingMoves)
     NextFrame();
     EXPECT_LT(Audibility(source), 0.99f);
     EXPECT_FLOAT_EQ(source->EvaluateAttenuationCurve(2.0f), Audibility(source));
+}
+
+// The frame update leaves out sources whose last pass had nothing to send until something they
+// read changes. A scene of sources that stand still for a while and are then changed in every
+// way a source can change (settings, curves, channels, components, the transform and the one
+// above it, the listener, the manager's roll-off scale), played once so and once with every
+// source's pass run each frame, hands the channels the same values and mixes the same output.
+// More than 64 sources, some destroyed or disabled on the way, so that the records' bit words
+// and their compaction take part.
+TEST_F(SourceFrameUpdateTest, SourcesLeftOutWhileSettledGetWhatAPassEveryFrameSends)
+{
+    struct Run
+    {
+        std::vector<std::vector<ChannelState>> channels;
+        std::vector<float> output;
+    };
+    auto play = [this](bool passEveryFrame) {
+        Run run;
+        Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+        Derud::GameObject& second = CreateGameObject("Second ears", "Transform", "AudioListener", nullptr);
+        second.QueryComponent<Transform>()->SetPosition(Vector3f(7, 0, 7));
+        AudioClip* clip = ConstantClip(kRate * 3);
+        AudioClip* shortClip = ConstantClip(kRate / 10, "short.wav");
+        std::vector<AudioSource*> crowd;
+        for (int i = 0; i < 70; ++i)
+        {
+            AudioSource* source = MakeSource(clip, Vector3f(float(i % 10) - 4.5f, 0.25f * float(i / 10), float(i / 10) + 1.0f));
+            source->SetSpatialBlendMix(i % 7 == 0 ? 0.5f : 1.0f);
+            source->SetMaxDistance(5.0f + float(i % 5));
+            source->SetLoop(true);
+            crowd.push_back(source);
+        }
+        Derud::GameObject& carrier = CreateGameObject("Carrier", "Transform", nullptr);
+        TransformOf(crowd[3])->SetParent(carrier.QueryComponent<Transform>());
+        AudioSource* ending = MakeSource(shortClip, Vector3f(1, 0, 1));
+        ending->SetSpatialBlendMix(1.0f);
+        for (AudioSource* source : crowd)
+            source->Play(0.0);
+        ending->Play(0.0);
+        std::vector<AudioSource*> live = crowd;
+        live.push_back(ending);
+        std::string error;
+
+        for (int frame = 0; frame < 150; ++frame)
+        {
+            // Every change lands on sources that stood still for frames before it.
+            switch (frame)
+            {
+            case 8: crowd[1]->SetStereoPan(-0.4f); break;
+            case 11: crowd[2]->SetSpread(90.0f); break;
+            case 14: crowd[4]->SetReverbZoneMix(0.5f); break;
+            case 17: crowd[5]->SetSpatialBlendMix(0.25f); break;
+            case 20: crowd[6]->SetCustomSpatialBlendCurve(Curve({{0.0f, 0.1f}, {1.0f, 0.9f}})); break;
+            case 23: crowd[7]->SetCustomSpreadCurve(Curve({{0.0f, 0.8f}, {1.0f, 0.1f}})); break;
+            case 26: crowd[8]->SetCustomReverbZoneMixCurve(Curve({{0.0f, 1.1f}, {1.0f, 0.3f}})); break;
+            case 29:
+                crowd[9]->SetRolloffMode(AudioSource::kRolloffCustom);
+                crowd[9]->SetCustomRolloffCurve(Curve({{0.0f, 1.0f}, {0.5f, 0.2f}, {1.0f, 0.0f}}));
+                break;
+            case 32: crowd[10]->SetMinDistance(2.5f); break;
+            case 35: crowd[11]->SetMaxDistance(3.0f); break;
+            case 38: crowd[12]->SetRolloffMode(AudioSource::kRolloffLinear); break;
+            case 41: crowd[13]->SetBypassReverbZones(true); break;
+            case 44: crowd[14]->SetVolume(0.4f); break;
+            case 47: carrier.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 3)); break;
+            case 50: TransformOf(crowd[15])->SetLocalPosition(Vector3f(2, 0, -2)); break;
+            case 53: ears.QueryComponent<Transform>()->SetPosition(Vector3f(0.5f, 0, 0.5f)); break;
+            case 56: manager->m_RolloffScale = 1.5f; break;
+            case 59: EXPECT_NE(nullptr, AddComponent(crowd[16]->GetGameObject(), "AudioLowPassFilter", &error)) << error; break;
+            case 62:
+                crowd[17]->Stop(true);
+                crowd[17]->Play(0.0);
+                break;
+            case 65: crowd[18]->PlayOneShot(*clip, 0.5f); break;
+            // Moved while the fixed step moves it (this scene runs none), then back to frames.
+            case 68: crowd[19]->SetVelocityUpdateMode(1); break;
+            case 69: TransformOf(crowd[19])->SetPosition(Vector3f(-1, 0, 4)); break;
+            case 71: crowd[19]->SetVelocityUpdateMode(2); break;
+            case 74: crowd[20]->SetEnabled(false); break;
+            case 77:
+                crowd[20]->SetEnabled(true);
+                crowd[20]->Play(0.0);
+                break;
+            case 80:
+                live.erase(std::find(live.begin(), live.end(), crowd[21]));
+                DestroyObjectHighLevel(&crowd[21]->GetGameObject());
+                live.erase(std::find(live.begin(), live.end(), crowd[65]));
+                DestroyObjectHighLevel(&crowd[65]->GetGameObject());
+                break;
+            case 83: TransformOf(crowd[66])->SetPosition(Vector3f(0, 0, 9)); break;
+            case 86: crowd[22]->SetMute(true); break;
+            case 89: crowd[23]->Pause(); break;
+            case 92: crowd[23]->UnPause(); break;
+            case 95: crowd[24]->SetPitch(0.5f); break;
+            case 98: crowd[25]->SetSpatialBlendMix(0.0f); break;
+            case 101:
+                live.erase(std::find(live.begin(), live.end(), crowd[0]));
+                DestroyObjectHighLevel(&crowd[0]->GetGameObject());
+                break;
+            case 104: DestroyObjectHighLevel(&ears); break;
+            case 107: second.QueryComponent<Transform>()->SetPosition(Vector3f(6, 0, 6)); break;
+            case 110: manager->m_RolloffScale = 1.0f; break;
+            case 113: crowd[26]->SetAudioClip(shortClip); break;
+            case 116: crowd[26]->Play(0.0); break;
+            case 119:
+                crowd[27]->SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>());
+                crowd[27]->SetIgnoreListenerVolume(true);
+                break;
+            case 122: crowd[28]->SetSpatialBlendMix(1.0f); break;   // unchanged value
+            default: break;
+            }
+            if (passEveryFrame)
+                for (AudioSource* source : live)
+                    manager->SourceFrameStateChanged(source);
+            NextFrame();
+            run.channels.push_back(Channels(256));
+            const std::vector<float> out = TakeOutput();
+            run.output.insert(run.output.end(), out.begin(), out.end());
+        }
+        return run;
+    };
+    const Run settled = play(false);
+    TearDown();
+    SetUp();
+    const Run everyFrame = play(true);
+    ASSERT_EQ(everyFrame.channels.size(), settled.channels.size());
+    const std::vector<uint64_t> expected = FrameDigests(everyFrame.channels), got = FrameDigests(settled.channels);
+    for (size_t frame = 0; frame < expected.size(); ++frame)
+        EXPECT_EQ(expected[frame], got[frame]) << "frame " << frame;
+    EXPECT_GT(everyFrame.channels[140].size(), 60u);
+    ASSERT_EQ(everyFrame.output.size(), settled.output.size());
+    EXPECT_EQ(0, std::memcmp(everyFrame.output.data(), settled.output.data(), everyFrame.output.size() * sizeof(float)));
 }
 }  // namespace
