@@ -1,7 +1,5 @@
 #include "Host/URLLoading/URLConnection.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <mutex>
 
 #include "Host/RunLoop/GlobalQueue.h"
+#include "Host/URLLoading/CurlLibrary.h"
 
 namespace host
 {
@@ -51,6 +50,7 @@ struct Transfer
     const URLRequest* request = nullptr;
     URLConnectionDelegate* delegate = nullptr;
     const std::atomic<bool>* cancelled = nullptr;
+    const CurlLibrary* api = nullptr;
     CURL* curl = nullptr;
     URLResponse response;      // the header block being read, or the last complete one
     bool headersComplete = false;
@@ -73,7 +73,7 @@ struct Transfer
 
 // The absolute target of a redirect answer: its Location resolved against the answer's URL
 // (curl knows it only once the transfer is over); empty without a usable Location.
-std::string RedirectTarget(const URLResponse& response)
+std::string RedirectTarget(const CurlLibrary& api, const URLResponse& response)
 {
     std::string location;
     for (const auto& field : response.headerFields)
@@ -84,18 +84,18 @@ std::string RedirectTarget(const URLResponse& response)
     if (location.empty())
         return std::string();
     std::string target;
-    CURLU* url = curl_url();
-    if (curl_url_set(url, CURLUPART_URL, response.url.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
+    CURLU* url = api.curl_url();
+    if (api.curl_url_set(url, CURLUPART_URL, response.url.c_str(), 0) == CURLUE_OK &&
+        api.curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
     {
         char* text = nullptr;
-        if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text)
+        if (api.curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text)
         {
             target = text;
-            curl_free(text);
+            api.curl_free(text);
         }
     }
-    curl_url_cleanup(url);
+    api.curl_url_cleanup(url);
     return target;
 }
 
@@ -104,16 +104,16 @@ bool HeadersDone(Transfer& t)
 {
     t.headersComplete = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    if (t.api->curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         length = -1;
     t.response.expectedContentLength = length;
     char* url = nullptr;
-    if (curl_easy_getinfo(t.curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+    if (t.api->curl_easy_getinfo(t.curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
         t.response.url = url;
     const int status = t.response.statusCode;
     if (!t.request->followRedirects && status >= 300 && status < 400)
     {
-        const std::string target = RedirectTarget(t.response);
+        const std::string target = RedirectTarget(*t.api, t.response);
         if (!target.empty())
         {
             t.handedOver = true;
@@ -200,11 +200,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_
     return 0;
 }
 
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 }
 
 int URLErrorForCurlCode(int code)
@@ -238,18 +233,22 @@ int URLErrorForCurlCode(int code)
 URLParts ParseURL(const std::string& url)
 {
     URLParts parts;
-    CURLU* handle = curl_url();
+    // Without the library no text is read as a URL.
+    const CurlLibrary* api = OpenCurlLibrary(nullptr);
+    if (api == nullptr)
+        return parts;
+    CURLU* handle = api->curl_url();
     if (!handle)
         return parts;
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK)
+    if (api->curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK)
     {
         parts.valid = true;
-        const auto get = [handle](CURLUPart part, unsigned flags) {
+        const auto get = [api, handle](CURLUPart part, unsigned flags) {
             char* value = nullptr;
             std::string out;
-            if (curl_url_get(handle, part, &value, flags) == CURLUE_OK && value)
+            if (api->curl_url_get(handle, part, &value, flags) == CURLUE_OK && value)
                 out = value;
-            curl_free(value);
+            api->curl_free(value);
             return out;
         };
         parts.scheme = get(CURLUPART_SCHEME, 0);
@@ -261,7 +260,7 @@ URLParts ParseURL(const std::string& url)
         parts.query = get(CURLUPART_QUERY, 0);
         parts.fragment = get(CURLUPART_FRAGMENT, 0);
     }
-    curl_url_cleanup(handle);
+    api->curl_url_cleanup(handle);
     return parts;
 }
 
@@ -311,8 +310,14 @@ void URLConnection::Run()
 {
     if (m_Cancelled.load())
         return;
-    InitCurlOnce();
-    CURL* curl = curl_easy_init();
+    std::string reason;
+    const CurlLibrary* api = OpenCurlLibrary(&reason);
+    if (api == nullptr)
+    {
+        m_Delegate->DidFail(kURLErrorUnknown, reason);
+        return;
+    }
+    CURL* curl = api->curl_easy_init();
     if (!curl)
     {
         m_Delegate->DidFail(kURLErrorUnknown, "curl_easy_init failed");
@@ -323,56 +328,57 @@ void URLConnection::Run()
     t.request = &m_Request;
     t.delegate = m_Delegate;
     t.cancelled = &m_Cancelled;
+    t.api = api;
     t.curl = curl;
     char error[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, m_Request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
+    api->curl_easy_setopt(curl, CURLOPT_URL, m_Request.url.c_str());
+    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Request.followRedirects ? 1L : 0L);
+    api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
     // A follow of a 301/302/303 after a POST asks with GET, as browsers and the platform do.
-    curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     {
         std::lock_guard<std::mutex> lock(s_TrustLock);
         if (!s_TrustedCertificates.empty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, s_TrustedCertificates.c_str());
+            api->curl_easy_setopt(curl, CURLOPT_CAINFO, s_TrustedCertificates.c_str());
     }
     // Loopback is never reached through a proxy of the environment.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api->curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     const long timeout = m_Request.timeoutSeconds > 0 ? m_Request.timeoutSeconds : 60;
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    api->curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    api->curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
     const std::string& method = m_Request.method;
     if (method == "HEAD")
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api->curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     else if (method == "GET" && m_Request.body.empty())
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        api->curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     else
     {
         if (method != "POST")
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)m_Request.body.size());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Request.body.empty() ? "" : (const char*)m_Request.body.data());
+            api->curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        api->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)m_Request.body.size());
+        api->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Request.body.empty() ? "" : (const char*)m_Request.body.data());
     }
     if (!m_Request.user.empty() && !m_Request.password.empty())
     {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, m_Request.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Request.password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
+        api->curl_easy_setopt(curl, CURLOPT_USERNAME, m_Request.user.c_str());
+        api->curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Request.password.c_str());
+        api->curl_easy_setopt(curl, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
     }
     curl_slist* headers = nullptr;
     bool expectGiven = false;
@@ -380,15 +386,15 @@ void URLConnection::Run()
     {
         // curl's syntax for a field with an empty value is "Name;".
         const std::string line = field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
-        headers = curl_slist_append(headers, line.c_str());
+        headers = api->curl_slist_append(headers, line.c_str());
         expectGiven = expectGiven || SameName(field.first, "Expect");
     }
     // No "Expect: 100-continue" wait before large bodies unless the caller asks for it.
     if (!expectGiven)
-        headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headers = api->curl_slist_append(headers, "Expect:");
+    api->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = api->curl_easy_perform(curl);
     if (!t.Stopped())
     {
         const bool http = strncasecmp(m_Request.url.c_str(), "http:", 5) == 0 || strncasecmp(m_Request.url.c_str(), "https:", 6) == 0;
@@ -404,9 +410,9 @@ void URLConnection::Run()
                 m_Delegate->DidFinishLoading();
         }
         else
-            m_Delegate->DidFail(URLErrorForCurlCode(result), error[0] ? error : curl_easy_strerror(result));
+            m_Delegate->DidFail(URLErrorForCurlCode(result), error[0] ? error : api->curl_easy_strerror(result));
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->curl_slist_free_all(headers);
+    api->curl_easy_cleanup(curl);
 }
 }
