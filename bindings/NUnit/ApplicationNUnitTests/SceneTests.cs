@@ -170,5 +170,46 @@ namespace DerudTests.ApplicationApi
         {
             NAssert.AreEqual(SceneManager.sceneCount, SceneManager.GetAllScenes().Length);
         }
+
+        // Only mode 1 is additive: any other value loads as Single, which destroys what the open
+        // scenes hold and closes them. The scene file is absent here: the load ends with its
+        // error, the switch of scenes happens all the same.
+        [TestCase(1, true)]
+        [TestCase(0, false)]
+        [TestCase(2, false)]
+        public void OnlyModeOneLoadsAdditively(int mode, bool additive)
+        {
+            Scene held = SceneManager.CreateScene("held by mode " + mode);
+            GameObject holder = Engine.CreateGameObject("holder");
+            SceneManager.MoveGameObjectToScene(holder, held);
+            AsyncOperation operation = null;
+            Engine.LoggedDuring(() =>
+            {
+                operation = SceneManager.LoadSceneAsync("Second", (LoadSceneMode)mode);
+                NAssert.IsNotNull(operation);
+                var clock = System.Diagnostics.Stopwatch.StartNew();
+                while (!operation.isDone && clock.Elapsed.TotalSeconds < 60)  // a hang guard only
+                {
+                    Engine.PumpBundleLoads();
+                    System.Threading.Thread.Sleep(1);
+                }
+            });
+            NAssert.IsTrue(operation.isDone);
+            try
+            {
+                NAssert.AreEqual(additive, holder != null, "the held object");
+                NAssert.AreEqual(additive, held.IsValid(), "the held scene");
+                NAssert.IsTrue(SceneManager.GetSceneByName("Second").IsValid(), "the loaded scene");
+                if (!additive)
+                    NAssert.AreEqual(1, SceneManager.sceneCount, "only the loaded scene is open");
+            }
+            finally
+            {
+                if (holder != null)
+                    Object.DestroyImmediate(holder);
+                if (held.IsValid())
+                    SceneManager.UnloadScene(held.name);
+            }
+        }
     }
 }
