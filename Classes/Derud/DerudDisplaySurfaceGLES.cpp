@@ -413,11 +413,7 @@ void PreparePresentGLES(DerudDisplaySurfaceGLES* surface)
                                             surface->targetHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST));
         }
         if (surface->screenshotAllowed && DerudIsCaptureScreenshotRequested())
-        {
-            gGL->BindFramebuffer(gl::kReadFramebuffer,
-                                 surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer);
-            DerudCaptureScreenshot();
-        }
+            DerudCaptureScreenshotFromFramebufferGLES(surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer);
     }
     DerudNotifyFrameResolved();
     if (surface->targetColorTexture)

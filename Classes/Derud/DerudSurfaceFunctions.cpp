@@ -188,6 +188,22 @@ int DerudHasRenderingAPIExtension(const char* name) { return gGL && gGL->QueryEx
 int DerudIsCaptureScreenshotRequested() { return IsScreenshotQueued() ? 1 : 0; }
 void DerudCaptureScreenshot() { UpdateCaptureScreenshot(); }
 
+void DerudCaptureScreenshotFromFramebufferGLES(unsigned framebuffer)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    if (!device || framebuffer == 0 || framebuffer == device->GetDefaultFramebuffer())
+    {
+        UpdateCaptureScreenshot();
+        return;
+    }
+    const GLuint engineFramebuffer = device->GetDefaultFramebuffer();
+    const RenderSurfaceGLES* engineColor = device->GetFramebuffer().GetDefaultColorSurface();
+    const int engineWidth = engineColor->width, engineHeight = engineColor->height;
+    device->UpdateDefaultFramebuffer(framebuffer, engineWidth, engineHeight);
+    UpdateCaptureScreenshot();
+    device->UpdateDefaultFramebuffer(engineFramebuffer, engineWidth, engineHeight);
+}
+
 unsigned DerudSurfaceTextureGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->texture : 0; }
 unsigned DerudSurfaceRenderbufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->renderbuffer : 0; }
 unsigned DerudSurfaceFramebufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->framebuffer : 0; }

@@ -21,6 +21,9 @@ void DerudDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* dept
 int DerudHasRenderingAPIExtension(const char* name);
 int DerudIsCaptureScreenshotRequested();
 void DerudCaptureScreenshot();
+// GLES: the frame as resolved into `framebuffer` (the engine's own may be multisampled, which
+// cannot be read back), standing in for the device's default framebuffer during the capture.
+void DerudCaptureScreenshotFromFramebufferGLES(unsigned framebuffer);
 
 // What the engine knows of a surface made here (tests and the frame start read it).
 unsigned DerudSurfaceTextureGLES(const RenderSurfaceBase* surface);

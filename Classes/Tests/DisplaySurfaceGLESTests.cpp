@@ -1,8 +1,12 @@
 // The surfaces of displays on a real context: the EGL surfaceless platform (Mesa llvmpipe), the
 // OpenGL ES device made by the shell's start-up, GL objects queried after each recreation.
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <stdlib.h>
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
@@ -15,6 +19,10 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/File/PlatformFolders.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
 {
@@ -383,5 +391,86 @@ TEST_F(DisplaySurfaceTest, GoldenMultisamplingAtAndBelowTheSystemSize)
     EXPECT_EQ("", golden::Compare(FrameImage(), std::string(DERUD_SHELL_GOLDEN_DIR) + "/msaa4_system_size.png"));
     Recreate(4, 667, 375);
     EXPECT_EQ("", golden::Compare(FrameImage(), std::string(DERUD_SHELL_GOLDEN_DIR) + "/msaa4_half_resolution.png"));
+}
+
+ScreenManager* SystemSizedScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = 1334;
+    display.height = 750;
+    return new ScreenManagerHeadless(display);
+}
+
+// A script screenshot of a multisampled frame: the engine's framebuffer cannot be read back, so
+// the capture reads the resolved frame, the same picture the system buffer shows.
+// What a screenshot needs besides the device: a documents folder of its own, the file system
+// the writer stores through and a screen of the system size; all undone when the case ends.
+class ScreenshotServices
+{
+public:
+    ScreenshotServices()
+    {
+        char pattern[] = "/tmp/derud-screenshot-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr)
+            documents = pattern;
+        platformfolders::SetDocumentsDirectory(documents);
+        if (ownFileSystem)
+            FileSystem::Start();
+        if (ownScreen)
+        {
+            SetScreenManagerFactory(&SystemSizedScreen);
+            InitScreenManager();
+        }
+    }
+    ~ScreenshotServices()
+    {
+        FinishAllCaptureScreenshot();
+        if (ownScreen)
+        {
+            ReleaseScreenManager();
+            SetScreenManagerFactory(nullptr);
+        }
+        if (ownFileSystem)
+            FileSystem::Shutdown();
+        platformfolders::SetDocumentsDirectory("");
+        if (!documents.empty())
+            std::filesystem::remove_all(documents);
+    }
+
+    std::string documents;
+    const bool ownFileSystem = GetFileSystem() == nullptr;
+    const bool ownScreen = GetScreenManagerPtr() == nullptr;
+};
+
+// A script screenshot of a multisampled frame: the engine's framebuffer cannot be read back, so
+// the capture reads the resolved frame, the same picture the system buffer shows.
+TEST_F(DisplaySurfaceTest, AScreenshotOfAMultisampledFrameHoldsTheResolvedFrame)
+{
+    ScreenshotServices services;
+    ASSERT_FALSE(services.documents.empty());
+    deviceEngine.draw = &ScissoredClear;
+    for (const int width : {-1, 667})
+    {
+        Recreate(4, width, width < 0 ? -1 : 375);
+        Main()->screenshotAllowed = true;
+        QueueScreenshot("shot.png", 0);
+        FrameImage();
+        FinishAllCaptureScreenshot();
+        EXPECT_FALSE(IsScreenshotQueued());
+        golden::Image shot;
+        ASSERT_TRUE(golden::ReadPNG(services.documents + "/shot.png", shot)) << width;
+        // At the system size the capture is the system buffer's picture.
+        if (width < 0)
+        {
+            EXPECT_EQ("", golden::Compare(shot, std::string(DERUD_SHELL_GOLDEN_DIR) + "/msaa4_system_size.png")) << width;
+        }
+        // Inside the scissored square of the engine's target (1334 x 750 or 667 x 375).
+        const int targetWidth = width < 0 ? 1334 : 667, targetHeight = width < 0 ? 750 : 375;
+        const size_t centre = ((size_t)(targetHeight / 4) * shot.width + targetWidth / 4) * 4;
+        ASSERT_LT(centre + 3, shot.rgba.size());
+        EXPECT_EQ(0, shot.rgba[centre]) << "the scissored clear's green, not an unread black or the red clear";
+        EXPECT_EQ(255, shot.rgba[centre + 1]);
+        std::filesystem::remove(services.documents + "/shot.png");
+    }
 }
 }
