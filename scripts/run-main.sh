@@ -15,6 +15,14 @@ mkdir -p "$persistent"
 XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt"
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
+# The first scene's FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot,
+# which writes into the persistent folder.
+captured="$persistent/zoriv3o/frame.png"
+if [ ! -s "$captured" ]; then
+    echo "run: Application.CaptureScreenshot wrote no $captured" >&2
+    exit 1
+fi
+echo "run: frame 60 captured by Application.CaptureScreenshot is $captured"
 echo "run: the framework's log is $persistent/zoriv3o/Logs/framework.log ($(wc -l < "$persistent/zoriv3o/Logs/framework.log") lines)"
 # The sound: the shell has no audio output yet, so the batch runner plays the same data once more,
 # three seconds of it on its frame clock, with its mix written to a WAV file (headless there is no

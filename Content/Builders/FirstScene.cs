@@ -6,7 +6,7 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The managers as prefabs under "Managers/", and the first scene's launcher of them with the
-    // probe that waits for the launch.
+    // probe that waits for the launch; a probe that saves one presented frame.
     public class FirstScene : IContentBuilder
     {
         static readonly string[] managerPaths = { "Managers/PoolManager", "Managers/ProbeManagerA", "Managers/ProbeManagerB" };
@@ -31,6 +31,10 @@ namespace DerudContent.Builders
             GameObject probe = ContentBuild.CreateRoot("LaunchProbe");
             probe.AddComponent<LaunchProbe>();
             ContentBuild.AddSceneRoot(0, probe);
+
+            GameObject capture = ContentBuild.CreateRoot("FrameCaptureProbe");
+            capture.AddComponent<FrameCaptureProbe>();
+            ContentBuild.AddSceneRoot(0, capture);
         }
 
         static void AddManager<T>(string path) where T : RezuZarozuzer
