@@ -27,6 +27,9 @@ extern bool s_IgnoreCurrentSubProgram;
 // when no memory is left at all (the scanner then reports it as a fatal error).
 char* ParserAllocString(const char* text, size_t length);
 void ParserFreeString(char* text);
+// For tests of an exhausted heap: when positive, the copy that many copies from now fails as if
+// no memory were left (the count then stays 0).
+extern int g_ParserStringFailureCountdown;
 
 // Memory of the grammar's short-lived records (values, lists and blocks still being read, which
 // the reductions free again): per-size free lists in blocks that one parse owns and releases as

@@ -18,6 +18,7 @@ int g_ParserCurrentRendererType = 0;
 StackAllocator* g_ParserAllocator = nullptr;
 ParserProgram* g_CurrentPrograms[kShaderTypeCount] = {};
 bool s_IgnoreCurrentSubProgram = false;
+int g_ParserStringFailureCountdown = 0;
 
 namespace
 {
@@ -141,6 +142,8 @@ ParserDeviceCaps& GetParserDeviceCaps()
 
 char* ParserAllocString(const char* text, size_t length)
 {
+    if (g_ParserStringFailureCountdown > 0 && --g_ParserStringFailureCountdown == 0)
+        return nullptr;
     char* copy = nullptr;
     if (g_ParserAllocator != nullptr)
         copy = (char*)g_ParserAllocator->Allocate(length + 1, 1);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ParserGlobals.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 
 using namespace DuvoraDod;
 
@@ -179,6 +180,33 @@ TEST(ShaderLexer, NextScanStartsClean)
     std::vector<ScannedToken> tokens = ScanShaderText("Pass", 4, errors);
     ASSERT_EQ(1u, tokens.size());
     EXPECT_EQ(PASS, tokens[0].token);
+    EXPECT_EQ(1, tokens[0].line);
+}
+// A #line directive that runs to the end of the text ends the token stream after taking its
+// number: the generated scanner read on from a null file there and crashed.
+TEST(ShaderLexer, LineDirectiveAtTheEnd)
+{
+    const char* const texts[] = {"Pass #line 7", "Pass #line", "Pass #line \t"};
+    for (const char* text : texts)
+    {
+        ShaderErrors errors;
+        std::vector<ScannedToken> tokens = ScanShaderText(text, std::strlen(text), errors);
+        ASSERT_EQ(1u, tokens.size()) << text;
+        EXPECT_EQ(PASS, tokens[0].token);
+        EXPECT_TRUE(errors.empty()) << text;
+    }
+    ShaderErrors errors;
+    const char complete[] = "Shader \"A\" { } #line 3";
+    ParserShader* shader = PreParseShader(complete, std::strlen(complete), kRendererNull, errors);
+    EXPECT_NE(nullptr, shader);
+    EXPECT_TRUE(errors.empty());
+    DestroyParsedShader(shader);
+    const char open[] = "Shader \"A\" { #line 3";
+    EXPECT_EQ(nullptr, PreParseShader(open, std::strlen(open), kRendererNull, errors));
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(3, errors.GetErrors().begin()->line);
+    std::vector<ScannedToken> tokens = ScanShaderText("Pass", 4, errors);
+    ASSERT_EQ(1u, tokens.size());
     EXPECT_EQ(1, tokens[0].line);
 }
 } // namespace

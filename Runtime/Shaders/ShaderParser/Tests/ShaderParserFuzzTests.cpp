@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParserState.h"
@@ -152,6 +153,53 @@ TEST(ShaderParserFuzz, NestingPastTenThousandOfEveryBlock)
         EXPECT_EQ(0u, ParserStateStackSize());
         DestroyParsedShader(shader);
     }
+    EXPECT_TRUE(log.Lines().empty());
+}
+// Live blocks of every allocator (the fallback one serves all before the memory manager starts):
+// what a parse leaves behind shows up here.
+int LiveAllocations()
+{
+    MemoryManager& memory = GetMemoryManager();
+    int count = memory.GetFallbackAllocator()->GetNumberOfAllocations();
+    for (int i = 0; i < memory.GetAllocatorCount(); ++i)
+        if (BaseAllocator* allocator = memory.GetAllocatorAt(i))
+            count += allocator->GetNumberOfAllocations();
+    return count;
+}
+
+TEST(ShaderParserFuzz, TokenTextOutOfMemoryAbandonsTheParseAndFreesTheStack)
+{
+    ScopedLogCapture log;
+    GetParserDeviceCaps().shaderNames = {"gles3 "};
+    const std::string seed(kSeedShader);
+    {
+        // Names, tags and keywords of the text are registered once, for good.
+        ShaderErrors errors;
+        DestroyParsedShader(PreParseShader(seed.data(), seed.size(), kRendererGLES3x, errors));
+    }
+    int copies = 0;
+    for (const ScannedToken& token : [&] { ShaderErrors e; return ScanShaderText(seed.data(), seed.size(), e); }())
+        copies += token.token >= 345 && token.token <= 347 ? 1 : 0; // IDENTIFIER, STRING, PROPREF
+    ASSERT_GT(copies, 20);
+    // The copy fails at every token text in turn: each time the values already on the grammar's
+    // stack (subshaders, passes, programs, lists) must be destroyed.
+    for (int failing = 1; failing <= copies; ++failing)
+    {
+        const int before = LiveAllocations();
+        {
+            ShaderErrors errors;
+            g_ParserStringFailureCountdown = failing;
+            ParserShader* shader = PreParseShader(seed.data(), seed.size(), kRendererGLES3x, errors);
+            g_ParserStringFailureCountdown = 0;
+            EXPECT_EQ(nullptr, shader) << "copy " << failing;
+            DestroyParsedShader(shader);
+            ASSERT_EQ(1u, errors.size()) << "copy " << failing;
+            EXPECT_EQ("Parse error: out of dynamic memory for a token text", std::string(errors.GetErrors().begin()->message.c_str()));
+            EXPECT_EQ(0u, ParserStateStackSize());
+        }
+        EXPECT_EQ(before, LiveAllocations()) << "copy " << failing;
+    }
+    GetParserDeviceCaps().shaderNames.clear();
     EXPECT_TRUE(log.Lines().empty());
 }
 } // namespace
