@@ -532,6 +532,17 @@ int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstanc
 
 namespace
 {
+// At least as many indices as the sub-mesh gives as a triangle list: a quad or strip sub-mesh
+// gives more than it stores (two quads, 8 indices, are 12), and its triangle-list count is only
+// known once it has been uploaded.
+std::size_t TriangleListBound(const SubMesh& sub)
+{
+    std::size_t n = std::max(sub.indexCount, sub.triangleIndexCount);
+    if (sub.topology == kPrimitiveTriangles || sub.topology == kPrimitiveTriangleStrip || sub.topology == kPrimitiveQuads)
+        n = std::max<std::size_t>(n, 3 * std::size_t(GetPrimitiveCount(static_cast<int>(sub.indexCount), sub.topology)));
+    return n;
+}
+
 // extraFlags: kIndicesKeepBounds when the caller recalculates all bounds afterwards.
 bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useVertexOffsets,
                         std::uint32_t extraFlags)
@@ -546,7 +557,7 @@ bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool me
         if (!IsMeshBatchable(instance))
             continue;
         const SubMesh& sub = instance.mesh->GetSubMesh(static_cast<std::uint32_t>(instance.subMeshIndex));
-        const std::size_t n = std::max(sub.indexCount, sub.triangleIndexCount);
+        const std::size_t n = TriangleListBound(sub);
         total += n;
         largest = std::max(largest, n);
         negativeOffset |= useVertexOffsets && instance.vertexOffset < 0;

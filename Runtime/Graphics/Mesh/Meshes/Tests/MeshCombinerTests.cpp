@@ -100,6 +100,38 @@ TEST_F(MeshCombinerTest, WithoutMergingEachInstanceGetsItsOwnSubmesh)
     EXPECT_EQ(Indices(target, 1), (std::vector<std::uint32_t>{ 4, 5, 6, 4, 6, 7 }));
 }
 
+TEST_F(MeshCombinerTest, QuadAndStripSubMeshesComeOutAsTheirWholeTriangleLists)
+{
+    // Two quads store 8 indices and give 12 triangle indices; a strip of 6 gives 4 triangles:
+    // the room for them is counted from the triangle list, not from the stored indices.
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        std::vector<std::uint32_t> stored, triangles;
+    };
+    const Case cases[] = {
+        { kPrimitiveQuads, { 0, 1, 2, 3, 0, 2, 1, 3 }, { 4, 5, 6, 4, 6, 7, 4, 6, 5, 4, 5, 7 } },
+        { kPrimitiveTriangleStrip, { 0, 1, 2, 3, 0, 1 }, { 4, 5, 6, 6, 5, 7, 6, 7, 4, 4, 7, 5 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.topology);
+        Mesh& first = Quads("first", 1);
+        Mesh& shaped = Quads("shaped", 1);
+        shaped.SetIndices(c.stored.data(), static_cast<std::uint32_t>(c.stored.size()), 0, c.topology);
+        Mesh& target = Quads("target", 1);
+        CombineMeshes({ Instance(first), Instance(shaped) }, target, false, false);
+        ASSERT_EQ(target.GetSubMeshCount(), 2u);
+        EXPECT_EQ(Indices(target, 1), c.triangles);
+
+        // Many of them merged: every instance's triangles in order, rebased.
+        CombineMeshes(CombineInstances(64, Instance(shaped)), target, true, false);
+        const std::vector<std::uint32_t> merged = Indices(target);
+        ASSERT_EQ(merged.size(), 64 * c.triangles.size());
+        EXPECT_EQ(merged[merged.size() - 1], c.triangles.back() - 4 + 63 * 4);
+    }
+}
+
 TEST_F(MeshCombinerTest, MirroredInstanceHasItsTrianglesReversed)
 {
     Mesh& a = Quads("a", 1);
@@ -297,6 +329,233 @@ TEST_F(MeshCombinerTest, AdditionalStreamsReplaceTheChannelsTheyHave)
     CombineMeshes({ instance }, target, true, false);
     EXPECT_EQ(Channel<ColorRGBA32>(target, kVertexChannelColor)[0], blue[0]);
     EXPECT_EQ(Channel<Vector3f>(target, kVertexChannelPosition)[1], Vector3f(1, 0, 0));  // always the main mesh's
+}
+
+// Varied inputs whose every output byte was recorded from the channel-by-channel combine: the
+// vertex block, the indices, the sub-mesh records with their boxes, the mesh box and the skin.
+// Coordinates include +0 and -0 (the box keeps the sign of the first zero it meets), meshes
+// have one or two sub-meshes (one naming only part of the vertices, one of quads), normals,
+// tangents, byte and float colours, uvs of 2 or 3 components, second streams, skins and
+// identity, uniform, non-uniform and mirroring placements.
+class CombinedBytes
+{
+public:
+    explicit CombinedBytes(std::uint32_t seed) : m_State(seed * 2654435761u + 1u) {}
+
+    std::uint32_t Next()
+    {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 17;
+        m_State ^= m_State << 5;
+        return m_State;
+    }
+    float Coordinate()
+    {
+        switch (Next() % 8)
+        {
+            case 0: return 0.0f;
+            case 1: return -0.0f;
+            default: return (float(Next() % 20001) - 10000.0f) / 997.0f;
+        }
+    }
+    Matrix4x4f Placement()
+    {
+        Matrix4x4f m;
+        const Vector3f t(Coordinate(), Coordinate(), Coordinate());
+        const Quaternionf q = Normalize(Quaternionf(Coordinate(), Coordinate(), Coordinate(), 1.0f));
+        switch (Next() % 5)
+        {
+            case 0: m = Matrix4x4f::identity; break;
+            case 1: m.SetTRS(t, q, Vector3f(2, 2, 2)); break;
+            case 2: m.SetTRS(t, q, Vector3f(1, 3, 0.5f)); break;
+            case 3: m.SetTRS(t, q, Vector3f(-1, 1, 1)); break;
+            default: m.SetTRS(t, q, Vector3f::one); break;
+        }
+        return m;
+    }
+    Mesh& RandomMesh()
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        const int n = 3 + int(Next() % 60);
+        std::vector<Vector3f> v(n), normals(n);
+        std::vector<Vector4f> tangents(n);
+        std::vector<float> uv(n * 3), uv1(n * 2);
+        std::vector<ColorRGBA32> colors(n);
+        std::vector<ColorRGBAf> floatColors(n);
+        for (int i = 0; i < n; ++i)
+        {
+            v[i] = Vector3f(Coordinate(), Coordinate(), Coordinate());
+            normals[i] = Vector3f(Coordinate(), Coordinate(), Coordinate());
+            tangents[i] = Vector4f(Coordinate(), Coordinate(), Coordinate(), (Next() & 1) ? 1.0f : -1.0f);
+            for (int k = 0; k < 3; ++k)
+                uv[i * 3 + k] = Coordinate();
+            uv1[i * 2] = Coordinate();
+            uv1[i * 2 + 1] = Coordinate();
+            colors[i] = ColorRGBA32(Next() & 255, Next() & 255, Next() & 255, Next() & 255);
+            floatColors[i] = ColorRGBAf(float(Next() % 256) / 255.0f, 0.5f, 0.25f, 1.0f);
+        }
+        mesh->SetVertices(v.data(), v.size());
+        if (Next() % 3)
+            mesh->SetNormals(normals.data(), n);
+        if (Next() % 2)
+            mesh->SetTangents(tangents.data(), n);
+        switch (Next() % 3)
+        {
+            case 0: mesh->SetColors(colors.data(), n); break;
+            case 1: mesh->SetColors(floatColors.data(), n); break;
+            default: break;
+        }
+        if (Next() % 4)
+            mesh->SetUv(0, uv.data(), (Next() & 1) ? 3 : 2, n);
+        if (Next() % 4 == 0)
+            mesh->SetUv(1, uv1.data(), 2, n);
+        std::vector<std::uint32_t> all, part, quads;
+        for (int t = 0; t < n * 2; ++t)
+            for (int k = 0; k < 3; ++k)
+                all.push_back(Next() % n);
+        for (int i = 0; i < n; ++i)  // every vertex named at least once
+            all[i] = i;
+        for (int t = 0; t < 4; ++t)
+            for (int k = 0; k < 3; ++k)
+                part.push_back(n / 2 + Next() % (n - n / 2));
+        for (int k = 0; k < 8; ++k)
+            quads.push_back(Next() % n);
+        const int subMeshes = 1 + int(Next() % 2);
+        mesh->SetSubMeshCount(subMeshes);
+        mesh->SetIndices(all.data(), static_cast<std::uint32_t>(all.size()), 0, kPrimitiveTriangles);
+        if (subMeshes == 2)
+        {
+            if (Next() & 1)
+                mesh->SetIndices(part.data(), static_cast<std::uint32_t>(part.size()), 1, kPrimitiveTriangles);
+            else
+                mesh->SetIndices(quads.data(), static_cast<std::uint32_t>(quads.size()), 1, kPrimitiveQuads);
+        }
+        if (Next() % 4 == 0)
+        {
+            const int bones = 1 + int(Next() % 3);
+            std::vector<Matrix4x4f> poses(bones, Placement());
+            std::vector<BoneInfluence> skin(n);
+            for (BoneInfluence& b : skin)
+                b = BoneInfluence{ { 0.5f, 0.5f, 0, 0 }, { int(Next() % bones), int(Next() % bones), 0, 0 } };
+            mesh->SetBindposes(poses.data(), poses.size());
+            mesh->SetBoneWeights(skin.data(), skin.size());
+        }
+        return *mesh;
+    }
+
+    // FNV-1a over everything the combine writes into `target`.
+    static std::uint64_t Hash(const Mesh& target)
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        auto add = [&](const void* data, std::size_t size) {
+            const std::uint8_t* b = static_cast<const std::uint8_t*>(data);
+            for (std::size_t i = 0; i < size; ++i)
+                h = (h ^ b[i]) * 1099511628211ull;
+        };
+        const VertexData& vd = target.GetVertexData();
+        const std::uint32_t count = vd.GetVertexCount(), mask = vd.GetChannelMask();
+        add(&count, sizeof(count));
+        add(&mask, sizeof(mask));
+        for (int c = 0; c < kVertexChannelCount; ++c)
+        {
+            const ChannelInfo& info = vd.GetChannel(c);
+            const std::uint32_t fields[4] = { info.stream, info.offset, info.format, info.dimension };
+            add(fields, sizeof(fields));
+        }
+        if (vd.GetDataPtr())
+            add(vd.GetDataPtr(), vd.GetDataSize());
+        const std::vector<std::uint8_t>& indices = target.GetSharedData().m_IndexBuffer;
+        add(indices.data(), indices.size());
+        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
+        {
+            const SubMesh& sm = target.GetSubMesh(s);
+            const std::uint32_t fields[5] = { std::uint32_t(sm.topology), sm.firstByte, sm.indexCount, sm.firstVertex,
+                                              sm.vertexCount };
+            add(fields, sizeof(fields));
+            add(&sm.localAABB, sizeof(AABB));
+        }
+        add(&target.GetBounds(), sizeof(AABB));
+        add(target.GetBoneWeights().data(), target.GetBoneWeights().size() * sizeof(BoneInfluence));
+        add(target.GetBindposes().data(), target.GetBindposes().size() * sizeof(Matrix4x4f));
+        return h;
+    }
+
+private:
+    std::uint32_t m_State;
+};
+
+TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
+{
+    // seed, merge, use matrices, recorded hash
+    struct Case
+    {
+        std::uint32_t seed;
+        bool merge, matrices;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        { 1, true, true, 0x301bacbb6f39d727ull },
+        { 2, false, true, 0x3dc7236b23768fb1ull },
+        { 3, false, true, 0x81194707e07abc4cull },
+        { 4, true, false, 0x204bff48c829438dull },
+        { 5, true, true, 0x801f55e6173ec4c9ull },
+        { 6, false, true, 0xa92c2fad3bfa17deull },
+        { 7, false, false, 0x56ab0b0987ca7f38ull },
+        { 8, true, false, 0x37cf237f020da806ull },
+        { 9, true, true, 0x9528e43f9709e198ull },
+        { 10, false, true, 0xd8a94086ffe3cf3dull },
+        { 11, false, false, 0xf540bfa2289876d2ull },
+        { 12, true, true, 0x42640a73ae784aceull },
+        { 13, true, true, 0x438993b761eff023ull },
+        { 14, false, true, 0xb1c8033f47a95a1ull },
+        { 15, false, true, 0xc33dc9364ede4f34ull },
+        { 16, true, false, 0x3e8ca8479c4a4436ull },
+        { 17, true, true, 0xa414a7ba3576399eull },
+        { 18, false, true, 0xa8d4c54557bf7ae5ull },
+        { 19, false, false, 0xe97079b7a66b4652ull },
+        { 20, true, false, 0x2859dc38c4b1aea0ull },
+        { 21, true, true, 0xa931663db971b894ull },
+        { 22, false, true, 0xc2091ee99dad94f9ull },
+        { 23, false, false, 0x499a015b904519a1ull },
+        { 24, true, true, 0x932a9206e9141875ull },
+        { 25, true, true, 0xe110982fc7ad47c8ull },
+        { 26, false, true, 0x2d2309c0ca7de44aull },
+        { 27, false, true, 0x4ff689ad7ef317dbull },
+        { 28, true, false, 0x11f8b792a7f00cc6ull },
+        { 29, true, true, 0x620bcb056a677f3full },
+        { 30, false, true, 0x5ee44d7b5d2feb5bull },
+        { 31, false, false, 0xdfb656d10503854eull },
+        { 32, true, false, 0x95961a9de99ee2b9ull },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << " merge " << c.merge << " matrices " << c.matrices);
+        CombinedBytes input(c.seed);
+        CombineInstances instances;
+        const int count = 1 + int(input.Next() % 6);
+        for (int i = 0; i < count; ++i)
+        {
+            CombineInstance instance = Instance(input.RandomMesh(), input.Placement());
+            instance.subMeshIndex = int(input.Next() % instance.mesh->GetSubMeshCount());
+            if (input.Next() % 4 == 0)
+            {
+                Mesh* streams = CreateObjectFromCode<Mesh>();
+                const std::uint32_t n = instance.mesh->GetVertexCount();
+                std::vector<Vector3f> p(n, Vector3f(9, 9, 9));
+                std::vector<ColorRGBA32> colors(n, ColorRGBA32(1, 2, 3, 4));
+                streams->SetVertices(p.data(), n);
+                streams->SetColors(colors.data(), n);
+                instance.additionalVertexStreams = streams;
+            }
+            if (input.Next() % 3 == 0)
+                instance.lightmapScaleOffset = Vector4f(0.5f, 0.25f, input.Coordinate(), 0.125f);
+            instances.push_back(instance);
+        }
+        Mesh& target = Quads("target", 1);
+        CombineMeshes(instances, target, c.merge, c.matrices);
+        const std::uint64_t hash = CombinedBytes::Hash(target);
+        EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    }
 }
 
 TEST(MeshCombiner, StridedCopyFill)
