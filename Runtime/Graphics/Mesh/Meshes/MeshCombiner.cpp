@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -123,6 +125,96 @@ struct DirectionTransform
     }
 };
 
+// The extremes of the combined positions, found as the mesh's own box finds them: per
+// coordinate q < lo ? q : lo and q > hi ? q : hi, so NaN coordinates are passed over.
+struct PositionExtremes
+{
+    float lo[3] = { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::infinity() };
+    float hi[3] = { -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity() };
+
+    void Add(const float* lo4, const float* hi4)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            lo[c] = lo4[c] < lo[c] ? lo4[c] : lo[c];
+            hi[c] = hi4[c] > hi[c] ? hi4[c] : hi[c];
+        }
+    }
+    // The box RecalculateBounds finds for these extremes. Of two equal extremes only +0 and -0
+    // differ, and the box depends on which zero it keeps only when both extremes of a
+    // coordinate are zeros; such boxes, and ones with a coordinate that never had a number,
+    // are left to RecalculateBounds.
+    bool Box(AABB& box) const
+    {
+        for (int c = 0; c < 3; ++c)
+            if (!(lo[c] <= hi[c]) || (lo[c] == 0.0f && hi[c] == 0.0f))
+                return false;
+        const Vector3f min(lo[0], lo[1], lo[2]), max(hi[0], hi[1], hi[2]);
+        box = AABB((min + max) * 0.5f, (max - min) * 0.5f);
+        return true;
+    }
+};
+
+// out[i] = the 3x4 transform of in[i] (useMatrix) or in[i], as TransformPoints3x4 and a copy
+// write them, with the extremes of what is written.
+void WritePositions(const Matrix4x4f& matrix, bool useMatrix, const Vector3f* in, std::size_t inStride, Vector3f* out,
+                    std::size_t outStride, int count, PositionExtremes& extremes)
+{
+    auto advance = [](auto* p, std::size_t stride) {
+        using Byte = std::conditional_t<std::is_const_v<std::remove_pointer_t<decltype(p)>>, const std::uint8_t, std::uint8_t>;
+        return reinterpret_cast<decltype(p)>(reinterpret_cast<Byte*>(p) + stride);
+    };
+#if defined(__SSE2__)
+    // ((m0 x + m4 y) + m8 z) + m12 in four lanes, as TransformPoints3x4 computes it; exactly the
+    // 12 bytes of each point read and written.
+    const float* m = matrix.GetPtr();
+    const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8), c3 = _mm_loadu_ps(m + 12);
+    __m128 lo = _mm_set1_ps(std::numeric_limits<float>::infinity()), hi = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    for (int i = 0; i < count; ++i)
+    {
+        const float* f = &in->x;
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f)));
+        const __m128 p = _mm_movelh_ps(xy, _mm_load_ss(f + 2));
+        __m128 r = p;
+        if (useMatrix)
+        {
+            const __m128 x = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128 y = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128 z = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+            r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z)), c3);
+        }
+        float* o = &out->x;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_castps_si128(r));
+        _mm_store_ss(o + 2, _mm_shuffle_ps(r, r, _MM_SHUFFLE(2, 2, 2, 2)));
+        lo = _mm_min_ps(r, lo);
+        hi = _mm_max_ps(r, hi);
+        in = advance(in, inStride);
+        out = advance(out, outStride);
+    }
+    alignas(16) float lo4[4], hi4[4];
+    _mm_store_ps(lo4, lo);
+    _mm_store_ps(hi4, hi);
+    extremes.Add(lo4, hi4);
+#else
+    PositionExtremes local;
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector3f p = *in;
+        const Vector3f r = useMatrix ? matrix.MultiplyPoint3(p) : p;
+        *out = r;
+        local.Add(&r.x, &r.x);
+        in = advance(in, inStride);
+        out = advance(out, outStride);
+    }
+    extremes.Add(local.lo, local.hi);
+#endif
+}
+
+// Every channel of one instance is written before the next instance's: its source vertices and
+// its range of the target stay in the cache from one channel to the next, instead of each
+// channel walking the whole target again.
 struct VertexCombiner
 {
     const CombineInstances& instances;
@@ -130,6 +222,8 @@ struct VertexCombiner
     bool useMatrices;
     VertexData* out = nullptr;
     std::vector<float> scratch;  // one instance's channel at a time
+    std::vector<ColorRGBA32> colors;
+    PositionExtremes extremes;
 
     template<class T>
     StrideIterator<T> Target(int channel) const
@@ -137,83 +231,61 @@ struct VertexCombiner
         return out->MakeStrideIterator<T>(channel);
     }
 
-    void Positions()
+    void Positions(const CombineInstance& instance, std::size_t first)
     {
         StrideIterator<Vector3f> dst = Target<Vector3f>(kVertexChannelPosition);
-        std::size_t first = 0;
-        for (const CombineInstance& instance : instances)
+        const Mesh& mesh = *instance.mesh;
+        const int n = static_cast<int>(mesh.GetVertexCount());
+        StrideIterator<Vector3f> p = FloatChannel<Vector3f>(mesh, kVertexChannelPosition, 3);
+        if (p.IsNull())
         {
-            if (!IsMeshBatchable(instance))
-                continue;
-            const Mesh& mesh = *instance.mesh;
-            const int n = static_cast<int>(mesh.GetVertexCount());
-            StrideIterator<Vector3f> p = FloatChannel<Vector3f>(mesh, kVertexChannelPosition, 3);
-            if (p.IsNull())
-            {
-                scratch.resize(std::size_t(n) * 3);
-                p.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
-                p.stride = sizeof(Vector3f);
-                mesh.ExtractVertexArray(&p[0]);
-            }
-            if (useMatrices)
-                TransformPoints3x4(instance.transform, &p[0], p.stride, &dst[first], dst.stride, n);
-            else
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = p[i];
-            first += n;
+            scratch.resize(std::size_t(n) * 3);
+            p.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+            p.stride = sizeof(Vector3f);
+            mesh.ExtractVertexArray(&p[0]);
         }
+        WritePositions(instance.transform, useMatrices, &p[0], p.stride, &dst[first], dst.stride, n, extremes);
     }
 
     // Normals (inverse transpose for non-uniform scale) or tangents (their xyz by the 3x3, w
     // copied), with the default where the source lacks them.
     template<class T>
-    void Directions(int channel, const T& fallback, bool normals)
+    void Directions(const CombineInstance& instance, std::size_t first, int channel, const T& fallback, bool normals)
     {
         StrideIterator<T> dst = Target<T>(channel);
-        std::size_t first = 0;
-        for (const CombineInstance& instance : instances)
+        const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
+        const int n = static_cast<int>(instance.mesh->GetVertexCount());
+        if (!source->GetVertexData().HasChannel(channel))
         {
-            const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
-            if (!source)
-                continue;
-            const int n = static_cast<int>(instance.mesh->GetVertexCount());
-            if (!source->GetVertexData().HasChannel(channel))
-            {
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = fallback;
-                first += n;
-                continue;
-            }
-            constexpr int kFloats = static_cast<int>(sizeof(T) / sizeof(float));
-            StrideIterator<T> values = FloatChannel<T>(*source, channel, kFloats);
-            if (values.IsNull())
-            {
-                scratch.resize(std::size_t(n) * kFloats);
-                values.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
-                values.stride = sizeof(T);
-                ExtractChannel(*source, channel, {kChannelFormatFloat, static_cast<uint8_t>(kFloats)}, &values[0]);
-            }
-            if (!useMatrices)
-            {
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = values[i];
-            }
-            else
-            {
-                const DirectionTransform transform(instance.transform, normals);
-                if constexpr (std::is_same_v<T, Vector3f>)
-                    if (!transform.normalise)
-                    {
-                        // The 3x3 alone, as Apply computes it, in bulk.
-                        TransformPoints3x3(transform.matrix, &values[0], values.stride, &dst[first], dst.stride, n);
-                        first += n;
-                        continue;
-                    }
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = ApplyDirection(transform, values[i]);
-            }
-            first += n;
+            for (int i = 0; i < n; ++i)
+                dst[first + i] = fallback;
+            return;
         }
+        constexpr int kFloats = static_cast<int>(sizeof(T) / sizeof(float));
+        StrideIterator<T> values = FloatChannel<T>(*source, channel, kFloats);
+        if (values.IsNull())
+        {
+            scratch.resize(std::size_t(n) * kFloats);
+            values.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+            values.stride = sizeof(T);
+            ExtractChannel(*source, channel, {kChannelFormatFloat, static_cast<uint8_t>(kFloats)}, &values[0]);
+        }
+        if (!useMatrices)
+        {
+            for (int i = 0; i < n; ++i)
+                dst[first + i] = values[i];
+            return;
+        }
+        const DirectionTransform transform(instance.transform, normals);
+        if constexpr (std::is_same_v<T, Vector3f>)
+            if (!transform.normalise)
+            {
+                // The 3x3 alone, as Apply computes it, in bulk.
+                TransformPoints3x3(transform.matrix, &values[0], values.stride, &dst[first], dst.stride, n);
+                return;
+            }
+        for (int i = 0; i < n; ++i)
+            dst[first + i] = ApplyDirection(transform, values[i]);
     }
 
     static Vector3f ApplyDirection(const DirectionTransform& t, const Vector3f& v) { return t.Apply(v); }
@@ -222,87 +294,94 @@ struct VertexCombiner
         return Vector4f(t.Apply(Vector3f(v.x, v.y, v.z)), v.w);
     }
 
-    void TexCoords(int set, int width)
+    void TexCoords(const CombineInstance& instance, std::size_t first, int set, int width)
     {
         const int channel = kVertexChannelTexCoord0 + set;
         StrideIterator<float> dst = Target<float>(channel);
         if (dst.IsNull())
             return;
-        std::size_t first = 0;
-        for (const CombineInstance& instance : instances)
+        const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
+        const int n = static_cast<int>(instance.mesh->GetVertexCount());
+        // The highest set up to this one that the mesh has: lightmap coordinates fall back to
+        // the first texture coordinates.
+        int from = set;
+        while (from >= 0 && ChannelDimension(source, kVertexChannelTexCoord0 + from) == 0)
+            --from;
+        std::uint8_t* at = reinterpret_cast<std::uint8_t*>(&dst[first]);
+        if (from < 0)
         {
-            const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
-            if (!source)
-                continue;
-            const int n = static_cast<int>(instance.mesh->GetVertexCount());
-            // The highest set up to this one that the mesh has: lightmap coordinates fall back
-            // to the first texture coordinates.
-            int from = set;
-            while (from >= 0 && ChannelDimension(source, kVertexChannelTexCoord0 + from) == 0)
-                --from;
-            std::uint8_t* at = reinterpret_cast<std::uint8_t*>(&dst[first]);
-            if (from < 0)
+            for (int i = 0; i < n; ++i)
+                std::memset(at + std::size_t(i) * dst.stride, 0, sizeof(float) * width);
+        }
+        else
+        {
+            const int dimension = std::min(ChannelDimension(source, kVertexChannelTexCoord0 + from), width);
+            StrideIterator<float> uv = FloatChannel<float>(*source, kVertexChannelTexCoord0 + from, dimension);
+            if (uv.IsNull())
             {
-                for (int i = 0; i < n; ++i)
-                    std::memset(at + std::size_t(i) * dst.stride, 0, sizeof(float) * width);
+                scratch.resize(std::size_t(n) * dimension);
+                source->ExtractUvArray(from, scratch.data(), dimension);
+                uv.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+                uv.stride = sizeof(float) * dimension;
             }
-            else
+            strided_vector_copy_fill(uv.pointer, uv.pointer + std::size_t(n) * uv.stride, uv.stride, at, dst.stride,
+                                     dimension, 0.0f, width);
+        }
+        const Vector4f& so = set == 1 ? instance.lightmapScaleOffset : instance.realtimeLightmapScaleOffset;
+        if ((set == 1 || set == 2) && width == 2 && !IsIdentityScaleOffset(so))
+            for (int i = 0; i < n; ++i)
             {
-                const int dimension = std::min(ChannelDimension(source, kVertexChannelTexCoord0 + from), width);
-                StrideIterator<float> uv = FloatChannel<float>(*source, kVertexChannelTexCoord0 + from, dimension);
-                if (uv.IsNull())
-                {
-                    scratch.resize(std::size_t(n) * dimension);
-                    source->ExtractUvArray(from, scratch.data(), dimension);
-                    uv.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
-                    uv.stride = sizeof(float) * dimension;
-                }
-                strided_vector_copy_fill(uv.pointer, uv.pointer + std::size_t(n) * uv.stride, uv.stride, at, dst.stride,
-                                         dimension, 0.0f, width);
+                float* uv = &dst[first + i];
+                uv[0] = uv[0] * so.x + so.z;
+                uv[1] = uv[1] * so.y + so.w;
             }
-            const Vector4f& so = set == 1 ? instance.lightmapScaleOffset : instance.realtimeLightmapScaleOffset;
-            if ((set == 1 || set == 2) && width == 2 && !IsIdentityScaleOffset(so))
-                for (int i = 0; i < n; ++i)
-                {
-                    float* uv = &dst[first + i];
-                    uv[0] = uv[0] * so.x + so.z;
-                    uv[1] = uv[1] * so.y + so.w;
-                }
-            first += n;
+    }
+
+    void Colors(const CombineInstance& instance, std::size_t first)
+    {
+        StrideIterator<ColorRGBA32> dst = Target<ColorRGBA32>(kVertexChannelColor);
+        const Mesh* source = IsBatchableAndGetMeshForChannel(instance, kVertexChannelColor);
+        const int n = static_cast<int>(instance.mesh->GetVertexCount());
+        if (!source->GetVertexData().HasChannel(kVertexChannelColor))
+        {
+            for (int i = 0; i < n; ++i)
+                dst[first + i] = ColorRGBA32(255, 255, 255, 255);
+        }
+        else if (source->GetVertexData().GetChannel(kVertexChannelColor).format == kChannelFormatColor)
+        {
+            const StrideIterator<ColorRGBA32> src =
+                source->GetVertexData().MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
+            for (int i = 0; i < n; ++i)
+                dst[first + i] = src[i];
+        }
+        else
+        {
+            colors.resize(n);
+            source->ExtractColorArray(colors.data());
+            for (int i = 0; i < n; ++i)
+                dst[first + i] = colors[i];
         }
     }
 
-    void Colors()
+    // Each batchable instance's range in input order, every channel of the mask.
+    void Vertices(std::uint32_t channels, const int* widths)
     {
-        StrideIterator<ColorRGBA32> dst = Target<ColorRGBA32>(kVertexChannelColor);
         std::size_t first = 0;
-        std::vector<ColorRGBA32> colors;
         for (const CombineInstance& instance : instances)
         {
-            const Mesh* source = IsBatchableAndGetMeshForChannel(instance, kVertexChannelColor);
-            if (!source)
+            if (!IsMeshBatchable(instance))
                 continue;
-            const int n = static_cast<int>(instance.mesh->GetVertexCount());
-            if (!source->GetVertexData().HasChannel(kVertexChannelColor))
-            {
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = ColorRGBA32(255, 255, 255, 255);
-            }
-            else if (source->GetVertexData().GetChannel(kVertexChannelColor).format == kChannelFormatColor)
-            {
-                const StrideIterator<ColorRGBA32> src =
-                    source->GetVertexData().MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = src[i];
-            }
-            else
-            {
-                colors.resize(n);
-                source->ExtractColorArray(colors.data());
-                for (int i = 0; i < n; ++i)
-                    dst[first + i] = colors[i];
-            }
-            first += n;
+            Positions(instance, first);
+            if (channels & (1u << kVertexChannelNormal))
+                Directions<Vector3f>(instance, first, kVertexChannelNormal, Vector3f(0, 1, 0), true);
+            if (channels & (1u << kVertexChannelTangent))
+                Directions<Vector4f>(instance, first, kVertexChannelTangent, Vector4f(1, 0, 0, 1), false);
+            for (int k = 0; k < kTexCoordSets; ++k)
+                if (channels & (1u << (kVertexChannelTexCoord0 + k)))
+                    TexCoords(instance, first, k, widths[k]);
+            if (channels & (1u << kVertexChannelColor))
+                Colors(instance, first);
+            first += instance.mesh->GetVertexCount();
         }
     }
 
@@ -402,8 +481,11 @@ void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* so
     }
 }
 
-bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, const char* name, Mesh& target,
-                                          bool useMatrices)
+namespace
+{
+// The vertex half; `extremes` (when not null) receives the extremes of the combined positions.
+bool CombineVertices(const CombineInstances& instances, const char* name, Mesh& target, bool useMatrices,
+                     PositionExtremes* extremes)
 {
     // 1. Totals, channels and skin.
     const std::uint64_t vertexCount = BatchableVertexCount(instances);
@@ -466,22 +548,13 @@ bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, con
     target.SetName(name);
     target.SetVertexColorsSwizzled(false);
 
-    VertexCombiner combiner{instances, target, useMatrices, nullptr, {}};
+    VertexCombiner combiner{instances, target, useMatrices, nullptr, {}, {}};
     combiner.out = &target.GetVertexDataForWrite();
+    // 4 to 8. Positions, normals, tangents, texture coordinates and colours.
     if (vertexCount > 0)
-    {
-        // 4 to 8. Each channel over all instances.
-        combiner.Positions();
-        if (channels & (1u << kVertexChannelNormal))
-            combiner.Directions<Vector3f>(kVertexChannelNormal, Vector3f(0, 1, 0), true);
-        if (channels & (1u << kVertexChannelTangent))
-            combiner.Directions<Vector4f>(kVertexChannelTangent, Vector4f(1, 0, 0, 1), false);
-        for (int k = 0; k < kTexCoordSets; ++k)
-            if (channels & (1u << (kVertexChannelTexCoord0 + k)))
-                combiner.TexCoords(k, widths[k]);
-        if (channels & (1u << kVertexChannelColor))
-            combiner.Colors();
-    }
+        combiner.Vertices(channels, widths);
+    if (extremes)
+        *extremes = combiner.extremes;
     // 9. Skin, bones renumbered after the bind poses before them.
     if (skin)
         combiner.Skin(bindPoses);
@@ -489,6 +562,13 @@ bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, con
         target.SetRootBoneNameHash(instances[0].mesh->GetRootBoneNameHash());
     target.SetChannelsDirty(target.GetAvailableChannels(), false);
     return true;
+}
+}  // namespace
+
+bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, const char* name, Mesh& target,
+                                          bool useMatrices)
+{
+    return CombineVertices(instances, name, target, useMatrices, nullptr);
 }
 
 int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstance& instance, bool useVertexOffsets,
@@ -500,11 +580,41 @@ int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstanc
         return 0;
     const std::uint32_t base = useVertexOffsets ? static_cast<std::uint32_t>(instance.vertexOffset) : runningVertexCount;
     runningVertexCount += mesh->GetVertexCount();
-    mesh->GetTriangles(scratch, static_cast<std::uint32_t>(instance.subMeshIndex));
     const Matrix4x4f& m = instance.transform;
     const float determinant = m.Get(0, 0) * (m.Get(1, 1) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 1)) -
                               m.Get(0, 1) * (m.Get(1, 0) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 0)) +
                               m.Get(0, 2) * (m.Get(1, 0) * m.Get(2, 1) - m.Get(1, 1) * m.Get(2, 0));
+    const SubMesh& sub = mesh->GetSubMesh(static_cast<std::uint32_t>(instance.subMeshIndex));
+    if (sub.topology == kPrimitiveTriangles)
+    {
+        // A triangle list is its own triangles: rebased straight from the mesh's 16-bit indices
+        // (the low 16 bits of base + index, as below), its whole triangles only, as
+        // GetTriangles takes them.
+        const std::vector<std::uint8_t>& stored = mesh->GetSharedData().m_IndexBuffer;
+        std::size_t n = sub.firstByte < stored.size() ? std::min<std::size_t>(sub.indexCount, (stored.size() - sub.firstByte) / 2) : 0;
+        n -= n % 3;
+        if (n == 0)
+            return 0;
+        const std::uint16_t* s = reinterpret_cast<const std::uint16_t*>(stored.data() + sub.firstByte);
+        const std::uint16_t b = static_cast<std::uint16_t>(base);
+        if (determinant >= 0.0f)
+        {
+            std::size_t i = 0;
+#if defined(__SSE2__)
+            const __m128i offset = _mm_set1_epi16(static_cast<short>(b));
+            for (; i + 8 <= n; i += 8)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i),
+                                 _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), offset));
+#endif
+            for (; i < n; ++i)
+                destination[i] = static_cast<std::uint16_t>(b + s[i]);
+        }
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                destination[i] = static_cast<std::uint16_t>(b + s[n - 1 - i]);
+        return static_cast<int>(n);
+    }
+    mesh->GetTriangles(scratch, static_cast<std::uint32_t>(instance.subMeshIndex));
     const std::size_t n = scratch.size();
     if (determinant >= 0.0f)
     {
@@ -543,9 +653,36 @@ std::size_t TriangleListBound(const SubMesh& sub)
     return n;
 }
 
+// Whether every vertex below vertexCount is named by the indices, and none at or past it. One
+// flag for every 16-bit value, so that marking is a plain store per index.
+bool NamesEveryVertexAndNoOther(const std::uint16_t* indices, std::size_t count, std::uint32_t vertexCount)
+{
+    constexpr std::size_t kValues = 0x10000;
+    if (vertexCount == 0 || vertexCount > kValues)
+        return false;
+    std::unique_ptr<std::uint8_t[]> named(new std::uint8_t[kValues]());
+    std::uint8_t* const mark = named.get();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        mark[indices[i]] = 1;
+        mark[indices[i + 1]] = 1;
+        mark[indices[i + 2]] = 1;
+        mark[indices[i + 3]] = 1;
+    }
+    for (; i < count; ++i)
+        mark[indices[i]] = 1;
+    if (std::memchr(mark, 0, vertexCount) != nullptr)
+        return false;
+    return vertexCount == kValues || std::memchr(mark + vertexCount, 1, kValues - vertexCount) == nullptr;
+}
+
 // extraFlags: kIndicesKeepBounds when the caller recalculates all bounds afterwards.
+// extremes: the combined positions' extremes (CombineMeshes). When the merged indices name every
+// vertex, the sub-mesh's box is the mesh's box and its range the whole mesh, both known without
+// another pass over the vertices: they are set here and *boundsSet becomes true.
 bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useVertexOffsets,
-                        std::uint32_t extraFlags)
+                        std::uint32_t extraFlags, const PositionExtremes* extremes = nullptr, bool* boundsSet = nullptr)
 {
     // 1. Room for the sum (merging) or the largest (not merging) of the instances' indices, and
     //    the check that every rebased index fits 16 bits before anything changes.
@@ -572,9 +709,11 @@ bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool me
             static_cast<unsigned long long>(highest + 1));
         return false;
     }
-    std::vector<std::uint16_t> buffer((mergeSubMeshes ? total : largest) + 1);
+    // Every index is written before it is read: the room is not cleared first.
+    const std::size_t room = (mergeSubMeshes ? total : largest) + 1;
+    std::unique_ptr<std::uint16_t[]> buffer(new std::uint16_t[room]);
     std::vector<std::uint32_t> scratch;
-    scratch.reserve(buffer.size());
+    scratch.reserve(room);
     std::uint32_t runningVertexCount = 0;
 
     if (mergeSubMeshes)
@@ -584,8 +723,20 @@ bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool me
         std::size_t end = 0;
         for (const CombineInstance& instance : instances)
             if (IsMeshBatchable(instance))
-                end += ExtractMeshIndices(scratch, instance, useVertexOffsets, runningVertexCount, buffer.data() + end);
-        target.SetIndicesComplex(buffer.data(), static_cast<std::uint32_t>(end), 0, kPrimitiveTriangles,
+                end += ExtractMeshIndices(scratch, instance, useVertexOffsets, runningVertexCount, buffer.get() + end);
+        AABB box;
+        if (extremes && boundsSet && end > 0 && extremes->Box(box) &&
+            NamesEveryVertexAndNoOther(buffer.get(), end, target.GetVertexCount()))
+        {
+            // What RecalculateBounds would find: the mesh's box over all vertices, and the
+            // sub-mesh's over the vertices it names, which are all of them.
+            target.SetBounds(box);
+            target.SetIndicesComplex(buffer.get(), static_cast<std::uint32_t>(end), 0, kPrimitiveTriangles,
+                                     kIndices16Bit | kIndicesWholeMeshRange);
+            *boundsSet = true;
+            return true;
+        }
+        target.SetIndicesComplex(buffer.get(), static_cast<std::uint32_t>(end), 0, kPrimitiveTriangles,
                                  kIndices16Bit | extraFlags);
         return true;
     }
@@ -595,9 +746,9 @@ bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool me
     for (std::size_t i = 0; i < instances.size(); ++i)
     {
         const int n = IsMeshBatchable(instances[i])
-                          ? ExtractMeshIndices(scratch, instances[i], useVertexOffsets, runningVertexCount, buffer.data())
+                          ? ExtractMeshIndices(scratch, instances[i], useVertexOffsets, runningVertexCount, buffer.get())
                           : 0;
-        target.SetIndicesComplex(buffer.data(), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i),
+        target.SetIndicesComplex(buffer.get(), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i),
                                  kPrimitiveTriangles, kIndices16Bit | extraFlags);
     }
     return true;
@@ -656,11 +807,15 @@ void CombineMeshes(const CombineInstances& instances, Mesh& target, bool mergeSu
     // 3 and 4. Vertices, then indices; the vertex half refuses totals past 16 bits before it
     //    touches the target.
     const std::string name = target.GetName();
-    if (!CombineMeshVerticesForStaticBatching(kept, name.c_str(), target, useMatrices))
+    PositionExtremes extremes;
+    if (!CombineVertices(kept, name.c_str(), target, useMatrices, &extremes))
         return;
-    // The sub-mesh bounds come with step 5's recalculation, not once more per sub-mesh here.
-    CombineMeshIndices(kept, target, mergeSubMeshes, false, kIndicesKeepBounds);
+    // The sub-mesh bounds come with step 5's recalculation, not once more per sub-mesh here,
+    // unless the merged indices show they are the mesh's own.
+    bool boundsSet = false;
+    CombineMeshIndices(kept, target, mergeSubMeshes, false, kIndicesKeepBounds, &extremes, &boundsSet);
     // 5. Bounds and vertex format.
-    target.RecalculateBounds();
+    if (!boundsSet)
+        target.RecalculateBounds();
     target.UpdateVertexFormat();
 }

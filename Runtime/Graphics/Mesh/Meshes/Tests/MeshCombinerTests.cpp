@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -555,6 +556,22 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
         CombineMeshes(instances, target, c.merge, c.matrices);
         const std::uint64_t hash = CombinedBytes::Hash(target);
         EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+
+        // The boxes and ranges are the ones the mesh's own recalculation finds, bit for bit.
+        const AABB box = target.GetBounds();
+        std::vector<SubMesh> before;
+        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
+            before.push_back(target.GetSubMesh(s));
+        target.RecalculateBounds();
+        EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
+        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
+        {
+            target.UpdateSubMeshVertexRange(s);
+            const SubMesh& after = target.GetSubMesh(s);
+            EXPECT_EQ(before[s].firstVertex, after.firstVertex);
+            EXPECT_EQ(before[s].vertexCount, after.vertexCount);
+            EXPECT_EQ(std::memcmp(&before[s].localAABB, &after.localAABB, sizeof(AABB)), 0) << "sub-mesh " << s;
+        }
     }
 }
 
