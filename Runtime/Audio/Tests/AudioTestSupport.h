@@ -61,13 +61,16 @@ protected:
     static constexpr int kRate = 48000;
     static constexpr unsigned kFramesPerUpdate = 256;
 
+    // The engine's non-real-time output: each update mixes kFramesPerUpdate frames.
+    virtual SoundSystem::OutputType Output() const { return SoundSystem::OUTPUT_NOSOUND_NRT; }
+
     void SetUp() override
     {
         ScopedObjectModel::Options options;
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
         m_Model = std::make_unique<ScopedObjectModel>(options);
         ASSERT_EQ(SoundSystem::OK, SoundSystem::System_Create(&system));
-        ASSERT_EQ(SoundSystem::OK, system->setOutput(SoundSystem::OUTPUT_NOSOUND_NRT));
+        ASSERT_EQ(SoundSystem::OK, system->setOutput(Output()));
         ASSERT_EQ(SoundSystem::OK, system->setSoftwareFormat(kRate, SoundSystem::SOUND_FORMAT_PCMFLOAT, 0, 8, 1));
         ASSERT_EQ(SoundSystem::OK, system->setDSPBufferSize(kFramesPerUpdate, 4));
         ASSERT_EQ(SoundSystem::OK, system->init(64, 0, nullptr));

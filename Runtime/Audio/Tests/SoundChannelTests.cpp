@@ -249,4 +249,41 @@ TEST_F(SoundChannelTest, DestroyingASoundFreesChannelsWhoseEndNeverComes)
     EXPECT_FALSE(channel.IsValid());
     EXPECT_TRUE(manager->m_ChannelInstances.empty());
 }
+
+// On the silent timer the engine mixes on its own thread: a playback that ends there is gone
+// from the engine before the next update tells its owner. Asking it then answers "invalid
+// handle", as the frame pass and IsPlaying expect, without an error in the log.
+class RealTimeSoundChannelTest : public SoundLayerTest
+{
+protected:
+    OutputType Output() const override { return OUTPUT_NOSOUND; }
+};
+
+TEST_F(RealTimeSoundChannelTest, APlaybackThatEndedOnTheMixerThreadIsNotPlayingWithoutAnError)
+{
+    std::vector<uint8_t> wav = RampWav(64);
+    StreamedResource resource;
+    resource.m_Source = WriteFile("short-channel.wav", wav);
+    resource.m_Size = wav.size();
+    SoundHandle sound = manager->GetHandle(resource, 0, MODE_SOFTWARE | MODE_CREATESAMPLE, 0, nullptr, false);
+    SoundChannel channel = sound.CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    const Channel fmod = channel->GetFMODChannel();
+    bool engineSaysPlaying = true;
+    while (fmod.isPlaying(&engineSaysPlaying) == OK)
+        std::this_thread::yield();
+    {
+        ScopedLogCapture log;
+        bool playing = true;
+        EXPECT_EQ(ERR_INVALID_HANDLE, channel->isPlaying(&playing));
+        EXPECT_FALSE(playing);
+        EXPECT_TRUE(log.GetLines().empty()) << log.GetLines().front();
+    }
+    EXPECT_TRUE(owner.unbound.empty());
+    ASSERT_EQ(OK, system->update());
+    EXPECT_EQ(1u, owner.unbound.size());
+    std::remove("short-channel.wav");
+}
 }  // namespace

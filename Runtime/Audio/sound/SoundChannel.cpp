@@ -240,7 +240,10 @@ Result SoundChannelInstance::IsPlayingOnMainThread(bool* playing) const
     *playing = false;
     if (!m_FMODChannel)
         return OK;
-    return AUDIO_CHECK(m_FMODChannel->isPlaying(playing));
+    // A channel that ended on the engine's mixer thread answers "invalid handle" until the next
+    // engine update delivers its end: the answer callers expect then, not a failure to report.
+    const Result result = m_FMODChannel->isPlaying(playing);
+    return result == ERR_INVALID_HANDLE ? result : AUDIO_CHECK_TEXT(result, "m_FMODChannel->isPlaying(playing)");
 }
 
 Result SoundChannelInstance::get3DConeOrientation(Vector* orientation) const
