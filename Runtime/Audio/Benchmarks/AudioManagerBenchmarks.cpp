@@ -116,6 +116,50 @@ void BM_AudioManagerUpdate200Sources3D(benchmark::State& state)
 }
 BENCHMARK(BM_AudioManagerUpdate200Sources3D)->Unit(benchmark::kMicrosecond);
 
+// The same 200 sources, each moved before every update (the moves are timed too: 200 transform
+// position sets and their change messages), so every source's pass runs: what a scene whose
+// sources all move costs, beside the same anchor.
+void BM_AudioManagerUpdate200MovingSources3D(benchmark::State& state)
+{
+    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
+    if (world.manager->GetFMODSystem() == nullptr)
+    {
+        state.SkipWithError("audio did not start");
+        return;
+    }
+    const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(std::vector<float>(size_t(kRate), 0.25f), kRate);
+    audio_bench::WriteBytes(audio_bench::BenchPath("bench-constant.wav"), wav);
+    AudioClip* clip = world.Clip(audio_bench::BenchPath("bench-constant.wav"), wav.size(), 1, 1.0f, 0);
+    clip->LoadSound();
+    std::string error;
+    Derud::GameObject& listener = CreateGameObject("Listener", "Transform", nullptr);
+    AddComponent(listener, "AudioListener", &error);
+    std::vector<Transform*> transforms;
+    for (int i = 0; i < kSources; ++i)
+    {
+        Derud::GameObject& go = CreateGameObject("Source", "Transform", nullptr);
+        transforms.push_back(go.QueryComponent<Transform>());
+        transforms.back()->SetPosition(SourcePosition(i));
+        auto* source = static_cast<AudioSource*>(AddComponent(go, "AudioSource", &error));
+        source->SetPlayOnAwake(false);
+        source->SetAudioClip(clip);
+        source->SetSpatialBlendMix(1.0f);
+        source->SetLoop(true);
+        source->Play(0.0);
+    }
+    world.manager->Update();
+    float step = 0.0f;
+    for (auto _ : state)
+    {
+        // Small steps back and forth: the sources stay where the static benchmark has them.
+        step = step > 0.0f ? -0.01f : 0.01f;
+        for (int i = 0; i < kSources; ++i)
+            transforms[size_t(i)]->SetPosition(SourcePosition(i) + Vector3f(step, 0, 0));
+        world.manager->Update();
+    }
+}
+BENCHMARK(BM_AudioManagerUpdate200MovingSources3D)->Unit(benchmark::kMicrosecond);
+
 void BM_Anchor_Attenuation200(benchmark::State& state)
 {
     std::vector<Vector3f> positions;
