@@ -1,6 +1,7 @@
 // Native bodies of Runner/EngineDrawing.cs: the last Gizmos mesh call with the arguments the
-// script overloads filled in, and the device's random-write targets. Main thread.
+// script overloads filled in, the device's random-write targets and the test fonts. Main thread.
 
+#include "Host/SystemFonts/SystemFonts.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "bindings/GizmosBindings.h"
@@ -41,8 +42,16 @@ bool HasRandomWriteTarget()
     return IsGfxDevice() && GetGfxDevice().HasActiveRandomWriteTarget();
 }
 
+// Dynamic fonts resolve their names over the build's own fontconfig set (Liberation Sans,
+// DejaVu Sans), not the machine's.
+bool UseTestFonts()
+{
+    return SystemFonts::UseConfigurationFile(DERUD_TEST_FONTS_CONF);
+}
+
 void RegisterDrawingHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::UseTestFonts", (const void*)&UseTestFonts);
     scripting_add_internal_call("DerudTesting.Engine::HasRandomWriteTarget", (const void*)&HasRandomWriteTarget);
     scripting_add_internal_call("DerudTesting.Engine::WatchGizmoMeshes", (const void*)&WatchGizmoMeshes);
     scripting_add_internal_call("DerudTesting.Engine::LastGizmoMesh", (const void*)&LastGizmoMesh);

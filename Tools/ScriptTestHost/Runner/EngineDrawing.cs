@@ -3,7 +3,7 @@ using VuzerAroved;
 
 namespace DerudTesting
 {
-    // Engine services for the Gizmos and render-target tests. Main thread only.
+    // Engine services for the Gizmos, render-target and text tests. Main thread only.
     public static partial class Engine
     {
         // While watching, the Gizmos mesh calls are remembered (the player still draws nothing).
@@ -15,6 +15,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool LastGizmoMesh(out bool wire, out int meshInstanceID, out int submeshIndex, out Vector3 position,
                                                 out Quaternion rotation, out Vector3 scale);
+
+        // Dynamic fonts from now on resolve over the build's test fonts (Liberation Sans, DejaVu
+        // Sans); false when their configuration cannot be read.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool UseTestFonts();
 
         // Whether the device has a random-write target set.
         [MethodImpl(MethodImplOptions.InternalCall)]

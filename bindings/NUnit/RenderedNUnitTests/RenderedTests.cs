@@ -189,5 +189,41 @@ namespace DerudTests.RenderedApi
             CollectionAssert.Contains(Camera.allCameras, camera);
             camera.Render();
         }
+
+        // Two labels in Liberation Sans (the build's test fonts) drawn by the content's text
+        // shader over the font's dynamic atlas: one from its upper left corner at half size, one
+        // centred. The camera sees 4 units, 16 pixels each: a 16-pixel line is 1.6 units.
+        [Test]
+        public void ACameraDrawsATextMesh()
+        {
+            NAssert.IsTrue(Engine.UseTestFonts(), "the build's test font configuration");
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            camera.orthographicSize = 2;
+            Font font = Keep(Font.CreateDynamicFontFromOSFont("Liberation Sans", 16));
+            Keep(font.material);
+            Keep(font.material.mainTexture);
+            font.material.shader = Engine.LoadedShader("GUI/Text Shader");
+            string[] texts = { "Derud", "Hi!" };
+            Vector3[] places = { new Vector3(-1.9f, 1.9f, 0), new Vector3(0, -0.5f, 0) };
+            TextAnchor[] anchors = { TextAnchor.UpperLeft, TextAnchor.MiddleCenter };
+            float[] sizes = { 0.5f, 1f };
+            Color[] colors = { Color.white, new Color(1f, 0.8f, 0.2f, 1f) };
+            for (int i = 0; i < texts.Length; ++i)
+            {
+                GameObject holder = Keep(new GameObject("label " + i));
+                holder.transform.position = places[i];
+                MeshRenderer renderer = holder.AddComponent<MeshRenderer>();
+                renderer.sharedMaterial = font.material;
+                TextMesh text = holder.AddComponent<TextMesh>();
+                text.font = font;
+                text.anchor = anchors[i];
+                text.characterSize = sizes[i];
+                text.color = colors[i];
+                text.text = texts[i];
+            }
+            camera.Render();
+            Compare(target, "TextMesh.png");
+        }
     }
 }
