@@ -79,27 +79,59 @@ namespace VuzerAroved
         [RequiredByNativeCode, MethodImpl(MethodImplOptions.NoInlining)]
         public static string ExtractStackTrace()
         {
-            return FormattedStackOfCaller();
+            int length;
+            char[] text = JoinStackOfCaller(out length);
+            return new string(text, 0, length);
+        }
+
+        // The native log path's ExtractStackTrace: the same text, left in the calling thread's
+        // buffer (its first `length` characters) instead of made a string, which the native side
+        // turns into its own text at once (a log line's trace is usually a large object).
+        [RequiredByNativeCode, MethodImpl(MethodImplOptions.NoInlining)]
+        static char[] ExtractStackTraceCharacters(out int length)
+        {
+            return JoinStackOfCaller(out length);
         }
 
         // The stack above the caller of the method that calls this one (two frames skipped: this
-        // one and its caller), in the engine's form. The runtime's StackTrace is what the text
-        // must match; it is captured in one walk here because the class library builds it one
-        // frame at a time, each frame walking the stack from the top.
+        // one and its caller), in the engine's form, in the calling thread's buffer. The
+        // runtime's StackTrace is what the text must match; it is captured in one walk here
+        // because the class library builds it one frame at a time, each frame walking the stack
+        // from the top. The text is joined in the buffer rather than a builder: a trace is
+        // usually over the runtime's large-object size (8000 bytes), and every such block (a
+        // growing builder's chunks, then its result) costs fresh pages.
         [ThreadStatic] static ScriptStackFrame[] t_Frames;
+        [ThreadStatic] static string[] t_Lines;
+        [ThreadStatic] static char[] t_Text;
 
         [MethodImpl(MethodImplOptions.NoInlining)]
-        static string FormattedStackOfCaller()
+        static char[] JoinStackOfCaller(out int length)
         {
             ScriptStackFrame[] frames = t_Frames;
             int count = ScriptStack.Capture(2, ref frames);
             t_Frames = frames;
-            StringBuilder builder = new StringBuilder(255);
-            // The frames are the capture's own records, kept for good: the buffer holds nothing
-            // that would otherwise be freed.
+            string[] lines = t_Lines;
+            if (lines == null || lines.Length < count)
+                t_Lines = lines = new string[Math.Max(count, frames.Length)];
+            // The frames and lines are the capture's own records, kept for good: the buffers hold
+            // nothing that would otherwise be freed.
+            length = 0;
             for (int i = 0; i < count; i++)
-                builder.Append(EngineLineOf(frames[i]));
-            return builder.ToString();
+            {
+                lines[i] = EngineLineOf(frames[i]);
+                length += lines[i].Length;
+            }
+            char[] text = t_Text;
+            if (text == null || text.Length < length)
+                t_Text = text = new char[Math.Max(length, 4096)];
+            int at = 0;
+            for (int i = 0; i < count; i++)
+            {
+                string line = lines[i];
+                line.CopyTo(0, text, at, line.Length);
+                at += line.Length;
+            }
+            return text;
         }
 
         // A frame's line as AppendFrame writes it, made once per code position (and again after
@@ -267,7 +299,9 @@ namespace VuzerAroved
                     trace = kRethrowHeader + name + kLine + trace;
             }
             builder.Append(trace + kLine);
-            builder.Append(FormattedStackOfCaller());
+            int stackLength;
+            char[] stack = JoinStackOfCaller(out stackLength);
+            builder.Append(stack, 0, stackLength);
             stackTrace = builder.ToString();
         }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "Runtime/Containers/UnicodeConversion.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -49,6 +50,43 @@ void FillFromExceptionProperties(ScriptingException* exception, std::string& mes
         if (thrown == nullptr && text != nullptr)
             stackTrace = scripting_cpp_string_for(static_cast<ScriptingString*>(text));
     }
+}
+
+// The script stack above the log call in UTF-8 (ExtractStackTrace's text); false when the script
+// side threw. The text is taken from the script side's buffer, not as a string: a trace is
+// usually a large object to the runtime, which costs fresh pages each time one is made.
+bool ScriptStackText(const StackTraceUtilityMethods& methods, DerudStr& out)
+{
+    ScriptingException* thrown = nullptr;
+    if (!methods.extractStackTraceCharacters)
+    {
+        ScriptingObject* result = scripting_invoke_raw(methods.extractStackTrace, nullptr, nullptr, &thrown);
+        if (thrown != nullptr)
+            return false;
+        const std::string text = scripting_cpp_string_for(static_cast<ScriptingString*>(result));
+        out.assign(text.c_str(), text.size());
+        return true;
+    }
+    int length = 0;
+    void* arguments[1] = {&length};
+    ScriptingObject* result = scripting_invoke_raw(methods.extractStackTraceCharacters, nullptr, arguments, &thrown);
+    if (thrown != nullptr)
+        return false;
+    ScriptingArray* characters = result != nullptr ? scripting_cast_object_to_array(result) : nullptr;
+    out.clear();
+    if (characters == nullptr || length <= 0)
+        return true;
+    const uintptr_t available = scripting_array_length(characters);
+    if (static_cast<uintptr_t>(length) > available)
+        length = static_cast<int>(available);
+    // The buffer stays put while this (scanned, pinning) native stack holds it. Four bytes per
+    // code unit always suffice.
+    const UTF16* units = static_cast<const UTF16*>(scripting_array_element_ptr(characters, 0, sizeof(UTF16)));
+    out.resize(static_cast<size_t>(length) * 4);
+    int byteCount = 0;
+    ConvertUTF16toUTF8(units, length, &out[0], byteCount);
+    out.resize(static_cast<size_t>(byteCount));
+    return true;
 }
 
 // The script side cuts the project folder from every frame's place once it is set: set on the
@@ -95,19 +133,17 @@ void ExtractStacktrace(const DerudStr&, DerudStr& strippedStackTrace, DerudStr& 
         !scripting_thread_is_known() || tInsidePreprocessor)
         return;
     const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
-    if (!methods.extractStackTrace)
+    if (!methods.extractStackTrace && !methods.extractStackTraceCharacters)
         return;
 
     tInsidePreprocessor = true;
-    ScriptingException* thrown = nullptr;
-    ScriptingObject* result = scripting_invoke_raw(methods.extractStackTrace, nullptr, nullptr, &thrown);
-    if (thrown != nullptr)
+    DerudStr raw;
+    if (!ScriptStackText(methods, raw))
     {
         printf_console("Extracting the script stack trace of a log message failed.\n");
         tInsidePreprocessor = false;
         return;
     }
-    std::string raw = scripting_cpp_string_for(static_cast<ScriptingString*>(result));
     if (raw.empty())
     {
         tInsidePreprocessor = false;
@@ -117,16 +153,16 @@ void ExtractStacktrace(const DerudStr&, DerudStr& strippedStackTrace, DerudStr& 
     {
         char location[64];
         std::snprintf(location, sizeof(location), " line %d]", line);
-        raw = raw + "\n[" + file.c_str() + location;
+        raw.append("\n[").append(file.c_str()).append(location);
     }
-    stackTrace.assign(raw.c_str(), raw.size());
+    stackTrace.swap(raw);
 
     // The tidied trace goes only to the log callbacks, which are registered on this (the main)
     // thread: with none registered it would be made for nobody, and tidying the text line by
     // line costs more than capturing it.
     std::string postprocessed(strippedStackTrace.c_str(), strippedStackTrace.size());
     if (GlobalCallbacks::Get().logCallbacks.GetNumRegistered() > 0)
-        PostprocessStacktrace(raw.c_str(), postprocessed);
+        PostprocessStacktrace(stackTrace.c_str(), postprocessed);
     else
         SetProjectFolderOnce();
     strippedStackTrace.assign(postprocessed.c_str(), postprocessed.size());

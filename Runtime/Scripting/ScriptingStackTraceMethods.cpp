@@ -17,6 +17,7 @@ const StackTraceUtilityMethods& GetStackTraceUtilityMethods()
         if (klass != nullptr)
         {
             gMethods.extractStackTrace = scripting_class_get_method_from_name(klass, "ExtractStackTrace", 0);
+            gMethods.extractStackTraceCharacters = scripting_class_get_method_from_name(klass, "ExtractStackTraceCharacters", 1);
             gMethods.postprocessStacktrace = scripting_class_get_method_from_name(klass, "PostprocessStacktrace", 2);
             gMethods.extractStringFromExceptionInternal =
                 scripting_class_get_method_from_name(klass, "ExtractStringFromExceptionInternal", 3);

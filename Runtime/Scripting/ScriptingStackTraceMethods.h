@@ -11,6 +11,7 @@
 struct StackTraceUtilityMethods
 {
     ScriptingMethod extractStackTrace;                  // () -> string
+    ScriptingMethod extractStackTraceCharacters;        // (out int) -> char[], the same text
     ScriptingMethod postprocessStacktrace;              // (string, bool) -> string
     ScriptingMethod extractStringFromExceptionInternal; // (object, out string, out string)
     ScriptingMethod setProjectFolder;                   // (string)

@@ -6,8 +6,10 @@ using System.Reflection.Emit;
 using System.Runtime.CompilerServices;
 using System.Threading;
 using NUnit.Framework;
+using DerudTesting;
 using VuzerAroved;
 using VuzerAroved.Internal;
+using Debug = VuzerAroved.Debug;
 
 namespace DerudTests.DebugLog
 {
@@ -230,6 +232,39 @@ namespace DerudTests.DebugLog
             thread.Join();
             AssertSame(first, "worker thread");
             AssertSame(second, "worker thread (again)");
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static string LogAndExtract(string marker)
+        {
+            Debug.Log(marker); return StackTraceUtility.ExtractStackTrace();
+        }
+
+        // The native log path takes the trace from the script side's buffer, not as a string:
+        // the console line carries the text ExtractStackTrace gives at the same place, below the
+        // logging frames.
+        [Test]
+        public void TheConsoleLineCarriesTheScriptSidesText()
+        {
+            for (int round = 0; round < 2; round++)
+            {
+                string marker = "script stack marker " + round;
+                string console;
+                string expected;
+                using (new CapturedLog())
+                {
+                    expected = LogAndExtract(marker);
+                    console = Engine.LoggedConsoleText();
+                }
+                int start = console.IndexOf(marker + "\n", StringComparison.Ordinal);
+                Assert.GreaterOrEqual(start, 0, console);
+                string trace = console.Substring(start + marker.Length + 1);
+                StringAssert.StartsWith("VuzerAroved.DebugLogHandler:Internal_Log(", trace);
+                int own = trace.IndexOf(expected + " \n(Filename: ", StringComparison.Ordinal);
+                Assert.Greater(own, 0, "round " + round + ":\n" + console + "\n--\n" + expected);
+                StringAssert.StartsWith("DerudTests.DebugLog.ScriptStackTests:LogAndExtract(String) (at ", expected);
+                Assert.AreEqual(4, trace.Substring(0, own).Split('\n').Length - 1, "the logging frames above the caller:\n" + trace.Substring(0, own));
+            }
         }
 
         [Test]
