@@ -8,8 +8,9 @@ namespace TolvarEngine.Serialization
     // file; the file is the bare ciphertext (no header, stored vector, length or tag), so a file
     // written under one pair reads back only under the same pair. The pair is a setting: the
     // profile manager hands its configured values to Configure at start-up; until then the
-    // project's defaults below serve. Neither is ever logged. Thread-safe: every call makes and
-    // disposes its own cipher objects.
+    // project's defaults below serve. Neither is ever logged. The cipher is this assembly's own
+    // AES-256, byte for byte the class library's (raising its padding errors, word for word);
+    // other key sizes go to the class library. Thread-safe: every call keeps its state to itself.
     public static class EncryptData
     {
         // The project's defaults, chosen once and kept: saves written with them must stay readable.
@@ -18,6 +19,7 @@ namespace TolvarEngine.Serialization
 
         const int kBlockBytes = 4096;
         const int kAesBlockBytes = 16;
+        const long kLargestTableInput = 1L << 30;
 
         static byte[] s_SaveKey = FromHex(DefaultSaveKeyHex);
         static byte[] s_SaveVector = FromHex(DefaultSaveVectorHex);
@@ -52,6 +54,18 @@ namespace TolvarEngine.Serialization
         public static Stream Decrypt(Stream input, Stream output)
         {
             return WriteAndRewind(DecryptStreamFromBytes_Aes(input, s_SaveKey, s_SaveVector), input, output);
+        }
+
+        // The save back end's own calls: the bytes under the configured pair, without the copy
+        // into an output stream and the rewinding of both.
+        internal static byte[] EncryptToBytes(Stream input)
+        {
+            return EncryptStreamToBytes_Aes(input, s_SaveKey, s_SaveVector);
+        }
+
+        internal static byte[] DecryptToBytes(Stream input)
+        {
+            return DecryptStreamFromBytes_Aes(input, s_SaveKey, s_SaveVector);
         }
 
         public static byte[] EncryptStreamToBytes_Aes(Stream input, byte[] key, byte[] vector)
@@ -95,6 +109,44 @@ namespace TolvarEngine.Serialization
             if (!encrypt && input.Length % kAesBlockBytes != 0)
                 throw new CryptographicException("The ciphertext is " + input.Length + " bytes, not whole 16-byte blocks.");
 
+            if (key.Length != TableAes.KeyBytes || vector.Length != TableAes.BlockBytes || input.Length > kLargestTableInput
+                || !BitConverter.IsLittleEndian)
+                return ClassLibraryTransform(input, key, vector, encrypt);
+            int length;
+            byte[] whole = ReadWhole(input, out length);
+            if (whole == null)
+                return ClassLibraryTransform(input, key, vector, encrypt);
+            return encrypt ? TableAes.Encrypt(whole, length, key, vector) : TableAes.Decrypt(whole, length, key, vector);
+        }
+
+        // The input from its start, read to its end; a memory stream's own buffer is taken as it
+        // stands. Null when a stream gave fewer or more bytes than its length said.
+        static byte[] ReadWhole(Stream input, out int length)
+        {
+            input.Position = 0;
+            MemoryStream memory = input as MemoryStream;
+            ArraySegment<byte> held;
+            if (memory != null && memory.TryGetBuffer(out held) && held.Offset == 0)
+            {
+                length = (int)memory.Length;
+                // Where reading it to its end would have left it.
+                memory.Position = length;
+                return held.Array;
+            }
+            var bytes = new byte[input.Length];
+            int filled = 0, read;
+            while (filled < bytes.Length && (read = input.Read(bytes, filled, bytes.Length - filled)) > 0)
+                filled += read;
+            length = filled;
+            var probe = new byte[1];
+            return filled == bytes.Length && input.Read(probe, 0, 1) == 0 ? bytes : null;
+        }
+
+        // The class library's cipher, for what the table cipher does not take: other key sizes
+        // (AES-128 and AES-192), vector sizes it refuses with its own errors, inputs past a
+        // gigabyte, big-endian machines.
+        internal static byte[] ClassLibraryTransform(Stream input, byte[] key, byte[] vector, bool encrypt)
+        {
             using (Aes aes = Aes.Create())
             {
                 aes.Key = key;

@@ -100,6 +100,10 @@ namespace TolvarEngine
             return result;
         }
 
+        // The container's count, and each entry's id length (7-bit groups) and record length.
+        const int kContainerPrefixBytes = 4;
+        const int kEntryPrefixBytes = 5 + 4;
+
         public static string BackupPath(string path)
         {
             return string.Format(ProfileTexts.BackupFormat, System.IO.Path.GetDirectoryName(path), System.IO.Path.GetFileNameWithoutExtension(path),
@@ -140,15 +144,14 @@ namespace TolvarEngine
         public static void WriteContainer(string path, Dictionary<string, byte[]> container)
         {
             byte[] cipher;
-            using (MemoryStream plain = new MemoryStream())
-            using (MemoryStream encrypted = new MemoryStream())
+            // Sized for the records, their ids and their prefixes, so that it is not regrown
+            // (and copied) through every power of two on the way.
+            using (MemoryStream plain = new MemoryStream(kContainerPrefixBytes + GetSizeRequired(container) + kEntryPrefixBytes * container.Count))
             {
                 BinaryWriter writer = new BinaryWriter(plain);
                 VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Write(writer, container);
                 writer.Flush();
-                plain.Position = 0;
-                EncryptData.Encrypt(plain, encrypted);
-                cipher = encrypted.ToArray();
+                cipher = EncryptData.EncryptToBytes(plain);
             }
             SafeFile.WriteAllBytes(path, cipher, BackupPath(path));
         }
@@ -178,10 +181,8 @@ namespace TolvarEngine
 
         static Dictionary<string, byte[]> ParseContainer(Stream file)
         {
-            using (MemoryStream plain = new MemoryStream())
+            using (MemoryStream plain = new MemoryStream(EncryptData.DecryptToBytes(file)))
             {
-                EncryptData.Decrypt(file, plain);
-                plain.Position = 0;
                 Dictionary<string, byte[]> container;
                 VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Read(new BinaryReader(plain), out container);
                 return container;
