@@ -10,12 +10,6 @@ uint32_t DynamicVBO::s_FrameIndex = 0;
 std::atomic<uint32_t> DynamicVBO::s_CurrentChunkId{0};
 uint32_t DynamicVBO::s_CurrentRenderThreadChunkId = 0;
 
-namespace
-{
-constexpr uint32_t kNoChunk = 0xFFFFFFFFu;
-constexpr uint32_t kRenderThreadStamp = 0x80000000u;
-}  // namespace
-
 DynamicVBO::DynamicVBO() : m_QuadIndexScratch(kMemTempAlloc)
 {
     m_RenderThreadInstance = !Thread::CurrentThreadIsMainThread();
@@ -27,110 +21,20 @@ uint32_t DynamicVBO::NextFrame()
     return s_FrameIndex++;
 }
 
-void DynamicVBO::AllocateHandle(DynamicVBOChunkHandle& handle)
-{
-    if (m_RenderThreadInstance)
-    {
-        handle.id = s_CurrentRenderThreadChunkId++;
-        handle.frame = kRenderThreadStamp;
-    }
-    else
-    {
-        handle.id = s_CurrentChunkId.fetch_add(1, std::memory_order_seq_cst);
-        handle.frame = s_FrameIndex & 0x7FFFFFFFu;
-    }
-    handle.vbPtr = nullptr;
-    handle.ibPtr = nullptr;
-}
-
-bool DynamicVBO::IsHandleValid(const DynamicVBOChunkHandle& handle) const
-{
-    if (handle.id == kNoChunk)
-        return false;
-    if (m_RenderThreadInstance)
-        return true;
-    return (handle.frame & kRenderThreadStamp) != 0 || (handle.frame & 0x7FFFFFFFu) == (s_FrameIndex & 0x7FFFFFFFu);
-}
-
 bool DynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType primitive,
                           DynamicVBOChunkHandle* handle)
 {
-    if (!IsHandleValid(*handle))
-        AllocateHandle(*handle);
-    DynamicVBOChunk* chunk = HandleToChunk(*handle, true);
-    if (!chunk)
-    {
-        handle->vbPtr = handle->ibPtr = nullptr;
-        m_LastChunkSucceeded = false;
-        return false;
-    }
-    chunk->stride = stride;
-    chunk->primitive = primitive;
-    chunk->indexed = maxIndices != 0;
-    chunk->vertexCount = maxVertices;
-    chunk->indexCount = maxIndices;
-
-    // 64-bit products: a request whose bytes do not fit the 32-bit cursors is refused.
-    const uint64_t vertexBytes64 = uint64_t(stride) * maxVertices;
-    uint64_t indexBytes64 = uint64_t(maxIndices) * 2;
-    bool ok = vertexBytes64 <= UINT32_MAX && indexBytes64 <= UINT32_MAX;
-    if (ok && primitive == kPrimitiveQuads && !GetGraphicsCaps().hasNativeQuad)
-    {
-        m_QuadIndexScratch.resize_uninitialized(maxIndices);
-        handle->ibPtr = m_QuadIndexScratch.data();
-        indexBytes64 = 0;
-        ok = maxIndices == 0 || m_QuadIndexScratch.data() != nullptr;
-    }
-    if (ok && vertexBytes64 > 0)
-    {
-        handle->vbPtr = AllocateVB(static_cast<uint32_t>(vertexBytes64), *handle);
-        ok = handle->vbPtr != nullptr;
-    }
-    if (ok && indexBytes64 > 0)
-    {
-        handle->ibPtr = AllocateIB(static_cast<uint32_t>(indexBytes64), *handle);
-        ok = handle->ibPtr != nullptr;
-    }
-    if (!ok)
-    {
-        ReleaseChunkInternal(*handle, 0, 0);
-        handle->vbPtr = handle->ibPtr = nullptr;
-    }
-    m_LastChunkSucceeded = ok;
-    return ok;
+    return GetChunkOn(*this, stride, maxVertices, maxIndices, primitive, handle);
 }
 
 void DynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t actualVertices, uint32_t actualIndices)
 {
-    DynamicVBOChunk* chunk = HandleToChunk(handle, false);
-    if (!chunk)
-        return;
-    chunk->vertexCount = actualVertices;
-    chunk->indexCount = actualIndices;
-    if (chunk->primitive == kPrimitiveQuads && !GetGraphicsCaps().hasNativeQuad)
-    {
-        FillQuadIndexBuffer(handle);
-        m_QuadIndexScratch.resize_uninitialized(0);
-    }
-    ReleaseChunkInternal(handle, chunk->vertexCount, chunk->indexCount);
+    ReleaseChunkOn(*this, handle, actualVertices, actualIndices);
 }
 
-void DynamicVBO::FillQuadIndexBuffer(DynamicVBOChunkHandle& handle)
+bool DynamicVBO::DeviceDrawsQuads()
 {
-    DynamicVBOChunk* chunk = HandleToChunk(handle, false);
-    const uint32_t corners = chunk->indexed ? chunk->indexCount : chunk->vertexCount;
-    if (corners == 0)
-        return;
-    const uint32_t quads = corners / 4;
-    if (quads > 0)
-        handle.ibPtr = AllocateIB(12 * quads, handle);
-    if (quads > 0 && handle.ibPtr)
-        TranslateQuadIndexBufferToTriangleList(static_cast<uint16_t*>(handle.ibPtr),
-                                               chunk->indexed ? m_QuadIndexScratch.data() : nullptr, quads * 4);
-    // A trailing partial quad is dropped; without index memory nothing is drawn.
-    chunk->indexed = true;
-    chunk->indexCount = handle.ibPtr ? 6 * quads : 0;
-    chunk->primitive = kPrimitiveTriangles;
+    return GetGraphicsCaps().hasNativeQuad;
 }
 
 void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t availableChannels,

@@ -52,7 +52,15 @@ public:
     virtual void SwapBuffers(uint32_t frameIndex);
     virtual DynamicVBOChunk* HandleToChunk(const DynamicVBOChunkHandle&, bool /*create*/) { return nullptr; }
 
-    bool IsHandleValid(const DynamicVBOChunkHandle& handle) const;
+    // Inline: every chunk asks, and the answer is two compares.
+    bool IsHandleValid(const DynamicVBOChunkHandle& handle) const
+    {
+        if (handle.id == 0xFFFFFFFFu)
+            return false;
+        if (m_RenderThreadInstance)
+            return true;
+        return (handle.frame & 0x80000000u) != 0 || (handle.frame & 0x7FFFFFFFu) == (s_FrameIndex & 0x7FFFFFFFu);
+    }
     bool GetLastChunkSucceeded() const { return m_LastChunkSucceeded; }
     bool IsRenderThreadInstance() const { return m_RenderThreadInstance; }
 
@@ -73,8 +81,33 @@ protected:
                                    const DrawBuffersRange& range, uint32_t stride) = 0;
     virtual void ReleaseChunkInternal(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) = 0;
 
-    void AllocateHandle(DynamicVBOChunkHandle& handle);
-    void FillQuadIndexBuffer(DynamicVBOChunkHandle& handle);
+    void AllocateHandle(DynamicVBOChunkHandle& handle)
+    {
+        if (m_RenderThreadInstance)
+        {
+            handle.id = s_CurrentRenderThreadChunkId++;
+            handle.frame = 0x80000000u;
+        }
+        else
+        {
+            handle.id = s_CurrentChunkId.fetch_add(1, std::memory_order_seq_cst);
+            handle.frame = s_FrameIndex & 0x7FFFFFFFu;
+        }
+        handle.vbPtr = nullptr;
+        handle.ibPtr = nullptr;
+    }
+
+    // The front end's chunk steps over an implementation's own operations. The base runs them
+    // through its virtual operations; a final implementation may run the same steps bound to
+    // its own (one indirect call per chunk instead of seven).
+    template <typename Impl>
+    bool GetChunkOn(Impl& impl, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType primitive,
+                    DynamicVBOChunkHandle* handle);
+    template <typename Impl>
+    void ReleaseChunkOn(Impl& impl, DynamicVBOChunkHandle& handle, uint32_t actualVertices, uint32_t actualIndices);
+    template <typename Impl>
+    void FillQuadIndexBufferOn(Impl& impl, DynamicVBOChunkHandle& handle);
+    static bool DeviceDrawsQuads();
 
     dynamic_array<uint16_t> m_QuadIndexScratch;
     bool m_LastChunkSucceeded = false;
@@ -84,6 +117,90 @@ protected:
     static std::atomic<uint32_t> s_CurrentChunkId;
     static uint32_t s_CurrentRenderThreadChunkId;
 };
+
+template <typename Impl>
+bool DynamicVBO::GetChunkOn(Impl& impl, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType primitive,
+                            DynamicVBOChunkHandle* handle)
+{
+    if (!IsHandleValid(*handle))
+        AllocateHandle(*handle);
+    DynamicVBOChunk* chunk = impl.HandleToChunk(*handle, true);
+    if (!chunk)
+    {
+        handle->vbPtr = handle->ibPtr = nullptr;
+        m_LastChunkSucceeded = false;
+        return false;
+    }
+    chunk->stride = stride;
+    chunk->primitive = primitive;
+    chunk->indexed = maxIndices != 0;
+    chunk->vertexCount = maxVertices;
+    chunk->indexCount = maxIndices;
+
+    // 64-bit products: a request whose bytes do not fit the 32-bit cursors is refused.
+    const uint64_t vertexBytes64 = uint64_t(stride) * maxVertices;
+    uint64_t indexBytes64 = uint64_t(maxIndices) * 2;
+    bool ok = vertexBytes64 <= UINT32_MAX && indexBytes64 <= UINT32_MAX;
+    if (ok && primitive == kPrimitiveQuads && !DeviceDrawsQuads())
+    {
+        m_QuadIndexScratch.resize_uninitialized(maxIndices);
+        handle->ibPtr = m_QuadIndexScratch.data();
+        indexBytes64 = 0;
+        ok = maxIndices == 0 || m_QuadIndexScratch.data() != nullptr;
+    }
+    if (ok && vertexBytes64 > 0)
+    {
+        handle->vbPtr = impl.AllocateVB(static_cast<uint32_t>(vertexBytes64), *handle);
+        ok = handle->vbPtr != nullptr;
+    }
+    if (ok && indexBytes64 > 0)
+    {
+        handle->ibPtr = impl.AllocateIB(static_cast<uint32_t>(indexBytes64), *handle);
+        ok = handle->ibPtr != nullptr;
+    }
+    if (!ok)
+    {
+        impl.ReleaseChunkInternal(*handle, 0, 0);
+        handle->vbPtr = handle->ibPtr = nullptr;
+    }
+    m_LastChunkSucceeded = ok;
+    return ok;
+}
+
+template <typename Impl>
+void DynamicVBO::ReleaseChunkOn(Impl& impl, DynamicVBOChunkHandle& handle, uint32_t actualVertices, uint32_t actualIndices)
+{
+    DynamicVBOChunk* chunk = impl.HandleToChunk(handle, false);
+    if (!chunk)
+        return;
+    chunk->vertexCount = actualVertices;
+    chunk->indexCount = actualIndices;
+    if (chunk->primitive == kPrimitiveQuads && !DeviceDrawsQuads())
+    {
+        FillQuadIndexBufferOn(impl, handle);
+        m_QuadIndexScratch.resize_uninitialized(0);
+    }
+    impl.ReleaseChunkInternal(handle, chunk->vertexCount, chunk->indexCount);
+}
+
+template <typename Impl>
+void DynamicVBO::FillQuadIndexBufferOn(Impl& impl, DynamicVBOChunkHandle& handle)
+{
+    DynamicVBOChunk* chunk = impl.HandleToChunk(handle, false);
+    const uint32_t corners = chunk->indexed ? chunk->indexCount : chunk->vertexCount;
+    if (corners == 0)
+        return;
+    const uint32_t quads = corners / 4;
+    if (quads > 0)
+        handle.ibPtr = impl.AllocateIB(12 * quads, handle);
+    if (quads > 0 && handle.ibPtr)
+        TranslateQuadIndexBufferToTriangleList(static_cast<uint16_t*>(handle.ibPtr),
+                                               chunk->indexed ? m_QuadIndexScratch.data() : nullptr, quads * 4);
+    // A trailing partial quad is dropped; without index memory nothing is drawn.
+    chunk->indexed = true;
+    chunk->indexCount = handle.ibPtr ? 6 * quads : 0;
+    chunk->primitive = kPrimitiveTriangles;
+}
 
 // A dynamic VBO in plain memory for the null and recording devices, which have no API buffers:
 // one chunk at a time (taking a chunk frees the last), drawing only counts.

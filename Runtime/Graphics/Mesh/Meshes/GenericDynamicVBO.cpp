@@ -9,11 +9,6 @@ dynamic_array<GenericDynamicVBOChunk> GenericDynamicVBO::s_ChunkArray[2] = {dyna
                                                                             dynamic_array<GenericDynamicVBOChunk>(kMemDynamicArray)};
 dynamic_array<GenericDynamicVBOChunk> GenericDynamicVBO::s_RenderThreadChunkArray(kMemDynamicArray);
 
-namespace
-{
-constexpr uint32_t kRenderThreadStamp = 0x80000000u;
-}
-
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, GfxBufferMode bufferMode, uint32_t minVertexBufferSize,
                                      uint32_t minIndexBufferSize)
     : m_Device(device), m_BufferMode(bufferMode)
@@ -42,18 +37,13 @@ GenericDynamicVBO::~GenericDynamicVBO()
         table->clear();
 }
 
-DynamicVBOChunk* GenericDynamicVBO::HandleToChunk(const DynamicVBOChunkHandle& handle, bool create)
+GenericDynamicVBOChunk* GenericDynamicVBO::CreateRecord(const DynamicVBOChunkHandle& handle)
 {
     if (handle.id == 0xFFFFFFFFu)
         return nullptr;
-    dynamic_array<GenericDynamicVBOChunk>& table =
-        (handle.frame & kRenderThreadStamp) ? s_RenderThreadChunkArray : s_ChunkArray[handle.frame & 1];
+    dynamic_array<GenericDynamicVBOChunk>& table = Table(handle);
     if (handle.id >= table.size())
-    {
-        if (!create)
-            return nullptr;
         table.resize_initialized(size_t(handle.id) + 1, GenericDynamicVBOChunk(), true);
-    }
     return &table[handle.id];
 }
 
@@ -70,7 +60,7 @@ void GenericDynamicVBO::SwapBuffers(uint32_t frameIndex)
     }
 }
 
-size_t GenericDynamicVBO::GetAllocateSize(const GfxBuffer* buffer, size_t size) const
+inline size_t GenericDynamicVBO::GetAllocateSize(const GfxBuffer* buffer, size_t size) const
 {
     if (m_BufferMode == kGfxBufferModeDynamic || m_BufferMode == 4)
         return size != buffer->GetBufferSize() ? size : 0;
@@ -82,7 +72,7 @@ size_t GenericDynamicVBO::GetAllocateSize(const GfxBuffer* buffer, size_t size) 
     return n;
 }
 
-bool GenericDynamicVBO::Reserve(Pool& pool, uint32_t size)
+inline bool GenericDynamicVBO::Reserve(Pool& pool, uint32_t size)
 {
     GfxBuffer* buffer = pool.buffers[pool.current];
     const size_t newSize = GetAllocateSize(buffer, size);
@@ -91,12 +81,9 @@ bool GenericDynamicVBO::Reserve(Pool& pool, uint32_t size)
     return buffer->GetBufferSize() >= size;
 }
 
-void* GenericDynamicVBO::Allocate(Pool& pool, uint32_t bytes, DynamicVBOChunkHandle& handle,
-                                  GfxBuffer* GenericDynamicVBOChunk::*slot)
+void* GenericDynamicVBO::AllocateInNextBuffer(Pool& pool, uint32_t bytes, GenericDynamicVBOChunk* chunk,
+                                              GfxBuffer* GenericDynamicVBOChunk::*slot)
 {
-    GenericDynamicVBOChunk* chunk = static_cast<GenericDynamicVBOChunk*>(HandleToChunk(handle, false));
-    if (!chunk)
-        return nullptr;
     if (m_BufferMode != kGfxBufferModeCircular)
     {
         ++pool.current;
@@ -133,41 +120,16 @@ void* GenericDynamicVBO::Allocate(Pool& pool, uint32_t bytes, DynamicVBOChunkHan
     if (!Reserve(pool, std::max(bytes, pool.minimumSize)))
         return nullptr;
     GfxBuffer* buffer = pool.buffers[pool.current];
+    pool.alignedTo = 0;
     chunk->*slot = buffer;
     return m_Device.BeginBufferWrite(buffer, pool.writeOffset, bytes);
-}
-
-void* GenericDynamicVBO::AllocateVB(uint32_t bytes, DynamicVBOChunkHandle& handle)
-{
-    return Allocate(m_Vertices, bytes, handle, &GenericDynamicVBOChunk::vertexBuffer);
-}
-
-void* GenericDynamicVBO::AllocateIB(uint32_t bytes, DynamicVBOChunkHandle& handle)
-{
-    return Allocate(m_Indices, bytes, handle, &GenericDynamicVBOChunk::indexBuffer);
-}
-
-void GenericDynamicVBO::ReleaseChunkInternal(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
-{
-    GenericDynamicVBOChunk* chunk = static_cast<GenericDynamicVBOChunk*>(HandleToChunk(handle, false));
-    if (!chunk)
-        return;
-    const uint32_t vertexBytes = vertexCount * chunk->stride, indexBytes = 2 * indexCount;
-    chunk->vertexOffset = m_Vertices.writeOffset;
-    m_Vertices.writeOffset += vertexBytes;
-    chunk->indexOffset = m_Indices.writeOffset;
-    m_Indices.writeOffset += indexBytes;
-    if (chunk->vertexBuffer)
-        m_Device.EndBufferWrite(chunk->vertexBuffer, vertexBytes);
-    if (chunk->indexBuffer)
-        m_Device.EndBufferWrite(chunk->indexBuffer, indexBytes);
 }
 
 void GenericDynamicVBO::DrawChunkInternal(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels,
                                           uint32_t availableChannels, VertexDeclaration* declaration,
                                           const DrawBuffersRange& drawRange, uint32_t stride)
 {
-    const GenericDynamicVBOChunk* chunk = static_cast<const GenericDynamicVBOChunk*>(HandleToChunk(handle, false));
+    const GenericDynamicVBOChunk* chunk = Record(handle);
     if (!chunk || stride == 0)
         return;
     MeshBuffers buffers;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -207,4 +211,117 @@ TEST_F(GenericDynamicVBOTest, DestructionDeletesEveryPooledBuffer)
         EXPECT_EQ(before + 4, device.GetLiveBufferCount());
     }
     EXPECT_EQ(before, device.GetLiveBufferCount());
+}
+
+// Circular mode over a long random run of chunks (strides odd and even, runs of one stride,
+// vertices only, indices only, both, fewer written than asked, frame swaps) against a plain model
+// of the placement rules: each cursor rounds up to the chunk's stride (the index cursor then to an
+// even byte), a chunk reaching the end of its buffer moves to the next one, buffers grow to powers
+// of two of at least the minimum, and released counts advance the cursors.
+TEST_F(GenericDynamicVBOTest, CircularPlacementFollowsThePlainRulesOverARandomRun)
+{
+    struct ModelPool
+    {
+        std::vector<size_t> sizes;
+        int current = -1;
+        uint32_t offset = 0;
+        uint32_t minimum = 0;
+        bool index = false;
+        // The buffer and offset a chunk of this many bytes and stride is placed at.
+        std::pair<int, uint32_t> Place(uint32_t bytes, uint32_t stride)
+        {
+            if (current == -1)
+                current = 0;
+            else
+            {
+                if (stride)
+                    offset = (offset + stride - 1) / stride * stride;
+                if (index)
+                    offset = (offset + 1) & ~1u;
+                if (uint64_t(offset) + bytes >= sizes[current])
+                {
+                    ++current;
+                    offset = 0;
+                }
+            }
+            if (size_t(current) == sizes.size())
+                sizes.push_back(0);
+            const size_t need = std::max(bytes, minimum);
+            if (sizes[current] < need)
+            {
+                size_t n = 1;
+                while (n < need)
+                    n <<= 1;
+                sizes[current] = n;
+            }
+            return {current, offset};
+        }
+    };
+    ModelPool vertices, indices;
+    vertices.minimum = 256;
+    indices.minimum = 64;
+    indices.index = true;
+    GenericDynamicVBO vbo(device, kGfxBufferModeCircular, vertices.minimum, indices.minimum);
+    std::mt19937 random(5);
+    const uint32_t strides[] = {12, 16, 20, 24, 15, 9, 36, 4};
+    uint32_t stride = 16;
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (random() % 200 == 0)
+        {
+            vbo.SwapBuffers(DynamicVBO::NextFrame());
+            for (ModelPool* pool : {&vertices, &indices})
+            {
+                if (pool->current != -1)
+                    pool->current = 0;
+                pool->offset = 0;
+            }
+        }
+        if (random() % 8 == 0)
+            stride = strides[random() % 8];  // mostly runs of one stride
+        const uint32_t kind = random() % 6;
+        const uint32_t maxVertices = kind == 0 ? 0 : 1 + random() % 40;
+        const uint32_t maxIndices = kind <= 2 ? 1 + random() % 60 : 0;
+        const uint32_t actualVertices = maxVertices ? random() % (maxVertices + 1) : 0;
+        const uint32_t actualIndices = maxIndices ? random() % (maxIndices + 1) : 0;
+        SCOPED_TRACE(testing::Message() << "step " << step << " stride " << stride << " vertices " << maxVertices
+                                        << " indices " << maxIndices);
+
+        device.ClearCalls();
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo.GetChunk(stride, maxVertices, maxIndices, kPrimitiveTriangles, &handle));
+        std::vector<std::string> expectedWrites;
+        std::pair<int, uint32_t> vertexPlace{-1, 0}, indexPlace{-1, 0};
+        if (maxVertices)
+        {
+            vertexPlace = vertices.Place(stride * maxVertices, stride);
+            expectedWrites.push_back(std::to_string(vertexPlace.second) + " " + std::to_string(stride * maxVertices));
+        }
+        if (maxIndices)
+        {
+            indexPlace = indices.Place(2 * maxIndices, stride);
+            expectedWrites.push_back(std::to_string(indexPlace.second) + " " + std::to_string(2 * maxIndices));
+        }
+        EXPECT_EQ(expectedWrites, scope.CallArgs("BeginBufferWrite"));
+        vbo.ReleaseChunk(handle, actualVertices, actualIndices);
+        const GenericDynamicVBOChunk* chunk = vbo.GetChunkRecord(handle);
+        ASSERT_NE(nullptr, chunk);
+        EXPECT_EQ(vertices.offset, chunk->vertexOffset);
+        EXPECT_EQ(indices.offset, chunk->indexOffset);
+        vertices.offset += actualVertices * stride;
+        indices.offset += 2 * actualIndices;
+        if (maxVertices)
+        {
+            ASSERT_EQ(vertices.sizes.size(), vbo.GetVertexBufferCount());
+            EXPECT_EQ(vbo.GetVertexBuffer(size_t(vertexPlace.first)), chunk->vertexBuffer);
+            EXPECT_EQ(vertices.sizes[vertexPlace.first], chunk->vertexBuffer->GetBufferSize());
+        }
+        if (maxIndices)
+        {
+            ASSERT_EQ(indices.sizes.size(), vbo.GetIndexBufferCount());
+            EXPECT_EQ(indices.sizes[indexPlace.first], chunk->indexBuffer->GetBufferSize());
+        }
+        if (HasFailure())
+            break;
+    }
 }
