@@ -725,7 +725,9 @@ void AudioManager::ClearFrameSources()
 bool AudioManager::FrameInputsChanged(const AudioListener* listener, float invDeltaTime, bool framePass)
 {
     const Vector3f listenerPosition = listener != nullptr ? listener->GetPosition() : Vector3f(0, 0, 0);
-    bool changed = m_AllFrameSourcesChanged || listener != m_FrameListener || !SameBits(listenerPosition.x, m_FrameListenerPosition.x) ||
+    // Read inside the pass's hold of the engine lock, which the mixer thread's callbacks run under.
+    const bool changedElsewhere = m_FrameSourcesChangedElsewhere.exchange(false);
+    bool changed = m_AllFrameSourcesChanged || changedElsewhere || listener != m_FrameListener || !SameBits(listenerPosition.x, m_FrameListenerPosition.x) ||
                    !SameBits(listenerPosition.y, m_FrameListenerPosition.y) || !SameBits(listenerPosition.z, m_FrameListenerPosition.z) ||
                    !SameBits(m_RolloffScale, m_FrameRolloffScale);
     m_FrameListener = listener;

@@ -84,13 +84,16 @@ public:
     static SoundSystem::Result systemCallback(SoundSystem::System* system, SoundSystem::SystemCallbackType type, void* data1, void* data2);
     bool SetActiveOutputDriver(const SoundSystem::GUID* id);
 
-    // Registries (intrusive: adding and removing never allocate).
+    // Registries (intrusive lists: adding and removing never allocate; only the sources' frame
+    // records grow, by doubling, when the source list outgrows every earlier length).
     void AddAudioSource(AudioSource* source);
     void RemoveAudioSource(AudioSource* source);
     // Something the source's frame pass reads changed (its settings, channels, transform or
-    // components): the next frame update runs the source's pass again. Cheap; any thread that
-    // may change the source (the main thread).
+    // components): the next frame update runs the source's pass again. Cheap; main thread
+    // (AudioSource::FrameStateChanged is the caller on any thread).
     void SourceFrameStateChanged(const AudioSource* source);
+    // The same off the main thread, for a source not named: every source runs its next pass.
+    void SourceFrameStateChangedElsewhere() { m_FrameSourcesChangedElsewhere.store(true); }
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
     AudioListener* GetAudioListener() const;
@@ -255,6 +258,7 @@ private:
     std::vector<uint64_t> m_FrameSourcesToUpdate;
     bool m_FrameSourcesRemoved = false;
     bool m_AllFrameSourcesChanged = true;
+    std::atomic<bool> m_FrameSourcesChangedElsewhere{false};
     const AudioListener* m_FrameListener = nullptr;
     Vector3f m_FrameListenerPosition{0, 0, 0};
     float m_FrameRolloffScale = 1.0f;

@@ -1324,6 +1324,14 @@ bool AudioSource::FrameUpdate(const FrameContext& frame)
 
 void AudioSource::FrameStateChanged() const
 {
+    // A script on the engine's mixer thread (a filter callback) may set a source: the records
+    // belong to the main thread, which is then told to run every pass once.
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SourceFrameStateChangedElsewhere();
+        return;
+    }
     if (m_FrameSlot >= 0)
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SourceFrameStateChanged(this);

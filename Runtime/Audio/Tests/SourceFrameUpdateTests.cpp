@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 using namespace audio_test;
 using namespace SoundSystem;
@@ -357,5 +358,24 @@ TEST_F(SourceFrameUpdateTest, SourcesLeftOutWhileSettledGetWhatAPassEveryFrameSe
     EXPECT_GT(everyFrame.channels[140].size(), 60u);
     ASSERT_EQ(everyFrame.output.size(), settled.output.size());
     EXPECT_EQ(0, std::memcmp(everyFrame.output.data(), settled.output.data(), everyFrame.output.size() * sizeof(float)));
+}
+
+// A setting changed off the main thread (as a script filter on the mixer thread may) reaches a
+// source the frame update had left out, at the next frame.
+TEST_F(SourceFrameUpdateTest, ASettingChangedOffTheMainThreadReachesASettledSource)
+{
+    CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+    AudioClip* clip = ConstantClip(kRate * 2);
+    AudioSource* source = MakeSource(clip, Vector3f(0, 0, 4));
+    source->SetSpatialBlendMix(1.0f);
+    source->SetMaxDistance(10.0f);
+    source->SetLoop(true);
+    source->Play(0.0);
+    for (int i = 0; i < 5; ++i)
+        NextFrame();
+    EXPECT_FLOAT_EQ(0.25f, Audibility(source));
+    std::thread([source] { source->SetRolloffMode(AudioSource::kRolloffLinear); }).join();
+    NextFrame();
+    EXPECT_FLOAT_EQ(6.0f / 9.0f, Audibility(source));
 }
 }  // namespace
