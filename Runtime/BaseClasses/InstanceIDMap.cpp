@@ -189,16 +189,38 @@ int Object::GetLoadedObjectCount()
 
 namespace
 {
+// How many objects a walk fetches before it tests them: enough for their memory accesses to
+// overlap.
+constexpr int kObjectsFetchedTogether = 16;
+
 template<class Append>
 void VisitObjectsOfType(int classID, Append append)
 {
-    if (Object::ms_IDToPointer == nullptr)
+    const InstanceIdToObjectPtrHashMap* map = Object::ms_IDToPointer;
+    if (map == nullptr)
         return;
-    for (InstanceIdToObjectPtrHashMap::const_iterator it = Object::ms_IDToPointer->begin(); it != Object::ms_IDToPointer->end(); ++it)
+    // The entries lie in hash order, so the objects they name are scattered through memory, and
+    // reading each one's class id when its entry came up waited for memory once per object (most
+    // of a walk's time). The objects of the next entries are fetched together, then tested in
+    // the same order.
+    const InstanceIdToObjectPtrHashMap::const_iterator end = map->end();
+    InstanceIdToObjectPtrHashMap::const_iterator it = map->begin();
+    while (it != end)
     {
-        Object* object = it->second;
-        if (object != nullptr && Object::IsDerivedFromClassID(object->GetClassID(), classID))
-            append(object);
+        Object* fetched[kObjectsFetchedTogether];
+        int count = 0;
+        for (; it != end && count < kObjectsFetchedTogether; ++it)
+        {
+            fetched[count] = it->second;
+            __builtin_prefetch(fetched[count]);
+            ++count;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            Object* object = fetched[i];
+            if (object != nullptr && Object::IsDerivedFromClassID(object->GetClassID(), classID))
+                append(object);
+        }
     }
 }
 }

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -18,9 +19,25 @@ public:
     BenchObject(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
 };
 
+constexpr ClassIDType CLASS_BenchSceneObject = 322;
+
+// An object of about the size of a scene's game objects and components, so that objects made one
+// after another lie as far apart as a loaded scene's do.
+class BenchSceneObject : public BenchObject
+{
+    REGISTER_DERIVED_CLASS(BenchSceneObject, BenchObject)
+
+public:
+    BenchSceneObject(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+private:
+    char m_Fields[320] = {};
+};
+
 void RegisterBenchClasses()
 {
     RegisterInitializeClassCallback(CLASS_BenchObject, &BenchObject::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(CLASS_BenchSceneObject, &BenchSceneObject::RegisterClass, nullptr, nullptr, nullptr);
 }
 
 ScopedObjectModel::Options BenchOptions()
@@ -133,4 +150,44 @@ void BM_PPtrDereference(benchmark::State& state)
         DestroySingleObject(object);
 }
 BENCHMARK(BM_PPtrDereference);
+
+// The instance ids of every object of a class among `range` live scene-sized objects: 20,000 (a
+// scene of 10,000 game objects with a transform each), as the quit message and the engine's
+// clean-up take them, and 100 (what is left for the managers' clean-up); the anchor copies the
+// bytes of the id map's table, which a walk reads whole.
+constexpr int kSceneObjectCount = 20000;
+
+void BM_FindInstanceIDsOfType(benchmark::State& state)
+{
+    ScopedObjectModel model(BenchOptions());
+    const int count = (int)state.range(0);
+    std::vector<Object*> objects(count);
+    for (int i = 0; i < count; ++i)
+        objects[i] = Object::Produce(CLASS_BenchSceneObject);
+    dynamic_array<int> ids(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        ids.clear();
+        Object::FindInstanceIDsOfType(CLASS_Object, ids, false);
+        benchmark::DoNotOptimize(ids.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+}
+BENCHMARK(BM_FindInstanceIDsOfType)->Arg(kSceneObjectCount)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_Anchor_MemcpyOfIDMapTable(benchmark::State& state)
+{
+    ScopedObjectModel model(BenchOptions());
+    const size_t bytes = Object::GetIDToPointerMap()->bucket_count() * sizeof(InstanceIdToObjectPtrHashMap::value_type);
+    std::vector<char> source(bytes, 1), target(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSceneObjectCount);
+}
+BENCHMARK(BM_Anchor_MemcpyOfIDMapTable)->Unit(benchmark::kMicrosecond);
 }
