@@ -32,6 +32,10 @@ namespace TolvarEngineLoggingTests
             LogLog.EmitToStandardError = true;
             if (System.IO.Directory.Exists(folder))
                 System.IO.Directory.Delete(folder, true);
+            // The inter-process lock's side files, named after this test's log files, in the
+            // temporary folder (the lock never removes one: another process may be waiting on it).
+            foreach (string lockFile in System.IO.Directory.GetFiles(Path.GetTempPath(), "*" + Path.GetFileName(folder) + "*.lock"))
+                System.IO.File.Delete(lockFile);
         }
 
         FileAppender Appender(string file, LockingModelBase model = null, PathRootFolder root = PathRootFolder.None, bool append = true)
