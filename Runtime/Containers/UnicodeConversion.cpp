@@ -1,6 +1,7 @@
 #include "Runtime/Containers/UnicodeConversion.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -156,6 +157,35 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
     UTF8* target = *targetStart;
     while (source < sourceEnd)
     {
+        // Runs of ASCII (most engine text: names, paths, stack traces) go a byte a unit, four
+        // units a test where they can, without the checks below.
+        if (*source < 0x80)
+        {
+            if (target == targetEnd)
+            {
+                result = targetExhausted;
+                break;
+            }
+            const size_t sourceLeft = (size_t)(sourceEnd - source);
+            const size_t targetLeft = (size_t)(targetEnd - target);
+            const UTF16* runEnd = source + (sourceLeft < targetLeft ? sourceLeft : targetLeft);
+            while (runEnd - source >= 4)
+            {
+                uint64_t units;
+                std::memcpy(&units, source, sizeof(units));
+                if ((units & 0xFF80FF80FF80FF80ull) != 0)
+                    break;
+                target[0] = (UTF8)source[0];
+                target[1] = (UTF8)source[1];
+                target[2] = (UTF8)source[2];
+                target[3] = (UTF8)source[3];
+                source += 4;
+                target += 4;
+            }
+            while (source < runEnd && *source < 0x80)
+                *target++ = (UTF8)*source++;
+            continue;
+        }
         const UTF16* unitStart = source;
         uint32_t c = *source++;
         if (IsHighSurrogate(c))

@@ -173,6 +173,79 @@ TEST(UnicodeConversion, Utf16TargetExhaustedLeavesCursorBeforeTheUnit)
     EXPECT_EQ(target + 1, cursor);
 }
 
+namespace
+{
+// The encoding unit by unit, as the rules say it (lenient: a lone surrogate is encoded as it is).
+std::vector<UTF8> Reference(const std::vector<UTF16>& units)
+{
+    std::vector<UTF8> out;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = ((c - 0xD800) << 10) + (units[++i] - 0xDC00) + 0x10000;
+        if (c < 0x80)
+            out.push_back((UTF8)c);
+        else if (c < 0x800)
+            out.insert(out.end(), {(UTF8)(0xC0 | (c >> 6)), (UTF8)(0x80 | (c & 0x3F))});
+        else if (c < 0x10000)
+            out.insert(out.end(), {(UTF8)(0xE0 | (c >> 12)), (UTF8)(0x80 | ((c >> 6) & 0x3F)), (UTF8)(0x80 | (c & 0x3F))});
+        else
+            out.insert(out.end(), {(UTF8)(0xF0 | (c >> 18)), (UTF8)(0x80 | ((c >> 12) & 0x3F)), (UTF8)(0x80 | ((c >> 6) & 0x3F)),
+                                   (UTF8)(0x80 | (c & 0x3F))});
+    }
+    return out;
+}
+}
+
+// ASCII runs take a faster path: texts mixing runs of every length with longer sequences, at
+// every start offset, convert as unit by unit; with every smaller target the conversion stops at
+// a whole unit, with what it wrote a prefix of the whole.
+TEST(UnicodeConversion, Utf16MixedTextsAsUnitByUnit)
+{
+    const std::vector<UTF16> pieces[] = {
+        {'a'}, {'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, {0x7F}, {0x80}, {0xE9}, {0x20AC}, {0xD83D, 0xDE00}, {0xDE00}, {0xD83D},
+    };
+    uint32_t seed = 12345;
+    for (int text = 0; text < 200; ++text)
+    {
+        std::vector<UTF16> units;
+        const int pieceCount = 1 + text % 17;
+        for (int p = 0; p < pieceCount; ++p)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const std::vector<UTF16>& piece = pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+            units.insert(units.end(), piece.begin(), piece.end());
+        }
+        for (size_t start = 0; start < units.size() && start < 5; ++start)
+        {
+            const std::vector<UTF16> tail(units.begin() + (long)start, units.end());
+            const std::vector<UTF8> expected = Reference(tail);
+            for (size_t room = 0; room <= expected.size(); ++room)
+            {
+                std::vector<UTF8> target(room + 1, 0x55);
+                const UTF16* source = tail.data();
+                UTF8* cursor = target.data();
+                const ConversionResult result =
+                    ConvertUTF16toUTF8(&source, tail.data() + tail.size(), &cursor, target.data() + room, lenientConversion);
+                const std::vector<UTF8> written(target.data(), cursor);
+                ASSERT_EQ(std::vector<UTF8>(expected.begin(), expected.begin() + (long)written.size()), written) << text << " " << start << " " << room;
+                ASSERT_EQ(0x55, target[room]) << "past the target's end";
+                ASSERT_EQ(Reference(std::vector<UTF16>(tail.data(), source)), written) << "stops after a whole unit";
+                if (room == expected.size())
+                {
+                    ASSERT_EQ(conversionOK, result);
+                    ASSERT_EQ(tail.data() + tail.size(), source);
+                }
+                else
+                {
+                    ASSERT_EQ(targetExhausted, result) << text << " " << start << " " << room;
+                }
+            }
+        }
+    }
+}
+
 TEST(UnicodeConversion, Utf16WrapperAndRoundTrip)
 {
     const UTF16 pair[] = {'A', 0xD83D, 0xDE00};
