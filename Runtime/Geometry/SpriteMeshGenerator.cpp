@@ -235,20 +235,44 @@ void SpriteMeshGenerator::mask::dilate(dynamic_array<std::uint8_t>& opaque, int 
 
 // ---------------------------------------------------------------- tracing
 
+namespace
+{
+int SignOf(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// One step of contour following on whole corners: the first set neighbour of cur, turning
+// counter-clockwise from just past the direction back to prev.
+bool TraceStep(const SpriteMeshGenerator::mask& work, int px, int py, int cx, int cy, int& nx, int& ny)
+{
+    static const int kIndex[9] = {1, 0, 7, 2, 0, 6, 3, 4, 5};
+    if (px == cx && py == cy)
+        return false;
+    const int start = kIndex[(SignOf(px - cx) + 1) * 3 + SignOf(py - cy) + 1] + 1;
+    for (int k = 0; k < 8; ++k)
+    {
+        const int i = (start + k) & 7;
+        if (work.tst(cx + kStepX[i], cy + kStepY[i]))
+        {
+            nx = cx + kStepX[i];
+            ny = cy + kStepY[i];
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 bool SpriteMeshGenerator::trace(const mask& work, const Vector2f& prev, const Vector2f& cur, Vector2f& next)
 {
     if (prev == cur)
         return false;
-    const int start = DirectionIndex(prev - cur) + 1;
-    for (int k = 0; k < 8; ++k)
+    int nx, ny;
+    if (TraceStep(work, static_cast<int>(prev.x), static_cast<int>(prev.y), static_cast<int>(cur.x), static_cast<int>(cur.y), nx, ny))
     {
-        const int i = (start + k) & 7;
-        Vector2f candidate(cur.x + kStepX[i], cur.y + kStepY[i]);
-        if (work.tst(static_cast<int>(candidate.x), static_cast<int>(candidate.y)))
-        {
-            next = candidate;
-            return true;
-        }
+        next = Vector2f(static_cast<float>(nx), static_cast<float>(ny));
+        return true;
     }
     next = Vector2f(-1.0f, -1.0f);
     return false;
@@ -297,20 +321,23 @@ bool SpriteMeshGenerator::contour(mask& work, const mask& reference, std::vector
         int sx, sy;
         if (!work.first(sx, sy))
             return false;
-        const Vector2f start(static_cast<float>(sx), static_cast<float>(sy));
         sign = reference.tst(sx, sy) ? '+' : '-';
 
-        Vector2f prev(start.x - 1.0f, start.y), cur = start, next;
+        // Corners are whole numbers: the following runs on ints, the area in floats as always.
+        int px = sx - 1, py = sy, cx = sx, cy = sy, nx, ny;
         for (std::size_t step = 0; step < maxSteps; ++step)
         {
+            const Vector2f cur(static_cast<float>(cx), static_cast<float>(cy));
             out.push_back(vertex(cur));
-            if (!trace(work, prev, cur, next))
+            if (!TraceStep(work, px, py, cx, cy, nx, ny))
                 break;
-            area += 0.5f * (cur.x * next.y - cur.y * next.x);
-            if (next == start)
+            area += 0.5f * (cur.x * static_cast<float>(ny) - cur.y * static_cast<float>(nx));
+            if (nx == sx && ny == sy)
                 break;
-            prev = cur;
-            cur = next;
+            px = cx;
+            py = cy;
+            cx = nx;
+            cy = ny;
         }
         invmask(work, out);
         if (std::fabs(area) < 4.0f)

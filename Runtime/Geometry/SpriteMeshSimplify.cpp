@@ -105,19 +105,17 @@ void SpriteMeshGenerator::path::cvx_cost(int index)
 
 int SpriteMeshGenerator::path::min_cost() const
 {
+    // Selects rather than branches: which vertex wins is as random as the costs are.
     int best = -1;
     float bestTotal = 0.0f;
-    for (int i = 0; i < static_cast<int>(m_Path.size()); ++i)
+    const vertex* v = m_Path.data();
+    const int n = static_cast<int>(m_Path.size());
+    for (int i = 0; i < n; ++i)
     {
-        const vertex& v = m_Path[i];
-        if (!(v.cost >= 0.0f))
-            continue;
-        const float total = v.cost + v.c_acc;
-        if (best < 0 || total < bestTotal)
-        {
-            best = i;
-            bestTotal = total;
-        }
+        const float total = v[i].cost + v[i].c_acc;
+        const bool take = v[i].cost >= 0.0f && (best < 0 || total < bestTotal);
+        best = take ? i : best;
+        bestTotal = take ? total : bestTotal;
     }
     return best;
 }

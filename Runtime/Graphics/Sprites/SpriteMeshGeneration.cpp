@@ -45,10 +45,16 @@ void GenerateSpriteOutline(PPtr<Texture2D> texturePtr, float pixelsPerUnit, cons
             DebugStringToFile(kSpriteOutlineUnreadableTexture, 0, __FILE__, __LINE__, kLogModeError);
             return;
         }
-        image.resize_uninitialized(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y)
-            std::copy_n(full.data() + static_cast<std::size_t>(y + minY) * W + minX, w,
-                        image.data() + static_cast<std::size_t>(y) * w);
+        // A rectangle of the whole texture is the buffer as read: it becomes the image unchanged.
+        if (minX == 0 && minY == 0 && w == W && h == H)
+            image.swap(full);
+        else
+        {
+            image.resize_uninitialized(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (int y = 0; y < h; ++y)
+                std::copy_n(full.data() + static_cast<std::size_t>(y + minY) * W + minX, w,
+                            image.data() + static_cast<std::size_t>(y) * w);
+        }
     }
 
     // Detail 1 is full detail: simplification level 0.

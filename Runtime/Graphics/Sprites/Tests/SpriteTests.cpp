@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Sprites/Tests/SpriteTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Geometry/Polygon2D.h"
@@ -306,6 +307,39 @@ TEST_F(SpriteAssetTest, TightMeshCoversTheOpaqueShapeAndLeavesTheRestOut)
     }
     EXPECT_GE(area, 256.0 * 256.0 - 160.0 * 160.0);
     EXPECT_LT(area, 256.0 * 256.0 - 1000.0);
+}
+
+TEST_F(SpriteAssetTest, ARectangleInsideATextureTracesAsTheSameImageOnItsOwn)
+{
+    // A ring with a notch at (40, 24) of a 160 x 120 texture, and the same 70 x 60 pixels as a
+    // texture of their own: the rectangle's copy and the whole texture read as it is agree.
+    auto shape = [](int x, int y) {
+        const int dx = x - 35, dy = y - 30, r2 = dx * dx + dy * dy;
+        return r2 < 28 * 28 && r2 > 10 * 10 && !(dx > 0 && dy > -4 && dy < 4);
+    };
+    Texture2D& big = MakeTexture(160, 120, [&](int x, int y) { return x >= 40 && y >= 24 && x < 110 && y < 84 && shape(x - 40, y - 24); });
+    Texture2D& own = MakeTexture(70, 60, shape, "OwnTexture");
+    struct Output
+    {
+        dynamic_array<SpriteVertex> vertices;
+        dynamic_array<std::uint16_t> indices;
+        std::vector<dynamic_array<Vector2f>> outlines;
+        Rectf bounds;
+    } inside, alone;
+    GenerateSpriteOutline(&big, 100.0f, Rectf(40, 24, 70, 60), Vector2f(0, 0), -1.0f, 0, true, 1, &inside.outlines,
+                          &inside.vertices, &inside.indices, &inside.bounds, nullptr);
+    GenerateSpriteOutline(&own, 100.0f, Rectf(0, 0, 70, 60), Vector2f(0, 0), -1.0f, 0, true, 1, &alone.outlines,
+                          &alone.vertices, &alone.indices, &alone.bounds, nullptr);
+    ASSERT_GT(alone.indices.size(), 0u);
+    ASSERT_EQ(inside.vertices.size(), alone.vertices.size());
+    for (size_t i = 0; i < alone.vertices.size(); ++i)
+        EXPECT_EQ(inside.vertices[i].pos, alone.vertices[i].pos) << i;
+    EXPECT_TRUE(std::equal(inside.indices.begin(), inside.indices.end(), alone.indices.begin(), alone.indices.end()));
+    ASSERT_EQ(inside.outlines.size(), alone.outlines.size());
+    for (size_t i = 0; i < alone.outlines.size(); ++i)
+        EXPECT_TRUE(std::equal(inside.outlines[i].begin(), inside.outlines[i].end(), alone.outlines[i].begin(),
+                               alone.outlines[i].end())) << i;
+    EXPECT_EQ(inside.bounds, alone.bounds);
 }
 
 TEST_F(SpriteAssetTest, UnreadableOrOutsideTexturesGiveNoMesh)
