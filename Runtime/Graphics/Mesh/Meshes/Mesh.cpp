@@ -207,19 +207,21 @@ void Mesh::ResizeVertices(uint32_t count, uint32_t channels)
     ResizeVertices(count, channels, 0, VertexLayouts::kVertexChannelsDefault, CalculateStreamsLayout());
 }
 
-void Mesh::ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout)
+void Mesh::ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout,
+                          bool overwrite)
 {
-    ResizeVertices(count, channels, formatChannels, layout, CalculateStreamsLayout());
+    ResizeVertices(count, channels, formatChannels, layout, CalculateStreamsLayout(), overwrite);
 }
 
 void Mesh::ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout,
-                          const VertexStreamsLayout& streams)
+                          const VertexStreamsLayout& streams, bool overwrite)
 {
     const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
     if (count == GetVertexCount() && formatChannels == 0 && channels == present)
         return;
     UnshareMeshData();
-    m_SharedData->m_VertexData.Resize(count, formatChannels | (channels & ~present), present & ~channels, streams, layout);
+    m_SharedData->m_VertexData.Resize(count, formatChannels | (channels & ~present), present & ~channels, streams, layout,
+                                      overwrite);
     if (!m_SharedData->m_Skin.empty())
         m_SharedData->m_Skin.resize_initialized(count, BoneInfluence{});
     m_StateBits |= kVerticesDirtyBit;

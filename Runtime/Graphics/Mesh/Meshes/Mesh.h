@@ -60,9 +60,12 @@ public:
 
     // ---- layout ----
     void ResizeVertices(uint32_t count, uint32_t channels);
-    void ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout);
+    // overwrite: the caller writes every channel of every vertex next, so memory made afresh
+    // need not be zeroed first (VertexData::Resize).
     void ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout,
-                        const VertexStreamsLayout& streams);
+                        bool overwrite = false);
+    void ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChannels, const VertexChannelsLayout& layout,
+                        const VertexStreamsLayout& streams, bool overwrite = false);
     void CreateCustomFormatChannel(int channel, VertexChannelFormat format, int dimension);
     VertexStreamsLayout CalculateStreamsLayout() const;
 

@@ -212,16 +212,20 @@ void WritePositions(const Matrix4x4f& matrix, bool useMatrix, const Vector3f* in
 #endif
 }
 
-// Every channel of one instance is written before the next instance's: its source vertices and
-// its range of the target stay in the cache from one channel to the next, instead of each
-// channel walking the whole target again.
+// The vertices of one instance are written a block at a time, every channel of a block before
+// the next block: the block's source vertices and its part of the target stay in the first-level
+// cache from one channel to the next, instead of each channel walking the instance (or the whole
+// target) again.
 struct VertexCombiner
 {
+    static constexpr int kBlock = 256;
+
     const CombineInstances& instances;
     Mesh& target;
     bool useMatrices;
     VertexData* out = nullptr;
-    std::vector<float> scratch;  // one instance's channel at a time
+    // A channel converted from another format, once per instance (at its first block).
+    std::vector<float> scratch[kVertexChannelCount];
     std::vector<ColorRGBA32> colors;
     PositionExtremes extremes;
 
@@ -231,49 +235,61 @@ struct VertexCombiner
         return out->MakeStrideIterator<T>(channel);
     }
 
-    void Positions(const CombineInstance& instance, std::size_t first)
+    // The instance's own storage of a float channel, or its conversion in scratch (made when
+    // `convert`, i.e. at the instance's first block).
+    template<class T, class Extract>
+    StrideIterator<T> Source(const Mesh& source, int channel, int dimension, int n, bool convert, Extract extract)
+    {
+        StrideIterator<T> values = FloatChannel<T>(source, channel, dimension);
+        if (values.IsNull())
+        {
+            std::vector<float>& converted = scratch[channel];
+            if (convert)
+            {
+                converted.resize(std::size_t(n) * dimension);
+                extract(converted.data());
+            }
+            values.pointer = reinterpret_cast<std::uint8_t*>(converted.data());
+            values.stride = sizeof(float) * dimension;
+        }
+        return values;
+    }
+
+    // Vertices [begin, begin + count) of the instance whose range starts at `first`.
+    void Positions(const CombineInstance& instance, std::size_t first, int begin, int count)
     {
         StrideIterator<Vector3f> dst = Target<Vector3f>(kVertexChannelPosition);
         const Mesh& mesh = *instance.mesh;
         const int n = static_cast<int>(mesh.GetVertexCount());
-        StrideIterator<Vector3f> p = FloatChannel<Vector3f>(mesh, kVertexChannelPosition, 3);
-        if (p.IsNull())
-        {
-            scratch.resize(std::size_t(n) * 3);
-            p.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
-            p.stride = sizeof(Vector3f);
-            mesh.ExtractVertexArray(&p[0]);
-        }
-        WritePositions(instance.transform, useMatrices, &p[0], p.stride, &dst[first], dst.stride, n, extremes);
+        StrideIterator<Vector3f> p = Source<Vector3f>(mesh, kVertexChannelPosition, 3, n, begin == 0,
+                                                      [&](float* to) { mesh.ExtractVertexArray(reinterpret_cast<Vector3f*>(to)); });
+        WritePositions(instance.transform, useMatrices, &p[begin], p.stride, &dst[first + begin], dst.stride, count, extremes);
     }
 
     // Normals (inverse transpose for non-uniform scale) or tangents (their xyz by the 3x3, w
     // copied), with the default where the source lacks them.
     template<class T>
-    void Directions(const CombineInstance& instance, std::size_t first, int channel, const T& fallback, bool normals)
+    void Directions(const CombineInstance& instance, std::size_t first, int begin, int count, int channel,
+                    const T& fallback, bool normals)
     {
         StrideIterator<T> dst = Target<T>(channel);
         const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
         const int n = static_cast<int>(instance.mesh->GetVertexCount());
+        const std::size_t at = first + begin;
         if (!source->GetVertexData().HasChannel(channel))
         {
-            for (int i = 0; i < n; ++i)
-                dst[first + i] = fallback;
+            for (int i = 0; i < count; ++i)
+                dst[at + i] = fallback;
             return;
         }
         constexpr int kFloats = static_cast<int>(sizeof(T) / sizeof(float));
-        StrideIterator<T> values = FloatChannel<T>(*source, channel, kFloats);
-        if (values.IsNull())
-        {
-            scratch.resize(std::size_t(n) * kFloats);
-            values.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
-            values.stride = sizeof(T);
-            ExtractChannel(*source, channel, {kChannelFormatFloat, static_cast<uint8_t>(kFloats)}, &values[0]);
-        }
+        StrideIterator<T> values = Source<T>(*source, channel, kFloats, n, begin == 0, [&](float* to) {
+            ExtractChannel(*source, channel, {kChannelFormatFloat, static_cast<uint8_t>(kFloats)}, to);
+        });
         if (!useMatrices)
         {
-            for (int i = 0; i < n; ++i)
-                dst[first + i] = values[i];
+            for (int i = 0; i < count; ++i)
+                dst[at + i] = values[begin + i];
             return;
         }
         const DirectionTransform transform(instance.transform, normals);
@@ -281,11 +297,11 @@ struct VertexCombiner
             if (!transform.normalise)
             {
                 // The 3x3 alone, as Apply computes it, in bulk.
-                TransformPoints3x3(transform.matrix, &values[0], values.stride, &dst[first], dst.stride, n);
+                TransformPoints3x3(transform.matrix, &values[begin], values.stride, &dst[at], dst.stride, count);
                 return;
             }
-        for (int i = 0; i < n; ++i)
-            dst[first + i] = ApplyDirection(transform, values[i]);
+        for (int i = 0; i < count; ++i)
+            dst[at + i] = ApplyDirection(transform, values[begin + i]);
     }
 
     static Vector3f ApplyDirection(const DirectionTransform& t, const Vector3f& v) { return t.Apply(v); }
@@ -294,7 +310,7 @@ struct VertexCombiner
         return Vector4f(t.Apply(Vector3f(v.x, v.y, v.z)), v.w);
     }
 
-    void TexCoords(const CombineInstance& instance, std::size_t first, int set, int width)
+    void TexCoords(const CombineInstance& instance, std::size_t first, int begin, int count, int set, int width)
     {
         const int channel = kVertexChannelTexCoord0 + set;
         StrideIterator<float> dst = Target<float>(channel);
@@ -302,64 +318,75 @@ struct VertexCombiner
             return;
         const Mesh* source = IsBatchableAndGetMeshForChannel(instance, channel);
         const int n = static_cast<int>(instance.mesh->GetVertexCount());
+        const std::size_t at = first + begin;
         // The highest set up to this one that the mesh has: lightmap coordinates fall back to
         // the first texture coordinates.
         int from = set;
         while (from >= 0 && ChannelDimension(source, kVertexChannelTexCoord0 + from) == 0)
             --from;
-        std::uint8_t* at = reinterpret_cast<std::uint8_t*>(&dst[first]);
+        std::uint8_t* to = reinterpret_cast<std::uint8_t*>(&dst[at]);
         if (from < 0)
         {
-            for (int i = 0; i < n; ++i)
-                std::memset(at + std::size_t(i) * dst.stride, 0, sizeof(float) * width);
+            for (int i = 0; i < count; ++i)
+                std::memset(to + std::size_t(i) * dst.stride, 0, sizeof(float) * width);
         }
         else
         {
             const int dimension = std::min(ChannelDimension(source, kVertexChannelTexCoord0 + from), width);
+            // Converted into this set's own scratch: the set it falls back to may be converted too.
             StrideIterator<float> uv = FloatChannel<float>(*source, kVertexChannelTexCoord0 + from, dimension);
             if (uv.IsNull())
             {
-                scratch.resize(std::size_t(n) * dimension);
-                source->ExtractUvArray(from, scratch.data(), dimension);
-                uv.pointer = reinterpret_cast<std::uint8_t*>(scratch.data());
+                std::vector<float>& converted = scratch[channel];
+                if (begin == 0)
+                {
+                    converted.resize(std::size_t(n) * dimension);
+                    source->ExtractUvArray(from, converted.data(), dimension);
+                }
+                uv.pointer = reinterpret_cast<std::uint8_t*>(converted.data());
                 uv.stride = sizeof(float) * dimension;
             }
-            strided_vector_copy_fill(uv.pointer, uv.pointer + std::size_t(n) * uv.stride, uv.stride, at, dst.stride,
-                                     dimension, 0.0f, width);
+            const std::uint8_t* from0 = uv.pointer + std::size_t(begin) * uv.stride;
+            strided_vector_copy_fill(from0, from0 + std::size_t(count) * uv.stride, uv.stride, to, dst.stride, dimension,
+                                     0.0f, width);
         }
         const Vector4f& so = set == 1 ? instance.lightmapScaleOffset : instance.realtimeLightmapScaleOffset;
         if ((set == 1 || set == 2) && width == 2 && !IsIdentityScaleOffset(so))
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < count; ++i)
             {
-                float* uv = &dst[first + i];
+                float* uv = &dst[at + i];
                 uv[0] = uv[0] * so.x + so.z;
                 uv[1] = uv[1] * so.y + so.w;
             }
     }
 
-    void Colors(const CombineInstance& instance, std::size_t first)
+    void Colors(const CombineInstance& instance, std::size_t first, int begin, int count)
     {
         StrideIterator<ColorRGBA32> dst = Target<ColorRGBA32>(kVertexChannelColor);
         const Mesh* source = IsBatchableAndGetMeshForChannel(instance, kVertexChannelColor);
         const int n = static_cast<int>(instance.mesh->GetVertexCount());
+        const std::size_t at = first + begin;
         if (!source->GetVertexData().HasChannel(kVertexChannelColor))
         {
-            for (int i = 0; i < n; ++i)
-                dst[first + i] = ColorRGBA32(255, 255, 255, 255);
+            for (int i = 0; i < count; ++i)
+                dst[at + i] = ColorRGBA32(255, 255, 255, 255);
         }
         else if (source->GetVertexData().GetChannel(kVertexChannelColor).format == kChannelFormatColor)
         {
             const StrideIterator<ColorRGBA32> src =
                 source->GetVertexData().MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
-            for (int i = 0; i < n; ++i)
-                dst[first + i] = src[i];
+            for (int i = 0; i < count; ++i)
+                dst[at + i] = src[begin + i];
         }
         else
         {
-            colors.resize(n);
-            source->ExtractColorArray(colors.data());
-            for (int i = 0; i < n; ++i)
-                dst[first + i] = colors[i];
+            if (begin == 0)
+            {
+                colors.resize(n);
+                source->ExtractColorArray(colors.data());
+            }
+            for (int i = 0; i < count; ++i)
+                dst[at + i] = colors[begin + i];
         }
     }
 
@@ -371,17 +398,22 @@ struct VertexCombiner
         {
             if (!IsMeshBatchable(instance))
                 continue;
-            Positions(instance, first);
-            if (channels & (1u << kVertexChannelNormal))
-                Directions<Vector3f>(instance, first, kVertexChannelNormal, Vector3f(0, 1, 0), true);
-            if (channels & (1u << kVertexChannelTangent))
-                Directions<Vector4f>(instance, first, kVertexChannelTangent, Vector4f(1, 0, 0, 1), false);
-            for (int k = 0; k < kTexCoordSets; ++k)
-                if (channels & (1u << (kVertexChannelTexCoord0 + k)))
-                    TexCoords(instance, first, k, widths[k]);
-            if (channels & (1u << kVertexChannelColor))
-                Colors(instance, first);
-            first += instance.mesh->GetVertexCount();
+            const int n = static_cast<int>(instance.mesh->GetVertexCount());
+            for (int begin = 0; begin < n; begin += kBlock)
+            {
+                const int count = std::min(kBlock, n - begin);
+                Positions(instance, first, begin, count);
+                if (channels & (1u << kVertexChannelNormal))
+                    Directions<Vector3f>(instance, first, begin, count, kVertexChannelNormal, Vector3f(0, 1, 0), true);
+                if (channels & (1u << kVertexChannelTangent))
+                    Directions<Vector4f>(instance, first, begin, count, kVertexChannelTangent, Vector4f(1, 0, 0, 1), false);
+                for (int k = 0; k < kTexCoordSets; ++k)
+                    if (channels & (1u << (kVertexChannelTexCoord0 + k)))
+                        TexCoords(instance, first, begin, count, k, widths[k]);
+                if (channels & (1u << kVertexChannelColor))
+                    Colors(instance, first, begin, count);
+            }
+            first += n;
         }
     }
 
@@ -544,11 +576,13 @@ bool CombineVertices(const CombineInstances& instances, const char* name, Mesh& 
     for (int k = 0; k < kTexCoordSets; ++k)
         layout.channels[kVertexChannelTexCoord0 + k] = {kChannelFormatFloat, static_cast<uint8_t>(widths[k])};
     target.Clear(true);
-    target.ResizeVertices(static_cast<std::uint32_t>(vertexCount), channels, channels, layout);
+    // Every channel of every vertex is written below (positions always, each other channel of
+    // the mask from its source or its default).
+    target.ResizeVertices(static_cast<std::uint32_t>(vertexCount), channels, channels, layout, true);
     target.SetName(name);
     target.SetVertexColorsSwizzled(false);
 
-    VertexCombiner combiner{instances, target, useMatrices, nullptr, {}, {}};
+    VertexCombiner combiner{instances, target, useMatrices, nullptr, {}, {}, {}};
     combiner.out = &target.GetVertexDataForWrite();
     // 4 to 8. Positions, normals, tangents, texture coordinates and colours.
     if (vertexCount > 0)

@@ -188,7 +188,7 @@ void VertexData::Swap(VertexData& other)
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
-                        const VertexStreamsLayout& streams, const VertexChannelsLayout& channels)
+                        const VertexStreamsLayout& streams, const VertexChannelsLayout& channels, bool overwrite)
 {
     ChannelInfo oldChannels[kVertexChannelCount];
     StreamInfo oldStreams[kMaxVertexStreams];
@@ -217,6 +217,27 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
         m_Data = static_cast<uint8_t*>(p);
         const size_t from = std::min(oldSize, m_DataSize);
         std::memset(m_Data + from, 0, m_DataSize + kVertexDataPadding - from);
+        return;
+    }
+    if (overwrite && !oldData)
+    {
+        m_Data = static_cast<uint8_t*>(malloc_internal(size_t(m_DataSize) + kVertexDataPadding, kVertexDataAlignment,
+                                                       kMemVertexData, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                                       __LINE__));
+        if (m_Data)
+        {
+            // Streams are packed channel after channel: only the alignment before each stream and
+            // the padding after the last are not channel bytes.
+            size_t end = 0;
+            for (const StreamInfo& stream : m_Streams)
+            {
+                if (!stream.stride)
+                    continue;
+                std::memset(m_Data + end, 0, stream.offset - end);
+                end = stream.offset + size_t(stream.stride) * m_VertexCount;
+            }
+            std::memset(m_Data + end, 0, size_t(m_DataSize) + kVertexDataPadding - end);
+        }
         return;
     }
     m_Data = AllocateMemory(m_DataSize);

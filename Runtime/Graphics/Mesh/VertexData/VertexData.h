@@ -148,8 +148,11 @@ public:
     VertexData& operator=(const VertexData& source);
     ~VertexData() { Deallocate(); }
 
+    // New memory starts zeroed. With `overwrite`, a block made afresh (no vertices to keep) is
+    // zeroed only outside the channels (the gaps that align each stream, the padding after
+    // them): the caller writes every channel of every vertex before anything reads it.
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const VertexStreamsLayout& streams,
-                const VertexChannelsLayout& channels);
+                const VertexChannelsLayout& channels, bool overwrite = false);
     void Deallocate();
     void SwapEndianess();
     void Swap(VertexData& other);

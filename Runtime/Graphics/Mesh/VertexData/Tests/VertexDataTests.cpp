@@ -75,6 +75,39 @@ TEST(VertexDataTest, ResizeInPlaceKeepsVerticesAndZeroesTheNewOnes)
     EXPECT_EQ(nullptr, data.GetDataPtr());
 }
 
+TEST(VertexDataTest, ResizeForOverwriteZeroesOnlyWhatIsNoChannel)
+{
+    // Hot-cold split of 3 vertices: stream 0 ends at 120, stream 1 starts at 128; then 16 bytes
+    // of padding. A block that held other bytes before is likely to be handed out again.
+    for (int round = 0; round < 2; ++round)
+    {
+        {
+            VertexData garbage;
+            garbage.Resize(3, 0xFF, 0, VertexLayouts::kVertexStreamsSkinnedHotColdSplit, VertexLayouts::kVertexChannelsDefault);
+            std::memset(garbage.GetDataPtr(), 0xAB, garbage.GetDataSize() + 16);
+        }
+        VertexData data;
+        data.Resize(3, 0xFF, 0, VertexLayouts::kVertexStreamsSkinnedHotColdSplit, VertexLayouts::kVertexChannelsDefault,
+                    true);
+        ASSERT_NE(nullptr, data.GetDataPtr());
+        ASSERT_EQ(128u, data.GetStream(1).offset);
+        for (uint32_t i = 120; i < 128; ++i)
+            EXPECT_EQ(0, data.GetDataPtr()[i]) << i;
+        for (uint32_t i = data.GetDataSize(); i < data.GetDataSize() + 16; ++i)
+            EXPECT_EQ(0, data.GetDataPtr()[i]) << i;
+    }
+    // Vertices to keep are copied into zeroed memory as always.
+    VertexData data;
+    data.Resize(2, kPosNormalUV, 0, VertexLayouts::kVertexStreamsDefault, VertexLayouts::kVertexChannelsDefault);
+    FillBytes(data, 9);
+    const std::vector<uint8_t> before(data.GetDataPtr(), data.GetDataPtr() + data.GetDataSize());
+    data.Resize(4, 0x80, 0, VertexLayouts::kVertexStreamsDefault, VertexLayouts::kVertexChannelsDefault, true);
+    for (uint32_t v = 0; v < 2; ++v)
+        EXPECT_EQ(0, std::memcmp(before.data() + v * 32, data.GetDataPtr() + v * 48, 32)) << v;
+    for (uint32_t i = 2 * 48; i < 4 * 48; ++i)
+        EXPECT_EQ(0, data.GetDataPtr()[i]) << i;
+}
+
 TEST(VertexDataTest, ResizeThatMovesASecondStreamCopiesEveryChannel)
 {
     VertexData data;
