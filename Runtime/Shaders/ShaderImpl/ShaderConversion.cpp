@@ -257,7 +257,7 @@ IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& erro
     else
         shader->m_FallbackName = parsed.m_FallbackName;
     shader->m_CustomEditorName = parsed.m_CustomEditorName;
-    shader->m_Dependencies = parsed.m_Dependencies;
+    shader->m_Dependencies.assign(parsed.m_Dependencies.begin(), parsed.m_Dependencies.end());
     shader->m_DefaultProperties = DERUD_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
     for (const ParserProperty& p : parsed.m_Properties)
     {

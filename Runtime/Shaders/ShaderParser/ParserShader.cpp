@@ -1,11 +1,97 @@
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 
+#include <mutex>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace DuvoraDod
 {
+ParserArena* g_ParserModelArena = nullptr;
+
+namespace
+{
+// Arena blocks are of one size, and a few are kept when an arena is destroyed, for the next
+// parse: a parse then takes no memory from the heap for its model, and the pages it writes are
+// already mapped. Requests above a quarter block get a block of their own, never kept.
+constexpr size_t kArenaBlockSize = 64 * 1024;
+constexpr size_t kArenaHeader = 16;
+constexpr int kKeptArenaBlocks = 32; // 2 MB: the model of a 200 KB text takes about 1.5 MB
+
+struct KeptArenaBlocks
+{
+    std::mutex mutex;
+    void* blocks[kKeptArenaBlocks];
+    int count = 0;
+};
+
+KeptArenaBlocks& KeptBlocks()
+{
+    static KeptArenaBlocks* kept = new KeptArenaBlocks(); // lives to the end of the process
+    return *kept;
+}
+
+void* TakeArenaBlock()
+{
+    KeptArenaBlocks& kept = KeptBlocks();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.count > 0)
+            return kept.blocks[--kept.count];
+    }
+    return malloc_internal(kArenaBlockSize, 16, kMemShader, 0, __FILE__, __LINE__);
+}
+
+void GiveBackArenaBlock(void* block, size_t size)
+{
+    if (size == kArenaBlockSize)
+    {
+        KeptArenaBlocks& kept = KeptBlocks();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.count < kKeptArenaBlocks)
+        {
+            kept.blocks[kept.count++] = block;
+            return;
+        }
+    }
+    free_alloc_internal(block, kMemShader);
+}
+} // namespace
+
+ParserArena::~ParserArena()
+{
+    while (m_Blocks != nullptr)
+    {
+        Block* next = m_Blocks->next;
+        GiveBackArenaBlock(m_Blocks, m_Blocks->size);
+        m_Blocks = next;
+    }
+}
+
+void* ParserArena::AllocateSlow(size_t size, size_t align)
+{
+    const size_t needed = kArenaHeader + size + align;
+    const bool own = needed > kArenaBlockSize / 4;
+    const size_t blockSize = own ? needed : kArenaBlockSize;
+    Block* block = (Block*)(own ? malloc_internal(blockSize, 16, kMemShader, 0, __FILE__, __LINE__) : TakeArenaBlock());
+    block->next = m_Blocks;
+    block->size = blockSize;
+    m_Blocks = block;
+    char* begin = (char*)block + kArenaHeader;
+    char* p = (char*)(((uintptr_t)begin + (align - 1)) & ~(uintptr_t)(align - 1));
+    if (own)
+        return p;
+    m_Cursor = p + size;
+    m_End = (char*)block + blockSize;
+    return p;
+}
+
+ParserArenaOwner::~ParserArenaOwner()
+{
+    DERUD_DELETE(arena, kMemShader);
+}
+
 const char* const kShaderPropertyFlagNames[6] = {"HideInInspector", "PerRendererData", "NoScaleOffset", "Normal", "HDR", "Gamma"};
 const char* const kShaderPropertyFlagSynonyms[6] = {"", "", "", "", "", "sRGB"};
 
@@ -128,7 +214,7 @@ namespace
 // Room for a usual program's parameters once the first arrives: most sub-programs use only some
 // of the lists, and an empty list then costs nothing.
 template<typename T>
-void PushParam(std::vector<T>& list, const T& value, size_t usual)
+void PushParam(ParserList<T>& list, const T& value, size_t usual)
 {
     if (list.capacity() == 0)
         list.reserve(usual);
@@ -187,7 +273,7 @@ void ParserSubProgram::AddBufferParam(int index, const std::string& name)
 ParserProgram::~ParserProgram()
 {
     for (size_t i = 0; i < m_SubPrograms.size(); ++i)
-        DERUD_DELETE(m_SubPrograms[i], kMemShader);
+        DeleteParserRecord(m_SubPrograms[i]);
 }
 
 ParserPass::ParserPass(const ParserShaderState& state) : ParserBasePass(kNormal), m_State(state)
@@ -201,18 +287,18 @@ ParserPass::ParserPass(ParserShaderState&& state) : ParserBasePass(kNormal), m_S
 ParserPass::~ParserPass()
 {
     for (int i = 0; i < kShaderTypeCount; ++i)
-        DERUD_DELETE(m_Programs[i], kMemShader);
+        DeleteParserRecord(m_Programs[i]);
 }
 
 ParserSubShader::~ParserSubShader()
 {
     for (size_t i = 0; i < m_Passes.size(); ++i)
-        DERUD_DELETE(m_Passes[i], kMemShader);
+        DeleteParserRecord(m_Passes[i]);
 }
 
 ParserShader::~ParserShader()
 {
     for (size_t i = 0; i < m_SubShaders.size(); ++i)
-        DERUD_DELETE(m_SubShaders[i], kMemShader);
+        DeleteParserRecord(m_SubShaders[i]);
 }
 } // namespace DuvoraDod

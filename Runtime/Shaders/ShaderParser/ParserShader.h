@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -19,6 +23,104 @@ class ShaderErrors;
 // owner destroys what it holds. Built and read by the one thread that parses shaders.
 namespace DuvoraDod
 {
+// The memory of one parsed shader's model: its records (subshaders, passes, programs,
+// sub-programs) and the storage of its lists come from blocks that the shader owns and frees as
+// a whole when it is destroyed. A model holds a few thousand small blocks for a large text;
+// taking each from the engine heap and giving it back one by one cost more than the scanning.
+// Owners still run their records' destructors (strings and maps inside them use the heap).
+class ParserArena
+{
+public:
+    ParserArena() = default;
+    ParserArena(const ParserArena&) = delete;
+    ParserArena& operator=(const ParserArena&) = delete;
+    ~ParserArena();
+
+    void* Allocate(size_t size, size_t align)
+    {
+        char* p = (char*)(((uintptr_t)m_Cursor + (align - 1)) & ~(uintptr_t)(align - 1));
+        if (m_Cursor == nullptr || size > (size_t)(m_End - p))
+            return AllocateSlow(size, align);
+        m_Cursor = p + size;
+        return p;
+    }
+
+private:
+    void* AllocateSlow(size_t size, size_t align);
+
+    struct Block
+    {
+        Block* next;
+        size_t size;
+    };
+    Block* m_Blocks = nullptr;
+    char* m_Cursor = nullptr;
+    char* m_End = nullptr;
+};
+
+// The arena of the parse under way (set by PreParseShader), null otherwise. Records and lists
+// made while it is set live in it; records and lists made outside a parse (a sub-program read
+// from a program record) use the heap. The AddressSanitizer and fuzz builds never set it, so
+// every record and list is a heap block of its own there.
+extern ParserArena* g_ParserModelArena;
+
+// The allocator of the model's lists: the arena current when the list was made, or the heap.
+// A copy made outside a parse is a heap list, whatever it was copied from.
+template<typename T>
+struct ParserModelAllocator
+{
+    typedef T value_type;
+    typedef std::false_type propagate_on_container_copy_assignment;
+    typedef std::true_type propagate_on_container_move_assignment;
+    typedef std::true_type propagate_on_container_swap;
+    typedef std::false_type is_always_equal;
+
+    ParserArena* arena;
+
+    ParserModelAllocator() noexcept : arena(g_ParserModelArena) {}
+    template<typename U>
+    ParserModelAllocator(const ParserModelAllocator<U>& other) noexcept : arena(other.arena) {}
+
+    T* allocate(size_t n)
+    {
+        if (arena != nullptr)
+            return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* memory, size_t n)
+    {
+        if (arena == nullptr)
+            std::allocator<T>().deallocate(memory, n);
+    }
+    ParserModelAllocator select_on_container_copy_construction() const { return ParserModelAllocator(); }
+
+    template<typename U>
+    bool operator==(const ParserModelAllocator<U>& other) const { return arena == other.arena; }
+    template<typename U>
+    bool operator!=(const ParserModelAllocator<U>& other) const { return arena != other.arena; }
+};
+
+template<typename T>
+using ParserList = std::vector<T, ParserModelAllocator<T>>;
+
+// Where a record lives: the arena current when it was made (null: the heap). A copy is made
+// where the copy is made; assigning a record keeps its own place.
+struct ParserRecordArena
+{
+    ParserArena* arena = g_ParserModelArena;
+    ParserRecordArena() = default;
+    ParserRecordArena(const ParserRecordArena&) noexcept : arena(g_ParserModelArena) {}
+    ParserRecordArena& operator=(const ParserRecordArena&) noexcept { return *this; }
+};
+
+// A record of the model, in the current parse's arena or on the heap.
+template<typename T, typename... Args>
+T* NewParserRecord(Args&&... args);
+// Destroys a record made by NewParserRecord (or, outside a parse, by DERUD_NEW with the shader
+// label); its memory goes back to the heap only when it came from there.
+template<typename T>
+void DeleteParserRecord(T* record);
+
 // A render-state number: a constant (id -1) or a reference to a shader property (constant 0).
 struct FloatVal
 {
@@ -113,7 +215,7 @@ struct ParserProperty
 
     std::string m_Name;
     std::string m_Description;
-    std::vector<std::string> m_Attributes;
+    ParserList<std::string> m_Attributes;
     Type m_Type = kFloat;
     uint32_t m_Flags = 0;
     float m_DefValue[4] = {0, 0, 0, 0};
@@ -121,7 +223,7 @@ struct ParserProperty
 
     ParserProperty(const std::string& name, const std::string& description, const std::vector<std::string>& attributes, Type type);
 };
-typedef std::vector<ParserProperty> ParserPropertyList;
+typedef ParserList<ParserProperty> ParserPropertyList;
 
 extern const char* const kShaderPropertyFlagNames[6];
 extern const char* const kShaderPropertyFlagSynonyms[6];
@@ -176,8 +278,8 @@ struct ParserSubProgram
     struct ConstantBuffer
     {
         std::string m_Name;
-        std::vector<MatrixParameter> m_MatrixParams;
-        std::vector<VectorParameter> m_VectorParams;
+        ParserList<MatrixParameter> m_MatrixParams;
+        ParserList<VectorParameter> m_VectorParams;
         int m_Size = 0;
     };
 
@@ -186,12 +288,13 @@ struct ParserSubProgram
     int m_GpuProgramIndex = -1;
     ParserBindChannels m_Channels;
     ShaderKeywordSet m_KeywordSet;
-    std::vector<VectorParameter> m_VectorParams;
-    std::vector<MatrixParameter> m_MatrixParams;
-    std::vector<TextureParameter> m_TextureParams;
-    std::vector<BufferBinding> m_BufferParams;
-    std::vector<ConstantBuffer> m_ConstantBuffers;
-    std::vector<BufferBinding> m_ConstantBufferBindings;
+    ParserList<VectorParameter> m_VectorParams;
+    ParserList<MatrixParameter> m_MatrixParams;
+    ParserList<TextureParameter> m_TextureParams;
+    ParserList<BufferBinding> m_BufferParams;
+    ParserList<ConstantBuffer> m_ConstantBuffers;
+    ParserList<BufferBinding> m_ConstantBufferBindings;
+    ParserRecordArena m_Arena;
 
     ParserSubProgram();
     void SetKeywords(const std::vector<std::string>& names);
@@ -205,7 +308,8 @@ struct ParserSubProgram
 
 struct ParserProgram
 {
-    std::vector<ParserSubProgram*> m_SubPrograms;
+    ParserList<ParserSubProgram*> m_SubPrograms;
+    ParserRecordArena m_Arena;
     ParserProgram() = default;
     ParserProgram(const ParserProgram&) = delete;
     ParserProgram& operator=(const ParserProgram&) = delete;
@@ -216,6 +320,7 @@ struct ParserBasePass
 {
     enum Type { kNormal = 0, kUse = 1, kGrab = 2 };
     int m_Type;
+    ParserRecordArena m_Arena;
     explicit ParserBasePass(int type) : m_Type(type) {}
     virtual ~ParserBasePass() {}
 };
@@ -223,7 +328,7 @@ struct ParserBasePass
 struct ParserPass : ParserBasePass
 {
     ParserShaderState m_State;
-    std::vector<ParserSetTexture> m_SetTextures;
+    ParserList<ParserSetTexture> m_SetTextures;
     ParserProgram* m_Programs[kShaderTypeCount] = {};
 
     explicit ParserPass(const ParserShaderState& state);
@@ -254,23 +359,35 @@ struct ParserGrabPass : ParserBasePass
 
 struct ParserSubShader
 {
-    std::vector<ParserBasePass*> m_Passes;
+    ParserList<ParserBasePass*> m_Passes;
     TagMap m_Tags;
     int m_LOD = 0;
+    ParserRecordArena m_Arena;
     ParserSubShader() = default;
     ParserSubShader(const ParserSubShader&) = delete;
     ParserSubShader& operator=(const ParserSubShader&) = delete;
     ~ParserSubShader();
 };
 
+// Owns a parsed shader's arena; the shader's first member, so that it is destroyed last.
+struct ParserArenaOwner
+{
+    ParserArena* arena = nullptr;
+    ParserArenaOwner() = default;
+    ParserArenaOwner(const ParserArenaOwner&) = delete;
+    ParserArenaOwner& operator=(const ParserArenaOwner&) = delete;
+    ~ParserArenaOwner();
+};
+
 struct ParserShader
 {
+    ParserArenaOwner m_Memory;
     ParserPropertyList m_Properties;
-    std::vector<ParserSubShader*> m_SubShaders;
+    ParserList<ParserSubShader*> m_SubShaders;
     std::string m_Name;
     std::string m_CustomEditorName;
     std::string m_FallbackName;
-    std::vector<std::pair<std::string, std::string>> m_Dependencies;
+    ParserList<std::pair<std::string, std::string>> m_Dependencies;
     bool m_FallbackOff = false;
 
     ParserShader() = default;
@@ -278,4 +395,22 @@ struct ParserShader
     ParserShader& operator=(const ParserShader&) = delete;
     ~ParserShader();
 };
+template<typename T, typename... Args>
+T* NewParserRecord(Args&&... args)
+{
+    if (ParserArena* arena = g_ParserModelArena)
+        return new (arena->Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    return DERUD_NEW(T, kMemShader)(std::forward<Args>(args)...);
+}
+
+template<typename T>
+void DeleteParserRecord(T* record)
+{
+    if (record == nullptr)
+        return;
+    if (record->m_Arena.arena != nullptr)
+        record->~T();
+    else
+        DERUD_DELETE(record, kMemShader);
+}
 } // namespace DuvoraDod

@@ -42,8 +42,8 @@ struct ParserVector4
     float v[4];
 };
 typedef std::vector<std::string> ParserStringList;
-typedef std::vector<ParserBasePass*> ParserPassList;
-typedef std::vector<ParserSetTexture> ParserSetTextureList;
+typedef ParserList<ParserBasePass*> ParserPassList;
+typedef ParserList<ParserSetTexture> ParserSetTextureList;
 // The pairs of one Tags block, until they are added to the state or grab pass.
 typedef std::map<int, int, std::less<int>, ParserTempAllocator<std::pair<const int, int>>> ParserTagList;
 }
@@ -79,7 +79,7 @@ namespace
 {
 // Records the reductions hand on and free again (values, lists, blocks still being read) come
 // from the parse's temporary memory; records that become part of the parsed model come from the
-// heap, as the model frees them with DERUD_DELETE.
+// model's arena (ParserShader.h), which the parsed shader owns.
 template<typename T, typename... Args>
 T* NewValue(Args&&... args)
 {
@@ -101,13 +101,13 @@ void DeleteValue(T* value)
 template<typename T, typename... Args>
 T* NewModel(Args&&... args)
 {
-    return DERUD_NEW(T, kMemShader)(std::forward<Args>(args)...);
+    return NewParserRecord<T>(std::forward<Args>(args)...);
 }
 
 template<typename T>
 void DeleteModel(T* value)
 {
-    DERUD_DELETE(value, kMemShader);
+    DeleteParserRecord(value);
 }
 
 std::string TakeString(char* text)

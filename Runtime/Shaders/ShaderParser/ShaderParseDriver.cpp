@@ -280,7 +280,7 @@ void ClearParserPrograms()
 {
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
-        DERUD_DELETE(g_CurrentPrograms[i], kMemShader);
+        DeleteParserRecord(g_CurrentPrograms[i]);
         g_CurrentPrograms[i] = nullptr;
     }
     s_IgnoreCurrentSubProgram = false;
@@ -309,7 +309,12 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     g_LastParsedShaderName().reserve(99);
     g_ParserCurrentErrors = &errors;
     ClearParserPrograms();
+    // The model's records and lists live in an arena the shader owns (not in the builds that
+    // check every heap block on its own).
+    ParserArena* arena = ::kSystemAllocatorMode ? nullptr : DERUD_NEW(ParserArena, kMemShader)();
+    g_ParserModelArena = arena;
     g_ParserCurrentShader = DERUD_NEW(ParserShader, kMemShader)();
+    g_ParserCurrentShader->m_Memory.arena = arena;
     g_ParserAllocator = DERUD_NEW(StackAllocator, kMemShader)(kParserStringBlockSize, kMemShader, "ALLOC_TEMP_STRINGS");
     g_ParserTempPool = DERUD_NEW(ParserTempPool, kMemShader)();
     g_SpareShaderStates = DERUD_NEW(std::vector<ParserShaderState*>, kMemShader)();
@@ -329,6 +334,7 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
 
     ParserShader* shader = g_ParserCurrentShader;
     ClearParserPrograms();
+    g_ParserModelArena = nullptr;
     DERUD_DELETE(g_ParserAllocator, kMemShader);
     g_ParserAllocator = nullptr;
     DeleteSpareShaderStates();

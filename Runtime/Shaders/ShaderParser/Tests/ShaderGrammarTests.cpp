@@ -270,7 +270,7 @@ TEST(ShaderGrammar, TextureStagesAndCombiners)
                     "SetTexture [_D] { combine texture * primary + previous, texture * primary - previous }\n"
                     "SetTexture [_E]"));
     ASSERT_NE(nullptr, p.shader) << Messages(p.errors);
-    const std::vector<ParserSetTexture>& stages = FirstPass(p).m_SetTextures;
+    const auto& stages = FirstPass(p).m_SetTextures;
     ASSERT_EQ(5u, stages.size());
     EXPECT_EQ(Id("_MainTex"), stages[0].m_TextureName.index);
     EXPECT_EQ(0x02010103u, stages[0].m_CombColor);

@@ -202,4 +202,31 @@ TEST(ShaderParserFuzz, TokenTextOutOfMemoryAbandonsTheParseAndFreesTheStack)
     GetParserDeviceCaps().shaderNames.clear();
     EXPECT_TRUE(log.Lines().empty());
 }
+// The model lives in memory its shader owns: destroying parsed shaders leaves nothing behind,
+// and a list copied out of a model after the parse is a heap list of its own.
+TEST(ShaderParserFuzz, ParsedModelsLeaveNothingBehind)
+{
+    GetParserDeviceCaps().shaderNames = {"gles3 "};
+    const std::string seed(kSeedShader);
+    ShaderErrors warmErrors;
+    DestroyParsedShader(PreParseShader(seed.data(), seed.size(), kRendererGLES3x, warmErrors));
+    const int before = LiveAllocations();
+    for (int round = 0; round < 20; ++round)
+    {
+        ShaderErrors errors;
+        DestroyParsedShader(PreParseShader(seed.data(), seed.size(), kRendererGLES3x, errors));
+    }
+    EXPECT_EQ(before, LiveAllocations());
+
+    ShaderErrors errors;
+    ParserShader* shader = PreParseShader(seed.data(), seed.size(), kRendererGLES3x, errors);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_FALSE(shader->m_Properties.empty());
+    ParserPropertyList copy = shader->m_Properties;
+    EXPECT_EQ(nullptr, copy.get_allocator().arena);
+    DestroyParsedShader(shader);
+    EXPECT_EQ("_Color", copy[0].m_Name);
+    EXPECT_EQ(16u, copy[0].m_Flags); // [HDR]
+    GetParserDeviceCaps().shaderNames.clear();
+}
 } // namespace
