@@ -200,6 +200,26 @@ namespace TolvarEngineProfileManagerTests
                             "no temporary file is left");
         }
 
+        // A crash between linking the backup's temporary name and renaming it leaves that name
+        // behind; the next save replaces it and still keeps the file it replaces.
+        [Test]
+        public void ATemporaryBackupLeftByACrashDoesNotStopTheNextBackup()
+        {
+            string path = FilePath("stale");
+            Owner owner = new Owner { Text = "first" };
+            List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
+            backEnd.SaveToFile(path, list);
+            byte[] first = System.IO.File.ReadAllBytes(path);
+            string backup = ReadWriteData.BackupPath(path);
+            System.IO.File.WriteAllText(backup + SafeFile.TempSuffix, "left by a crash");
+            owner.Text = "second";
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(path, list));
+            Assert.AreEqual(first, System.IO.File.ReadAllBytes(backup));
+            Assert.IsFalse(System.IO.File.Exists(backup + SafeFile.TempSuffix));
+            Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(path, list));
+            Assert.AreEqual("second", owner.Text);
+        }
+
         // A write that fails (here: the temporary file cannot be made) gives 5 and leaves the
         // file and its backup as they were.
         [Test]

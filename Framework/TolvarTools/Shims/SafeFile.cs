@@ -40,7 +40,7 @@ namespace TolvarTools
             }
             try
             {
-                if (previousCopy != null && System.IO.File.Exists(path))
+                if (previousCopy != null)
                     KeepPreviousCopy(path, previousCopy);
                 Rename(temp, path);
             }
@@ -54,17 +54,25 @@ namespace TolvarTools
         // A second name for the current file, renamed over the copy: no byte is copied, and the
         // rename of the new content later leaves the old inode to the copy alone. File systems
         // without hard links get a flushed copy instead.
+        // The common case (a file to keep, no temporary copy left by a crash) is one link; when
+        // it fails nothing has changed, and the careful way follows: no file, nothing to keep;
+        // else a stale temporary copy deleted and the link again, or the copy.
         static void KeepPreviousCopy(string path, string previousCopy)
         {
             string temp = previousCopy + TempSuffix;
-            TryDelete(temp);
             if (Syscall.link(path, temp) != 0)
             {
-                using (FileStream source = System.IO.File.OpenRead(path))
-                using (FileStream copy = new FileStream(temp, FileMode.Create, FileAccess.Write, FileShare.None))
+                if (!System.IO.File.Exists(path))
+                    return;
+                TryDelete(temp);
+                if (Syscall.link(path, temp) != 0)
                 {
-                    source.CopyTo(copy);
-                    copy.Flush(true);
+                    using (FileStream source = System.IO.File.OpenRead(path))
+                    using (FileStream copy = new FileStream(temp, FileMode.Create, FileAccess.Write, FileShare.None))
+                    {
+                        source.CopyTo(copy);
+                        copy.Flush(true);
+                    }
                 }
             }
             try
