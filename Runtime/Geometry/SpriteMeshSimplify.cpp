@@ -105,19 +105,48 @@ void SpriteMeshGenerator::path::cvx_cost(int index)
 
 int SpriteMeshGenerator::path::min_cost() const
 {
-    // Selects rather than branches: which vertex wins is as random as the costs are.
-    int best = -1;
-    float bestTotal = 0.0f;
+    // The first vertex of the smallest total (cost and accumulated cost; totals are never NaN:
+    // both parts are at least 0). Four interleaved running minima, each keeping its first of
+    // equals, then the smallest of the four with the lower index on a tie: the same vertex as
+    // one running minimum, without a chain of dependent compares through every vertex.
+    constexpr int kLanes = 4;
+    struct Running
+    {
+        int best = -1;
+        float total = 0.0f;
+        void See(const vertex& x, int i)
+        {
+            const float t = x.cost + x.c_acc;
+            const bool take = x.cost >= 0.0f && (best < 0 || t < total);
+            best = take ? i : best;
+            total = take ? t : total;
+        }
+    };
+    Running r0, r1, r2, r3;
     const vertex* v = m_Path.data();
     const int n = static_cast<int>(m_Path.size());
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
     {
-        const float total = v[i].cost + v[i].c_acc;
-        const bool take = v[i].cost >= 0.0f && (best < 0 || total < bestTotal);
-        best = take ? i : best;
-        bestTotal = take ? total : bestTotal;
+        r0.See(v[i], i);
+        r1.See(v[i + 1], i + 1);
+        r2.See(v[i + 2], i + 2);
+        r3.See(v[i + 3], i + 3);
     }
-    return best;
+    for (; i < n; ++i)
+        r0.See(v[i], i);
+    const int best[kLanes] = {r0.best, r1.best, r2.best, r3.best};
+    const float bestTotal[kLanes] = {r0.total, r1.total, r2.total, r3.total};
+    int result = -1;
+    float resultTotal = 0.0f;
+    for (int lane = 0; lane < kLanes; ++lane)
+        if (best[lane] >= 0 &&
+            (result < 0 || bestTotal[lane] < resultTotal || (bestTotal[lane] == resultTotal && best[lane] < result)))
+        {
+            result = best[lane];
+            resultTotal = bestTotal[lane];
+        }
+    return result;
 }
 
 namespace

@@ -364,6 +364,36 @@ TEST(SpriteMeshSimplify, ARemovalThatWouldCrossTheOutlineIsRefused)
     EXPECT_FALSE(path.select());
 }
 
+// The cheapest removable vertex against one plain running minimum, over costs and accumulated
+// costs from a few values, so that ties (and ties of sums) are everywhere.
+TEST(SpriteMeshSimplify, TheCheapestVertexIsTheFirstOfTheSmallestTotal)
+{
+    std::mt19937 random(3);
+    const float costs[] = {-1.0f, 0.0f, 1.0f, 2.0f, 2.5f, 0.5f};
+    const float accumulated[] = {0.0f, 0.5f, 1.0f, 2.0f};
+    for (int round = 0; round < 2000; ++round)
+    {
+        const int n = 1 + int(random() % 40);
+        std::vector<Vertex> v(static_cast<size_t>(n));
+        for (Vertex& x : v)
+        {
+            x.cost = costs[random() % 6];
+            x.c_acc = accumulated[random() % 4];
+        }
+        int expected = -1;
+        float expectedTotal = 0.0f;
+        for (int i = 0; i < n; ++i)
+            if (v[i].cost >= 0.0f && (expected < 0 || v[i].cost + v[i].c_acc < expectedTotal))
+            {
+                expected = i;
+                expectedTotal = v[i].cost + v[i].c_acc;
+            }
+        SpriteMeshGenerator::path path(std::vector<Vertex>(3), 1, 1, '+', 0.0f, 0.0f);
+        path.vertices() = v;
+        ASSERT_EQ(expected, path.min_cost()) << "round " << round;
+    }
+}
+
 // The crossing test against the plain form (two divisions per edge) over many outlines long
 // enough for the eight-edge blocks: points on a coarse grid plus small offsets, so that shared
 // end points, collinear and parallel edges and near-zero denominators are common; the query
