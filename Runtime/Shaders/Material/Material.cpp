@@ -172,10 +172,9 @@ int Material::GetRuntimeMemorySize() const
 
 // --- shared record ---------------------------------------------------------------------------------
 
-SharedMaterialData& Material::GetSharedMaterialData() const
+SharedMaterialData& Material::MakeSharedMaterialData() const
 {
-    if (m_SharedMaterialData == nullptr)
-        m_SharedMaterialData = DERUD_NEW(SharedMaterialData, kMemMaterial)();
+    m_SharedMaterialData = DERUD_NEW(SharedMaterialData, kMemMaterial)();
     return *m_SharedMaterialData;
 }
 
@@ -323,8 +322,10 @@ void Material::SetRuntimeProperty(FastPropertyName name, Write write)
     if (!GetSharedMaterialData().built)
         BuildProperties();
     UnshareMaterialData();
-    GetSharedMaterialData().displayListDirty = true;
-    write(GetSharedMaterialData().properties);
+    // The record is this material's own from here on (made above, unshared just now).
+    SharedMaterialData& data = *m_SharedMaterialData;
+    data.displayListDirty = true;
+    write(data.properties);
     UpdateHashesOnPropertyChange(name);
 }
 
@@ -506,23 +507,28 @@ void Material::UpdateHashesOnPropertyChange(FastPropertyName name)
 {
     Shader* shader = m_Shader.Resolve();
     IntShader* parsed = ParsedShader(shader);
-    if (parsed == nullptr || !GetSharedMaterialData().built)
+    SharedMaterialData& current = GetSharedMaterialData();
+    if (parsed == nullptr || !current.built)
         return;
-    RecordShaderInSharedData(shader);
+    // An own record that already names the shader stays as it is: recording it again would
+    // neither copy nor change anything.
+    if (current.shader != shader || current.GetRefCount() != 1)
+        RecordShaderInSharedData(shader);
+    SharedMaterialData& data = *m_SharedMaterialData;
     int passIndex = 0;
     if (DuvoraDod::Pass* caster = shader->GetShadowCasterPassToUse(parsed->m_ActiveSubShader, passIndex))
     {
         const std::vector<int>& names = caster->GetPropertyNames().GetNames();
         if (std::binary_search(names.begin(), names.end(), name.index))
         {
-            GetSharedMaterialData().hashDirty = true;
+            data.hashDirty = true;
             return;
         }
     }
     for (int32_t stateName : parsed->m_PropsAffectingStateBlocks)
         if (stateName == name.index)
         {
-            GetSharedMaterialData().hashDirty = true;
+            data.hashDirty = true;
             return;
         }
 }

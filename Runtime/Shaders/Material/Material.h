@@ -171,7 +171,11 @@ public:
     const ChannelAssigns* SetPassSlow(int passIndex, ShaderPassContext& context, int subShaderIndex, bool flag = false);
 
     // --- shared record ----------------------------------------------------------------------------
-    SharedMaterialData& GetSharedMaterialData() const;
+    // Made on first use; every property read and write goes through here.
+    SharedMaterialData& GetSharedMaterialData() const
+    {
+        return m_SharedMaterialData != nullptr ? *m_SharedMaterialData : MakeSharedMaterialData();
+    }
     void UnshareMaterialData();
     // Brings the record up to date and returns it with one more reference, which the caller
     // gives back with Release(kMemMaterial).
@@ -202,6 +206,7 @@ private:
     void ReleaseSharedMaterialData();
     void UpdateKeywordString();
     void RecordShaderInSharedData(Shader* shader);
+    SharedMaterialData& MakeSharedMaterialData() const;
     template<class Write>
     void SetRuntimeProperty(DuvoraDod::FastPropertyName name, Write write);
 
