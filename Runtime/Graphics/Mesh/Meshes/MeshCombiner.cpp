@@ -605,6 +605,20 @@ bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, con
     return CombineVertices(instances, name, target, useMatrices, nullptr);
 }
 
+namespace
+{
+// A triangle-list sub-mesh's whole triangles as stored (16-bit), as GetTriangles takes them: the
+// count, 0 when there are none.
+std::size_t StoredTriangleList(const Mesh& mesh, const SubMesh& sub, const std::uint16_t*& indices)
+{
+    const std::vector<std::uint8_t>& stored = mesh.GetSharedData().m_IndexBuffer;
+    std::size_t n = sub.firstByte < stored.size() ? std::min<std::size_t>(sub.indexCount, (stored.size() - sub.firstByte) / 2) : 0;
+    n -= n % 3;
+    indices = n ? reinterpret_cast<const std::uint16_t*>(stored.data() + sub.firstByte) : nullptr;
+    return n;
+}
+}  // namespace
+
 int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstance& instance, bool useVertexOffsets,
                        std::uint32_t& runningVertexCount, std::uint16_t* destination)
 {
@@ -622,14 +636,11 @@ int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstanc
     if (sub.topology == kPrimitiveTriangles)
     {
         // A triangle list is its own triangles: rebased straight from the mesh's 16-bit indices
-        // (the low 16 bits of base + index, as below), its whole triangles only, as
-        // GetTriangles takes them.
-        const std::vector<std::uint8_t>& stored = mesh->GetSharedData().m_IndexBuffer;
-        std::size_t n = sub.firstByte < stored.size() ? std::min<std::size_t>(sub.indexCount, (stored.size() - sub.firstByte) / 2) : 0;
-        n -= n % 3;
+        // (the low 16 bits of base + index, as below).
+        const std::uint16_t* s = nullptr;
+        const std::size_t n = StoredTriangleList(*mesh, sub, s);
         if (n == 0)
             return 0;
-        const std::uint16_t* s = reinterpret_cast<const std::uint16_t*>(stored.data() + sub.firstByte);
         const std::uint16_t b = static_cast<std::uint16_t>(base);
         if (determinant >= 0.0f)
         {
@@ -687,34 +698,117 @@ std::size_t TriangleListBound(const SubMesh& sub)
     return n;
 }
 
-// Whether every vertex below vertexCount is named by the indices, and none at or past it. One
-// flag for every 16-bit value, so that marking is a plain store per index.
-bool NamesEveryVertexAndNoOther(const std::uint16_t* indices, std::size_t count, std::uint32_t vertexCount)
+// The largest of count > 0 16-bit values, eight at a time (unsigned through the signed compare by
+// flipping the top bit).
+std::uint16_t LargestIndex(const std::uint16_t* s, std::size_t count)
 {
-    constexpr std::size_t kValues = 0x10000;
-    if (vertexCount == 0 || vertexCount > kValues)
-        return false;
-    std::unique_ptr<std::uint8_t[]> named(new std::uint8_t[kValues]());
-    std::uint8_t* const mark = named.get();
+    std::uint16_t high = 0;
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4)
+#if defined(__SSE2__)
+    if (count >= 8)
     {
-        mark[indices[i]] = 1;
-        mark[indices[i + 1]] = 1;
-        mark[indices[i + 2]] = 1;
-        mark[indices[i + 3]] = 1;
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        __m128i hi = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), flip);
+        for (i = 8; i + 8 <= count; i += 8)
+            hi = _mm_max_epi16(hi, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), flip));
+        alignas(16) std::uint16_t lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(hi, flip));
+        for (std::uint16_t lane : lanes)
+            high = std::max(high, lane);
     }
+#endif
     for (; i < count; ++i)
-        mark[indices[i]] = 1;
-    if (std::memchr(mark, 0, vertexCount) != nullptr)
+        high = std::max(high, s[i]);
+    return high;
+}
+
+// Merging triangle lists without vertex offsets (CombineMeshes): the indices are written straight
+// into the target's one sub-mesh, with no list of their own to copy in and check again. While
+// they are written, each instance's list is checked to name only its own vertices (so every
+// index is below the target's vertex count) and, when the caller has the positions' extremes,
+// to name all of them: then the sub-mesh's box is the mesh's box and its range the whole mesh.
+// False (nothing changed) when an instance's sub-mesh is not a triangle list.
+bool MergeTriangleListsInPlace(const CombineInstances& instances, Mesh& target, std::uint32_t extraFlags,
+                               const PositionExtremes* extremes, bool* boundsSet)
+{
+    std::size_t total = 0;
+    for (const CombineInstance& instance : instances)
+    {
+        if (!IsMeshBatchable(instance))
+            continue;
+        const SubMesh& sub = instance.mesh->GetSubMesh(static_cast<std::uint32_t>(instance.subMeshIndex));
+        if (sub.topology != kPrimitiveTriangles)
+            return false;
+        const std::uint16_t* s = nullptr;
+        total += StoredTriangleList(*instance.mesh, sub, s);
+    }
+    if (total == 0)
         return false;
-    return vertexCount == kValues || std::memchr(mark + vertexCount, 1, kValues - vertexCount) == nullptr;
+    const std::uint32_t count = static_cast<std::uint32_t>(total);
+    const std::uint32_t room = kIndices16Bit | kIndicesNoCopy;
+    target.SetIndicesComplex(nullptr, count, 0, kPrimitiveTriangles, room | kIndicesWholeMeshRange);
+    std::uint16_t* const out = target.GetSubMeshBuffer16(0);
+    std::vector<std::uint32_t> scratch;
+    std::vector<std::uint8_t> named;
+    std::uint32_t running = 0;
+    std::size_t end = 0;
+    bool own = true, all = extremes != nullptr && boundsSet != nullptr;
+    for (const CombineInstance& instance : instances)
+    {
+        if (!IsMeshBatchable(instance))
+            continue;
+        const std::uint32_t n = instance.mesh->GetVertexCount();
+        const std::size_t written = ExtractMeshIndices(scratch, instance, false, running, out + end);
+        end += written;
+        const std::uint16_t* s = nullptr;
+        StoredTriangleList(*instance.mesh, instance.mesh->GetSubMesh(static_cast<std::uint32_t>(instance.subMeshIndex)), s);
+        if (written > 0 && LargestIndex(s, written) >= n)
+        {
+            own = false;
+            break;
+        }
+        if (!all)
+            continue;
+        named.assign(n, 0);
+        std::uint8_t* const mark = named.data();
+        std::size_t i = 0;
+        for (; i + 4 <= written; i += 4)
+        {
+            mark[s[i]] = 1;
+            mark[s[i + 1]] = 1;
+            mark[s[i + 2]] = 1;
+            mark[s[i + 3]] = 1;
+        }
+        for (; i < written; ++i)
+            mark[s[i]] = 1;
+        all = n == 0 || std::memchr(mark, 0, n) == nullptr;
+    }
+    if (!own)
+    {
+        // An index past its own mesh: the indices are set the checked way, which refuses those
+        // past the target's vertices as it always has.
+        target.SetIndicesComplex(nullptr, 0, 0, kPrimitiveTriangles, room);
+        return false;
+    }
+    AABB box;
+    if (all && extremes->Box(box))
+    {
+        // What RecalculateBounds would find: the mesh's box over all vertices, and the sub-mesh's
+        // over the vertices it names, which are all of them. Setting the same count again
+        // changes no index and takes the box just set.
+        target.SetBounds(box);
+        target.SetIndicesComplex(nullptr, count, 0, kPrimitiveTriangles, room | kIndicesWholeMeshRange);
+        *boundsSet = true;
+        return true;
+    }
+    // The range (and, unless the caller recalculates them, the box) from the written indices.
+    target.SetIndicesComplex(nullptr, count, 0, kPrimitiveTriangles, room | extraFlags);
+    return true;
 }
 
 // extraFlags: kIndicesKeepBounds when the caller recalculates all bounds afterwards.
-// extremes: the combined positions' extremes (CombineMeshes). When the merged indices name every
-// vertex, the sub-mesh's box is the mesh's box and its range the whole mesh, both known without
-// another pass over the vertices: they are set here and *boundsSet becomes true.
+// extremes: the combined positions' extremes (CombineMeshes); *boundsSet becomes true when the
+// mesh's and the sub-mesh's boxes were set from them (MergeTriangleListsInPlace).
 bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useVertexOffsets,
                         std::uint32_t extraFlags, const PositionExtremes* extremes = nullptr, bool* boundsSet = nullptr)
 {
@@ -743,33 +837,25 @@ bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool me
             static_cast<unsigned long long>(highest + 1));
         return false;
     }
+    if (mergeSubMeshes)
+    {
+        // 2. One sub-mesh of everything.
+        target.SetSubMeshCount(1, false);
+        if (!useVertexOffsets && MergeTriangleListsInPlace(instances, target, extraFlags, extremes, boundsSet))
+            return true;
+    }
     // Every index is written before it is read: the room is not cleared first.
     const std::size_t room = (mergeSubMeshes ? total : largest) + 1;
     std::unique_ptr<std::uint16_t[]> buffer(new std::uint16_t[room]);
     std::vector<std::uint32_t> scratch;
     scratch.reserve(room);
     std::uint32_t runningVertexCount = 0;
-
     if (mergeSubMeshes)
     {
-        // 2. One sub-mesh of everything.
-        target.SetSubMeshCount(1, false);
         std::size_t end = 0;
         for (const CombineInstance& instance : instances)
             if (IsMeshBatchable(instance))
                 end += ExtractMeshIndices(scratch, instance, useVertexOffsets, runningVertexCount, buffer.get() + end);
-        AABB box;
-        if (extremes && boundsSet && end > 0 && extremes->Box(box) &&
-            NamesEveryVertexAndNoOther(buffer.get(), end, target.GetVertexCount()))
-        {
-            // What RecalculateBounds would find: the mesh's box over all vertices, and the
-            // sub-mesh's over the vertices it names, which are all of them.
-            target.SetBounds(box);
-            target.SetIndicesComplex(buffer.get(), static_cast<std::uint32_t>(end), 0, kPrimitiveTriangles,
-                                     kIndices16Bit | kIndicesWholeMeshRange);
-            *boundsSet = true;
-            return true;
-        }
         target.SetIndicesComplex(buffer.get(), static_cast<std::uint32_t>(end), 0, kPrimitiveTriangles,
                                  kIndices16Bit | extraFlags);
         return true;
