@@ -1,5 +1,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 
+#include <chrono>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/MonotonicClock.h"
@@ -177,6 +179,10 @@ void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
             m_WakeSemaphore.Signal();
     }
     m_Quit.store(false, std::memory_order_seq_cst);
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        m_LoadingThreadFinished = false;
+    }
     // The script domain is not attached: no script code runs on the loading thread in this build.
     m_LoadingThread.Run(&PreloadManager::Run, this, kLoadingThreadStackSize, 1);
 }
@@ -246,10 +252,11 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     SetThreadPriority(kHighPriority);
     while (IsLoadingOrQueued())
     {
+        const uint64_t progress = GetLoadingThreadProgress(nullptr);
         UpdatePreloadingSingleStep(kWaitForAll, kUnboundedBudget);
         if (gSceneLoadingLoop != nullptr)
             gSceneLoadingLoop();
-        Thread::Sleep(0.001);
+        WaitForLoadingThreadProgress(progress, 0.001);
     }
     SetThreadPriority(previous);
 }
@@ -260,15 +267,18 @@ void PreloadManager::Stop()
     m_WakeSemaphore.Signal();
     for (;;)
     {
+        bool finished;
+        const uint64_t progress = GetLoadingThreadProgress(&finished);
         bool integrating;
         {
             Mutex::AutoLock lock(m_QueueMutex);
             integrating = !m_IntegrationQueue.empty();
         }
-        if (!m_LoadingThread.IsRunning() && !integrating)
+        // A thread whose Run has returned is joined below.
+        if ((!m_LoadingThread.IsRunning() || finished) && !integrating)
             break;
         UpdatePreloadingSingleStep(kStopping, kUnboundedBudget);
-        Thread::Sleep(0.01);
+        WaitForLoadingThreadProgress(progress, 0.01);
     }
     if (m_LoadingThread.IsRunning())
         m_LoadingThread.WaitForExit(false);
@@ -310,6 +320,31 @@ void PreloadManager::Run()
             break;
         ProcessSingleOperation();
     }
+    NoteLoadingThreadProgress(true);
+}
+
+uint64_t PreloadManager::GetLoadingThreadProgress(bool* finished)
+{
+    std::lock_guard<std::mutex> lock(m_ProgressMutex);
+    if (finished != nullptr)
+        *finished = m_LoadingThreadFinished;
+    return m_Progress;
+}
+
+void PreloadManager::NoteLoadingThreadProgress(bool finished)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        ++m_Progress;
+        m_LoadingThreadFinished |= finished;
+    }
+    m_ProgressChanged.notify_all();
+}
+
+void PreloadManager::WaitForLoadingThreadProgress(uint64_t since, double seconds)
+{
+    std::unique_lock<std::mutex> lock(m_ProgressMutex);
+    m_ProgressChanged.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_Progress != since; });
 }
 
 PreloadManagerOperation* PreloadManager::PrepareProcessingPreloadOperation()
@@ -341,6 +376,7 @@ void PreloadManager::ProcessSingleOperation()
     if (!parallel)
         m_WaitingForIntegration.store(true, std::memory_order_release);
     operation->SetStatus(PreloadManagerOperation::kPerformed);
+    NoteLoadingThreadProgress(false);
     if (!parallel)
     {
         m_IntegratedSemaphore.WaitForSignal();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
@@ -67,6 +69,12 @@ public:
 
 private:
     void Run();
+    // What the loading thread has done (each operation performed, its end) is counted, so that
+    // the main thread's waits between steps end as soon as there is something new to integrate
+    // or the thread is gone, instead of always sleeping their whole period.
+    uint64_t GetLoadingThreadProgress(bool* finished);
+    void NoteLoadingThreadProgress(bool finished);
+    void WaitForLoadingThreadProgress(uint64_t since, double seconds);
 
     Thread m_LoadingThread;
     Semaphore m_WakeSemaphore;
@@ -76,6 +84,10 @@ private:
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_WaitingForIntegration{false};
+    std::mutex m_ProgressMutex;
+    std::condition_variable m_ProgressChanged;
+    uint64_t m_Progress = 0;                   // under m_ProgressMutex
+    bool m_LoadingThreadFinished = false;      // under m_ProgressMutex: Run has returned
 };
 
 // The one manager, made on first use; any thread may ask. Stop and Release are main-thread only.

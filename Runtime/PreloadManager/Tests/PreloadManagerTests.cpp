@@ -156,6 +156,65 @@ TEST_F(PreloadManagerTest, StoppingReleasesPendingOperationsOnceWithoutResumingT
     pending->Release();
 }
 
+// Stopping while the thread performs an operation that waits for its integration: the
+// operation is integrated, the thread is joined and nothing is left queued, whether the
+// operation finishes before or during the stop.
+TEST_F(PreloadManagerTest, StoppingIntegratesTheOperationInProgressAndJoinsTheThread)
+{
+    static std::atomic<bool> started{false};
+    static std::atomic<bool> release{false};
+    started = false;
+    release = false;
+    class Blocking : public RecordingOperation
+    {
+    public:
+        Blocking() : RecordingOperation(1) {}
+        bool GetAllowParallelExecution() const override { return false; }
+        void Perform() override
+        {
+            started = true;
+            while (!release.load())
+                std::this_thread::yield();
+            RecordingOperation::Perform();
+        }
+    };
+    for (bool releaseDuringStop : {false, true})
+    {
+        started = false;
+        release = false;
+        PreloadManager manager;
+        Blocking* operation = new Blocking();
+        ASSERT_FALSE(operation->GetAllowParallelExecution());
+        manager.AddToQueue(operation);
+        ASSERT_TRUE(WaitUntil([&] { return started.load(); }, [&] { manager.LaunchLoadingThreadIfNeeded(false); }));
+        std::thread releaser;
+        if (releaseDuringStop)
+            releaser = std::thread([] { release = true; });
+        else
+            release = true;
+        manager.Stop();
+        if (releaser.joinable())
+            releaser.join();
+        EXPECT_TRUE(operation->IsDone()) << releaseDuringStop;
+        EXPECT_FALSE(manager.IsLoadingThreadRunning()) << releaseDuringStop;
+        EXPECT_FALSE(manager.IsLoadingOrQueued()) << releaseDuringStop;
+        EXPECT_EQ(operation->GetRefCount(), 1);
+        operation->Release();
+    }
+    // A stopped manager starts its thread again for a new operation, and stops it again.
+    PreloadManager manager;
+    for (int round = 0; round < 2; ++round)
+    {
+        RecordingOperation* operation = new RecordingOperation(2);
+        manager.AddToQueue(operation);
+        manager.WaitForAllAsyncOperationsToComplete();
+        EXPECT_TRUE(operation->IsDone());
+        manager.Stop();
+        EXPECT_FALSE(manager.IsLoadingThreadRunning());
+        operation->Release();
+    }
+}
+
 TEST_F(PreloadManagerTest, TheSweepKeepsTheLoadingThreadWaitingUntilItsMainThreadPartRan)
 {
     static std::atomic<int> swept{0};
