@@ -4,14 +4,13 @@
 #include "Runtime/Graphics/Transform.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Containers/dense_hash_map.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/TransformSceneRoots.h"
 #include "Runtime/Graphics/TransformTransfer.h"
@@ -254,13 +253,36 @@ bool Transform::IsListedByFather() const
     return false;
 }
 
+namespace
+{
+// Transforms lie at least 16 bytes apart: the low bits say nothing, and the set's table is
+// indexed by the low bits of the hash.
+struct TransformAddressHash
+{
+    size_t operator()(const Transform* transform) const
+    {
+        return (size_t)(((uintptr_t)transform >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+    }
+};
+}
+
 void Transform::RepairLinksBelow()
 {
+    // Most of a scene's transforms have no children: only their own links need the repair (which
+    // leaves an empty child list empty), without the walk's containers made and freed for each.
+    if (m_Children.empty())
+    {
+        RepairLinks(nullptr);
+        return;
+    }
     // After a transform's repair its children name it as their father and its chain of fathers
     // ends, so the walk goes down a tree; the set guards it all the same, the lists being loaded.
     // Each pending transform with the transform whose list it was found in.
     std::vector<std::pair<Transform*, const Transform*>> pending{{this, nullptr}};
-    std::unordered_set<Transform*> reached{this};
+    // Open addressing: a wide parent's walk inserted one allocated node per child.
+    dense_hash_set<Transform*, TransformAddressHash> reached;
+    reached.set_empty_key(nullptr);
+    reached.insert(this);
     while (!pending.empty())
     {
         Transform* transform = pending.back().first;
@@ -295,14 +317,36 @@ void Transform::RepairChildList()
     // its error, where it stands); of a child listed more than once the first entry stays and the
     // error is logged there, the later ones go without another. The counts are taken first so
     // that error comes at the first entry, before those of the entries after it.
-    std::unordered_map<const Transform*, int> entries;
+    if (m_Children.empty())
+        return;
+    // The counts are kept by address in a sorted array: a wide parent's table allocated a node
+    // per child.
+    std::vector<std::pair<const Transform*, int>> entries;
     entries.reserve(m_Children.size());
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         const Transform* child = m_Children[i];
         if (child != nullptr && child->m_Father.GetPointer() == this)
-            ++entries[child];
+            entries.emplace_back(child, 1);
     }
+    const std::less<const Transform*> before;
+    std::sort(entries.begin(), entries.end(), [before](const std::pair<const Transform*, int>& a, const std::pair<const Transform*, int>& b) {
+        return before(a.first, b.first);
+    });
+    size_t distinct = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (distinct > 0 && entries[distinct - 1].first == entries[i].first)
+            ++entries[distinct - 1].second;
+        else
+            entries[distinct++] = entries[i];
+    }
+    entries.resize(distinct);
+    const auto countOf = [&entries, before](const Transform* child) -> int& {
+        return std::lower_bound(entries.begin(), entries.end(), child,
+                                [before](const std::pair<const Transform*, int>& entry, const Transform* key) { return before(entry.first, key); })
+            ->second;
+    };
     size_t kept = 0;
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
@@ -317,7 +361,7 @@ void Transform::RepairChildList()
             ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
             continue;
         }
-        int& count = entries[child];
+        int& count = countOf(child);
         if (count == 0)
             continue;   // a later entry of a child kept already
         if (count > 1)

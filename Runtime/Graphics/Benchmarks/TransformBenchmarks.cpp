@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,6 +27,8 @@ enum Shape
     kBushy = 0,
     // 100 chains of 100 under the root: long invalid chains, past the 31-entry refresh list.
     kChains = 1,
+    // Every node a child of the root: the data builder's large start-up scene.
+    kWide = 2,
 };
 
 // Nodes in creation order (every parent before its children).
@@ -42,7 +45,7 @@ std::vector<Transform*> BuildHierarchy(Shape shape)
                        i % 5 == 0 ? Vector3f(1.001f, 1.001f, 1.001f) : Vector3f(1, 1, 1));
         if (i > 0)
         {
-            Transform* parent = shape == kBushy ? nodes[(i - 1) / 10] : (i <= 100 ? nodes[0] : nodes[i - 100]);
+            Transform* parent = shape == kBushy ? nodes[(i - 1) / 10] : shape == kWide || i <= 100 ? nodes[0] : nodes[i - 100];
             t->SetParent(parent, Transform::kNoParentMessages);
         }
         nodes.push_back(t);
@@ -105,4 +108,34 @@ void BM_TransformWorldPositionsWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNodeCount);
 }
 BENCHMARK(BM_TransformWorldPositionsWalk)->ArgNames({"chains"})->Arg(kBushy)->Arg(kChains)->Unit(benchmark::kMicrosecond);
+
+// The link check a loaded batch runs on each of its transforms, in creation order (every parent
+// before its children), over consistent links: what every scene load pays when nothing needs a
+// repair. The anchor copies the transforms' bytes once, the least reading each of them costs.
+void BM_TransformLoadedLinkCheck(benchmark::State& state)
+{
+    ScopedObjectModel model(ModelOptions());
+    Derud::GameObject::InitializeMessageHandlers();
+    std::vector<Transform*> nodes = BuildHierarchy((Shape)state.range(0));
+    for (auto _ : state)
+    {
+        for (Transform* node : nodes)
+            node->CheckConsistency();
+    }
+    state.SetItemsProcessed(state.iterations() * kNodeCount);
+}
+BENCHMARK(BM_TransformLoadedLinkCheck)->ArgNames({"shape"})->Arg(kBushy)->Arg(kWide)->Unit(benchmark::kMicrosecond);
+
+void BM_Anchor_MemcpyOfTransforms(benchmark::State& state)
+{
+    const size_t bytes = sizeof(Transform) * (size_t)kNodeCount;
+    std::vector<char> source(bytes, 1), target(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kNodeCount);
+}
+BENCHMARK(BM_Anchor_MemcpyOfTransforms)->Unit(benchmark::kMicrosecond);
 }
