@@ -656,6 +656,57 @@ bool AudioManager::SetActiveOutputDriver(const GUID* id)
 
 // ---- registries -------------------------------------------------------------------------------
 
+namespace
+{
+bool TestBit(const std::vector<uint64_t>& bits, size_t i)
+{
+    return ((bits[i / 64] >> (i % 64)) & 1u) != 0;
+}
+
+void PutBit(std::vector<uint64_t>& bits, size_t i, bool value)
+{
+    const uint64_t mask = uint64_t(1) << (i % 64);
+    bits[i / 64] = value ? (bits[i / 64] | mask) : (bits[i / 64] & ~mask);
+}
+
+// Every bit of the first `count` set, none beyond.
+void SetAllBits(std::vector<uint64_t>& bits, size_t count)
+{
+    for (uint64_t& word : bits)
+        word = ~uint64_t(0);
+    if (count % 64 != 0)
+        bits.back() = (uint64_t(1) << (count % 64)) - 1;
+}
+
+// Calls `visit` for every source whose bit is set, in index (list) order, and keeps its bit
+// as `visit` answers. A visit may add sources (at the end, with their bits set: they are
+// reached in this walk, as the list walk reached them) and remove some (left null until the
+// next compaction), so sizes and words are read again at every step.
+template<class Visit>
+void WalkMarkedSources(std::vector<AudioSource*>& sources, std::vector<uint64_t>& bits, Visit visit)
+{
+    for (size_t word = 0; word < bits.size(); ++word)
+    {
+        unsigned from = 0;
+        while (from < 64)
+        {
+            const uint64_t pending = bits[word] & (~uint64_t(0) << from);
+            if (pending == 0)
+                break;
+            const unsigned bit = unsigned(__builtin_ctzll(pending));
+            from = bit + 1;
+            const size_t slot = word * 64 + bit;
+            AudioSource* source = sources[slot];
+            bool keep = false;
+            // A source that left the list in its visit keeps its slot empty until compaction.
+            if (source != nullptr)
+                keep = visit(source) && sources[slot] == source;
+            PutBit(bits, slot, keep);
+        }
+    }
+}
+}  // namespace
+
 void AudioManager::AddAudioSource(AudioSource* source)
 {
     if (source->m_Node.IsInList())
@@ -664,9 +715,14 @@ void AudioManager::AddAudioSource(AudioSource* source)
     const size_t slot = m_FrameSources.size();
     m_FrameSources.push_back(source);
     if (slot % 64 == 0)
+    {
         m_FrameSourcesToUpdate.push_back(0);
+        m_FixedStepSources.push_back(0);
+    }
     source->m_FrameSlot = int(slot);
-    SourceFrameStateChanged(source);
+    // Its update mode is not known yet: the fixed step asks it too until it answers 2.
+    PutBit(m_FrameSourcesToUpdate, slot, true);
+    PutBit(m_FixedStepSources, slot, true);
 }
 
 void AudioManager::RemoveAudioSource(AudioSource* source)
@@ -686,7 +742,17 @@ void AudioManager::SourceFrameStateChanged(const AudioSource* source)
 {
     const int slot = source->m_FrameSlot;
     if (slot >= 0 && size_t(slot) < m_FrameSources.size() && m_FrameSources[size_t(slot)] == source)
-        m_FrameSourcesToUpdate[size_t(slot) / 64] |= uint64_t(1) << (size_t(slot) % 64);
+        PutBit(m_FrameSourcesToUpdate, size_t(slot), true);
+}
+
+void AudioManager::SourceUpdateModeChanged(const AudioSource* source)
+{
+    const int slot = source->m_FrameSlot;
+    if (slot >= 0 && size_t(slot) < m_FrameSources.size() && m_FrameSources[size_t(slot)] == source)
+    {
+        PutBit(m_FrameSourcesToUpdate, size_t(slot), true);
+        PutBit(m_FixedStepSources, size_t(slot), true);
+    }
 }
 
 void AudioManager::DropRemovedFrameSources()
@@ -697,17 +763,20 @@ void AudioManager::DropRemovedFrameSources()
         AudioSource* source = m_FrameSources[i];
         if (source == nullptr)
             continue;
-        const bool update = (m_FrameSourcesToUpdate[i / 64] >> (i % 64)) & 1u;
+        const bool update = TestBit(m_FrameSourcesToUpdate, i), fixedStep = TestBit(m_FixedStepSources, i);
         m_FrameSources[kept] = source;
         source->m_FrameSlot = int(kept);
-        const uint64_t bit = uint64_t(1) << (kept % 64);
-        m_FrameSourcesToUpdate[kept / 64] = update ? (m_FrameSourcesToUpdate[kept / 64] | bit) : (m_FrameSourcesToUpdate[kept / 64] & ~bit);
+        PutBit(m_FrameSourcesToUpdate, kept, update);
+        PutBit(m_FixedStepSources, kept, fixedStep);
         ++kept;
     }
     m_FrameSources.resize(kept);
-    m_FrameSourcesToUpdate.resize((kept + 63) / 64);
-    if (kept % 64 != 0)
-        m_FrameSourcesToUpdate.back() &= (uint64_t(1) << (kept % 64)) - 1;
+    for (std::vector<uint64_t>* bits : {&m_FrameSourcesToUpdate, &m_FixedStepSources})
+    {
+        bits->resize((kept + 63) / 64);
+        if (kept % 64 != 0)
+            bits->back() &= (uint64_t(1) << (kept % 64)) - 1;
+    }
     m_FrameSourcesRemoved = false;
 }
 
@@ -718,6 +787,7 @@ void AudioManager::ClearFrameSources()
             source->m_FrameSlot = -1;
     m_FrameSources.clear();
     m_FrameSourcesToUpdate.clear();
+    m_FixedStepSources.clear();
     m_FrameSourcesRemoved = false;
     m_AllFrameSourcesChanged = true;
 }
@@ -725,9 +795,7 @@ void AudioManager::ClearFrameSources()
 bool AudioManager::FrameInputsChanged(const AudioListener* listener, float invDeltaTime, bool framePass)
 {
     const Vector3f listenerPosition = listener != nullptr ? listener->GetPosition() : Vector3f(0, 0, 0);
-    // Read inside the pass's hold of the engine lock, which the mixer thread's callbacks run under.
-    const bool changedElsewhere = m_FrameSourcesChangedElsewhere.exchange(false);
-    bool changed = m_AllFrameSourcesChanged || changedElsewhere || listener != m_FrameListener || !SameBits(listenerPosition.x, m_FrameListenerPosition.x) ||
+    bool changed = m_AllFrameSourcesChanged || listener != m_FrameListener || !SameBits(listenerPosition.x, m_FrameListenerPosition.x) ||
                    !SameBits(listenerPosition.y, m_FrameListenerPosition.y) || !SameBits(listenerPosition.z, m_FrameListenerPosition.z) ||
                    !SameBits(m_RolloffScale, m_FrameRolloffScale);
     m_FrameListener = listener;
@@ -745,42 +813,26 @@ void AudioManager::UpdateSources()
     const AudioSource::FrameContext frame = AudioSource::GetFrameContext(true);
     if (m_FrameSourcesRemoved)
         DropRemovedFrameSources();
-    if (FrameInputsChanged(frame.listener, frame.invDeltaTime, frame.framePass))
-    {
-        for (uint64_t& word : m_FrameSourcesToUpdate)
-            word = ~uint64_t(0);
-        if (m_FrameSources.size() % 64 != 0)
-            m_FrameSourcesToUpdate.back() = (uint64_t(1) << (m_FrameSources.size() % 64)) - 1;
-    }
-    // In list order; a pass may add sources (at the end, with their bit set: they are reached
-    // in this walk, as the list walk reached them) and remove some (left null until the next
-    // frame), so sizes and words are read again at every step.
-    for (size_t word = 0; word < m_FrameSourcesToUpdate.size(); ++word)
-    {
-        unsigned from = 0;
-        while (from < 64)
-        {
-            const uint64_t pending = m_FrameSourcesToUpdate[word] & (~uint64_t(0) << from);
-            if (pending == 0)
-                break;
-            const unsigned bit = unsigned(__builtin_ctzll(pending));
-            from = bit + 1;
-            AudioSource* source = m_FrameSources[word * 64 + bit];
-            const uint64_t mask = uint64_t(1) << bit;
-            if (source == nullptr)
-            {
-                m_FrameSourcesToUpdate[word] &= ~mask;
-                continue;
-            }
-            const bool settled = source->FrameUpdate(frame);
-            // The source may have left the list in its pass (its slot is then someone else's
-            // after the next compaction, never in this walk).
-            if (settled || m_FrameSources[word * 64 + bit] != source)
-                m_FrameSourcesToUpdate[word] &= ~mask;
-            else
-                m_FrameSourcesToUpdate[word] |= mask;
-        }
-    }
+    // Read inside the pass's hold of the engine lock, which the mixer thread's callbacks run
+    // under: a source set there may have changed anything, its update mode too.
+    const bool changedElsewhere = m_FrameSourcesChangedElsewhere.exchange(false);
+    if (changedElsewhere)
+        SetAllBits(m_FixedStepSources, m_FrameSources.size());
+    if (FrameInputsChanged(frame.listener, frame.invDeltaTime, frame.framePass) || changedElsewhere)
+        SetAllBits(m_FrameSourcesToUpdate, m_FrameSources.size());
+    WalkMarkedSources(m_FrameSources, m_FrameSourcesToUpdate, [&frame](AudioSource* source) { return !source->FrameUpdate(frame); });
+}
+
+void AudioManager::FixedUpdateSources()
+{
+    if (m_FrameSourcesRemoved)
+        DropRemovedFrameSources();
+    // A source that moves its channels in the frame update does nothing in the fixed step: it
+    // is left out once it has decided so, until its mode is set again.
+    WalkMarkedSources(m_FrameSources, m_FixedStepSources, [](AudioSource* source) {
+        source->FixedUpdate();
+        return source->GetVelocityUpdateMode() != 2;
+    });
 }
 
 void AudioManager::AddAudioListener(AudioListener* listener)
@@ -958,12 +1010,7 @@ void AudioManager::FixedUpdate()
         return;
     for (AudioListenerList::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
         (*it)->FixedUpdate();
-    for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end();)
-    {
-        AudioSource* source = it->GetData();
-        ++it;
-        source->FixedUpdate();
-    }
+    FixedUpdateSources();
 }
 
 void AudioManager::SetApplicationPause(bool pause)

@@ -92,7 +92,11 @@ public:
     // components): the next frame update runs the source's pass again. Cheap; main thread
     // (AudioSource::FrameStateChanged is the caller on any thread).
     void SourceFrameStateChanged(const AudioSource* source);
-    // The same off the main thread, for a source not named: every source runs its next pass.
+    // The source's velocity update mode was set: the fixed step asks it again, as does the
+    // next frame update.
+    void SourceUpdateModeChanged(const AudioSource* source);
+    // SourceFrameStateChanged off the main thread, for a source not named: every source runs
+    // its next pass.
     void SourceFrameStateChangedElsewhere() { m_FrameSourcesChangedElsewhere.store(true); }
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -207,6 +211,7 @@ private:
     void ProcessScheduledSources();
     // The sources' frame pass over m_FrameSources (see there).
     void UpdateSources();
+    void FixedUpdateSources();
     bool FrameInputsChanged(const AudioListener* listener, float invDeltaTime, bool framePass);
     void DropRemovedFrameSources();
     void ClearFrameSources();
@@ -256,6 +261,10 @@ private:
     // not give a standing source zero velocity). AudioSource::m_FrameSlot is the source's index.
     std::vector<AudioSource*> m_FrameSources;
     std::vector<uint64_t> m_FrameSourcesToUpdate;
+    // One bit a source, clear once the source answered that it moves its channels in the frame
+    // update (velocity update mode 2): its fixed step does nothing, so the fixed step leaves it
+    // out until SourceUpdateModeChanged.
+    std::vector<uint64_t> m_FixedStepSources;
     bool m_FrameSourcesRemoved = false;
     bool m_AllFrameSourcesChanged = true;
     std::atomic<bool> m_FrameSourcesChangedElsewhere{false};

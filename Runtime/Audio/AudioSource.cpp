@@ -1346,7 +1346,13 @@ void AudioSource::SetRolloffMode(int mode)
 void AudioSource::SetVelocityUpdateMode(int mode)
 {
     m_VelocityUpdateMode = mode;
-    FrameStateChanged();
+    if (m_FrameSlot >= 0 && Thread::CurrentThreadIsMainThread())
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SourceUpdateModeChanged(this);
+    }
+    else
+        FrameStateChanged();
 }
 
 void AudioSource::SetBypassReverbZones(bool bypass)
@@ -1357,13 +1363,15 @@ void AudioSource::SetBypassReverbZones(bool bypass)
 
 void AudioSource::Update()
 {
-    FrameStateChanged();
     DoUpdate(2, GetFrameContext(false));
+    // A pass outside the manager's frame pass: the manager's next one runs in full.
+    FrameStateChanged();
 }
 
 void AudioSource::FixedUpdate()
 {
-    FrameStateChanged();
+    // Nothing the frame pass reads changes here: a source moved in the fixed step does nothing
+    // in the frame pass, and one moved in the frame pass does nothing here.
     DoUpdate(1, GetFrameContext(false));
 }
 

@@ -84,57 +84,23 @@ struct AudioWorld
     AudioManager* manager = nullptr;
 };
 
-void BM_AudioManagerUpdate200Sources3D(benchmark::State& state)
+// A listener at the origin and kSources looping 3D sources of a constant clip at SourcePosition,
+// playing after one update; their transforms, in source order. Null when audio did not start.
+std::vector<Transform*> PlayingScene(AudioWorld& world, benchmark::State& state)
 {
-    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
-    if (world.manager->GetFMODSystem() == nullptr)
-    {
-        state.SkipWithError("audio did not start");
-        return;
-    }
-    const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(std::vector<float>(size_t(kRate), 0.25f), kRate);
-    audio_bench::WriteBytes(audio_bench::BenchPath("bench-constant.wav"), wav);
-    AudioClip* clip = world.Clip(audio_bench::BenchPath("bench-constant.wav"), wav.size(), 1, 1.0f, 0);
-    clip->LoadSound();
-    std::string error;
-    Derud::GameObject& listener = CreateGameObject("Listener", "Transform", nullptr);
-    AddComponent(listener, "AudioListener", &error);
-    for (int i = 0; i < kSources; ++i)
-    {
-        Derud::GameObject& go = CreateGameObject("Source", "Transform", nullptr);
-        go.QueryComponent<Transform>()->SetPosition(SourcePosition(i));
-        auto* source = static_cast<AudioSource*>(AddComponent(go, "AudioSource", &error));
-        source->SetPlayOnAwake(false);
-        source->SetAudioClip(clip);
-        source->SetSpatialBlendMix(1.0f);
-        source->SetLoop(true);
-        source->Play(0.0);
-    }
-    world.manager->Update();
-    for (auto _ : state)
-        world.manager->Update();
-}
-BENCHMARK(BM_AudioManagerUpdate200Sources3D)->Unit(benchmark::kMicrosecond);
-
-// The same 200 sources, each moved before every update (the moves are timed too: 200 transform
-// position sets and their change messages), so every source's pass runs: what a scene whose
-// sources all move costs, beside the same anchor.
-void BM_AudioManagerUpdate200MovingSources3D(benchmark::State& state)
-{
-    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
-    if (world.manager->GetFMODSystem() == nullptr)
-    {
-        state.SkipWithError("audio did not start");
-        return;
-    }
-    const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(std::vector<float>(size_t(kRate), 0.25f), kRate);
-    audio_bench::WriteBytes(audio_bench::BenchPath("bench-constant.wav"), wav);
-    AudioClip* clip = world.Clip(audio_bench::BenchPath("bench-constant.wav"), wav.size(), 1, 1.0f, 0);
-    clip->LoadSound();
-    std::string error;
-    Derud::GameObject& listener = CreateGameObject("Listener", "Transform", nullptr);
-    AddComponent(listener, "AudioListener", &error);
     std::vector<Transform*> transforms;
+    if (world.manager->GetFMODSystem() == nullptr)
+    {
+        state.SkipWithError("audio did not start");
+        return transforms;
+    }
+    const std::vector<uint8_t> wav = audio_bench::Pcm16Wav(std::vector<float>(size_t(kRate), 0.25f), kRate);
+    audio_bench::WriteBytes(audio_bench::BenchPath("bench-constant.wav"), wav);
+    AudioClip* clip = world.Clip(audio_bench::BenchPath("bench-constant.wav"), wav.size(), 1, 1.0f, 0);
+    clip->LoadSound();
+    std::string error;
+    Derud::GameObject& listener = CreateGameObject("Listener", "Transform", nullptr);
+    AddComponent(listener, "AudioListener", &error);
     for (int i = 0; i < kSources; ++i)
     {
         Derud::GameObject& go = CreateGameObject("Source", "Transform", nullptr);
@@ -148,6 +114,55 @@ void BM_AudioManagerUpdate200MovingSources3D(benchmark::State& state)
         source->Play(0.0);
     }
     world.manager->Update();
+    return transforms;
+}
+
+void BM_AudioManagerUpdate200Sources3D(benchmark::State& state)
+{
+    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
+    if (PlayingScene(world, state).empty())
+        return;
+    for (auto _ : state)
+        world.manager->Update();
+}
+BENCHMARK(BM_AudioManagerUpdate200Sources3D)->Unit(benchmark::kMicrosecond);
+
+// The fixed step of the same scene (the player runs one before most frames): its sources move
+// their channels in the frame update, so none has anything to do here.
+void BM_AudioManagerFixedUpdate200Sources3D(benchmark::State& state)
+{
+    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
+    if (PlayingScene(world, state).empty())
+        return;
+    world.manager->FixedUpdate();
+    for (auto _ : state)
+        world.manager->FixedUpdate();
+}
+BENCHMARK(BM_AudioManagerFixedUpdate200Sources3D)->Unit(benchmark::kMicrosecond);
+
+// A player frame of the same scene: the fixed step, then the frame update.
+void BM_AudioManagerFixedAndFrameUpdate200Sources3D(benchmark::State& state)
+{
+    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
+    if (PlayingScene(world, state).empty())
+        return;
+    for (auto _ : state)
+    {
+        world.manager->FixedUpdate();
+        world.manager->Update();
+    }
+}
+BENCHMARK(BM_AudioManagerFixedAndFrameUpdate200Sources3D)->Unit(benchmark::kMicrosecond);
+
+// The same 200 sources, each moved before every update (the moves are timed too: 200 transform
+// position sets and their change messages), so every source's pass runs: what a scene whose
+// sources all move costs, beside the same anchor.
+void BM_AudioManagerUpdate200MovingSources3D(benchmark::State& state)
+{
+    AudioWorld world(SoundSystem::OUTPUT_NOSOUND);
+    const std::vector<Transform*> transforms = PlayingScene(world, state);
+    if (transforms.empty())
+        return;
     float step = 0.0f;
     for (auto _ : state)
     {

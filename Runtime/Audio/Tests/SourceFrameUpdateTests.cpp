@@ -378,4 +378,62 @@ TEST_F(SourceFrameUpdateTest, ASettingChangedOffTheMainThreadReachesASettledSour
     NextFrame();
     EXPECT_FLOAT_EQ(6.0f / 9.0f, Audibility(source));
 }
+
+// The fixed step asks only the sources that may move their channels there: those in the fixed
+// step's mode (1) and those not yet decided. Sources in either mode, moved every frame and
+// switched between the modes, with a fixed step before every frame as the player loop runs it,
+// get the same channel values as when every source is asked at every step.
+TEST_F(SourceFrameUpdateTest, TheFixedStepAsksOnlySourcesThatMoveInIt)
+{
+    struct Run
+    {
+        std::vector<std::vector<ChannelState>> channels;
+    };
+    auto play = [this](bool askEveryStep) {
+        Run run;
+        CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+        AudioClip* clip = ConstantClip(kRate * 3);
+        std::vector<AudioSource*> sources;
+        for (int i = 0; i < 70; ++i)
+        {
+            AudioSource* source = MakeSource(clip, Vector3f(float(i % 10) - 4.5f, 0, float(i / 10) + 1.0f));
+            source->SetSpatialBlendMix(1.0f);
+            source->SetLoop(true);
+            if (i % 3 == 0)
+                source->SetVelocityUpdateMode(1);
+            source->Play(0.0);
+            sources.push_back(source);
+        }
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            const float t = float(frame);
+            for (int i = 0; i < 70; i += 2)
+                TransformOf(sources[size_t(i)])->SetPosition(Vector3f(float(i % 10) - 4.5f + 0.05f * t, 0, float(i / 10) + 1.0f));
+            switch (frame)
+            {
+            case 15: sources[3]->SetVelocityUpdateMode(2); break;   // from the fixed step to frames
+            case 20: sources[4]->SetVelocityUpdateMode(1); break;   // and back
+            case 30: sources[5]->SetVelocityUpdateMode(0); break;   // decided again
+            case 40: sources[6]->Stop(true); break;
+            case 45: sources[6]->Play(0.0); break;
+            default: break;
+            }
+            if (askEveryStep)
+                for (AudioSource* source : sources)
+                    manager->SourceUpdateModeChanged(source);
+            manager->FixedUpdate();
+            NextFrame();
+            run.channels.push_back(Channels(256));
+        }
+        return run;
+    };
+    const Run asked = play(false);
+    TearDown();
+    SetUp();
+    const Run everyStep = play(true);
+    const std::vector<uint64_t> expected = FrameDigests(everyStep.channels), got = FrameDigests(asked.channels);
+    ASSERT_EQ(expected.size(), got.size());
+    for (size_t frame = 0; frame < expected.size(); ++frame)
+        EXPECT_EQ(expected[frame], got[frame]) << "frame " << frame;
+}
 }  // namespace
