@@ -212,7 +212,7 @@ __attribute__((target("avx2"))) int CrossesAny8(const float* x, const float* y, 
         return -1;
     const __m256 acy = _mm256_sub_ps(ay, Cy), acx = _mm256_sub_ps(ax, Cx);
     const __m256d abxd = _mm256_set1_pd(double(b.x - a.x)), abyd = _mm256_set1_pd(double(b.y - a.y));
-    const __m256d zero = _mm256_setzero_pd();
+    const __m256d zero = _mm256_setzero_pd(), signBit = _mm256_set1_pd(-0.0);
     int hits = 0;
     for (int half = 0; half < 2; ++half)
     {
@@ -221,16 +221,14 @@ __attribute__((target("avx2"))) int CrossesAny8(const float* x, const float* y, 
         const __m256d acxd = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(acx, 1) : _mm256_castps256_ps128(acx));
         const __m256d acyd = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(acy, 1) : _mm256_castps256_ps128(acy));
         const __m256d d = _mm256_cvtps_pd(half ? _mm256_extractf128_ps(den, 1) : _mm256_castps256_ps128(den));
-        const __m256d ua = _mm256_sub_pd(_mm256_mul_pd(cdxd, acyd), _mm256_mul_pd(cdyd, acxd));
-        const __m256d ub = _mm256_sub_pd(_mm256_mul_pd(abxd, acyd), _mm256_mul_pd(abyd, acxd));
-        const __m256d positive = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(ua, zero, _CMP_GE_OQ), _mm256_cmp_pd(ua, d, _CMP_LE_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(ub, zero, _CMP_GE_OQ), _mm256_cmp_pd(ub, d, _CMP_LE_OQ)));
-        const __m256d negative = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(ua, zero, _CMP_LE_OQ), _mm256_cmp_pd(ua, d, _CMP_GE_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(ub, zero, _CMP_LE_OQ), _mm256_cmp_pd(ub, d, _CMP_GE_OQ)));
-        const __m256d hit = _mm256_or_pd(_mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_GT_OQ), positive),
-                                         _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ), negative));
+        // Both numerators take the denominator's sign off (an exact flip), so one test serves
+        // either sign: 0 <= u <= |den| (a zero of either sign passes, as it does as a quotient).
+        const __m256d dSign = _mm256_and_pd(d, signBit), dAbs = _mm256_andnot_pd(signBit, d);
+        const __m256d ua = _mm256_xor_pd(_mm256_sub_pd(_mm256_mul_pd(cdxd, acyd), _mm256_mul_pd(cdyd, acxd)), dSign);
+        const __m256d ub = _mm256_xor_pd(_mm256_sub_pd(_mm256_mul_pd(abxd, acyd), _mm256_mul_pd(abyd, acxd)), dSign);
+        const __m256d hit =
+            _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(ua, zero, _CMP_GE_OQ), _mm256_cmp_pd(ua, dAbs, _CMP_LE_OQ)),
+                          _mm256_and_pd(_mm256_cmp_pd(ub, zero, _CMP_GE_OQ), _mm256_cmp_pd(ub, dAbs, _CMP_LE_OQ)));
         hits |= _mm256_movemask_pd(hit) << (half * 4);
     }
     return (hits & testedBits) != 0;
