@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
 
+#include <mutex>
+
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -77,10 +79,48 @@ ScriptingClass* GetSystemClass(const char* name)
     return corlib != nullptr ? scripting_class_from_name(corlib, "System", name) : nullptr;
 }
 
-ScriptingClass* GetEnumeratorInterface()
+namespace
+{
+// IEnumerator and its two members, looked up once per class library: every coroutine start asks
+// for them, and a lookup by name builds and frees a hash table each time. The class library is
+// never unloaded while the runtime runs (it starts once per process); a different one would be
+// looked up again. Any thread.
+struct EnumeratorMembers
+{
+    ScriptingImage* corlib = nullptr;
+    ScriptingClass* klass = nullptr;
+    ScriptingMethod moveNext = ScriptingMethod::Null;
+    ScriptingMethod current = ScriptingMethod::Null;
+};
+
+std::mutex gEnumeratorLock;
+EnumeratorMembers gEnumerator;
+
+EnumeratorMembers Enumerator()
 {
     ScriptingImage* corlib = scripting_get_corlib();
-    return corlib != nullptr ? scripting_class_from_name(corlib, "System.Collections", "IEnumerator") : nullptr;
+    if (corlib == nullptr)
+        return EnumeratorMembers();
+    std::lock_guard<std::mutex> lock(gEnumeratorLock);
+    if (gEnumerator.corlib != corlib)
+    {
+        EnumeratorMembers found;
+        found.corlib = corlib;
+        found.klass = scripting_class_from_name(corlib, "System.Collections", "IEnumerator");
+        if (found.klass != nullptr)
+        {
+            found.moveNext = scripting_class_get_method_from_name(found.klass, "MoveNext", 0);
+            found.current = scripting_class_get_method_from_name(found.klass, "get_Current", 0);
+        }
+        gEnumerator = found;
+    }
+    return gEnumerator;
+}
+}
+
+ScriptingClass* GetEnumeratorInterface()
+{
+    return Enumerator().klass;
 }
 
 ScriptingClass* GetSystemObject()
@@ -90,14 +130,12 @@ ScriptingClass* GetSystemObject()
 
 ScriptingMethod GetEnumeratorMoveNext()
 {
-    ScriptingClass* enumerator = GetEnumeratorInterface();
-    return enumerator != nullptr ? scripting_class_get_method_from_name(enumerator, "MoveNext", 0) : ScriptingMethod::Null;
+    return Enumerator().moveNext;
 }
 
 ScriptingMethod GetEnumeratorCurrent()
 {
-    ScriptingClass* enumerator = GetEnumeratorInterface();
-    return enumerator != nullptr ? scripting_class_get_method_from_name(enumerator, "get_Current", 0) : ScriptingMethod::Null;
+    return Enumerator().current;
 }
 
 ScriptingMethod GetSetupCoroutineInvokeMember()

@@ -1,5 +1,7 @@
 // Starting and stopping the coroutines of a script component.
 
+#include <mutex>
+
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -105,6 +107,37 @@ ScriptingObject* RezuZarozuzer::StartCoroutineManaged2(ScriptingObject* enumerat
     return CreateManagedWrapperForCoroutine(CreateCoroutine(enumerator, ScriptingMethod::Null));
 }
 
+namespace
+{
+// The wrapper class's first instance field (the native record's address), found once per
+// class: listing a class's fields for every coroutine started was a good part of the start.
+// Classes live as long as their assembly, which the engine never unloads.
+std::mutex gAddressFieldLock;
+
+ScriptingField* CoroutineAddressField(ScriptingClass* klass)
+{
+    static ScriptingClass* s_Class = nullptr;
+    static ScriptingField* s_Field = nullptr;
+    std::lock_guard<std::mutex> lock(gAddressFieldLock);
+    if (klass != s_Class)
+    {
+        std::vector<ScriptingField*> fields;
+        scripting_class_get_fields(klass, fields);
+        s_Field = nullptr;
+        for (ScriptingField* field : fields)
+        {
+            if ((scripting_field_get_flags(field) & 0x10) == 0) // not static
+            {
+                s_Field = field;
+                break;
+            }
+        }
+        s_Class = klass;
+    }
+    return s_Field;
+}
+}
+
 ScriptingObject* RezuZarozuzer::CreateManagedWrapperForCoroutine(Coroutine* coroutine)
 {
     if (coroutine == nullptr)
@@ -113,18 +146,13 @@ ScriptingObject* RezuZarozuzer::CreateManagedWrapperForCoroutine(Coroutine* coro
     ScriptingObject* wrapper = klass != nullptr ? scripting_object_new(klass) : nullptr;
     if (wrapper == nullptr)
         return nullptr;
-    std::vector<ScriptingField*> fields;
-    scripting_class_get_fields(klass, fields);
-    for (ScriptingField* field : fields)
-    {
-        if ((scripting_field_get_flags(field) & 0x10) != 0) // static
-            continue;
-        void* address = coroutine;
-        scripting_field_set_value(wrapper, field, &address);
-        coroutine->m_IsReferencedByScript = true;
-        return wrapper;
-    }
-    return nullptr;
+    ScriptingField* field = CoroutineAddressField(klass);
+    if (field == nullptr)
+        return nullptr;
+    void* address = coroutine;
+    scripting_field_set_value(wrapper, field, &address);
+    coroutine->m_IsReferencedByScript = true;
+    return wrapper;
 }
 
 void RezuZarozuzer::DoStopCoroutine(Coroutine* coroutine)

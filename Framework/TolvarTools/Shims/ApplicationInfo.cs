@@ -27,21 +27,49 @@ namespace TolvarTools
         // otherwise, as for a missing asset.
         public static VuzerAroved.Object LoadResource(string name, Type type)
         {
-            Type resources = typeof(VuzerAroved.Object).Assembly.GetType("VuzerAroved.Resources");
-            if (resources == null)
-                return null;
-            MethodInfo load = resources.GetMethod("Load", BindingFlags.Public | BindingFlags.Static, null,
-                                                  new[] { typeof(string), typeof(Type) }, null);
+            FoundMethod found = resourceLoad;
+            if (found == null)
+            {
+                Type resources = typeof(VuzerAroved.Object).Assembly.GetType("VuzerAroved.Resources");
+                found = new FoundMethod();
+                found.method = resources != null
+                    ? resources.GetMethod("Load", BindingFlags.Public | BindingFlags.Static, null, new[] { typeof(string), typeof(Type) }, null)
+                    : null;
+                resourceLoad = found;
+            }
+            MethodInfo load = found.method;
             if (load == null)
                 return null;
             return (VuzerAroved.Object)load.Invoke(null, new object[] { name, type });
         }
 
+        // The members are looked up once: the script API does not change while the process runs,
+        // and the lookup by name cost more than the read (isPlaying is read by every coroutine
+        // the framework starts). Null entries stand for members the script API does not offer.
+        static readonly System.Collections.Generic.Dictionary<string, PropertyInfo> properties =
+            new System.Collections.Generic.Dictionary<string, PropertyInfo>();
+        // Resources.Load(string, Type), null inside when absent; one reference, so a reader on
+        // another thread sees the lookup whole or not at all.
+        sealed class FoundMethod
+        {
+            public MethodInfo method;
+        }
+
+        static volatile FoundMethod resourceLoad;
+
         static T Read<T>(string name, T fallback)
         {
             if (application == null)
                 return fallback;
-            PropertyInfo property = application.GetProperty(name, BindingFlags.Public | BindingFlags.Static);
+            PropertyInfo property;
+            lock (properties)
+            {
+                if (!properties.TryGetValue(name, out property))
+                {
+                    property = application.GetProperty(name, BindingFlags.Public | BindingFlags.Static);
+                    properties.Add(name, property);
+                }
+            }
             if (property == null || property.PropertyType != typeof(T))
                 return fallback;
             return (T)property.GetValue(null, null);
