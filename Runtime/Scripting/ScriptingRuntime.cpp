@@ -9,10 +9,15 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/Types/ScriptingWrapperServices.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+
+#include <unistd.h>
 
 #include <mono/metadata/environment.h>
 #include <mono/metadata/mono-config.h>
+#include <mono/metadata/profiler.h>
 
 const char* const kScriptingRootDomainName = "Derud Root Domain";
 // The script domain's configuration file beside the assemblies (read when present).
@@ -53,6 +58,44 @@ void EndThreadOfUnhandledException(MonoObject* exception, void*)
 }
 }
 
+// The runtime's profiler interface leaves the profiler's own state type to the embedder.
+struct _MonoProfiler
+{
+};
+
+namespace
+{
+// With DERUD_PERF_MAP set, every method the runtime compiles is written to perf's map of
+// just-in-time code (/tmp/perf-<pid>.map: start, size, name), so that perf names script frames.
+// For profiling only; the file stays behind for perf report to read.
+MonoProfiler gPerfMapProfiler;
+FILE* gPerfMap = nullptr;
+std::mutex gPerfMapLock;
+
+void WritePerfMapEntry(MonoProfiler*, MonoMethod* method, MonoJitInfo* info)
+{
+    char* name = mono_method_full_name(method, true);
+    std::lock_guard<std::mutex> lock(gPerfMapLock);
+    std::fprintf(gPerfMap, "%lx %x %s\n", reinterpret_cast<unsigned long>(mono_jit_info_get_code_start(info)),
+                 static_cast<unsigned>(mono_jit_info_get_code_size(info)), name != nullptr ? name : "?");
+    std::fflush(gPerfMap);
+    mono_free(name);
+}
+
+void StartPerfMapIfAsked()
+{
+    if (std::getenv("DERUD_PERF_MAP") == nullptr)
+        return;
+    char path[64];
+    std::snprintf(path, sizeof(path), "/tmp/perf-%ld.map", static_cast<long>(getpid()));
+    gPerfMap = std::fopen(path, "w");
+    if (gPerfMap == nullptr)
+        return;
+    MonoProfilerHandle handle = mono_profiler_create(&gPerfMapProfiler);
+    mono_profiler_set_jit_done_callback(handle, &WritePerfMapEntry);
+}
+}
+
 bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int argc, const char** argv)
 {
     if (gState != kNotStarted)
@@ -66,6 +109,7 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     mono_config_parse(nullptr);
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
+    StartPerfMapIfAsked();
     gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kRuntimeVersion);
     if (gRootDomain == nullptr)
         return false;
