@@ -1,5 +1,9 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/STLAllocator.h"
 #include "Runtime/Utilities/Word.h"
@@ -8,9 +12,7 @@ namespace shadertag
 {
 namespace
 {
-// StrICmp's order (ASCII letters folded to lower case, bytes compared unsigned), inline: every
-// Tags pair of every shader text looks its two texts up here. Transparent, so a lookup by
-// pointer builds no string.
+// StrICmp's comparison (ASCII letters folded to lower case, bytes compared unsigned), inline.
 inline int FoldedCompare(const char* a, const char* b)
 {
     for (;; ++a, ++b)
@@ -24,16 +26,76 @@ inline int FoldedCompare(const char* a, const char* b)
     }
 }
 
-struct compare_string_insensitive
+inline unsigned Fold(unsigned char c)
 {
-    typedef void is_transparent;
-    bool operator()(const std::string& a, const std::string& b) const { return FoldedCompare(a.c_str(), b.c_str()) < 0; }
-    bool operator()(const std::string& a, const char* b) const { return FoldedCompare(a.c_str(), b) < 0; }
-    bool operator()(const char* a, const std::string& b) const { return FoldedCompare(a, b.c_str()) < 0; }
-};
-typedef std::map<std::string, int, compare_string_insensitive, stl_allocator<std::pair<const std::string, int>, kMemShader>> TagIDMap;
+    return c + ((unsigned)(c - 'A') < 26u ? 'a' - 'A' : 0);
+}
 
-TagIDMap* s_ShaderTagIDs = nullptr;
+// Ids by text, compared without regard to ASCII case; each id keeps the spelling it was first
+// registered with. Open addressing over the folded text's hash, at most half full: every Tags
+// pair of every shader text is looked up here, and a search tree of strings took a few string
+// compares per lookup.
+class TagRegistry
+{
+public:
+    TagRegistry() : m_Slots(64, -1) {}
+
+    int Find(const char* text, uint32_t hash) const
+    {
+        for (size_t slot = hash & (m_Slots.size() - 1);; slot = (slot + 1) & (m_Slots.size() - 1))
+        {
+            const int id = m_Slots[slot];
+            if (id < 0)
+                return -1;
+            if (m_Hashes[id] == hash && FoldedCompare(m_Names[id].c_str(), text) == 0)
+                return id;
+        }
+    }
+
+    int Add(const char* text, uint32_t hash)
+    {
+        const int id = (int)m_Names.size();
+        m_Names.emplace_back(text);
+        m_Hashes.push_back(hash);
+        if (2 * m_Names.size() > m_Slots.size())
+            Rehash(2 * m_Slots.size());
+        else
+            Place(id);
+        return id;
+    }
+
+    const char* Name(int id) const { return id >= 0 && (size_t)id < m_Names.size() ? m_Names[id].c_str() : nullptr; }
+
+    static uint32_t Hash(const char* text)
+    {
+        uint32_t h = 2166136261u;
+        for (const unsigned char* p = (const unsigned char*)text; *p != 0; ++p)
+            h = (h ^ Fold(*p)) * 16777619u;
+        return h ^ (h >> 16);
+    }
+
+private:
+    void Place(int id)
+    {
+        size_t slot = m_Hashes[id] & (m_Slots.size() - 1);
+        while (m_Slots[slot] >= 0)
+            slot = (slot + 1) & (m_Slots.size() - 1);
+        m_Slots[slot] = id;
+    }
+
+    void Rehash(size_t size)
+    {
+        m_Slots.assign(size, -1);
+        for (int id = 0; id < (int)m_Names.size(); ++id)
+            Place(id);
+    }
+
+    std::vector<std::string, stl_allocator<std::string, kMemShader>> m_Names;
+    std::vector<uint32_t, stl_allocator<uint32_t, kMemShader>> m_Hashes;
+    std::vector<int, stl_allocator<int, kMemShader>> m_Slots;
+};
+
+TagRegistry* s_ShaderTagIDs = nullptr;
 
 const char* const kFixedTags[kFixedTagCount] = {
     "LIGHTMODE", "SHADOWCASTER", "SHADOWCOLLECTOR", "Vertex", "VertexLM", "VertexLMRGBM",
@@ -45,7 +107,7 @@ void Initialize()
 {
     if (s_ShaderTagIDs != nullptr)
         return;
-    s_ShaderTagIDs = DERUD_NEW(TagIDMap, kMemShader)();
+    s_ShaderTagIDs = DERUD_NEW(TagRegistry, kMemShader)();
     for (int i = 0; i < kFixedTagCount; ++i)
         GetShaderTagID(kFixedTags[i]);
 }
@@ -67,12 +129,9 @@ int GetShaderTagID(const char* text)
         text = "";
     if (s_ShaderTagIDs == nullptr)
         Initialize();
-    TagIDMap::iterator it = s_ShaderTagIDs->find(text);
-    if (it != s_ShaderTagIDs->end())
-        return it->second;
-    int id = (int)s_ShaderTagIDs->size();
-    s_ShaderTagIDs->insert(std::make_pair(std::string(text), id));
-    return id;
+    const uint32_t hash = TagRegistry::Hash(text);
+    const int id = s_ShaderTagIDs->Find(text, hash);
+    return id >= 0 ? id : s_ShaderTagIDs->Add(text, hash);
 }
 
 int GetShaderTagID(const std::string& text)
@@ -82,10 +141,7 @@ int GetShaderTagID(const std::string& text)
 
 const char* GetShaderTagName(int id)
 {
-    if (s_ShaderTagIDs != nullptr)
-        for (TagIDMap::const_iterator it = s_ShaderTagIDs->begin(); it != s_ShaderTagIDs->end(); ++it)
-            if (it->second == id)
-                return it->first.c_str();
-    return "<unknown tag>";
+    const char* name = s_ShaderTagIDs != nullptr ? s_ShaderTagIDs->Name(id) : nullptr;
+    return name != nullptr ? name : "<unknown tag>";
 }
 } // namespace shadertag

@@ -689,9 +689,20 @@ subprogram_body
             if ($$ != nullptr)
             {
                 size_t length = std::strlen($2);
-                $$->m_Code.resize_uninitialized(length);
-                if (length != 0)
-                    std::memcpy($$->m_Code.data(), $2, length);
+                if (ParserArena* arena = $$->m_Arena.arena; arena != nullptr && length < ((size_t)1 << 30))
+                {
+                    // The code lives in the model's arena, with the rest of the model; a copy of
+                    // the array (the runtime sub-program's) owns its bytes.
+                    uint8_t* code = static_cast<uint8_t*>(arena->Allocate(length != 0 ? length : 1, 1));
+                    std::memcpy(code, $2, length);
+                    $$->m_Code.assign_external(code, length);
+                }
+                else
+                {
+                    $$->m_Code.resize_uninitialized(length);
+                    if (length != 0)
+                        std::memcpy($$->m_Code.data(), $2, length);
+                }
             }
             ParserFreeString($2);
         }

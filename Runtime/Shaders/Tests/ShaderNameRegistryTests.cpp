@@ -139,6 +139,26 @@ TEST(ShaderTags, CaseInsensitiveWithFixedIds)
     EXPECT_EQ(id, shadertag::GetShaderTagID("SOMETAGNEVERSEENBEFORE"));
     EXPECT_STREQ("SomeTagNeverSeenBefore", shadertag::GetShaderTagName(id));
     EXPECT_STREQ("<unknown tag>", shadertag::GetShaderTagName(100000));
+    EXPECT_STREQ("<unknown tag>", shadertag::GetShaderTagName(-1));
+}
+
+// Ids stay those first given while the table grows past several sizes; only ASCII letters fold
+// ("_" and "\x7F" differ, as do bytes above 127 in either case).
+TEST(ShaderTags, ManyTagsKeepTheirIds)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 3000; ++i)
+        ids.push_back(shadertag::GetShaderTagID(("GrowthTag_" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 3000; ++i)
+    {
+        EXPECT_EQ(ids[i], shadertag::GetShaderTagID(("growthtag_" + std::to_string(i)).c_str()));
+        EXPECT_EQ("GrowthTag_" + std::to_string(i), std::string(shadertag::GetShaderTagName(ids[i])));
+    }
+    for (int i = 1; i < 3000; ++i)
+        EXPECT_EQ(ids[i - 1] + 1, ids[i]);
+    EXPECT_NE(shadertag::GetShaderTagID("Under_score"), shadertag::GetShaderTagID("Under\x7Fscore"));
+    EXPECT_NE(shadertag::GetShaderTagID("\xC3\xA9t\xC3\xA9"), shadertag::GetShaderTagID("\xC3\x89T\xC3\x89"));
+    EXPECT_EQ(shadertag::GetShaderTagID("MiXeD"), shadertag::GetShaderTagID("mixed"));
 }
 
 TEST(ShaderErrors, OrderedWithoutDuplicates)
