@@ -76,13 +76,20 @@ bool SyncFolder(const std::string& folder)
 bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes, std::string& error)
 {
     const std::string folder = DeleteLastPathNameComponent(path);
-    if (!folder.empty() && !CreateDirectoryRecursive(folder))
-    {
-        error = Format("cannot create %s", folder.c_str());
-        return false;
-    }
     const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The folder is made only when the temporary file cannot be: after the first write it is
+    // there, and looking for it first would cost every Sync a call. A failure then goes the
+    // same way as before, so it is reported as before.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        if (!folder.empty() && !CreateDirectoryRecursive(folder))
+        {
+            error = Format("cannot create %s", folder.c_str());
+            return false;
+        }
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
     if (fd < 0)
     {
         error = Format("cannot create %s (%s)", temp.c_str(), std::strerror(errno));

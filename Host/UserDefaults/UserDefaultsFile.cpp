@@ -10,17 +10,32 @@ namespace userdefaults
 {
 namespace
 {
-void PutU32(std::vector<char>& out, uint32_t value)
+// Writes into a buffer made at the file's exact size: the table is walked once to measure it,
+// then once to fill it, with no growth and no byte-at-a-time appends on the way.
+class Writer
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back((char)((value >> (8 * i)) & 0xff));
-}
+public:
+    explicit Writer(char* out) : m_Out(out) {}
 
-void PutBytes(std::vector<char>& out, const std::string& bytes)
-{
-    PutU32(out, (uint32_t)bytes.size());
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
+    void U32(uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_Out[i] = (char)((value >> (8 * i)) & 0xff);
+        m_Out += 4;
+    }
+
+    void Byte(char value) { *m_Out++ = value; }
+
+    void Bytes(const std::string& bytes)
+    {
+        U32((uint32_t)bytes.size());
+        std::memcpy(m_Out, bytes.data(), bytes.size());
+        m_Out += bytes.size();
+    }
+
+private:
+    char* m_Out;
+};
 
 // Reads forward over [data, data + size); every read checks what is left first, so a length
 // near 2^32 cannot wrap a pointer sum.
@@ -76,32 +91,48 @@ bool Fail(PreferenceEntries& out, std::string& reason, const std::string& why)
 
 std::vector<char> EncodePreferences(const PreferenceEntries& entries)
 {
-    std::vector<char> out(kMagic, kMagic + 4);
-    PutU32(out, kVersion);
-    PutU32(out, (uint32_t)entries.size());
+    // Magic, version, count, checksum; per entry its kind, the key's length and bytes, then a
+    // 32-bit value or the string's length and bytes.
+    size_t size = 16;
+    for (const auto& entry : entries)
+    {
+        size += 1 + 4 + entry.first.size();
+        switch (entry.second.kind)
+        {
+            case PreferenceValue::kInt:
+            case PreferenceValue::kFloat: size += 4; break;
+            case PreferenceValue::kString: size += 4 + entry.second.stringValue.size(); break;
+        }
+    }
+    std::vector<char> out(size);
+    Writer writer(out.data());
+    for (int i = 0; i < 4; ++i)
+        writer.Byte(kMagic[i]);
+    writer.U32(kVersion);
+    writer.U32((uint32_t)entries.size());
     for (const auto& entry : entries)
     {
         const PreferenceValue& value = entry.second;
-        out.push_back((char)value.kind);
-        PutBytes(out, entry.first);
+        writer.Byte((char)value.kind);
+        writer.Bytes(entry.first);
         switch (value.kind)
         {
             case PreferenceValue::kInt:
-                PutU32(out, (uint32_t)value.intValue);
+                writer.U32((uint32_t)value.intValue);
                 break;
             case PreferenceValue::kFloat:
             {
                 uint32_t bits = 0;
                 std::memcpy(&bits, &value.floatValue, sizeof(bits));
-                PutU32(out, bits);
+                writer.U32(bits);
                 break;
             }
             case PreferenceValue::kString:
-                PutBytes(out, value.stringValue);
+                writer.Bytes(value.stringValue);
                 break;
         }
     }
-    PutU32(out, ComputeCRC32(out.data(), out.size()));
+    writer.U32(ComputeCRC32(out.data(), size - 4));
     return out;
 }
 

@@ -124,6 +124,20 @@ TEST_F(UserDefaultsTest, SyncWritesOnlyWhenChanged)
     EXPECT_TRUE(reloaded.GetEntries().empty());
 }
 
+// The folder is made on the first write, and made again when it went away between two.
+TEST_F(UserDefaultsTest, AFolderRemovedBetweenSyncsIsMadeAgain)
+{
+    UserDefaultsStore store(m_Path);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Sync());
+    ASSERT_TRUE(DeleteFileOrDirectoryIfExists(m_Folder + "/config", true));
+    store.SetInt("a", 2);
+    EXPECT_TRUE(store.Sync());
+    UserDefaultsStore reloaded(m_Path);
+    EXPECT_EQ(1u, reloaded.GetEntries().size());
+    EXPECT_EQ(2, reloaded.GetEntries().at("a").intValue);
+}
+
 // The format as written down, built by hand: one entry of each kind in key order.
 TEST_F(UserDefaultsTest, FileMatchesTheFormatByteForByte)
 {
@@ -148,6 +162,70 @@ TEST_F(UserDefaultsTest, FileMatchesTheFormatByteForByte)
     std::string reason;
     ASSERT_TRUE(userdefaults::DecodePreferences(encoded.data(), encoded.size(), decoded, reason)) << reason;
     EXPECT_EQ(entries, decoded);
+}
+
+// The format appended a byte at a time, as the header describes it: the encoder, which writes
+// into a buffer measured first, must give these bytes for every table.
+std::vector<char> ReferenceEncoding(const PreferenceEntries& entries)
+{
+    std::vector<char> out = {'D', 'R', 'P', 'P'};
+    auto u32 = [&out](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back((char)(value >> (8 * i)));
+    };
+    auto bytes = [&](const std::string& text) {
+        u32((uint32_t)text.size());
+        out.insert(out.end(), text.begin(), text.end());
+    };
+    u32(1);
+    u32((uint32_t)entries.size());
+    for (const auto& entry : entries)
+    {
+        out.push_back((char)entry.second.kind);
+        bytes(entry.first);
+        if (entry.second.kind == PreferenceValue::kInt)
+            u32((uint32_t)entry.second.intValue);
+        else if (entry.second.kind == PreferenceValue::kFloat)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &entry.second.floatValue, 4);
+            u32(bits);
+        }
+        else
+            bytes(entry.second.stringValue);
+    }
+    u32(ComputeCRC32(out.data(), out.size()));
+    return out;
+}
+
+TEST_F(UserDefaultsTest, EveryTableEncodesAsTheFormatSays)
+{
+    std::vector<PreferenceEntries> tables(5);
+    tables[1][""].stringValue = "";
+    tables[2]["negative"].kind = PreferenceValue::kInt;
+    tables[2]["negative"].intValue = -2;
+    tables[2]["nan"].kind = PreferenceValue::kFloat;
+    const uint32_t nanBits = 0x7fc01234u;
+    std::memcpy(&tables[2]["nan"].floatValue, &nanBits, 4);
+    tables[3]["long"].stringValue = std::string(70000, 'z');
+    tables[3]["utf-8 \xc3\xa9"].stringValue = std::string("\0\xff", 2);
+    for (int i = 0; i < 1000; ++i)
+    {
+        PreferenceValue& value = tables[4]["key" + std::to_string(i)];
+        value.kind = i % 3 == 0 ? PreferenceValue::kInt : i % 3 == 1 ? PreferenceValue::kFloat : PreferenceValue::kString;
+        value.intValue = i * 7919;
+        value.floatValue = (float)i * 0.5f;
+        value.stringValue = "value " + std::to_string(i);
+    }
+    for (size_t t = 0; t < tables.size(); ++t)
+    {
+        const std::vector<char> encoded = userdefaults::EncodePreferences(tables[t]);
+        EXPECT_EQ(ReferenceEncoding(tables[t]), encoded) << "table " << t;
+        PreferenceEntries decoded;
+        std::string reason;
+        ASSERT_TRUE(userdefaults::DecodePreferences(encoded.data(), encoded.size(), decoded, reason)) << reason;
+        EXPECT_EQ(tables[t].size(), decoded.size());
+    }
 }
 
 // A body with a correct checksum, so the reader's own checks are what refuse it.
