@@ -155,6 +155,26 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int materialIndex);
 
+        // Vertices without geometry, drawn at once with the current pass: the vertex program makes
+        // them from the vertex and instance numbers.
+        public static void DrawProcedural(MeshTopology topology, int vertexCount)
+        {
+            DrawProcedural(topology, vertexCount, 1);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount);
+
+        // The counts (vertices per instance, instances, first vertex, first instance) read from
+        // the buffer at the byte offset, on the device. A null or released buffer is logged.
+        public static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs)
+        {
+            DrawProceduralIndirect(topology, bufferWithArgs, 0);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset);
+
         public static void DrawTexture(Rect screenRect, Texture texture)
         {
             DrawTexture(screenRect, texture, null);

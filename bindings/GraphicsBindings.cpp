@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -333,6 +334,24 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ReadOnlyScriptingObject
     DrawMeshAt(*engineMesh, *matrix, materialIndex);
 }
 
+void Graphics_CUSTOM_DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    if (Device() != nullptr)
+        DrawUtil::DrawProcedural(static_cast<GfxPrimitiveType>(topology), vertexCount, instanceCount);
+}
+
+void Graphics_CUSTOM_DrawProceduralIndirect(int topology, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer, int argsOffset)
+{
+    ComputeBuffer* engineBuffer = buffer.GetPtr();
+    if (engineBuffer == nullptr)
+    {
+        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
+        return;
+    }
+    if (Device() != nullptr)
+        DrawUtil::DrawProceduralIndirect(static_cast<GfxPrimitiveType>(topology), engineBuffer->GetBufferID(), uint32_t(argsOffset));
+}
+
 void Graphics_CUSTOM_DrawTexture(const void* arguments)
 {
     DrawTextureArguments read;
@@ -503,6 +522,8 @@ const GraphicsInternalCall kGraphicsInternalCalls[] = {
     DERUD_GRAPHICS_ICALL("INTERNAL_CALL_Internal_DrawMeshNow1", Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1),
     DERUD_GRAPHICS_ICALL("INTERNAL_CALL_Internal_DrawMeshNow2", Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2),
     DERUD_GRAPHICS_ICALL("DrawTexture", Graphics_CUSTOM_DrawTexture),
+    DERUD_GRAPHICS_ICALL("DrawProcedural", Graphics_CUSTOM_DrawProcedural),
+    DERUD_GRAPHICS_ICALL("DrawProceduralIndirect", Graphics_CUSTOM_DrawProceduralIndirect),
     DERUD_GRAPHICS_ICALL("Blit", Graphics_CUSTOM_Blit),
     DERUD_GRAPHICS_ICALL("Internal_BlitMaterial", Graphics_CUSTOM_Internal_BlitMaterial),
     DERUD_GRAPHICS_ICALL("GetActiveColorBuffer", Graphics_CUSTOM_GetActiveColorBuffer),

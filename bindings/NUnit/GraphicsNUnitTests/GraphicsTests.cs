@@ -471,5 +471,95 @@ namespace DerudTests.GraphicsApi
             Graphics.SetRenderTarget(target, 0, CubemapFace.PositiveX);
             NAssert.IsNull(RenderTexture.active);
         }
+
+        // Pixels of each quarter of the 64 x 64 read-back (left to right, then the other half)
+        // that are nearly the colour. The vertex program places instances in clip space, which
+        // a render texture may hold upside down: the quarters are counted, not their places.
+        static int[] CountPerQuarter(Color32[] pixels, Color32 colour)
+        {
+            int[] counts = new int[4];
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    Color32 c = pixels[y * kSize + x];
+                    if (Math.Abs(c.r - colour.r) <= 2 && Math.Abs(c.g - colour.g) <= 2 && Math.Abs(c.b - colour.b) <= 2)
+                        ++counts[(y * 2 / kSize) * 2 + x * 2 / kSize];
+                }
+            return counts;
+        }
+
+        static int Sum(int[] counts)
+        {
+            return counts[0] + counts[1] + counts[2] + counts[3];
+        }
+
+        static int QuartersWith(int[] counts)
+        {
+            int quarters = 0;
+            foreach (int count in counts)
+                if (count > 0)
+                    ++quarters;
+            return quarters;
+        }
+
+        // A right triangle of legs 0.9 of a 32-pixel quarter: about 29 x 29 / 2 pixels.
+        const int kTrianglePixelsAtLeast = 350, kTrianglePixelsAtMost = 500;
+
+        [Test]
+        public void DrawProceduralDrawsTheCountsWithTheCurrentPass()
+        {
+            NewTarget();
+            Material material = NewMaterial("Test/Procedural");
+            Color32 red = new Color32(255, 0, 0, 255), blue = new Color32(0, 0, 255, 255);
+            material.color = new Color(1f, 0f, 0f, 1f);
+            NAssert.IsTrue(material.SetPass(0));
+            Graphics.DrawProcedural(MeshTopology.Triangles, 3);
+            int[] reds = CountPerQuarter(ReadBack(), red);
+            NAssert.AreEqual(1, QuartersWith(reds), "one instance: " + string.Join(",", reds));
+            NAssert.That(Sum(reds), Is.InRange(kTrianglePixelsAtLeast, kTrianglePixelsAtMost));
+
+            // Four instances: a triangle in every quarter, over the first.
+            material.color = new Color(0f, 0f, 1f, 1f);
+            NAssert.IsTrue(material.SetPass(0));
+            Graphics.DrawProcedural(MeshTopology.Triangles, 3, 4);
+            Color32[] pixels = ReadBack();
+            int[] blues = CountPerQuarter(pixels, blue);
+            NAssert.AreEqual(0, Sum(CountPerQuarter(pixels, red)));
+            foreach (int count in blues)
+                NAssert.That(count, Is.InRange(kTrianglePixelsAtLeast, kTrianglePixelsAtMost), string.Join(",", blues));
+            NAssert.AreEqual(blues[0], blues[1]);
+        }
+
+        [Test]
+        public void DrawProceduralIndirectReadsItsCountsFromTheBufferWhereTheDeviceCan()
+        {
+            NewTarget();
+            Material material = NewMaterial("Test/Procedural");
+            material.color = new Color(0f, 1f, 0f, 1f);
+            // Two records: (3 vertices, 1 instance) and, 16 bytes on, (3 vertices, 2 instances).
+            ComputeBuffer arguments = new ComputeBuffer(8, 4, ComputeBufferType.DrawIndirect);
+            arguments.SetData(new[] { 3, 1, 0, 0, 3, 2, 0, 0 });
+            NAssert.IsTrue(material.SetPass(0));
+            string[] logged = Engine.LoggedDuring(() => Graphics.DrawProceduralIndirect(MeshTopology.Triangles, arguments, 16));
+            arguments.Release();
+            int[] greens = CountPerQuarter(ReadBack(), new Color32(0, 255, 0, 255));
+            if (SystemInfo.supportsComputeShaders && SystemInfo.supportsInstancing)
+            {
+                NAssert.AreEqual(new string[0], logged);
+                NAssert.AreEqual(2, QuartersWith(greens), string.Join(",", greens));
+                NAssert.That(Sum(greens), Is.InRange(2 * kTrianglePixelsAtLeast, 2 * kTrianglePixelsAtMost));
+            }
+            else
+            {
+                NAssert.AreEqual(new[] { "Can't do indirect Graphics.DrawProcedural" }, logged);
+                NAssert.AreEqual(0, Sum(greens));
+            }
+            string[] refused = Engine.LoggedDuring(() =>
+            {
+                Graphics.DrawProceduralIndirect(MeshTopology.Triangles, null);
+                Graphics.DrawProceduralIndirect(MeshTopology.Triangles, arguments);
+            });
+            NAssert.AreEqual(new[] { "Graphics.DrawProceduralIndirect with null buffer", "Graphics.DrawProceduralIndirect with null buffer" }, refused);
+        }
     }
 }
