@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,23 +67,57 @@ void ScheduleContinuation(Coroutine* coroutine, float time, int mode)
 // script coroutine); false when the class declares none.
 bool ReadFirstField(ScriptingObject* object, void* out)
 {
-    std::vector<ScriptingField*> fields;
-    scripting_class_get_fields(scripting_object_get_class(object), fields);
-    for (ScriptingField* field : fields)
-    {
-        // Static fields (attribute 0x10) are not part of the instance.
-        if ((scripting_field_get_flags(field) & 0x10) != 0)
-            continue;
-        scripting_field_get_value(object, field, out);
-        return true;
-    }
-    return false;
+    ScriptingField* field = Coroutine::FirstInstanceField(scripting_object_get_class(object));
+    if (field == nullptr)
+        return false;
+    scripting_field_get_value(object, field, out);
+    return true;
 }
 
-bool IsOfEngineClass(ScriptingClass* klass, ScriptCore::EngineClass which)
+// What a step's yielded value asks for, by its class, in the order the kinds are tested.
+enum class YieldKind
 {
-    ScriptingClass* engineClass = ScriptCore::GetEngineClass(which);
-    return engineClass != nullptr && scripting_class_is_subclass_of(klass, engineClass);
+    kWaitForSeconds,
+    kWaitForFixedUpdate,
+    kWaitForEndOfFrame,
+    kEnumerator,
+    kCoroutine,
+    kOther,
+};
+
+// Decided once per class: a step yields one of a few classes, and each test walked the class's
+// parents (and for the enumerator its interfaces). Classes live as long as the process (the
+// engine never unloads its domain); a decision made while an engine class could not be found
+// is not kept. Main thread, like every step.
+YieldKind KindOfYield(ScriptingClass* klass)
+{
+    static std::unordered_map<ScriptingClass*, YieldKind> kinds;
+    auto found = kinds.find(klass);
+    if (found != kinds.end())
+        return found->second;
+    bool complete = true;
+    auto derivesFrom = [&](ScriptingClass* base) {
+        if (base == nullptr)
+        {
+            complete = false;
+            return false;
+        }
+        return scripting_class_is_subclass_of(klass, base);
+    };
+    YieldKind kind = YieldKind::kOther;
+    if (derivesFrom(ScriptCore::GetEngineClass(ScriptCore::kWaitForSeconds)))
+        kind = YieldKind::kWaitForSeconds;
+    else if (derivesFrom(ScriptCore::GetEngineClass(ScriptCore::kWaitForFixedUpdate)))
+        kind = YieldKind::kWaitForFixedUpdate;
+    else if (derivesFrom(ScriptCore::GetEngineClass(ScriptCore::kWaitForEndOfFrame)))
+        kind = YieldKind::kWaitForEndOfFrame;
+    else if (derivesFrom(ScriptCore::GetEnumeratorInterface()))
+        kind = YieldKind::kEnumerator;
+    else if (derivesFrom(ScriptCore::GetEngineClass(ScriptCore::kCoroutine)))
+        kind = YieldKind::kCoroutine;
+    if (complete)
+        kinds.emplace(klass, kind);
+    return kind;
 }
 
 // Links `waiting` to `awaited`: `waiting` resumes when `awaited` finishes. The reference the
@@ -92,6 +127,32 @@ void Link(Coroutine* waiting, Coroutine* awaited)
     awaited->m_ContinueWhenFinished = waiting;
     waiting->m_WaitingFor = awaited;
 }
+}
+
+ScriptingField* Coroutine::FirstInstanceField(ScriptingClass* klass)
+{
+    // Listing a class's fields for every wait and every coroutine object was a good part of a
+    // step; the answer never changes for a class.
+    static std::unordered_map<ScriptingClass*, ScriptingField*> fieldsByClass;
+    if (klass == nullptr)
+        return nullptr;
+    auto found = fieldsByClass.find(klass);
+    if (found != fieldsByClass.end())
+        return found->second;
+    std::vector<ScriptingField*> fields;
+    scripting_class_get_fields(klass, fields);
+    ScriptingField* first = nullptr;
+    for (ScriptingField* field : fields)
+    {
+        // Static fields (attribute 0x10) are not part of the instance.
+        if ((scripting_field_get_flags(field) & 0x10) == 0)
+        {
+            first = field;
+            break;
+        }
+    }
+    fieldsByClass.emplace(klass, first);
+    return first;
 }
 
 Coroutine::Coroutine()
@@ -208,59 +269,59 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, Script
         ScheduleContinuation(coroutine, 0.0f, kNextFrameMode);
         return;
     }
-    ScriptingClass* klass = scripting_object_get_class(value);
-    if (IsOfEngineClass(klass, ScriptCore::kWaitForSeconds))
+    switch (KindOfYield(scripting_object_get_class(value)))
     {
-        float seconds = 0.0f;
-        ReadFirstField(value, &seconds);
-        ScheduleContinuation(coroutine, seconds, kNextFrameMode);
-        return;
-    }
-    if (IsOfEngineClass(klass, ScriptCore::kWaitForFixedUpdate))
-    {
-        ScheduleContinuation(coroutine, 0.0f, kFixedUpdateMode);
-        return;
-    }
-    if (IsOfEngineClass(klass, ScriptCore::kWaitForEndOfFrame))
-    {
-        ScheduleContinuation(coroutine, -1.0f, kEndOfFrameMode);
-        return;
-    }
-    ScriptingClass* enumerator = ScriptCore::GetEnumeratorInterface();
-    if (enumerator != nullptr && scripting_class_is_subclass_of(klass, enumerator))
-    {
-        ++coroutine->m_RefCount;
-        Coroutine* child = coroutine->m_Behaviour->CreateCoroutine(value, ScriptingMethod::Null);
-        if (child != nullptr)
-            Link(coroutine, child);
-        else if (coroutine->m_Behaviour != nullptr)
-            CallDelayed(&ContinueCoroutine, PPtr<Object>(coroutine->m_Behaviour), 0.0f, coroutine, 0.0f, &CleanupCoroutine,
-                        kNextFrameMode);
-        else
-            CleanupCoroutine(coroutine); // the child's first step ended the owner: nothing to resume
-        return;
-    }
-    if (IsOfEngineClass(klass, ScriptCore::kCoroutine))
-    {
-        Coroutine* awaited = nullptr;
-        if (ReadFirstField(value, &awaited) && awaited != nullptr)
+        case YieldKind::kWaitForSeconds:
         {
-            if (awaited->m_DoneRunning)
-            {
-                ContinueCoroutine(coroutine->m_Behaviour, coroutine);
-                return;
-            }
-            if (awaited->m_ContinueWhenFinished != nullptr)
-            {
-                DebugStringToFile("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
-                                  "can wait for another coroutine!",
-                                  0, __FILE__, __LINE__, kLogModeLog, coroutine->m_Behaviour->GetInstanceID());
-                return;
-            }
-            ++coroutine->m_RefCount;
-            Link(coroutine, awaited);
+            float seconds = 0.0f;
+            ReadFirstField(value, &seconds);
+            ScheduleContinuation(coroutine, seconds, kNextFrameMode);
             return;
         }
+        case YieldKind::kWaitForFixedUpdate:
+            ScheduleContinuation(coroutine, 0.0f, kFixedUpdateMode);
+            return;
+        case YieldKind::kWaitForEndOfFrame:
+            ScheduleContinuation(coroutine, -1.0f, kEndOfFrameMode);
+            return;
+        case YieldKind::kEnumerator:
+        {
+            ++coroutine->m_RefCount;
+            Coroutine* child = coroutine->m_Behaviour->CreateCoroutine(value, ScriptingMethod::Null);
+            if (child != nullptr)
+                Link(coroutine, child);
+            else if (coroutine->m_Behaviour != nullptr)
+                CallDelayed(&ContinueCoroutine, PPtr<Object>(coroutine->m_Behaviour), 0.0f, coroutine, 0.0f, &CleanupCoroutine,
+                            kNextFrameMode);
+            else
+                CleanupCoroutine(coroutine); // the child's first step ended the owner: nothing to resume
+            return;
+        }
+        case YieldKind::kCoroutine:
+        {
+            Coroutine* awaited = nullptr;
+            if (ReadFirstField(value, &awaited) && awaited != nullptr)
+            {
+                if (awaited->m_DoneRunning)
+                {
+                    ContinueCoroutine(coroutine->m_Behaviour, coroutine);
+                    return;
+                }
+                if (awaited->m_ContinueWhenFinished != nullptr)
+                {
+                    DebugStringToFile("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                                      "can wait for another coroutine!",
+                                      0, __FILE__, __LINE__, kLogModeLog, coroutine->m_Behaviour->GetInstanceID());
+                    return;
+                }
+                ++coroutine->m_RefCount;
+                Link(coroutine, awaited);
+                return;
+            }
+            break;
+        }
+        case YieldKind::kOther:
+            break;
     }
     // Downloads and asynchronous operations are not part of this build: like anything else, they
     // resume the coroutine in the next frame.

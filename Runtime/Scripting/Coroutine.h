@@ -63,6 +63,10 @@ public:
     static bool CompareCoroutineEnumerator(void* callUserData, void* enumerator);
     static bool CompareCoroutineDirect(void* callUserData, void* coroutine);
 
+    // The first instance field of a class (a wait's seconds, a script Coroutine object's record
+    // address); null when it declares none. Found once per class. Main thread.
+    static ScriptingField* FirstInstanceField(ScriptingClass* klass);
+
     // Live records (tests and leak checks).
     static int GetLiveCount();
     // Frees the records that only script objects still hold. The runtime runs no finalisers at

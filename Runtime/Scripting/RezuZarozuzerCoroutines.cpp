@@ -1,6 +1,6 @@
 // Starting and stopping the coroutines of a script component.
 
-#include <mutex>
+#include <unordered_map>
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -22,20 +22,45 @@ std::string GameObjectInactiveMessage(const char* prefix, const char* name, cons
 }
 }
 
+namespace
+{
+struct StepMethods
+{
+    ScriptingMethod moveNext = ScriptingMethod::Null;
+    ScriptingMethod current = ScriptingMethod::Null;
+};
+
+// An enumerator's MoveNext and Current, found once per class (Null when it is no enumerator):
+// compiler-made iterators implement the interface's members explicitly (under other names), so
+// they are found through the interface's own methods, which depend on the class alone. Classes
+// live as long as the process. Main thread.
+StepMethods StepMethodsOf(ScriptingObject* enumerator)
+{
+    static std::unordered_map<ScriptingClass*, StepMethods> methodsByClass;
+    ScriptingClass* klass = scripting_object_get_class(enumerator);
+    auto found = methodsByClass.find(klass);
+    if (found != methodsByClass.end())
+        return found->second;
+    ScriptingClass* enumeratorInterface = ScriptCore::GetEnumeratorInterface();
+    if (enumeratorInterface == nullptr)
+        return StepMethods();
+    StepMethods methods;
+    if (scripting_object_is_instance_of(enumerator, enumeratorInterface))
+    {
+        methods.moveNext = scripting_object_get_virtual_method(enumerator, ScriptCore::GetEnumeratorMoveNext());
+        methods.current = scripting_object_get_virtual_method(enumerator, ScriptCore::GetEnumeratorCurrent());
+    }
+    methodsByClass.emplace(klass, methods);
+    return methods;
+}
+}
+
 Coroutine* RezuZarozuzer::CreateCoroutine(ScriptingObject* enumerator, ScriptingMethod method)
 {
     Coroutine::DrainPendingScriptReleases();
-    ScriptingClass* enumeratorInterface = ScriptCore::GetEnumeratorInterface();
-    ScriptingMethod moveNext = ScriptingMethod::Null;
-    ScriptingMethod current = ScriptingMethod::Null;
-    // Compiler-made iterators implement the interface's members explicitly (under other names):
-    // they are found through the interface's own methods.
-    if (enumerator != nullptr && enumeratorInterface != nullptr &&
-        scripting_object_is_instance_of(enumerator, enumeratorInterface))
-    {
-        moveNext = scripting_object_get_virtual_method(enumerator, ScriptCore::GetEnumeratorMoveNext());
-        current = scripting_object_get_virtual_method(enumerator, ScriptCore::GetEnumeratorCurrent());
-    }
+    const StepMethods steps = enumerator != nullptr ? StepMethodsOf(enumerator) : StepMethods();
+    ScriptingMethod moveNext = steps.moveNext;
+    ScriptingMethod current = steps.current;
     if (!moveNext || !current)
     {
         const std::string message = method ? std::string("Coroutine '") + scripting_method_get_name(method) + "' couldn't be started!"
@@ -107,37 +132,6 @@ ScriptingObject* RezuZarozuzer::StartCoroutineManaged2(ScriptingObject* enumerat
     return CreateManagedWrapperForCoroutine(CreateCoroutine(enumerator, ScriptingMethod::Null));
 }
 
-namespace
-{
-// The wrapper class's first instance field (the native record's address), found once per
-// class: listing a class's fields for every coroutine started was a good part of the start.
-// Classes live as long as their assembly, which the engine never unloads.
-std::mutex gAddressFieldLock;
-
-ScriptingField* CoroutineAddressField(ScriptingClass* klass)
-{
-    static ScriptingClass* s_Class = nullptr;
-    static ScriptingField* s_Field = nullptr;
-    std::lock_guard<std::mutex> lock(gAddressFieldLock);
-    if (klass != s_Class)
-    {
-        std::vector<ScriptingField*> fields;
-        scripting_class_get_fields(klass, fields);
-        s_Field = nullptr;
-        for (ScriptingField* field : fields)
-        {
-            if ((scripting_field_get_flags(field) & 0x10) == 0) // not static
-            {
-                s_Field = field;
-                break;
-            }
-        }
-        s_Class = klass;
-    }
-    return s_Field;
-}
-}
-
 ScriptingObject* RezuZarozuzer::CreateManagedWrapperForCoroutine(Coroutine* coroutine)
 {
     if (coroutine == nullptr)
@@ -146,7 +140,8 @@ ScriptingObject* RezuZarozuzer::CreateManagedWrapperForCoroutine(Coroutine* coro
     ScriptingObject* wrapper = klass != nullptr ? scripting_object_new(klass) : nullptr;
     if (wrapper == nullptr)
         return nullptr;
-    ScriptingField* field = CoroutineAddressField(klass);
+    // The native record's address.
+    ScriptingField* field = Coroutine::FirstInstanceField(klass);
     if (field == nullptr)
         return nullptr;
     void* address = coroutine;
