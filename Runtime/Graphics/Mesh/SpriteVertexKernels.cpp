@@ -87,7 +87,22 @@ void TransformSprite(const void* sourceBegin, const void* sourceEnd, const Matri
 void s_TransformSpriteVertices_XYZ_SSE2(const void* sourceBegin, const void* sourceEnd,
     const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor)
 {
-    TransformSprite<SSE2Position, false, false>(sourceBegin, sourceEnd, matrix, destination, packedColor);
+    // Position and colour are the first 16 bytes of the vertex: one store of (x, y, z, colour),
+    // then the texture coordinate. The source's first 16 bytes are its position and u.
+    const std::size_t count = VertexCount(sourceBegin, sourceEnd, kSpriteSourceVertexSize);
+    const float4sse2::Columns m = float4sse2::LoadColumns(matrix.GetPtr());
+    const __m128 color = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(packedColor)));
+    const std::uint8_t* source = Bytes(sourceBegin);
+    std::uint8_t* out = Bytes(destination);
+    for (std::size_t i = 0; i < count; ++i, source += kSpriteSourceVertexSize, out += kSpriteVertexSizeXYZ)
+    {
+        const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(source));
+        const __m128 r = float4sse2::MultiplyPoint3(m, p);
+        // (x, y, z, colour): z and the colour side by side, then under x and y.
+        const __m128 zc = _mm_unpackhi_ps(r, color);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(r, zc));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 12)));
+    }
 }
 
 void s_TransformSpriteVertices_XYZN_SSE2(const void* sourceBegin, const void* sourceEnd,

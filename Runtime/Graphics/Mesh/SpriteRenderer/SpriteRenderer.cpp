@@ -5,6 +5,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/AABBUtility.h"
@@ -299,6 +303,29 @@ void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     geometry->Release();
 }
 
+namespace
+{
+// indices[k] = source[k] + firstVertex in 16 bits, eight and four at a time.
+void WriteSpriteIndices(std::uint16_t* indices, const std::uint16_t* source, size_t count, uint32_t firstVertex)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i offset = _mm_set1_epi16(static_cast<short>(firstVertex));
+    for (; k + 8 <= count; k += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + k),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)), offset));
+    if (k + 4 <= count)
+    {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indices + k),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + k)), offset));
+        k += 4;
+    }
+#endif
+    for (; k < count; ++k)
+        indices[k] = static_cast<std::uint16_t>(source[k] + firstVertex);
+}
+}
+
 void SpriteRenderer::RenderGeometryJob(void* data)
 {
     SpriteRendererGeometryJob* job = static_cast<SpriteRendererGeometryJob*>(data);
@@ -317,9 +344,21 @@ void SpriteRenderer::RenderGeometryJob(void* data)
         TransformSpriteVerticesFunc kernel = SpriteKernelFor(mask);
         uint32_t packed;
         std::memcpy(&packed, &color, sizeof(packed));
+        // Slots mostly show one sprite: its counts and arrays are looked up once a run.
+        const SharedSpriteRenderData* geometry = nullptr;
+        const std::uint8_t* sourceVertices = nullptr;
+        const std::uint16_t* sourceIndices = nullptr;
+        size_t vertexCount = 0, indexCount = 0;
         for (int i = 0; i < job->count; ++i)
         {
-            const SharedSpriteRenderData& geometry = *job->geometry[i];
+            if (job->geometry[i] != geometry)
+            {
+                geometry = job->geometry[i];
+                sourceVertices = reinterpret_cast<const std::uint8_t*>(geometry->vertices.data());
+                sourceIndices = geometry->indices.data();
+                vertexCount = geometry->vertices.size();
+                indexCount = geometry->indices.size();
+            }
             if (job->channelMasks[i] != mask)
             {
                 mask = job->channelMasks[i];
@@ -332,16 +371,9 @@ void SpriteRenderer::RenderGeometryJob(void* data)
                 std::memcpy(&packed, &color, sizeof(packed));
             }
             // As TransformSprite writes them, without its calls through the library's tables.
-            const size_t vertexCount = geometry.vertices.size();
             if (vertexCount > 0)
-            {
-                const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(geometry.vertices.data());
-                kernel(source, source + vertexCount * sizeof(SpriteVertex), job->matrices[i], vertices, packed);
-            }
-            const std::uint16_t* sourceIndices = geometry.indices.data();
-            const size_t indexCount = geometry.indices.size();
-            for (size_t k = 0; k < indexCount; ++k)
-                indices[k] = static_cast<std::uint16_t>(sourceIndices[k] + firstVertex);
+                kernel(sourceVertices, sourceVertices + vertexCount * sizeof(SpriteVertex), job->matrices[i], vertices, packed);
+            WriteSpriteIndices(indices, sourceIndices, indexCount, firstVertex);
             vertices += vertexCount * stride;
             indices += indexCount;
             firstVertex += static_cast<uint32_t>(vertexCount);
@@ -353,20 +385,25 @@ void SpriteRenderer::RenderGeometryJob(void* data)
 void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
     // A sprite has one sub-mesh: a batch naming another, or a build without batching, draws (or
-    // refuses) each one on its own.
-    bool combine = data.batching;
-    for (int i = 0; i < data.count; ++i)
-        combine = combine && data.entries[i].subsetIndex == 0;
-    if (!combine)
+    // refuses) each one on its own. The entries are looked at as the first batch collects them,
+    // and the rest before that batch is drawn, so that a list one batch takes is read once.
+    if (!data.batching)
     {
         RenderInstancesOneByOne(data, channels);
         return;
     }
     GfxDevice& device = GetGfxDevice();
-    device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
     const uint32_t mask = CalculateSpriteChannelMask(channels);
     const uint32_t stride = CalculateSpriteVertexSize(mask);
-    VertexDeclaration* declaration = GetMeshVertexFormatManager().GetDefault(mask)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
+    VertexDeclaration* declaration = nullptr;
+    bool drawing = false;
+    // Vertices are written in world space: the device's world matrix is set (and the declaration
+    // looked up) once, when the first batch is drawn.
+    auto beginDrawing = [&]() {
+        drawing = true;
+        device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+        declaration = GetMeshVertexFormatManager().GetDefault(mask)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
+    };
     const bool linear = IsLinearColorSpace();
 
     dynamic_array<GeometryJobInstruction> instructions(kMemTempAlloc);
@@ -374,21 +411,25 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
     // The sprite id 0 has no geometry, as GetGeometry would find.
     int32_t lastSpriteID = 0;
     SharedSpriteRenderData* lastGeometry = nullptr;
+    uint32_t lastVertexCount = 0, lastIndexCount = 0;
+    bool restChecked = false;
+    if (data.count == 0)
+        beginDrawing();
+    struct Alone { SpriteRenderer* renderer; SharedSpriteRenderData* geometry; Matrix4x4f matrix; };
+    std::vector<Alone> alone;
     int next = 0;
     while (next < data.count)
     {
-        const UniqueSmallID fence = device.CreateGeometryJobFence();
         instructions.resize_uninitialized(0);
         SpriteRendererGeometryJob* job = nullptr;
         uint32_t jobVertices = 0, jobIndices = 0;
         uint32_t batchVertices = 0, batchIndices = 0;
         SpriteRenderer* firstRenderer = nullptr;
-        struct Alone { SpriteRenderer* renderer; SharedSpriteRenderData* geometry; Matrix4x4f matrix; };
-        std::vector<Alone> alone;
+        alone.clear();
+        bool oneByOne = false;
 
         auto closeJob = [&]() {
             GeometryJobInstruction instruction;
-            instruction.fence = fence;
             instruction.data = &job->header;
             instruction.vertexStride = stride;
             instruction.vertexCount = jobVertices;
@@ -401,6 +442,12 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         for (; next < data.count; ++next)
         {
             const RenderMultipleEntry& entry = data.entries[next];
+            if (entry.subsetIndex != 0)
+            {
+                // Only the first batch can meet one: the rest was looked at before it was drawn.
+                oneByOne = true;
+                break;
+            }
             SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(static_cast<Renderer*>(entry.renderer));
             // Renderers of a batch mostly show one sprite: the one looked up last is reused (the
             // lookup's reference is the cache's, released when another sprite replaces it).
@@ -411,12 +458,13 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
                     lastGeometry->Release();
                 lastGeometry = renderer.GetGeometry();
                 lastSpriteID = spriteID;
+                lastVertexCount = lastGeometry ? static_cast<uint32_t>(lastGeometry->vertices.size()) : 0;
+                lastIndexCount = lastGeometry ? static_cast<uint32_t>(lastGeometry->indices.size()) : 0;
             }
             SharedSpriteRenderData* const geometry = lastGeometry;
             if (geometry == nullptr)
                 continue;
-            const uint32_t vertexCount = static_cast<uint32_t>(geometry->vertices.size());
-            const uint32_t indexCount = static_cast<uint32_t>(geometry->indices.size());
+            const uint32_t vertexCount = lastVertexCount, indexCount = lastIndexCount;
             // No batch can take a sprite this large: it is drawn on its own after this batch,
             // instead of ending one empty batch after another.
             if (vertexCount >= kMaxBatchVertices)
@@ -439,10 +487,10 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             job->geometry[slot] = geometry;
             job->colors[slot] = renderer.m_Color;
             job->channelMasks[slot] = mask;
-            Matrix4x4f matrix = entry.worldMatrix;
+            Matrix4x4f& matrix = job->matrices[slot];
+            matrix = entry.worldMatrix;
             if (renderer.m_FlipX || renderer.m_FlipY)
                 matrix.Scale(Vector3f(renderer.m_FlipX ? -1.0f : 1.0f, renderer.m_FlipY ? -1.0f : 1.0f, 1.0f));
-            job->matrices[slot] = matrix;
             jobVertices += vertexCount;
             jobIndices += indexCount;
             batchVertices += vertexCount;
@@ -456,8 +504,34 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
                 break;
             }
         }
+        if (!restChecked && !oneByOne)
+        {
+            for (int k = next; k < data.count && !oneByOne; ++k)
+                oneByOne = data.entries[k].subsetIndex != 0;
+            restChecked = true;
+        }
+        if (oneByOne)
+        {
+            // Nothing of this first batch reached the device: its jobs and references are
+            // given back and every entry is drawn (or refused) on its own.
+            if (job != nullptr)
+                FreeGeometryJob(job);
+            for (const GeometryJobInstruction& instruction : instructions)
+                FreeGeometryJob(reinterpret_cast<SpriteRendererGeometryJob*>(instruction.data));
+            for (const Alone& a : alone)
+                a.geometry->Release();
+            if (lastGeometry != nullptr)
+                lastGeometry->Release();
+            RenderInstancesOneByOne(data, channels);
+            return;
+        }
+        if (!drawing)
+            beginDrawing();
+        const UniqueSmallID fence = device.CreateGeometryJobFence();
         if (job != nullptr)
             closeJob();
+        for (GeometryJobInstruction& instruction : instructions)
+            instruction.fence = fence;
         if (!instructions.empty())
         {
             DynamicVBOChunkHandle chunk;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <vector>
+#include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -290,6 +291,71 @@ TEST_F(SpriteRendererTest, ASpriteTooLargeForAnyBatchIsDrawnAloneAndTheBatchFini
     DrawBatch(renderers);
     ASSERT_EQ(device.batches.size(), 1u);
     EXPECT_EQ(device.batches[0].vertices, 8u);
+}
+
+// An entry naming sub-mesh 1 sends the whole list one by one, whether the first batch meets it
+// or it lies past that batch: the device sees exactly the single draws (no batch, no fence, no
+// world matrix of the batched path), the entry's warning once, and the references balance.
+TEST_F(SpriteRendererTest, AnEntryNamingAnotherSubMeshDrawsTheWholeListOneByOne)
+{
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& sprite = MakeQuadsSprite(texture, 1);
+    const int refs = sprite.GetRenderData().GetSharedData()->GetRefCount();
+    device.GetDynamicVBO();  // made before both recordings
+    struct Case { const char* name; int sprites; int subsetAt; };
+    const Case cases[] = {
+        {"in the first job", 10, 3},
+        {"after the first job closed", 70, 66},
+        {"past the first batch", 8200, 8150},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SpriteRenderer*> renderers;
+        for (int i = 0; i < c.sprites; ++i)
+            renderers.push_back(&MakeRenderer(&sprite, "Named"));
+        std::vector<RenderMultipleEntry> entries(renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            renderers[i]->UpdateTransformInfo();
+            entries[i].worldMatrix = renderers[i]->GetWorldMatrix();
+            entries[i].renderer = renderers[i];
+            entries[i].transformType = kTransformTypeNonUniformScale;
+        }
+        entries[c.subsetAt].subsetIndex = 1;
+        RenderMultipleMeshData data;
+        data.entries = entries.data();
+        data.count = static_cast<int>(entries.size());
+
+        device.batches.clear();
+        device.ClearCalls();
+        std::vector<std::string> calls;
+        {
+            ScopedLogCapture log;
+            renderers[0]->RenderMultiple(data, PositionColorUV());
+            device.EndGeometryJobFrame();
+            calls = device.GetCallNames();
+            EXPECT_EQ(log.Count("Named has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset "
+                                "the SpriteRenderer's material list."),
+                      1);
+        }
+        EXPECT_TRUE(device.batches.empty());
+        EXPECT_EQ(refs, sprite.GetRenderData().GetSharedData()->GetRefCount());
+
+        device.ClearCalls();
+        {
+            ScopedLogCapture log;
+            for (const RenderMultipleEntry& entry : entries)
+            {
+                device.SetWorldMatrixAndType(entry.worldMatrix, static_cast<TransformType>(entry.transformType));
+                entry.renderer->Render(entry.subsetIndex, PositionColorUV());
+            }
+            device.EndGeometryJobFrame();
+        }
+        EXPECT_EQ(calls, device.GetCallNames());
+        for (SpriteRenderer* r : renderers)
+            DestroyObjectHighLevel(&r->GetGameObject());
+    }
 }
 
 TEST_F(SpriteRendererTest, EmptyRenderersArePassedOverInABatch)
