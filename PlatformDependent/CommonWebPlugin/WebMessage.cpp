@@ -35,8 +35,6 @@ SimpleString& SimpleString::operator=(SimpleString&& other) noexcept
     return *this;
 }
 
-SimpleString::~SimpleString() { Free(); }
-
 void SimpleString::Assign(const char* text, uint32_t length)
 {
     m_Length = 0;
@@ -65,7 +63,12 @@ void SimpleString::Free()
 
 VariantValue::VariantArray::VariantArray(uint32_t count) : m_Count(count), m_Elements(count ? new VariantValue[count] : nullptr) {}
 
-VariantValue::VariantArray::~VariantArray() { delete[] m_Elements; }
+void VariantValue::VariantArray::Free()
+{
+    delete[] m_Elements;
+    m_Elements = nullptr;
+    m_Count = 0;
+}
 
 VariantValue::VariantArray::VariantArray(const VariantArray& other) : VariantArray(other.m_Count)
 {

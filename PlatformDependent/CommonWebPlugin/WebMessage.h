@@ -24,7 +24,13 @@ public:
         other.m_Characters = nullptr;
     }
     SimpleString& operator=(SimpleString&& other) noexcept;
-    ~SimpleString();
+    // Inline for the empty and moved-from strings a growing queue leaves behind: they hold no
+    // block, and destroying them should cost no call.
+    ~SimpleString()
+    {
+        if (m_Characters != nullptr)
+            Free();
+    }
 
     uint32_t GetLength() const { return m_Length; }
     // Never null: "" for the empty string.
@@ -64,13 +70,19 @@ struct VariantValue
             other.m_Elements = nullptr;
         }
         VariantArray& operator=(VariantArray&& other) noexcept;
-        ~VariantArray();
+        ~VariantArray()
+        {
+            if (m_Elements != nullptr)
+                Free();
+        }
 
         uint32_t GetCount() const { return m_Count; }
         VariantValue& operator[](uint32_t i) { return m_Elements[i]; }
         const VariantValue& operator[](uint32_t i) const { return m_Elements[i]; }
 
     private:
+        void Free();
+
         uint32_t m_Count = 0;
         VariantValue* m_Elements = nullptr;
     };

@@ -158,10 +158,8 @@ extern "C" void DerudSendMessage(const char* objectName, const char* method, con
     // Built outside the lock, with the lengths just measured, and moved in under it: the three
     // exact-size blocks are the only copies, and the lock is held for the append alone (copying
     // under it makes every poster wait for the others' allocations).
-    WebMessage m;
-    m.objectName = SimpleString(objectName, lengths[0]);
-    m.methodName = SimpleString(method, lengths[1]);
-    m.value.type = VariantValue::kString;
-    m.value.stringValue = SimpleString(message, lengths[2]);
+    // Each string is made in its place in the message, not in a temporary moved over.
+    WebMessage m{SimpleString(objectName, lengths[0]), SimpleString(method, lengths[1]),
+                 VariantValue{VariantValue::kString, 0, 0.0f, SimpleString(message, lengths[2]), {}}};
     WebScripting::Get().AddSendMessage(std::move(m));
 }
