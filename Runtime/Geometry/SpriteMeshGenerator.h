@@ -117,6 +117,10 @@ public:
         void fit(std::vector<int>& kept, int from, int to) const;
         void bbox();
         void clip_edge(int side);
+        // simplify's own bookkeeping: the cheapest vertex kept in a tree, the crossing test's rows
+        // kept up to date, instead of a scan of every vertex for each removal.
+        struct tracking;
+        bool select(tracking* tracked);
         // self_intersect in two halves: the positions laid out for the test, then the test.
         void cross_rows() const;
         bool crosses(const Vector2f& a, const Vector2f& b) const;

@@ -287,31 +287,106 @@ bool SpriteMeshGenerator::path::crosses(const Vector2f& a, const Vector2f& b) co
     return false;
 }
 
+// The cheapest removable vertex of a path being simplified, without a scan per removal: a
+// tournament over the slots of the vertices as simplify found them (a removed vertex's slot
+// stays, empty, so slot order is index order), each node holding the first slot of the smallest
+// total below it - the vertex min_cost finds. Totals are never NaN (cost and accumulated cost are
+// both at least 0 where the cost counts).
+struct SpriteMeshGenerator::path::tracking
+{
+    std::vector<int> slotOf;  // current index -> slot, increasing
+    std::vector<float> total;
+    std::vector<int> node;    // best slot below, -1 for none; leaves from `leaves`
+    int leaves = 1;
+
+    int Better(int a, int b) const
+    {
+        if (a < 0)
+            return b;
+        if (b < 0)
+            return a;
+        return total[b] < total[a] ? b : a;  // a is the lower slot: it keeps a tie
+    }
+    void Build(const std::vector<vertex>& path)
+    {
+        const int n = static_cast<int>(path.size());
+        slotOf.resize(n);
+        total.assign(n, 0.0f);
+        leaves = 1;
+        while (leaves < n)
+            leaves *= 2;
+        node.assign(2 * leaves, -1);
+        for (int i = 0; i < n; ++i)
+        {
+            slotOf[i] = i;
+            total[i] = path[i].cost + path[i].c_acc;
+            node[leaves + i] = path[i].cost >= 0.0f ? i : -1;
+        }
+        for (int k = leaves - 1; k >= 1; --k)
+            node[k] = Better(node[2 * k], node[2 * k + 1]);
+    }
+    void SetSlot(int slot, bool removable, float t)
+    {
+        total[slot] = t;
+        int k = leaves + slot;
+        node[k] = removable ? slot : -1;
+        for (k /= 2; k >= 1; k /= 2)
+            node[k] = Better(node[2 * k], node[2 * k + 1]);
+    }
+    void Refresh(const std::vector<vertex>& path, int index)
+    {
+        const vertex& v = path[index];
+        SetSlot(slotOf[index], v.cost >= 0.0f, v.cost + v.c_acc);
+    }
+    void Erase(int index)
+    {
+        SetSlot(slotOf[index], false, 0.0f);
+        slotOf.erase(slotOf.begin() + index);
+    }
+    int Cheapest() const
+    {
+        const int slot = node[1];
+        if (slot < 0)
+            return -1;
+        return static_cast<int>(std::lower_bound(slotOf.begin(), slotOf.end(), slot) - slotOf.begin());
+    }
+};
+
 bool SpriteMeshGenerator::path::select()
+{
+    return select(nullptr);
+}
+
+bool SpriteMeshGenerator::path::select(tracking* tracked)
 {
     if (m_Path.size() < 5)
         return false;
-    // The outline does not change while removals are refused: its rows serve every attempt.
-    cross_rows();
+    // The outline does not change while removals are refused: its rows serve every attempt (and
+    // simplify keeps them up to date itself).
+    if (!tracked)
+        cross_rows();
     for (;;)
     {
-        const int d = min_cost();
+        const int d = tracked ? tracked->Cheapest() : min_cost();
         if (d < 0)
             return false;
         vertex& v = m_Path[d];
-        vertex& prev = at(d - 1);
-        vertex& next = at(d + 1);
+        const int prevIndex = wrap(d - 1), nextIndex = wrap(d + 1);
+        vertex& prev = m_Path[prevIndex];
+        vertex& next = m_Path[nextIndex];
         if (v.s == 1)
         {
             if (crosses(prev.p, next.p))
             {
                 v.cost = -1.0f;
+                if (tracked)
+                    tracked->Refresh(m_Path, d);
                 continue;
             }
             prev.c_acc += v.cost;
             next.c_acc += v.cost;
-            m_Queue.push_back(wrap(d - 1));
-            m_Queue.push_back(wrap(d + 1));
+            m_Queue.push_back(prevIndex);
+            m_Queue.push_back(nextIndex);
         }
         else
         {
@@ -321,6 +396,8 @@ bool SpriteMeshGenerator::path::select()
             if (crosses(P2, A) || crosses(A, B) || crosses(B, N2))
             {
                 v.cost = -1.0f;
+                if (tracked)
+                    tracked->Refresh(m_Path, d);
                 continue;
             }
             prev.p = A;
@@ -328,14 +405,36 @@ bool SpriteMeshGenerator::path::select()
             prev.c_acc += v.cost;
             next.c_acc += v.cost;
             m_Queue.push_back(wrap(d - 2));
-            m_Queue.push_back(wrap(d - 1));
-            m_Queue.push_back(wrap(d + 1));
+            m_Queue.push_back(prevIndex);
+            m_Queue.push_back(nextIndex);
             m_Queue.push_back(wrap(d + 2));
+            if (tracked)
+            {
+                m_CrossX[prevIndex] = A.x;
+                m_CrossY[prevIndex] = A.y;
+                m_CrossX[nextIndex] = B.x;
+                m_CrossY[nextIndex] = B.y;
+            }
         }
         m_Path.erase(m_Path.begin() + d);
         for (int& q : m_Queue)
             if (q > d)
                 --q;
+        if (tracked)
+        {
+            // The neighbours' totals change with their accumulated costs; simplify refreshes them
+            // with their new costs (both are queued) before the next removal.
+            tracked->Erase(d);
+            m_CrossX.erase(m_CrossX.begin() + d);
+            m_CrossY.erase(m_CrossY.begin() + d);
+            // The copies of the first point that close the rows.
+            const std::size_t n = m_Path.size();
+            for (std::size_t k = n; k < n + 8; ++k)
+            {
+                m_CrossX[k] = m_Path[0].p.x;
+                m_CrossY[k] = m_Path[0].p.y;
+            }
+        }
         return true;
     }
 }
@@ -352,9 +451,10 @@ void SpriteMeshGenerator::path::simplify(float level)
 
     if (n >= 5)
     {
+        tracking tracked;
         for (int i = 0; i < n; ++i)
             m_Queue.push_back(i);
-        for (;;)
+        for (bool first = true;; first = false)
         {
             const int m = static_cast<int>(m_Path.size());
             for (int q : m_Queue)
@@ -369,8 +469,16 @@ void SpriteMeshGenerator::path::simplify(float level)
                 else
                     cvx_cost(q);
             }
+            if (first)
+            {
+                tracked.Build(m_Path);
+                cross_rows();
+            }
+            else
+                for (int q : m_Queue)
+                    tracked.Refresh(m_Path, q);
             m_Queue.clear();
-            const bool removed = select();
+            const bool removed = select(&tracked);
             if (m <= target || !removed)
                 break;
         }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -245,6 +248,104 @@ TEST(SpriteMeshSimplify, LevelZeroRemovesOneVertexAndLevelOneLeavesFour)
     // Every simplification starts again from the traced path.
     path.simplify(-3.0f);
     EXPECT_EQ(path.vertices().size(), n - 1);
+}
+
+// simplify against its steps run one at a time through the public operations (normals and
+// convexity, then costs, of the queued vertices; one removal by select, which scans every vertex
+// for the cheapest; the queue refilled from what was removed), over the paths of random blob
+// images at several levels: every field of every vertex comes out the same.
+TEST(SpriteMeshSimplify, SimplifyIsItsStepsOneRemovalAtATime)
+{
+    std::mt19937 random(17);
+    int compared = 0;
+    for (int image = 0; image < 24; ++image)
+    {
+        const int w = 20 + int(random() % 60), h = 20 + int(random() % 60);
+        std::vector<std::array<int, 3>> blobs;
+        for (int b = 0; b < 2 + int(random() % 5); ++b)
+            blobs.push_back({int(random() % w), int(random() % h), 3 + int(random() % 14)});
+        std::vector<ColorRGBA32> pixels = MakeImage(w, h, [&](int x, int y) {
+            bool inside = false;
+            for (const auto& b : blobs)
+                inside = inside != ((x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]) < b[2] * b[2]);
+            return inside;
+        });
+        SpriteMeshGenerator gen;
+        gen.TracePaths(pixels.data(), w, h, false, 0, true, 1, 1.0f);
+        for (const SpriteMeshGenerator::path& traced : gen.GetPaths())
+            for (float level : {0.2f, 0.7f, 1.0f})
+            {
+                SpriteMeshGenerator::path fast = traced;
+                fast.simplify(level);
+
+                SpriteMeshGenerator::path plain = traced;
+                std::vector<Vertex>& v = plain.vertices();
+                const int n = int(v.size());
+                const int target = std::max(int(float(n) * (1.0f - level)), 5);
+                if (n >= 5)
+                {
+                    std::vector<int> queue;
+                    for (int i = 0; i < n; ++i)
+                        queue.push_back(i);
+                    for (;;)
+                    {
+                        const int m = int(v.size());
+                        for (int q : queue)
+                        {
+                            v[q].n = plain.dec(q);
+                            v[q].s = plain.inf(q);
+                        }
+                        for (int q : queue)
+                        {
+                            if (v[q].s == 1)
+                                plain.cve_cost(q);
+                            else
+                                plain.cvx_cost(q);
+                        }
+                        queue.clear();
+                        const std::vector<Vertex> before = v;
+                        const bool removed = plain.select();
+                        if (removed)
+                        {
+                            // Which vertex went: select changes no normal, convexity or move
+                            // distance and no position but the two neighbours', so the list
+                            // after is the list before less one vertex on those fields.
+                            auto wrap = [&](int i) { return ((i % m) + m) % m; };
+                            auto same = [](const Vertex& a, const Vertex& b, bool position) {
+                                return a.n == b.n && a.s == b.s && a.t == b.t && (!position || a.p == b.p);
+                            };
+                            auto erased = [&](int d) {
+                                for (int i = 0; i + 1 < m; ++i)
+                                {
+                                    const int j = i < d ? i : i + 1;
+                                    if (!same(v[i], before[j], j != wrap(d - 1) && j != wrap(d + 1)))
+                                        return false;
+                                }
+                                return true;
+                            };
+                            int d = 0;
+                            while (d < m && !erased(d))
+                                ++d;
+                            ASSERT_LT(d, m) << "image " << image << ": no single vertex was removed";
+                            std::vector<int> around = before[d].s == 1 ? std::vector<int>{wrap(d - 1), wrap(d + 1)}
+                                                                       : std::vector<int>{wrap(d - 2), wrap(d - 1), wrap(d + 1), wrap(d + 2)};
+                            for (int q : around)
+                                queue.push_back(q > d ? q - 1 : q);
+                        }
+                        if (m <= target || !removed)
+                            break;
+                    }
+                }
+                if (plain.sign() == '+')
+                    plain.clip();
+                ASSERT_EQ(fast.vertices().size(), plain.vertices().size()) << "image " << image << " level " << level;
+                for (size_t i = 0; i < plain.vertices().size(); ++i)
+                    ASSERT_EQ(0, std::memcmp(&fast.vertices()[i], &plain.vertices()[i], sizeof(Vertex)))
+                        << "image " << image << " level " << level << " vertex " << i;
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 TEST(SpriteMeshSimplify, OuterPathsNeverLeaveTheirBounds)
