@@ -241,6 +241,7 @@ struct DSPImpl : DSP {
     ChannelGroupImpl* group = nullptr;   // Fader and ChannelMix units
     // Per block (mixer).
     uint64_t tick = 0;
+    bool evaluating = false;   // its inputs are being evaluated (a cycle back here reads silence)
     MemBlock<float> in{MEMORY_DSP_BUFFER}, out{MEMORY_DSP_BUFFER};
     bool released = false;
 };
@@ -256,6 +257,9 @@ struct ChannelGroupImpl : ChannelGroup {
     bool mute = false, paused = false;
     void* userData = nullptr;
     MemBlock<float> accum{MEMORY_DSP_BUFFER};   // this block's channels
+    // The block (SystemImpl::tick) whose channels accum holds: cleared by the first channel the
+    // block mixes into it, silent (not read) in a block none does.
+    uint64_t accumTick = 0;
     MemBlock<float> history{MEMORY_DSP_BUFFER}; // last kWaveHistory output frames, ring
     uint64_t historyPos = 0;
 };
@@ -371,6 +375,7 @@ struct SystemImpl : System {
     float sfxRoomGain = 0;
     MemBlock<float> reverbSend{MEMORY_DSP_BUFFER};
     MemBlock<float> reverbWet{MEMORY_DSP_BUFFER};
+    MemBlock<float> silence{MEMORY_DSP_BUFFER};   // one block of zeros, never written
     std::vector<float> scratch;   // one channel's source frames for a block
     uint64_t tick = 0;
     bool mixing = false;

@@ -590,6 +590,10 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         float base = c.mute ? 0.0f : c.volume * c.rolloffGain;
         float direct = base * MillibelsToGain(float(c.reverb.Direct));
         float room = base * MillibelsToGain(float(c.reverb.Room));
+        if (c.group->accumTick != tick) {
+            std::fill(c.group->accum.data(), c.group->accum.data() + size_t(frames) * size_t(outChannels), 0.0f);
+            c.group->accumTick = tick;
+        }
         float* acc = c.group->accum.data() + size_t(begin) * size_t(outChannels);
         float* send = reverbSend.data() + size_t(begin) * size_t(outChannels);
         bool toReverb = sfxRoomGain > 0 && room > 0;
@@ -635,14 +639,21 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
 {
     float* out = d->out.data();
     if (d->tick == tick)
-        return out;   // done this block (or a cycle back to a unit being evaluated)
+        // Done this block; a cycle back to a unit still being evaluated reads silence.
+        return d->evaluating ? silence.data() : out;
     d->tick = tick;
     size_t n = size_t(frames) * size_t(outChannels);
-    std::fill(out, out + n, 0.0f);
-    if (!d->active)
+    if (!d->active) {
+        std::fill(out, out + n, 0.0f);
         return out;   // skipped, and so is what feeds only it
-    float* in = d->in.data();
+    }
+    // A unit whose output is the sum of its inputs sums straight into its output (the same
+    // additions in the same order); the others sum into `in` and write `out` from it. Every
+    // case below writes all of `out`.
+    const bool sumsIntoOut = d->kind == UnitKind::ChannelMix || d->kind == UnitKind::Root;
+    float* in = sumsIntoOut ? out : d->in.data();
     std::fill(in, in + n, 0.0f);
+    d->evaluating = true;
     for (size_t k = 0; k < d->inputs.size(); ++k) {
         ConnectionImpl* c = d->inputs[k];
         const float* s = evaluate(c->input, frames);
@@ -651,16 +662,21 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
             continue;
         AddScaled(in, s, mix, n);
     }
+    d->evaluating = false;
     switch (d->kind) {
     case UnitKind::ChannelMix:
-        Add(in, d->group->accum.data(), n);
-        std::copy(in, in + n, out);
+        // A group no channel mixed into this block adds nothing: in + 0 is in (in never holds
+        // -0, having started at +0).
+        if (d->group->accumTick == tick)
+            Add(in, d->group->accum.data(), n);
         break;
     case UnitKind::SfxReverb:
         Add(in, reverbSend.data(), n);
         if (sfxRoomGain > 0 && !d->bypass) {
             sfxCore.process(in, out, frames, outChannels);
             Scale(out, out, sfxRoomGain, n);
+        } else {
+            std::fill(out, out + n, 0.0f);
         }
         break;
     case UnitKind::Fader: {
@@ -669,19 +685,24 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
         break;
     }
     case UnitKind::Custom:
-        if (d->bypass || !d->desc.read)
+        if (d->bypass || !d->desc.read) {
             std::copy(in, in + n, out);
-        else if (d->desc.read(&d->state, in, out, frames, outChannels, outChannels) != OK)
+        } else {
+            // A read callback need not write every sample: what it leaves is silence.
             std::fill(out, out + n, 0.0f);
+            if (d->desc.read(&d->state, in, out, frames, outChannels, outChannels) != OK)
+                std::fill(out, out + n, 0.0f);
+        }
         break;
     case UnitKind::Builtin:
-        if (d->bypass || !d->effect)
+        if (d->bypass || !d->effect) {
             std::copy(in, in + n, out);
-        else
+        } else {
+            std::fill(out, out + n, 0.0f);
             d->effect->process(in, out, frames, outChannels, rate);
+        }
         break;
     case UnitKind::Root:
-        std::copy(in, in + n, out);
         break;
     }
     return out;
@@ -732,8 +753,6 @@ void SystemImpl::mixBlock(float* out, unsigned frames)
     mixing = true;
     ++tick;
     size_t n = size_t(frames) * size_t(outChannels);
-    for (ChannelGroupImpl* g : groups)
-        std::fill(g->accum.data(), g->accum.data() + n, 0.0f);
     std::fill(reverbSend.data(), reverbSend.data() + n, 0.0f);
     applySfxReverb();
     // Voices past the software count are virtual: silent, still advancing.

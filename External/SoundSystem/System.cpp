@@ -480,7 +480,7 @@ Result System::init(int maxchannels, unsigned int, void*)
     s->any3DChanged = true;
     s->endsPending = 0;
     size_t block = size_t(s->blockFrames) * size_t(s->outChannels);
-    if (!s->reverbSend.allocate(block) || !s->reverbWet.allocate(block))
+    if (!s->reverbSend.allocate(block) || !s->reverbWet.allocate(block) || !s->silence.allocate(block))
         return ERR_MEMORY;
     for (DSPImpl* d : s->dsps)
         if (!s->ensureBuffers(d))

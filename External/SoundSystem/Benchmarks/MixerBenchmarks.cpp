@@ -97,6 +97,72 @@ void BM_Anchor_Sum32Buffers(benchmark::State& state)
 }
 BENCHMARK(BM_Anchor_Sum32Buffers);
 
+// 200 mono voices at the output rate, each in a group of its own beside an empty second group,
+// as 200 playing audio sources (their dry and wet groups) leave the graph: the mix of one block.
+constexpr int kGroupedVoices = 200;
+
+void BM_Mix200VoicesInTheirOwnGroups(benchmark::State& state)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(OUTPUT_NOSOUND_NRT);
+    system->setSoftwareFormat(48000, SOUND_FORMAT_PCMFLOAT, 2, 8, 1);
+    system->setDSPBufferSize(kBlock, 4);
+    system->setSoftwareChannels(255);
+    system->init(512, 0, nullptr);
+    system->setNonRealTimeFrames(kBlock);
+    std::vector<float> tone(48000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.01f * float(std::sin(double(i) * 0.03));
+    auto wav = FloatWav(tone, 1, 48000);
+    CreateSoundExInfo ex{};
+    ex.cbsize = sizeof ex;
+    ex.length = unsigned(wav.size());
+    Sound* s = nullptr;
+    system->createSound(reinterpret_cast<const char*>(wav.data()), MODE_OPENMEMORY | MODE_LOOP_NORMAL, &ex, &s);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    for (int v = 0; v < kGroupedVoices; ++v) {
+        ChannelGroup* dry = nullptr;
+        ChannelGroup* wet = nullptr;
+        system->createChannelGroup("dry", &dry);
+        system->createChannelGroup("wet", &wet);
+        master->addGroup(dry);
+        master->addGroup(wet);
+        Channel c;
+        system->playSound(CHANNEL_FREE, s, true, &c);
+        c.setChannelGroup(dry);
+        c.setPaused(false);
+    }
+    for (auto _ : state)
+        system->update();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+    system->release();
+}
+BENCHMARK(BM_Mix200VoicesInTheirOwnGroups)->Unit(benchmark::kMicrosecond);
+
+// Anchor: summing 200 mono buffers into both sides of a stereo block.
+void BM_Anchor_Sum200MonoBuffers(benchmark::State& state)
+{
+    std::vector<std::vector<float>> voices(kGroupedVoices, std::vector<float>(kBlock));
+    for (size_t v = 0; v < voices.size(); ++v)
+        for (size_t i = 0; i < voices[v].size(); ++i)
+            voices[v][i] = 0.01f * float(std::sin(double(i + v) * 0.03));
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (const auto& v : voices)
+            for (size_t i = 0; i < kBlock; ++i) {
+                out[2 * i] += v[i] * 0.5f;
+                out[2 * i + 1] += v[i] * 0.5f;
+            }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+}
+BENCHMARK(BM_Anchor_Sum200MonoBuffers)->Unit(benchmark::kMicrosecond);
+
 std::vector<uint8_t>& OggFile()
 {
     static std::vector<uint8_t> file = [] {

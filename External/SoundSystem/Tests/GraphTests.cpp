@@ -209,6 +209,30 @@ TEST_F(Graph, GroupVolumeMutePitchAndRelease)
     EXPECT_FLOAT_EQ(0.5f, out[10]);
 }
 
+// A unit fed, through another, by its own output: where the loop closes, the unit still being
+// evaluated reads as silence, in every block (never as its output of the block before).
+TEST_F(Graph, ALoopOfUnitsReadsSilenceWhereItClosesInEveryBlock)
+{
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(OK, system->createChannelGroup("G", &group));
+    DSPDescription a = Unit("Add", AddOne), b = Unit("Double", Double);
+    DSP *add = nullptr, *dbl = nullptr;
+    ASSERT_EQ(OK, system->createDSP(&a, &add));
+    ASSERT_EQ(OK, system->createDSP(&b, &dbl));
+    ASSERT_EQ(OK, group->addDSP(add, nullptr));
+    ASSERT_EQ(OK, group->addDSP(dbl, nullptr));   // head <- dbl <- add <- mix
+    ASSERT_EQ(OK, add->addInput(dbl, nullptr));   // and add <- dbl: the loop
+    Sound* s = SoundFrom(MakeWav(std::vector<float>(48000, 0.25f), 2, kRate, 0, true));
+    Channel c = Play(s, true);
+    c.setChannelGroup(group);
+    c.setPaused(false);
+    const auto out = Mix(3);
+    ASSERT_FALSE(out.empty());
+    EXPECT_FLOAT_EQ((0.25f + 1) * 2, out[100]);
+    EXPECT_FLOAT_EQ((0.25f + 1) * 2, out[out.size() / 2]);
+    EXPECT_FLOAT_EQ((0.25f + 1) * 2, out.back());
+}
+
 TEST_F(Graph, PlayDsp)
 {
     DSPDescription d = Unit("Generator", AddOne);
