@@ -62,9 +62,8 @@ void CallbackInstanceIDToLocal(int instanceID, LocalSerializedObjectIdentifier& 
         out = LocalSerializedObjectIdentifier();
         return;
     }
-    gPersistentManager->Lock();
+    persistent_manager_locks::MainLockUnlessHeld lock(*gPersistentManager);
     gPersistentManager->InstanceIDToLocalSerializedObjectIdentifierInternal(instanceID, out);
-    gPersistentManager->Unlock();
 }
 
 void CallbackLocalToInstanceID(const LocalSerializedObjectIdentifier& local, int& instanceID)
@@ -74,9 +73,8 @@ void CallbackLocalToInstanceID(const LocalSerializedObjectIdentifier& local, int
         instanceID = 0;
         return;
     }
-    gPersistentManager->Lock();
+    persistent_manager_locks::MainLockUnlessHeld lock(*gPersistentManager);
     gPersistentManager->LocalSerializedObjectIdentifierToInstanceIDInternal(local, instanceID);
-    gPersistentManager->Unlock();
 }
 }
 

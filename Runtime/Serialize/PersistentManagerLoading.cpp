@@ -166,9 +166,9 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
 
 Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
 {
-    // The main lock first, although the reading thread already holds it: taking it inside the
-    // integration lock would reverse the lock order for any other caller.
-    MainLock lock(*this);
+    // The main lock first (when the thread does not hold it already, as the reading thread
+    // does): taking it inside the integration lock would reverse the lock order.
+    persistent_manager_locks::MainLockUnlessHeld lock(*this);
     IntegrationLock integration(*this);
     {
         Mutex::AutoLock creation(gCreateObjectMutex);

@@ -18,6 +18,32 @@ inline void EnterIntegration() { ++t_IntegrationDepth; }
 inline void LeaveIntegration() { --t_IntegrationDepth; }
 // True when taking the main lock now would reverse the order.
 inline bool HoldsIntegrationWithoutMain() { return t_IntegrationDepth > 0 && t_MainDepth == 0; }
+
+// The main lock on the paths a load runs while it holds the lock for its whole file: every
+// reference an object reads resolves its id, and the reading thread preallocates the objects of
+// direct references. The lock is recursive, so taking it again changes nothing for a thread
+// that holds it already but costs a lock and an unlock per reference read: it is taken only by
+// a thread that does not hold it.
+class MainLockUnlessHeld
+{
+public:
+    explicit MainLockUnlessHeld(PersistentManager& manager) : m_Manager(manager), m_Taken(t_MainDepth == 0)
+    {
+        if (m_Taken)
+            m_Manager.Lock();
+    }
+    ~MainLockUnlessHeld()
+    {
+        if (m_Taken)
+            m_Manager.Unlock();
+    }
+    MainLockUnlessHeld(const MainLockUnlessHeld&) = delete;
+    MainLockUnlessHeld& operator=(const MainLockUnlessHeld&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+    const bool m_Taken;
+};
 }
 
 // Scoped holders of the two locks (private to the manager's implementation files).
