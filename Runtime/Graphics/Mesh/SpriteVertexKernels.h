@@ -38,6 +38,16 @@ void s_TransformSpriteVertices_XYZN_SSE2(const void* sourceBegin, const void* so
 void s_TransformSpriteVertices_XYZNT_SSE2(const void* sourceBegin, const void* sourceEnd,
     const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor);
 
+#if defined(__x86_64__) || defined(__i386__)
+// The XYZ kernel two vertices at a time in 256-bit registers: the same bytes as the SSE2 kernel.
+// Only where the processor has AVX2 (SpriteVertexKernelsHaveAVX2).
+void s_TransformSpriteVertices_XYZ_AVX2(const void* sourceBegin, const void* sourceEnd,
+    const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor);
+#endif
+bool SpriteVertexKernelsHaveAVX2();
+// The fastest XYZ kernel this processor runs.
+TransformSpriteVerticesFunc SpriteVertexKernelXYZ();
+
 // The scalar reference: the same results bit for bit.
 void s_TransformSpriteVertices_XYZ_Scalar(const void* sourceBegin, const void* sourceEnd,
     const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor);

@@ -153,7 +153,7 @@ void TransformSpriteVerticesNEON(void* output, const Matrix4x4f& matrix, int inp
     else if (withNormals)
         s_TransformSpriteVertices_XYZN_SSE2(begin, end, matrix, output, packedColor);
     else
-        s_TransformSpriteVertices_XYZ_SSE2(begin, end, matrix, output, packedColor);
+        SpriteVertexKernelXYZ()(begin, end, matrix, output, packedColor);
 }
 
 void CalculateNormals(const Vector3f* positions, const std::uint32_t* triangles, int vertexCount, int triangleCount,

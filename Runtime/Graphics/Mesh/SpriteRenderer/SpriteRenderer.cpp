@@ -126,7 +126,7 @@ TransformSpriteVerticesFunc SpriteKernelFor(uint32_t channelMask)
         return &s_TransformSpriteVertices_XYZNT_SSE2;
     if (normals)
         return &s_TransformSpriteVertices_XYZN_SSE2;
-    return &s_TransformSpriteVertices_XYZ_SSE2;
+    return SpriteVertexKernelXYZ();
 }
 }
 

@@ -14,12 +14,17 @@ struct SpriteCase
     int destinationSize;
     bool normal;
     bool tangent;
+    bool avx2 = false;  // runs only where the processor has AVX2
 };
 
 const SpriteCase kSpriteCases[] = {
     { "XYZ", &s_TransformSpriteVertices_XYZ_SSE2, &s_TransformSpriteVertices_XYZ_Scalar, kSpriteVertexSizeXYZ, false, false },
     { "XYZN", &s_TransformSpriteVertices_XYZN_SSE2, &s_TransformSpriteVertices_XYZN_Scalar, kSpriteVertexSizeXYZN, true, false },
     { "XYZNT", &s_TransformSpriteVertices_XYZNT_SSE2, &s_TransformSpriteVertices_XYZNT_Scalar, kSpriteVertexSizeXYZNT, true, true },
+#if defined(__x86_64__) || defined(__i386__)
+    { "XYZ_AVX2", &s_TransformSpriteVertices_XYZ_AVX2, &s_TransformSpriteVertices_XYZ_Scalar, kSpriteVertexSizeXYZ, false, false,
+      true },
+#endif
 };
 
 class SpriteKernels : public ::testing::TestWithParam<SpriteCase> {};
@@ -27,6 +32,8 @@ class SpriteKernels : public ::testing::TestWithParam<SpriteCase> {};
 TEST_P(SpriteKernels, MatchScalarAndFillEveryFieldAtPageEnds)
 {
     const SpriteCase c = GetParam();
+    if (c.avx2 && !SpriteVertexKernelsHaveAVX2())
+        GTEST_SKIP() << "no AVX2 here";
     KernelRandom random(300 + c.destinationSize);
     const int count = 23;
     GuardedBuffer source(kSpriteSourceVertexSize * count);
@@ -72,6 +79,8 @@ TEST_P(SpriteKernels, MatchScalarAndFillEveryFieldAtPageEnds)
 TEST_P(SpriteKernels, EmptyRangeWritesNothing)
 {
     const SpriteCase c = GetParam();
+    if (c.avx2 && !SpriteVertexKernelsHaveAVX2())
+        GTEST_SKIP() << "no AVX2 here";
     float source[5] = {};
     std::uint8_t out[64];
     std::memset(out, 0xAB, sizeof(out));
