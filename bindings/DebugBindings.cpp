@@ -123,7 +123,8 @@ T* ArrayElements(ScriptingArray* array, uintptr_t& length)
 }
 }
 
-int ScriptStack_CUSTOM_INTERNAL_Walk(int skip, ScriptingArray* methods, ScriptingArray* nativeOffsets, ScriptingArray* ilOffsets)
+int ScriptStack_CUSTOM_INTERNAL_Walk(int skip, ScriptingArray* methods, ScriptingArray* nativeOffsets, ScriptingArray* ilOffsets,
+                                     unsigned char* sawDynamicMethod)
 {
     uintptr_t methodCount = 0;
     uintptr_t offsetCount = 0;
@@ -135,8 +136,11 @@ int ScriptStack_CUSTOM_INTERNAL_Walk(int skip, ScriptingArray* methods, Scriptin
     if (ilOffsets != nullptr && ilCount < capacity)
         capacity = ilCount;
     // The arrays are the caller's locals for the whole call: the walk allocates nothing.
-    return scripting_stack_walk(skip, methodSlots, offsetSlots, ilOffsets != nullptr ? ilSlots : nullptr,
-                                static_cast<int>(capacity));
+    bool dynamic = false;
+    const int count = scripting_stack_walk(skip, methodSlots, offsetSlots, ilOffsets != nullptr ? ilSlots : nullptr,
+                                           static_cast<int>(capacity), &dynamic);
+    *sawDynamicMethod = dynamic ? 1 : 0;
+    return count;
 }
 
 ScriptingObject* ScriptStack_CUSTOM_INTERNAL_FrameMethod(void* method)

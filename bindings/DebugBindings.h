@@ -47,8 +47,10 @@ void UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler();
 
 // The script stack capture (VuzerAroved.Internal.ScriptStack): one walk of the calling thread's
 // frames into the caller's arrays (runtime method, native offset, and IL offset when that array
-// is given; returns the frame count, which may exceed the arrays), then a frame's method object
-// and its source file (null) and line (0) where it has debug information.
-int ScriptStack_CUSTOM_INTERNAL_Walk(int skip, ScriptingArray* methods, ScriptingArray* nativeOffsets, ScriptingArray* ilOffsets);
+// is given; returns the frame count, which may exceed the arrays; tells whether a dynamic
+// method's frame is among them), then a frame's method object and its source file (null) and
+// line (0) where it has debug information.
+int ScriptStack_CUSTOM_INTERNAL_Walk(int skip, ScriptingArray* methods, ScriptingArray* nativeOffsets, ScriptingArray* ilOffsets,
+                                     unsigned char* sawDynamicMethod);
 ScriptingObject* ScriptStack_CUSTOM_INTERNAL_FrameMethod(void* method);
 ScriptingString* ScriptStack_CUSTOM_INTERNAL_FrameFile(void* method, int nativeOffset, int ilOffset, int* line);

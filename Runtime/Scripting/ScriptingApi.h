@@ -193,9 +193,12 @@ void scripting_thread_detach(ScriptingThread* thread);
 // wrappers are passed over). The first `skip` of them are left out; at most `capacity` are
 // written: the runtime's method and the frame's native offset, and with ilOffsets its IL offset
 // (a slower walk that reads each frame's line table). Returns how many frames there are after the
-// skipped ones (more than capacity: walk again with more room). A thread the runtime knows, in
-// an internal call.
-int scripting_stack_walk(int skip, void** methods, int32_t* nativeOffsets, int32_t* ilOffsets, int capacity);
+// skipped ones (more than capacity: walk again with more room). sawDynamicMethod (may be null)
+// tells whether a written frame is a dynamic method's: those are freed once collected and a new
+// one may take an old one's place, so the runtime's method does not name them for good. A thread
+// the runtime knows, in an internal call.
+int scripting_stack_walk(int skip, void** methods, int32_t* nativeOffsets, int32_t* ilOffsets, int capacity,
+                         bool* sawDynamicMethod);
 // A walked frame's method as the class library's frame gives it (its reflection object).
 ScriptingObject* scripting_stack_frame_method(void* method);
 // A walked frame's source file and line from the method's debug information; false (file empty,

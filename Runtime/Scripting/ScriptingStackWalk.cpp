@@ -20,7 +20,13 @@ namespace
 // The wrapper kinds the class library keeps as frames of their own: its frame search passes
 // over every other wrapper (runtime invoke, delegate invoke, remoting, ...).
 const char kWrapperPrefix[] = "(wrapper ";
-const char* const kShownWrappers[] = {"(wrapper managed-to-native)", "(wrapper dynamic-method)"};
+const char kDynamicMethodPrefix[] = "(wrapper dynamic-method)";
+const char* const kShownWrappers[] = {"(wrapper managed-to-native)", kDynamicMethodPrefix};
+
+bool IsDynamicMethod(const char* fullName)
+{
+    return fullName != nullptr && std::strncmp(fullName, kDynamicMethodPrefix, sizeof(kDynamicMethodPrefix) - 1) == 0;
+}
 
 bool NameShowsFrame(const char* fullName)
 {
@@ -34,26 +40,39 @@ bool NameShowsFrame(const char* fullName)
     return false;
 }
 
-// Whether a method's frames are shown, decided once per method (its full name is the only
-// public sign of a wrapper's kind). Methods live as long as the process: the engine never unloads
-// its domain. Any thread that logs walks.
-std::mutex gShownLock;
-std::unordered_map<MonoMethod*, bool> gShownByMethod;
+enum class FrameKind
+{
+    kHidden,
+    kShown,
+    kDynamic, // shown; a method made at run time
+};
 
-bool IsShownFrame(MonoMethod* method)
+// A method's kind, decided once per method (its full name is the only public sign of a
+// wrapper's kind). Methods live as long as the process (the engine never unloads its domain),
+// except dynamic methods, which are freed once collected and whose place a new method may take:
+// they are never kept. Any thread that logs walks.
+std::mutex gKindLock;
+std::unordered_map<MonoMethod*, FrameKind> gKindByMethod;
+
+FrameKind KindOf(MonoMethod* method)
 {
     {
-        std::lock_guard<std::mutex> lock(gShownLock);
-        auto found = gShownByMethod.find(method);
-        if (found != gShownByMethod.end())
+        std::lock_guard<std::mutex> lock(gKindLock);
+        auto found = gKindByMethod.find(method);
+        if (found != gKindByMethod.end())
             return found->second;
     }
     char* fullName = mono_method_full_name(method, false);
-    const bool shown = NameShowsFrame(fullName);
+    const FrameKind kind = IsDynamicMethod(fullName) ? FrameKind::kDynamic
+                           : NameShowsFrame(fullName) ? FrameKind::kShown
+                                                      : FrameKind::kHidden;
     mono_free(fullName);
-    std::lock_guard<std::mutex> lock(gShownLock);
-    gShownByMethod.emplace(method, shown);
-    return shown;
+    if (kind != FrameKind::kDynamic)
+    {
+        std::lock_guard<std::mutex> lock(gKindLock);
+        gKindByMethod.emplace(method, kind);
+    }
+    return kind;
 }
 
 struct WalkState
@@ -64,18 +83,24 @@ struct WalkState
     int32_t* ilOffsets;
     int capacity;
     int count;
+    bool sawDynamicMethod;
 };
 
 mono_bool CollectFrame(MonoMethod* method, int32_t nativeOffset, int32_t ilOffset, mono_bool, void* data)
 {
     WalkState& state = *static_cast<WalkState*>(data);
-    if (method == nullptr || !IsShownFrame(method))
+    if (method == nullptr)
+        return false;
+    const FrameKind kind = KindOf(method);
+    if (kind == FrameKind::kHidden)
         return false;
     if (state.skip > 0)
     {
         --state.skip;
         return false;
     }
+    if (kind == FrameKind::kDynamic)
+        state.sawDynamicMethod = true;
     if (state.count < state.capacity)
     {
         state.methods[state.count] = method;
@@ -88,14 +113,17 @@ mono_bool CollectFrame(MonoMethod* method, int32_t nativeOffset, int32_t ilOffse
 }
 }
 
-int scripting_stack_walk(int skip, void** methods, int32_t* nativeOffsets, int32_t* ilOffsets, int capacity)
+int scripting_stack_walk(int skip, void** methods, int32_t* nativeOffsets, int32_t* ilOffsets, int capacity,
+                         bool* sawDynamicMethod)
 {
-    WalkState state = {skip > 0 ? skip : 0, methods, nativeOffsets, ilOffsets, capacity > 0 ? capacity : 0, 0};
+    WalkState state = {skip > 0 ? skip : 0, methods, nativeOffsets, ilOffsets, capacity > 0 ? capacity : 0, 0, false};
     ScriptingRuntimeEntry entry;
     if (ilOffsets != nullptr)
         mono_stack_walk(&CollectFrame, &state);
     else
         mono_stack_walk_no_il(&CollectFrame, &state);
+    if (sawDynamicMethod != nullptr)
+        *sawDynamicMethod = state.sawDynamicMethod;
     return state.count;
 }
 

@@ -19,13 +19,21 @@ namespace VuzerAroved.Internal
         // StackTraceUtility's line for the frame (with the project folder it was cut with).
         internal object engineLine;
 
-        internal ScriptStackFrame(MethodBase method, string fileName, int lineNumber)
+        readonly bool shared;
+
+        internal ScriptStackFrame(MethodBase method, string fileName, int lineNumber, bool shared)
         {
             this.method = method;
             declaringType = method.DeclaringType;
             this.fileName = fileName;
             this.lineNumber = lineNumber;
+            this.shared = shared;
         }
+
+        // Whether this is the one record of its code position, which every capture that passes
+        // there gives (what is made from it may be kept with it). A frame of a capture that could
+        // not tell positions apart (a dynamic method on the stack) is a record of its own.
+        public bool IsShared { get { return shared; } }
 
         public MethodBase Method { get { return method; } }
         // The method's declaring type (null for a method made at run time).
@@ -86,9 +94,10 @@ namespace VuzerAroved.Internal
                 return CaptureFromClassLibrary(skipFrames + 1, ref frames);
             // Every walk is made from this method, so each sees the same frames below it.
             int count;
+            bool dynamic;
             try
             {
-                count = INTERNAL_Walk(skipFrames + kOwnFrames, methods, offsets, null);
+                count = INTERNAL_Walk(skipFrames + kOwnFrames, methods, offsets, null, out dynamic);
             }
             catch (MissingMethodException)
             {
@@ -100,8 +109,13 @@ namespace VuzerAroved.Internal
             {
                 methods = t_Methods = new IntPtr[count * 2];
                 offsets = t_Offsets = new int[count * 2];
-                count = INTERNAL_Walk(skipFrames + kOwnFrames, methods, offsets, null);
+                count = INTERNAL_Walk(skipFrames + kOwnFrames, methods, offsets, null, out dynamic);
             }
+            // A dynamic method is freed once collected and a new one may take its place: the
+            // runtime's method does not name it for good, and only the class library's trace
+            // tells which it is (rare: code made at run time on the stack).
+            if (dynamic)
+                return CaptureFromClassLibrary(skipFrames + 1, ref frames);
             if (frames == null || frames.Length < count)
                 frames = new ScriptStackFrame[Math.Max(count, 16)];
 
@@ -125,7 +139,7 @@ namespace VuzerAroved.Internal
             int[] ilOffsets = new int[methods.Length];
             // The stack below this method is the same for both walks; were it not, the lines
             // would be looked up by native offset alone.
-            if (INTERNAL_Walk(skipFrames + kOwnFrames, methods, offsets, ilOffsets) != count)
+            if (INTERNAL_Walk(skipFrames + kOwnFrames, methods, offsets, ilOffsets, out dynamic) != count)
             {
                 for (int i = 0; i < count; i++)
                     ilOffsets[i] = -1;
@@ -140,7 +154,8 @@ namespace VuzerAroved.Internal
                     return i;
                 int line;
                 string file = INTERNAL_FrameFile(methods[i], offsets[i], ilOffsets[i], out line);
-                ScriptStackFrame made = new ScriptStackFrame(method, file, line);
+                ScriptStackFrame made = new ScriptStackFrame(method, file, line, true);
+                frames[i] = made;
                 Position position = new Position(methods[i], offsets[i]);
                 lock (s_Frames)
                 {
@@ -168,16 +183,16 @@ namespace VuzerAroved.Internal
             for (int i = 0; i < count; i++)
             {
                 StackFrame frame = trace.GetFrame(i);
-                frames[i] = new ScriptStackFrame(frame.GetMethod(), frame.GetFileName(), frame.GetFileLineNumber());
+                frames[i] = new ScriptStackFrame(frame.GetMethod(), frame.GetFileName(), frame.GetFileLineNumber(), false);
             }
             return count;
         }
 
         // The frames after `skip` (the wrapper of this call first): each one's runtime method and
         // native offset, and with ilOffsets its IL offset. Returns the number of frames, which may
-        // be more than the arrays hold.
+        // be more than the arrays hold, and whether a dynamic method's frame is among them.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern int INTERNAL_Walk(int skip, IntPtr[] methods, int[] nativeOffsets, int[] ilOffsets);
+        static extern int INTERNAL_Walk(int skip, IntPtr[] methods, int[] nativeOffsets, int[] ilOffsets, out bool sawDynamicMethod);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern MethodBase INTERNAL_FrameMethod(IntPtr method);

@@ -74,8 +74,11 @@ namespace TolvarTools
         }
 
         // The shared item of a captured frame. Frames are captured on any thread that logs.
+        // A frame that is not its position's one record gets an item of its own, not kept.
         internal static StackFrameItem Of(ScriptStackFrame frame)
         {
+            if (!frame.IsShared)
+                return new StackFrameItem(frame);
             StackFrameItem item;
             lock (itemsByFrame)
             {

@@ -216,6 +216,37 @@ namespace DerudTests.DebugLog
             Check(() => (Both)dynamic.Invoke(null, null), "dynamic method");
         }
 
+        static Func<Both> DynamicCapture(int index)
+        {
+            DynamicMethod dynamic = new DynamicMethod("Dynamic" + index, typeof(Both), Type.EmptyTypes, typeof(ScriptStackTests).Module);
+            ILGenerator il = dynamic.GetILGenerator();
+            // Bodies of different lengths, so that the capture sits at different offsets.
+            for (int i = 0; i < index % 7; i++)
+                il.Emit(OpCodes.Nop);
+            il.Emit(OpCodes.Call, typeof(ScriptStackTests).GetMethod("Capture", BindingFlags.NonPublic | BindingFlags.Static));
+            il.Emit(OpCodes.Ret);
+            return (Func<Both>)dynamic.CreateDelegate(typeof(Func<Both>));
+        }
+
+        // Dynamic methods are freed once collected, and a new one may take an old one's place in
+        // memory: their frames are never kept, so a new method is never taken for an old one.
+        [Test]
+        public void CollectedDynamicMethodsAreNotTakenForNewOnes()
+        {
+            for (int round = 0; round < 300; round++)
+            {
+                Both both = DynamicCapture(round)();
+                AssertSame(both, "dynamic method " + round);
+                Assert.AreEqual("Dynamic" + round, both.frames[0].Method.Name);
+                Assert.IsFalse(both.frames[0].IsShared, "a capture through a dynamic method keeps none of its records");
+                if (round % 10 == 9)
+                {
+                    GC.Collect();
+                    GC.WaitForPendingFinalizers();
+                }
+            }
+        }
+
         [Test]
         public void AStackDeeperThanTheFirstBuffer()
         {
@@ -276,6 +307,7 @@ namespace DerudTests.DebugLog
             ScriptStackFrame caller = frames[1];
             Assert.AreEqual(all - 1, ScriptStack.Capture(1, ref frames));
             Assert.AreSame(caller, frames[0], "a known position gives the same frame record");
+            Assert.IsTrue(caller.IsShared);
             Assert.AreEqual(0, ScriptStack.Capture(all + 5, ref frames));
             Assert.Throws<ArgumentOutOfRangeException>(() => ScriptStack.Capture(-1, ref frames));
         }
