@@ -23,6 +23,19 @@ if [ ! -s "$captured" ]; then
     exit 1
 fi
 echo "run: frame 60 captured by Application.CaptureScreenshot is $captured"
+# Its WebCamSnapshotProbe draws the file camera's tenth frame on a quad into a render texture,
+# reads it back and saves it as a JPEG, with that JPEG decoded again as a PNG beside it: the PNG
+# must match its reference.
+snapshot="$persistent/zoriv3o/webcam.jpg"
+if [ ! -s "$snapshot" ]; then
+    echo "run: the camera snapshot wrote no $snapshot" >&2
+    exit 1
+fi
+if ! python3 "$(dirname "$0")/compare-png.py" 2 "$persistent/zoriv3o/webcam-decoded.png" \
+    "$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens/webcam_snapshot.png" | sed 's/^/run: camera snapshot: /'; then
+    exit 1
+fi
+echo "run: the file camera on a quad, read back, is $snapshot"
 echo "run: the framework's log is $persistent/zoriv3o/Logs/framework.log ($(wc -l < "$persistent/zoriv3o/Logs/framework.log") lines)"
 # The sound: the shell has no audio output yet, so the batch runner plays the same data once more,
 # three seconds of it on its frame clock, with its mix written to a WAV file (headless there is no

@@ -35,6 +35,10 @@ namespace DerudContent.Builders
             GameObject capture = ContentBuild.CreateRoot("FrameCaptureProbe");
             capture.AddComponent<FrameCaptureProbe>();
             ContentBuild.AddSceneRoot(0, capture);
+
+            GameObject snapshot = ContentBuild.CreateRoot("WebCamSnapshotProbe");
+            snapshot.AddComponent<WebCamSnapshotProbe>();
+            ContentBuild.AddSceneRoot(0, snapshot);
         }
 
         static void AddManager<T>(string path) where T : RezuZarozuzer
