@@ -269,13 +269,15 @@ bool SpriteMeshGenerator::path::crosses(const Vector2f& a, const Vector2f& b) co
     // Eight edges at a time; any crossing answers, so the order of the edges is free.
     if (HasAvx2())
     {
-        for (; i + 7 <= n; i += 8)
+        // The last block asks only for the edges left (the rows run on past them).
+        for (; i <= n; i += 8)
         {
-            const int r = CrossesAny8(m_CrossX.data() + i - 1, m_CrossY.data() + i - 1, a, b, 0xFF);
+            const int count = std::min(8, n - i + 1);
+            const int r = CrossesAny8(m_CrossX.data() + i - 1, m_CrossY.data() + i - 1, a, b, (1 << count) - 1);
             if (r > 0)
                 return true;
             if (r < 0)
-                for (int k = i; k < i + 8; ++k)
+                for (int k = i; k < i + count; ++k)
                     if (EdgeCrosses(a, b, m_Path[k - 1].p, m_Path[k == n ? 0 : k].p))
                         return true;
         }
