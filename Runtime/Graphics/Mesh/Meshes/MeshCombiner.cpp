@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -157,6 +160,69 @@ struct PositionExtremes
     }
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+bool s_CombineMayUseAVX2 = true;
+
+bool CombineUsesAVX2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported && s_CombineMayUseAVX2;
+}
+
+// Two points a step, one in each 128-bit half, each computed exactly as the SSE2 loops compute
+// it: ((m0 x + m4 y) + m8 z) (+ m12), no fused multiply-add; exactly the 12 bytes of each point
+// read and written. With kExtremes, the running extremes (q < lo ? q : lo, q > hi ? q : hi).
+// Returns how many points it wrote (an even count; the caller writes the last one).
+template<bool kTranslate, bool kExtremes>
+__attribute__((target("avx2"))) int TransformPairsAVX2(const float* m, const std::uint8_t* in, std::size_t inStride,
+                                                        std::uint8_t* out, std::size_t outStride, int count, float* lo4,
+                                                        float* hi4)
+{
+    const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
+    const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
+    const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
+    const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12));
+    __m256 lo = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    __m256 hi = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    auto load3 = [](const std::uint8_t* p) {
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+        return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(p) + 2));
+    };
+    auto store3 = [](std::uint8_t* p, __m128 v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+        _mm_store_ss(reinterpret_cast<float*>(p) + 2, _mm_movehl_ps(v, v));
+    };
+    int i = 0;
+    for (; i + 2 <= count; i += 2, in += 2 * inStride, out += 2 * outStride)
+    {
+        const __m256 p = _mm256_insertf128_ps(_mm256_castps128_ps256(load3(in)), load3(in + inStride), 1);
+        __m256 r = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))),
+                                 _mm256_mul_ps(c1, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm256_add_ps(r, _mm256_mul_ps(c2, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
+        if constexpr (kTranslate)
+            r = _mm256_add_ps(r, c3);
+        store3(out, _mm256_castps256_ps128(r));
+        store3(out + outStride, _mm256_extractf128_ps(r, 1));
+        if constexpr (kExtremes)
+        {
+            lo = _mm256_min_ps(r, lo);
+            hi = _mm256_max_ps(r, hi);
+        }
+    }
+    if constexpr (kExtremes)
+    {
+        _mm_storeu_ps(lo4, _mm_min_ps(_mm256_extractf128_ps(lo, 1), _mm256_castps256_ps128(lo)));
+        _mm_storeu_ps(hi4, _mm_max_ps(_mm256_extractf128_ps(hi, 1), _mm256_castps256_ps128(hi)));
+    }
+    return i;
+}
+#else
+bool CombineUsesAVX2()
+{
+    return false;
+}
+#endif
+
 // out[i] = the 3x4 transform of in[i] (useMatrix) or in[i], as TransformPoints3x4 and a copy
 // write them, with the extremes of what is written.
 void WritePositions(const Matrix4x4f& matrix, bool useMatrix, const Vector3f* in, std::size_t inStride, Vector3f* out,
@@ -166,6 +232,18 @@ void WritePositions(const Matrix4x4f& matrix, bool useMatrix, const Vector3f* in
         using Byte = std::conditional_t<std::is_const_v<std::remove_pointer_t<decltype(p)>>, const std::uint8_t, std::uint8_t>;
         return reinterpret_cast<decltype(p)>(reinterpret_cast<Byte*>(p) + stride);
     };
+#if defined(__x86_64__) || defined(__i386__)
+    if (useMatrix && count >= 2 && CombineUsesAVX2())
+    {
+        alignas(16) float lo4[4], hi4[4];
+        const int done = TransformPairsAVX2<true, true>(matrix.GetPtr(), reinterpret_cast<const std::uint8_t*>(in), inStride,
+                                                        reinterpret_cast<std::uint8_t*>(out), outStride, count, lo4, hi4);
+        extremes.Add(lo4, hi4);
+        in = advance(in, inStride * done);
+        out = advance(out, outStride * done);
+        count -= done;
+    }
+#endif
 #if defined(__SSE2__)
     // ((m0 x + m4 y) + m8 z) + m12 in four lanes, as TransformPoints3x4 computes it; exactly the
     // 12 bytes of each point read and written.
@@ -297,7 +375,16 @@ struct VertexCombiner
             if (!transform.normalise)
             {
                 // The 3x3 alone, as Apply computes it, in bulk.
-                TransformPoints3x3(transform.matrix, &values[begin], values.stride, &dst[at], dst.stride, count);
+                int done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+                if (CombineUsesAVX2())
+                    done = TransformPairsAVX2<false, false>(transform.matrix.GetPtr(),
+                                                            reinterpret_cast<const std::uint8_t*>(&values[begin]), values.stride,
+                                                            reinterpret_cast<std::uint8_t*>(&dst[at]), dst.stride, count, nullptr,
+                                                            nullptr);
+#endif
+                TransformPoints3x3(transform.matrix, &values[begin + done], values.stride, &dst[at + done], dst.stride,
+                                   count - done);
                 return;
             }
         for (int i = 0; i < count; ++i)
@@ -460,6 +547,15 @@ struct VertexCombiner
     }
 };
 }  // namespace
+
+void SetCombineMayUseAVX2(bool allowed)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    s_CombineMayUseAVX2 = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 bool IsMeshBatchable(const CombineInstance& instance)
 {

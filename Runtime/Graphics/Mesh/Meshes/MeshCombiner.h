@@ -62,6 +62,10 @@ void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* so
                               std::uint8_t* destination, std::size_t destinationStride, int copyCount, float fill,
                               int destinationCount);
 
+// Positions and normals are transformed two at a time with AVX2 where the processor has it (the
+// same bytes as the SSE2 loops). Tests: false keeps to the SSE2 loops.
+void SetCombineMayUseAVX2(bool allowed);
+
 extern const char* const kCombineTargetNotReadableFormat;
 extern const char* const kCombineInstanceNullFormat;
 extern const char* const kCombineTargetIsInputFormat;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -528,9 +529,17 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
         { 31, false, false, 0xdfb656d10503854eull },
         { 32, true, false, 0x95961a9de99ee2b9ull },
     };
-    for (const Case& c : cases)
+    struct AllowAVX2
     {
-        SCOPED_TRACE(testing::Message() << "seed " << c.seed << " merge " << c.merge << " matrices " << c.matrices);
+        explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
+        ~AllowAVX2() { SetCombineMayUseAVX2(true); }
+    };
+    for (int run = 0; run < 2 * int(std::size(cases)); ++run)
+    {
+        const Case& c = cases[run / 2];
+        const AllowAVX2 allow(run % 2 == 0);
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << " merge " << c.merge << " matrices " << c.matrices
+                                        << (run % 2 == 0 ? "" : " (SSE2 loops)"));
         CombinedBytes input(c.seed);
         CombineInstances instances;
         const int count = 1 + int(input.Next() % 6);
