@@ -46,4 +46,19 @@ void BM_PlayerStartupToFirstFrame10000Objects(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PlayerStartupToFirstFrame10000Objects)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The anchor: the same shell start of a process that does nothing (coreutils' true), the part of
+// the figure above that no work of the player's can take away.
+void BM_Anchor_ShellStartOfTrue(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (std::system("/bin/true > /dev/null 2>&1") != 0)
+        {
+            state.SkipWithError("true failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Anchor_ShellStartOfTrue)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
