@@ -242,6 +242,7 @@ struct DSPImpl : DSP {
     // Per block (mixer).
     uint64_t tick = 0;
     bool evaluating = false;   // its inputs are being evaluated (a cycle back here reads silence)
+    bool outSilent = false;    // `out` holds +0 in all of its block, written by a silent block
     MemBlock<float> in{MEMORY_DSP_BUFFER}, out{MEMORY_DSP_BUFFER};
     bool released = false;
 };
@@ -262,6 +263,7 @@ struct ChannelGroupImpl : ChannelGroup {
     uint64_t accumTick = 0;
     MemBlock<float> history{MEMORY_DSP_BUFFER}; // last kWaveHistory output frames, ring
     uint64_t historyPos = 0;
+    uint64_t historySilentFrames = 0;   // the ring's latest frames known silent (up to all of it)
 };
 
 struct ReverbImpl : Reverb {

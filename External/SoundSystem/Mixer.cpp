@@ -643,30 +643,54 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
         return d->evaluating ? silence.data() : out;
     d->tick = tick;
     size_t n = size_t(frames) * size_t(outChannels);
+    // A silent output (all +0) is cleared once and then left as it is; a block shorter than
+    // the buffer leaves the flag off, as it clears only its own part.
+    auto silenceOut = [&] {
+        if (!d->outSilent)
+            std::fill(out, out + n, 0.0f);
+        d->outSilent = n == silence.size();
+    };
     if (!d->active) {
-        std::fill(out, out + n, 0.0f);
+        silenceOut();
         return out;   // skipped, and so is what feeds only it
     }
+    // The inputs first, in order. One that is skipped, or silent under a finite mix, adds
+    // nothing: in + (+-0) is in, the sum never holding -0 (it starts at +0).
+    d->evaluating = true;
+    bool inputsSilent = true;
+    for (size_t k = 0; k < d->inputs.size(); ++k) {
+        ConnectionImpl* c = d->inputs[k];
+        const float* s = evaluate(c->input, frames);
+        if (c->input->active && c->mix != 0 && !(std::isfinite(c->mix) && (s == silence.data() || c->input->outSilent)))
+            inputsSilent = false;
+    }
+    d->evaluating = false;
+    // Units that turn silence into silence: the mixes without channels this block, the root,
+    // a fader of a finite gain without sign bit (+0 x -g would be -0).
+    const float gain = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
+    if (inputsSilent && ((d->kind == UnitKind::ChannelMix && d->group->accumTick != tick) || d->kind == UnitKind::Root ||
+                         (d->kind == UnitKind::Fader && !std::signbit(gain) && std::isfinite(gain)))) {
+        silenceOut();
+        return out;
+    }
+    d->outSilent = false;
     // A unit whose output is the sum of its inputs sums straight into its output (the same
     // additions in the same order); the others sum into `in` and write `out` from it. Every
     // case below writes all of `out`.
     const bool sumsIntoOut = d->kind == UnitKind::ChannelMix || d->kind == UnitKind::Root;
     float* in = sumsIntoOut ? out : d->in.data();
     std::fill(in, in + n, 0.0f);
-    d->evaluating = true;
     for (size_t k = 0; k < d->inputs.size(); ++k) {
         ConnectionImpl* c = d->inputs[k];
-        const float* s = evaluate(c->input, frames);
+        const float* s = evaluate(c->input, frames);   // this block's, or silence in a cycle
         const float mix = c->mix;
         if (!c->input->active || mix == 0)
             continue;
         AddScaled(in, s, mix, n);
     }
-    d->evaluating = false;
     switch (d->kind) {
     case UnitKind::ChannelMix:
-        // A group no channel mixed into this block adds nothing: in + 0 is in (in never holds
-        // -0, having started at +0).
+        // A group no channel mixed into this block adds nothing (in + 0 is in).
         if (d->group->accumTick == tick)
             Add(in, d->group->accum.data(), n);
         break;
@@ -679,11 +703,9 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
             std::fill(out, out + n, 0.0f);
         }
         break;
-    case UnitKind::Fader: {
-        float g = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
-        Scale(out, in, g, n);
+    case UnitKind::Fader:
+        Scale(out, in, gain, n);
         break;
-    }
     case UnitKind::Custom:
         if (d->bypass || !d->desc.read) {
             std::copy(in, in + n, out);
@@ -784,6 +806,13 @@ void SystemImpl::mixBlock(float* out, unsigned frames)
     // Each group's last output, for wave data and spectra.
     for (ChannelGroupImpl* g : groups) {
         const float* h = g->head->tick == tick ? g->head->out.data() : nullptr;
+        // A silent block into a ring that holds nothing but silence leaves it as it is.
+        const bool silentBlock = h == nullptr || g->head->outSilent;
+        if (silentBlock && g->historySilentFrames >= kWaveHistory) {
+            g->historyPos += frames;
+            continue;
+        }
+        g->historySilentFrames = silentBlock ? std::min<uint64_t>(kWaveHistory, g->historySilentFrames + frames) : 0;
         // The ring takes the block in at most two runs: up to its end, then from its start.
         for (unsigned f = 0; f < frames;) {
             const size_t at = size_t(g->historyPos % kWaveHistory);

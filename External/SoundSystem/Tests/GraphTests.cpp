@@ -233,6 +233,52 @@ TEST_F(Graph, ALoopOfUnitsReadsSilenceWhereItClosesInEveryBlock)
     EXPECT_FLOAT_EQ((0.25f + 1) * 2, out.back());
 }
 
+// A group that falls silent, stays silent past a whole turn of its wave history and sounds
+// again: the mix and the group's wave data are what they would be had every block been mixed
+// in full (the mixer leaves silent units and a silent history as they are).
+TEST_F(Graph, AGroupSilentForLongThenSoundingAgainMixesAndRecordsEveryBlock)
+{
+    std::vector<float> ramp(2000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(int(i % 500) - 250) / 512.0f;
+    Sound* s = SoundFrom(MakeWav(ramp, 2, kRate, 0, true));
+    ChannelGroup *group = nullptr, *quiet = nullptr;
+    ASSERT_EQ(OK, system->createChannelGroup("sounding", &group));
+    ASSERT_EQ(OK, system->createChannelGroup("never sounding", &quiet));
+    ASSERT_EQ(OK, group->setVolume(0.5f));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    auto playOnce = [&] {
+        Channel c = Play(s, true);
+        ASSERT_EQ(OK, c.setChannelGroup(group));
+        ASSERT_EQ(OK, c.setPaused(false));
+    };
+    std::vector<float> all;
+    auto mix = [&](int updates) {
+        const std::vector<float> out = Mix(updates);
+        all.insert(all.end(), out.begin(), out.end());
+    };
+    playOnce();
+    mix(4);    // 1024 frames: the sound's first half
+    mix(80);   // its end, then 19456 frames of silence: more than the 16384 the history keeps
+    playOnce();
+    mix(2);
+    const size_t frames = all.size() / 2;
+    ASSERT_EQ(size_t(86) * framesPerUpdate, frames);
+    for (size_t f = 0; f < frames; ++f) {
+        const size_t at = f < 1000 ? f : (f >= frames - 512 ? f - (frames - 512) : 1000);
+        const float expected = at < 1000 ? ramp[at * 2] * 0.5f : 0.0f;
+        ASSERT_FLOAT_EQ(expected, all[f * 2]) << f;
+    }
+    std::vector<float> wave(16384), nothing(16384, 1.0f);
+    ASSERT_EQ(OK, group->getWaveData(wave.data(), 16384, 0));
+    ASSERT_EQ(OK, quiet->getWaveData(nothing.data(), 16384, 0));
+    for (size_t i = 0; i < wave.size(); ++i) {
+        ASSERT_EQ(all[(frames - wave.size() + i) * 2], wave[i]) << i;
+        ASSERT_EQ(0.0f, nothing[i]) << i;
+    }
+}
+
 TEST_F(Graph, PlayDsp)
 {
     DSPDescription d = Unit("Generator", AddOne);
