@@ -585,6 +585,13 @@ void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* so
     // call per vertex.
     auto rows = [&](auto width) {
         constexpr int kCopy = decltype(width)::value;
+        if (destinationCount <= kCopy)
+        {
+            // Nothing to fill (the common case): the copy alone.
+            for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
+                std::memcpy(destination, source, sizeof(float) * kCopy);
+            return;
+        }
         for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
         {
             std::memcpy(destination, source, sizeof(float) * kCopy);
