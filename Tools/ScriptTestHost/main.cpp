@@ -137,6 +137,10 @@ int main(int argc, char** argv)
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
         // The scope destroys the manager and every object the tests left behind.
         ScopedObjectModel objectModel(options);
+        // The handler table the classes registered into, as the player builds it after class
+        // set-up: a component added beside others hears of it (a mesh renderer added after its
+        // filter takes the filter's mesh) whether or not a suite runs frames.
+        Derud::GameObject::InitializeMessageHandlers();
         status = RunTests(testAssembly, extraAssemblies, summary, bench);
     }
     // After the object model: its teardown destroys textures and meshes, which free their GL

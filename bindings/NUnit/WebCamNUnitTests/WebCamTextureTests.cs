@@ -250,5 +250,69 @@ namespace DerudTests.WebCamApi
             NAssert.AreEqual(new Color32(0, 0, 0, 255), bottomRight, "frame 0's bits are black");
             NAssert.AreEqual("", Engine.CompareWithGolden(pixels, ScreenWidth, ScreenHeight, "FileCameraFrame.png", Engine.GoldenTolerance));
         }
+
+        // The snapshot road: the file camera's frame shown on a quad that a camera renders into a
+        // temporary render texture, read back, stored as a JPEG at the default quality and loaded
+        // again, against its golden.
+        [Test]
+        public void TheCameraFrameOnAQuadThroughAJpegMatchesItsGolden()
+        {
+            NAssert.AreEqual("", Engine.LoadShaders("Shaders"));
+            WebCamTexture texture = new WebCamTexture("", FrameWidth, FrameHeight);
+            texture.Play();
+            NAssert.IsTrue(texture.isPlaying);
+            Engine.NextCameraFrame();
+            NAssert.IsTrue(texture.didUpdateThisFrame);
+            NAssert.AreEqual(921600, texture.GetPixels32().Length);
+
+            Material material = new Material(Engine.LoadedShader("Test/Textured"));
+            material.mainTexture = texture;
+            Mesh quad = new Mesh();
+            GameObject shown = new GameObject("quad");
+            GameObject eye = new GameObject("camera");
+            RenderTexture target = RenderTexture.GetTemporary(FrameWidth, FrameHeight, 24);
+            try
+            {
+                // 16 x 9 units; frames stored top row first are drawn with their rows reversed.
+                quad.vertices = new[] { new Vector3(-8, -4.5f, 0), new Vector3(-8, 4.5f, 0), new Vector3(8, 4.5f, 0), new Vector3(8, -4.5f, 0) };
+                float bottom = texture.videoVerticallyMirrored ? 1f : 0f, top = 1f - bottom;
+                quad.uv = new[] { new Vector2(0, bottom), new Vector2(0, top), new Vector2(1, top), new Vector2(1, bottom) };
+                quad.triangles = new[] { 0, 1, 2, 0, 2, 3 };
+                // The renderer added after its filter takes the filter's mesh.
+                shown.AddComponent<MeshFilter>().sharedMesh = quad;
+                shown.AddComponent<MeshRenderer>().sharedMaterial = material;
+                // The quad fills four fifths of the view, a grey border round it.
+                eye.transform.position = new Vector3(0, 0, -10);
+                Camera camera = eye.AddComponent<Camera>();
+                camera.orthographic = true;
+                camera.orthographicSize = 4.5f * 1.25f;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0.25f, 0.25f, 0.25f, 1f);
+                camera.targetTexture = target;
+                camera.Render();
+                camera.targetTexture = null;
+
+                RenderTexture.active = target;
+                Texture2D frame = new Texture2D(FrameWidth, FrameHeight, TextureFormat.RGB24, false);
+                frame.ReadPixels(new Rect(0, 0, FrameWidth, FrameHeight), 0, 0);
+                frame.Apply();
+                RenderTexture.active = null;
+                Texture2D loaded = new Texture2D(2, 2);
+                NAssert.IsTrue(loaded.LoadImage(frame.EncodeToJPG()));
+                NAssert.AreEqual(new[] { FrameWidth, FrameHeight }, new[] { loaded.width, loaded.height });
+                NAssert.AreEqual("", Engine.CompareWithGolden(loaded.GetPixels32(), FrameWidth, FrameHeight, "FileCameraSnapshot.png", Engine.GoldenTolerance));
+                Engine.DestroyImmediate(frame.GetInstanceID());
+                Engine.DestroyImmediate(loaded.GetInstanceID());
+            }
+            finally
+            {
+                RenderTexture.active = null;
+                RenderTexture.ReleaseTemporary(target);
+                Engine.DestroyImmediate(eye.GetInstanceID());
+                Engine.DestroyImmediate(shown.GetInstanceID());
+                Engine.DestroyImmediate(quad.GetInstanceID());
+                Engine.DestroyImmediate(material.GetInstanceID());
+            }
+        }
     }
 }
