@@ -4,7 +4,10 @@
 //   (the aim: within 2 times the anchor). The engine runs its silent-timer output, so the
 //   update measured is the manager's work, not the mix (which runs on the engine's thread) —
 //   but the mixer holds the engine's lock while it mixes a block, so a slow mix shows up here
-//   as the update's wall time waiting for it;
+//   as the update's wall time waiting for it. The sources stand still: after their first
+//   passes the update leaves them out. Beside it, on the same anchor: the fixed step of that
+//   scene, a player frame (fixed step, then update), and the update with every source moved
+//   before it (every source's pass runs);
 // - loading a 10 s Ogg Vorbis clip decompressed on load, beside BM_Anchor_OvReadTenSeconds,
 //   libvorbisfile's ov_read of the same file (the aim: within 1.2 times the anchor).
 
