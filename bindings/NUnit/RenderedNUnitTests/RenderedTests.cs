@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Rendering;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -224,6 +225,75 @@ namespace DerudTests.RenderedApi
             }
             camera.Render();
             Compare(target, "TextMesh.png");
+        }
+
+        [Test]
+        public void GLTriangleStripsTakeTheirVertexColours()
+        {
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 24));
+            RenderTexture.active = target;
+            GL.Clear(true, true, new Color(0.1f, 0.1f, 0.1f, 1f));
+            Material material = NewMaterial("Test/VertexColor");
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            NAssert.IsTrue(material.SetPass(0));
+            // A band of four triangles from green to blue along the bottom, then a second strip
+            // (a new Begin) of two triangles, white to red, above it.
+            GL.Begin(GL.TRIANGLE_STRIP);
+            GL.Color(Color.green);
+            GL.Vertex3(0.1f, 0.1f, 0);
+            GL.Vertex3(0.1f, 0.4f, 0);
+            GL.Color(Color.cyan);
+            GL.Vertex3(0.5f, 0.15f, 0);
+            GL.Vertex3(0.5f, 0.35f, 0);
+            GL.Color(Color.blue);
+            GL.Vertex3(0.9f, 0.1f, 0);
+            GL.Vertex3(0.9f, 0.4f, 0);
+            GL.End();
+            GL.Begin(GL.TRIANGLE_STRIP);
+            GL.Color(Color.white);
+            GL.Vertex3(0.2f, 0.6f, 0);
+            GL.Vertex3(0.2f, 0.9f, 0);
+            GL.Color(Color.red);
+            GL.Vertex3(0.8f, 0.6f, 0);
+            GL.Vertex3(0.8f, 0.8f, 0);
+            GL.End();
+            GL.PopMatrix();
+            Compare(target, "GLTriangleStrips.png");
+        }
+
+        // A camera clearing its target texture to grey and drawing a queued square, with a
+        // command buffer at the event after the opaque objects that draws a second, overlapping
+        // square in other colours: the buffer's square lies over the queued one.
+        [Test]
+        public void ACameraRendersItsTargetWithACommandBufferAtAnEvent()
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            camera.backgroundColor = new Color(0.3f, 0.3f, 0.3f, 1f);
+            Material material = NewMaterial("Test/VertexColor");
+            Mesh square = Keep(new Mesh());
+            square.vertices = new[] { new Vector3(-2, -2, 0), new Vector3(-2, 2, 0), new Vector3(2, 2, 0), new Vector3(2, -2, 0) };
+            square.colors = new[] { Color.red, Color.yellow, Color.yellow, Color.red };
+            square.triangles = new[] { 0, 1, 2, 0, 2, 3 };
+            Mesh other = Keep(new Mesh());
+            other.vertices = square.vertices;
+            other.colors = new[] { Color.blue, Color.blue, Color.cyan, Color.cyan };
+            other.triangles = square.triangles;
+            Graphics.DrawMesh(square, Matrix4x4.TRS(new Vector3(-1.5f, -1, 0), Quaternion.identity, Vector3.one), material, 0, camera);
+            CommandBuffer buffer = new CommandBuffer();
+            try
+            {
+                buffer.DrawMesh(other, Matrix4x4.TRS(new Vector3(1.5f, 1, 0), Quaternion.identity, Vector3.one), material);
+                camera.AddCommandBuffer(CameraEvent.AfterForwardOpaque, buffer);
+                camera.Render();
+                camera.RemoveCommandBuffer(CameraEvent.AfterForwardOpaque, buffer);
+            }
+            finally
+            {
+                buffer.Release();
+            }
+            Compare(target, "CameraCommandBuffer.png");
         }
     }
 }
