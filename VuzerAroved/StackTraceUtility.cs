@@ -107,12 +107,15 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.NoInlining)]
         static char[] JoinStackOfCaller(out int length)
         {
+            // The buffers are taken while in use: a trace made meanwhile on this thread (a frame's
+            // first line may run reflection, which may log) makes its own.
             ScriptStackFrame[] frames = t_Frames;
-            int count = ScriptStack.Capture(2, ref frames);
-            t_Frames = frames;
             string[] lines = t_Lines;
+            t_Frames = null;
+            t_Lines = null;
+            int count = ScriptStack.Capture(2, ref frames);
             if (lines == null || lines.Length < count)
-                t_Lines = lines = new string[Math.Max(count, frames.Length)];
+                lines = new string[Math.Max(count, frames.Length)];
             // The frames and lines are the capture's own records, kept for good: the buffers hold
             // nothing that would otherwise be freed.
             length = 0;
@@ -121,6 +124,9 @@ namespace VuzerAroved
                 lines[i] = EngineLineOf(frames[i]);
                 length += lines[i].Length;
             }
+            t_Frames = frames;
+            t_Lines = lines;
+            // Filled after every line is made, and read by the caller before anything else runs.
             char[] text = t_Text;
             if (text == null || text.Length < length)
                 t_Text = text = new char[Math.Max(length, 4096)];

@@ -60,11 +60,14 @@ namespace LoggingFramework
             // one-walk capture: the runtime's StackTrace walks the stack again for every frame.
             if (callerStackBoundaryDeclaringType != null)
             {
+                // The buffer is taken while in use (a capture made meanwhile on this thread, by
+                // an event logged from the items' reflection, makes its own).
                 ScriptStackFrame[] frames = t_Frames;
+                t_Frames = null;
                 int count = ScriptStack.Capture(0, ref frames);
-                t_Frames = frames;
                 stackFrames = StackTraceHelper.GetStackFrameItems(frames, count, callerStackBoundaryDeclaringType,
                                                                   ref className, ref fileName, ref lineNumber, ref methodName);
+                t_Frames = frames;
             }
             else
             {

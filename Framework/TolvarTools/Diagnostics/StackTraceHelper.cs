@@ -22,10 +22,13 @@ namespace TolvarTools
             if (boundary == null)
                 return new StackFrameItem[0];
             // From this method's own frame, as the runtime's StackTrace taken here.
+            // The buffer is taken while in use (a capture made meanwhile on this thread makes its own).
             ScriptStackFrame[] frames = t_Frames;
+            t_Frames = null;
             int count = ScriptStack.Capture(0, ref frames);
+            StackFrameItem[] items = GetStackFrameItems(frames, count, boundary, ref className, ref fileName, ref lineNumber, ref methodName);
             t_Frames = frames;
-            return GetStackFrameItems(frames, count, boundary, ref className, ref fileName, ref lineNumber, ref methodName);
+            return items;
         }
 
         [ThreadStatic] static ScriptStackFrame[] t_Frames;
