@@ -44,6 +44,32 @@ void Add(float* __restrict dst, const float* __restrict src, size_t n)
 }
 
 // dst[i] = src[i] * k (dst may be src)
+// dst = +0 + src, element by element: Add into a cleared block, in one pass.
+void ZeroPlus(float* __restrict dst, const float* __restrict src, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(zero, _mm_loadu_ps(src + i)));
+#endif
+    for (; i < n; ++i)
+        dst[i] = 0.0f + src[i];
+}
+
+// dst = (+0 + src x k) x g: AddScaled into a cleared block, then Scale by g, in one pass.
+void ScaledSumScaled(float* __restrict dst, const float* __restrict src, float k, float g, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), kk = _mm_set1_ps(k), gg = _mm_set1_ps(g);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_add_ps(zero, _mm_mul_ps(_mm_loadu_ps(src + i), kk)), gg));
+#endif
+    for (; i < n; ++i)
+        dst[i] = (0.0f + src[i] * k) * g;
+}
+
 void Scale(float* dst, const float* src, float k, size_t n)
 {
     size_t i = 0;
@@ -657,14 +683,20 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
     // The inputs first, in order. One that is skipped, or silent under a finite mix, adds
     // nothing: in + (+-0) is in, the sum never holding -0 (it starts at +0).
     d->evaluating = true;
-    bool inputsSilent = true;
+    size_t sounding = 0;   // inputs that add something
+    const float* soundingInput = nullptr;
+    float soundingMix = 0;
     for (size_t k = 0; k < d->inputs.size(); ++k) {
         ConnectionImpl* c = d->inputs[k];
         const float* s = evaluate(c->input, frames);
-        if (c->input->active && c->mix != 0 && !(std::isfinite(c->mix) && (s == silence.data() || c->input->outSilent)))
-            inputsSilent = false;
+        if (c->input->active && c->mix != 0 && !(std::isfinite(c->mix) && (s == silence.data() || c->input->outSilent))) {
+            ++sounding;
+            soundingInput = s;
+            soundingMix = c->mix;
+        }
     }
     d->evaluating = false;
+    const bool inputsSilent = sounding == 0;
     // Units that turn silence into silence: the mixes without channels this block, the root,
     // a fader of a finite gain without sign bit (+0 x -g would be -0).
     const float gain = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
@@ -674,6 +706,16 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
         return out;
     }
     d->outSilent = false;
+    // The usual group: its mix takes only its channels, its fader only its mix. The same
+    // operations as the sums below, in one pass: (+0 + accum) and (+0 + input x mix) x gain.
+    if (d->kind == UnitKind::ChannelMix && inputsSilent) {
+        ZeroPlus(out, d->group->accum.data(), n);
+        return out;
+    }
+    if (d->kind == UnitKind::Fader && sounding == 1) {
+        ScaledSumScaled(out, soundingInput, soundingMix, gain, n);
+        return out;
+    }
     // A unit whose output is the sum of its inputs sums straight into its output (the same
     // additions in the same order); the others sum into `in` and write `out` from it. Every
     // case below writes all of `out`.
