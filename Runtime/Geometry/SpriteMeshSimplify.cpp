@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include <emmintrin.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -289,68 +290,50 @@ bool SpriteMeshGenerator::path::crosses(const Vector2f& a, const Vector2f& b) co
     return false;
 }
 
-// The cheapest removable vertex of a path being simplified, without a scan per removal: a
-// tournament over the slots of the vertices as simplify found them (a removed vertex's slot
-// stays, empty, so slot order is index order), each node holding the first slot of the smallest
-// total below it - the vertex min_cost finds. Totals are never NaN (cost and accumulated cost are
-// both at least 0 where the cost counts).
+// The cheapest removable vertex of a path being simplified, found in a row of keys kept beside
+// the vertices: the total (cost and accumulated cost) of a removable vertex, NaN for one that
+// cannot be removed. The smallest key, then the first vertex holding it, is the vertex min_cost
+// finds: totals are never NaN (both parts are at least 0 where the cost counts) and a NaN key
+// neither lowers the minimum nor equals it.
 struct SpriteMeshGenerator::path::tracking
 {
-    std::vector<int> slotOf;  // current index -> slot, increasing
-    std::vector<float> total;
-    std::vector<int> node;    // best slot below, -1 for none; leaves from `leaves`
-    int leaves = 1;
+    std::vector<float> keys;
 
-    int Better(int a, int b) const
+    static float Key(const vertex& v)
     {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        return total[b] < total[a] ? b : a;  // a is the lower slot: it keeps a tie
+        return v.cost >= 0.0f ? v.cost + v.c_acc : std::numeric_limits<float>::quiet_NaN();
     }
     void Build(const std::vector<vertex>& path)
     {
-        const int n = static_cast<int>(path.size());
-        slotOf.resize(n);
-        total.assign(n, 0.0f);
-        leaves = 1;
-        while (leaves < n)
-            leaves *= 2;
-        node.assign(2 * leaves, -1);
-        for (int i = 0; i < n; ++i)
-        {
-            slotOf[i] = i;
-            total[i] = path[i].cost + path[i].c_acc;
-            node[leaves + i] = path[i].cost >= 0.0f ? i : -1;
-        }
-        for (int k = leaves - 1; k >= 1; --k)
-            node[k] = Better(node[2 * k], node[2 * k + 1]);
+        keys.resize(path.size());
+        for (std::size_t i = 0; i < path.size(); ++i)
+            keys[i] = Key(path[i]);
     }
-    void SetSlot(int slot, bool removable, float t)
-    {
-        total[slot] = t;
-        int k = leaves + slot;
-        node[k] = removable ? slot : -1;
-        for (k /= 2; k >= 1; k /= 2)
-            node[k] = Better(node[2 * k], node[2 * k + 1]);
-    }
-    void Refresh(const std::vector<vertex>& path, int index)
-    {
-        const vertex& v = path[index];
-        SetSlot(slotOf[index], v.cost >= 0.0f, v.cost + v.c_acc);
-    }
-    void Erase(int index)
-    {
-        SetSlot(slotOf[index], false, 0.0f);
-        slotOf.erase(slotOf.begin() + index);
-    }
+    void Refresh(const std::vector<vertex>& path, int index) { keys[index] = Key(path[index]); }
+    void Erase(int index) { keys.erase(keys.begin() + index); }
     int Cheapest() const
     {
-        const int slot = node[1];
-        if (slot < 0)
-            return -1;
-        return static_cast<int>(std::lower_bound(slotOf.begin(), slotOf.end(), slot) - slotOf.begin());
+        const float* k = keys.data();
+        const int n = static_cast<int>(keys.size());
+        // minps gives its second operand when either is NaN: NaN keys leave the running minimum.
+        __m128 low = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            low = _mm_min_ps(_mm_loadu_ps(k + i), low);
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, low);
+        float smallest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+        for (; i < n; ++i)
+            if (k[i] < smallest)
+                smallest = k[i];
+        const __m128 wanted = _mm_set1_ps(smallest);
+        for (i = 0; i + 4 <= n; i += 4)
+            if (const int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(k + i), wanted)))
+                return i + __builtin_ctz(static_cast<unsigned>(equal));
+        for (; i < n; ++i)
+            if (k[i] == smallest)
+                return i;
+        return -1;  // nothing removable (every key NaN)
     }
 };
 
