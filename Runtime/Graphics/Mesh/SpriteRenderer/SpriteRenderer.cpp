@@ -353,6 +353,10 @@ void SpriteRenderer::RenderGeometryJob(void* data)
         {
             if (job->geometry[i] != geometry)
             {
+                // The run before is done with: its reference is given back now (each run of
+                // slots holds one), instead of in a second pass over the slots.
+                if (geometry != nullptr)
+                    job->geometry[i - 1]->Release();
                 geometry = job->geometry[i];
                 sourceVertices = reinterpret_cast<const std::uint8_t*>(geometry->vertices.data());
                 sourceIndices = geometry->indices.data();
@@ -378,6 +382,9 @@ void SpriteRenderer::RenderGeometryJob(void* data)
             indices += indexCount;
             firstVertex += static_cast<uint32_t>(vertexCount);
         }
+        job->geometry[job->count - 1]->Release();
+        free_alloc_internal(job, kMemTempJobAlloc);
+        return;
     }
     FreeGeometryJob(job);
 }
