@@ -162,7 +162,7 @@ void FromParsedShaderState(const ParserShaderState& s, ShaderState& out, PassPro
     CopyOp(s.m_StencilOpFront, out.m_Stencil.front);
     CopyOp(s.m_StencilOpBack, out.m_Stencil.back);
     // A shadow caster's conventional "Offset 1, 1" would fight the shadow bias: drop it.
-    TagMap::const_iterator mode = s.m_Tags.find(shadertag::kLightMode);
+    auto mode = s.m_Tags.find(shadertag::kLightMode);
     if (out.m_Raster.slopeScaledDepthBias == FloatVal(1.0f) && out.m_Raster.depthBias == FloatVal(1.0f) && mode != s.m_Tags.end() &&
         mode->second == shadertag::kShadowCaster)
     {
@@ -179,12 +179,12 @@ Pass* CreatePassFromParsed(const ParserPass& parsed, int renderer, const GpuProg
 {
     static const int lightModeTag = shadertag::GetShaderTagID("LightMode");
     static const int deferredTag = shadertag::GetShaderTagID("Deferred");
-    TagMap::const_iterator mode = parsed.m_State.m_Tags.find(lightModeTag);
+    auto mode = parsed.m_State.m_Tags.find(lightModeTag);
     if (!GetParserDeviceCaps().hasDeferred && mode != parsed.m_State.m_Tags.end() && mode->second == deferredTag)
         return nullptr;
     Pass* pass = DERUD_NEW(Pass, kMemShader)(Pass::kPassNormal);
     FromParsedShaderState(parsed.m_State, pass->GetState(), pass->GetPropertyNames());
-    pass->GetTags() = parsed.m_State.m_Tags;
+    pass->GetTags() = TagMap(parsed.m_State.m_Tags.begin(), parsed.m_State.m_Tags.end());
     if (parsed.m_State.m_Lighting && pass->GetTags().count(shadertag::kLightMode) == 0)
         pass->GetTags()[shadertag::kLightMode] = shadertag::kVertex;
     pass->SetName(DerudStr(parsed.m_State.m_Name.c_str()));
@@ -204,7 +204,7 @@ Pass* CreateGrabPassFromParsed(const ParserGrabPass& parsed)
 {
     Pass* pass = DERUD_NEW(Pass, kMemShader)(Pass::kPassGrab);
     pass->SetName(DerudStr(parsed.m_Name.c_str()));
-    pass->GetTags() = parsed.m_Tags;
+    pass->GetTags() = TagMap(parsed.m_Tags.begin(), parsed.m_Tags.end());
     if (!parsed.m_TextureName.empty())
         pass->SetGrabTextureName(PropertyName(parsed.m_TextureName));
     return pass;
@@ -244,7 +244,7 @@ SubShader* CreateSubShaderFromParsed(const ParserSubShader& parsed, ShaderErrors
                 sub->AddPass(pass);
         }
     }
-    sub->GetTags() = parsed.m_Tags;
+    sub->GetTags() = TagMap(parsed.m_Tags.begin(), parsed.m_Tags.end());
     sub->m_LOD = parsed.m_LOD;
     return sub;
 }

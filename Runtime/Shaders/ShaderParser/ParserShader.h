@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -103,6 +104,9 @@ struct ParserModelAllocator
 template<typename T>
 using ParserList = std::vector<T, ParserModelAllocator<T>>;
 
+// The model's tag maps (tag id to tag id, in key order): nodes from the arena as the lists'.
+typedef std::map<int, int, std::less<int>, ParserModelAllocator<std::pair<const int, int>>> ParserTagMap;
+
 // Where a record lives: the arena current when it was made (null: the heap). A copy is made
 // where the copy is made; assigning a record keeps its own place.
 struct ParserRecordArena
@@ -182,7 +186,7 @@ struct ParserShaderState
     int m_GpuProgramID = 0;
     int m_ColorMaterial = 0;
     ParserBindChannels m_BindChannels;
-    TagMap m_Tags;
+    ParserTagMap m_Tags;
     int m_LOD = 0;
 
     // Inserts each pair in key order; a key already present keeps its value.
@@ -346,7 +350,7 @@ struct ParserGrabPass : ParserBasePass
 {
     std::string m_Name;
     std::string m_TextureName;
-    TagMap m_Tags;
+    ParserTagMap m_Tags;
     ParserGrabPass() : ParserBasePass(kGrab) {}
     // As the state's: a key already present keeps its value.
     template<typename Map>
@@ -360,7 +364,7 @@ struct ParserGrabPass : ParserBasePass
 struct ParserSubShader
 {
     ParserList<ParserBasePass*> m_Passes;
-    TagMap m_Tags;
+    ParserTagMap m_Tags;
     int m_LOD = 0;
     ParserRecordArena m_Arena;
     ParserSubShader() = default;

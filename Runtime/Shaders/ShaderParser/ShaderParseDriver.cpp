@@ -301,6 +301,10 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     // A parse that ended badly before may have left states; a parse always starts from one.
     while (ParserStateStackSize() > 0)
         DERUD_DELETE(PopParserState(), kMemShader);
+    // The model's records, lists and tag maps (the state stack's too, which die first) live in
+    // an arena the shader owns (not in the builds that check every heap block on its own).
+    ParserArena* arena = ::kSystemAllocatorMode ? nullptr : DERUD_NEW(ParserArena, kMemShader)();
+    g_ParserModelArena = arena;
     ParserShaderState* bottom = DERUD_NEW(ParserShaderState, kMemShader)();
     CreateDefaultShaderState(*bottom);
     PushParserState(bottom);
@@ -309,10 +313,6 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     g_LastParsedShaderName().reserve(99);
     g_ParserCurrentErrors = &errors;
     ClearParserPrograms();
-    // The model's records and lists live in an arena the shader owns (not in the builds that
-    // check every heap block on its own).
-    ParserArena* arena = ::kSystemAllocatorMode ? nullptr : DERUD_NEW(ParserArena, kMemShader)();
-    g_ParserModelArena = arena;
     g_ParserCurrentShader = DERUD_NEW(ParserShader, kMemShader)();
     g_ParserCurrentShader->m_Memory.arena = arena;
     g_ParserAllocator = DERUD_NEW(StackAllocator, kMemShader)(kParserStringBlockSize, kMemShader, "ALLOC_TEMP_STRINGS");

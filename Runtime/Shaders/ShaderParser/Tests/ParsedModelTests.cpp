@@ -49,7 +49,8 @@ std::string Stencil(const ParsedStencilOp& op)
     return Val(op.pass) + " " + Val(op.fail) + " " + Val(op.zFail) + " " + Val(op.comp);
 }
 
-std::string Tags(const TagMap& tags)
+template<typename Map>
+std::string Tags(const Map& tags)
 {
     std::string out = "{";
     for (const auto& tag : tags)
