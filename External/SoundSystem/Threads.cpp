@@ -92,7 +92,12 @@ Result SystemImpl::startOutput()
 void SystemImpl::stopOutput()
 {
     if (mixerThread.joinable()) {
-        mixerRun = false;
+        {
+            // Under the ring's lock: the mixer tests the flag under it before each wait, so the
+            // notification cannot fall between its test and its wait.
+            std::lock_guard<std::mutex> l(outMutex);
+            mixerRun = false;
+        }
         outCv.notify_all();
         mixerThread.join();
     }
@@ -118,7 +123,10 @@ void SystemImpl::mixerLoop()
             outCv.wait(l, [&] { return !mixerRun || outRing.size() < target; });
         } else {
             next += period;
-            std::this_thread::sleep_until(next);
+            // Woken by a stop: sleeping to the next block made every stop of a timer output wait
+            // for up to a block's period (about 21 ms) before the thread could be joined.
+            std::unique_lock<std::mutex> l(outMutex);
+            outCv.wait_until(l, next, [&] { return !mixerRun; });
         }
         if (!mixerRun)
             break;
