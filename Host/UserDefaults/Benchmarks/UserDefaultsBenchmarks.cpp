@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,22 @@ namespace
 {
 constexpr int kKeys = 1000;
 
+// Made once, removed with everything in it when the process ends: a run leaves nothing in the
+// temporary folder.
+struct OwnedFolder
+{
+    const std::string path = CreateUniqueTempDirectory("/tmp/derud-prefs-bench-", 8);
+    ~OwnedFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 std::string BenchFolder()
 {
-    static const std::string folder = CreateUniqueTempDirectory("/tmp/derud-prefs-bench-", 8);
-    return folder;
+    static const OwnedFolder folder;
+    return folder.path;
 }
 
 void FillKeys(UserDefaultsStore& store, int round)
