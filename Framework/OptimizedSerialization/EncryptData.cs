@@ -63,6 +63,30 @@ namespace TolvarEngine.Serialization
             return EncryptStreamToBytes_Aes(input, s_SaveKey, s_SaveVector);
         }
 
+        // The ciphertext under the configured pair into the start of `buffer`, which is replaced
+        // by a larger one when it is too small; returns the ciphertext's length. The bytes are
+        // those of EncryptToBytes.
+        internal static int EncryptToBuffer(Stream input, ref byte[] buffer)
+        {
+            byte[] key = s_SaveKey, vector = s_SaveVector;
+            int length = 0;
+            byte[] whole = input != null && input.Length > 0 && TableCipherApplies(input, key, vector) ? ReadWhole(input, out length) : null;
+            if (whole == null)
+            {
+                byte[] bytes = EncryptStreamToBytes_Aes(input, key, vector);
+                if (buffer == null || buffer.Length < bytes.Length)
+                    buffer = bytes;
+                else
+                    Buffer.BlockCopy(bytes, 0, buffer, 0, bytes.Length);
+                return bytes.Length;
+            }
+            int cipherLength = TableAes.CipherLength(length);
+            if (buffer == null || buffer.Length < cipherLength)
+                buffer = new byte[cipherLength];
+            TableAes.EncryptInto(whole, length, key, vector, buffer);
+            return cipherLength;
+        }
+
         internal static byte[] DecryptToBytes(Stream input)
         {
             return DecryptStreamFromBytes_Aes(input, s_SaveKey, s_SaveVector);
@@ -109,14 +133,19 @@ namespace TolvarEngine.Serialization
             if (!encrypt && input.Length % kAesBlockBytes != 0)
                 throw new CryptographicException("The ciphertext is " + input.Length + " bytes, not whole 16-byte blocks.");
 
-            if (key.Length != TableAes.KeyBytes || vector.Length != TableAes.BlockBytes || input.Length > kLargestTableInput
-                || !BitConverter.IsLittleEndian)
+            if (!TableCipherApplies(input, key, vector))
                 return ClassLibraryTransform(input, key, vector, encrypt);
             int length;
             byte[] whole = ReadWhole(input, out length);
             if (whole == null)
                 return ClassLibraryTransform(input, key, vector, encrypt);
             return encrypt ? TableAes.Encrypt(whole, length, key, vector) : TableAes.Decrypt(whole, length, key, vector);
+        }
+
+        static bool TableCipherApplies(Stream input, byte[] key, byte[] vector)
+        {
+            return key.Length == TableAes.KeyBytes && vector.Length == TableAes.BlockBytes && input.Length <= kLargestTableInput
+                   && BitConverter.IsLittleEndian;
         }
 
         // The input from its start, read to its end; a memory stream's own buffer is taken as it

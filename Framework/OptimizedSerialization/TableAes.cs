@@ -155,9 +155,21 @@ namespace TolvarEngine.Serialization
         // padded.
         public static byte[] Encrypt(byte[] plain, int length, byte[] key, byte[] vector)
         {
+            byte[] cipher = new byte[CipherLength(length)];
+            EncryptInto(plain, length, key, vector, cipher);
+            return cipher;
+        }
+
+        public static int CipherLength(int plainLength)
+        {
+            return plainLength / BlockBytes * BlockBytes + BlockBytes;
+        }
+
+        // The same into the start of a buffer of at least CipherLength(length) bytes.
+        public static void EncryptInto(byte[] plain, int length, byte[] key, byte[] vector, byte[] cipher)
+        {
             int whole = length / BlockBytes * BlockBytes;
             byte pad = (byte)(BlockBytes - (length - whole));
-            byte[] cipher = new byte[whole + BlockBytes];
             byte* last = stackalloc byte[BlockBytes];
             for (int i = 0; i < BlockBytes; i++)
                 last[i] = i < length - whole ? plain[whole + i] : pad;
@@ -168,7 +180,6 @@ namespace TolvarEngine.Serialization
                 EncryptBlocks(input, output, whole / BlockBytes, k, iv);
                 EncryptBlocks(last, output + whole, 1, k, whole == 0 ? iv : output + whole - BlockBytes);
             }
-            return cipher;
         }
 
         // The plaintext of whole blocks (at least one), its padding checked and removed; a bad

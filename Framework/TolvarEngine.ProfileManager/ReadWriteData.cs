@@ -143,17 +143,59 @@ namespace TolvarEngine
         // service, so that a process outside the engine can write save files the same way.
         public static void WriteContainer(string path, Dictionary<string, byte[]> container)
         {
-            byte[] cipher;
             // Sized for the records, their ids and their prefixes, so that it is not regrown
             // (and copied) through every power of two on the way.
-            using (MemoryStream plain = new MemoryStream(kContainerPrefixBytes + GetSizeRequired(container) + kEntryPrefixBytes * container.Count))
+            int size = kContainerPrefixBytes + GetSizeRequired(container) + kEntryPrefixBytes * container.Count;
+            MemoryStream plain = TakePlainBuffer(size);
+            byte[] cipher = TakeCipherBuffer();
+            try
             {
                 BinaryWriter writer = new BinaryWriter(plain);
                 VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Write(writer, container);
                 writer.Flush();
-                cipher = EncryptData.EncryptToBytes(plain);
+                int length = EncryptData.EncryptToBuffer(plain, ref cipher);
+                SafeFile.WriteAllBytes(path, cipher, length, BackupPath(path));
             }
-            SafeFile.WriteAllBytes(path, cipher, BackupPath(path));
+            finally
+            {
+                KeepBuffers(plain, cipher);
+            }
+        }
+
+        // The container's plain bytes and its ciphertext reuse one buffer each per thread: a fresh
+        // 64 KiB array costs about 50 us here (the runtime zeroes it and each page faults in on
+        // first touch), much more than filling it. Neither buffer leaves this class. A buffer is
+        // out of its slot while in use (a save on the same thread meanwhile makes its own) and is
+        // not kept once it has grown past kLargestKeptBuffer.
+        const int kLargestKeptBuffer = 1 << 20;
+        [ThreadStatic] static MemoryStream t_PlainBuffer;
+        [ThreadStatic] static byte[] t_CipherBuffer;
+
+        static MemoryStream TakePlainBuffer(int size)
+        {
+            MemoryStream plain = t_PlainBuffer;
+            t_PlainBuffer = null;
+            if (plain == null)
+                return new MemoryStream(size);
+            plain.SetLength(0);
+            if (plain.Capacity < size)
+                plain.Capacity = size;
+            return plain;
+        }
+
+        static byte[] TakeCipherBuffer()
+        {
+            byte[] cipher = t_CipherBuffer;
+            t_CipherBuffer = null;
+            return cipher;
+        }
+
+        static void KeepBuffers(MemoryStream plain, byte[] cipher)
+        {
+            if (plain.Capacity <= kLargestKeptBuffer)
+                t_PlainBuffer = plain;
+            if (cipher != null && cipher.Length <= kLargestKeptBuffer)
+                t_CipherBuffer = cipher;
         }
 
         public static string DamagedPath(string path) { return path + ProfileTexts.DamagedSuffix; }

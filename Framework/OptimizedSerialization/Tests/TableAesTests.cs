@@ -175,6 +175,37 @@ namespace OptimizedSerializationTests
             Assert.Greater(failures, cases.Count / 2, "most damage is caught by the padding");
         }
 
+        static byte[] Prefix(byte[] bytes, int count)
+        {
+            var prefix = new byte[count];
+            Array.Copy(bytes, prefix, count);
+            return prefix;
+        }
+
+        // The save back end encrypts into a buffer it keeps: the first bytes are the ciphertext
+        // whatever the buffer held or how large it is, and a buffer too small is replaced.
+        [Test]
+        public void EncryptingIntoAKeptBufferGivesTheSameBytes()
+        {
+            var random = new Random(3);
+            byte[] buffer = null;
+            foreach (int length in new[] { 0, 1, 5000, 16, 100000, 31, 0 })
+            {
+                byte[] plain = Random(random, length);
+                byte[] expected = EncryptData.EncryptToBytes(new MemoryStream(plain));
+                byte[] before = buffer;
+                int written = EncryptData.EncryptToBuffer(new MemoryStream(plain), ref buffer);
+                Assert.AreEqual(expected.Length, written, "{0} bytes", length);
+                Assert.AreEqual(expected, Prefix(buffer, written), "{0} bytes", length);
+                if (before != null && before.Length >= written)
+                    Assert.AreSame(before, buffer, "a buffer large enough is kept");
+                var windowed = new MemoryStream();
+                windowed.Write(plain, 0, plain.Length);
+                Assert.AreEqual(expected.Length, EncryptData.EncryptToBuffer(windowed, ref buffer), "a stream read from its start");
+                Assert.AreEqual(expected, Prefix(buffer, written));
+            }
+        }
+
         [Test]
         public void KeyAndVectorSizesTheCipherDoesNotTakeRaiseTheClassLibrarysErrors()
         {

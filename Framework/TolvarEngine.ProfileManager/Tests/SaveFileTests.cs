@@ -200,6 +200,46 @@ namespace TolvarEngineProfileManagerTests
                             "no temporary file is left");
         }
 
+        // The save path reuses its buffers: a small save after a large one writes only its own
+        // bytes, and a save made from inside a save method leaves both files whole.
+        [Test]
+        public void SavesOfDifferentSizesAndASaveInsideASaveEachWriteTheirOwnBytes()
+        {
+            Owner owner = new Owner { Text = new string('L', 200000) };
+            List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
+            string large = FilePath("large"), small = FilePath("small"), inner = FilePath("inner");
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(large, list));
+            owner.Text = "s";
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(small, list));
+            Assert.AreEqual(EncryptData.EncryptStreamToBytes_Aes(new MemoryStream(PlainOf(small)), EncryptData.FromHex(EncryptData.DefaultSaveKeyHex),
+                                                                 EncryptData.FromHex(EncryptData.DefaultSaveVectorHex)),
+                            System.IO.File.ReadAllBytes(small), "the file is the ciphertext of its container, no more");
+
+            Owner outer = new Owner { Text = new string('O', 70000), Number = 1 };
+            var nested = new RegistrationInfo("/", "file", "outer", outer.Load, writer =>
+            {
+                ReadWriteData.WriteContainer(inner, new Dictionary<string, byte[]> { { "x", new byte[] { 1, 2, 3 } } });
+                outer.Save(writer);
+            }, outer.Reset, 2, false, false);
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(large, new List<RegistrationInfo> { nested }));
+            Assert.AreEqual(new byte[] { 1, 2, 3 }, Container(inner)["x"]);
+            Owner loaded = new Owner();
+            Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(large, new List<RegistrationInfo> { loaded.Registration("outer") }));
+            Assert.AreEqual(outer.Text, loaded.Text);
+            Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(small, list));
+            Assert.AreEqual("s", owner.Text);
+        }
+
+        static byte[] PlainOf(string path)
+        {
+            using (FileStream file = System.IO.File.OpenRead(path))
+            using (MemoryStream plain = new MemoryStream())
+            {
+                EncryptData.Decrypt(file, plain);
+                return plain.ToArray();
+            }
+        }
+
         // A crash between linking the backup's temporary name and renaming it leaves that name
         // behind; the next save replaces it and still keeps the file it replaces.
         [Test]

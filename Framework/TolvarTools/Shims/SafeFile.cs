@@ -20,16 +20,24 @@ namespace TolvarTools
         // the disk; a failed write leaves the previous copy untouched too.
         public static void WriteAllBytes(string path, byte[] bytes, string previousCopy)
         {
+            WriteAllBytes(path, bytes, bytes == null ? 0 : bytes.Length, previousCopy);
+        }
+
+        // The first count bytes of a buffer (a reused one may be longer than its content).
+        public static void WriteAllBytes(string path, byte[] bytes, int count, string previousCopy)
+        {
             if (path == null)
                 throw new ArgumentNullException("path");
             if (bytes == null)
                 throw new ArgumentNullException("bytes");
+            if (count < 0 || count > bytes.Length)
+                throw new ArgumentOutOfRangeException("count");
             string temp = path + TempSuffix;
             try
             {
                 using (FileStream stream = new FileStream(temp, FileMode.Create, FileAccess.Write, FileShare.None))
                 {
-                    stream.Write(bytes, 0, bytes.Length);
+                    stream.Write(bytes, 0, count);
                     stream.Flush(true);
                 }
             }
