@@ -8,6 +8,7 @@
 
 #include "Runtime/Graphics/Mesh/Float4SSE2.h"
 #include "Runtime/Graphics/Mesh/KernelLoop.h"
+#include "Runtime/Graphics/Mesh/SpriteVertexXYZ.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 using namespace kernelloop;
@@ -88,23 +89,6 @@ void TransformSprite(const void* sourceBegin, const void* sourceEnd, const Matri
 }
 }
 
-namespace
-{
-// One XYZ vertex: position and colour are the first 16 bytes of the vertex, one store of
-// (x, y, z, colour), then the texture coordinate. The source's first 16 bytes are its position
-// and u.
-inline __attribute__((always_inline)) void SpriteVertexXYZ(const float4sse2::Columns& m, __m128 color,
-                                                           const std::uint8_t* source, std::uint8_t* out)
-{
-    const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(source));
-    const __m128 r = float4sse2::MultiplyPoint3(m, p);
-    // (x, y, z, colour): z and the colour side by side, then under x and y.
-    const __m128 zc = _mm_unpackhi_ps(r, color);
-    _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(r, zc));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 12)));
-}
-}
-
 void s_TransformSpriteVertices_XYZ_SSE2(const void* sourceBegin, const void* sourceEnd,
     const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor)
 {
@@ -114,50 +98,37 @@ void s_TransformSpriteVertices_XYZ_SSE2(const void* sourceBegin, const void* sou
     const std::uint8_t* source = Bytes(sourceBegin);
     std::uint8_t* out = Bytes(destination);
     for (std::size_t i = 0; i < count; ++i, source += kSpriteSourceVertexSize, out += kSpriteVertexSizeXYZ)
-        SpriteVertexXYZ(m, color, source, out);
+        spritexyz::Vertex(m, color, source, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Two vertices a step, one in each 128-bit half, each computed exactly as the SSE2 kernel
-// computes it (the same products and sums in the same order; no fused multiply-add).
 __attribute__((target("avx2"))) void s_TransformSpriteVertices_XYZ_AVX2(const void* sourceBegin, const void* sourceEnd,
     const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor)
 {
-    const std::size_t count = VertexCount(sourceBegin, sourceEnd, kSpriteSourceVertexSize);
-    const float* c = matrix.GetPtr();
-    const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c));
-    const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c + 4));
-    const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c + 8));
-    const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(c + 12));
-    const __m256 color = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(packedColor)));
-    const std::uint8_t* source = Bytes(sourceBegin);
-    std::uint8_t* out = Bytes(destination);
-    std::size_t i = 0;
-    for (; i + 2 <= count; i += 2, source += 2 * kSpriteSourceVertexSize, out += 2 * kSpriteVertexSizeXYZ)
-    {
-        const __m256 p = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(source))),
-                                              _mm_loadu_ps(reinterpret_cast<const float*>(source + kSpriteSourceVertexSize)), 1);
-        __m256 r = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))),
-                                 _mm256_mul_ps(c1, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
-        r = _mm256_add_ps(r, _mm256_mul_ps(c2, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
-        r = _mm256_add_ps(r, c3);
-        const __m256 v = _mm256_shuffle_ps(r, _mm256_unpackhi_ps(r, color), _MM_SHUFFLE(1, 0, 1, 0));
-        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm256_castps256_ps128(v));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 12)));
-        _mm_storeu_ps(reinterpret_cast<float*>(out + kSpriteVertexSizeXYZ), _mm256_extractf128_ps(v, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + kSpriteVertexSizeXYZ + 16),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + kSpriteSourceVertexSize + 12)));
-    }
-    if (i < count)
-        SpriteVertexXYZ(float4sse2::LoadColumns(c), _mm256_castps256_ps128(color), source, out);
+    spritexyz::VerticesAVX2(matrix.GetPtr(), packedColor, Bytes(sourceBegin),
+                            VertexCount(sourceBegin, sourceEnd, kSpriteSourceVertexSize), Bytes(destination));
+}
+
+namespace
+{
+bool s_MayUseAVX2 = true;
 }
 
 bool SpriteVertexKernelsHaveAVX2()
 {
     static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
+    return supported && s_MayUseAVX2;
+}
+
+void SetSpriteVertexKernelsMayUseAVX2(bool allowed)
+{
+    s_MayUseAVX2 = allowed;
 }
 #else
+void SetSpriteVertexKernelsMayUseAVX2(bool)
+{
+}
+
 bool SpriteVertexKernelsHaveAVX2()
 {
     return false;

@@ -45,6 +45,8 @@ void s_TransformSpriteVertices_XYZ_AVX2(const void* sourceBegin, const void* sou
     const Matrix4x4f& matrix, void* destination, std::uint32_t packedColor);
 #endif
 bool SpriteVertexKernelsHaveAVX2();
+// Tests: false keeps sprite vertices to the SSE2 kernels even where the processor has AVX2.
+void SetSpriteVertexKernelsMayUseAVX2(bool allowed);
 // The fastest XYZ kernel this processor runs.
 TransformSpriteVerticesFunc SpriteVertexKernelXYZ();
 

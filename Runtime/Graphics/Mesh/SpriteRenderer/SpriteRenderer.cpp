@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
+#include "Runtime/Graphics/Mesh/SpriteVertexXYZ.h"
 #include "Runtime/Graphics/Mesh/VertexTransforms.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -326,67 +327,121 @@ void WriteSpriteIndices(std::uint16_t* indices, const std::uint16_t* source, siz
 }
 }
 
+namespace
+{
+// What a geometry job keeps from slot to slot: where the next sprite is written, the run of
+// slots showing one geometry (its counts and arrays looked up once a run) and the tint (sprites
+// of a batch mostly share it: a colour equal to the one before converts to the same bytes).
+struct SpriteJobCursor
+{
+    SpriteRendererGeometryJob& job;
+    uint8_t* vertices;
+    std::uint16_t* indices;
+    uint32_t firstVertex;
+    uint32_t packedColor = 0;
+    const SharedSpriteRenderData* geometry = nullptr;
+    const std::uint8_t* sourceVertices = nullptr;
+    const std::uint16_t* sourceIndices = nullptr;
+    size_t vertexCount = 0, indexCount = 0;
+
+    explicit SpriteJobCursor(SpriteRendererGeometryJob& j)
+        : job(j), vertices(static_cast<uint8_t*>(j.header.outputVertices)), indices(j.header.outputIndices),
+          firstVertex(j.firstVertex)
+    {
+        SetColor(0);
+    }
+    void SetColor(int slot)
+    {
+        const ColorRGBA32 color = SpriteVertexColor(job.colors[slot], job.linearColorSpace);
+        std::memcpy(&packedColor, &color, sizeof(packedColor));
+    }
+    // Slot i's geometry and colour. The run before is done with when a new one starts: its
+    // reference (each run of slots holds one) is given back then.
+    void Enter(int i)
+    {
+        if (job.geometry[i] != geometry)
+        {
+            if (geometry != nullptr)
+                job.geometry[i - 1]->Release();
+            geometry = job.geometry[i];
+            sourceVertices = reinterpret_cast<const std::uint8_t*>(geometry->vertices.data());
+            sourceIndices = geometry->indices.data();
+            vertexCount = geometry->vertices.size();
+            indexCount = geometry->indices.size();
+        }
+        if (i > 0 && std::memcmp(&job.colors[i], &job.colors[i - 1], sizeof(ColorRGBAf)) != 0)
+            SetColor(i);
+    }
+    // The slot's vertices were written `stride` bytes each: its indices follow.
+    void Leave(uint32_t stride)
+    {
+        WriteSpriteIndices(indices, sourceIndices, indexCount, firstVertex);
+        vertices += vertexCount * stride;
+        indices += indexCount;
+        firstVertex += static_cast<uint32_t>(vertexCount);
+    }
+    void Finish()
+    {
+        job.geometry[job.count - 1]->Release();
+        free_alloc_internal(&job, kMemTempJobAlloc);
+    }
+    // A slot written by its channel mask's kernel, as TransformSprite writes it (without its
+    // calls through the library's tables).
+    void WriteWithKernel(int i)
+    {
+        const uint32_t mask = job.channelMasks[i];
+        if (vertexCount > 0)
+            SpriteKernelFor(mask)(sourceVertices, sourceVertices + vertexCount * sizeof(SpriteVertex), job.matrices[i],
+                                  vertices, packedColor);
+        Leave(CalculateSpriteVertexSize(mask));
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Position, colour and uv (the usual sprite shader's): the XYZ kernel's AVX2 form inline, no
+// call per sprite; a slot of another mask goes through its kernel.
+__attribute__((target("avx2"))) void WriteSpriteJobXYZ_AVX2(SpriteJobCursor& cursor)
+{
+    SpriteRendererGeometryJob& job = cursor.job;
+    for (int i = 0; i < job.count; ++i)
+    {
+        cursor.Enter(i);
+        if (job.channelMasks[i] != kSpriteBaseChannels)
+        {
+            cursor.WriteWithKernel(i);
+            continue;
+        }
+        spritexyz::VerticesAVX2(job.matrices[i].GetPtr(), cursor.packedColor, cursor.sourceVertices, cursor.vertexCount,
+                                cursor.vertices);
+        cursor.Leave(kSpriteVertexSizeXYZ);
+    }
+}
+#endif
+}
+
 void SpriteRenderer::RenderGeometryJob(void* data)
 {
     SpriteRendererGeometryJob* job = static_cast<SpriteRendererGeometryJob*>(data);
-    uint8_t* vertices = static_cast<uint8_t*>(job->header.outputVertices);
-    std::uint16_t* indices = job->header.outputIndices;
-    if (vertices != nullptr && indices != nullptr && job->count > 0)
+    if (job->header.outputVertices == nullptr || job->header.outputIndices == nullptr || job->count == 0)
     {
-        uint32_t firstVertex = job->firstVertex;
-        // Sprites of a batch mostly share their tint: a colour equal to the one before converts
-        // to the same bytes.
-        ColorRGBA32 color = SpriteVertexColor(job->colors[0], job->linearColorSpace);
-        // The kernel and stride follow the channel mask, the same for every slot of a batch:
-        // chosen again only when a slot's mask differs from the one before.
-        uint32_t mask = job->channelMasks[0];
-        uint32_t stride = CalculateSpriteVertexSize(mask);
-        TransformSpriteVerticesFunc kernel = SpriteKernelFor(mask);
-        uint32_t packed;
-        std::memcpy(&packed, &color, sizeof(packed));
-        // Slots mostly show one sprite: its counts and arrays are looked up once a run.
-        const SharedSpriteRenderData* geometry = nullptr;
-        const std::uint8_t* sourceVertices = nullptr;
-        const std::uint16_t* sourceIndices = nullptr;
-        size_t vertexCount = 0, indexCount = 0;
-        for (int i = 0; i < job->count; ++i)
-        {
-            if (job->geometry[i] != geometry)
-            {
-                // The run before is done with: its reference is given back now (each run of
-                // slots holds one), instead of in a second pass over the slots.
-                if (geometry != nullptr)
-                    job->geometry[i - 1]->Release();
-                geometry = job->geometry[i];
-                sourceVertices = reinterpret_cast<const std::uint8_t*>(geometry->vertices.data());
-                sourceIndices = geometry->indices.data();
-                vertexCount = geometry->vertices.size();
-                indexCount = geometry->indices.size();
-            }
-            if (job->channelMasks[i] != mask)
-            {
-                mask = job->channelMasks[i];
-                stride = CalculateSpriteVertexSize(mask);
-                kernel = SpriteKernelFor(mask);
-            }
-            if (i > 0 && std::memcmp(&job->colors[i], &job->colors[i - 1], sizeof(ColorRGBAf)) != 0)
-            {
-                color = SpriteVertexColor(job->colors[i], job->linearColorSpace);
-                std::memcpy(&packed, &color, sizeof(packed));
-            }
-            // As TransformSprite writes them, without its calls through the library's tables.
-            if (vertexCount > 0)
-                kernel(sourceVertices, sourceVertices + vertexCount * sizeof(SpriteVertex), job->matrices[i], vertices, packed);
-            WriteSpriteIndices(indices, sourceIndices, indexCount, firstVertex);
-            vertices += vertexCount * stride;
-            indices += indexCount;
-            firstVertex += static_cast<uint32_t>(vertexCount);
-        }
-        job->geometry[job->count - 1]->Release();
-        free_alloc_internal(job, kMemTempJobAlloc);
+        FreeGeometryJob(job);
         return;
     }
-    FreeGeometryJob(job);
+    SpriteJobCursor cursor(*job);
+#if defined(__x86_64__) || defined(__i386__)
+    if (job->channelMasks[0] == kSpriteBaseChannels && SpriteVertexKernelsHaveAVX2())
+    {
+        WriteSpriteJobXYZ_AVX2(cursor);
+        cursor.Finish();
+        return;
+    }
+#endif
+    for (int i = 0; i < job->count; ++i)
+    {
+        cursor.Enter(i);
+        cursor.WriteWithKernel(i);
+    }
+    cursor.Finish();
 }
 
 void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
 #include "Runtime/Graphics/Sprites/Tests/SpriteTestSupport.h"
 #include "Runtime/Serialize/ObjectCopy.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -442,9 +443,16 @@ TEST_F(SpriteRendererTest, BatchedVerticesAreEachSpritesOwnAndTheReferencesBalan
     formats[2].channels.Bind(kShaderChannelNormal, kVertexCompNormal);
     formats[2].channels.Bind(kShaderChannelTangent, kVertexCompAttrib0);
     formats[2].mask = 0x8F, formats[2].stride = 52;
-    for (const Format& format : formats)
+    struct AllowAVX2
     {
-        SCOPED_TRACE(format.stride);
+        explicit AllowAVX2(bool allowed) { SetSpriteVertexKernelsMayUseAVX2(allowed); }
+        ~AllowAVX2() { SetSpriteVertexKernelsMayUseAVX2(true); }
+    };
+    for (int run = 0; run < 2 * int(formats.size()); ++run)
+    {
+        const Format& format = formats[run / 2];
+        const AllowAVX2 allow(run % 2 == 0);
+        SCOPED_TRACE(testing::Message() << format.stride << (run % 2 == 0 ? "" : " (SSE2 kernels)"));
         device.batches.clear();
         std::vector<RenderMultipleEntry> entries(renderers.size());
         for (size_t i = 0; i < renderers.size(); ++i)
