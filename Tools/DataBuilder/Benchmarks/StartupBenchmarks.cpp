@@ -21,7 +21,12 @@ std::string BuiltFolder()
         CopyContentAssemblies(path);
         const std::string command = std::string(DERUD_DATA_BUILDER_EXE) + " " DERUD_CONTENT_DIR " " + path +
                                     " --scene-objects 10000 > /dev/null";
-        return std::system(command.c_str()) == 0 ? path : std::string();
+        if (std::system(command.c_str()) == 0)
+            return path;
+        // A failed build leaves nothing behind in the temporary folder.
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        return std::string();
     }();
     return folder;
 }
