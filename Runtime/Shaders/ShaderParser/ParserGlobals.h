@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -8,17 +9,83 @@
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 
 class ShaderErrors;
-class StackAllocator;
 
 // State shared by the scanner, the grammar actions and the parse driver. Set up and cleared by
 // PreParseShader around one parse; only one text is parsed at a time, on the thread that loads
 // shaders, so these are plain globals without locks.
 namespace DuvoraDod
 {
+// The per-parse string allocator (its allocator name "ALLOC_TEMP_STRINGS"): a stack in one block.
+// Token texts usually die in the order they were made (a reduction takes a token's text right
+// after the scanner made it), so freeing the top string gives its bytes back, together with
+// strings below it that were freed out of order. A string that does not fit is refused (the
+// caller takes it from the heap).
+class ParserStringStack
+{
+public:
+    explicit ParserStringStack(size_t size);
+    ParserStringStack(const ParserStringStack&) = delete;
+    ParserStringStack& operator=(const ParserStringStack&) = delete;
+    ~ParserStringStack();
+
+    static const char* GetName() { return "ALLOC_TEMP_STRINGS"; }
+
+    // Room for `bytes` bytes, 8-aligned; null when the block has no room left.
+    char* Allocate(size_t bytes)
+    {
+        const size_t need = kHeaderSize + ((bytes + 7) & ~(size_t)7);
+        if (m_Block == nullptr || need > m_Size - m_Top)
+            return nullptr;
+        Header* header = reinterpret_cast<Header*>(m_Block + m_Top);
+        header->previous = m_Last;
+        header->freed = 0;
+        m_Last = (uint32_t)m_Top;
+        m_Top += need;
+        return m_Block + m_Last + kHeaderSize;
+    }
+
+    // False when the text is not one of this stack's strings.
+    bool Free(char* text)
+    {
+        if (m_Block == nullptr || text < m_Block + kHeaderSize || text >= m_Block + m_Size)
+            return false;
+        const uint32_t offset = (uint32_t)(text - kHeaderSize - m_Block);
+        if (offset != m_Last)
+        {
+            HeaderAt(offset)->freed = 1;
+            return true;
+        }
+        do
+        {
+            m_Top = m_Last;
+            m_Last = HeaderAt(m_Last)->previous;
+        } while (m_Last != kNone && HeaderAt(m_Last)->freed != 0);
+        return true;
+    }
+
+    size_t GetUsedBytes() const { return m_Top; }
+
+private:
+    struct Header
+    {
+        uint32_t previous; // offset of the string below, kNone for the first
+        uint32_t freed;
+    };
+    static constexpr size_t kHeaderSize = sizeof(Header);
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    Header* HeaderAt(uint32_t offset) { return reinterpret_cast<Header*>(m_Block + offset); }
+
+    char* m_Block = nullptr;
+    size_t m_Size = 0;
+    size_t m_Top = 0;
+    uint32_t m_Last = kNone;
+};
+
 extern ParserShader* g_ParserCurrentShader;
 extern ShaderErrors* g_ParserCurrentErrors;
 extern int g_ParserCurrentRendererType;
-extern StackAllocator* g_ParserAllocator;
+extern ParserStringStack* g_ParserAllocator;
 extern ParserProgram* g_CurrentPrograms[kShaderTypeCount];
 extern bool s_IgnoreCurrentSubProgram;
 

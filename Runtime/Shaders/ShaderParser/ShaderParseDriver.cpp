@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/SystemAllocatorMode.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParserState.h"
@@ -15,15 +14,15 @@ namespace DuvoraDod
 ParserShader* g_ParserCurrentShader = nullptr;
 ShaderErrors* g_ParserCurrentErrors = nullptr;
 int g_ParserCurrentRendererType = 0;
-StackAllocator* g_ParserAllocator = nullptr;
+ParserStringStack* g_ParserAllocator = nullptr;
 ParserProgram* g_CurrentPrograms[kShaderTypeCount] = {};
 bool s_IgnoreCurrentSubProgram = false;
 int g_ParserStringFailureCountdown = 0;
 
 namespace
 {
-// Strings of one parse: a bump allocator sized for ordinary shaders. Longer texts (program code
-// held in the text) go to the heap through the overflow label.
+// Strings of one parse: a stack of 32768 bytes, enough for ordinary shaders. Longer texts (program
+// code held in the text), and every text once the stack is full, come from the heap.
 constexpr size_t kParserStringBlockSize = 32768;
 
 // The grammar's temporary records: size classes of 16 bytes up to 512, each a free list, carved
@@ -140,13 +139,28 @@ ParserDeviceCaps& GetParserDeviceCaps()
     return caps;
 }
 
+ParserStringStack::ParserStringStack(size_t size)
+{
+    // The AddressSanitizer and fuzz builds take every string from the heap, as a block of its own.
+    if (::kSystemAllocatorMode || size >= kNone)
+        return;
+    m_Block = (char*)malloc_internal(size, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    m_Size = m_Block != nullptr ? size : 0;
+}
+
+ParserStringStack::~ParserStringStack()
+{
+    if (m_Block != nullptr)
+        free_alloc_internal(m_Block, kMemShader);
+}
+
 char* ParserAllocString(const char* text, size_t length)
 {
     if (g_ParserStringFailureCountdown > 0 && --g_ParserStringFailureCountdown == 0)
         return nullptr;
     char* copy = nullptr;
     if (g_ParserAllocator != nullptr)
-        copy = (char*)g_ParserAllocator->Allocate(length + 1, 1);
+        copy = g_ParserAllocator->Allocate(length + 1);
     if (copy == nullptr)
         copy = (char*)malloc_internal(length + 1, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (copy == nullptr)
@@ -160,7 +174,7 @@ void ParserFreeString(char* text)
 {
     if (text == nullptr)
         return;
-    if (g_ParserAllocator != nullptr && g_ParserAllocator->TryDeallocate(text))
+    if (g_ParserAllocator != nullptr && g_ParserAllocator->Free(text))
         return;
     free_alloc_internal(text, kMemShader);
 }
@@ -315,7 +329,7 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     ClearParserPrograms();
     g_ParserCurrentShader = DERUD_NEW(ParserShader, kMemShader)();
     g_ParserCurrentShader->m_Memory.arena = arena;
-    g_ParserAllocator = DERUD_NEW(StackAllocator, kMemShader)(kParserStringBlockSize, kMemShader, "ALLOC_TEMP_STRINGS");
+    g_ParserAllocator = DERUD_NEW(ParserStringStack, kMemShader)(kParserStringBlockSize);
     g_ParserTempPool = DERUD_NEW(ParserTempPool, kMemShader)();
     g_SpareShaderStates = DERUD_NEW(std::vector<ParserShaderState*>, kMemShader)();
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -228,5 +229,42 @@ TEST(ShaderParserFuzz, ParsedModelsLeaveNothingBehind)
     EXPECT_EQ("_Color", copy[0].m_Name);
     EXPECT_EQ(16u, copy[0].m_Flags); // [HDR]
     GetParserDeviceCaps().shaderNames.clear();
+}
+// The string stack gives the top string's bytes back, and with it those below that were freed out
+// of order; what does not fit is refused, and foreign pointers are not its own.
+TEST(ShaderParserFuzz, StringStackReclaimsInOrderAndOutOfOrder)
+{
+    ParserStringStack stack(256);
+    if (stack.Allocate(1) == nullptr)
+        GTEST_SKIP() << "strings come from the heap in this build";
+    EXPECT_FALSE(stack.Free(nullptr));
+    ParserStringStack strings(256);
+    char* a = strings.Allocate(10);
+    char* b = strings.Allocate(20);
+    char* c = strings.Allocate(5);
+    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    EXPECT_EQ(0u, (uintptr_t)b % 8);
+    const size_t afterThree = strings.GetUsedBytes();
+    EXPECT_TRUE(strings.Free(b)); // out of order: kept until c goes
+    EXPECT_EQ(afterThree, strings.GetUsedBytes());
+    EXPECT_TRUE(strings.Free(c)); // c and b are given back
+    char* d = strings.Allocate(20);
+    EXPECT_EQ(b, d);
+    EXPECT_TRUE(strings.Free(d));
+    EXPECT_TRUE(strings.Free(a));
+    EXPECT_EQ(0u, strings.GetUsedBytes());
+    EXPECT_EQ(nullptr, strings.Allocate(300)); // does not fit
+    char outside[8];
+    EXPECT_FALSE(strings.Free(outside));
+    // Filling it up: the rest is refused, and freeing everything empties it.
+    std::vector<char*> all;
+    while (char* s = strings.Allocate(17))
+        all.push_back(s);
+    EXPECT_GT(all.size(), 5u);
+    for (size_t i = 0; i < all.size(); i += 2)
+        strings.Free(all[i]);
+    for (size_t i = 1; i < all.size(); i += 2)
+        strings.Free(all[i]);
+    EXPECT_EQ(0u, strings.GetUsedBytes());
 }
 } // namespace
