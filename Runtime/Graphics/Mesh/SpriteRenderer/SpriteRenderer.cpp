@@ -306,8 +306,10 @@ void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 
 namespace
 {
-// indices[k] = source[k] + firstVertex in 16 bits, eight and four at a time.
-void WriteSpriteIndices(std::uint16_t* indices, const std::uint16_t* source, size_t count, uint32_t firstVertex)
+// indices[k] = source[k] + firstVertex in 16 bits, eight, four and two at a time (a quad's six
+// are four and two).
+inline __attribute__((always_inline)) void WriteSpriteIndices(std::uint16_t* indices, const std::uint16_t* source,
+                                                              size_t count, uint32_t firstVertex)
 {
     size_t k = 0;
 #if defined(__SSE2__)
@@ -320,6 +322,14 @@ void WriteSpriteIndices(std::uint16_t* indices, const std::uint16_t* source, siz
         _mm_storel_epi64(reinterpret_cast<__m128i*>(indices + k),
                          _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + k)), offset));
         k += 4;
+    }
+    if (k + 2 <= count)
+    {
+        std::uint32_t two;
+        std::memcpy(&two, source + k, sizeof(two));
+        two = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(static_cast<int>(two)), offset)));
+        std::memcpy(indices + k, &two, sizeof(two));
+        k += 2;
     }
 #endif
     for (; k < count; ++k)
@@ -484,7 +494,9 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
     {
         instructions.resize_uninitialized(0);
         SpriteRendererGeometryJob* job = nullptr;
-        uint32_t jobVertices = 0, jobIndices = 0;
+        // The open job's counts are the batch's since it opened.
+        uint32_t jobFirstIndex = 0;
+        bool lastJob = false;
         uint32_t batchVertices = 0, batchIndices = 0;
         SpriteRenderer* firstRenderer = nullptr;
         alone.clear();
@@ -494,11 +506,10 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             GeometryJobInstruction instruction;
             instruction.data = &job->header;
             instruction.vertexStride = stride;
-            instruction.vertexCount = jobVertices;
-            instruction.indexCount = jobIndices;
+            instruction.vertexCount = batchVertices - job->firstVertex;
+            instruction.indexCount = batchIndices - jobFirstIndex;
             instructions.push_back(instruction);
             job = nullptr;
-            jobVertices = jobIndices = 0;
         };
 
         for (; next < data.count; ++next)
@@ -537,10 +548,14 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             }
             if (batchVertices + vertexCount >= kMaxBatchVertices)
                 break;
-            if (firstRenderer == nullptr)
-                firstRenderer = &renderer;
             if (job == nullptr)
+            {
+                if (firstRenderer == nullptr)
+                    firstRenderer = &renderer;
                 job = NewGeometryJob(batchVertices, linear);
+                jobFirstIndex = batchIndices;
+                lastJob = static_cast<int>(instructions.size()) == kJobsPerBatch - 1;
+            }
             const int slot = job->count++;
             // A job holds one reference for each run of slots showing the same geometry, so
             // that a batch of one sprite does not pay two atomic operations a sprite.
@@ -553,13 +568,11 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             matrix = entry.worldMatrix;
             if (renderer.m_FlipX || renderer.m_FlipY)
                 matrix.Scale(Vector3f(renderer.m_FlipX ? -1.0f : 1.0f, renderer.m_FlipY ? -1.0f : 1.0f, 1.0f));
-            jobVertices += vertexCount;
-            jobIndices += indexCount;
             batchVertices += vertexCount;
             batchIndices += indexCount;
             if (job->count == kSpritesPerJob)
                 closeJob();
-            if (static_cast<int>(instructions.size()) == kJobsPerBatch - 1 && job != nullptr && job->count == 1)
+            else if (lastJob)
             {
                 // The sprite that opened the 128th job ends the batch.
                 ++next;
