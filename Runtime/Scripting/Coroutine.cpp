@@ -1,8 +1,8 @@
 #include "Runtime/Scripting/Coroutine.h"
 
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/GameCode/CallDelayed.h"
@@ -21,16 +21,17 @@ const int kNextFrameMode = DelayedCallManager::kRunDynamicFrameRate | DelayedCal
 const int kFixedUpdateMode = DelayedCallManager::kRunFixedFrameRate;                                            // 1
 const int kEndOfFrameMode = DelayedCallManager::kEndOfFrame;                                                   // 0x20
 
-// Every live record. Main thread only (records are made and freed there). Never destroyed: a
-// record freed during the process's static destruction still finds it.
-std::unordered_set<Coroutine*>& LiveRecords()
-{
-    static std::unordered_set<Coroutine*>* records = new std::unordered_set<Coroutine*>();
-    return *records;
-}
+// Every live record, a list through the records themselves (made and left without an
+// allocation: a coroutine start makes one). Main thread only (records are made and freed
+// there). Plain pointers: a record freed during the process's static destruction still finds it.
+Coroutine* gLiveFirst = nullptr;
+int gLiveCount = 0;
 
 // Records whose script objects were finalised off the main thread, waiting for the main thread.
 Mutex gPendingMutex;
+// Whether the queue may hold records: set under the lock by the finaliser thread, read without
+// it by the main thread's drains (every coroutine start and step), which then skip the lock.
+std::atomic<bool> gPendingQueued(false);
 std::vector<Coroutine*>& PendingScriptReleases()
 {
     static std::vector<Coroutine*> pending;
@@ -165,25 +166,36 @@ Coroutine::Coroutine()
     , m_ContinueWhenFinished(nullptr)
     , m_WaitingFor(nullptr)
     , m_AsyncOperation(nullptr)
+    , m_LivePrevious(nullptr)
+    , m_LiveNext(gLiveFirst)
 {
-    LiveRecords().insert(this);
+    if (gLiveFirst)
+        gLiveFirst->m_LivePrevious = this;
+    gLiveFirst = this;
+    ++gLiveCount;
 }
 
 Coroutine::~Coroutine()
 {
-    LiveRecords().erase(this);
+    if (m_LivePrevious)
+        m_LivePrevious->m_LiveNext = m_LiveNext;
+    else
+        gLiveFirst = m_LiveNext;
+    if (m_LiveNext)
+        m_LiveNext->m_LivePrevious = m_LivePrevious;
+    --gLiveCount;
 }
 
 int Coroutine::GetLiveCount()
 {
-    return (int)LiveRecords().size();
+    return gLiveCount;
 }
 
 void Coroutine::ReleaseScriptHeldRecords()
 {
     DrainPendingScriptReleases();
     std::vector<Coroutine*> held;
-    for (Coroutine* coroutine : LiveRecords())
+    for (Coroutine* coroutine = gLiveFirst; coroutine; coroutine = coroutine->m_LiveNext)
         if (coroutine->m_IsReferencedByScript && coroutine->m_RefCount == 0)
             held.push_back(coroutine);
     for (Coroutine* coroutine : held)
@@ -363,6 +375,7 @@ void Coroutine::CleanupCoroutineGC(void* data)
         // The finaliser thread must not touch records the main thread is stepping.
         Mutex::AutoLock lock(gPendingMutex);
         PendingScriptReleases().push_back(coroutine);
+        gPendingQueued.store(true, std::memory_order_release);
         return;
     }
     ApplyScriptRelease(coroutine);
@@ -370,9 +383,12 @@ void Coroutine::CleanupCoroutineGC(void* data)
 
 void Coroutine::DrainPendingScriptReleases()
 {
+    if (!gPendingQueued.load(std::memory_order_acquire))
+        return;
     std::vector<Coroutine*> pending;
     {
         Mutex::AutoLock lock(gPendingMutex);
+        gPendingQueued.store(false, std::memory_order_relaxed);
         if (PendingScriptReleases().empty())
             return;
         pending.swap(PendingScriptReleases());

@@ -36,6 +36,8 @@ public:
     Coroutine* m_ContinueWhenFinished;          // the coroutine waiting for this one
     Coroutine* m_WaitingFor;                    // the coroutine this one waits for
     AsyncOperation* m_AsyncOperation;           // not part of this build: always null
+    Coroutine* m_LivePrevious;                  // the list of live records (GetLiveCount)
+    Coroutine* m_LiveNext;
 
     // The enumerator (a raw reference: keep it on the stack only).
     ScriptingObject* GetEnumerator() const;

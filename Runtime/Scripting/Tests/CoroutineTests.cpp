@@ -284,6 +284,29 @@ TEST_F(CoroutineTest, ArgumentsAreMatchedToTheOneParameter)
     EXPECT_EQ(1, log.Count("Failed to call function WithArgument of class CoroutineProbe\nCalling function WithArgument with no parameters but the function requires 1."));
 }
 
+// Records are listed while alive, whatever order they end in: the first made, one made between
+// and the last made each leave the list on their own.
+TEST_F(CoroutineTest, RecordsEndingInAnyOrderLeaveTheLiveCountExact)
+{
+    Start("Seconds", BoxFloat(5.0f)); // made first, ends last
+    Start("YieldNull");               // made between, ends first
+    Start("Forever");                 // made last, stopped
+    EXPECT_EQ(m_Live + 3, Coroutine::GetLiveCount());
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(m_Live + 2, Coroutine::GetLiveCount());
+    m_Probe->StopCoroutine("Forever");
+    EXPECT_EQ(m_Live + 1, Coroutine::GetLiveCount());
+    RunFrame(10.0);
+    EXPECT_TRUE(m_Probe->GetActiveCoroutines().empty());
+    ExpectNoRecordsLeft();
+    Start("YieldNull"); // the list takes records again once empty
+    EXPECT_EQ(m_Live + 1, Coroutine::GetLiveCount());
+    RunFrame();
+    RunFrame();
+    ExpectNoRecordsLeft();
+}
+
 TEST_F(CoroutineTest, DestroyingTheOwnerDropsItsWaits)
 {
     Start("Forever");
