@@ -17,11 +17,11 @@ namespace TolvarTools
         public static string DataPathOverride;
         public static string PersistentDataPathOverride;
 
-        public static bool isPlaying { get { return IsPlayingOverride ?? Read("isPlaying", true); } }
-        public static bool isEditor { get { return IsEditorOverride ?? Read("isEditor", false); } }
-        public static bool isWebPlayer { get { return IsWebPlayerOverride ?? Read("isWebPlayer", false); } }
-        public static string dataPath { get { return DataPathOverride ?? Read("dataPath", BaseFolder()); } }
-        public static string persistentDataPath { get { return PersistentDataPathOverride ?? Read("persistentDataPath", BaseFolder()); } }
+        public static bool isPlaying { get { return IsPlayingOverride ?? s_IsPlaying.Read(true); } }
+        public static bool isEditor { get { return IsEditorOverride ?? s_IsEditor.Read(false); } }
+        public static bool isWebPlayer { get { return IsWebPlayerOverride ?? s_IsWebPlayer.Read(false); } }
+        public static string dataPath { get { return DataPathOverride ?? s_DataPath.Read(BaseFolder()); } }
+        public static string persistentDataPath { get { return PersistentDataPathOverride ?? s_PersistentDataPath.Read(BaseFolder()); } }
 
         // The engine's resource loader (Resources.Load) when the script API has it; null
         // otherwise, as for a missing asset.
@@ -45,9 +45,15 @@ namespace TolvarTools
 
         // The members are looked up once: the script API does not change while the process runs,
         // and the lookup by name cost more than the read (isPlaying is read by every coroutine
-        // the framework starts). Null entries stand for members the script API does not offer.
-        static readonly System.Collections.Generic.Dictionary<string, PropertyInfo> properties =
-            new System.Collections.Generic.Dictionary<string, PropertyInfo>();
+        // the framework starts, isEditor by every RData's value). Each member's getter is then
+        // called through a typed delegate: the same call as PropertyInfo.GetValue, without its
+        // per-call argument checks and boxing, and its exceptions wrapped as GetValue wraps them.
+        static readonly Member<bool> s_IsPlaying = new Member<bool>("isPlaying");
+        static readonly Member<bool> s_IsEditor = new Member<bool>("isEditor");
+        static readonly Member<bool> s_IsWebPlayer = new Member<bool>("isWebPlayer");
+        static readonly Member<string> s_DataPath = new Member<string>("dataPath");
+        static readonly Member<string> s_PersistentDataPath = new Member<string>("persistentDataPath");
+
         // Resources.Load(string, Type), null inside when absent; one reference, so a reader on
         // another thread sees the lookup whole or not at all.
         sealed class FoundMethod
@@ -57,22 +63,50 @@ namespace TolvarTools
 
         static volatile FoundMethod resourceLoad;
 
-        static T Read<T>(string name, T fallback)
+        sealed class Member<T>
         {
-            if (application == null)
-                return fallback;
-            PropertyInfo property;
-            lock (properties)
+            // The getter, null when the script API does not offer the member (or offers it with
+            // another type); one reference, so a reader on another thread sees it whole or not at all.
+            sealed class Found
             {
-                if (!properties.TryGetValue(name, out property))
+                public Func<T> getter;
+            }
+
+            readonly string m_Name;
+            volatile Found m_Found;
+
+            public Member(string name)
+            {
+                m_Name = name;
+            }
+
+            public T Read(T fallback)
+            {
+                Found found = m_Found;
+                if (found == null)
+                    m_Found = found = Find();
+                Func<T> getter = found.getter;
+                if (getter == null)
+                    return fallback;
+                try
                 {
-                    property = application.GetProperty(name, BindingFlags.Public | BindingFlags.Static);
-                    properties.Add(name, property);
+                    return getter();
+                }
+                catch (Exception e)
+                {
+                    throw new TargetInvocationException(e);
                 }
             }
-            if (property == null || property.PropertyType != typeof(T))
-                return fallback;
-            return (T)property.GetValue(null, null);
+
+            Found Find()
+            {
+                Found found = new Found();
+                PropertyInfo property = application != null ? application.GetProperty(m_Name, BindingFlags.Public | BindingFlags.Static) : null;
+                MethodInfo get = property != null && property.PropertyType == typeof(T) ? property.GetGetMethod(true) : null;
+                if (get != null)
+                    found.getter = (Func<T>)Delegate.CreateDelegate(typeof(Func<T>), get);
+                return found;
+            }
         }
 
         // The folder of the engine's assemblies (the embedding host sets no domain base folder).

@@ -68,6 +68,35 @@ namespace TolvarToolsTests
             }
         }
 
+        // The facade gives what the engine's Application gives when read by reflection (the
+        // way it was read before each member got a typed getter), and the overrides still win.
+        [Test]
+        public void ApplicationAnswersAreTheEnginesOwn()
+        {
+            Type application = typeof(VuzerAroved.Object).Assembly.GetType("VuzerAroved.Application");
+            Assert.IsNotNull(application);
+            Func<string, object> engine = name => application.GetProperty(name, System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static).GetValue(null, null);
+            for (int round = 0; round < 2; round++)
+            {
+                Assert.AreEqual(engine("isPlaying"), ApplicationInfo.isPlaying);
+                Assert.AreEqual(engine("isEditor"), ApplicationInfo.isEditor);
+                Assert.AreEqual(engine("isWebPlayer"), ApplicationInfo.isWebPlayer);
+                Assert.AreEqual(engine("dataPath"), ApplicationInfo.dataPath);
+                Assert.AreEqual(engine("persistentDataPath"), ApplicationInfo.persistentDataPath);
+            }
+            bool? before = ApplicationInfo.IsEditorOverride;
+            try
+            {
+                ApplicationInfo.IsEditorOverride = !(bool)engine("isEditor");
+                Assert.AreEqual(!(bool)engine("isEditor"), ApplicationInfo.isEditor);
+            }
+            finally
+            {
+                ApplicationInfo.IsEditorOverride = before;
+            }
+            Assert.AreEqual(engine("isEditor"), ApplicationInfo.isEditor);
+        }
+
         [Test]
         public void PlatformAnswers()
         {
