@@ -50,8 +50,9 @@ public:
         dynamic_array<GenericDynamicVBOChunk>& table = Table(handle);
         if (handle.id != 0xFFFFFFFFu && handle.id == table.size() && table.size() < table.capacity())
         {
-            table.push_back(GenericDynamicVBOChunk());
-            return &table.back();
+            // Made in its place: a record copied from a fresh temporary reads back, in wide
+            // moves, the narrow stores that just made it, which stalls every chunk.
+            return &table.push_back_construct();
         }
         return CreateRecord(handle);
     }
