@@ -195,6 +195,9 @@ __attribute__((target("avx2"))) int TransformPairsAVX2(const float* m, const std
     int i = 0;
     for (; i + 2 <= count; i += 2, in += 2 * inStride, out += 2 * outStride)
     {
+        // The source comes from memory the cache has not seen (each instance its own mesh):
+        // asked for 32 points ahead. A prefetch past the end faults nothing.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in) + 32 * inStride), _MM_HINT_T0);
         const __m256 p = _mm256_insertf128_ps(_mm256_castps128_ps256(load3(in)), load3(in + inStride), 1);
         __m256 r = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))),
                                  _mm256_mul_ps(c1, _mm256_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
@@ -751,8 +754,12 @@ int ExtractMeshIndices(std::vector<std::uint32_t>& scratch, const CombineInstanc
 #if defined(__SSE2__)
             const __m128i offset = _mm_set1_epi16(static_cast<short>(b));
             for (; i + 8 <= n; i += 8)
+            {
+                // As for the positions: the mesh's indices asked for 512 bytes ahead.
+                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(s + i) + 512), _MM_HINT_T0);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i),
                                  _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), offset));
+            }
 #endif
             for (; i < n; ++i)
                 destination[i] = static_cast<std::uint16_t>(b + s[i]);
