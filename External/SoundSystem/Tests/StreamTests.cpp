@@ -3,6 +3,7 @@
 
 #include "Host/Audio/AudioDevices.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 
@@ -57,8 +58,9 @@ TEST_F(Streams, LoopingStreamWrapsSeamlessly)
     EXPECT_EQ(10240u % 3000u, pos);
 }
 
-// File callbacks over a file on disk, made to fail after a number of reads.
-static int g_ReadsLeft = 1 << 30;
+// File callbacks over a file on disk, made to fail after a number of reads. The stream thread
+// reads the count while the test sets it.
+static std::atomic<int> g_ReadsLeft{1 << 30};
 static Result FOpen(const char* name, int, unsigned* size, void** handle, void**)
 {
     FILE* f = std::fopen(name, "rb");
