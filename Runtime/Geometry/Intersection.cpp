@@ -272,52 +272,6 @@ int PrepareOptimizedPlanes(const Plane* planes, int count, Vector4f* outBlocks)
     return paddedCount;
 }
 
-namespace
-{
-// dot(normal, centre) + distance for four planes, summed in the order of Plane::GetDistanceToPoint.
-inline __m128 PlaneDistances(const Vector4f* block, __m128 cx, __m128 cy, __m128 cz)
-{
-    __m128 dist = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(block[0].GetPtr()), cx), _mm_mul_ps(_mm_loadu_ps(block[1].GetPtr()), cy));
-    dist = _mm_add_ps(dist, _mm_mul_ps(_mm_loadu_ps(block[2].GetPtr()), cz));
-    return _mm_add_ps(dist, _mm_loadu_ps(block[3].GetPtr()));
-}
-
-inline __m128 Abs(__m128 v)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-}
-}
-
-bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const Vector4f* blocks, int paddedCount)
-{
-    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
-    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
-    const __m128 zero = _mm_setzero_ps();
-    for (int block = 0; block < paddedCount; block += 4)
-    {
-        const Vector4f* b = blocks + block;
-        const __m128 dist = PlaneDistances(b, cx, cy, cz);
-        __m128 reach = _mm_add_ps(_mm_mul_ps(Abs(_mm_loadu_ps(b[0].GetPtr())), ex), _mm_mul_ps(Abs(_mm_loadu_ps(b[1].GetPtr())), ey));
-        reach = _mm_add_ps(reach, _mm_mul_ps(Abs(_mm_loadu_ps(b[2].GetPtr())), ez));
-        if (_mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(dist, reach), zero)) != 0)
-            return false;
-    }
-    return true;
-}
-
-bool IntersectSpherePlaneBoundsOptimized(const Vector4f& sphere, const Vector4f* blocks, int paddedCount)
-{
-    const __m128 cx = _mm_set1_ps(sphere.x), cy = _mm_set1_ps(sphere.y), cz = _mm_set1_ps(sphere.z);
-    const __m128 minusRadius = _mm_set1_ps(-sphere.w);
-    for (int block = 0; block < paddedCount; block += 4)
-    {
-        const __m128 dist = PlaneDistances(blocks + block, cx, cy, cz);
-        if (_mm_movemask_ps(_mm_cmplt_ps(dist, minusRadius)) != 0)
-            return false;
-    }
-    return true;
-}
-
 float PointDistanceToFrustum(const Vector4f& point, const Plane* planes, int count)
 {
     const Vector3f p = point.xyz();

@@ -8,6 +8,7 @@
 // tests pass a box that just touches a plane from behind.
 
 #include <cstdint>
+#include <emmintrin.h>
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
@@ -60,9 +61,9 @@ bool TestPlanesAABB(const Plane* planes, int count, const AABB& box);
 // or 0 for a count below 1.
 int PrepareOptimizedPlanes(const Plane* planes, int count, Vector4f* outBlocks);
 // As IntersectAABBPlaneBounds, four planes per step over prepared blocks.
-bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const Vector4f* blocks, int paddedCount);
+inline bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const Vector4f* blocks, int paddedCount);
 // sphere = (centre, radius): true unless it is wholly behind one plane (distance < -radius).
-bool IntersectSpherePlaneBoundsOptimized(const Vector4f& sphere, const Vector4f* blocks, int paddedCount);
+inline bool IntersectSpherePlaneBoundsOptimized(const Vector4f& sphere, const Vector4f* blocks, int paddedCount);
 
 // 0 when the point (w ignored) is on the positive side of every plane; else its distance to the
 // nearest plane it lies behind.
@@ -76,3 +77,52 @@ bool IntersectRayPlane(const Ray& ray, const Plane& plane, float& outT);
 // True and the crossing point when the segment p1-p2 crosses the plane (an end point on the
 // plane counts); a segment parallel to it (|d . normal| <= 1e-6) gives false.
 bool IntersectSegmentPlane(const Vector3f& p1, const Vector3f& p2, const Plane& plane, Vector3f* outPoint);
+
+// The two block tests run once per object in the culling loops: defined here so that those
+// loops inline them rather than call across the library for every box.
+namespace intersection_detail
+{
+// dot(normal, centre) + distance for four planes, summed in the order of Plane::GetDistanceToPoint.
+inline __m128 PlaneDistances(const Vector4f* block, __m128 cx, __m128 cy, __m128 cz)
+{
+    __m128 dist = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(block[0].GetPtr()), cx), _mm_mul_ps(_mm_loadu_ps(block[1].GetPtr()), cy));
+    dist = _mm_add_ps(dist, _mm_mul_ps(_mm_loadu_ps(block[2].GetPtr()), cz));
+    return _mm_add_ps(dist, _mm_loadu_ps(block[3].GetPtr()));
+}
+
+inline __m128 Abs(__m128 v)
+{
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+}
+}
+
+inline bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const Vector4f* blocks, int paddedCount)
+{
+    using intersection_detail::Abs;
+    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
+    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
+    const __m128 zero = _mm_setzero_ps();
+    for (int block = 0; block < paddedCount; block += 4)
+    {
+        const Vector4f* b = blocks + block;
+        const __m128 dist = intersection_detail::PlaneDistances(b, cx, cy, cz);
+        __m128 reach = _mm_add_ps(_mm_mul_ps(Abs(_mm_loadu_ps(b[0].GetPtr())), ex), _mm_mul_ps(Abs(_mm_loadu_ps(b[1].GetPtr())), ey));
+        reach = _mm_add_ps(reach, _mm_mul_ps(Abs(_mm_loadu_ps(b[2].GetPtr())), ez));
+        if (_mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(dist, reach), zero)) != 0)
+            return false;
+    }
+    return true;
+}
+
+inline bool IntersectSpherePlaneBoundsOptimized(const Vector4f& sphere, const Vector4f* blocks, int paddedCount)
+{
+    const __m128 cx = _mm_set1_ps(sphere.x), cy = _mm_set1_ps(sphere.y), cz = _mm_set1_ps(sphere.z);
+    const __m128 minusRadius = _mm_set1_ps(-sphere.w);
+    for (int block = 0; block < paddedCount; block += 4)
+    {
+        const __m128 dist = intersection_detail::PlaneDistances(blocks + block, cx, cy, cz);
+        if (_mm_movemask_ps(_mm_cmplt_ps(dist, minusRadius)) != 0)
+            return false;
+    }
+    return true;
+}

@@ -1,5 +1,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 
+#include <chrono>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
@@ -11,6 +13,8 @@ namespace
 {
 constexpr uint32_t kReleaseJob = 1;
 constexpr uint32_t kReleaseJobAndReference = JobGroup::kSchedulerReference + 1;
+// How long an idle worker keeps looking for work before it sleeps on the semaphore.
+constexpr std::chrono::microseconds kIdleSpin(50);
 
 // Pools shared by every queue. The pointers change only under s_PoolLock while no queue runs.
 Mutex s_PoolLock;
@@ -647,22 +651,48 @@ void* JobQueue::WorkLoop(void* queue)
 
 void JobQueue::ProcessJobs()
 {
+    using Clock = std::chrono::steady_clock;
+    // Set when the worker last ran or woke, cleared while it runs jobs: it spins for a bounded
+    // time before sleeping, so that work scheduled right after (the next camera's cull, the
+    // next frame's jobs) finds it awake and its scheduler needs no wake-up call.
+    bool idle = false;
+    Clock::time_point idleSince;
+    int polls = 0;
     while (m_ShutdownMode.load(std::memory_order_acquire) != kShutdownImmediate)
     {
         if (ExecuteJobFromHighPriorityStack())
-            continue;
-        if (ExecuteJobFromQueue())
-            continue;
-        if (m_ThreadsDequeuing.load(std::memory_order_seq_cst) == 0)
         {
-            if (m_ShutdownMode.load(std::memory_order_acquire) == kShutdownWhenIdle)
-                break;
-            m_Semaphore.WaitForSignal();
+            idle = false;
+            continue;
         }
-        else
+        // Only a queue that holds a group is worth counting as dequeuing: idle workers polling
+        // an empty one would keep each other's count up, and none of them would ever sleep.
+        if (!m_WorkQueue->IsEmpty() && ExecuteJobFromQueue())
+        {
+            idle = false;
+            continue;
+        }
+        if (m_ThreadsDequeuing.load(std::memory_order_seq_cst) != 0)
         {
             AtomicList::Relax();
+            continue;
         }
+        if (m_ShutdownMode.load(std::memory_order_acquire) == kShutdownWhenIdle)
+            break;
+        if (!idle)
+        {
+            idle = true;
+            idleSince = Clock::now();
+            polls = 0;
+        }
+        // The clock is read once every few polls: a read costs as much as a poll.
+        if ((++polls & 15) != 0 || Clock::now() - idleSince < kIdleSpin)
+        {
+            AtomicList::Relax();
+            continue;
+        }
+        m_Semaphore.WaitForSignal();
+        idle = false;
     }
 }
 

@@ -4,20 +4,6 @@
 
 #include "Runtime/Geometry/Intersection.h"
 
-bool IsNodeVisibleFast(const SceneNode& node, const SceneCullingParameters& params)
-{
-    if ((params.cullingMask & (1u << (node.layer & 31))) == 0 || node.renderer == nullptr || node.disable)
-        return false;
-    if (node.lodMask == 0)
-        return true;
-    if (params.lodDataArrays == nullptr || node.lodManagerIndex >= params.lodDataArrayCount)
-        return false;
-    const LODDataArray& lod = params.lodDataArrays[node.lodManagerIndex];
-    if (node.lodGroupIndex >= lod.count)
-        return false;
-    return (lod.masks[node.lodGroupIndex] & node.lodMask) != 0;
-}
-
 bool IsNodeVisibleSlow(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& params)
 {
     const float distance = params.layerFarCullDistances[node.layer & 31];

@@ -7,7 +7,20 @@
 
 // Layer in the mask, a renderer, not disabled, and the LOD mask shares a bit with its group's
 // mask (or is 0).
-bool IsNodeVisibleFast(const SceneNode& node, const SceneCullingParameters& params);
+// Inline: the culling jobs call it once per node.
+inline bool IsNodeVisibleFast(const SceneNode& node, const SceneCullingParameters& params)
+{
+    if ((params.cullingMask & (1u << (node.layer & 31))) == 0 || node.renderer == nullptr || node.disable)
+        return false;
+    if (node.lodMask == 0)
+        return true;
+    if (params.lodDataArrays == nullptr || node.lodManagerIndex >= params.lodDataArrayCount)
+        return false;
+    const LODDataArray& lod = params.lodDataArrays[node.lodManagerIndex];
+    if (node.lodGroupIndex >= lod.count)
+        return false;
+    return (lod.masks[node.lodGroupIndex] & node.lodMask) != 0;
+}
 // The layer cull distance: spherical, planar (the far plane's normal at the layer's distance) or
 // none.
 bool IsNodeVisibleSlow(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& params);

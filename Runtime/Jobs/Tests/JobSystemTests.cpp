@@ -682,6 +682,37 @@ TEST(JobQueue, ShutdownWhenIdleLetsWorkersFinishQueuedWork)
     ReleaseJobPools();
 }
 
+// Idle workers keep looking for work only for a while: all of them end up asleep on the
+// semaphore (however many poll the empty queue together), and a sleeper still wakes for new
+// work that nobody else runs.
+TEST(JobQueue, IdleWorkersFallAsleepAndWakeForNewWork)
+{
+    AcquireJobPools();
+    {
+        constexpr int kWorkers = 4;
+        JobQueue queue(kWorkers, -1, "Test Queue", "Test Worker");
+        for (int round = 0; round < 3; ++round)
+        {
+            Counter counter;
+            JobGroupID id = queue.ScheduleJobsForEach(&CountForEach, &counter, 40, nullptr, queue.GetEmptyGroupID(),
+                                                      kJobPriorityNormal);
+            queue.WaitForJobGroup(id, false);
+            EXPECT_EQ(counter.runs.load(), 40);
+            while (queue.GetSemaphoreCount() != -kWorkers)
+                std::this_thread::yield();
+            // Polling runs nothing: a woken worker must take it.
+            Counter late;
+            JobGroupID lateId = queue.ScheduleJob(&CountJob, &late, queue.GetEmptyGroupID(), kJobPriorityNormal);
+            while (!JobQueue::HasJobGroupCompleted(lateId))
+                std::this_thread::yield();
+            EXPECT_EQ(late.runs.load(), 1);
+            EXPECT_EQ(late.onMainThread.load(), 0);
+        }
+        queue.Shutdown(JobQueue::kShutdownImmediate);
+    }
+    ReleaseJobPools();
+}
+
 TEST(JobQueue, PoolsOutliveTheJobSystemWhileAnotherQueueUsesThem)
 {
     int poolUsers = GetJobPoolUserCount();
