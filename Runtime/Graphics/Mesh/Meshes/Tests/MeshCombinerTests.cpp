@@ -584,6 +584,35 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
     }
 }
 
+// A source whose stored list names a vertex past its own (written through its index buffer, as
+// setting the list would refuse it): merged, such an index is let through while it is below the
+// target's vertex count, with boxes and ranges as recalculation finds them, and refused past it.
+TEST_F(MeshCombinerTest, MergedIndicesPastTheirOwnMeshAreCheckedAgainstTheTarget)
+{
+    Mesh& a = Quads("a", 1);
+    Mesh& b = Quads("b", 1, false);
+    Mesh& target = Quads("target", 1);
+    a.GetSubMeshBuffer16(0)[5] = 4;  // b's first vertex once merged
+    CombineMeshes({ Instance(a), Instance(b, Matrix4x4f().SetTranslate(Vector3f(0, 3, 0))) }, target, true, true);
+    EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
+    EXPECT_EQ(Indices(target), (std::vector<std::uint32_t>{ 0, 1, 2, 0, 2, 4, 4, 5, 6, 4, 6, 7 }));
+    const AABB box = target.GetBounds();
+    const SubMesh sub = target.GetSubMesh(0);
+    target.RecalculateBounds();
+    target.UpdateSubMeshVertexRange(0);
+    EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
+    EXPECT_EQ(sub.firstVertex, target.GetSubMesh(0).firstVertex);
+    EXPECT_EQ(sub.vertexCount, target.GetSubMesh(0).vertexCount);
+    EXPECT_EQ(std::memcmp(&sub.localAABB, &target.GetSubMesh(0).localAABB, sizeof(AABB)), 0);
+
+    a.GetSubMeshBuffer16(0)[5] = 9;  // past the 8 combined vertices
+    log.Clear();
+    CombineMeshes({ Instance(a), Instance(b) }, target, true, true);
+    EXPECT_EQ(log.Count("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 12, VertexCount: 8"), 1)
+        << log.Text();
+    EXPECT_EQ(target.GetVertexCount(), 8u);
+}
+
 TEST(MeshCombiner, StridedCopyFill)
 {
     const float source[4] = { 1, 2, 3, 4 };  // two elements of two floats
