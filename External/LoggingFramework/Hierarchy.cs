@@ -80,7 +80,8 @@ namespace LoggingFramework
         int generation;
 
         // Moves on every change that can change which levels pass (loggers cache on it).
-        public int Generation { get { return System.Threading.Volatile.Read(ref generation); } }
+        // Read on every level check: inlined into the caller (the runtime's JIT kept it a call).
+        public int Generation { [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.AggressiveInlining)] get { return System.Threading.Volatile.Read(ref generation); } }
         internal void Touch() { System.Threading.Interlocked.Increment(ref generation); }
 
         public string Name { get { return name; } set { name = value; } }
