@@ -61,6 +61,15 @@ size_t Program::ShaderKeywordHashFunctor::operator()(const ShaderKeywordSet& set
     return h;
 }
 
+size_t Program::ShaderKeywordCacheHash::operator()(const ShaderKeywordSet& set) const
+{
+    uint32_t h = (uint32_t)ShaderKeywordHashFunctor()(set);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
+}
+
 ShaderKeywordSet Program::GetCacheEmptyKey()
 {
     ShaderKeywordSet key;

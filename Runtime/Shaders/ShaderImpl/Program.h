@@ -40,7 +40,15 @@ public:
     {
         bool operator()(const ShaderKeywordSet& a, const ShaderKeywordSet& b) const { return a == b; }
     };
-    typedef dense_hash_map<ShaderKeywordSet, SubProgram*, ShaderKeywordHashFunctor, ShaderKeywordEqual> LookupCache;
+    // The cache's hash: ShaderKeywordHashFunctor's with its high bits folded into its low ones.
+    // The table picks a slot from the low bits, and the low 13 bits of that hash depend on
+    // keywords 0 to 31 alone: requests differing only in keywords 32 to 63 would all share one
+    // probe chain, and a lookup would walk it.
+    struct ShaderKeywordCacheHash
+    {
+        size_t operator()(const ShaderKeywordSet& set) const;
+    };
+    typedef dense_hash_map<ShaderKeywordSet, SubProgram*, ShaderKeywordCacheHash, ShaderKeywordEqual> LookupCache;
     // The cache's empty-slot marker: keywords 0 to 63, none above. A request equal to it is
     // served without caching.
     static ShaderKeywordSet GetCacheEmptyKey();

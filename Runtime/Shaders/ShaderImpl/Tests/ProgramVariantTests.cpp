@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -119,6 +120,25 @@ TEST_F(ProgramTest, MatchingCachesAndCompilesOnce)
     m_Program->GetMatchingSubProgram(Set({A, 70}), matched, result);
     m_Program->GetMatchingSubProgram(Set({A, 100}), matched, result);
     EXPECT_EQ(4u, m_Program->GetCacheSize());
+}
+
+// Requests differing only in keywords 32 to 63 get different slots of the cache: the slot comes
+// from the hash's low bits, which in ShaderKeywordHashFunctor's hash depend on keywords 0 to 31.
+TEST(ProgramCacheHash, KeywordsAbove31SpreadOverTheSlots)
+{
+    Program::ShaderKeywordHashFunctor partHash;
+    Program::ShaderKeywordCacheHash cacheHash;
+    std::set<size_t> partSlots, cacheSlots;
+    for (int k = 32; k < 64; ++k)
+    {
+        ShaderKeywordSet set;
+        set.Enable(1);
+        set.Enable(k);
+        partSlots.insert(partHash(set) & 31);
+        cacheSlots.insert(cacheHash(set) & 31);
+    }
+    EXPECT_EQ(1u, partSlots.size());
+    EXPECT_GE(cacheSlots.size(), 14u);
 }
 
 TEST_F(ProgramTest, RequestEqualToTheEmptyMarkerIsServedUncached)
