@@ -16,13 +16,20 @@
 
 namespace
 {
-// The number of representable floats between two non-negative finite floats.
+// A finite float's place in the order of all floats, both zeros at 0: the float bits are sign and
+// magnitude, so a negative zero's bits would read as the lowest int, as far from 0 as can be.
+std::int64_t FloatOrder(float f)
+{
+    std::int32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits < 0 ? -static_cast<std::int64_t>(bits & 0x7FFFFFFF) : static_cast<std::int64_t>(bits);
+}
+
+// The number of representable floats between two finite floats.
 std::uint32_t UlpDistance(float a, float b)
 {
-    std::int32_t ia, ib;
-    std::memcpy(&ia, &a, sizeof(ia));
-    std::memcpy(&ib, &b, sizeof(ib));
-    return static_cast<std::uint32_t>(ia > ib ? ia - ib : ib - ia);
+    const std::int64_t d = FloatOrder(a) - FloatOrder(b);
+    return static_cast<std::uint32_t>(d < 0 ? -d : d);
 }
 
 enum ClipSide

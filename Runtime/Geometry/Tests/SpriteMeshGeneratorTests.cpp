@@ -414,6 +414,29 @@ TEST(SpriteMeshSimplify, ConvexityAndNotchCostTable)
     }
 }
 
+// Neighbour normals at right angles give no move, whichever sign their dot product's zero has:
+// a negative zero once counted as the float farthest from zero, and the corner was removed.
+TEST(SpriteMeshSimplify, NormalsAtRightAnglesRefuseTheCornerForEitherZero)
+{
+    const std::vector<Vertex> v = Points({Vector2f(0, 0), Vector2f(4, 0), Vector2f(8, 0), Vector2f(8, 8), Vector2f(4, 8),
+                                          Vector2f(0, 8)});
+    struct Case { Vector2f previousNormal, nextNormal; };
+    const Case cases[] = {
+        {Vector2f(1.0f, 0.0f), Vector2f(0.0f, 1.0f)},    // dot product +0
+        {Vector2f(1.0f, -0.0f), Vector2f(-0.0f, 1.0f)},  // dot product -0
+    };
+    for (const Case& c : cases)
+    {
+        SpriteMeshGenerator::path path(v, 8, 8, '+', 0.0f, 0.0f);
+        path.vertices() = v;
+        path.vertices()[1].n = c.previousNormal;
+        path.vertices()[3].n = c.nextNormal;
+        path.cvx_cost(2);
+        EXPECT_EQ(-1.0f, path.vertices()[2].cost) << std::signbit(c.nextNormal.x);
+        EXPECT_EQ(0.0f, path.vertices()[2].t) << std::signbit(c.nextNormal.x);
+    }
+}
+
 TEST(SpriteMeshSimplify, CheapestFirstTiesToTheLowerIndexAndNeighboursPayTheCost)
 {
     std::vector<Vertex> v = Points({Vector2f(0, 0), Vector2f(4, 0), Vector2f(8, 0), Vector2f(8, 8), Vector2f(4, 8),
