@@ -13,6 +13,7 @@
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/DeviceEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -398,7 +399,8 @@ ScreenManager* SystemSizedScreen()
     ScreenManagerHeadless::Display display;
     display.width = 1334;
     display.height = 750;
-    return new ScreenManagerHeadless(display);
+    // Released by ReleaseScreenManager through the engine's allocator.
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
 }
 
 // A script screenshot of a multisampled frame: the engine's framebuffer cannot be read back, so
