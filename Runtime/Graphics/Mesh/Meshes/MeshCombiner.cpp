@@ -808,10 +808,42 @@ std::size_t TriangleListBound(const SubMesh& sub)
     return n;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The largest of count >= 16 16-bit values, 32 at a time in two running maxima; the last of them
+// through the horizontal minimum of their complements.
+__attribute__((target("avx2"))) std::uint16_t LargestIndexAVX2(const std::uint16_t* s, std::size_t count)
+{
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    __m256i b = a;
+    std::size_t i = 16;
+    for (; i + 32 <= count; i += 32)
+    {
+        a = _mm256_max_epu16(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+        b = _mm256_max_epu16(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 16)));
+    }
+    if (i + 16 <= count)
+    {
+        a = _mm256_max_epu16(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+        i += 16;
+    }
+    a = _mm256_max_epu16(a, b);
+    const __m128i m = _mm_max_epu16(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    const __m128i ones = _mm_set1_epi32(-1);
+    std::uint16_t high = static_cast<std::uint16_t>(~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(m, ones))));
+    for (; i < count; ++i)
+        high = std::max(high, s[i]);
+    return high;
+}
+#endif
+
 // The largest of count > 0 16-bit values, eight at a time (unsigned through the signed compare by
 // flipping the top bit).
 std::uint16_t LargestIndex(const std::uint16_t* s, std::size_t count)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if (count >= 16 && CombineUsesAVX2())
+        return LargestIndexAVX2(s, count);
+#endif
     std::uint16_t high = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -611,6 +612,46 @@ TEST_F(MeshCombinerTest, MergedIndicesPastTheirOwnMeshAreCheckedAgainstTheTarget
     EXPECT_EQ(log.Count("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 12, VertexCount: 8"), 1)
         << log.Text();
     EXPECT_EQ(target.GetVertexCount(), 8u);
+}
+
+// The largest index of each list decides, wherever in the list it is and with or without the
+// wide loops.
+TEST_F(MeshCombinerTest, AnIndexPastTheTargetAnywhereInALongListIsRefused)
+{
+    struct AllowAVX2
+    {
+        explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
+        ~AllowAVX2() { SetCombineMayUseAVX2(true); }
+    };
+    for (int quads : { 3, 8, 11 })
+        for (bool wide : { true, false })
+        {
+            const AllowAVX2 allow(wide);
+            Mesh& a = Quads("a", quads);
+            Mesh& b = Quads("b", 1);
+            const std::uint32_t count = 6u * quads, vertices = 4u * quads + 4u;
+            for (std::uint32_t at : { 0u, 15u, 16u, 17u, 31u, 32u, count - 1 })
+            {
+                if (at >= count)
+                    continue;
+                SCOPED_TRACE(testing::Message() << quads << " quads, index " << at << (wide ? "" : " (SSE2 loops)"));
+                std::uint16_t* list = a.GetSubMeshBuffer16(0);
+                const std::uint16_t kept = list[at];
+                list[at] = static_cast<std::uint16_t>(vertices);
+                Mesh& target = Quads("target", 1);
+                log.Clear();
+                CombineMeshes({ Instance(a), Instance(b) }, target, true, true);
+                const std::string refused = "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: " +
+                                            std::to_string(count + 6) + ", VertexCount: " + std::to_string(vertices);
+                EXPECT_EQ(log.Count(refused), 1) << log.Text();
+                list[at] = static_cast<std::uint16_t>(vertices - 1);  // b's last vertex: let through
+                log.Clear();
+                CombineMeshes({ Instance(a), Instance(b) }, target, true, true);
+                EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
+                EXPECT_EQ(Indices(target)[at], vertices - 1);
+                list[at] = kept;
+            }
+        }
 }
 
 TEST(MeshCombiner, StridedCopyFill)
