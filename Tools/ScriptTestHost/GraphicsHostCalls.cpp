@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
@@ -97,7 +98,8 @@ ScreenManager* BackBufferSizedScreen()
     ScreenManagerHeadless::Display display;
     display.width = gWidth;
     display.height = gHeight;
-    return new ScreenManagerHeadless(display);
+    // Released by ReleaseScreenManager through the engine's allocator.
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
 }
 
 // What the shell does before it presents a frame: a queued screenshot is captured from the back

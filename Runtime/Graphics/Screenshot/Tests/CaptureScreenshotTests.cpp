@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
@@ -55,7 +56,8 @@ ScreenManager* SmallScreen()
     ScreenManagerHeadless::Display display;
     display.width = 100;
     display.height = 50;
-    return new ScreenManagerHeadless(display);
+    // Released by ReleaseScreenManager through the engine's allocator.
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
 }
 
 struct Png
