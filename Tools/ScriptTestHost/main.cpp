@@ -24,6 +24,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Tools/ScriptTestHost/GraphicsHostCalls.h"
 #include "Tools/ScriptTestHost/ScriptTestHostCalls.h"
 
@@ -146,6 +147,9 @@ int main(int argc, char** argv)
     // After the object model: its teardown destroys textures and meshes, which free their GL
     // objects through the device.
     script_test_host::StopGraphics();
+    // The player's module clean-up empties the text mesh cache; this host runs no module set-up
+    // or clean-up, and the cache's entries would outlive it unreachable.
+    TextRenderingPrivate::TextMeshGenerator::Flush();
     ExecuteCleanup();
     CleanupScriptingRuntime();
     return status;
