@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/Shaders/Compute/ComputeBuffer.h"
@@ -43,7 +44,14 @@ protected:
             return;
         ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
     }
-    void TearDown() override { Stop(); }
+    // The shaders go before the device: a shader destroyed without one cannot free its programs.
+    void TearDown() override
+    {
+        for (ComputeShader* shader : made)
+            DestroySingleObject(shader);
+        made.clear();
+        Stop();
+    }
 
     ComputeShader* MakeShader(bool resolved)
     {
@@ -69,10 +77,12 @@ protected:
         ComputeShader* shader = CreateObjectFromCode<ComputeShader>();
         shader->GetVariants() = {variant};
         shader->AwakeFromLoad(kDefaultAwakeFromLoad);
+        made.push_back(shader);
         return shader;
     }
 
     ScopedObjectModel model;
+    std::vector<ComputeShader*> made;
 };
 
 TEST_F(ComputeShaderLlvmpipeTest, AKernelWritesTwiceItsIndexAndItsCounterIsCopied)
