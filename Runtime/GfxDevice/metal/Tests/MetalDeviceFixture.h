@@ -34,18 +34,22 @@ struct MetalDeviceFixture : ::testing::Test
         ASSERT_NE(nullptr, device);
         SetGfxDevice(device.get());
     }
+    // The frame in progress, if any, committed and finished.
+    void FinishCommandBuffers()
+    {
+        if (!device)
+            return;
+        metal::g_CurrentEncoder = nullptr;
+        Ref<MTLCommandBuffer> last = metal::PrepareEndFrame();
+        if (last)
+        {
+            last->commit();
+            last->waitUntilCompleted();
+        }
+    }
     void Stop()
     {
-        if (device)
-        {
-            metal::g_CurrentEncoder = nullptr;
-            Ref<MTLCommandBuffer> last = metal::PrepareEndFrame();
-            if (last)
-            {
-                last->commit();
-                last->waitUntilCompleted();
-            }
-        }
+        FinishCommandBuffers();
         SetGfxDevice(nullptr);
         device.reset();
         SetMetalShell(nullptr);

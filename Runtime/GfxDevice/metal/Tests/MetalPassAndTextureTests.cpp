@@ -56,8 +56,14 @@ struct MetalPasses : MetalDeviceFixture
     }
     void TearDown() override
     {
-        Stop();  // ends the frame first; surfaces go after the device's last command buffer
+        // The surfaces go after the device's last command buffer and before the device (which
+        // does not keep them).
+        FinishCommandBuffers();
+        if (device)
+            for (RenderSurfaceHandle& rs : made)
+                device->DestroyRenderSurface(rs);
         made.clear();
+        Stop();
     }
     std::vector<RenderSurfaceHandle> made;
 };
