@@ -64,21 +64,27 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string ToString(Object obj);
 
+        // The comparisons run wherever scripts test an object against null (every frame, in
+        // every loop over components): inlined into the caller, they cost a field read.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static implicit operator bool(Object exists)
         {
             return !CompareBaseObjects(exists, null);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Object x, Object y)
         {
             return CompareBaseObjects(x, y);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Object x, Object y)
         {
             return !CompareBaseObjects(x, y);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool CompareBaseObjects(Object left, Object right)
         {
             bool leftNull = (object)left == null;
@@ -92,6 +98,7 @@ namespace VuzerAroved
             return left.instanceID == right.instanceID;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool IsNativeObjectAlive(Object o)
         {
             return o.cachedNativePointer != IntPtr.Zero;
