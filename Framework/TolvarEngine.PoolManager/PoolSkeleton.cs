@@ -230,16 +230,38 @@ namespace TolvarEngine
             Store(instance);
         }
 
+        // Filled by the component query in place of a new array per raise. A raise inside a
+        // handler (one that takes or returns an instance) finds it taken and uses a list of its own.
+        static List<IPoolableObject> spareListeners;
+
+        static List<IPoolableObject> ListenersOf(GameObject instance)
+        {
+            List<IPoolableObject> listeners = spareListeners ?? new List<IPoolableObject>();
+            spareListeners = null;
+            instance.GetComponents(listeners);
+            return listeners;
+        }
+
+        static void PutBack(List<IPoolableObject> listeners)
+        {
+            listeners.Clear();
+            spareListeners = listeners;
+        }
+
         protected static void RaiseEnter(GameObject instance)
         {
-            foreach (IPoolableObject poolable in instance.GetComponents<IPoolableObject>())
-                poolable.OnEnterPool();
+            List<IPoolableObject> listeners = ListenersOf(instance);
+            for (int i = 0; i < listeners.Count; i++)
+                listeners[i].OnEnterPool();
+            PutBack(listeners);
         }
 
         static void RaiseExit(GameObject instance)
         {
-            foreach (IPoolableObject poolable in instance.GetComponents<IPoolableObject>())
-                poolable.OnExitPool();
+            List<IPoolableObject> listeners = ListenersOf(instance);
+            for (int i = 0; i < listeners.Count; i++)
+                listeners[i].OnExitPool();
+            PutBack(listeners);
         }
     }
 }

@@ -116,6 +116,9 @@ void scripting_object_init(ScriptingObject* object);
 // without a default constructor is left as allocated.
 void scripting_object_invoke_default_constructor(ScriptingObject* object, ScriptingException** exception);
 ScriptingClass* scripting_object_get_class(ScriptingObject* object);
+// What the object's header points at: the same for every object of one class (the engine runs
+// one domain), different between classes, read without a call into the runtime.
+const void* scripting_object_get_class_key(ScriptingObject* object);
 ScriptingMethod scripting_object_get_virtual_method(ScriptingObject* object, ScriptingMethod method);
 ScriptingObject* scripting_value_box(ScriptingClass* klass, void* value);
 void* scripting_object_unbox(ScriptingObject* boxed);

@@ -102,11 +102,55 @@ ScriptingClass* scripting_class_from_type(ScriptingType* type)
     return type != nullptr ? S(mono_class_from_mono_type(M(type))) : nullptr;
 }
 
+namespace
+{
+// Where a System.RuntimeType object keeps its type: the runtime's general path enters and leaves
+// its thread-state and handle frames on every call, and component queries ask once per call.
+struct RuntimeTypeLayout
+{
+    MonoVTable* vtable = nullptr;
+    int handleOffset = -1;
+
+    RuntimeTypeLayout()
+    {
+        MonoClass* runtimeType = mono_class_from_name(mono_get_corlib(), "System", "RuntimeType");
+        MonoClassField* handle = runtimeType != nullptr ? mono_class_get_field_from_name(runtimeType, "_impl") : nullptr;
+        if (handle == nullptr || mono_type_get_type(mono_field_get_type(handle)) != MONO_TYPE_VALUETYPE)
+            return;
+        vtable = mono_class_vtable(mono_get_root_domain(), runtimeType);
+        handleOffset = (int)mono_field_get_offset(handle);
+    }
+};
+
+// The type of a plain RuntimeType object, or null for any other System.Type (types being built,
+// user-defined Type subclasses), which take the general path.
+MonoType* TypeOfRuntimeTypeObject(MonoObject* object)
+{
+    static const RuntimeTypeLayout layout;
+    if (layout.vtable == nullptr || object->vtable != layout.vtable)
+        return nullptr;
+    // The handle is a struct of one pointer, the runtime's type.
+    return *reinterpret_cast<MonoType* const*>(reinterpret_cast<const char*>(object) + layout.handleOffset);
+}
+}
+
 ScriptingClass* scripting_class_from_systemtypeinstance(ScriptingObject* systemType)
 {
     if (systemType == nullptr)
         return nullptr;
-    MonoType* type = mono_reflection_type_get_type(reinterpret_cast<MonoReflectionType*>(M(systemType)));
+    MonoType* type = TypeOfRuntimeTypeObject(M(systemType));
+    if (type != nullptr)
+    {
+        // A class or value type names its class directly (the runtime's answer, without its
+        // thread-state frame); every other kind asks the runtime.
+        const int kind = mono_type_get_type(type);
+        if (kind == MONO_TYPE_CLASS || kind == MONO_TYPE_VALUETYPE)
+            return S(mono_type_get_class(type));
+    }
+    else
+    {
+        type = mono_reflection_type_get_type(reinterpret_cast<MonoReflectionType*>(M(systemType)));
+    }
     return type != nullptr ? S(mono_class_from_mono_type(type)) : nullptr;
 }
 

@@ -83,6 +83,11 @@ ScriptingClass* scripting_object_get_class(ScriptingObject* object)
     return object != nullptr ? S(mono_object_get_class(M(object))) : nullptr;
 }
 
+const void* scripting_object_get_class_key(ScriptingObject* object)
+{
+    return M(object)->vtable;
+}
+
 const char* scripting_object_get_class_name(ScriptingObject* object)
 {
     return object != nullptr ? mono_class_get_name(mono_object_get_class(M(object))) : "null";

@@ -1,5 +1,8 @@
 #include "Runtime/Scripting/ScriptingComponentQueries.h"
 
+#include <mutex>
+#include <vector>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectWalk.h"
 #include "Runtime/Containers/dynamic_array.h"
@@ -165,16 +168,73 @@ void StoreWrapper(ScriptingArray* array, uintptr_t index, ScriptingObject* wrapp
     scripting_array_set_ref(array, index, wrapper);
 }
 
+// Where a List<T> class keeps its backing array, count and version, and its element class.
+struct ListLayout
+{
+    const void* classKey = nullptr;
+    ScriptingField* items = nullptr;
+    int itemsOffset = 0;
+    int sizeOffset = 0;
+    int versionOffset = 0;
+    ScriptingClass* element = nullptr;
+
+    bool IsComplete() const { return items != nullptr && element != nullptr; }
+};
+
+bool IsInt32Field(ScriptingField* field)
+{
+    const int kTypeCodeInt32 = 0x08; // ECMA-335 element type I4
+    return scripting_type_get_type(scripting_field_get_type(field)) == kTypeCodeInt32;
+}
+
+// Looked up once per list class (classes live as long as the process): queries into a list made
+// three lookups by name and five calls into the runtime for its fields on every call. Any
+// thread may ask.
+ListLayout LayoutOfList(ScriptingObject* list)
+{
+    static std::mutex lock;
+    static std::vector<ListLayout> known;
+    const void* classKey = scripting_object_get_class_key(list);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const ListLayout& layout : known)
+        {
+            if (layout.classKey == classKey)
+                return layout;
+        }
+    }
+    ScriptingClass* listClass = scripting_object_get_class(list);
+    ScriptingField* items = Scripting::BackingArrayFieldForListOfT(listClass);
+    ScriptingField* size = Scripting::SizeFieldForListOfT(listClass);
+    ScriptingField* version = Scripting::VersionFieldForListOfT(listClass);
+    ListLayout layout;
+    layout.element = Scripting::ElementClassForListOfT(listClass);
+    if (items == nullptr || size == nullptr || version == nullptr || layout.element == nullptr ||
+        !IsInt32Field(size) || !IsInt32Field(version))
+        return ListLayout();
+    layout.classKey = classKey;
+    layout.items = items;
+    layout.itemsOffset = scripting_field_get_offset(items);
+    layout.sizeOffset = scripting_field_get_offset(size);
+    layout.versionOffset = scripting_field_get_offset(version);
+    std::lock_guard<std::mutex> guard(lock);
+    known.push_back(layout);
+    return layout;
+}
+
+// A field of the list by its offset: the object does not move during an internal call.
+template<typename T>
+T* ListFieldAt(ScriptingObject* list, int offset)
+{
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(list) + offset);
+}
+
 // The base class library's List<T>: a backing array of T of at least N elements (a new one of
 // exactly N when it is shorter), the N wrappers in front, nulls behind, count N, version + 1.
 void FillList(ScriptingObject* list, const dynamic_array<Component*>& matches)
 {
-    ScriptingClass* listClass = scripting_object_get_class(list);
-    ScriptingField* itemsField = Scripting::BackingArrayFieldForListOfT(listClass);
-    ScriptingField* sizeField = Scripting::SizeFieldForListOfT(listClass);
-    ScriptingField* versionField = Scripting::VersionFieldForListOfT(listClass);
-    ScriptingClass* elementClass = Scripting::ElementClassForListOfT(listClass);
-    if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr || elementClass == nullptr)
+    const ListLayout layout = LayoutOfList(list);
+    if (!layout.IsComplete())
     {
         ErrorString(Format("GetComponents: the result list must be a System.Collections.Generic.List<T>, not %s",
                            scripting_object_get_class_name(list)));
@@ -182,23 +242,20 @@ void FillList(ScriptingObject* list, const dynamic_array<Component*>& matches)
     }
 
     const int32_t count = (int32_t)matches.size();
-    ScriptingArray* items = scripting_cast_object_to_array(scripting_object_get_ref_field(list, itemsField));
+    ScriptingArray* items = scripting_cast_object_to_array(*ListFieldAt<ScriptingObject*>(list, layout.itemsOffset));
     if (items == nullptr || scripting_array_length(items) < (uintptr_t)count)
     {
-        items = scripting_array_new(elementClass, sizeof(ScriptingObject*), (uintptr_t)count);
-        scripting_object_set_ref_field(list, itemsField, items);
+        items = scripting_array_new(layout.element, sizeof(ScriptingObject*), (uintptr_t)count);
+        scripting_object_set_ref_field(list, layout.items, items);
     }
     for (int32_t i = 0; i < count; ++i)
-        StoreWrapper(items, (uintptr_t)i, Scripting::ScriptingWrapperFor(matches[i]), elementClass);
+        StoreWrapper(items, (uintptr_t)i, Scripting::ScriptingWrapperFor(matches[i]), layout.element);
     const uintptr_t length = scripting_array_length(items);
     for (uintptr_t i = (uintptr_t)count; i < length; ++i)
         scripting_array_set_ref(items, i, nullptr);
 
-    scripting_field_set_value(list, sizeField, (void*)&count);
-    int32_t version = 0;
-    scripting_field_get_value(list, versionField, &version);
-    ++version;
-    scripting_field_set_value(list, versionField, &version);
+    *ListFieldAt<int32_t>(list, layout.sizeOffset) = count;
+    ++*ListFieldAt<int32_t>(list, layout.versionOffset);
 }
 
 ScriptingClass* ComponentClass()

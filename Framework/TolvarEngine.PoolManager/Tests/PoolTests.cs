@@ -16,6 +16,30 @@ namespace TolvarEnginePoolManagerTests
         public void OnExitPool() { Journal.Add("exit " + gameObject.name); }
     }
 
+    // Takes one more instance from its pool while told it left it (once per test).
+    public class PoolTaker : RezuZarozuzer, IPoolableObject
+    {
+        public static IPool Pool;
+        public static GameObject Taken;
+        public void OnEnterPool() { PoolEvents.Journal.Add("taker enter " + gameObject.name); }
+
+        public void OnExitPool()
+        {
+            PoolEvents.Journal.Add("taker exit " + gameObject.name);
+            IPool pool = Pool;
+            Pool = null;
+            if (pool != null)
+                Taken = pool.GetInstance(null);
+        }
+    }
+
+    // Told after the taker on the same object.
+    public class PoolLastListener : RezuZarozuzer, IPoolableObject
+    {
+        public void OnEnterPool() { PoolEvents.Journal.Add("last enter " + gameObject.name); }
+        public void OnExitPool() { PoolEvents.Journal.Add("last exit " + gameObject.name); }
+    }
+
     [TestFixture]
     public class PoolTests
     {
@@ -126,6 +150,35 @@ namespace TolvarEnginePoolManagerTests
             Assert.AreSame(second, again);
             Engine.DestroyImmediate(second.GetInstanceID());
             Assert.IsNull(pool.GetInstance(null), "nothing left to recycle");
+        }
+
+        [Test]
+        public void EveryListenerOfTheInstanceItselfIsToldOnceAlsoWhenOneTakesFromThePool()
+        {
+            Engine.AddScriptComponent(prefab, typeof(PoolTaker));
+            Engine.AddScriptComponent(prefab, typeof(PoolLastListener));
+            GameObject child = Make("child");
+            Engine.AddScriptComponent(child, typeof(PoolEvents));
+            child.transform.SetParent(prefab.transform, false);
+            BasicPool pool = Pool<BasicPool>(2, EPoolType.BASIC);
+            pool.Load();
+            PoolEvents.Journal.Clear();
+            PoolTaker.Pool = pool;
+            PoolTaker.Taken = null;
+            GameObject first = pool.GetInstance(null);
+            GameObject second = PoolTaker.Taken;
+            Assert.IsNotNull(second);
+            Assert.AreNotSame(first, second);
+            Assert.AreEqual(new[] { "exit " + first.name, "taker exit " + first.name,
+                                    "exit " + second.name, "taker exit " + second.name, "last exit " + second.name,
+                                    "last exit " + first.name },
+                            PoolEvents.Journal.ToArray());
+            PoolEvents.Journal.Clear();
+            pool.ReleaseInstance(second);
+            pool.ReleaseInstance(first);
+            Assert.AreEqual(new[] { "enter " + second.name, "taker enter " + second.name, "last enter " + second.name,
+                                    "enter " + first.name, "taker enter " + first.name, "last enter " + first.name },
+                            PoolEvents.Journal.ToArray());
         }
 
         [Test]

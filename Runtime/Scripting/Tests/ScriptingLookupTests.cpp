@@ -186,6 +186,47 @@ TEST(ScriptingClasses, SystemTypeRoundTrip)
     EXPECT_EQ(square, scripting_class_from_type(scripting_class_get_type(square)));
 }
 
+// Classes and value types are read straight from their type objects, every other kind of type
+// through the runtime: each comes back as the class it was made from.
+TEST(ScriptingClasses, SystemTypeRoundTripForEveryKindOfType)
+{
+    ScriptingInvocation makeList(TestClass("Lists", "DerudTests.Queries"), "Probes");
+    makeList.arguments.AddInt(0);
+    ScriptingException* exception = nullptr;
+    ScriptingObject* list = makeList.Invoke(&exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, list);
+
+    ScriptingClass* const classes[] = {
+        TestClass("Square"),
+        TestClass("Pair"),
+        TestClass("Colour"),
+        TestClass("IProbe", "DerudTests.Queries"),
+        CorlibClass("System", "Object"),
+        CorlibClass("System", "String"),
+        CorlibClass("System", "Int32"),
+        CorlibClass("System", "Single"),
+        CorlibClass("System", "Boolean"),
+        CorlibClass("System", "IntPtr"),
+        CorlibClass("System", "DayOfWeek"),
+        CorlibClass("System", "RuntimeType"),
+        CorlibClass("System.Collections", "IEnumerator"),
+        CorlibClass("System.Collections.Generic", "List`1"),
+        scripting_object_get_class(list),
+        scripting_array_class_get(CorlibClass("System", "Int32"), 1),
+        scripting_array_class_get(TestClass("Square"), 1),
+        scripting_array_class_get(TestClass("Square"), 2),
+    };
+    for (ScriptingClass* klass : classes)
+    {
+        ASSERT_NE(nullptr, klass);
+        ScriptingObject* type = scripting_class_get_object(klass);
+        ASSERT_NE(nullptr, type) << scripting_class_get_name(klass);
+        EXPECT_EQ(klass, scripting_class_from_systemtypeinstance(type)) << scripting_class_get_name(klass);
+        EXPECT_EQ(klass, scripting_class_from_systemtypeinstance(type)) << "asked again: " << scripting_class_get_name(klass);
+    }
+}
+
 TEST(ScriptingClasses, AttributesOnClassFieldAndMethod)
 {
     ScriptingClass* marker = TestClass("MarkerAttribute");
