@@ -590,9 +590,13 @@ void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* so
         constexpr int kCopy = decltype(width)::value;
         if (destinationCount <= kCopy)
         {
-            // Nothing to fill (the common case): the copy alone.
+            // Nothing to fill (the common case): the copy alone, each source asked for 32 rows
+            // ahead (a prefetch past the end faults nothing).
             for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
+            {
+                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(source) + 32 * sourceStride));
                 std::memcpy(destination, source, sizeof(float) * kCopy);
+            }
             return;
         }
         for (; source < sourceEnd; source += sourceStride, destination += destinationStride)
