@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 
 #include <chrono>
+#include <thread>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -685,10 +686,17 @@ void JobQueue::ProcessJobs()
             idleSince = Clock::now();
             polls = 0;
         }
-        // The clock is read once every few polls: a read costs as much as a poll.
-        if ((++polls & 15) != 0 || Clock::now() - idleSince < kIdleSpin)
+        // The clock is read once every few polls: a read costs as much as a poll. Each read also
+        // offers the processor to any thread waiting for it: on a busy machine a spinning idle
+        // worker would otherwise hold off the thread that schedules or runs the work it waits for.
+        if ((++polls & 15) != 0)
         {
             AtomicList::Relax();
+            continue;
+        }
+        if (Clock::now() - idleSince < kIdleSpin)
+        {
+            std::this_thread::yield();
             continue;
         }
         m_Semaphore.WaitForSignal();
