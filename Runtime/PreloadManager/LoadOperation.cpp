@@ -131,9 +131,11 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
 
 void LoadOperation::IntegrateMainThread()
 {
-    // Whatever the listed objects pulled in from elsewhere is still queued: awaken it now.
-    if (PersistentManager* manager = GetPersistentManagerPtr())
-        manager->IntegrateAllThreadedObjects();
+    // What the listed objects pulled in from elsewhere stays queued until it is first read
+    // (ReadObject integrates it alone). Integrating every queued object here took the objects
+    // the loading thread had just read for the next load too: they were awakened before their
+    // own load ended, and a reference read to one of them in between (out of the queue, not yet
+    // in the object map) made a second object for its id.
     m_TimeSliceQueue.Clear();
 }
 
