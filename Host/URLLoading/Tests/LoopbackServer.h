@@ -7,6 +7,8 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -291,6 +293,15 @@ inline std::string LoopbackServer::Response(int status, const std::string& reaso
 
 inline void LoopbackServer::Accept()
 {
+    // The TLS side writes through the socket with write(), which raises SIGPIPE when the client
+    // has already hung up (a client refusing the certificate closes during the handshake, and
+    // the handshake or the closing notice then writes into the closed socket): blocked on this
+    // thread and, inherited, on every connection thread, such a write fails with EPIPE instead
+    // of ending the test process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!m_Stopping)
     {
         const int fd = ::accept4(m_Listen, nullptr, nullptr, SOCK_CLOEXEC);
