@@ -3,6 +3,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
+#include <cstring>
 #include <utility>
 
 Matrix3x3f::Matrix3x3f(const Matrix4x4f& other)
@@ -58,6 +59,11 @@ Matrix3x3f& Matrix3x3f::Transpose()
 
 bool Matrix3x3f::Invert()
 {
+    // The identity is its own inverse, and the elimination below gives back exactly its bits
+    // (+0 off the diagonal, 1 on it); re-parenting under unrotated, unscaled parents asks this
+    // all the time. A -0 anywhere fails the byte comparison and takes the elimination.
+    if (std::memcmp(m_Data, identity.m_Data, sizeof(m_Data)) == 0)
+        return true;
     // Padded with an identity row and column, the 4x4 inverse holds the 3x3 inverse in its
     // upper-left corner; the general elimination keeps the singular case defined (all zeros).
     Matrix4x4f padded(*this);

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 using mathtest::MatrixNear;
 
@@ -111,6 +114,39 @@ TEST(Matrix3x3f, InvertAndInvertTranspose)
     Matrix3x3f inverseTranspose = m;
     inverseTranspose.InvertTranspose();
     EXPECT_TRUE(MatrixNear(Matrix3x3f(inverse).Transpose(), inverseTranspose, 0.0f));
+}
+
+// The 3x3 inverse is the padded 4x4 elimination, bit for bit, the identity's shortcut included:
+// random, near-identity, signed-zero and singular matrices all come out as the elimination gives.
+TEST(Matrix3x3f, InvertGivesTheEliminationsBitsForEveryMatrix)
+{
+    auto eliminated = [](const Matrix3x3f& m, bool& success) {
+        Matrix4x4f padded(m);
+        success = InvertMatrix4x4_Full(padded.GetPtr(), padded.GetPtr());
+        return Matrix3x3f(padded);
+    };
+    std::vector<Matrix3x3f> cases = {
+        Matrix3x3f(),
+        Matrix3x3f(1, -0.0f, 0, 0, 1, 0, 0, 0, 1),
+        Matrix3x3f(1, 0, -0.0f, 0, 1, 0, 0, -0.0f, 1),
+        Matrix3x3f(1, 0, 0, 0, 1, 0, -0.0f, 0, 1),
+        Matrix3x3f(std::nextafter(1.0f, 2.0f), 0, 0, 0, 1, 0, 0, 0, 1),
+        Matrix3x3f(1, 0, 0, 0, 1, 1e-30f, 0, 0, 1),
+        Matrix3x3f(-1, 0, 0, 0, 1, 0, 0, 0, 1),
+        Matrix3x3f(0, 0, 0, 0, 1, 0, 0, 0, 1),
+        Matrix3x3f(1, 2, 3, 2, 4, 6, 0, 1, 1),
+    };
+    std::mt19937 rng(36);
+    for (int i = 0; i < 200; ++i)
+        cases.push_back(Matrix3x3f(RandomAffine(rng)));
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        bool expectedSuccess = false;
+        const Matrix3x3f expected = eliminated(cases[i], expectedSuccess);
+        Matrix3x3f inverse = cases[i];
+        EXPECT_EQ(expectedSuccess, inverse.Invert()) << i;
+        EXPECT_EQ(0, std::memcmp(expected.GetPtr(), inverse.GetPtr(), sizeof(float) * 9)) << i;
+    }
 }
 
 TEST(Matrix3x3f, SingularInvertLeavesAllZeros)
