@@ -207,19 +207,21 @@ void GameObject::SetActiveRecursivelyDeprecated(bool state)
     ActivateAwakeRecursively(kNormalDeactivate);
 }
 
-void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
+bool GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
     GameObjectActivationQueue queue;
-    ActivateAwakeRecursivelyInternal(operation, queue);
+    const bool nothingToDo = ActivateAwakeRecursivelyInternal(operation, queue);
     queue.AwakeFromLoad(kActivateAwakeFromLoad);
+    return nothingToDo;
 }
 
 // The walk keeps its own stack: a loaded hierarchy may be deeper than the machine's stack allows.
 // Each game object's own state is settled on the way down, so that every child sees its parent's
 // new state, and its components are (de)activated on the way up, the deepest first. The child
 // count is read again before every child because a child's callbacks may change the hierarchy.
-void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, GameObjectActivationQueue& queue)
+bool GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, GameObjectActivationQueue& queue)
 {
+    bool nothingToDo = true;
     struct Frame
     {
         GameObject* gameObject;
@@ -237,6 +239,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
         if (gameObject.m_ActivationInProgress)
         {
             ErrorStringObject("GameObject is already being activated or deactivated.", gameObject.GetInstanceID());
+            nothingToDo = false;
             return;
         }
         gameObject.m_ActivationInProgress = true;
@@ -274,6 +277,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
         stack.pop_back();
         if (changed)
         {
+            nothingToDo = false;
             for (size_t i = 0; i < gameObject.m_Component.size(); ++i)
             {
                 Component* component = gameObject.m_Component[i].second;
@@ -296,12 +300,12 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
         }
         gameObject.m_ActivationInProgress = false;
     }
+    return nothingToDo;
 }
 
-void GameObject::TransformParentHasChanged()
+bool GameObject::TransformParentHasChanged()
 {
-    if (m_ActiveState != kActiveStateUnknown)
-        ActivateAwakeRecursively(kNormalDeactivate);
+    return m_ActiveState != kActiveStateUnknown && ActivateAwakeRecursively(kNormalDeactivate);
 }
 
 void GameObject::UpdateActiveGONode()

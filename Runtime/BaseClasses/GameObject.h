@@ -70,10 +70,13 @@ public:
     void Deactivate(DeactivateOperation operation = kNormalDeactivate);
     void SetSelfActive(bool state);
     void SetActiveRecursivelyDeprecated(bool state);
-    void ActivateAwakeRecursively(DeactivateOperation operation = kNormalDeactivate);
-    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, GameObjectActivationQueue& queue);
-    // The transform's parent changed: re-runs the walk when the state was ever computed.
-    void TransformParentHasChanged();
+    // Both return whether the walk found nothing to do: no object's state changed (so no
+    // component was told anything) and none was already being activated.
+    bool ActivateAwakeRecursively(DeactivateOperation operation = kNormalDeactivate);
+    bool ActivateAwakeRecursivelyInternal(DeactivateOperation operation, GameObjectActivationQueue& queue);
+    // The transform's parent changed: re-runs the walk when the state was ever computed. True
+    // when it walked and found nothing to do.
+    bool TransformParentHasChanged();
     bool IsActivating() const { return m_ActivationInProgress; }
     bool IsDestroying() const { return m_BeingDestroyed; }
     // The cached state (0, 1, or kActiveStateUnknown). Diagnostics and tests.
@@ -126,6 +129,9 @@ public:
 
     // --- messages --------------------------------------------------------------------------
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    // How many times any component has been handed a message so far (wraps around): equal
+    // counts mean no handler ran in between.
+    static uint32_t GetMessageDeliveryCount();
     bool WillHandleMessage(const MessageIdentifier& message) const;
     void SetSupportedMessagesDirty();
     void GetSupportedMessagesRecalculate();

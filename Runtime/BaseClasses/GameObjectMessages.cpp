@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectMessages.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -108,6 +109,16 @@ MessageHandler* GameObject::GetMessageHandlerPtr()
     return s_MessageHandler;
 }
 
+namespace
+{
+std::atomic<uint32_t> s_MessageDeliveries{0};
+}
+
+uint32_t GameObject::GetMessageDeliveryCount()
+{
+    return s_MessageDeliveries.load(std::memory_order_relaxed);
+}
+
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
     if (s_MessageHandler == nullptr)
@@ -121,7 +132,10 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
         if (!handler.HasMessageCallback(classID, messageID))
             continue;
         if (Component* component = m_Component[i].second)
+        {
+            s_MessageDeliveries.fetch_add(1, std::memory_order_relaxed);
             handler.HandleMessage(component, classID, messageID, data);
+        }
     }
 }
 

@@ -611,6 +611,11 @@ void Transform::ClearChild(Transform* child)
 
 void Transform::SendTransformChanged(int changeBits)
 {
+    SendTransformChanged(changeBits, nullptr);
+}
+
+void Transform::SendTransformChanged(int changeBits, const uint32_t* deliveriesAfterIdleWalk)
+{
     const int pending = m_PendingChangeBits;
     m_PendingChangeBits = 0;
     m_CachedLocalToWorldValid = false;
@@ -621,7 +626,11 @@ void Transform::SendTransformChanged(int changeBits)
     // A transform with changes of its own reports them as its own, not as inherited.
     const int reported = pending != 0 ? (combined & ~kInheritedChange) : combined;
 
+    uint32_t idleWalkDeliveries = 0;
     Derud::GameObject* gameObject = GetGameObjectPtr();
+    // An activation walk goes down through game objects only.
+    if (gameObject == nullptr)
+        deliveriesAfterIdleWalk = nullptr;
     if (gameObject != nullptr && (m_WantsChangeMessage || (reported & kParentChanged) != 0))
     {
         if (m_WantsChangeMessage)
@@ -632,7 +641,17 @@ void Transform::SendTransformChanged(int changeBits)
         }
         if ((reported & (kParentChanged | kSiblingOrderChanged)) != 0)
         {
-            gameObject->TransformParentHasChanged();
+            const bool covered = deliveriesAfterIdleWalk != nullptr &&
+                                 *deliveriesAfterIdleWalk == Derud::GameObject::GetMessageDeliveryCount();
+            if (!covered)
+            {
+                deliveriesAfterIdleWalk = nullptr;
+                if (gameObject->TransformParentHasChanged())
+                {
+                    idleWalkDeliveries = Derud::GameObject::GetMessageDeliveryCount();
+                    deliveriesAfterIdleWalk = &idleWalkDeliveries;
+                }
+            }
             SendEmptyMessageTo(gameObject, kTransformParentChanged);
         }
     }
@@ -641,7 +660,7 @@ void Transform::SendTransformChanged(int changeBits)
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
-            child->SendTransformChanged(childBits);
+            child->SendTransformChanged(childBits, deliveriesAfterIdleWalk);
     }
 }
 

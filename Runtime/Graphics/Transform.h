@@ -234,6 +234,11 @@ private:
 
     // World rotation of the parent (identity for a root).
     Quaternionf GetParentRotation() const;
+    // SendTransformChanged below a transform whose activation walk, taken in this notification,
+    // covered this subtree and found nothing to do; `deliveries` is the message delivery count
+    // right after it (null: no such walk). While no handler has run since, the walk each
+    // transform would take finds the same nothing, and is left out.
+    void SendTransformChanged(int changeBits, const uint32_t* deliveriesAfterIdleWalk);
     // The world pose recorded by SetParent and restored after the link changed.
     void RestoreWorldPoseAfterReparenting(const Vector3f& position, const Quaternionf& rotation,
                                           const Matrix3x3f& worldRotationAndScale);

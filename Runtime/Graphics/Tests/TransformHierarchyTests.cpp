@@ -197,6 +197,55 @@ TEST_F(TransformHierarchyTest, ReparentingSendsTheMessageSequenceWithChangeBits)
     }
 }
 
+// The game object the handler below switches off when "a" is told its parent changed.
+Derud::GameObject* gSwitchOffOnParentChange = nullptr;
+
+void SwitchOffWhenAMoves(Derud::Component& self, const std::string& message)
+{
+    if (message == "OnTransformParentChanged" && std::string(self.GetName()) == "a" && gSwitchOffOnParentChange != nullptr)
+        gSwitchOffOnParentChange->Deactivate();
+}
+
+// A moved subtree whose states all stay as they were takes one activation walk, not one per
+// transform; a handler that runs between the walks (here one that switches a child off) brings
+// the per-transform walks back. Either way every cached state ends as a fresh computation says.
+TEST_F(TransformHierarchyTest, ReparentingLeavesEveryCachedActiveStateAsAFreshComputationSays)
+{
+    MakeTree();
+    Transform& off = Make("off", nullptr, true);
+    off.GetGameObject().Deactivate();
+    Transform* const all[] = {root, a, a1, b, &off};
+    auto expectSettled = [&](const char* step) {
+        for (Transform* t : all)
+        {
+            Derud::GameObject& go = t->GetGameObject();
+            EXPECT_EQ(go.IsActiveIgnoreImplicitPrefab() ? 1 : 0, go.GetActiveStateCache()) << step << ": " << go.GetName();
+        }
+    };
+
+    ASSERT_TRUE(a->SetParent(&off, Transform::kKeepWorldPose));
+    expectSettled("under an inactive parent");
+    EXPECT_FALSE(a1->GetGameObject().IsActive());
+
+    ASSERT_TRUE(a->SetParent(b, Transform::kKeepWorldPose));
+    expectSettled("back under an active one");
+    EXPECT_TRUE(a1->GetGameObject().IsActive());
+
+    gSwitchOffOnParentChange = &a1->GetGameObject();
+    MessageAction() = &SwitchOffWhenAMoves;
+    ASSERT_TRUE(a->SetParent(root, Transform::kKeepWorldPose));
+    MessageAction() = nullptr;
+    gSwitchOffOnParentChange = nullptr;
+    expectSettled("a child switched off by a handler");
+    EXPECT_TRUE(a->GetGameObject().IsActive());
+    EXPECT_FALSE(a1->GetGameObject().IsActive());
+
+    a1->GetGameObject().Activate();
+    ASSERT_TRUE(a->SetParent(&off, Transform::kKeepLocalPose));
+    expectSettled("moved again");
+    EXPECT_TRUE(m_Errors.Entries().empty());
+}
+
 TEST_F(TransformHierarchyTest, NoParentMessagesOptionSendsNothingAndKeepsLocalValues)
 {
     MakeTree();
