@@ -83,7 +83,19 @@ Program::Program(int variantCount, ShaderType stage)
 {
     m_SubPrograms.reserve(variantCount > 0 ? (size_t)variantCount : 0);
     m_VariantKeywords.reserve(variantCount > 0 ? (size_t)variantCount : 0);
-    m_Cache.set_empty_key(GetCacheEmptyKey());
+}
+
+Program::LookupCache& Program::Cache()
+{
+    // The table (32 slots filled with the empty marker) is made at the first lookup: most
+    // programs of a loaded shader are never asked for a variant, and making and freeing the table
+    // for each was about a twentieth of the engine's own work in loading the built-in shaders.
+    if (!m_CacheReady)
+    {
+        m_Cache.set_empty_key(GetCacheEmptyKey());
+        m_CacheReady = true;
+    }
+    return m_Cache;
 }
 
 Program::~Program()
@@ -128,7 +140,8 @@ void Program::MarkVariantAsUnsupported(const ShaderKeywordSet& keywords)
 
 void Program::RemoveVariants(const std::vector<ShaderKeywordSet>& keywordSets)
 {
-    m_Cache.clear();
+    if (m_CacheReady)
+        m_Cache.clear();
     for (const ShaderKeywordSet& set : keywordSets)
     {
         for (size_t i = 0; i < m_VariantKeywords.size();)
@@ -155,8 +168,9 @@ SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, Sh
     bool cacheable = requested != GetCacheEmptyKey();
     if (cacheable)
     {
-        LookupCache::const_iterator it = m_Cache.find(requested);
-        if (it != m_Cache.end())
+        LookupCache& cache = Cache();
+        LookupCache::const_iterator it = cache.find(requested);
+        if (it != cache.end())
         {
             if (it->second != nullptr)
                 matched = it->second->GetKeywords();
@@ -179,7 +193,7 @@ SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, Sh
         }
     }
     if (cacheable)
-        m_Cache[requested] = chosen;
+        Cache()[requested] = chosen;
     return chosen;
 }
 } // namespace DuvoraDod

@@ -78,13 +78,15 @@ protected:
 
 private:
     void DestroySubProgram(SubProgram* subProgram);
+    LookupCache& Cache();
 
     dynamic_array<SubProgram*> m_SubPrograms;
     dynamic_array<ShaderKeywordSet> m_VariantKeywords;
-    LookupCache m_Cache;
+    LookupCache m_Cache; // its table exists once m_CacheReady is set
     ShaderType m_Stage;
     dynamic_array<ShaderKeywordSet> m_UnsupportedVariants;
     bool m_HasSubPrograms = false;
     bool m_SupportsShadows = false;
+    bool m_CacheReady = false;
 };
 } // namespace DuvoraDod

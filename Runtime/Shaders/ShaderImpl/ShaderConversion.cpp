@@ -62,7 +62,8 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
             const int type = GetGpuProgramTypeFromData(data, data + size);
             if (type != 0 && !IsGpuProgramUsable(type))
                 return nullptr;
-            if (ParserSubProgram* loaded = LoadGpuProgramFromData(data, data + size))
+            // The block outlives the loaded record, whose code the runtime sub-program copies.
+            if (ParserSubProgram* loaded = LoadGpuProgramFromData(data, data + size, true))
             {
                 // The loaded record has no index of its own, so this cannot recurse further.
                 SubProgram* sub = CreateSubProgram(*loaded, names, nullptr);

@@ -161,7 +161,7 @@ bool ReadResourceBindings(BlobReader& in, ParserSubProgram& sub)
     return true;
 }
 
-bool ReadRecord(BlobReader& in, ParserSubProgram& sub)
+bool ReadRecord(BlobReader& in, ParserSubProgram& sub, bool wrapCode)
 {
     uint32_t magic, type, reserved;
     if (!in.Word(magic) || magic != kGpuProgramBlobMagic || !in.Word(type))
@@ -187,9 +187,14 @@ bool ReadRecord(BlobReader& in, ParserSubProgram& sub)
     const unsigned char* code;
     if (!in.Word(codeLength) || !in.Bytes(codeLength, code))
         return false;
-    sub.m_Code.resize_uninitialized(codeLength);
-    if (codeLength != 0)
-        std::memcpy(sub.m_Code.data(), code, codeLength);
+    if (wrapCode)
+        sub.m_Code.assign_external(const_cast<unsigned char*>(code), codeLength);
+    else
+    {
+        sub.m_Code.resize_uninitialized(codeLength);
+        if (codeLength != 0)
+            std::memcpy(sub.m_Code.data(), code, codeLength);
+    }
 
     uint32_t sourceBits, bindingCount;
     if (!in.Word(sourceBits) || !in.Word(bindingCount))
@@ -221,13 +226,13 @@ int GetGpuProgramTypeFromData(const unsigned char* begin, const unsigned char* e
     return static_cast<int>(type);
 }
 
-ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end)
+ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, bool wrapCode)
 {
     if (begin == nullptr || end == nullptr || end < begin)
         return nullptr;
     BlobReader in(begin, end);
     SubProgramPtr sub(DERUD_NEW(ParserSubProgram, kMemShader)());
-    if (!ReadRecord(in, *sub))
+    if (!ReadRecord(in, *sub, wrapCode))
         return nullptr;
     return sub.release();
 }

@@ -21,8 +21,10 @@ int GetGpuProgramTypeFromData(const unsigned char* begin, const unsigned char* e
 // DERUD_DELETE(p, kMemShader)). Returns null, with nothing held, when the record is truncated,
 // has the wrong magic, or names a channel, input slot, vector size, matrix row count or texture
 // dimension outside the fixed tables the runtime indexes with them. Keywords met before such a
-// fault stay registered.
-DuvoraDod::ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end);
+// fault stay registered. With `wrapCode` the sub-program's code array wraps the record's code
+// bytes instead of copying them: the record must then outlive the sub-program (the conversion
+// copies the code into the runtime sub-program at once).
+DuvoraDod::ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, bool wrapCode = false);
 
 // Writes a record that LoadGpuProgramFromData reads back: the program type, the variant's keywords
 // and the code, with no channel bindings, parameters or resources (for devices that reflect them

@@ -197,4 +197,26 @@ TEST_F(ProgramTest, RemoveVariantsMovesTheLastIntoTheGap)
     m_Program->ComputeSupportsShadows();
     EXPECT_TRUE(m_Program->SupportsShadows());
 }
+// The cache's table is made at the first lookup: removing variants before any lookup (as the
+// conversion does for a pass's unsupported variants) leaves a program whose later lookups cache.
+TEST_F(ProgramTest, VariantsRemovedBeforeTheFirstLookupLeaveAWorkingCache)
+{
+    Add(Set({}));
+    SubProgram* a = Add(Set({A}));
+    EXPECT_EQ(0u, m_Program->GetCacheSize());
+    m_Program->RemoveVariants({Set({})});
+    EXPECT_EQ(0u, m_Program->GetCacheSize());
+    ShaderKeywordSet matched;
+    ShaderSnippetResult result;
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(Set({}), matched, result));
+    EXPECT_EQ(kShaderSnippetOk, result);
+    EXPECT_TRUE(matched == Set({A}));
+    EXPECT_EQ(1u, m_Program->GetCacheSize());
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(Set({}), matched, result));
+    EXPECT_EQ(1, m_Device.compiled);
+    m_Program->RemoveVariants({Set({B})});
+    EXPECT_EQ(0u, m_Program->GetCacheSize());
+    EXPECT_EQ(a, m_Program->GetMatchingSubProgram(Set({C}), matched, result));
+    EXPECT_EQ(1u, m_Program->GetCacheSize());
+}
 } // namespace

@@ -222,12 +222,44 @@ TEST(GpuProgramBlob, EveryPrefixIsRefusedWithoutReadingPastItsEnd)
     const unsigned char* whole = guard.Place(record.data(), record.size());
     SubProgramPtr full(LoadGpuProgramFromData(whole, whole + record.size()));
     EXPECT_NE(nullptr, full);
+    full.reset(LoadGpuProgramFromData(whole, whole + record.size(), true));
+    EXPECT_NE(nullptr, full);
+    full.reset();
     for (size_t n = 0; n < record.size(); ++n)
     {
         const unsigned char* at = guard.Place(record.data(), n);
         EXPECT_EQ(nullptr, LoadGpuProgramFromData(at, at + n)) << "prefix of " << n << " bytes";
+        EXPECT_EQ(nullptr, LoadGpuProgramFromData(at, at + n, true)) << "wrapped, prefix of " << n << " bytes";
         EXPECT_EQ(n >= 8 ? 4 : 0, GetGpuProgramTypeFromData(at, at + n)) << "prefix of " << n << " bytes";
     }
+}
+
+// The conversion loads records wrapping their code (the program block outlives the load): the
+// record read must be the same as a copying load's, the code pointing into the record.
+TEST(GpuProgramBlob, AWrappingLoadReadsWhatACopyingLoadReads)
+{
+    const std::vector<unsigned char> record = FullRecord();
+    SubProgramPtr copied = Load(record);
+    SubProgramPtr wrapped(LoadGpuProgramFromData(record.data(), record.data() + record.size(), true));
+    ASSERT_NE(nullptr, copied);
+    ASSERT_NE(nullptr, wrapped);
+    EXPECT_TRUE(copied->m_Code.owns_data());
+    EXPECT_FALSE(wrapped->m_Code.owns_data());
+    ASSERT_EQ(14u, wrapped->m_Code.size());
+    EXPECT_GE(wrapped->m_Code.data(), record.data());
+    EXPECT_LE(wrapped->m_Code.data() + wrapped->m_Code.size(), record.data() + record.size());
+    EXPECT_EQ(std::string((const char*)copied->m_Code.data(), copied->m_Code.size()),
+              std::string((const char*)wrapped->m_Code.data(), wrapped->m_Code.size()));
+    EXPECT_EQ(copied->m_GpuProgramType, wrapped->m_GpuProgramType);
+    EXPECT_TRUE(copied->m_KeywordSet == wrapped->m_KeywordSet);
+    for (int i = 0; i < kVertexCompCount; ++i)
+        EXPECT_EQ(copied->m_Channels.m_SourceMap[i], wrapped->m_Channels.m_SourceMap[i]) << i;
+    EXPECT_EQ(copied->m_VectorParams.size(), wrapped->m_VectorParams.size());
+    EXPECT_EQ(copied->m_MatrixParams.size(), wrapped->m_MatrixParams.size());
+    EXPECT_EQ(copied->m_TextureParams.size(), wrapped->m_TextureParams.size());
+    EXPECT_EQ(copied->m_BufferParams.size(), wrapped->m_BufferParams.size());
+    EXPECT_EQ(copied->m_ConstantBuffers.size(), wrapped->m_ConstantBuffers.size());
+    EXPECT_EQ(copied->m_ConstantBufferBindings.size(), wrapped->m_ConstantBufferBindings.size());
 }
 
 TEST(GpuProgramBlob, LengthsNearTheWordLimitDoNotWrapTheBoundsCheck)
