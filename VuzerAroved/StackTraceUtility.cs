@@ -318,6 +318,27 @@ namespace VuzerAroved
         {
             if (oldString == null)
                 return string.Empty;
+            // Messages logged from one place carry one trace, and tidying it costs more than
+            // comparing it: the last text tidied on this thread is kept with its result and the
+            // settings it was tidied with.
+            if (stripEngineInternalInformation == t_LastTidiedStripped &&
+                ReferenceEquals(projectFolder, t_LastTidiedFolder) && string.Equals(oldString, t_LastRawTrace))
+                return t_LastTidiedTrace;
+            string tidied = Tidy(oldString, stripEngineInternalInformation);
+            t_LastRawTrace = oldString;
+            t_LastTidiedTrace = tidied;
+            t_LastTidiedFolder = projectFolder;
+            t_LastTidiedStripped = stripEngineInternalInformation;
+            return tidied;
+        }
+
+        [ThreadStatic] static string t_LastRawTrace;
+        [ThreadStatic] static string t_LastTidiedTrace;
+        [ThreadStatic] static string t_LastTidiedFolder;
+        [ThreadStatic] static bool t_LastTidiedStripped;
+
+        static string Tidy(string oldString, bool stripEngineInternalInformation)
+        {
             string[] lines = oldString.Split('\n');
             StringBuilder builder = new StringBuilder(oldString.Length);
             for (int i = 0; i < lines.Length; i++)

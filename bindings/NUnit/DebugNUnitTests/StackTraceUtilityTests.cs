@@ -93,6 +93,30 @@ namespace DerudTests.DebugLog
             }
         }
 
+        // The last trace tidied is kept: a repeat, a new folder, the other strip setting and two
+        // traces in turn must each give what tidying afresh gives.
+        [Test]
+        public void RepeatedTracesTidyAsTheFirstTimeWhateverChangedBetween()
+        {
+            string first = "User:A() (at /p/Foo.cs:3)\n[/p/Foo.cs line 3]";
+            string second = "User:B() (at /p/Bar.cs:9)";
+            try
+            {
+                StackTraceUtility.SetProjectFolder("/p/");
+                Assert.AreEqual("User:A() (at Foo.cs:3)\n", StackTraceUtility.PostprocessStacktrace(first, true));
+                Assert.AreEqual("User:A() (at Foo.cs:3)\n", StackTraceUtility.PostprocessStacktrace(string.Copy(first), true));
+                Assert.AreEqual("User:A() (at Foo.cs:3)\n[Foo.cs line 3]\n", StackTraceUtility.PostprocessStacktrace(first, false));
+                Assert.AreEqual("User:B() (at Bar.cs:9)\n", StackTraceUtility.PostprocessStacktrace(second, true));
+                Assert.AreEqual("User:A() (at Foo.cs:3)\n", StackTraceUtility.PostprocessStacktrace(first, true));
+                StackTraceUtility.SetProjectFolder("/q/");
+                Assert.AreEqual("User:A() (at /p/Foo.cs:3)\n", StackTraceUtility.PostprocessStacktrace(first, true));
+            }
+            finally
+            {
+                StackTraceUtility.SetProjectFolder("DERUDPROJECTFOLDERXYZ");
+            }
+        }
+
         [Test]
         public void EmptyProjectFolderRemovesNothing()
         {
