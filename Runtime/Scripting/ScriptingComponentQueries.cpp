@@ -36,9 +36,33 @@ ScriptingClass* ScriptClassOfScriptComponent(Component& component)
     return static_cast<RezuZarozuzer&>(component).GetClass();
 }
 
+// Whether `klass` is `wanted` or derives from it (with `interfaces`, also: implements it). The
+// runtime's answer walks parents and interfaces behind a thread-state frame on every call and
+// never changes (classes are never unloaded), so each thread keeps the last answers per pair.
+bool DerivesFrom(ScriptingClass* klass, ScriptingClass* wanted, bool interfaces)
+{
+    struct Answer
+    {
+        ScriptingClass* klass;
+        ScriptingClass* wanted;
+        bool interfaces;
+        bool derives;
+    };
+    const size_t kAnswers = 64;
+    thread_local Answer answers[kAnswers] = {};
+    const uintptr_t key = reinterpret_cast<uintptr_t>(klass) ^ (reinterpret_cast<uintptr_t>(wanted) >> 3);
+    Answer& answer = answers[((key >> 4) ^ (key >> 10) ^ (interfaces ? 1 : 0)) % kAnswers];
+    if (answer.klass == klass && answer.wanted == wanted && answer.interfaces == interfaces)
+        return answer.derives;
+    const bool derives = klass == wanted || (interfaces ? scripting_class_is_subclass_of(klass, wanted)
+                                                        : scripting_class_has_parent(klass, wanted));
+    answer = Answer{klass, wanted, interfaces, derives};
+    return derives;
+}
+
 bool HasClassInChain(ScriptingClass* klass, ScriptingClass* wanted)
 {
-    return klass != nullptr && wanted != nullptr && (klass == wanted || scripting_class_has_parent(klass, wanted));
+    return klass != nullptr && wanted != nullptr && DerivesFrom(klass, wanted, false);
 }
 
 // One test per search method, chosen at compile time.
@@ -58,8 +82,7 @@ bool Matches(int classID, Component& component, const CompareParameters& compare
     {
         ScriptingClass* standsFor = classID == CLASS_RezuZarozuzer ? ScriptClassOfScriptComponent(component)
                                                                    : Scripting::ClassIDToScriptingType(classID);
-        return standsFor != nullptr && compare.scriptClass != nullptr &&
-               (standsFor == compare.scriptClass || scripting_class_is_subclass_of(standsFor, compare.scriptClass));
+        return standsFor != nullptr && compare.scriptClass != nullptr && DerivesFrom(standsFor, compare.scriptClass, true);
     }
 }
 

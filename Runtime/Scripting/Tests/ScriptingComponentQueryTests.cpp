@@ -152,6 +152,37 @@ protected:
     Component *p1 = nullptr, *o1 = nullptr, *p2 = nullptr, *p3 = nullptr, *p4 = nullptr, *o2 = nullptr;
 };
 
+// The per-class answers of "derives from" and "implements" are kept between queries: asked in
+// turn and again, every type still finds exactly its components.
+TEST_F(ComponentQueryTest, RepeatedQueriesOfManyTypesInTurnFindTheSameComponents)
+{
+    struct Case
+    {
+        ScriptingObject* type;
+        std::vector<ScriptingObject*> found;
+    };
+    const std::vector<Case> cases = {
+        {TypeOf(QueryClass("IProbe")), {W(p1), W(p2), W(p3), W(p4)}},
+        {TypeOf(QueryClass("IUnused")), {}},
+        {TypeOf(QueryClass("ProbeScript")), {W(p1), W(p2), W(p3), W(p4)}},
+        {TypeOf(QueryClass("DerivedProbeScript")), {W(p2)}},
+        {TypeOf(QueryClass("OtherScript")), {W(o1), W(o2)}},
+        {TypeOf(CorlibClass("System", "IDisposable")), {}},
+        {EngineType("Component"),
+         {W(&root->GetComponentAtIndex(0)), W(p1), W(o1), W(&childA->GetComponentAtIndex(0)), W(p2),
+          W(&grandchild->GetComponentAtIndex(0)), W(p3), W(&childB->GetComponentAtIndex(0)), W(p4),
+          W(&hidden->GetComponentAtIndex(0)), W(o2)}},
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(c.found, Elements(Search(*root, c.type, true, true, 0, false, true)))
+                << "round " << round << ": " << scripting_class_get_name(scripting_class_from_systemtypeinstance(c.type));
+        }
+    }
+}
+
 TEST_F(ComponentQueryTest, SearchMethodFollowsTheRegistry)
 {
     struct Case
