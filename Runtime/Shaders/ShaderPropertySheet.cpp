@@ -113,11 +113,13 @@ void ShaderPropertySheet::Clear(bool keepMemory)
     }
 }
 
-void ShaderPropertySheet::ReservePropertyCount(size_t count)
+void ShaderPropertySheet::ReservePropertyCount(size_t count, size_t valueBytes)
 {
     m_Names.reserve(count);
     m_Offsets.reserve(count);
     m_Flags.reserve(count);
+    if (valueBytes > 0)
+        m_Values.reserve(valueBytes);
 }
 
 uint32_t ShaderPropertySheet::ComputeHash()

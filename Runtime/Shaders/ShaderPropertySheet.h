@@ -76,7 +76,9 @@ public:
 
     void CopyFrom(const ShaderPropertySheet& other);
     void Clear(bool keepMemory);
-    void ReservePropertyCount(size_t count);
+    // Room for `count` properties and, when given, `valueBytes` of their values (4 a float, 16 a
+    // vector, 28 a texture and 48 for its three auxiliary vectors).
+    void ReservePropertyCount(size_t count, size_t valueBytes = 0);
     uint32_t ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
     void LerpProperties(const ShaderPropertySheet& from, const ShaderPropertySheet& to, float t);

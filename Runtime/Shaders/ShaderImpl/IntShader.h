@@ -34,6 +34,7 @@ public:
 
     static SubShader* CreateFromSubShader(const SubShader& other);
     void AddPass(Pass* pass); // takes the caller's reference
+    void ReservePasses(size_t count) { m_Passes.reserve(count); }
     void PostLoad();
     bool IsSubShaderSupported();
     void FindNamedPasses(const DerudStr& name, std::vector<Pass*>& out) const;

@@ -215,6 +215,8 @@ SubShader* CreateSubShaderFromParsed(const ParserSubShader& parsed, ShaderErrors
                                      const GpuProgramBlobSource* blobs)
 {
     SubShader* sub = DERUD_NEW(SubShader, kMemShader)();
+    // A UsePass may bring several passes; the usual one pass for each entry is reserved.
+    sub->ReservePasses(parsed.m_Passes.size());
     for (const ParserBasePass* base : parsed.m_Passes)
     {
         if (base->m_Type == ParserBasePass::kNormal)
@@ -260,6 +262,17 @@ IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& erro
     shader->m_CustomEditorName = parsed.m_CustomEditorName;
     shader->m_Dependencies.assign(parsed.m_Dependencies.begin(), parsed.m_Dependencies.end());
     shader->m_DefaultProperties = DERUD_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    // The sheet grows its value block one property at a time: size it once from the model (a
+    // texture brings its three auxiliary vectors).
+    size_t propertyCount = 0, valueBytes = 0;
+    for (const ParserProperty& p : parsed.m_Properties)
+    {
+        const bool texture = p.m_Type == ParserProperty::kTexture;
+        const bool scalar = p.m_Type == ParserProperty::kFloat || p.m_Type == ParserProperty::kRange;
+        propertyCount += texture ? 4 : 1;
+        valueBytes += texture ? sizeof(ShaderPropertySheet::TextureProperty) + 3 * sizeof(Vector4f) : scalar ? sizeof(float) : sizeof(Vector4f);
+    }
+    shader->m_DefaultProperties->ReservePropertyCount(propertyCount, valueBytes);
     for (const ParserProperty& p : parsed.m_Properties)
     {
         FastPropertyName id = PropertyName(p.m_Name);
@@ -273,6 +286,7 @@ IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderErrors& erro
         case ParserProperty::kVector: shader->m_DefaultProperties->SetVector(id, Vector4f(p.m_DefValue), gamma); break;
         }
     }
+    shader->GetSubShaders().reserve(parsed.m_SubShaders.size());
     for (const ParserSubShader* parsedSub : parsed.m_SubShaders)
         if (SubShader* sub = CreateSubShaderFromParsed(*parsedSub, errors, renderer, blobs))
             shader->GetSubShaders().push_back(sub);
