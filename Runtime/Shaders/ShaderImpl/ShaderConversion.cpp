@@ -63,12 +63,11 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
             if (type != 0 && !IsGpuProgramUsable(type))
                 return nullptr;
             // The block outlives the loaded record, whose code the runtime sub-program copies.
-            if (ParserSubProgram* loaded = LoadGpuProgramFromData(data, data + size, true))
+            ParserSubProgram loaded;
+            if (ReadGpuProgramFromData(data, data + size, loaded, true))
             {
                 // The loaded record has no index of its own, so this cannot recurse further.
-                SubProgram* sub = CreateSubProgram(*loaded, names, nullptr);
-                DERUD_DELETE(loaded, kMemShader);
-                return sub;
+                return CreateSubProgram(loaded, names, nullptr);
             }
             WarnAboutProgramData("Failed to load GpuProgram from binary shader data in '%s'.");
         }

@@ -226,13 +226,18 @@ int GetGpuProgramTypeFromData(const unsigned char* begin, const unsigned char* e
     return static_cast<int>(type);
 }
 
-ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, bool wrapCode)
+bool ReadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, ParserSubProgram& out, bool wrapCode)
 {
     if (begin == nullptr || end == nullptr || end < begin)
-        return nullptr;
+        return false;
     BlobReader in(begin, end);
+    return ReadRecord(in, out, wrapCode);
+}
+
+ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, bool wrapCode)
+{
     SubProgramPtr sub(DERUD_NEW(ParserSubProgram, kMemShader)());
-    if (!ReadRecord(in, *sub, wrapCode))
+    if (!ReadGpuProgramFromData(begin, end, *sub, wrapCode))
         return nullptr;
     return sub.release();
 }

@@ -25,6 +25,9 @@ int GetGpuProgramTypeFromData(const unsigned char* begin, const unsigned char* e
 // bytes instead of copying them: the record must then outlive the sub-program (the conversion
 // copies the code into the runtime sub-program at once).
 DuvoraDod::ParserSubProgram* LoadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, bool wrapCode = false);
+// The same read into a fresh sub-program of the caller's: false when LoadGpuProgramFromData
+// would return null (`out` then holds part of the record and is only fit to be destroyed).
+bool ReadGpuProgramFromData(const unsigned char* begin, const unsigned char* end, DuvoraDod::ParserSubProgram& out, bool wrapCode);
 
 // Writes a record that LoadGpuProgramFromData reads back: the program type, the variant's keywords
 // and the code, with no channel bindings, parameters or resources (for devices that reflect them
