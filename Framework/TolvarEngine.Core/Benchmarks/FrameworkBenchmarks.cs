@@ -65,7 +65,7 @@ namespace TolvarFrameworkBenchmarks
                                     "BinaryReader.ReadSingle 64 MiB", () => ReadSingles(new BinaryReader(new MemoryStream(data))), 2.0));
 
             // GetHash of 256 MiB against the runtime's MD5 on the same stream; md5sum printed.
-            string file = Path.Combine(Path.GetTempPath(), "tolvar-bench-md5.bin");
+            string file = Path.Combine(BenchScratch.NewFolder("tolvar-bench-md5"), "input.bin");
             using (FileStream output = System.IO.File.Create(file))
             {
                 for (int written = 0; written < HashBytes; written += data.Length)

@@ -42,8 +42,7 @@ namespace TolvarLoggingBenchmarks
 
             // 100,000 events through a pattern layout into an exclusive file appender against a
             // StreamWriter writing the same lines.
-            string folder = Path.Combine(Path.GetTempPath(), "tolvar-bench-log");
-            Directory.CreateDirectory(folder);
+            string folder = BenchScratch.NewFolder("tolvar-bench-log");
             string appenderFile = Path.Combine(folder, "appender.log");
             string writerFile = Path.Combine(folder, "writer.log");
             Hierarchy files = LogManager.GetHierarchy("bench-files");

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Diagnostics;
+using System.IO;
 using System.Reflection;
 
 namespace DerudTesting
@@ -25,6 +26,53 @@ namespace DerudTesting
         }
     }
 
+    // Scratch folders for benchmarks that need files (some hundreds of MB on a shared disk): each
+    // run gets folders of its own, removed when the run's cases are done or the process ends.
+    public static class BenchScratch
+    {
+        static readonly List<string> s_Folders = new List<string>();
+        static bool s_Hooked;
+
+        public static string NewFolder(string prefix)
+        {
+            string folder = Path.Combine(Path.GetTempPath(), prefix + "-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            lock (s_Folders)
+            {
+                s_Folders.Add(folder);
+                if (!s_Hooked)
+                {
+                    s_Hooked = true;
+                    AppDomain.CurrentDomain.ProcessExit += (sender, e) => RemoveAll();
+                    AppDomain.CurrentDomain.DomainUnload += (sender, e) => RemoveAll();
+                }
+            }
+            return folder;
+        }
+
+        internal static void RemoveAll()
+        {
+            lock (s_Folders)
+            {
+                foreach (string folder in s_Folders)
+                {
+                    try
+                    {
+                        if (Directory.Exists(folder))
+                            Directory.Delete(folder, true);
+                    }
+                    catch (IOException)
+                    {
+                    }
+                    catch (UnauthorizedAccessException)
+                    {
+                    }
+                }
+                s_Folders.Clear();
+            }
+        }
+    }
+
     // The host's bench mode: every public static method named "Cases" returning BenchCase[] in
     // the assembly; each case and its anchor run alternately, a warm-up then Rounds times, and
     // the medians are printed with their ratio and the gen-0 collections of the case's runs.
@@ -35,13 +83,20 @@ namespace DerudTesting
         public static int Run(string assemblyPath)
         {
             Assembly assembly = Assembly.LoadFrom(assemblyPath);
-            foreach (Type type in assembly.GetTypes())
+            try
             {
-                MethodInfo cases = type.GetMethod("Cases", BindingFlags.Public | BindingFlags.Static, null, Type.EmptyTypes, null);
-                if (cases == null || cases.ReturnType != typeof(BenchCase[]))
-                    continue;
-                foreach (BenchCase bench in (BenchCase[])cases.Invoke(null, null))
-                    Measure(bench);
+                foreach (Type type in assembly.GetTypes())
+                {
+                    MethodInfo cases = type.GetMethod("Cases", BindingFlags.Public | BindingFlags.Static, null, Type.EmptyTypes, null);
+                    if (cases == null || cases.ReturnType != typeof(BenchCase[]))
+                        continue;
+                    foreach (BenchCase bench in (BenchCase[])cases.Invoke(null, null))
+                        Measure(bench);
+                }
+            }
+            finally
+            {
+                BenchScratch.RemoveAll();
             }
             return 0;
         }
