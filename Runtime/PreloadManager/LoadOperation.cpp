@@ -10,6 +10,8 @@
 namespace
 {
 UnloadUnusedAssetsOperation::SweepFunction* gSweepFunction = nullptr;
+TimeSliceAwakeFromLoadQueue::IntegrationObserver* gIntegrationObserver = nullptr;
+void* gIntegrationObserverUserData = nullptr;
 
 // Progress of a load stops here until the main thread has integrated it.
 constexpr float kMaxLoadingProgress = 0.9f;
@@ -34,13 +36,19 @@ bool TimeSliceAwakeFromLoadQueue::IsEmpty()
     return m_Consumed == m_InstanceIDs.size();
 }
 
-bool TimeSliceAwakeFromLoadQueue::Pop(int& instanceID)
+bool TimeSliceAwakeFromLoadQueue::Peek(int& instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
     if (m_Consumed == m_InstanceIDs.size())
         return false;
-    instanceID = m_InstanceIDs[m_Consumed++];
+    instanceID = m_InstanceIDs[m_Consumed];
     return true;
+}
+
+void TimeSliceAwakeFromLoadQueue::Consume()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    ++m_Consumed;
 }
 
 bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
@@ -49,8 +57,14 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
         return true;
     const uint64_t start = GetPreloadClockNanoseconds();
     int instanceID = 0;
-    while (GetPreloadElapsedMilliseconds(start) < budgetMs && Pop(instanceID))
-        IntegrateQueuedObject(instanceID);
+    while (GetPreloadElapsedMilliseconds(start) < budgetMs && Peek(instanceID))
+    {
+        // The main thread never waits for the loading thread: with the integration lock held
+        // there, the rest waits for the next frame.
+        if (!IntegrateQueuedObject(instanceID))
+            return false;
+        Consume();
+    }
     return IsEmpty();
 }
 
@@ -61,17 +75,26 @@ void TimeSliceAwakeFromLoadQueue::Clear()
     m_Consumed = 0;
 }
 
-void IntegrateQueuedObject(int instanceID)
+void TimeSliceAwakeFromLoadQueue::SetIntegrationObserver(IntegrationObserver* observer, void* userData)
+{
+    gIntegrationObserver = observer;
+    gIntegrationObserverUserData = userData;
+}
+
+bool IntegrateQueuedObject(int instanceID)
 {
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
-        return;
+        return true;
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    manager->ExtractAwakeFromLoadQueue(&instanceID, 1, queue);
+    if (!manager->TryExtractAndRegisterQueuedObject(instanceID, queue))
+        return false;
     if (queue.IsEmpty())
-        return;
-    queue.RegisterObjectInstanceIDs();
+        return true;
+    if (gIntegrationObserver != nullptr)
+        gIntegrationObserver(instanceID, gIntegrationObserverUserData);
     queue.PersistentManagerAwakeFromLoad();
+    return true;
 }
 
 bool IsTimeSlicableAssetAndHasNoDependencies(int classID)

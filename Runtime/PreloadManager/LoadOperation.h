@@ -12,8 +12,9 @@ class Object;
 //
 // The loading thread appends instance ids; the main thread consumes them. A mutex-guarded array
 // with a consumed count stands in for the lock-free block chain: it is held only for one append
-// or one pop, never across an integration. The upload queue (objects waiting for a GPU upload
-// fence) is not kept: no asynchronous upload exists in this build.
+// or one look or step at the front, never across an integration (an id is consumed only once it
+// is integrated). The upload queue (objects waiting for a GPU upload fence) is not kept: no
+// asynchronous upload exists in this build.
 class TimeSliceAwakeFromLoadQueue
 {
 public:
@@ -23,13 +24,21 @@ public:
     void Add(int instanceID);
     bool IsEmpty();
     // Main thread: integrates queued objects until the budget (whole milliseconds of the preload
-    // clock) is used up; true when the queue is empty afterwards.
+    // clock) is used up, or the persistent manager's integration lock is held elsewhere; true
+    // when the queue is empty afterwards.
     bool IntegrateTimeSliced(int budgetMs);
     // Main thread: forgets everything (after integration).
     void Clear();
 
+    // Diagnostics: when set, called on the main thread for every object this queue integrates,
+    // after it has entered the id map and before it is awakened, with no lock held. Tests use it
+    // to run another load at that moment.
+    typedef void IntegrationObserver(int instanceID, void* userData);
+    static void SetIntegrationObserver(IntegrationObserver* observer, void* userData);
+
 private:
-    bool Pop(int& instanceID);
+    bool Peek(int& instanceID);
+    void Consume();
 
     Mutex m_Mutex;
     dynamic_array<int> m_InstanceIDs;
@@ -37,8 +46,10 @@ private:
 };
 
 // Awakens one object that the persistent manager holds for activation: out of the activation
-// queue, into the id map, awake. Nothing when it is not queued (already integrated or destroyed).
-void IntegrateQueuedObject(int instanceID);
+// queue and into the id map in one hold of its integration lock, then awake. Nothing when it is
+// not queued (already integrated or destroyed). False, with nothing done, when the lock is held
+// elsewhere: main-thread integration never waits for the loading thread.
+bool IntegrateQueuedObject(int instanceID);
 
 // Classes integrated in slices: materials and sprites, and those of the next function.
 bool IsTimeslicableAsset(int classID);

@@ -228,6 +228,14 @@ void PersistentManager::LockIntegration()
     persistent_manager_locks::EnterIntegration();
 }
 
+bool PersistentManager::TryLockIntegration()
+{
+    if (!m_IntegrationMutex.TryLock())
+        return false;
+    persistent_manager_locks::EnterIntegration();
+    return true;
+}
+
 void PersistentManager::UnlockIntegration()
 {
     persistent_manager_locks::LeaveIntegration();

@@ -188,6 +188,12 @@ public:
     void LoadAndIntegrateAllPreallocatedObjects();
     void ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue);
     void ExtractAwakeFromLoadQueue(const int* instanceIDs, int count, AwakeFromLoadQueue& queue);
+    // Main thread, one object of a time-sliced integration: false at once, without waiting, when
+    // the integration lock is held elsewhere (the caller tries again later). Otherwise true, and
+    // the object of the id, when it has been read, leaves the activation queue and enters the
+    // instance-id map within one hold of the lock, into `queue` to be awakened: another load
+    // asking for it between the two would find it in neither and read it a second time.
+    bool TryExtractAndRegisterQueuedObject(int instanceID, AwakeFromLoadQueue& queue);
     Object* GetPartiallyLoadedObject(int instanceID);
     Object* GetFromActivationQueue(int instanceID);
     size_t GetActivationQueueSize();
@@ -245,6 +251,7 @@ private:
     void LockMain();
     void UnlockMain();
     void LockIntegration();
+    bool TryLockIntegration();
     void UnlockIntegration();
     class MainLock;
     class IntegrationLock;

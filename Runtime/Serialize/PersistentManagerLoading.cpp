@@ -303,9 +303,24 @@ void PersistentManager::LoadAndIntegrateAllPreallocatedObjects()
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    ExtractAwakeFromLoadQueue(queue);
-    queue.RegisterObjectInstanceIDs();
+    {
+        // Out of the queue and into the map in one hold: a load on another thread never finds
+        // one of them in neither.
+        IntegrationLock integration(*this);
+        ExtractAwakeFromLoadQueue(queue);
+        queue.RegisterObjectInstanceIDs();
+    }
     queue.PersistentManagerAwakeFromLoad();
+}
+
+bool PersistentManager::TryExtractAndRegisterQueuedObject(int instanceID, AwakeFromLoadQueue& queue)
+{
+    if (!TryLockIntegration())
+        return false;
+    ExtractAwakeFromLoadQueue(&instanceID, 1, queue);
+    queue.RegisterObjectInstanceIDs();
+    UnlockIntegration();
+    return true;
 }
 
 void PersistentManager::ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue)

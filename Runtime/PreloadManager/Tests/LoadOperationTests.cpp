@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -38,5 +42,121 @@ TEST_F(LoadOperationTest, AFinishedLoadsIntegrationLeavesTheNextLoadsReadObjects
     EXPECT_EQ(Manager().ReadObject(ids[0]), queued);
     EXPECT_EQ(Object::IDToPointer(ids[0]), queued);
     EXPECT_EQ(static_cast<PMNode*>(queued)->m_AwakeModes, std::vector<int>{kPersistentManagerAwakeFromLoadMode});
+}
+}
+
+namespace
+{
+// Two loads sharing an asset: while the first load's time-sliced integration takes the asset out
+// of the activation queue, the second load (on another thread) asks for the same asset. It must
+// find it queued or registered at every moment: found in neither, it is read again into a second
+// object with the same id, which the second load's integration later refuses and frees, or which
+// a reference read meanwhile points at.
+struct SecondLoad
+{
+    int instanceID = 0;
+    int calls = 0;
+};
+
+void RunSecondLoadOfTheSameAsset(int instanceID, void* userData)
+{
+    SecondLoad& second = *static_cast<SecondLoad*>(userData);
+    ++second.calls;
+    std::thread loading([instanceID] {
+        LoadProgress progress;
+        GetPersistentManager().LoadObjectsThreaded(&instanceID, 1, progress);
+        GetPersistentManager().PreallocateObjectThreaded(instanceID);
+    });
+    loading.join();
+}
+
+TEST_F(LoadOperationTest, ASecondLoadOfAnAssetBeingIntegratedFindsItAndReadsNothing)
+{
+    WriteNodes("shared.assets", 1);
+    const int instanceID = IDOf("shared.assets", 1);
+    LoadProgress progress;
+    Manager().LoadObjectsThreaded(&instanceID, 1, progress);
+    Object* first = Manager().GetPartiallyLoadedObject(instanceID);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(NodeStats::reads, 1);
+
+    TimeSliceAwakeFromLoadQueue slices;
+    slices.Add(instanceID);
+    SecondLoad second;
+    TimeSliceAwakeFromLoadQueue::SetIntegrationObserver(RunSecondLoadOfTheSameAsset, &second);
+    const bool done = slices.IntegrateTimeSliced(1 << 30);
+    TimeSliceAwakeFromLoadQueue::SetIntegrationObserver(nullptr, nullptr);
+
+    EXPECT_TRUE(done);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(NodeStats::reads, 1);
+    EXPECT_EQ(Manager().GetFromActivationQueue(instanceID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(instanceID), first);
+    EXPECT_EQ(static_cast<PMNode*>(first)->m_AwakeModes, std::vector<int>{kPersistentManagerAwakeFromLoadMode});
+}
+}
+
+namespace
+{
+// A loading thread held inside a node's threaded awakening, that is inside the persistent
+// manager's integration lock, until the test lets it go.
+struct HeldLoad
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool release = false;
+};
+HeldLoad* gHeldLoad = nullptr;
+
+void HoldInsideTheIntegrationLock()
+{
+    std::unique_lock<std::mutex> lock(gHeldLoad->mutex);
+    gHeldLoad->inside = true;
+    gHeldLoad->changed.notify_all();
+    gHeldLoad->changed.wait(lock, [] { return gHeldLoad->release; });
+}
+
+// The main thread never waits for the loading thread: while the loading thread holds the
+// integration lock the slice stops, integrates nothing and keeps the object for the next frame.
+TEST_F(LoadOperationTest, ASliceStopsWithoutWaitingWhileTheLoadingThreadHoldsTheIntegrationLock)
+{
+    WriteNodes("slices.assets", 2);
+    const int queuedID = IDOf("slices.assets", 1);
+    const int loadingID = IDOf("slices.assets", 2);
+    LoadProgress progress;
+    Manager().LoadObjectsThreaded(&queuedID, 1, progress);
+    Object* queued = Manager().GetPartiallyLoadedObject(queuedID);
+    ASSERT_NE(queued, nullptr);
+    TimeSliceAwakeFromLoadQueue slices;
+    slices.Add(queuedID);
+
+    HeldLoad held;
+    gHeldLoad = &held;
+    NodeStats::threadedAwakeHook = HoldInsideTheIntegrationLock;
+    std::thread loading([loadingID] {
+        LoadProgress threadProgress;
+        GetPersistentManager().LoadObjectsThreaded(&loadingID, 1, threadProgress);
+    });
+    {
+        std::unique_lock<std::mutex> lock(held.mutex);
+        held.changed.wait(lock, [&] { return held.inside; });
+    }
+    EXPECT_FALSE(slices.IntegrateTimeSliced(1 << 30));
+    EXPECT_FALSE(slices.IsEmpty());
+    EXPECT_EQ(Object::IDToPointer(queuedID), nullptr);
+    {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        held.release = true;
+    }
+    held.changed.notify_all();
+    loading.join();
+    NodeStats::threadedAwakeHook = nullptr;
+    gHeldLoad = nullptr;
+
+    EXPECT_TRUE(slices.IntegrateTimeSliced(1 << 30));
+    EXPECT_EQ(Object::IDToPointer(queuedID), queued);
+    EXPECT_EQ(static_cast<PMNode*>(queued)->m_AwakeModes, std::vector<int>{kPersistentManagerAwakeFromLoadMode});
+    EXPECT_NE(Manager().GetPartiallyLoadedObject(loadingID), nullptr);
 }
 }

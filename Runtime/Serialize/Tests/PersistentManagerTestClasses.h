@@ -48,12 +48,16 @@ struct NodeStats
     // The awake records (journal, modes, what was loaded at awake) are what the tests check;
     // benchmarks switch them off so they time the loading, not the record keeping.
     static inline bool recordAwake = true;
+    // When set, called at the end of every node's threaded awakening (which the loading code
+    // runs while it holds the manager's integration lock).
+    static inline void (*threadedAwakeHook)() = nullptr;
     static void Reset()
     {
         reads = 0;
         dereferenceWhileReading = false;
         dereferenceResult = nullptr;
         recordAwake = true;
+        threadedAwakeHook = nullptr;
     }
 };
 }
@@ -94,6 +98,8 @@ public:
     {
         ++m_ThreadedAwakeCount;
         m_ThreadedAwakeThread = std::this_thread::get_id();
+        if (pmtest::NodeStats::threadedAwakeHook != nullptr)
+            pmtest::NodeStats::threadedAwakeHook();
     }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
