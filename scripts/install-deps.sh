@@ -43,7 +43,7 @@ packages=(
   glslang-tools
   # audio checks of the main job's WAV output
   sox
-  # shell: HTTP connections, libcrypto's digests and the tests' TLS server
+  # shell: HTTP connections, libcrypto's digests and the tests' TLS server; the save files' AES (libcrypto.so.3)
   libcurl4-openssl-dev libssl-dev
   # shell: movie playback (probe, decoding, BGRA conversion); the tests write movies with libavcodec
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev

@@ -8,9 +8,10 @@ namespace TolvarEngine.Serialization
     // file; the file is the bare ciphertext (no header, stored vector, length or tag), so a file
     // written under one pair reads back only under the same pair. The pair is a setting: the
     // profile manager hands its configured values to Configure at start-up; until then the
-    // project's defaults below serve. Neither is ever logged. The cipher is this assembly's own
-    // AES-256, byte for byte the class library's (raising its padding errors, word for word);
-    // other key sizes go to the class library. Thread-safe: every call keeps its state to itself.
+    // project's defaults below serve. Neither is ever logged. AES-256 is libcrypto's (the
+    // processor's AES instructions) or, where libcrypto cannot be loaded, this assembly's own
+    // table cipher; both give the class library's bytes (and raise its padding errors, word for
+    // word). Other key sizes go to the class library. Thread-safe: every call keeps its state to itself.
     public static class EncryptData
     {
         // The project's defaults, chosen once and kept: saves written with them must stay readable.
@@ -70,7 +71,7 @@ namespace TolvarEngine.Serialization
         {
             byte[] key = s_SaveKey, vector = s_SaveVector;
             int length = 0;
-            byte[] whole = input != null && input.Length > 0 && TableCipherApplies(input, key, vector) ? ReadWhole(input, out length) : null;
+            byte[] whole = input != null && input.Length > 0 && OwnCipherApplies(input, key, vector) ? ReadWhole(input, out length) : null;
             if (whole == null)
             {
                 byte[] bytes = EncryptStreamToBytes_Aes(input, key, vector);
@@ -83,7 +84,7 @@ namespace TolvarEngine.Serialization
             int cipherLength = TableAes.CipherLength(length);
             if (buffer == null || buffer.Length < cipherLength)
                 buffer = new byte[cipherLength];
-            TableAes.EncryptInto(whole, length, key, vector, buffer);
+            EncryptWhole(whole, length, key, vector, buffer);
             return cipherLength;
         }
 
@@ -133,16 +134,37 @@ namespace TolvarEngine.Serialization
             if (!encrypt && input.Length % kAesBlockBytes != 0)
                 throw new CryptographicException("The ciphertext is " + input.Length + " bytes, not whole 16-byte blocks.");
 
-            if (!TableCipherApplies(input, key, vector))
+            if (!OwnCipherApplies(input, key, vector))
                 return ClassLibraryTransform(input, key, vector, encrypt);
             int length;
             byte[] whole = ReadWhole(input, out length);
             if (whole == null)
                 return ClassLibraryTransform(input, key, vector, encrypt);
-            return encrypt ? TableAes.Encrypt(whole, length, key, vector) : TableAes.Decrypt(whole, length, key, vector);
+            if (!encrypt)
+                return DecryptWhole(whole, length, key, vector);
+            byte[] cipher = new byte[TableAes.CipherLength(length)];
+            EncryptWhole(whole, length, key, vector, cipher);
+            return cipher;
         }
 
-        static bool TableCipherApplies(Stream input, byte[] key, byte[] vector)
+        // Set on a thread, its calls keep to the table cipher where libcrypto would serve (the
+        // tests run both over the same tables).
+        [ThreadStatic] internal static bool t_TableCipherOnly;
+
+        internal static bool NativeCipherInUse { get { return NativeAes.Available && !t_TableCipherOnly; } }
+
+        static void EncryptWhole(byte[] plain, int length, byte[] key, byte[] vector, byte[] cipher)
+        {
+            if (!NativeCipherInUse || !NativeAes.EncryptInto(plain, length, key, vector, cipher))
+                TableAes.EncryptInto(plain, length, key, vector, cipher);
+        }
+
+        static byte[] DecryptWhole(byte[] cipher, int length, byte[] key, byte[] vector)
+        {
+            return (NativeCipherInUse ? NativeAes.Decrypt(cipher, length, key, vector) : null) ?? TableAes.Decrypt(cipher, length, key, vector);
+        }
+
+        static bool OwnCipherApplies(Stream input, byte[] key, byte[] vector)
         {
             return key.Length == TableAes.KeyBytes && vector.Length == TableAes.BlockBytes && input.Length <= kLargestTableInput
                    && BitConverter.IsLittleEndian;
@@ -171,7 +193,7 @@ namespace TolvarEngine.Serialization
             return filled == bytes.Length && input.Read(probe, 0, 1) == 0 ? bytes : null;
         }
 
-        // The class library's cipher, for what the table cipher does not take: other key sizes
+        // The class library's cipher, for what neither AES-256 above takes: other key sizes
         // (AES-128 and AES-192), vector sizes it refuses with its own errors, inputs past a
         // gigabyte, big-endian machines.
         internal static byte[] ClassLibraryTransform(Stream input, byte[] key, byte[] vector, bool encrypt)

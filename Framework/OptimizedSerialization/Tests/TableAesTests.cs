@@ -7,11 +7,35 @@ using TolvarEngine.Serialization;
 
 namespace OptimizedSerializationTests
 {
-    // The save cipher against the class library's AES, which it replaces: the same bytes both
-    // ways for every size of input and key, the same errors for damaged ciphertext.
-    [TestFixture]
+    // The save ciphers (libcrypto's and the table cipher it falls back to) against the class
+    // library's AES, which they replace: the same bytes both ways for every size of input and key,
+    // the same errors for damaged ciphertext.
+    [TestFixture(false)]
+    [TestFixture(true)]
     public class TableAesTests
     {
+        readonly bool m_TableOnly;
+
+        public TableAesTests(bool tableOnly)
+        {
+            m_TableOnly = tableOnly;
+        }
+
+        [SetUp]
+        public void ChooseCipher()
+        {
+            EncryptData.t_TableCipherOnly = m_TableOnly;
+            // libssl3 is a dependency of this machine: the native run must not test the table
+            // cipher twice.
+            Assert.AreEqual(!m_TableOnly, EncryptData.NativeCipherInUse);
+        }
+
+        [TearDown]
+        public void RestoreCipher()
+        {
+            EncryptData.t_TableCipherOnly = false;
+        }
+
         // A stream that is not a memory stream and hands out its bytes a few at a time.
         sealed class TrickleStream : Stream
         {

@@ -153,7 +153,7 @@ namespace TolvarSaveBenchmarks
                 // The aim is at least 0.8 of md5sum's throughput: a time ratio of at most 1.25.
                 new BenchCase("MD5Hash.GetHash of a 16 MiB file", () => sink += MD5Hash.GetHash(hashPath).Length,
                               "md5sum of the file", () => RunTool("md5sum", hashPath + " -b"), 1.25),
-                new BenchCase("EncryptData.Encrypt of 1 MiB (AES-256-CBC, managed)", () =>
+                new BenchCase("EncryptData.Encrypt of 1 MiB (AES-256-CBC)", () =>
                               {
                                   using (MemoryStream input = new MemoryStream(oneMiB))
                                   using (MemoryStream output = new MemoryStream())
