@@ -90,9 +90,9 @@ protected:
     AudioClip* ConstantClip(int frames, const std::string& name = "constant.wav")
     {
         std::vector<uint8_t> wav = MakeWav(std::vector<float>(size_t(frames), 0.5f), 1, kRate, 16);
-        WriteFile(name, wav);
+        const std::string path = WriteFile(name, wav);
         AudioClip* clip = CreateObjectFromCode<AudioClip>();
-        clip->m_Resource.m_Source = name;
+        clip->m_Resource.m_Source = path;
         clip->m_Resource.m_Size = wav.size();
         clip->m_Channels = 1;
         clip->m_Frequency = kRate;

@@ -1,11 +1,13 @@
 #pragma once
 // A sound layer on the audio engine's non-real-time output (each update mixes a set number of
 // frames: a deterministic clock), with the object model up so that clips are real objects, and
-// resource files written into the suite's working folder.
+// resource files written into a temporary folder of the test program's own.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -26,11 +28,41 @@ namespace audio_test
 using SoundSystemTests::MakeWav;
 using SoundSystemTests::Tone;
 
+// The test program's own folder for the files its tests write, under the test framework's
+// temporary folder; made on first use and removed with everything in it when the program ends.
+// Never the working folder: a test binary run by hand from the top folder would write into the
+// source tree.
+inline const std::string& TestFolder()
+{
+    struct Folder
+    {
+        Folder()
+        {
+            std::string pattern = ::testing::TempDir() + "derud-audio-XXXXXX";
+            if (mkdtemp(pattern.data()) != nullptr)
+                path = pattern;
+            else
+                ADD_FAILURE() << "no temporary folder from " << pattern;
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static Folder folder;
+    return folder.path;
+}
+
+// Writes `bytes` as `name` in the test folder; returns the file's path.
 inline std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    const std::string path = TestFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return name;
+    return path;
 }
 
 // Our bank: "SSBK", version 1, member count, then per member type, offset, size, 32-byte name.

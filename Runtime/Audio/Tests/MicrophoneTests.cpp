@@ -24,9 +24,9 @@ protected:
         m_Input.resize(3000);
         for (size_t i = 0; i < m_Input.size(); ++i)
             m_Input[i] = float(int(i % 300) - 150) / 256.0f;   // exact in 16 bits
-        WriteFile("mic-input.wav", MakeWav(m_Input, 1, kRate, 16));
+        const std::string input = WriteFile("mic-input.wav", MakeWav(m_Input, 1, kRate, 16));
         for (const char* name : {"Desk mic", "Desk mic", "Desk mic", "Headset"})
-            ASSERT_TRUE(m_Backend.AddCaptureWav(name, "mic-input.wav"));
+            ASSERT_TRUE(m_Backend.AddCaptureWav(name, input));
         HostAudio::SetBackend(&m_Backend);
         manager = static_cast<AudioManager*>(AudioManager::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
         Object::AllocateAndAssignInstanceID(manager);

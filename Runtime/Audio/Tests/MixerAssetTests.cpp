@@ -284,9 +284,9 @@ TEST_F(MixerAssetTest, SineThroughMusicFollowsTheSnapshots)
     for (size_t i = 0; i < sine.size(); ++i)
         sine[i] = 0.5f * std::sin(2.0f * kPi * 1000.0f * float(i) / float(kRate));
     const std::vector<uint8_t> wav = MakeWav(sine, 1, kRate, 32);
-    WriteFile("sine.wav", wav);
+    const std::string path = WriteFile("sine.wav", wav);
     AudioClip* clip = CreateObjectFromCode<AudioClip>();
-    clip->m_Resource.m_Source = "sine.wav";
+    clip->m_Resource.m_Source = path;
     clip->m_Resource.m_Size = wav.size();
     clip->m_Channels = 1;
     clip->m_Frequency = kRate;

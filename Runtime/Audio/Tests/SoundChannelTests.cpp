@@ -284,6 +284,5 @@ TEST_F(RealTimeSoundChannelTest, APlaybackThatEndedOnTheMixerThreadIsNotPlayingW
     EXPECT_TRUE(owner.unbound.empty());
     ASSERT_EQ(OK, system->update());
     EXPECT_EQ(1u, owner.unbound.size());
-    std::remove("short-channel.wav");
 }
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(SoundManagerTest, BlockingOpenOfCorruptDataReportsCannotCreate)
     SoundHandle handle = HandleFor(path, wav.size(), kSample);
     EXPECT_FALSE(handle.IsValid());
     ASSERT_EQ(1u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Lines()[0].find("Error: Cannot create FMOD::Sound instance for resource cut.wav, ("));
+    EXPECT_NE(std::string::npos, log.Lines()[0].find("Error: Cannot create FMOD::Sound instance for resource " + path + ", ("));
     EXPECT_TRUE(manager->m_LoadedSounds.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(SoundManagerTest, ResourceSliceOfAFileOpensOnlyThatSlice)
     resource.m_Size = wav.size();
     resource.m_Offset = 1ull << 33;   // past what the engine's 32-bit offsets reach: refused
     EXPECT_FALSE(manager->GetHandle(resource, 0, kSample, 0, nullptr, false).IsValid());
-    EXPECT_TRUE(HasLine(log, "Cannot create FMOD::Sound instance for resource sliced.resource"));
+    EXPECT_TRUE(HasLine(log, "Cannot create FMOD::Sound instance for resource " + path));
 }
 
 TEST_F(SoundManagerTest, ChannelAskedForWhileOpeningStartsWithItsBufferedValues)

@@ -45,8 +45,16 @@ namespace DerudTests.AudioApi
                 m_Tone[i] = (float)(0.5 * Math.Sin(2 * Math.PI * 440 * i / kMicRate));
             string path = Path.Combine(Path.GetTempPath(), "derud-audio-nunit-mic.wav");
             WriteWav(path, m_Tone, kMicRate);
-            NAssert.IsTrue(Engine.AddMicrophoneWav("Test mic", path));
-            NAssert.IsTrue(Engine.AddMicrophoneWav("Test mic", path));
+            // The device takes the file's frames when it is added: the file is not needed after.
+            try
+            {
+                NAssert.IsTrue(Engine.AddMicrophoneWav("Test mic", path));
+                NAssert.IsTrue(Engine.AddMicrophoneWav("Test mic", path));
+            }
+            finally
+            {
+                File.Delete(path);
+            }
             NAssert.IsTrue(Engine.StartAudio(kRate, kFramesPerStep));
         }
 
