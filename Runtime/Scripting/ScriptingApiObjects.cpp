@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/UnicodeConversion.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -170,9 +172,41 @@ std::string scripting_cpp_string_for(ScriptingString* string)
     return result;
 }
 
+namespace
+{
+constexpr uintptr_t kHugePageBytes = uintptr_t(2) << 20;
+
+// The runtime maps each array of megabytes fresh from the system and unmaps it when collected,
+// so filling one costs a fault and a zeroed page for every 4 KB: about three quarters of a
+// GetPixels32 of a camera frame went to that. The 2 MB blocks lying wholly inside the elements
+// are marked for huge pages, so the first write into a block maps and zeroes it in one fault.
+// Only the array's own bytes are marked; the contents do not change (fresh pages are zero either
+// way), and a kernel without huge pages refuses the advice, which changes nothing.
+void AskHugePagesForElements(MonoArray* array, uintptr_t length)
+{
+#ifdef MADV_HUGEPAGE
+    if (array == nullptr || length < kHugePageBytes / 64)
+        return;
+    const uintptr_t elementSize = uintptr_t(mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(array))));
+    if (elementSize == 0 || length > UINTPTR_MAX / elementSize)
+        return;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(mono_array_addr_with_size(array, int(elementSize), 0));
+    const uintptr_t first = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t end = (begin + elementSize * length) & ~(kHugePageBytes - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)array;
+    (void)length;
+#endif
+}
+}
+
 ScriptingArray* scripting_array_new(ScriptingClass* elementClass, int, uintptr_t length)
 {
-    return S(mono_array_new(mono_domain_get(), M(elementClass), length));
+    MonoArray* array = mono_array_new(mono_domain_get(), M(elementClass), length);
+    AskHugePagesForElements(array, length);
+    return S(array);
 }
 
 namespace

@@ -199,6 +199,39 @@ TEST(ScriptingArrays, OneDimensionalFromNativeAndFromScript)
     EXPECT_EQ(0u, GetScriptingArraySize(nullptr));
 }
 
+// Arrays of megabytes get huge-page advice over the 2 MB blocks inside their elements: each still
+// starts zeroed, holds what is written to every element, and another such array made beside it
+// leaves it as it was. Lengths around the block size, with the elements on odd offsets of it.
+TEST(ScriptingArrays, LargeArraysStartZeroedAndKeepWhatIsWritten)
+{
+    ScriptingClass* intClass = CorlibClass("System", "Int32");
+    const uintptr_t block = uintptr_t(2) << 20;
+    for (const uintptr_t bytes : {block - 4, block + 4, 2 * block - 4, 2 * block + 12, 5 * block + 4 * 1234})
+    {
+        const uintptr_t length = bytes / 4;
+        ScriptingArray* array = scripting_array_new(intClass, sizeof(int), length);
+        ASSERT_EQ(length, scripting_array_length(array));
+        int* elements = static_cast<int*>(scripting_array_element_ptr(array, 0, sizeof(int)));
+        bool zero = true;
+        for (uintptr_t i = 0; i < length; ++i)
+            zero = zero && elements[i] == 0;
+        EXPECT_TRUE(zero) << bytes;
+        for (uintptr_t i = 0; i < length; ++i)
+            elements[i] = int(i + 1);
+
+        ScriptingArray* beside = scripting_array_new(intClass, sizeof(int), length);
+        ASSERT_NE(nullptr, beside);
+        std::memset(scripting_array_element_ptr(beside, 0, sizeof(int)), 0xff, length * 4);
+
+        ScriptingArguments arguments;
+        arguments.AddArray(array);
+        uint64_t weighted = 0;  // wraps as the script's unchecked sum does
+        for (uintptr_t i = 0; i < length; ++i)
+            weighted += uint64_t(i + 1) * uint64_t(i + 1);
+        EXPECT_EQ(int64_t(weighted), UnboxLong(CallStatic("Arrays", "Weighted1", arguments))) << bytes;
+    }
+}
+
 TEST(ScriptingArrays, TwoDimensionalRowMajor)
 {
     ScriptingArray* array = scripting_array_new_2d(CorlibClass("System", "Int32"), sizeof(int), 3, 4);
