@@ -4,6 +4,7 @@
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -257,23 +258,35 @@ class RealTimeSoundChannelTest : public SoundLayerTest
 {
 protected:
     OutputType Output() const override { return OUTPUT_NOSOUND; }
+
+    // A playback of a short sound, once the engine's mixer thread has ended it (its end not yet
+    // delivered: no engine update runs meanwhile).
+    SoundChannel EndedOnTheMixerThread()
+    {
+        std::vector<uint8_t> wav = RampWav(64);
+        StreamedResource resource;
+        resource.m_Source = WriteFile("short-channel.wav", wav);
+        resource.m_Size = wav.size();
+        m_Sound = manager->GetHandle(resource, 0, MODE_3D | MODE_SOFTWARE | MODE_CREATESAMPLE, 0, nullptr, false);
+        SoundChannel channel = m_Sound.CreateChannel(false);
+        EXPECT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+        if (!channel.IsValid() || !channel->HasFMODChannel())
+            return channel;
+        const Channel fmod = channel->GetFMODChannel();
+        bool engineSaysPlaying = true;
+        while (fmod.isPlaying(&engineSaysPlaying) == OK)
+            std::this_thread::yield();
+        return channel;
+    }
+    SoundHandle m_Sound;
 };
 
 TEST_F(RealTimeSoundChannelTest, APlaybackThatEndedOnTheMixerThreadIsNotPlayingWithoutAnError)
 {
-    std::vector<uint8_t> wav = RampWav(64);
-    StreamedResource resource;
-    resource.m_Source = WriteFile("short-channel.wav", wav);
-    resource.m_Size = wav.size();
-    SoundHandle sound = manager->GetHandle(resource, 0, MODE_SOFTWARE | MODE_CREATESAMPLE, 0, nullptr, false);
-    SoundChannel channel = sound.CreateChannel(false);
+    SoundChannel channel = EndedOnTheMixerThread();
     ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
     Owner owner;
     channel->m_AudioSource = &owner;
-    const Channel fmod = channel->GetFMODChannel();
-    bool engineSaysPlaying = true;
-    while (fmod.isPlaying(&engineSaysPlaying) == OK)
-        std::this_thread::yield();
     {
         ScopedLogCapture log;
         bool playing = true;
@@ -284,5 +297,57 @@ TEST_F(RealTimeSoundChannelTest, APlaybackThatEndedOnTheMixerThreadIsNotPlayingW
     EXPECT_TRUE(owner.unbound.empty());
     ASSERT_EQ(OK, system->update());
     EXPECT_EQ(1u, owner.unbound.size());
+}
+
+// The owner's calls in the same window (its frame pass, a script setting a property) find the
+// channel gone: nothing is left to change and nobody did anything wrong, so each is a quiet no-op
+// that answers OK. The end still arrives with the next update.
+TEST_F(RealTimeSoundChannelTest, CallsOnAPlaybackThatEndedOnTheMixerThreadAreQuietNoOps)
+{
+    SoundChannel channel = EndedOnTheMixerThread();
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    Vector position{1, 2, 3}, velocity{0, 0, 1}, orientation{0, 0, 1};
+    ReverbChannelProperties reverb{};
+    reverb.Room = -1000;
+    uint32_t frames = 0;
+    const std::pair<const char*, std::function<Result(SoundChannelInstance&)>> calls[] = {
+        {"set3DAttributes", [&](SoundChannelInstance& c) { return c.set3DAttributes(&position, &velocity); }},
+        {"Update3DAttributes", [&](SoundChannelInstance& c) { return c.Update3DAttributes(velocity, position); }},
+        {"set3DConeOrientation", [&](SoundChannelInstance& c) { return c.set3DConeOrientation(&orientation); }},
+        {"get3DConeOrientation", [&](SoundChannelInstance& c) { return c.get3DConeOrientation(&orientation); }},
+        {"set3DDopplerLevel", [](SoundChannelInstance& c) { return c.set3DDopplerLevel(0.5f); }},
+        {"set3DMinMaxDistance", [](SoundChannelInstance& c) { return c.set3DMinMaxDistance(2.0f, 20.0f); }},
+        {"set3DPanLevel", [](SoundChannelInstance& c) { return c.set3DPanLevel(0.25f); }},
+        {"set3DSpread", [](SoundChannelInstance& c) { return c.set3DSpread(90.0f); }},
+        {"setPan", [](SoundChannelInstance& c) { return c.setPan(-0.5f); }},
+        {"setMute", [](SoundChannelInstance& c) { return c.setMute(true); }},
+        {"setPriority", [](SoundChannelInstance& c) { return c.setPriority(3); }},
+        {"SetLoop", [](SoundChannelInstance& c) { return c.SetLoop(true); }},
+        {"setDelay", [](SoundChannelInstance& c) { return c.setDelay(DELAYTYPE_DSPCLOCK_END, 0, 4096); }},
+        {"setReverbProperties", [&](SoundChannelInstance& c) { return c.setReverbProperties(&reverb); }},
+        {"getReverbProperties", [&](SoundChannelInstance& c) { return c.getReverbProperties(&reverb); }},
+        {"SetPositionPCM", [](SoundChannelInstance& c) { return c.SetPositionPCM(10); }},
+        {"GetPositionPCM", [&](SoundChannelInstance& c) { return c.GetPositionPCM(&frames); }},
+        {"UpdateVolume", [](SoundChannelInstance& c) { c.m_Volume = 0.5f; c.UpdateVolume(); return OK; }},
+        {"UpdatePitch", [](SoundChannelInstance& c) { c.m_Pitch = 2.0f; c.UpdatePitch(); return OK; }},
+        {"UpdatePauseState", [](SoundChannelInstance& c) { c.m_Paused = true; c.UpdatePauseState(); return OK; }},
+        {"Update", [](SoundChannelInstance& c) { c.Update(); return OK; }},
+        {"Stop", [](SoundChannelInstance& c) { c.Stop(); return OK; }},
+    };
+    size_t errors = 0;
+    for (const auto& [name, call] : calls)
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(OK, call(*channel.GetInstance())) << name;
+        errors += log.GetLines().size();
+        EXPECT_TRUE(log.GetLines().empty()) << name << ": " << log.GetLines().front();
+    }
+    EXPECT_EQ(0u, errors);
+    EXPECT_TRUE(owner.unbound.empty());
+    ASSERT_EQ(OK, system->update());
+    EXPECT_EQ(1u, owner.unbound.size());
+    EXPECT_FALSE(channel.IsValid());
 }
 }  // namespace

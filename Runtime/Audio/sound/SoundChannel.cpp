@@ -7,6 +7,21 @@
 
 using namespace SoundSystem;
 
+namespace
+{
+// A channel the engine ended on its own mixer thread (its sound finished) answers "invalid
+// handle" until the next engine update delivers the end and frees this object. That is nobody's
+// fault and nothing is left to change: a call on it is a quiet no-op that answers OK. Every other
+// failure is reported and returned.
+inline Result ChannelCheckResult(Result result, const char* file, int line, const char* callText)
+{
+    return result == ERR_INVALID_HANDLE ? OK : AudioCheckResult(result, file, line, callText);
+}
+}
+
+#define CHANNEL_CHECK(call) ChannelCheckResult((call), __FILE__, __LINE__, #call)
+#define CHANNEL_CHECK_TEXT(call, text) ChannelCheckResult((call), __FILE__, __LINE__, (text))
+
 SoundChannelInstance::SoundChannelInstance(SoundHandle sound, bool paused)
     : m_Paused(paused)
     , m_Sound(sound)
@@ -53,7 +68,7 @@ SoundChannelInstance::~SoundChannelInstance()
         return OK;                                      \
     }                                                   \
     m_Buffer.dirty &= ~(bits);                          \
-    return Held(bits, AUDIO_CHECK(call))
+    return Held(bits, CHANNEL_CHECK(call))
 
 // A setter's value the channel already holds: nothing to do (main thread only, where the
 // setter would have reached the channel).
@@ -90,7 +105,7 @@ Result SoundChannelInstance::set3DAttributes(const Vector* pos, const Vector* ve
         return OK;
     }
     m_Buffer.dirty &= ~bits;
-    return Held(bits, AUDIO_CHECK(m_FMODChannel->set3DAttributes(pos, vel)));
+    return Held(bits, CHANNEL_CHECK(m_FMODChannel->set3DAttributes(pos, vel)));
 }
 
 Result SoundChannelInstance::set3DConeOrientation(Vector* orientation)
@@ -152,7 +167,7 @@ Result SoundChannelInstance::setDelay(DelayType delaytype, uint32_t delayhi, uin
         return OK;
     }
     m_Buffer.dirty &= ~bit;
-    return AUDIO_CHECK(m_FMODChannel->setDelay(delaytype, delayhi, delaylo));
+    return CHANNEL_CHECK(m_FMODChannel->setDelay(delaytype, delayhi, delaylo));
 }
 
 Result SoundChannelInstance::setMute(bool mute)
@@ -178,7 +193,7 @@ Result SoundChannelInstance::setReverbProperties(const ReverbChannelProperties* 
 {
     AUDIO_MAIN_THREAD_CHECK(OK);
     if (reverbproperties == nullptr)
-        return m_FMODChannel ? AUDIO_CHECK(m_FMODChannel->setReverbProperties(reverbproperties)) : OK;
+        return m_FMODChannel ? CHANNEL_CHECK(m_FMODChannel->setReverbProperties(reverbproperties)) : OK;
     m_Buffer.reverb = *reverbproperties;
     if (!m_FMODChannel)
     {
@@ -187,7 +202,7 @@ Result SoundChannelInstance::setReverbProperties(const ReverbChannelProperties* 
     }
     m_Buffer.dirty &= ~uint32_t(ParameterBuffer::kReverb);
     m_HeldReverb = *reverbproperties;
-    return Held(kHeldReverb, AUDIO_CHECK(m_FMODChannel->setReverbProperties(reverbproperties)));
+    return Held(kHeldReverb, CHANNEL_CHECK(m_FMODChannel->setReverbProperties(reverbproperties)));
 }
 
 Result SoundChannelInstance::SetPositionPCM(uint32_t position_pcm)
@@ -207,7 +222,7 @@ Result SoundChannelInstance::SetPositionPCM(uint32_t position_pcm)
         return OK;
     }
     m_Buffer.dirty &= ~uint32_t(ParameterBuffer::kPositionPCM);
-    AUDIO_CHECK_TEXT(result, "result");
+    CHANNEL_CHECK_TEXT(result, "result");
     return OK;
 }
 
@@ -252,7 +267,7 @@ Result SoundChannelInstance::get3DConeOrientation(Vector* orientation) const
     *orientation = m_Buffer.coneOrientation;
     if (!m_FMODChannel)
         return OK;
-    return AUDIO_CHECK(m_FMODChannel->get3DConeOrientation(orientation));
+    return CHANNEL_CHECK(m_FMODChannel->get3DConeOrientation(orientation));
 }
 
 Result SoundChannelInstance::getReverbProperties(ReverbChannelProperties* reverbproperties) const
@@ -266,7 +281,7 @@ Result SoundChannelInstance::getReverbProperties(ReverbChannelProperties* reverb
         *reverbproperties = m_HeldReverb;
         return OK;
     }
-    const Result result = AUDIO_CHECK(m_FMODChannel->getReverbProperties(reverbproperties));
+    const Result result = CHANNEL_CHECK(m_FMODChannel->getReverbProperties(reverbproperties));
     if (result == OK)
         m_HeldReverb = *reverbproperties;
     m_Held = result == OK ? m_Held | kHeldReverb : m_Held & ~kHeldReverb;
@@ -281,7 +296,7 @@ Result SoundChannelInstance::GetPositionPCM(uint32_t* position_pcm) const
         *position_pcm = m_Buffer.positionPCM;
         return OK;
     }
-    return AUDIO_CHECK(m_FMODChannel->getPosition(position_pcm, TIMEUNIT_PCM));
+    return CHANNEL_CHECK(m_FMODChannel->getPosition(position_pcm, TIMEUNIT_PCM));
 }
 
 // ---- channel assignment -------------------------------------------------------------------------
@@ -294,9 +309,9 @@ void SoundChannelInstance::SetFMODChannel(Channel fmodchannel)
     m_HasRolloffGain = false;
     if (!fmodchannel)
         return;
-    AUDIO_CHECK(fmodchannel->setUserData(&m_UserData));
-    AUDIO_CHECK(fmodchannel->setCallback(FMODChannelCallback));
-    AUDIO_CHECK(fmodchannel->getFrequency(&m_BaseFrequency));
+    CHANNEL_CHECK(fmodchannel->setUserData(&m_UserData));
+    CHANNEL_CHECK(fmodchannel->setCallback(FMODChannelCallback));
+    CHANNEL_CHECK(fmodchannel->getFrequency(&m_BaseFrequency));
     ApplyBufferedParameters();
 }
 
@@ -322,43 +337,43 @@ void SoundChannelInstance::ParameterBuffer::Apply(Channel channel)
         return was;
     };
     if (take(kMute))
-        AUDIO_CHECK(channel->setMute(mute));
+        CHANNEL_CHECK(channel->setMute(mute));
     if (take(kLoop))
         channel->setMode(loop ? MODE_LOOP_NORMAL : MODE_LOOP_OFF);
     if (take(kPositionPCM))
-        AUDIO_CHECK_TEXT(channel->setPosition(positionPCM, TIMEUNIT_PCM), "channel->setPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
+        CHANNEL_CHECK_TEXT(channel->setPosition(positionPCM, TIMEUNIT_PCM), "channel->setPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
     if (take(kChannelGroup))
-        AUDIO_CHECK_TEXT(channel->setChannelGroup(channelGroup), "channel->setChannelGroup(group)");
+        CHANNEL_CHECK_TEXT(channel->setChannelGroup(channelGroup), "channel->setChannelGroup(group)");
     if (take(kPriority))
-        AUDIO_CHECK(channel->setPriority(priority));
+        CHANNEL_CHECK(channel->setPriority(priority));
     if (take(kReverb))
-        AUDIO_CHECK_TEXT(channel->setReverbProperties(&reverb), "channel->setReverbProperties(&reverbproperties)");
+        CHANNEL_CHECK_TEXT(channel->setReverbProperties(&reverb), "channel->setReverbProperties(&reverbproperties)");
     if (take(kDelayBase << DELAYTYPE_DSPCLOCK_START))
-        AUDIO_CHECK_TEXT(channel->setDelay(DELAYTYPE_DSPCLOCK_START, delayHi[DELAYTYPE_DSPCLOCK_START], delayLo[DELAYTYPE_DSPCLOCK_START]),
+        CHANNEL_CHECK_TEXT(channel->setDelay(DELAYTYPE_DSPCLOCK_START, delayHi[DELAYTYPE_DSPCLOCK_START], delayLo[DELAYTYPE_DSPCLOCK_START]),
                          "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, delayhi[FMOD_DELAYTYPE_DSPCLOCK_START], delaylo[FMOD_DELAYTYPE_DSPCLOCK_START])");
     if (take(kDelayBase << DELAYTYPE_DSPCLOCK_END))
-        AUDIO_CHECK_TEXT(channel->setDelay(DELAYTYPE_DSPCLOCK_END, delayHi[DELAYTYPE_DSPCLOCK_END], delayLo[DELAYTYPE_DSPCLOCK_END]),
+        CHANNEL_CHECK_TEXT(channel->setDelay(DELAYTYPE_DSPCLOCK_END, delayHi[DELAYTYPE_DSPCLOCK_END], delayLo[DELAYTYPE_DSPCLOCK_END]),
                          "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, delayhi[FMOD_DELAYTYPE_DSPCLOCK_END], delaylo[FMOD_DELAYTYPE_DSPCLOCK_END])");
     if (take(kDelayBase << DELAYTYPE_DSPCLOCK_PAUSE))
-        AUDIO_CHECK_TEXT(channel->setDelay(DELAYTYPE_DSPCLOCK_PAUSE, delayHi[DELAYTYPE_DSPCLOCK_PAUSE], delayLo[DELAYTYPE_DSPCLOCK_PAUSE]),
+        CHANNEL_CHECK_TEXT(channel->setDelay(DELAYTYPE_DSPCLOCK_PAUSE, delayHi[DELAYTYPE_DSPCLOCK_PAUSE], delayLo[DELAYTYPE_DSPCLOCK_PAUSE]),
                          "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_PAUSE, delayhi[FMOD_DELAYTYPE_DSPCLOCK_PAUSE], delaylo[FMOD_DELAYTYPE_DSPCLOCK_PAUSE])");
     if (take(kPan))
-        AUDIO_CHECK(channel->setPan(pan));
+        CHANNEL_CHECK(channel->setPan(pan));
     if (IsDirty(kPosition3D))
     {
         dirty &= ~uint32_t(kPosition3D | kVelocity3D);
-        AUDIO_CHECK_TEXT(channel->set3DAttributes(&position3D, &velocity3D), "channel->set3DAttributes(&pos, &vel)");
+        CHANNEL_CHECK_TEXT(channel->set3DAttributes(&position3D, &velocity3D), "channel->set3DAttributes(&pos, &vel)");
     }
     if (take(kConeOrientation))
-        AUDIO_CHECK_TEXT(channel->set3DConeOrientation(&coneOrientation), "channel->set3DConeOrientation(&orientation)");
+        CHANNEL_CHECK_TEXT(channel->set3DConeOrientation(&coneOrientation), "channel->set3DConeOrientation(&orientation)");
     if (take(kDopplerLevel))
-        AUDIO_CHECK_TEXT(channel->set3DDopplerLevel(dopplerLevel), "channel->set3DDopplerLevel(dopplerlevel)");
+        CHANNEL_CHECK_TEXT(channel->set3DDopplerLevel(dopplerLevel), "channel->set3DDopplerLevel(dopplerlevel)");
     if (take(kMinMaxDistance))
-        AUDIO_CHECK_TEXT(channel->set3DMinMaxDistance(minDistance, maxDistance), "channel->set3DMinMaxDistance(minDist, maxDist)");
+        CHANNEL_CHECK_TEXT(channel->set3DMinMaxDistance(minDistance, maxDistance), "channel->set3DMinMaxDistance(minDist, maxDist)");
     if (take(kPanLevel))
-        AUDIO_CHECK_TEXT(channel->set3DPanLevel(panLevel), "channel->set3DPanLevel(panlevel)");
+        CHANNEL_CHECK_TEXT(channel->set3DPanLevel(panLevel), "channel->set3DPanLevel(panlevel)");
     if (take(kSpread))
-        AUDIO_CHECK_TEXT(channel->set3DSpread(spread), "channel->set3DSpread(spread)");
+        CHANNEL_CHECK_TEXT(channel->set3DSpread(spread), "channel->set3DSpread(spread)");
 }
 
 void SoundChannelInstance::UpdateVolume()
@@ -370,7 +385,7 @@ void SoundChannelInstance::UpdateVolume()
     if (Holds(kHeldVolume) && SameBits(m_HeldVolume, mixVolume))
         return;
     m_HeldVolume = mixVolume;
-    Held(kHeldVolume, AUDIO_CHECK(m_FMODChannel->setVolume(mixVolume)));
+    Held(kHeldVolume, CHANNEL_CHECK(m_FMODChannel->setVolume(mixVolume)));
 }
 
 void SoundChannelInstance::UpdatePitch()
@@ -378,7 +393,7 @@ void SoundChannelInstance::UpdatePitch()
     AUDIO_MAIN_THREAD_CHECK();
     if (!m_FMODChannel)
         return;
-    AUDIO_CHECK(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
+    CHANNEL_CHECK(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
 }
 
 void SoundChannelInstance::UpdatePauseState()
@@ -387,7 +402,7 @@ void SoundChannelInstance::UpdatePauseState()
     if (!m_FMODChannel)
         return;
     bool paused = m_Paused;
-    AUDIO_CHECK(m_FMODChannel->setPaused(paused));
+    CHANNEL_CHECK(m_FMODChannel->setPaused(paused));
 }
 
 void SoundChannelInstance::Stop()
@@ -407,7 +422,7 @@ void SoundChannelInstance::Stop()
     {
         // The end callback runs inside stop and frees this object: only the local copy is used.
         Channel channel = m_FMODChannel;
-        AUDIO_CHECK_TEXT(channel->stop(), "m_FMODChannel->stop()");
+        CHANNEL_CHECK_TEXT(channel->stop(), "m_FMODChannel->stop()");
     }
 }
 
