@@ -13,10 +13,10 @@ RenderLoop::RenderLoop(Camera& owner)
     renderLoop = this;
 }
 
-RenderLoop::~RenderLoop()
-{
-    CleanupAfterRenderLoop(*this);
-}
+// Nothing to give back here: the camera's main-thread clean-up has run CleanupAfterRenderLoop
+// already, and the destructor may run on the deletion thread, where neither the texture pool nor
+// the frame's grab state (both the main thread's, while it renders other cameras) may be touched.
+RenderLoop::~RenderLoop() = default;
 
 void RenderLoop::PrepareFrame(bool skip, bool replacement)
 {

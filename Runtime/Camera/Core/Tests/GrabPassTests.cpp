@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Camera/Core/GrabPass.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -190,5 +194,40 @@ TEST_F(GrabPassTest, ForgettingAfterEveryTemporaryTextureIsGoneReleasesNothing)
     // The name is no longer listed: the next application grabs into a new texture.
     Apply(pass);
     EXPECT_EQ(2u, Grabs());
+}
+}
+
+namespace
+{
+std::mutex gClearMutex;
+std::vector<std::thread::id> gClearThreads;
+
+void RecordClearThread(bool)
+{
+    std::lock_guard<std::mutex> lock(gClearMutex);
+    gClearThreads.push_back(std::this_thread::get_id());
+}
+
+// The frame's grab state belongs to the main thread, which renders with it. A camera destroyed
+// with the deletion thread running has its destructor run there: the camera's main-thread
+// clean-up forgets what its rendering left, and the destructor must not touch the state again
+// from the other thread (while the main thread may be grabbing for another camera).
+TEST_F(GrabPassTest, ACameraDeletedOnTheDeletionThreadForgetsTheGrabStateOnlyOnTheMainThread)
+{
+    Camera& camera = MakeCamera();
+    const DuvoraDod::GrabPassHooks installed = DuvoraDod::GetGrabPassHooks();
+    DuvoraDod::GrabPassHooks recording;
+    recording.clearFrameState = &RecordClearThread;
+    DuvoraDod::SetGrabPassHooks(&recording);
+    gClearThreads.clear();
+
+    InitializeBatchDelete();
+    DestroyObjectHighLevel(&camera.GetGameObject());
+    CleanupBatchDelete();   // returns once the deletion thread has deleted everything committed
+    DuvoraDod::SetGrabPassHooks(&installed);
+
+    ASSERT_FALSE(gClearThreads.empty());
+    for (const std::thread::id& thread : gClearThreads)
+        EXPECT_EQ(std::this_thread::get_id(), thread);
 }
 }
