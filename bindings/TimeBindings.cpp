@@ -120,28 +120,34 @@ struct TimeInternalCall
 {
     const char* name;
     const void* function;
+    bool raw;
 };
 
-#define DERUD_ICALL(name, body) {name, reinterpret_cast<const void*>(&body)}
+// The getters that only read the time manager's fields take no lock and allocate nothing, so
+// they are called without the runtime's GC-safe switch, which otherwise costs more than the
+// read (Time.deltaTime is read many times a frame). Setters log on bad values, and
+// realtimeSinceStartup asks a clock source a host may replace: those stay ordinary calls.
+#define DERUD_ICALL(name, body) {name, reinterpret_cast<const void*>(&body), false}
+#define DERUD_RAW_ICALL(name, body) {name, reinterpret_cast<const void*>(&body), true}
 
 const TimeInternalCall kTimeInternalCalls[] = {
-    DERUD_ICALL("VuzerAroved.Time::get_time", TimeSeconds<&TimeManager::GetCurTime>),
-    DERUD_ICALL("VuzerAroved.Time::get_timeSinceLevelLoad", TimeSeconds<&TimeManager::GetTimeSinceLevelLoad>),
-    DERUD_ICALL("VuzerAroved.Time::get_deltaTime", (TimeValue<float, &TimeManager::GetDeltaTime>)),
-    DERUD_ICALL("VuzerAroved.Time::get_fixedTime", TimeSeconds<&TimeManager::GetFixedTime>),
-    DERUD_ICALL("VuzerAroved.Time::get_unscaledTime", TimeSeconds<&TimeManager::GetUnscaledTime>),
-    DERUD_ICALL("VuzerAroved.Time::get_unscaledDeltaTime", TimeSeconds<&TimeManager::GetUnscaledDeltaTime>),
-    DERUD_ICALL("VuzerAroved.Time::get_fixedDeltaTime", (TimeValue<float, &TimeManager::GetFixedDeltaTime>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_time", TimeSeconds<&TimeManager::GetCurTime>),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_timeSinceLevelLoad", TimeSeconds<&TimeManager::GetTimeSinceLevelLoad>),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_deltaTime", (TimeValue<float, &TimeManager::GetDeltaTime>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_fixedTime", TimeSeconds<&TimeManager::GetFixedTime>),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_unscaledTime", TimeSeconds<&TimeManager::GetUnscaledTime>),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_unscaledDeltaTime", TimeSeconds<&TimeManager::GetUnscaledDeltaTime>),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_fixedDeltaTime", (TimeValue<float, &TimeManager::GetFixedDeltaTime>)),
     DERUD_ICALL("VuzerAroved.Time::set_fixedDeltaTime", (SetTimeValue<float, &TimeManager::SetFixedDeltaTime>)),
-    DERUD_ICALL("VuzerAroved.Time::get_maximumDeltaTime", (TimeValue<float, &TimeManager::GetMaximumDeltaTime>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_maximumDeltaTime", (TimeValue<float, &TimeManager::GetMaximumDeltaTime>)),
     DERUD_ICALL("VuzerAroved.Time::set_maximumDeltaTime", (SetTimeValue<float, &TimeManager::SetMaximumDeltaTime>)),
-    DERUD_ICALL("VuzerAroved.Time::get_smoothDeltaTime", (TimeValue<float, &TimeManager::GetSmoothDeltaTime>)),
-    DERUD_ICALL("VuzerAroved.Time::get_timeScale", (TimeValue<float, &TimeManager::GetTimeScale>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_smoothDeltaTime", (TimeValue<float, &TimeManager::GetSmoothDeltaTime>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_timeScale", (TimeValue<float, &TimeManager::GetTimeScale>)),
     DERUD_ICALL("VuzerAroved.Time::set_timeScale", (SetTimeValue<float, &TimeManager::SetTimeScale>)),
-    DERUD_ICALL("VuzerAroved.Time::get_frameCount", (TimeValue<int, &TimeManager::GetFrameCount>)),
-    DERUD_ICALL("VuzerAroved.Time::get_renderedFrameCount", (TimeValue<int, &TimeManager::GetRenderedFrameCount>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_frameCount", (TimeValue<int, &TimeManager::GetFrameCount>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_renderedFrameCount", (TimeValue<int, &TimeManager::GetRenderedFrameCount>)),
     DERUD_ICALL("VuzerAroved.Time::get_realtimeSinceStartup", Time_Get_Custom_PropRealtimeSinceStartup),
-    DERUD_ICALL("VuzerAroved.Time::get_captureFramerate", (TimeValue<int, &TimeManager::GetCaptureFramerate>)),
+    DERUD_RAW_ICALL("VuzerAroved.Time::get_captureFramerate", (TimeValue<int, &TimeManager::GetCaptureFramerate>)),
     DERUD_ICALL("VuzerAroved.Time::set_captureFramerate", (SetTimeValue<int, &TimeManager::SetCaptureFramerate>)),
 
     DERUD_ICALL("VuzerAroved.Profiler::get_supported", Profiler_Get_Custom_PropSupported),
@@ -167,11 +173,15 @@ const TimeInternalCall kTimeInternalCalls[] = {
 };
 
 #undef DERUD_ICALL
+#undef DERUD_RAW_ICALL
 
 void RegisterTimeBindings()
 {
     for (const TimeInternalCall& call : kTimeInternalCalls)
-        scripting_add_internal_call(call.name, call.function);
+        if (call.raw)
+            scripting_add_raw_internal_call(call.name, call.function);
+        else
+            scripting_add_internal_call(call.name, call.function);
 }
 
 InternalCallRegistration sTimeBindingsRegistration(&RegisterTimeBindings);

@@ -18,14 +18,39 @@ std::vector<InternalCallRegistrationFunction>& RegistrationFunctions()
     return functions;
 }
 
-std::map<std::string, const void*>& RegisteredCalls()
+bool gForwardToRuntime = false;
+bool gRegistrationFunctionsRun = false;
+
+struct RegisteredCall
 {
-    static std::map<std::string, const void*> calls;
+    const void* function = nullptr;
+    bool raw = false;
+};
+
+std::map<std::string, RegisteredCall>& RegisteredCalls()
+{
+    static std::map<std::string, RegisteredCall> calls;
     return calls;
 }
 
-bool gForwardToRuntime = false;
-bool gRegistrationFunctionsRun = false;
+void ForwardToRuntime(const char* name, const RegisteredCall& call)
+{
+    if (call.raw)
+        mono_dangerous_add_raw_internal_call(name, call.function);
+    else
+        mono_add_internal_call(name, call.function);
+}
+
+void AddInternalCall(const char* name, const void* function, bool raw)
+{
+    if (name == nullptr || function == nullptr)
+        return;
+    RegisteredCall& call = RegisteredCalls()[name];
+    call.function = function;
+    call.raw = raw;
+    if (gForwardToRuntime)
+        ForwardToRuntime(name, call);
+}
 }
 
 InternalCallRegistration::InternalCallRegistration(InternalCallRegistrationFunction function)
@@ -35,11 +60,12 @@ InternalCallRegistration::InternalCallRegistration(InternalCallRegistrationFunct
 
 void scripting_add_internal_call(const char* name, const void* function)
 {
-    if (name == nullptr || function == nullptr)
-        return;
-    RegisteredCalls()[name] = function;
-    if (gForwardToRuntime)
-        mono_add_internal_call(name, function);
+    AddInternalCall(name, function, false);
+}
+
+void scripting_add_raw_internal_call(const char* name, const void* function)
+{
+    AddInternalCall(name, function, true);
 }
 
 void RegisterAllInternalCalls()
@@ -51,7 +77,7 @@ void RegisterAllInternalCalls()
             function();
     }
     for (const auto& entry : RegisteredCalls())
-        mono_add_internal_call(entry.first.c_str(), entry.second);
+        ForwardToRuntime(entry.first.c_str(), entry.second);
     gForwardToRuntime = true;
 }
 

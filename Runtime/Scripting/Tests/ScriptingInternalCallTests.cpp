@@ -33,6 +33,21 @@ TEST(ScriptingInternalCalls, RegisteredBeforeStartBindAndAreCalled)
     EXPECT_EQ(nullptr, exception);
 }
 
+// A body registered without the GC-safe switch answers as the ordinary one does, and script code
+// calling it in a loop still lets another thread's collections run (the loop ends only after
+// they all have).
+TEST(ScriptingInternalCalls, RawCallsAnswerAndLetCollectionsRun)
+{
+    EXPECT_TRUE(IsInternalCallRegistered("DerudTests.NativeCalls::NativeRawAdd(int,int)"));
+    ScriptingInvocation loop(TestMethod("NativeCalls", "CallRawAddWhileCollecting", 1));
+    loop.arguments.AddInt(20);
+    ScriptingException* exception = nullptr;
+    ScriptingObject* calls = loop.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, calls);
+    EXPECT_GT(UnboxLong(calls), 0);
+}
+
 TEST(ScriptingInternalCalls, StringParametersConvertOnDemand)
 {
     ScriptingInvocation echo(TestMethod("NativeCalls", "EchoThroughNative", 1));

@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.CompilerServices;
+using System.Threading;
 
 namespace DerudTests
 {
@@ -11,6 +12,10 @@ namespace DerudTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NativeEmpty();
+
+        // NativeAdd's body registered without the runtime's GC-safe switch.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int NativeRawAdd(int a, int b);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void NativeRaise(int kind, string message);
@@ -25,6 +30,33 @@ namespace DerudTests
         public static void LogFromScript(string message, int mode) { NativeLog(message, mode); }
 
         public static int CallNativeAdd(int a, int b) { return NativeAdd(a, b); }
+
+        static volatile bool s_CollectorDone;
+
+        // Raw calls in a loop while another thread runs `collections` full collections, until
+        // it has: the calls made, or -1 if one answered wrong. Returns only if each collection
+        // could stop this thread between two calls.
+        public static long CallRawAddWhileCollecting(int collections)
+        {
+            s_CollectorDone = false;
+            Thread collector = new Thread(() =>
+            {
+                for (int i = 0; i < collections; ++i)
+                    GC.Collect();
+                s_CollectorDone = true;
+            });
+            collector.Start();
+            long calls = 0;
+            bool wrong = false;
+            do
+            {
+                int a = (int)(calls & 0xffff);
+                wrong |= NativeRawAdd(a, 7) != a + 7;
+                ++calls;
+            } while (!s_CollectorDone);
+            collector.Join();
+            return wrong ? -1 : calls;
+        }
 
         public static void CallNativeEmptyTimes(int times)
         {
