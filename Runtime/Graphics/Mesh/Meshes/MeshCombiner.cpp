@@ -160,6 +160,20 @@ struct PositionExtremes
     }
 };
 
+// The extremes of all combined positions and of each block of them as written (its first
+// target vertex and count), so that a vertex holding an extreme of the whole is found by reading
+// one block again, not every position.
+struct CombinedPositions
+{
+    struct Block
+    {
+        std::uint32_t first, count;
+        PositionExtremes extremes;
+    };
+    PositionExtremes all;
+    std::vector<Block> blocks;
+};
+
 #if defined(__x86_64__) || defined(__i386__)
 bool s_CombineMayUseAVX2 = true;
 
@@ -308,7 +322,7 @@ struct VertexCombiner
     // A channel converted from another format, once per instance (at its first block).
     std::vector<float> scratch[kVertexChannelCount];
     std::vector<ColorRGBA32> colors;
-    PositionExtremes extremes;
+    CombinedPositions positions;
 
     template<class T>
     StrideIterator<T> Target(int channel) const
@@ -344,7 +358,10 @@ struct VertexCombiner
         const int n = static_cast<int>(mesh.GetVertexCount());
         StrideIterator<Vector3f> p = Source<Vector3f>(mesh, kVertexChannelPosition, 3, n, begin == 0,
                                                       [&](float* to) { mesh.ExtractVertexArray(reinterpret_cast<Vector3f*>(to)); });
-        WritePositions(instance.transform, useMatrices, &p[begin], p.stride, &dst[first + begin], dst.stride, count, extremes);
+        PositionExtremes block;
+        WritePositions(instance.transform, useMatrices, &p[begin], p.stride, &dst[first + begin], dst.stride, count, block);
+        positions.all.Add(block.lo, block.hi);
+        positions.blocks.push_back({static_cast<std::uint32_t>(first + begin), static_cast<std::uint32_t>(count), block});
     }
 
     // Normals (inverse transpose for non-uniform scale) or tangents (their xyz by the 3x3, w
@@ -625,9 +642,9 @@ void strided_vector_copy_fill(const std::uint8_t* source, const std::uint8_t* so
 
 namespace
 {
-// The vertex half; `extremes` (when not null) receives the extremes of the combined positions.
+// The vertex half; `positions` (when not null) receives the extremes of the combined positions.
 bool CombineVertices(const CombineInstances& instances, const char* name, Mesh& target, bool useMatrices,
-                     PositionExtremes* extremes)
+                     CombinedPositions* positions)
 {
     // 1. Totals, channels and skin.
     const std::uint64_t vertexCount = BatchableVertexCount(instances);
@@ -694,11 +711,12 @@ bool CombineVertices(const CombineInstances& instances, const char* name, Mesh& 
 
     VertexCombiner combiner{instances, target, useMatrices, nullptr, {}, {}, {}};
     combiner.out = &target.GetVertexDataForWrite();
+    combiner.positions.blocks.reserve(vertexCount / VertexCombiner::kBlock + instances.size());
     // 4 to 8. Positions, normals, tangents, texture coordinates and colours.
     if (vertexCount > 0)
         combiner.Vertices(channels, widths);
-    if (extremes)
-        *extremes = combiner.extremes;
+    if (positions)
+        *positions = std::move(combiner.positions);
     // 9. Skin, bones renumbered after the bind poses before them.
     if (skin)
         combiner.Skin(bindPoses);
@@ -868,14 +886,84 @@ std::uint16_t LargestIndex(const std::uint16_t* s, std::size_t count)
     return high;
 }
 
+// Whether vertex v is among count 16-bit indices, eight at a time.
+bool NamesVertex(const std::uint16_t* s, std::size_t count, std::uint16_t v)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(static_cast<short>(v));
+    for (; i + 8 <= count; i += 8)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), key)) != 0)
+            return true;
+#endif
+    for (; i < count; ++i)
+        if (s[i] == v)
+            return true;
+    return false;
+}
+
+// One instance's part of a merged list: its first target vertex, its vertex count, its stored
+// triangle list and the largest index in it.
+struct MergedList
+{
+    std::uint32_t first, vertexCount;
+    const std::uint16_t* indices;
+    std::size_t count;
+    std::uint16_t largest;
+};
+
+// Whether the box over the vertices the merged lists name is the box over all combined vertices,
+// and their range all of them. The range is the smallest to the largest index: all vertices when
+// the first instance names its vertex 0 and the last its last vertex. The box over a subset of
+// the vertices has the extremes of all of them when, for each coordinate and side, a vertex
+// holding that extreme is named: then each named extreme is the extreme of all, and only the
+// sign of a zero extreme can differ, which shows in no box that PositionExtremes::Box gives.
+// One vertex is tried for each extreme (the first that holds it); false leaves the exact
+// recalculation to the caller.
+bool NamesWholeRangeAndEveryExtreme(const CombinedPositions& positions, const Mesh& target,
+                                    const std::vector<MergedList>& lists)
+{
+    if (lists.empty() || lists.front().first != 0 || !NamesVertex(lists.front().indices, lists.front().count, 0))
+        return false;
+    const MergedList& last = lists.back();
+    if (last.count == 0 || last.largest + 1u != last.vertexCount || last.first + last.vertexCount != target.GetVertexCount())
+        return false;
+    const StrideIterator<Vector3f> p = target.GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    for (int c = 0; c < 3; ++c)
+        for (bool high : { false, true })
+        {
+            const float extreme = high ? positions.all.hi[c] : positions.all.lo[c];
+            auto holds = [&](const PositionExtremes& e) { return (high ? e.hi[c] : e.lo[c]) == extreme; };
+            auto block = std::find_if(positions.blocks.begin(), positions.blocks.end(),
+                                      [&](const CombinedPositions::Block& b) { return holds(b.extremes); });
+            if (block == positions.blocks.end())
+                return false;
+            std::uint32_t v = block->first;
+            const std::uint32_t end = block->first + block->count;
+            while (v < end && (&p[v].x)[c] != extreme)
+                ++v;
+            if (v == end)
+                return false;
+            // The instance whose range holds v: the last one starting at or before it.
+            auto list = std::upper_bound(lists.begin(), lists.end(), v,
+                                         [](std::uint32_t at, const MergedList& l) { return at < l.first; });
+            --list;
+            if (v - list->first >= list->vertexCount ||
+                !NamesVertex(list->indices, list->count, static_cast<std::uint16_t>(v - list->first)))
+                return false;
+        }
+    return true;
+}
+
 // Merging triangle lists without vertex offsets (CombineMeshes): the indices are written straight
 // into the target's one sub-mesh, with no list of their own to copy in and check again. While
 // they are written, each instance's list is checked to name only its own vertices (so every
-// index is below the target's vertex count) and, when the caller has the positions' extremes,
-// to name all of them: then the sub-mesh's box is the mesh's box and its range the whole mesh.
-// False (nothing changed) when an instance's sub-mesh is not a triangle list.
+// index is below the target's vertex count); when the caller has the positions' extremes and the
+// lists name the whole range and a vertex holding each extreme, the sub-mesh's box is the mesh's
+// box and its range the whole mesh. False (nothing changed) when an instance's sub-mesh is not a
+// triangle list.
 bool MergeTriangleListsInPlace(const CombineInstances& instances, Mesh& target, std::uint32_t extraFlags,
-                               const PositionExtremes* extremes, bool* boundsSet)
+                               const CombinedPositions* positions, bool* boundsSet)
 {
     std::size_t total = 0;
     for (const CombineInstance& instance : instances)
@@ -895,39 +983,27 @@ bool MergeTriangleListsInPlace(const CombineInstances& instances, Mesh& target, 
     target.SetIndicesComplex(nullptr, count, 0, kPrimitiveTriangles, room | kIndicesWholeMeshRange);
     std::uint16_t* const out = target.GetSubMeshBuffer16(0);
     std::vector<std::uint32_t> scratch;
-    std::vector<std::uint8_t> named;
+    std::vector<MergedList> lists;
+    lists.reserve(instances.size());
     std::uint32_t running = 0;
     std::size_t end = 0;
-    bool own = true, all = extremes != nullptr && boundsSet != nullptr;
+    bool own = true;
     for (const CombineInstance& instance : instances)
     {
         if (!IsMeshBatchable(instance))
             continue;
-        const std::uint32_t n = instance.mesh->GetVertexCount();
+        const std::uint32_t n = instance.mesh->GetVertexCount(), first = running;
         const std::size_t written = ExtractMeshIndices(scratch, instance, false, running, out + end);
         end += written;
         const std::uint16_t* s = nullptr;
         StoredTriangleList(*instance.mesh, instance.mesh->GetSubMesh(static_cast<std::uint32_t>(instance.subMeshIndex)), s);
-        if (written > 0 && LargestIndex(s, written) >= n)
+        const std::uint16_t largest = written > 0 ? LargestIndex(s, written) : 0;
+        if (written > 0 && largest >= n)
         {
             own = false;
             break;
         }
-        if (!all)
-            continue;
-        named.assign(n, 0);
-        std::uint8_t* const mark = named.data();
-        std::size_t i = 0;
-        for (; i + 4 <= written; i += 4)
-        {
-            mark[s[i]] = 1;
-            mark[s[i + 1]] = 1;
-            mark[s[i + 2]] = 1;
-            mark[s[i + 3]] = 1;
-        }
-        for (; i < written; ++i)
-            mark[s[i]] = 1;
-        all = n == 0 || std::memchr(mark, 0, n) == nullptr;
+        lists.push_back(MergedList{first, n, s, written, largest});
     }
     if (!own)
     {
@@ -937,11 +1013,12 @@ bool MergeTriangleListsInPlace(const CombineInstances& instances, Mesh& target, 
         return false;
     }
     AABB box;
-    if (all && extremes->Box(box))
+    if (positions != nullptr && boundsSet != nullptr && positions->all.Box(box) &&
+        NamesWholeRangeAndEveryExtreme(*positions, target, lists))
     {
         // What RecalculateBounds would find: the mesh's box over all vertices, and the sub-mesh's
-        // over the vertices it names, which are all of them. Setting the same count again
-        // changes no index and takes the box just set.
+        // over the vertices it names, whose extremes are those of all. Setting the same count
+        // again changes no index and takes the box just set.
         target.SetBounds(box);
         target.SetIndicesComplex(nullptr, count, 0, kPrimitiveTriangles, room | kIndicesWholeMeshRange);
         *boundsSet = true;
@@ -953,10 +1030,11 @@ bool MergeTriangleListsInPlace(const CombineInstances& instances, Mesh& target, 
 }
 
 // extraFlags: kIndicesKeepBounds when the caller recalculates all bounds afterwards.
-// extremes: the combined positions' extremes (CombineMeshes); *boundsSet becomes true when the
+// positions: the combined positions' extremes (CombineMeshes); *boundsSet becomes true when the
 // mesh's and the sub-mesh's boxes were set from them (MergeTriangleListsInPlace).
 bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useVertexOffsets,
-                        std::uint32_t extraFlags, const PositionExtremes* extremes = nullptr, bool* boundsSet = nullptr)
+                        std::uint32_t extraFlags, const CombinedPositions* positions = nullptr,
+                        bool* boundsSet = nullptr)
 {
     // 1. Room for the sum (merging) or the largest (not merging) of the instances' indices, and
     //    the check that every rebased index fits 16 bits before anything changes.
@@ -987,7 +1065,7 @@ bool CombineMeshIndices(const CombineInstances& instances, Mesh& target, bool me
     {
         // 2. One sub-mesh of everything.
         target.SetSubMeshCount(1, false);
-        if (!useVertexOffsets && MergeTriangleListsInPlace(instances, target, extraFlags, extremes, boundsSet))
+        if (!useVertexOffsets && MergeTriangleListsInPlace(instances, target, extraFlags, positions, boundsSet))
             return true;
     }
     // Every index is written before it is read: the room is not cleared first.
@@ -1073,13 +1151,13 @@ void CombineMeshes(const CombineInstances& instances, Mesh& target, bool mergeSu
     // 3 and 4. Vertices, then indices; the vertex half refuses totals past 16 bits before it
     //    touches the target.
     const std::string name = target.GetName();
-    PositionExtremes extremes;
-    if (!CombineVertices(kept, name.c_str(), target, useMatrices, &extremes))
+    CombinedPositions positions;
+    if (!CombineVertices(kept, name.c_str(), target, useMatrices, &positions))
         return;
     // The sub-mesh bounds come with step 5's recalculation, not once more per sub-mesh here,
     // unless the merged indices show they are the mesh's own.
     bool boundsSet = false;
-    CombineMeshIndices(kept, target, mergeSubMeshes, false, kIndicesKeepBounds, &extremes, &boundsSet);
+    CombineMeshIndices(kept, target, mergeSubMeshes, false, kIndicesKeepBounds, &positions, &boundsSet);
     // 5. Bounds and vertex format.
     if (!boundsSet)
         target.RecalculateBounds();

@@ -585,6 +585,73 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
     }
 }
 
+// Merged lists that leave vertices out: the sub-mesh's box is the mesh's only when the named
+// vertices hold every extreme and the whole range, and recalculation finds the same boxes and
+// ranges bit for bit whichever way the combine took them.
+TEST_F(MeshCombinerTest, MergedBoxesOverTheNamedVerticesAreTheRecalculatedOnes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> a;
+        std::vector<std::uint32_t> aIndices;
+        std::vector<Vector3f> b;
+        std::vector<std::uint32_t> bIndices;
+        bool subMeshBoxIsMeshBox;
+        std::uint32_t firstVertex, vertexCount;
+    };
+    const Vector3f corner0(0, 0, 0), corner1(4, 0, 0), top(4, 4, 1), bottom(0, 4, -1), inside(2, 2, 0);
+    const std::vector<Vector3f> quad = { Vector3f(1, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 3, 0), Vector3f(1, 3, 0) };
+    const std::vector<std::uint32_t> quadIndices = { 0, 1, 2, 0, 2, 3 };
+    const Case cases[] = {
+        { "every vertex named", { corner0, corner1, top, bottom, inside }, { 0, 1, 2, 0, 2, 3, 4, 4, 4 }, quad, quadIndices, true, 0, 9 },
+        { "an inner vertex left out", { corner0, corner1, top, bottom, inside }, { 0, 1, 2, 0, 2, 3 }, quad, quadIndices, true, 0, 9 },
+        { "a vertex left out of the middle of the range holds the largest z",
+          { corner0, corner1, top, bottom, inside }, { 0, 1, 3, 0, 3, 4 }, quad, quadIndices, false, 0, 9 },
+        { "the largest x held first by a vertex left out, then by a named one",
+          { corner0, corner1, top, bottom, inside }, { 0, 2, 3, 0, 3, 4 }, { Vector3f(4, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 3, 0), Vector3f(1, 3, 0) },
+          quadIndices, true, 0, 9 },
+        { "the first vertex left out", { inside, corner0, corner1, top, bottom }, { 1, 2, 3, 1, 3, 4 }, quad, quadIndices, true, 1, 8 },
+        { "the last vertex left out", { corner0, corner1, top, bottom, inside }, { 0, 1, 2, 0, 2, 3, 4, 4, 4 }, quad, { 0, 1, 2, 0, 2, 1 }, true, 0, 8 },
+        { "a coordinate whose extremes are both zeros",
+          { Vector3f(0, 0, -0.0f), Vector3f(4, 0, 0), Vector3f(4, 4, -0.0f), Vector3f(0, 4, 0), Vector3f(2, 2, 0) }, { 0, 1, 2, 0, 2, 3 },
+          { Vector3f(1, 1, 0), Vector3f(3, 1, -0.0f), Vector3f(3, 3, 0), Vector3f(1, 3, -0.0f) }, quadIndices, true, 0, 9 },
+    };
+    struct AllowAVX2
+    {
+        explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
+        ~AllowAVX2() { SetCombineMayUseAVX2(true); }
+    };
+    for (const Case& c : cases)
+        for (bool wide : { true, false })
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (wide ? "" : " (SSE2 loops)"));
+            const AllowAVX2 allow(wide);
+            auto make = [](const std::vector<Vector3f>& v, const std::vector<std::uint32_t>& indices) -> Mesh& {
+                Mesh* mesh = CreateObjectFromCode<Mesh>();
+                mesh->SetVertices(v.data(), v.size());
+                mesh->SetIndices(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, kPrimitiveTriangles);
+                return *mesh;
+            };
+            Mesh& a = make(c.a, c.aIndices);
+            Mesh& b = make(c.b, c.bIndices);
+            Mesh& target = Quads("target", 1);
+            CombineMeshes({ Instance(a), Instance(b) }, target, true, true);
+            ASSERT_EQ(target.GetSubMeshCount(), 1u);
+            const AABB box = target.GetBounds();
+            const SubMesh sub = target.GetSubMesh(0);
+            EXPECT_EQ(sub.firstVertex, c.firstVertex);
+            EXPECT_EQ(sub.vertexCount, c.vertexCount);
+            EXPECT_EQ(std::memcmp(&sub.localAABB, &box, sizeof(AABB)) == 0, c.subMeshBoxIsMeshBox);
+            target.RecalculateBounds();
+            target.UpdateSubMeshVertexRange(0);
+            EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
+            EXPECT_EQ(sub.firstVertex, target.GetSubMesh(0).firstVertex);
+            EXPECT_EQ(sub.vertexCount, target.GetSubMesh(0).vertexCount);
+            EXPECT_EQ(std::memcmp(&sub.localAABB, &target.GetSubMesh(0).localAABB, sizeof(AABB)), 0);
+        }
+}
+
 // A source whose stored list names a vertex past its own (written through its index buffer, as
 // setting the list would refuse it): merged, such an index is let through while it is below the
 // target's vertex count, with boxes and ranges as recalculation finds them, and refused past it.
