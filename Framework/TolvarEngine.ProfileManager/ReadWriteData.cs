@@ -34,30 +34,30 @@ namespace TolvarEngine
                 return ESaveResult.FolderNotCreated;
             }
             string name = System.IO.Path.GetFileNameWithoutExtension(path);
-            Dictionary<string, byte[]> container = new Dictionary<string, byte[]>();
-            bool cloud = false;
-            foreach (RegistrationInfo registration in list)
+            // The container's bytes are made with its records, as SaveFileCheck would serialize
+            // the dictionary of them.
+            SaveContainerWriter container = SaveContainerWriter.Take();
+            try
             {
-                if (registration.saveMethod == null)
+                bool cloud = false;
+                foreach (RegistrationInfo registration in list)
                 {
-                    m_Log.ErrorFormat(ProfileTexts.NoSaveMethod, name, registration.id);
-                    return ESaveResult.MissingSaveMethod;
+                    if (registration.saveMethod == null)
+                    {
+                        m_Log.ErrorFormat(ProfileTexts.NoSaveMethod, name, registration.id);
+                        return ESaveResult.MissingSaveMethod;
+                    }
+                    cloud |= registration.allowCloudBackup;
+                    container.Add(registration);
                 }
-                cloud |= registration.allowCloudBackup;
-                container.Add(registration.id, BuildRecord(registration));
+                ESaveResult result = ESaveResult.NotEnoughSpace;
+                if (CurrentDevice.HasStorageFreeSpace(container.SizeRequired))
+                    result = WriteLogged(path, container.Plain, null);
+                return SetCloudBackupFlag(path, cloud, result);
             }
-            return SaveFileCheck(path, container, cloud);
-        }
-
-        static byte[] BuildRecord(RegistrationInfo registration)
-        {
-            using (MemoryStream buffer = new MemoryStream())
+            finally
             {
-                BinaryWriter writer = new BinaryWriter(buffer);
-                writer.Write(registration.version);
-                registration.saveMethod(writer);
-                writer.Flush();
-                return buffer.ToArray();
+                container.Release();
             }
         }
 
@@ -84,7 +84,7 @@ namespace TolvarEngine
                 m_Log.ErrorFormat(ProfileTexts.NoSaveMethod, System.IO.Path.GetFileNameWithoutExtension(path), id);
                 return ESaveResult.MissingSaveMethod;
             }
-            container[id] = BuildRecord(registration);
+            container[id] = SaveContainerWriter.BuildRecord(registration);
             return SaveFileCheck(path, container, registration.allowCloudBackup);
         }
 
@@ -92,7 +92,11 @@ namespace TolvarEngine
         // the backup (still never read: it is there for a person to recover a save by hand).
         public ESaveResult SaveFileCheck(string path, Dictionary<string, byte[]> container, bool allowCloudBackup)
         {
-            ESaveResult result = WriteFile(path, container);
+            return SetCloudBackupFlag(path, allowCloudBackup, WriteFile(path, container));
+        }
+
+        static ESaveResult SetCloudBackupFlag(string path, bool allowCloudBackup, ESaveResult result)
+        {
             if (allowCloudBackup)
                 CurrentDevice.ResetNoCloudBackupFlag(path);
             else
@@ -126,9 +130,18 @@ namespace TolvarEngine
         {
             if (!CurrentDevice.HasStorageFreeSpace(GetSizeRequired(container)))
                 return ESaveResult.NotEnoughSpace;
+            return WriteLogged(path, null, container);
+        }
+
+        // The serialized container when given, else the dictionary; a failure is logged (5).
+        ESaveResult WriteLogged(string path, MemoryStream plain, Dictionary<string, byte[]> container)
+        {
             try
             {
-                WriteContainer(path, container);
+                if (plain != null)
+                    WritePlain(path, plain);
+                else
+                    WriteContainer(path, container);
             }
             catch (Exception e)
             {
@@ -147,18 +160,34 @@ namespace TolvarEngine
             // (and copied) through every power of two on the way.
             int size = kContainerPrefixBytes + GetSizeRequired(container) + kEntryPrefixBytes * container.Count;
             MemoryStream plain = TakePlainBuffer(size);
-            byte[] cipher = TakeCipherBuffer();
             try
             {
                 BinaryWriter writer = new BinaryWriter(plain);
                 VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Write(writer, container);
                 writer.Flush();
+                WritePlain(path, plain);
+            }
+            finally
+            {
+                KeepPlainBuffer(plain);
+            }
+        }
+
+        // The encryption of a serialized container in place of the file, the replaced file
+        // becoming the backup.
+        static void WritePlain(string path, MemoryStream plain)
+        {
+            byte[] cipher = t_CipherBuffer;
+            t_CipherBuffer = null;
+            try
+            {
                 int length = EncryptData.EncryptToBuffer(plain, ref cipher);
                 SafeFile.WriteAllBytes(path, cipher, length, BackupPath(path));
             }
             finally
             {
-                KeepBuffers(plain, cipher);
+                if (cipher != null && cipher.Length <= kLargestKeptBuffer)
+                    t_CipherBuffer = cipher;
             }
         }
 
@@ -183,19 +212,10 @@ namespace TolvarEngine
             return plain;
         }
 
-        static byte[] TakeCipherBuffer()
-        {
-            byte[] cipher = t_CipherBuffer;
-            t_CipherBuffer = null;
-            return cipher;
-        }
-
-        static void KeepBuffers(MemoryStream plain, byte[] cipher)
+        static void KeepPlainBuffer(MemoryStream plain)
         {
             if (plain.Capacity <= kLargestKeptBuffer)
                 t_PlainBuffer = plain;
-            if (cipher != null && cipher.Length <= kLargestKeptBuffer)
-                t_CipherBuffer = cipher;
         }
 
         public static string DamagedPath(string path) { return path + ProfileTexts.DamagedSuffix; }

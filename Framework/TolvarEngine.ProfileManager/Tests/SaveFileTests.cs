@@ -331,6 +331,110 @@ namespace TolvarEngineProfileManagerTests
             Assert.AreEqual(text, owner.Text);
         }
 
+        // The dictionary a full save stands for, made as a lone record is made: a fresh memory
+        // stream, the version, then the owner's bytes.
+        static Dictionary<string, byte[]> RecordDictionary(List<RegistrationInfo> list)
+        {
+            var container = new Dictionary<string, byte[]>();
+            foreach (RegistrationInfo registration in list)
+            {
+                using (MemoryStream buffer = new MemoryStream())
+                {
+                    BinaryWriter writer = new BinaryWriter(buffer);
+                    writer.Write(registration.version);
+                    registration.saveMethod(writer);
+                    writer.Flush();
+                    container.Add(registration.id, buffer.ToArray());
+                }
+            }
+            return container;
+        }
+
+        static RegistrationInfo Writing(string id, int version, Action<BinaryWriter> save)
+        {
+            return new RegistrationInfo("/", "file", id, null, save, null, version, false, false);
+        }
+
+        // A full save serializes its container while the records are made, in kept buffers: the
+        // file is byte for byte the dictionary's, whatever came before on the thread, and each
+        // owner writes into a stream of its own as before (position and length 4 after the
+        // version).
+        [Test]
+        public void AFullSaveWritesTheBytesOfTheDictionaryOfItsRecords()
+        {
+            var random = new System.Random(35);
+            Func<int, byte[]> bytes = n => { var b = new byte[n]; random.NextBytes(b); return b; };
+            byte[] large = bytes(64 * 1024 - 64), huge = bytes((1 << 20) + 3), small = bytes(5);
+            Action<BinaryWriter> ownStream = writer =>
+            {
+                Assert.AreEqual(4, writer.BaseStream.Position);
+                Assert.AreEqual(4, writer.BaseStream.Length);
+                writer.Write(small);
+                writer.BaseStream.Position = 0;
+                writer.Write(-1);
+                writer.BaseStream.Seek(0, SeekOrigin.End);
+            };
+            var cases = new List<RegistrationInfo>[]
+            {
+                new List<RegistrationInfo>(),
+                new List<RegistrationInfo> { Writing("body", 1, w => w.Write(large)) },
+                new List<RegistrationInfo> { Writing("", 0, w => { }) },
+                new List<RegistrationInfo> { Writing("a", 3, w => w.Write(small)), Writing("b\u00e9\u4e2d", -7, w => w.Write(large)),
+                                             Writing("\ud800 lone", 9, w => { for (int i = 0; i < 5000; i++) w.Write(i); }) },
+                new List<RegistrationInfo> { Writing("huge", 2, w => w.Write(huge)), Writing("next", 2, w => w.Write(small)) },
+                new List<RegistrationInfo> { Writing("small", 1, w => w.Write(small)) },
+                new List<RegistrationInfo> { Writing("own", 4, ownStream), Writing("own2", 5, ownStream) },
+            };
+            string saved = FilePath("saved"), reference = FilePath("reference");
+            System.IO.Directory.CreateDirectory(folder);
+            for (int round = 0; round < 2; round++)
+            {
+                foreach (List<RegistrationInfo> list in cases)
+                {
+                    string what = "ids " + string.Join(",", list.Select(r => r.id).ToArray());
+                    Dictionary<string, byte[]> expected = RecordDictionary(list);
+                    Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(saved, list), what);
+                    Assert.AreEqual(ReadWriteData.GetSizeRequired(expected), TestStorage.LastAsked, what);
+                    ReadWriteData.WriteContainer(reference, expected);
+                    Assert.AreEqual(System.IO.File.ReadAllBytes(reference), System.IO.File.ReadAllBytes(saved), what);
+                }
+            }
+        }
+
+        // A repeated or null id raises the dictionary's own error once every owner up to it has
+        // written, a failing owner's error reaches the caller; nothing is written, and the next
+        // save writes only its own records.
+        [Test]
+        public void ARepeatedIdOrAFailingOwnerWritesNothingAndTheNextSaveIsWhole()
+        {
+            int calls = 0;
+            Action<BinaryWriter> counted = w => { calls++; w.Write(calls); };
+            string path = FilePath("failing");
+            foreach (var c in new[]
+            {
+                new { List = new List<RegistrationInfo> { Writing("x", 1, counted), Writing("y", 1, counted), Writing("x", 1, counted) }, Calls = 3 },
+                new { List = new List<RegistrationInfo> { Writing("x", 1, counted), Writing(null, 1, counted) }, Calls = 2 },
+                new { List = new List<RegistrationInfo> { Writing("x", 1, counted), Writing("y", 1, w => { throw new InvalidOperationException("owner failed"); }) }, Calls = 1 },
+            })
+            {
+                calls = 0;
+                Exception expected = null;
+                try { RecordDictionary(c.List); }
+                catch (Exception e) { expected = e; }
+                Assert.IsNotNull(expected);
+                calls = 0;
+                Exception raised = Assert.Catch(() => backEnd.SaveToFile(path, c.List));
+                Assert.AreEqual(expected.GetType(), raised.GetType());
+                Assert.AreEqual(expected.Message, raised.Message);
+                Assert.AreEqual(c.Calls, calls, "owners called before the error");
+                Assert.IsFalse(System.IO.File.Exists(path));
+            }
+            var good = new List<RegistrationInfo> { Writing("z", 1, w => w.Write(7)) };
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(path, good));
+            Assert.AreEqual(new[] { "z" }, Container(path).Keys.ToArray());
+            Assert.AreEqual(new byte[] { 1, 0, 0, 0, 7, 0, 0, 0 }, Container(path)["z"]);
+        }
+
         [Test]
         public void APartialSaveRewritesOneRecordAndOnAMissingFileSavesAll()
         {
