@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
@@ -806,6 +810,32 @@ void GfxFramebufferGLES::DestroyResolveSurface(RenderSurfaceGLES* surface, GLuin
 
 namespace
 {
+// RGBA bytes as one little-endian word turned left by a byte are ARGB bytes.
+void RGBARowsToARGBInPlace(uint8_t* rows, size_t rowBytes, int width, int height)
+{
+    for (int row = 0; row < height; ++row)
+    {
+        uint8_t* p = rows + static_cast<size_t>(row) * rowBytes;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time (the compiler leaves the word loop below scalar).
+        for (; i + 4 <= width; i += 4)
+        {
+            __m128i* at = reinterpret_cast<__m128i*>(p + static_cast<size_t>(i) * 4);
+            const __m128i v = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_slli_epi32(v, 8), _mm_srli_epi32(v, 24)));
+        }
+#endif
+        for (; i < width; ++i)
+        {
+            uint32_t pixel;
+            std::memcpy(&pixel, p + static_cast<size_t>(i) * 4, 4);
+            pixel = (pixel << 8) | (pixel >> 24);
+            std::memcpy(p + static_cast<size_t>(i) * 4, &pixel, 4);
+        }
+    }
+}
+
 int ReadbackBytesPerPixel(TextureFormat format)
 {
     switch (format)
@@ -859,8 +889,40 @@ bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int w
     const bool floatSource = current && IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, current));
     const TextureFormat format = image.GetFormat();
     const bool byteImage = format == kTexFormatRGBA32 || format == kTexFormatARGB32 || format == kTexFormatRGB24 || format == kTexFormatAlpha8;
-    if (format == kTexFormatRGBA32 && width == image.GetWidth() && !floatSource)
+    // Four-byte images whose rows GL can address (the image's own width, or any width where
+    // GL_PACK_ROW_LENGTH exists) are read straight into their rows, mirrored ones band by band
+    // where the driver writes rows in reverse; ARGB32 then turns each band of rows in place
+    // while the band is still in cache. No scratch band and no second copy.
+    const bool fourByteImage = format == kTexFormatRGBA32 || format == kTexFormatARGB32;
+    const bool rowsAddressable = image.GetRowBytes() == image.GetWidth() * 4 &&
+                                 (width == image.GetWidth() || GetGraphicsCaps().gles.featureLevel >= kGfxLevelES3);
+    if (format == kTexFormatRGBA32 && width == image.GetWidth() && !floatSource && !flipY)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);  // straight into the caller's rows
+    else if (fourByteImage && rowsAddressable && !floatSource)
+    {
+        const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
+        if (flipY && m_PackReverseRowOrder < 0)
+            m_PackReverseRowOrder = m_Api.QueryExtension("GL_ANGLE_pack_reverse_row_order") ? 1 : 0;
+        placedFlipped = flipY && m_PackReverseRowOrder == 1;
+        if (placedFlipped)
+            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
+        const bool rowLength = width != image.GetWidth();
+        if (rowLength)
+            m_Api.glPixelStorei(GL_PACK_ROW_LENGTH, image.GetWidth());
+        for (int row = 0; row < height; row += bandRows)
+        {
+            const int rows = std::min(bandRows, height - row);
+            const int placedRow = placedFlipped ? height - row - rows : row;
+            uint8_t* band = dst + static_cast<size_t>(placedRow) * image.GetRowBytes();
+            m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band);
+            if (format == kTexFormatARGB32)
+                RGBARowsToARGBInPlace(band, image.GetRowBytes(), width, rows);
+        }
+        if (rowLength)
+            m_Api.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        if (placedFlipped)
+            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
+    }
     else if (byteImage && !floatSource)
     {
         // Eight-bit channels only move: the image blitter reorders them (a trip through floats per
