@@ -505,7 +505,12 @@ void Material::UpdateHashes()
 
 void Material::UpdateHashesOnPropertyChange(FastPropertyName name)
 {
-    Shader* shader = m_Shader.Resolve();
+    // When the shader's id still maps to the very object the record names (ids are never
+    // reused), that object is the loaded shader and its class is known: the class check of a
+    // full resolve can be skipped on this path, taken by every property write.
+    Shader* recorded = m_SharedMaterialData != nullptr ? m_SharedMaterialData->shader : nullptr;
+    Object* named = recorded != nullptr ? Object::IDToPointer(m_Shader.GetInstanceID()) : nullptr;
+    Shader* shader = named != nullptr && named == recorded ? recorded : m_Shader.Resolve();
     IntShader* parsed = ParsedShader(shader);
     SharedMaterialData& current = GetSharedMaterialData();
     if (parsed == nullptr || !current.built)

@@ -129,6 +129,32 @@ TEST_F(MaterialTest, OnlyStateBlockPropertiesMarkTheHashesDirty)
     data->Release(kMemMaterial);
 }
 
+// Property writes check the hashes against the shader the material names now: a second shader
+// set in its place, or none once its shader is destroyed (nothing is marked, nothing read from
+// the destroyed shader).
+TEST_F(MaterialTest, PropertyWritesFollowTheShaderTheMaterialNamesNow)
+{
+    Shader* first = MakeShader(LitShaderText());
+    Material* material = MakeMaterial(*first);
+    material->SetFloat(Name("_Glossiness"), 0.5f);
+    material->UpdateHashes();
+    Shader* second = MakeShader(LitShaderText());
+    material->SetShader(second);
+    material->UpdateHashes();
+    material->SetFloat(Name("_ZWrite"), 0.0f);
+    EXPECT_TRUE(material->GetSharedMaterialData().hashDirty);
+    material->UpdateHashes();
+    DestroySingleObject(first);
+    material->SetFloat(Name("_ZWrite"), 1.0f);
+    EXPECT_TRUE(material->GetSharedMaterialData().hashDirty);
+    material->UpdateHashes();
+    DestroySingleObject(second);
+    EXPECT_EQ(nullptr, material->GetShader());
+    material->SetFloat(Name("_ZWrite"), 0.0f);
+    EXPECT_FALSE(material->GetSharedMaterialData().hashDirty);
+    EXPECT_EQ(0.0f, material->GetFloat(Name("_ZWrite")));
+}
+
 TEST_F(MaterialTest, OverrideTagsAnswerBeforeTheShaderAndAnEmptyValueRemovesThem)
 {
     Material* material = MakeMaterial(*MakeShader(LitShaderText()));
