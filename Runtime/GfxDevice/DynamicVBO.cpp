@@ -108,16 +108,14 @@ uint16_t* DynamicVBO::TranslateQuadIndexBufferToTriangleList(uint16_t* destinati
 
 MemoryDynamicVBO::~MemoryDynamicVBO()
 {
-    std::free(m_Vertices);
-    std::free(m_Indices);
+    std::free(m_VertexStore.memory);
+    std::free(m_IndexStore.memory);
 }
 
 DynamicVBOChunk* MemoryDynamicVBO::HandleToChunk(const DynamicVBOChunkHandle& handle, bool create)
 {
     if (create && handle.id != m_ChunkId)
     {
-        std::free(m_Vertices);
-        std::free(m_Indices);
         m_Vertices = m_Indices = nullptr;
         m_Chunk = DynamicVBOChunk();
         m_ChunkId = handle.id;
@@ -125,17 +123,29 @@ DynamicVBOChunk* MemoryDynamicVBO::HandleToChunk(const DynamicVBOChunkHandle& ha
     return handle.id == m_ChunkId && IsHandleValid(handle) ? &m_Chunk : nullptr;
 }
 
+// A chunk's memory outlives it: the next chunk that fits is given the same bytes (still in the
+// cache from the last frame) instead of a fresh block freed and cleared each time. What a
+// chunk's writer leaves unwritten holds what an earlier chunk wrote there.
+uint8_t* MemoryDynamicVBO::Store::Get(uint32_t bytes)
+{
+    if (bytes > capacity || memory == nullptr)
+    {
+        std::free(memory);
+        memory = static_cast<uint8_t*>(std::calloc(1, bytes > 0 ? bytes : 1));
+        capacity = memory ? bytes : 0;
+    }
+    return memory;
+}
+
 void* MemoryDynamicVBO::AllocateVB(uint32_t bytes, DynamicVBOChunkHandle&)
 {
-    std::free(m_Vertices);
-    m_Vertices = static_cast<uint8_t*>(std::calloc(1, bytes));
+    m_Vertices = m_VertexStore.Get(bytes);
     return m_Vertices;
 }
 
 void* MemoryDynamicVBO::AllocateIB(uint32_t bytes, DynamicVBOChunkHandle&)
 {
-    std::free(m_Indices);
-    m_Indices = static_cast<uint8_t*>(std::calloc(1, bytes));
+    m_Indices = m_IndexStore.Get(bytes);
     return m_Indices;
 }
 

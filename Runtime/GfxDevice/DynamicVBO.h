@@ -203,7 +203,7 @@ void DynamicVBO::FillQuadIndexBufferOn(Impl& impl, DynamicVBOChunkHandle& handle
 }
 
 // A dynamic VBO in plain memory for the null and recording devices, which have no API buffers:
-// one chunk at a time (taking a chunk frees the last), drawing only counts.
+// one chunk at a time (a new chunk is given the last one's memory when it fits), drawing only counts.
 class MemoryDynamicVBO : public DynamicVBO
 {
 public:
@@ -231,8 +231,16 @@ protected:
     void ReleaseChunkInternal(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
 
 private:
+    struct Store
+    {
+        uint8_t* memory = nullptr;
+        uint32_t capacity = 0;
+        uint8_t* Get(uint32_t bytes);
+    };
+
     DynamicVBOChunk m_Chunk;
     uint32_t m_ChunkId = 0xFFFFFFFFu;
+    Store m_VertexStore, m_IndexStore;
     uint8_t* m_Vertices = nullptr;
     uint8_t* m_Indices = nullptr;
     uint32_t m_ReleasedVertices = 0, m_ReleasedIndices = 0;

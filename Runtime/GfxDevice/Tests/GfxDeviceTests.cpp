@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -74,6 +75,36 @@ TEST(GfxDevice, DefaultVertexBuffersGrowByPowersOfTwo)
     const uint8_t expected[8] = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(expected, bytes, 8));
     device.EndBufferWrite(normals, 0);
+}
+
+// The memory device's chunks share their memory from one to the next: each, larger or smaller
+// than the one before, holds every byte its writer puts there.
+TEST(GfxDevice, MemoryChunksOfAnySizeHoldWhatIsWrittenIntoThem)
+{
+    NullGfxDevice device;
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(device.GetDynamicVBO());
+    const uint32_t sizes[][2] = { { 4, 6 }, { 4000, 6000 }, { 2, 3 }, { 40000, 60000 }, { 1, 0 }, { 4001, 6003 } };
+    for (int n = 0; n < static_cast<int>(std::size(sizes)); ++n)
+    {
+        SCOPED_TRACE(n);
+        const uint32_t vertices = sizes[n][0], indices = sizes[n][1], stride = 24;
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(stride, vertices, indices, kPrimitiveTriangles, &chunk));
+        ASSERT_NE(chunk.vbPtr, nullptr);
+        uint8_t* v = static_cast<uint8_t*>(chunk.vbPtr);
+        uint16_t* i = static_cast<uint16_t*>(chunk.ibPtr);
+        for (uint32_t k = 0; k < vertices * stride; ++k)
+            v[k] = static_cast<uint8_t>(k * 7 + n);
+        for (uint32_t k = 0; k < indices; ++k)
+            i[k] = static_cast<uint16_t>(k * 3 + n);
+        vbo.ReleaseChunk(chunk, vertices, indices);
+        ASSERT_EQ(vbo.GetVertexMemory(), v);
+        for (uint32_t k = 0; k < vertices * stride; ++k)
+            ASSERT_EQ(vbo.GetVertexMemory()[k], static_cast<uint8_t>(k * 7 + n)) << k;
+        const uint16_t* read = reinterpret_cast<const uint16_t*>(vbo.GetIndexMemory());
+        for (uint32_t k = 0; k < indices; ++k)
+            ASSERT_EQ(read[k], static_cast<uint16_t>(k * 3 + n)) << k;
+    }
 }
 
 TEST(GfxDevice, FlipRectForViewportMeasuresFromTheBottomAndClamps)
