@@ -71,7 +71,7 @@ namespace TolvarEngine.Serialization
         {
             byte[] key = s_SaveKey, vector = s_SaveVector;
             int length = 0;
-            byte[] whole = input != null && input.Length > 0 && OwnCipherApplies(input, key, vector) ? ReadWhole(input, out length) : null;
+            byte[] whole = input != null && input.Length > 0 && OwnCipherApplies(input.Length, key, vector) ? ReadWhole(input, out length) : null;
             if (whole == null)
             {
                 byte[] bytes = EncryptStreamToBytes_Aes(input, key, vector);
@@ -91,6 +91,28 @@ namespace TolvarEngine.Serialization
         internal static byte[] DecryptToBytes(Stream input)
         {
             return DecryptStreamFromBytes_Aes(input, s_SaveKey, s_SaveVector);
+        }
+
+        // The plaintext under the configured pair of the ciphertext in the first `length` bytes
+        // of `cipher`, into the start of `plain`, which is replaced by a larger array when null or
+        // too small; returns the plaintext's length. Bytes and errors are those of DecryptToBytes
+        // over a stream of those bytes.
+        internal static int DecryptToBuffer(byte[] cipher, int length, ref byte[] plain)
+        {
+            byte[] key = s_SaveKey, vector = s_SaveVector;
+            if (length == 0)
+                return 0;
+            CheckWholeBlocks(length);
+            if (!OwnCipherApplies(length, key, vector))
+            {
+                byte[] bytes = ClassLibraryTransform(new MemoryStream(cipher, 0, length), key, vector, false);
+                if (plain == null || plain.Length < bytes.Length)
+                    plain = bytes;
+                else
+                    Buffer.BlockCopy(bytes, 0, plain, 0, bytes.Length);
+                return bytes.Length;
+            }
+            return DecryptWhole(cipher, length, key, vector, ref plain);
         }
 
         public static byte[] EncryptStreamToBytes_Aes(Stream input, byte[] key, byte[] vector)
@@ -129,19 +151,21 @@ namespace TolvarEngine.Serialization
                 throw new ArgumentNullException("vector");
             if (input.Length == 0)
                 return new byte[0];
-            // Refused here, as a cryptographic error: the runtime's transform would raise an
-            // argument error for a ragged last block, which callers would not take as damage.
-            if (!encrypt && input.Length % kAesBlockBytes != 0)
-                throw new CryptographicException("The ciphertext is " + input.Length + " bytes, not whole 16-byte blocks.");
+            if (!encrypt)
+                CheckWholeBlocks(input.Length);
 
-            if (!OwnCipherApplies(input, key, vector))
+            if (!OwnCipherApplies(input.Length, key, vector))
                 return ClassLibraryTransform(input, key, vector, encrypt);
             int length;
             byte[] whole = ReadWhole(input, out length);
             if (whole == null)
                 return ClassLibraryTransform(input, key, vector, encrypt);
             if (!encrypt)
-                return DecryptWhole(whole, length, key, vector);
+            {
+                byte[] plain = null;
+                DecryptWhole(whole, length, key, vector, ref plain);
+                return plain;
+            }
             byte[] cipher = new byte[TableAes.CipherLength(length)];
             EncryptWhole(whole, length, key, vector, cipher);
             return cipher;
@@ -159,14 +183,23 @@ namespace TolvarEngine.Serialization
                 TableAes.EncryptInto(plain, length, key, vector, cipher);
         }
 
-        static byte[] DecryptWhole(byte[] cipher, int length, byte[] key, byte[] vector)
+        static int DecryptWhole(byte[] cipher, int length, byte[] key, byte[] vector, ref byte[] plain)
         {
-            return (NativeCipherInUse ? NativeAes.Decrypt(cipher, length, key, vector) : null) ?? TableAes.Decrypt(cipher, length, key, vector);
+            int plainLength = NativeCipherInUse ? NativeAes.DecryptInto(cipher, length, key, vector, ref plain) : -1;
+            return plainLength >= 0 ? plainLength : TableAes.DecryptInto(cipher, length, key, vector, ref plain);
         }
 
-        static bool OwnCipherApplies(Stream input, byte[] key, byte[] vector)
+        // Refused here, as a cryptographic error: the runtime's transform would raise an argument
+        // error for a ragged last block, which callers would not take as damage.
+        static void CheckWholeBlocks(long length)
         {
-            return key.Length == TableAes.KeyBytes && vector.Length == TableAes.BlockBytes && input.Length <= kLargestTableInput
+            if (length % kAesBlockBytes != 0)
+                throw new CryptographicException("The ciphertext is " + length + " bytes, not whole 16-byte blocks.");
+        }
+
+        static bool OwnCipherApplies(long inputLength, byte[] key, byte[] vector)
+        {
+            return key.Length == TableAes.KeyBytes && vector.Length == TableAes.BlockBytes && inputLength <= kLargestTableInput
                    && BitConverter.IsLittleEndian;
         }
 

@@ -70,8 +70,8 @@ namespace TolvarEngine.Serialization
                 if (cipher[i] != s_CheckCipher[i])
                     return false;
             }
-            byte[] plain = Decrypt(cipher, cipher.Length, s_CheckKey, s_CheckVector);
-            if (plain == null || plain.Length != s_CheckPlain.Length)
+            byte[] plain = null;
+            if (DecryptInto(cipher, cipher.Length, s_CheckKey, s_CheckVector, ref plain) != s_CheckPlain.Length || plain.Length != s_CheckPlain.Length)
                 return false;
             for (int i = 0; i < plain.Length; i++)
             {
@@ -107,15 +107,15 @@ namespace TolvarEngine.Serialization
         }
 
         // The plaintext of whole blocks (at least one), its padding checked and removed as
-        // TableAes does (the class library's errors, word for word); null when libcrypto refused
-        // a call. libcrypto's own padding check says only that it failed, so the blocks are
-        // deciphered with padding off: the last block first, its padding giving the plaintext's
-        // length, then the rest straight into the result.
-        public static byte[] Decrypt(byte[] cipher, int length, byte[] key, byte[] vector)
+        // TableAes.DecryptInto does (the class library's errors, word for word, and the same use
+        // of `plain`); -1 when libcrypto refused a call. libcrypto's own padding check says only
+        // that it failed, so the blocks are deciphered with padding off: the last block first,
+        // its padding giving the plaintext's length, then the rest straight into the result.
+        public static int DecryptInto(byte[] cipher, int length, byte[] key, byte[] vector, ref byte[] plain)
         {
             IntPtr context = EVP_CIPHER_CTX_new();
             if (context == IntPtr.Zero)
-                return null;
+                return -1;
             try
             {
                 byte* last = stackalloc byte[TableAes.BlockBytes];
@@ -126,9 +126,11 @@ namespace TolvarEngine.Serialization
                     if (EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), IntPtr.Zero, k, length == TableAes.BlockBytes ? iv : tail - TableAes.BlockBytes) != 1
                         || EVP_CIPHER_CTX_set_padding(context, 0) != 1
                         || EVP_DecryptUpdate(context, last, out written, tail, TableAes.BlockBytes) != 1 || written != TableAes.BlockBytes)
-                        return null;
+                        return -1;
                     int pad = TableAes.CheckPadding(last);
-                    byte[] plain = new byte[length - pad];
+                    int plainLength = length - pad;
+                    if (plain == null || plain.Length < plainLength)
+                        plain = new byte[plainLength];
                     int front = length - TableAes.BlockBytes;
                     fixed (byte* output = plain)
                     {
@@ -137,11 +139,11 @@ namespace TolvarEngine.Serialization
                             && (EVP_DecryptInit_ex(context, IntPtr.Zero, IntPtr.Zero, null, iv) != 1
                                 || EVP_CIPHER_CTX_set_padding(context, 0) != 1
                                 || EVP_DecryptUpdate(context, output, out written, input, front) != 1 || written != front))
-                            return null;
+                            return -1;
                         for (int i = 0; i < TableAes.BlockBytes - pad; i++)
                             output[front + i] = last[i];
                     }
-                    return plain;
+                    return plainLength;
                 }
             }
             finally

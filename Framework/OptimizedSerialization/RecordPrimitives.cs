@@ -137,9 +137,25 @@ namespace TolvarEngine.Serialization
             return result.ToString().ToCharArray();
         }
 
-        // Up to count bytes: fewer when the data ends first.
+        // Up to count bytes: fewer when the data ends first. Where a seekable stream still holds
+        // them all, they are read straight into the result (one array, not a chunk, a collecting
+        // stream and its copy: a 64 KiB record loaded three arrays of its size); else they are
+        // collected a chunk at a time, reserving no more than the data holds.
         public static byte[] ReadBytesUpTo(BinaryReader reader, int count)
         {
+            if (count >= 0 && BytesLeftOr(reader, -1) >= count)
+            {
+                var bytes = new byte[count];
+                int done = 0, got;
+                while (done < count && (got = reader.Read(bytes, done, count - done)) > 0)
+                    done += got;
+                if (done == count)
+                    return bytes;
+                // The stream gave fewer than its length said: what it gave.
+                var given = new byte[done];
+                Buffer.BlockCopy(bytes, 0, given, 0, done);
+                return given;
+            }
             int capacity = Math.Min(count, BytesLeftOr(reader, kChunk));
             var collected = new MemoryStream(Math.Max(capacity, 0));
             var buffer = new byte[Math.Min(Math.Max(count, 1), kChunk)];

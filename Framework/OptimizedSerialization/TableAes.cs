@@ -175,22 +175,26 @@ namespace TolvarEngine.Serialization
             }
         }
 
-        // The plaintext of whole blocks (at least one), its padding checked and removed; a bad
-        // padding raises the class library's error, word for word.
-        public static byte[] Decrypt(byte[] cipher, int length, byte[] key, byte[] vector)
+        // The plaintext of whole blocks (at least one), its padding checked and removed, into the
+        // start of `plain`, which is replaced by an array of the plaintext's size when null or too
+        // small; returns the plaintext's length. A bad padding raises the class library's error,
+        // word for word.
+        public static int DecryptInto(byte[] cipher, int length, byte[] key, byte[] vector, ref byte[] plain)
         {
             ulong[] keys = InverseKeys(ExpandKey(key));
             byte* last = stackalloc byte[BlockBytes];
-            byte[] plain;
+            int plainLength;
             fixed (byte* input = cipher, iv = vector)
             fixed (ulong* k = keys)
             {
-                // The last block first: its padding gives the plaintext's length, so the result
+                // The last block first: its padding gives the plaintext's length, so a new result
                 // is made at its size once.
                 byte* tail = input + length - BlockBytes;
                 DecryptBlocks(tail, last, 1, k, length == BlockBytes ? iv : tail - BlockBytes);
                 int pad = CheckPadding(last);
-                plain = new byte[length - pad];
+                plainLength = length - pad;
+                if (plain == null || plain.Length < plainLength)
+                    plain = new byte[plainLength];
                 fixed (byte* output = plain)
                 {
                     DecryptBlocks(input, output, length / BlockBytes - 1, k, iv);
@@ -199,7 +203,7 @@ namespace TolvarEngine.Serialization
                         end[i] = last[i];
                 }
             }
-            return plain;
+            return plainLength;
         }
 
         // The padding length the deciphered last block ends in; a bad padding raises the class

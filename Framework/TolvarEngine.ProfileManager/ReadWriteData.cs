@@ -241,14 +241,77 @@ namespace TolvarEngine
                 return ParseContainer(m_Stream);
         }
 
+        // The file is read into the kept ciphertext buffer and deciphered into the kept plain
+        // one; the records are copied out into arrays of their own, so neither buffer is in use
+        // once the container is made (an owner's load method may load another file).
         static Dictionary<string, byte[]> ParseContainer(Stream file)
         {
-            using (MemoryStream plain = new MemoryStream(EncryptData.DecryptToBytes(file)))
+            byte[] cipher = t_CipherBuffer;
+            t_CipherBuffer = null;
+            MemoryStream kept = t_PlainBuffer;
+            t_PlainBuffer = null;
+            try
             {
+                MemoryStream plain;
+                int length;
+                if (ReadWholeFile(file, ref cipher, out length))
+                {
+                    if (kept == null)
+                        kept = new MemoryStream(length);
+                    else if (kept.Capacity < length)
+                        kept.Capacity = length;
+                    // Lengthened before it is filled (lengthening clears), shortened after.
+                    kept.SetLength(length);
+                    byte[] held = kept.GetBuffer();
+                    int plainLength = EncryptData.DecryptToBuffer(cipher, length, ref held);
+                    if (held == kept.GetBuffer())
+                    {
+                        kept.SetLength(plainLength);
+                        kept.Position = 0;
+                        plain = kept;
+                    }
+                    else
+                    {
+                        // Not met: a buffer is replaced only when too small, and the plaintext
+                        // is shorter than the ciphertext it holds. Read from its own array then.
+                        plain = new MemoryStream(held, 0, plainLength);
+                    }
+                }
+                else
+                {
+                    // Larger than the buffers are for, or a file that changed while read: as
+                    // the cipher reads any stream.
+                    file.Position = 0;
+                    plain = new MemoryStream(EncryptData.DecryptToBytes(file));
+                }
                 Dictionary<string, byte[]> container;
                 VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Read(new BinaryReader(plain), out container);
                 return container;
             }
+            finally
+            {
+                if (cipher != null && cipher.Length <= kLargestKeptBuffer)
+                    t_CipherBuffer = cipher;
+                if (kept != null)
+                    KeepPlainBuffer(kept);
+            }
+        }
+
+        // The whole file from its start into `buffer` (replaced when too small); false when it is
+        // past the kept buffers' size or gave fewer or more bytes than its length said.
+        static bool ReadWholeFile(Stream file, ref byte[] buffer, out int length)
+        {
+            length = 0;
+            long size = file.Length;
+            if (size > kLargestKeptBuffer)
+                return false;
+            if (buffer == null || buffer.Length < size)
+                buffer = new byte[size];
+            file.Position = 0;
+            int read;
+            while (length < size && (read = file.Read(buffer, length, (int)size - length)) > 0)
+                length += read;
+            return length == size && file.ReadByte() < 0;
         }
 
         public ELoadResult LoadFromFile(string path, List<RegistrationInfo> list)

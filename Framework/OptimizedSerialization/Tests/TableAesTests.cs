@@ -230,6 +230,44 @@ namespace OptimizedSerializationTests
             }
         }
 
+        // The save back end deciphers into a buffer it keeps: the first bytes are the plaintext
+        // whatever the buffer held, a buffer too small is replaced, and damage raises what the
+        // stream call raises.
+        [Test]
+        public void DecryptingIntoAKeptBufferGivesTheSameBytesAndErrors()
+        {
+            var random = new Random(4);
+            byte[] buffer = null;
+            foreach (int length in new[] { 0, 1, 5000, 16, 100000, 31, 15, 0, 64 * 1024 - 64 })
+            {
+                byte[] cipher = EncryptData.EncryptToBytes(new MemoryStream(Random(random, length)));
+                var inputs = new List<byte[]> { cipher };
+                if (cipher.Length > 0)
+                {
+                    byte[] damaged = (byte[])cipher.Clone();
+                    damaged[damaged.Length - 1 - random.Next(16)] ^= 0x41;
+                    inputs.Add(damaged);
+                    inputs.Add(Prefix(cipher, cipher.Length - 1));
+                }
+                foreach (byte[] input in inputs)
+                {
+                    // Held in a longer array, as a file read into a kept buffer is.
+                    byte[] held = new byte[input.Length + 7];
+                    Array.Copy(input, held, input.Length);
+                    string expected = Outcome(() => EncryptData.DecryptToBytes(new MemoryStream(input)));
+                    byte[] before = buffer;
+                    string got = Outcome(() =>
+                    {
+                        int written = EncryptData.DecryptToBuffer(held, input.Length, ref buffer);
+                        return written == 0 ? new byte[0] : Prefix(buffer, written);
+                    });
+                    Assert.AreEqual(expected, got, "{0} bytes", input.Length);
+                    if (before != null && before.Length >= input.Length)
+                        Assert.AreSame(before, buffer, "a buffer large enough is kept");
+                }
+            }
+        }
+
         [Test]
         public void KeyAndVectorSizesTheCipherDoesNotTakeRaiseTheClassLibrarysErrors()
         {

@@ -435,6 +435,93 @@ namespace TolvarEngineProfileManagerTests
             Assert.AreEqual(new byte[] { 1, 0, 0, 0, 7, 0, 0, 0 }, Container(path)["z"]);
         }
 
+        // What deciphering and parsing the bytes as a stream gives: each record, or the error.
+        static string StreamOutcome(byte[] bytes)
+        {
+            try
+            {
+                MemoryStream plain = new MemoryStream();
+                EncryptData.Decrypt(new MemoryStream(bytes), plain);
+                Dictionary<string, byte[]> container;
+                VadaSerializer<Dictionary<string, byte[]>, string, byte[]>.Read(new BinaryReader(plain), out container);
+                return string.Join(" ", container.Select(e => e.Key + "=" + BitConverter.ToString(e.Value)).ToArray());
+            }
+            catch (Exception e)
+            {
+                return "error: " + e.Message;
+            }
+        }
+
+        // A load reads the file into buffers kept per thread: what the owners get, or the reason
+        // logged for a 4, is what deciphering the file as a stream gives, whatever the bytes and
+        // whatever the thread read before (larger, damaged or past the kept size).
+        [Test]
+        public void ALoadGivesWhatDecipheringTheFileAsAStreamGives()
+        {
+            var random = new System.Random(36);
+            Func<int, byte[]> bytes = n => { var b = new byte[n]; random.NextBytes(b); return b; };
+            string path = FilePath("loaded");
+            System.IO.Directory.CreateDirectory(folder);
+            var files = new List<byte[]>();
+            foreach (List<RegistrationInfo> list in new[]
+            {
+                new List<RegistrationInfo> { Writing("a", 1, w => w.Write(bytes(64 * 1024 - 64))) },
+                new List<RegistrationInfo> { Writing("a", 2, w => w.Write(bytes(3))), Writing("b", 3, w => w.Write(bytes(40))) },
+                new List<RegistrationInfo> { Writing("b", 4, w => w.Write(bytes((1 << 20) + 100))) },
+                new List<RegistrationInfo> { Writing("a", 5, w => { }) },
+            })
+            {
+                ReadWriteData.WriteContainer(path, RecordDictionary(list));
+                byte[] file = System.IO.File.ReadAllBytes(path);
+                files.Add(file);
+                foreach (int cut in new[] { 0, 15, 16, file.Length - 16, file.Length - 1 })
+                    files.Add(file.Take(Math.Max(0, cut)).ToArray());
+                for (int flip = 0; flip < 6; flip++)
+                {
+                    byte[] damaged = (byte[])file.Clone();
+                    damaged[flip % 2 == 0 ? damaged.Length - 1 - random.Next(Math.Min(32, damaged.Length)) : random.Next(damaged.Length)] ^= (byte)(1 + random.Next(255));
+                    files.Add(damaged);
+                }
+                files.Add(file);
+            }
+            files.Add(bytes(4096));
+            files.Add(new byte[] { 1, 0, 0, 0, 1, (byte)'a', 0, 0, 0, 0 });
+            foreach (byte[] file in files)
+            {
+                string expected = StreamOutcome(file);
+                var got = new List<string>();
+                Func<string, RegistrationInfo> owner = id => new RegistrationInfo("/", "file", id,
+                    (reader, version) => got.Add(id + "=" + BitConverter.ToString(BitConverter.GetBytes(version).Concat(reader.ReadBytes(1 << 21)).ToArray())),
+                    null, () => { }, 0, false, false);
+                System.IO.File.WriteAllBytes(path, file);
+                ELoadResult result;
+                var logged = new List<string>();
+                Engine.BeginLogCapture();
+                try
+                {
+                    result = backEnd.LoadFromFile(path, new List<RegistrationInfo> { owner("a"), owner("b") });
+                }
+                finally
+                {
+                    Engine.EndLogCapture();
+                }
+                for (int i = 0; i < Engine.LogEntryCount(); i++)
+                    logged.Add(Engine.LogEntryMessage(i));
+                string what = file.Length + " bytes";
+                if (expected.StartsWith("error: "))
+                {
+                    Assert.AreEqual(ELoadResult.ReadFailed, result, what);
+                    Assert.That(logged.Any(m => m.Contains(path) && m.Contains(" could not be loaded" + expected.Substring("error".Length))), what + ": " + expected + " in " + string.Join(" | ", logged.ToArray()));
+                    System.IO.File.Delete(ReadWriteData.DamagedPath(path));
+                }
+                else
+                {
+                    Assert.AreEqual(ELoadResult.Ok, result, what);
+                    Assert.AreEqual(expected, string.Join(" ", got.ToArray()), what);
+                }
+            }
+        }
+
         [Test]
         public void APartialSaveRewritesOneRecordAndOnAMissingFileSavesAll()
         {
