@@ -36,38 +36,6 @@ namespace OptimizedSerializationTests
             EncryptData.t_TableCipherOnly = false;
         }
 
-        // A stream that is not a memory stream and hands out its bytes a few at a time.
-        sealed class TrickleStream : Stream
-        {
-            readonly byte[] m_Bytes;
-            readonly int m_Piece;
-            long m_Position;
-
-            public TrickleStream(byte[] bytes, int piece)
-            {
-                m_Bytes = bytes;
-                m_Piece = piece;
-            }
-
-            public override bool CanRead { get { return true; } }
-            public override bool CanSeek { get { return true; } }
-            public override bool CanWrite { get { return false; } }
-            public override long Length { get { return m_Bytes.Length; } }
-            public override long Position { get { return m_Position; } set { m_Position = value; } }
-            public override void Flush() { }
-            public override long Seek(long offset, SeekOrigin origin) { throw new NotSupportedException(); }
-            public override void SetLength(long value) { throw new NotSupportedException(); }
-            public override void Write(byte[] buffer, int offset, int count) { throw new NotSupportedException(); }
-
-            public override int Read(byte[] buffer, int offset, int count)
-            {
-                int n = (int)Math.Min(Math.Min(count, m_Piece), m_Bytes.Length - m_Position);
-                Buffer.BlockCopy(m_Bytes, (int)m_Position, buffer, offset, n);
-                m_Position += n;
-                return n;
-            }
-        }
-
         static byte[] Random(Random random, int length)
         {
             var bytes = new byte[length];
@@ -111,12 +79,12 @@ namespace OptimizedSerializationTests
                     string what = keySize + "-byte key, " + length + " bytes";
                     Assert.AreEqual(expected, EncryptData.EncryptStreamToBytes_Aes(new MemoryStream(plain), key, vector), what);
                     int piece = 1 + length % 149;
-                    Assert.AreEqual(expected, EncryptData.EncryptStreamToBytes_Aes(new TrickleStream(plain, piece), key, vector), what + " in pieces");
+                    Assert.AreEqual(expected, EncryptData.EncryptStreamToBytes_Aes(new PieceStream(plain, piece, true, 0), key, vector), what + " in pieces");
                     if (length == 0)
                         continue;
                     Assert.AreEqual(plain, EncryptData.ClassLibraryTransform(new MemoryStream(expected), key, vector, false), what);
                     Assert.AreEqual(plain, EncryptData.DecryptStreamFromBytes_Aes(new MemoryStream(expected), key, vector), what);
-                    Assert.AreEqual(plain, EncryptData.DecryptStreamFromBytes_Aes(new TrickleStream(expected, piece), key, vector), what + " in pieces");
+                    Assert.AreEqual(plain, EncryptData.DecryptStreamFromBytes_Aes(new PieceStream(expected, piece, true, 0), key, vector), what + " in pieces");
                 }
             }
         }
