@@ -46,10 +46,47 @@ int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID,
     return replacement->GetSubShaderWithTagValue(tagID, value);
 }
 
+namespace
+{
+// A material reference resolved with its shader and queue. Neighbouring renderers mostly share
+// their material, and nothing in the list building creates, destroys or changes objects, so a run
+// of references to one material resolves it once. Only a material and shader that resolved as
+// referenced are reused: a missing object or one of the wrong class is looked up (and reported)
+// again for every reference, as without the reuse.
+struct ResolvedMaterial
+{
+    int id = 0;
+    Derud::Material* material = nullptr;
+    Shader* shader = nullptr;
+    int queue = 0;
+};
+
+const ResolvedMaterial& ResolveMaterial(const PPtr<Derud::Material>& reference, ResolvedMaterial& last)
+{
+    const int id = reference.GetInstanceID();
+    if (id != 0 && id == last.id)
+        return last;
+    last = ResolvedMaterial();
+    Derud::Material* material = reference;
+    const bool referenced = material != nullptr;
+    if (material == nullptr)
+        material = Derud::Material::GetDefault();
+    last.material = material;
+    last.shader = material != nullptr ? material->GetShader() : nullptr;
+    if (last.shader == nullptr || last.shader->GetShaderLabShader() == nullptr)
+        return last;
+    last.queue = material->GetActualRenderQueue();
+    if (referenced && last.shader->GetInstanceID() == material->GetShaderPPtr().GetInstanceID())
+        last.id = id;
+    return last;
+}
+}
+
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
 {
     Shader* replacement = results.shaderReplaceData.replacementShader;
     const int tag = results.shaderReplaceData.replacementTagId;
+    ResolvedMaterial last;
     for (const VisibleNode& node : results.nodes)
     {
         BaseRenderer* renderer = node.renderer;
@@ -62,14 +99,13 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
         const int count = renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            Derud::Material* material = renderer->GetMaterial(i);
-            if (material == nullptr)
-                material = Derud::Material::GetDefault();
-            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            const ResolvedMaterial& resolved = ResolveMaterial(renderer->GetMaterial(i), last);
+            Derud::Material* material = resolved.material;
+            Shader* shader = resolved.shader;
             if (shader == nullptr || shader->GetShaderLabShader() == nullptr)
                 continue;
             RenderObjectData data;
-            int queue = material->GetActualRenderQueue();
+            int queue = resolved.queue;
             if (replacement != nullptr)
             {
                 const int sub = CalculateSubShaderIndexToUse(shader, replacement, tag, material->GetOverrideTag(tag));

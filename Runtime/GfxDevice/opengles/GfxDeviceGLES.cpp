@@ -590,7 +590,6 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
                         int firstVertex, int streamCount, int defaultVertexCount)
 {
     ApiGLES& api = *gGL;
-    GfxDevice& device = GetRealGfxDevice();
     const int maxAttribs = GetGraphicsCaps().gles.maxVertexAttribs;
     uint32_t used = 0;
     const uint32_t mask = channels.GetTargetMap();
@@ -618,7 +617,7 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
             if (defaultVertexCount == 0)
                 continue;
             const int type = (source == kShaderChannelNormal || source == kShaderChannelTangent) ? 1 : 0;
-            stream.buffer = device.GetDefaultVertexBuffer(type, defaultVertexCount, &stream.stride);
+            stream.buffer = GetRealGfxDevice().GetDefaultVertexBuffer(type, defaultVertexCount, &stream.stride);
             stream.stride = 8;
         }
         else
@@ -646,10 +645,8 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
         used |= 1u << location;
     }
     // Location 0 is never disabled: some drivers draw nothing without it.
-    const uint32_t stale = api.GetEnabledVertexAttribs() & ~used & ~1u;
-    for (int i = 1; i < 32; ++i)
-        if (stale & (1u << i))
-            api.DisableVertexArrayAttrib(i);
+    for (uint32_t stale = api.GetEnabledVertexAttribs() & ~used & ~1u; stale != 0; stale &= stale - 1)
+        api.DisableVertexArrayAttrib((GLuint)__builtin_ctz(stale));
 }
 
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
@@ -665,7 +662,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         defaultVertexCount = std::max(defaultVertexCount, ranges[i].baseVertex + ranges[i].firstVertex + ranges[i].vertexCount);
     // All ranges of one call share the first range's base vertex: passed to the draw where the
     // device takes one, else folded into the attribute pointers.
-    const bool drawBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool drawBaseVertex = caps.gles.hasDrawBaseVertex;
     const int baseVertex = static_cast<int>(ranges[0].baseVertex);
     SetVertexStateGLES(channels, *decl, streams, drawBaseVertex ? 0 : baseVertex, streamCount, static_cast<int>(defaultVertexCount));
     BeforeDrawCall();
@@ -673,7 +671,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         m_Api.BindElementArrayBuffer(static_cast<DrawBufferGLES*>(indexBuffer)->GetGLBufferForDraw());
     // Desktop contexts size points from the program only with the switch on; OpenGL ES always
     // does, and refuses the switch as an unknown enum.
-    const bool pointSize = GetGraphicsCaps().gles.requireProgramPointSize && !GetGraphicsCaps().isOpenGLES;
+    const bool pointSize = caps.gles.requireProgramPointSize && !caps.isOpenGLES;
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];

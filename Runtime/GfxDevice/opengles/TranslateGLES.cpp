@@ -424,12 +424,6 @@ GLbitfield TranslateGLES::MemoryBarrierBits(gl::MemoryBarrierType type)
     return (type >= 0 && type < gl::kMemoryBarrierTypeCount) ? k[type] : 0;
 }
 
-uint8_t TranslateGLES::VertexArrayTypeBitfield(VertexChannelFormat format)
-{
-    static const uint8_t k[5] = {0x00, 0x10, 0x30, 0x20, 0x40};
-    return format < 5 ? k[format] : 0;
-}
-
 const char* TranslateGLES::GetShaderTitle(int stage)
 {
     static const char* const k[6] = {"vertex shader", "tessellation control shader", "tessellation evaluation shader",

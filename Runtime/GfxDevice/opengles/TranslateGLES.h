@@ -135,7 +135,11 @@ public:
     // bits 2-3, the channel format in bits 4-6.
     static uint8_t VertexArrayKindBitfield(gl::VertexArrayAttribKind kind) { return uint8_t(kind & 3); }
     static uint8_t VertexArraySizeBitfield(int size) { return uint8_t(((size - 1) & 3) << 2); }
-    static uint8_t VertexArrayTypeBitfield(VertexChannelFormat format);
+    static uint8_t VertexArrayTypeBitfield(VertexChannelFormat format)
+    {
+        constexpr uint8_t k[5] = {0x00, 0x10, 0x30, 0x20, 0x40};
+        return format < 5 ? k[format] : 0;
+    }
     static const char* GetShaderTitle(int stage);
 
 private:

@@ -2,8 +2,9 @@
 // the same run:
 //   2,000 small mesh renderers (cubes, one "Unlit/Color" material) rendered by a camera through
 //   culling, the forward loop and its batch renderer
-//     vs the same cube drawn 2,000 times by a bare GL loop (one program, one buffer pair, one
-//     matrix upload per draw, the camera's matrices and face winding)            (within 1.5x)
+//     vs the same cube drawn 2,000 times by a bare GL loop (the material's program and colour,
+//     one buffer pair, one matrix upload per draw, the camera's matrices and face winding), which
+//     must draw the very picture the camera draws                               (within 1.5x)
 //   twice: with the render-loop tests' mesh renderer, which draws a batch one by one (the
 //   loop's and the device's own per-draw cost), and with mesh renderers on game objects, whose
 //   batches are combined into dynamic-batching draws.
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -240,6 +242,8 @@ void BM_ForwardLoop2000MeshRenderersDynamicBatching(benchmark::State& state)
 }
 BENCHMARK(BM_ForwardLoop2000MeshRenderersDynamicBatching)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program of the material the cubes are drawn with ("Unlit/Color": vertex colour times the
+// colour property), the same text the content's shader holds.
 const char* const kBareProgram = R"(#version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
@@ -250,11 +254,19 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor
 #endif
 #ifdef FRAGMENT
 precision mediump float;
+uniform vec4 _Color;
 in vec4 color;
-out vec4 c;
-void main() { c = color; }
+out vec4 fragColor;
+void main() { fragColor = color * _Color; }
 #endif
 )";
+
+std::vector<uint8_t> ReadFrame(ApiGLES& gl)
+{
+    std::vector<uint8_t> rgba((size_t)kScreen * kScreen * 4);
+    gl.glReadPixels(0, 0, kScreen, kScreen, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
 
 void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
 {
@@ -262,13 +274,23 @@ void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
     if (!s.ready)
         return state.SkipWithError("no headless context or content shaders");
     ApiGLES& gl = s.device->GetApi();
+    // The camera's picture of the cubes, which the bare loop must draw again.
+    s.MakeCamera("Main", Vector3f(0, 0, -5));
+    s.AddCubes();
+    s.device->BeginFrame();
+    GetRenderManager().RenderCameras(0);
+    const std::vector<uint8_t> enginePicture = ReadFrame(gl);
+    s.device->EndFrame();
+    s.device->FinishRendering();
     CreateGpuProgramOutput output;
     GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
     const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
     const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
+    const GLint colorProperty = gl.glGetUniformLocation(name, "_Color");
     const GLint positionAttribute = gl.glGetAttribLocation(name, "_glesVertex");
     const GLint colorAttribute = gl.glGetAttribLocation(name, "_glesColor");
-    // The cube of the loop's benchmark: positions and colours interleaved, 36 indices.
+    // The cube of the loop's benchmark (scene_test::MakeCube): positions and colours interleaved
+    // as the mesh holds them, 36 indices.
     struct Vertex
     {
         float x, y, z;
@@ -277,8 +299,9 @@ void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
     std::vector<Vertex> vertices;
     const float c[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
                            {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
-    for (const auto& p : c)
-        vertices.push_back(Vertex{p[0], p[1], p[2], 204, 102, 51, 255});
+    const uint8_t grey[8] = {255, 230, 200, 255, 170, 255, 140, 255};
+    for (int i = 0; i < 8; ++i)
+        vertices.push_back(Vertex{c[i][0], c[i][1], c[i][2], grey[i], grey[i], grey[i], 255});
     const uint16_t faces[36] = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                                 3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
     GLuint buffers[2] = {0, 0};
@@ -306,14 +329,27 @@ void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
     mirror.SetScale(Vector3f(1, 1, -1));
     toEye.SetTranslate(Vector3f(0, 0, 5));
     view = mirror * toEye;
-    std::vector<Matrix4x4f> mvps(kRenderers);
+    // In the camera's order: opaque objects of one state go near to far (ties in scene order).
+    // The order is part of the drawing: llvmpipe bins the same triangles at another cost when
+    // they come in another order.
+    auto position = [](int i) { return Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f); };
+    const Vector3f eye(0, 0, -5);
+    std::vector<int> order(kRenderers);
     for (int i = 0; i < kRenderers; ++i)
+        order[(size_t)i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return SqrMagnitude(position(a) - eye) < SqrMagnitude(position(b) - eye); });
+    std::vector<Matrix4x4f> mvps;
+    for (int i : order)
     {
         Matrix4x4f world;
-        world.SetTRS(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f), Quaternionf::identity,
-                     Vector3f(0.3f, 0.3f, 0.3f));
-        mvps[(size_t)i] = projection * view * world;
+        world.SetTRS(position(i), Quaternionf::identity, Vector3f(0.3f, 0.3f, 0.3f));
+        mvps.push_back(projection * view * world);
     }
+    // The material's colour, uploaded once as the device's constant cache does.
+    const float color[4] = {0.8f, 0.4f, 0.2f, 1};
+    gl.glUseProgram(name);
+    gl.glUniform4fv(colorProperty, 1, color);
     gl.glViewport(0, 0, kScreen, kScreen);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
@@ -334,11 +370,14 @@ void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
         }
         gl.glFinish();
     }
-    // The cubes were seen: the middle of the frame holds one (not the clear colour).
-    uint8_t middle[4] = {0, 0, 0, 0};
-    gl.glReadPixels(kScreen / 2, kScreen / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
-    if (middle[0] != 204 || middle[2] != 51)
+    // The same drawing: the bare loop's frame is the camera's, and cubes are on it (the middle
+    // of the frame holds one, not the clear colour).
+    const std::vector<uint8_t> barePicture = ReadFrame(gl);
+    const size_t middle = ((size_t)(kScreen / 2) * kScreen + kScreen / 2) * 4;
+    if (barePicture[middle] == 26 && barePicture[middle + 2] == 38)
         state.SkipWithError("the bare loop's cubes are not on screen");
+    else if (barePicture != enginePicture)
+        state.SkipWithError("the bare loop draws another picture than the camera");
     gl.glBindVertexArray(0);
     gl.glDeleteVertexArrays(1, &vao);
     gl.glDeleteBuffers(2, buffers);

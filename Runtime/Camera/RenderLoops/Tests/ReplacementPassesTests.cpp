@@ -14,6 +14,8 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
@@ -166,6 +168,108 @@ protected:
     dynamic_array<VisibleNode> m_Nodes = dynamic_array<VisibleNode>(kMemTempAlloc);
     std::vector<std::unique_ptr<TestMeshRenderer>> m_Renderers;
 };
+}
+
+namespace
+{
+// A renderer whose material slots hold raw references: ids of missing objects or of objects of
+// another class, as a broken scene file gives them.
+class ReferenceRenderer : public TestMeshRenderer
+{
+public:
+    ReferenceRenderer(Mesh* mesh, std::vector<int> ids) : TestMeshRenderer(mesh, std::vector<Derud::Material*>(ids.size()), Matrix4x4f::identity), m_Ids(std::move(ids)) {}
+    PPtr<Derud::Material> GetMaterial(int index) const override { return PPtr<Derud::Material>(m_Ids[(size_t)index]); }
+
+private:
+    std::vector<int> m_Ids;
+};
+}
+
+// The object lists resolve runs of one material once: every record must hold what resolving its
+// own reference alone gives (material or the default one, shader, queue, list), whatever the
+// references before it were.
+TEST_F(ReplacementPassTest, ObjectListRecordsHoldWhatEachReferenceResolvesToAlone)
+{
+    Derud::Material* a = MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1));
+    Derud::Material* b = MakeMaterial("Unlit/Color", ColorRGBAf(0, 1, 0, 1));
+    b->SetCustomRenderQueue(3000);
+    Derud::Material* c = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(0, 0, 1, 1));
+    const int missing = 0x7FFFFFF0;
+    const int wrongClass = m_Quad->GetInstanceID();
+    const std::vector<std::vector<int>> slots = {
+        {a->GetInstanceID(), a->GetInstanceID()},
+        {a->GetInstanceID()},
+        {b->GetInstanceID(), a->GetInstanceID(), b->GetInstanceID()},
+        {missing, missing},
+        {a->GetInstanceID(), wrongClass, wrongClass, a->GetInstanceID()},
+        {0, c->GetInstanceID(), c->GetInstanceID(), 0},
+        {c->GetInstanceID(), a->GetInstanceID()},
+    };
+    std::vector<std::unique_ptr<ReferenceRenderer>> renderers;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        renderers.push_back(std::make_unique<ReferenceRenderer>(m_Quad, slots[i]));
+        VisibleNode node;
+        node.renderer = renderers.back().get();
+        node.worldMatrix.SetTranslate(Vector3f((float)i, 0, 0));
+        renderers.back()->GetWorldAABB(node.worldAABB);
+        m_Nodes.push_back(node);
+    }
+    struct Expected
+    {
+        Derud::Material* material;
+        Shader* shader;
+        int queue;
+    };
+    std::vector<Expected> opaque, transparent;
+    for (const std::vector<int>& ids : slots)
+        for (int id : ids)
+        {
+            ScopedLogCapture quiet;
+            Derud::Material* material = PPtr<Derud::Material>(id);
+            if (material == nullptr)
+                material = Derud::Material::GetDefault();
+            if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetShaderLabShader() == nullptr)
+                continue;
+            const Expected e{material, material->GetShader(), material->GetActualRenderQueue()};
+            (e.queue <= 2500 ? opaque : transparent).push_back(e);
+        }
+    ASSERT_FALSE(transparent.empty());
+    for (Shader* replacement : {(Shader*)nullptr, DepthNormals()})
+    {
+        RenderLoop loop(*m_Camera);
+        loop.PrepareFrame(false, replacement != nullptr);
+        CullResults results;
+        results.nodes = m_Nodes;
+        InitShaderReplaceData(replacement, "", results.shaderReplaceData);
+        {
+            ScopedLogCapture quiet;
+            BuildRenderObjectLists(loop, results);
+        }
+        const std::vector<Expected>* lists[2] = {&opaque, &transparent};
+        for (int list = 0; list < 2; ++list)
+        {
+            const std::vector<Expected>& expected = *lists[list];
+            const dynamic_array<RenderObjectData>& got = loop.m_Objects[list];
+            if (replacement != nullptr)
+            {
+                // Every record takes the replacement's shader; the queue of a material without
+                // its own comes from the replacement.
+                size_t total = loop.m_Objects[0].size() + loop.m_Objects[1].size();
+                EXPECT_EQ(opaque.size() + transparent.size(), total);
+                for (const RenderObjectData& r : got)
+                    EXPECT_EQ(replacement, r.shader);
+                continue;
+            }
+            ASSERT_EQ(expected.size(), got.size()) << "list " << list;
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                EXPECT_EQ(expected[i].material, got[i].material) << "list " << list << " record " << i;
+                EXPECT_EQ(expected[i].shader, got[i].shader) << "list " << list << " record " << i;
+                EXPECT_EQ(expected[i].queue, got[i].queue) << "list " << list << " record " << i;
+            }
+        }
+    }
 }
 
 TEST_F(ReplacementPassTest, ARendererWithThreeSlotsIsListedOnceWithThreeRecords)

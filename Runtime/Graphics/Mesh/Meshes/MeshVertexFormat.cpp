@@ -136,10 +136,9 @@ void AddDefaultStreamsToMeshBuffers(GfxDevice& device, MeshBuffers& buffers, uin
 {
     const uint32_t missing = wanted & ~available & GetGraphicsCaps().requiredShaderChannels;
     bool added[2] = {false, false};
-    for (int c = 0; c < kVertexChannelCount; ++c)
+    for (uint32_t left = missing & ((1u << kVertexChannelCount) - 1); left != 0; left &= left - 1)
     {
-        if (!((missing >> c) & 1))
-            continue;
+        const int c = __builtin_ctz(left);
         const int kind = ConstantStreamKind(c);
         if (added[kind])
             continue;
