@@ -47,10 +47,12 @@ void MetalExecutor::ThreadMain(bool* started, std::mutex* startMutex, std::condi
             m_Ready = true;
     }
     {
+        // Told under the lock: the waiter's mutex and condition live on its stack and end as
+        // soon as it sees the flag, so nothing of them may be touched after the unlock.
         std::lock_guard<std::mutex> lock(*startMutex);
         *started = true;
+        startCv->notify_all();
     }
-    startCv->notify_all();
     if (!m_Ready)
     {
         if (m_Context)
