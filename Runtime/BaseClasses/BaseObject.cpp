@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Scripting/Types/ScriptingWrapperServices.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -214,7 +215,10 @@ static Object* InstanceIDToObject(int instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    Object* object = Object::IDToPointer(instanceID);
+    // Off the main thread (the loading thread resolving a reference while it reads) the map is
+    // read under the creation lock: the main thread enters loaded objects meanwhile, and an
+    // insertion may rehash the whole map.
+    Object* object = Thread::CurrentThreadIsMainThread() ? Object::IDToPointer(instanceID) : Object::IDToPointerThreadSafe(instanceID);
     if (object != nullptr)
         return object;
     return ReadObjectFromPersistentManager(instanceID);
