@@ -60,10 +60,20 @@ void AudioScriptBufferManager::Make(KeptArray& kept, ScriptingClass* floatClass,
 
 void AudioScriptBufferManager::Init()
 {
-    Mutex::AutoLock filterLock(m_FilterMutex);
-    Mutex::AutoLock readLock(m_PCMReadMutex);
+    // The engine's sizes are asked before the arrays' locks are taken: the engine's stream thread
+    // takes those locks (in the script reader) while it holds one of the engine's own, so taking
+    // the engine's locks under them could deadlock.
     AudioManager* manager = GetAudioManagerPtr();
     System* system = manager != nullptr && !manager->IsAudioDisabled() ? manager->GetFMODSystem() : nullptr;
+    unsigned bufferLength = 0;
+    int outputChannels = 0, maxInputChannels = 0;
+    if (system != nullptr)
+    {
+        system->getDSPBufferSize(&bufferLength, nullptr);
+        system->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
+    }
+    Mutex::AutoLock filterLock(m_FilterMutex);
+    Mutex::AutoLock readLock(m_PCMReadMutex);
     if (system == nullptr)
     {
         Release(m_PCMRead);
@@ -73,10 +83,6 @@ void AudioScriptBufferManager::Init()
         return;
     }
     m_FloatClass = FloatClass();
-    unsigned bufferLength = 0;
-    int outputChannels = 0, maxInputChannels = 0;
-    system->getDSPBufferSize(&bufferLength, nullptr);
-    system->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
     m_PCMReadLength = kPCMReadArrayLength;
     m_FilterLength = bufferLength * unsigned(std::max(std::max(outputChannels, maxInputChannels), 0));
     Make(m_PCMRead, m_FloatClass, m_PCMReadLength);
