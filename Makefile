@@ -35,6 +35,7 @@ asan:
 # only through its own malloc and free, so a block the engine's pools hand out again looked
 # like a race with its last owner, and objects made by the engine's operator new (bound inside
 # the engine library) were freed by the sanitizer's own operator delete in the executables.
+# The suites that run script code are not registered there (cmake/Derud.cmake, cmake/CSharp.cmake).
 tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DDERUD_SANITIZE=thread -DDERUD_SYSTEM_ALLOCATOR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 

@@ -149,6 +149,12 @@ function(derud_nunit_tests)
     if(NOT N_GOLDENS)
         set(N_GOLDENS ${CMAKE_CURRENT_SOURCE_DIR}/Goldens)
     endif()
+    # The script runtime does not run under ThreadSanitizer: its collector stops the world with
+    # signals the sanitizer intercepts (suites hang) and races inside itself. The assembly is
+    # still built; the suite is not registered.
+    if(DERUD_SANITIZE STREQUAL "thread")
+        return()
+    endif()
     add_test(NAME ${N_NAME}
              COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
                      ${assembly_flags} --goldens ${N_GOLDENS} ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll

@@ -141,6 +141,9 @@ function(derud_make_engine_library)
     endif()
 endfunction()
 
+# Modules whose test suites run script code on the script runtime.
+set(DERUD_SCRIPT_RUNTIME_MODULES Scripting Bindings)
+
 # Called once after every folder is added: makes each module's test and benchmark executables.
 function(derud_finalize)
     derud_make_engine_library()
@@ -158,20 +161,25 @@ function(derud_finalize)
             target_compile_options(${m}Tests PRIVATE -O0)
             derud_link_modules(${m}Tests ${m})
             target_link_libraries(${m}Tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${test_libs})
-            # Each suite runs in a folder of its own in the build, so what a test or the runtime
-            # leaves in the working folder (crash dumps) never lands in the checkout.
-            file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
-            add_test(NAME ${m}Tests
-                     COMMAND ${m}Tests --gtest_output=xml:${DERUD_TEST_RESULTS}/${m}Tests.xml
-                     WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
-            # A temporary folder of its own too: suites of several build folders run at once on one
-            # machine, and a file name a test picks under /tmp would be shared by all of them.
-            file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests/tmp)
-            set_property(TEST ${m}Tests APPEND PROPERTY ENVIRONMENT
-                         "TEST_TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp/"
-                         "TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp")
-            derud_test_home(${m}Tests)
-            list(APPEND test_names ${m}Tests)
+            # The suites that run script code on the script runtime are built but not registered
+            # under ThreadSanitizer, like the script suites (cmake/CSharp.cmake): the runtime's
+            # collector hangs or races inside itself there.
+            if(NOT (DERUD_SANITIZE STREQUAL "thread" AND m IN_LIST DERUD_SCRIPT_RUNTIME_MODULES))
+                # Each suite runs in a folder of its own in the build, so what a test or the
+                # runtime leaves in the working folder (crash dumps) never lands in the checkout.
+                file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
+                add_test(NAME ${m}Tests
+                         COMMAND ${m}Tests --gtest_output=xml:${DERUD_TEST_RESULTS}/${m}Tests.xml
+                         WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests)
+                # A temporary folder of its own too: suites of several build folders run at once on
+                # one machine, and a file name a test picks under /tmp would be shared by all.
+                file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${m}Tests/tmp)
+                set_property(TEST ${m}Tests APPEND PROPERTY ENVIRONMENT
+                             "TEST_TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp/"
+                             "TMPDIR=${DERUD_TEST_WORK_DIR}/${m}Tests/tmp")
+                derud_test_home(${m}Tests)
+                list(APPEND test_names ${m}Tests)
+            endif()
         endif()
         file(GLOB benches CONFIGURE_DEPENDS ${dir}/Benchmarks/*.cpp)
         if(benches)
