@@ -1,6 +1,7 @@
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
+using System.Security.Cryptography;
 
 namespace TolvarEngine.Serialization
 {
@@ -40,8 +41,9 @@ namespace TolvarEngine.Serialization
 
         public static readonly bool Available = Loads(CheckKnownAnswer);
 
-        // False where the probe finds the library or one of its entry points missing (or the
-        // probe's own check fails); any other error is the caller's to see.
+        // False where the probe finds the library or one of its entry points missing, or its
+        // check fails (a wrong answer, or one whose padding is refused); any other error is the
+        // caller's to see.
         internal static bool Loads(Func<bool> probe)
         {
             try
@@ -53,6 +55,10 @@ namespace TolvarEngine.Serialization
                 return false;
             }
             catch (EntryPointNotFoundException)
+            {
+                return false;
+            }
+            catch (CryptographicException)
             {
                 return false;
             }

@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.InteropServices;
+using System.Security.Cryptography;
 using NUnit.Framework;
 using TolvarEngine.Serialization;
 
@@ -22,6 +23,7 @@ namespace OptimizedSerializationTests
             Assert.IsFalse(NativeAes.Loads(() => NoSuchLibrary() != IntPtr.Zero), "missing library");
             Assert.IsFalse(NativeAes.Loads(() => EVP_derud_no_such_entry_point() != IntPtr.Zero), "missing entry point");
             Assert.IsFalse(NativeAes.Loads(() => false), "a failed known-answer check");
+            Assert.IsFalse(NativeAes.Loads(() => { throw new CryptographicException("Bad PKCS7 padding. Invalid length 0."); }), "a known answer whose padding is refused");
             Assert.IsTrue(NativeAes.Loads(() => true));
             Assert.Throws<OutOfMemoryException>(() => NativeAes.Loads(() => { throw new OutOfMemoryException(); }));
         }
