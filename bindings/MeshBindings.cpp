@@ -102,8 +102,11 @@ ScriptingArray* ChannelArray(const Mesh& mesh, int channel, ScriptingClass* elem
     const size_t count = it.IsNull() ? 0 : mesh.GetVertexCount();
     ScriptingArray* array = NewArray<T>(elementClass, count);
     T* out = ArrayData<T>(array);
-    for (size_t i = 0; i < count; ++i)
-        out[i] = it[i];
+    if (count > 0 && it.stride == sizeof(T))
+        std::memcpy(out, it.pointer, count * sizeof(T));  // the channel alone in its stream: one block
+    else
+        for (size_t i = 0; i < count; ++i)
+            out[i] = it[i];
     return array;
 }
 }

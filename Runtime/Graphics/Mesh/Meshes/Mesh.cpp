@@ -276,8 +276,11 @@ void Mesh::SetVertices(const Vector3f* data, size_t count)
     if (position.format != kChannelFormatFloat || position.dimension != 3)
         vd.Resize(vd.GetVertexCount(), 1u, 0, CalculateStreamsLayout(), VertexLayouts::kVertexChannelsDefault);
     StrideIterator<Vector3f> it = vd.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
-    for (size_t i = 0; !it.IsNull() && i < count; ++i)
-        it[i] = data[i];
+    if (!it.IsNull() && it.stride == sizeof(Vector3f))
+        std::memmove(it.pointer, data, count * sizeof(Vector3f));  // positions alone in their stream: one block
+    else
+        for (size_t i = 0; !it.IsNull() && i < count; ++i)
+            it[i] = data[i];
     SetChannelsDirty(1u, false);
     if (countChanged)
     {

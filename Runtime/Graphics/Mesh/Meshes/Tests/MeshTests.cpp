@@ -356,3 +356,45 @@ TEST_F(MeshTest, BoundsAreTheBitsOfGatheringOnePointAtATime)
         EXPECT_TRUE(same(reference(c.points, &everyOther), mesh.GetSubMesh(1).localAABB));
     }
 }
+
+// Positions written over a mesh holding only positions (one block) and over one whose normals
+// and texture coordinates share their stream (element by element): each vertex reads back as
+// written and the other channels keep their values.
+TEST_F(MeshTest, PositionsWrittenAloneOrBesideOtherChannelsReadBackAsWritten)
+{
+    const std::vector<Vector3f> first = Grid(300);
+    std::vector<Vector3f> second = first;
+    for (Vector3f& p : second)
+        p = Vector3f(p.y * 3.0f + 0.25f, -p.x, p.x + p.y);
+    std::vector<Vector3f> normals(first.size(), Vector3f(0.0f, 1.0f, 0.0f));
+    std::vector<Vector2f> uvs;
+    for (size_t i = 0; i < first.size(); ++i)
+        uvs.push_back(Vector2f(float(i), 0.5f));
+    for (const bool withOtherChannels : {false, true})
+    {
+        Mesh& mesh = NewMesh();
+        mesh.SetVertices(first.data(), first.size());
+        if (withOtherChannels)
+        {
+            mesh.SetNormals(normals.data(), normals.size());
+            mesh.SetUv(0, uvs.data(), uvs.size());
+        }
+        mesh.SetVertices(second.data(), second.size());
+        const VertexData& data = mesh.GetVertexData();
+        const StrideIterator<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+        ASSERT_FALSE(positions.IsNull());
+        EXPECT_EQ(withOtherChannels, positions.stride != sizeof(Vector3f));
+        for (size_t i = 0; i < second.size(); ++i)
+            ASSERT_EQ(0, std::memcmp(&positions[i], &second[i], sizeof(Vector3f))) << i << (withOtherChannels ? " beside" : " alone");
+        if (withOtherChannels)
+        {
+            const StrideIterator<Vector3f> n = data.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+            const StrideIterator<Vector2f> t = data.MakeStrideIterator<Vector2f>(kVertexChannelTexCoord0);
+            for (size_t i = 0; i < second.size(); ++i)
+            {
+                ASSERT_EQ(0, std::memcmp(&n[i], &normals[i], sizeof(Vector3f))) << i;
+                ASSERT_EQ(0, std::memcmp(&t[i], &uvs[i], sizeof(Vector2f))) << i;
+            }
+        }
+    }
+}
