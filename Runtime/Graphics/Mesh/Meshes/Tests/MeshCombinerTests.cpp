@@ -14,6 +14,13 @@
 
 namespace
 {
+// The wide (AVX2) loops allowed or not for the scope; allowed again after it.
+struct AllowAVX2
+{
+    explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
+    ~AllowAVX2() { SetCombineMayUseAVX2(true); }
+};
+
 class MeshCombinerTest : public ::testing::Test
 {
 protected:
@@ -65,6 +72,26 @@ protected:
         for (std::uint32_t i = 0; !it.IsNull() && i < mesh.GetVertexCount(); ++i)
             out.push_back(it[i]);
         return out;
+    }
+
+    // The mesh's box and each sub-mesh's range and box are the ones the mesh's own recalculation
+    // finds, bit for bit.
+    static void ExpectBoundsAsRecalculated(Mesh& target)
+    {
+        const AABB box = target.GetBounds();
+        std::vector<SubMesh> before;
+        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
+            before.push_back(target.GetSubMesh(s));
+        target.RecalculateBounds();
+        EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
+        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
+        {
+            target.UpdateSubMeshVertexRange(s);
+            const SubMesh& after = target.GetSubMesh(s);
+            EXPECT_EQ(before[s].firstVertex, after.firstVertex) << "sub-mesh " << s;
+            EXPECT_EQ(before[s].vertexCount, after.vertexCount) << "sub-mesh " << s;
+            EXPECT_EQ(std::memcmp(&before[s].localAABB, &after.localAABB, sizeof(AABB)), 0) << "sub-mesh " << s;
+        }
     }
 
     static std::vector<std::uint32_t> Indices(const Mesh& mesh, std::uint32_t submesh = 0)
@@ -530,11 +557,6 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
         { 31, false, false, 0xdfb656d10503854eull },
         { 32, true, false, 0x95961a9de99ee2b9ull },
     };
-    struct AllowAVX2
-    {
-        explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
-        ~AllowAVX2() { SetCombineMayUseAVX2(true); }
-    };
     for (int run = 0; run < 2 * int(std::size(cases)); ++run)
     {
         const Case& c = cases[run / 2];
@@ -567,21 +589,7 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
         const std::uint64_t hash = CombinedBytes::Hash(target);
         EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
 
-        // The boxes and ranges are the ones the mesh's own recalculation finds, bit for bit.
-        const AABB box = target.GetBounds();
-        std::vector<SubMesh> before;
-        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
-            before.push_back(target.GetSubMesh(s));
-        target.RecalculateBounds();
-        EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
-        for (std::uint32_t s = 0; s < target.GetSubMeshCount(); ++s)
-        {
-            target.UpdateSubMeshVertexRange(s);
-            const SubMesh& after = target.GetSubMesh(s);
-            EXPECT_EQ(before[s].firstVertex, after.firstVertex);
-            EXPECT_EQ(before[s].vertexCount, after.vertexCount);
-            EXPECT_EQ(std::memcmp(&before[s].localAABB, &after.localAABB, sizeof(AABB)), 0) << "sub-mesh " << s;
-        }
+        ExpectBoundsAsRecalculated(target);
     }
 }
 
@@ -617,11 +625,6 @@ TEST_F(MeshCombinerTest, MergedBoxesOverTheNamedVerticesAreTheRecalculatedOnes)
           { Vector3f(0, 0, -0.0f), Vector3f(4, 0, 0), Vector3f(4, 4, -0.0f), Vector3f(0, 4, 0), Vector3f(2, 2, 0) }, { 0, 1, 2, 0, 2, 3 },
           { Vector3f(1, 1, 0), Vector3f(3, 1, -0.0f), Vector3f(3, 3, 0), Vector3f(1, 3, -0.0f) }, quadIndices, true, 0, 9 },
     };
-    struct AllowAVX2
-    {
-        explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
-        ~AllowAVX2() { SetCombineMayUseAVX2(true); }
-    };
     for (const Case& c : cases)
         for (bool wide : { true, false })
         {
@@ -643,12 +646,7 @@ TEST_F(MeshCombinerTest, MergedBoxesOverTheNamedVerticesAreTheRecalculatedOnes)
             EXPECT_EQ(sub.firstVertex, c.firstVertex);
             EXPECT_EQ(sub.vertexCount, c.vertexCount);
             EXPECT_EQ(std::memcmp(&sub.localAABB, &box, sizeof(AABB)) == 0, c.subMeshBoxIsMeshBox);
-            target.RecalculateBounds();
-            target.UpdateSubMeshVertexRange(0);
-            EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
-            EXPECT_EQ(sub.firstVertex, target.GetSubMesh(0).firstVertex);
-            EXPECT_EQ(sub.vertexCount, target.GetSubMesh(0).vertexCount);
-            EXPECT_EQ(std::memcmp(&sub.localAABB, &target.GetSubMesh(0).localAABB, sizeof(AABB)), 0);
+            ExpectBoundsAsRecalculated(target);
         }
 }
 
@@ -664,14 +662,7 @@ TEST_F(MeshCombinerTest, MergedIndicesPastTheirOwnMeshAreCheckedAgainstTheTarget
     CombineMeshes({ Instance(a), Instance(b, Matrix4x4f().SetTranslate(Vector3f(0, 3, 0))) }, target, true, true);
     EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
     EXPECT_EQ(Indices(target), (std::vector<std::uint32_t>{ 0, 1, 2, 0, 2, 4, 4, 5, 6, 4, 6, 7 }));
-    const AABB box = target.GetBounds();
-    const SubMesh sub = target.GetSubMesh(0);
-    target.RecalculateBounds();
-    target.UpdateSubMeshVertexRange(0);
-    EXPECT_EQ(std::memcmp(&box, &target.GetBounds(), sizeof(AABB)), 0);
-    EXPECT_EQ(sub.firstVertex, target.GetSubMesh(0).firstVertex);
-    EXPECT_EQ(sub.vertexCount, target.GetSubMesh(0).vertexCount);
-    EXPECT_EQ(std::memcmp(&sub.localAABB, &target.GetSubMesh(0).localAABB, sizeof(AABB)), 0);
+    ExpectBoundsAsRecalculated(target);
 
     a.GetSubMeshBuffer16(0)[5] = 9;  // past the 8 combined vertices
     log.Clear();
@@ -685,11 +676,6 @@ TEST_F(MeshCombinerTest, MergedIndicesPastTheirOwnMeshAreCheckedAgainstTheTarget
 // wide loops.
 TEST_F(MeshCombinerTest, AnIndexPastTheTargetAnywhereInALongListIsRefused)
 {
-    struct AllowAVX2
-    {
-        explicit AllowAVX2(bool allowed) { SetCombineMayUseAVX2(allowed); }
-        ~AllowAVX2() { SetCombineMayUseAVX2(true); }
-    };
     for (int quads : { 3, 8, 11 })
         for (bool wide : { true, false })
         {
