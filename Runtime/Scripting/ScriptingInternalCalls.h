@@ -20,11 +20,12 @@
 void scripting_add_internal_call(const char* name, const void* function);
 
 // The same for a body that the runtime calls without moving the thread to its GC-safe state and
-// back (that switch costs about 60 ns, most of a cheap getter's call). The body then runs as if
-// it were script code: a collection started on another thread waits until it returns. So it is
-// only for bodies that return at once and cannot wait on anything: no lock (engine memory,
-// loading, logging), no allocation, no log, no call into the runtime or script code, no
-// exception raised. Plain reads of engine state (the time manager's fields) qualify.
+// back (that switch costs about 60 ns, most of a cheap getter's call). The body then runs in
+// the running state, like script code: a collection started on another thread may stop the
+// thread anywhere inside it, holding whatever it holds, and a wait inside it can stall the
+// collection. So it is only for bodies that return at once and cannot wait on anything: no lock
+// (engine memory, loading, logging), no allocation, no log, no call into the runtime or script
+// code, no exception raised. Plain reads of engine state (the time manager's fields) qualify.
 void scripting_add_raw_internal_call(const char* name, const void* function);
 
 // A module's registration function, run once by RegisterAllInternalCalls. Declare one per
