@@ -81,7 +81,7 @@ namespace TolvarEngine.Serialization
                     Buffer.BlockCopy(bytes, 0, buffer, 0, bytes.Length);
                 return bytes.Length;
             }
-            int cipherLength = TableAes.CipherLength(length);
+            int cipherLength = Pkcs7.CipherLength(length);
             if (buffer == null || buffer.Length < cipherLength)
                 buffer = new byte[cipherLength];
             EncryptWhole(whole, length, key, vector, buffer);
@@ -166,7 +166,7 @@ namespace TolvarEngine.Serialization
                 DecryptWhole(whole, length, key, vector, ref plain);
                 return plain;
             }
-            byte[] cipher = new byte[TableAes.CipherLength(length)];
+            byte[] cipher = new byte[Pkcs7.CipherLength(length)];
             EncryptWhole(whole, length, key, vector, cipher);
             return cipher;
         }

@@ -68,7 +68,7 @@ namespace TolvarEngine.Serialization
         [MethodImpl(MethodImplOptions.NoInlining)]
         static bool CheckKnownAnswer()
         {
-            byte[] cipher = new byte[TableAes.CipherLength(s_CheckPlain.Length)];
+            byte[] cipher = new byte[Pkcs7.CipherLength(s_CheckPlain.Length)];
             if (!EncryptInto(s_CheckPlain, s_CheckPlain.Length, s_CheckKey, s_CheckVector, cipher))
                 return false;
             for (int i = 0; i < s_CheckCipher.Length; i++)
@@ -88,7 +88,7 @@ namespace TolvarEngine.Serialization
         }
 
         // The ciphertext of the plaintext's first length bytes into the start of a buffer of at
-        // least TableAes.CipherLength(length) bytes; false when libcrypto refused a call (out of
+        // least Pkcs7.CipherLength(length) bytes; false when libcrypto refused a call (out of
         // memory), nothing then being promised of the buffer.
         public static bool EncryptInto(byte[] plain, int length, byte[] key, byte[] vector, byte[] cipher)
         {
@@ -103,7 +103,7 @@ namespace TolvarEngine.Serialization
                     return EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), IntPtr.Zero, k, iv) == 1
                            && EVP_EncryptUpdate(context, output, out body, input, length) == 1
                            && EVP_EncryptFinal_ex(context, output + body, out tail) == 1
-                           && body + tail == TableAes.CipherLength(length);
+                           && body + tail == Pkcs7.CipherLength(length);
                 }
             }
             finally
@@ -133,7 +133,7 @@ namespace TolvarEngine.Serialization
                         || EVP_CIPHER_CTX_set_padding(context, 0) != 1
                         || EVP_DecryptUpdate(context, last, out written, tail, TableAes.BlockBytes) != 1 || written != TableAes.BlockBytes)
                         return -1;
-                    int pad = TableAes.CheckPadding(last);
+                    int pad = Pkcs7.CheckPadding(last);
                     int plainLength = length - pad;
                     if (plain == null || plain.Length < plainLength)
                         plain = new byte[plainLength];

@@ -151,14 +151,7 @@ namespace TolvarEngine.Serialization
             return d;
         }
 
-        // The ciphertext's length for the plaintext's first length bytes: length / 16 + 1 blocks,
-        // the last padded.
-        public static int CipherLength(int plainLength)
-        {
-            return plainLength / BlockBytes * BlockBytes + BlockBytes;
-        }
-
-        // The ciphertext into the start of a buffer of at least CipherLength(length) bytes.
+        // The ciphertext into the start of a buffer of at least Pkcs7.CipherLength(length) bytes.
         public static void EncryptInto(byte[] plain, int length, byte[] key, byte[] vector, byte[] cipher)
         {
             int whole = length / BlockBytes * BlockBytes;
@@ -191,7 +184,7 @@ namespace TolvarEngine.Serialization
                 // is made at its size once.
                 byte* tail = input + length - BlockBytes;
                 DecryptBlocks(tail, last, 1, k, length == BlockBytes ? iv : tail - BlockBytes);
-                int pad = CheckPadding(last);
+                int pad = Pkcs7.CheckPadding(last);
                 plainLength = length - pad;
                 if (plain == null || plain.Length < plainLength)
                     plain = new byte[plainLength];
@@ -204,21 +197,6 @@ namespace TolvarEngine.Serialization
                 }
             }
             return plainLength;
-        }
-
-        // The padding length the deciphered last block ends in; a bad padding raises the class
-        // library's error, word for word.
-        public static int CheckPadding(byte* last)
-        {
-            int pad = last[BlockBytes - 1];
-            if (pad == 0 || pad > BlockBytes)
-                throw new CryptographicException(string.Format("Bad PKCS7 padding. Invalid length {0}.", pad));
-            for (int i = BlockBytes - pad; i < BlockBytes - 1; i++)
-            {
-                if (last[i] != pad)
-                    throw new CryptographicException(string.Format("Bad PKCS7 padding. Error found at position {0}.", BlockBytes - 1 - i));
-            }
-            return pad;
         }
 
         // CBC encryption of whole blocks: each block is the plaintext XOR the previous ciphertext
