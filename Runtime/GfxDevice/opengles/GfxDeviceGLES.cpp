@@ -593,10 +593,9 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
     const int maxAttribs = GetGraphicsCaps().gles.maxVertexAttribs;
     uint32_t used = 0;
     const uint32_t mask = channels.GetTargetMap();
-    for (int component = 0; component < kVertexCompCount && (mask >> component) != 0; ++component)
+    for (uint32_t left = mask & ((1u << kVertexCompCount) - 1); left != 0; left &= left - 1)
     {
-        if (!(mask & (1u << component)))
-            continue;
+        const int component = __builtin_ctz(left);
         if (component == kVertexCompTexCoord)
         {
             printf_console("Warning: unspecified texcoord bound\n");
