@@ -44,28 +44,10 @@ namespace TolvarSaveBenchmarks
             }
         }
 
-        static void RemoveFolder(string folder)
-        {
-            try
-            {
-                if (System.IO.Directory.Exists(folder))
-                    System.IO.Directory.Delete(folder, true);
-            }
-            catch (IOException)
-            {
-            }
-            catch (UnauthorizedAccessException)
-            {
-            }
-        }
-
         public static BenchCase[] Cases()
         {
-            string folder = Path.Combine(Path.GetTempPath(), "derud-save-bench-" + Guid.NewGuid().ToString("N"));
-            System.IO.Directory.CreateDirectory(folder);
-            // About 18 MB of files per run (the digest's input above all): gone when the host ends.
-            System.AppDomain.CurrentDomain.ProcessExit += (sender, e) => RemoveFolder(folder);
-            System.AppDomain.CurrentDomain.DomainUnload += (sender, e) => RemoveFolder(folder);
+            // About 18 MB of files per run (the digest's input above all): gone when the run ends.
+            string folder = BenchScratch.NewFolder("derud-save-bench");
             MemoryStream buffer = new MemoryStream(Records * 48);
             Vector3 v = new Vector3(1f, 2f, 3f);
             int sink = 0;
