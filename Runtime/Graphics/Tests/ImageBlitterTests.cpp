@@ -77,8 +77,8 @@ TEST(ImageBlitter, WhiteToLuminanceIs254)
 
 // Between the 8-bit byte layouts the one-step move (used where the table has no cell, in place of
 // the two steps through ARGB32) puts every channel where its layout says, alpha 255 where the
-// source has none, at every width from 1 to 19 (the whole-word, four-pixel and per-pixel loops);
-// nothing past the row is written.
+// source has none, at every width from 1 to 71 (the sixteen-pixel, four-pixel, whole-word and
+// per-pixel loops); nothing past the row is written.
 TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
 {
     const TextureFormat layouts[] = {kTexFormatRGB24, kTexFormatBGR24, kTexFormatARGB32, kTexFormatRGBA32, kTexFormatBGRA32};
@@ -96,7 +96,7 @@ TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
                 const prcore::InnerFunc one = prcore::detail::IntegerByteRemapKernel(f, t);
                 ASSERT_NE(nullptr, one) << from << " -> " << to;
                 const int fb = GetBytesFromTextureFormat(from), tb = GetBytesFromTextureFormat(to);
-                for (uint32_t width = 1; width < 40; ++width)
+                for (uint32_t width = 1; width < 72; ++width)
                 {
                     std::vector<uint8_t> src(width * fb), expected(width * tb + 8, 0xEE), got(width * tb + 8, 0xEE);
                     for (size_t i = 0; i < src.size(); ++i)
