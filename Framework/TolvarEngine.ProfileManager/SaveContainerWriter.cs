@@ -18,7 +18,7 @@ namespace TolvarEngine
         const int kLargestKeptBuffer = 1 << 20;
         [ThreadStatic] static SaveContainerWriter t_Kept;
 
-        readonly MemoryStream m_Record = new MemoryStream();
+        MemoryStream m_Record = new MemoryStream();
         readonly MemoryStream m_Plain = new MemoryStream();
         readonly BinaryWriter m_PlainWriter;
         // Only to raise the dictionary's own errors for a null or repeated id.
@@ -70,9 +70,28 @@ namespace TolvarEngine
             m_Record.SetLength(0);
             BinaryWriter writer = new BinaryWriter(m_Record);
             writer.Write(registration.version);
-            registration.saveMethod(writer);
-            writer.Flush();
+            try
+            {
+                registration.saveMethod(writer);
+                writer.Flush();
+            }
+            finally
+            {
+                ReopenRecordIfClosed();
+            }
             return m_Record;
+        }
+
+        // An owner may close the writer it is given (a using block around it), which closes the
+        // stream under it: what it wrote is still its record, as it was when each record had a
+        // stream of its own, and a new stream holding those bytes takes the closed one's place.
+        void ReopenRecordIfClosed()
+        {
+            if (m_Record.CanWrite)
+                return;
+            byte[] bytes = m_Record.ToArray();
+            m_Record = new MemoryStream(bytes.Length);
+            m_Record.Write(bytes, 0, bytes.Length);
         }
 
         public void Add(RegistrationInfo registration)

@@ -25,8 +25,9 @@ namespace TolvarEngineProfileManagerTests
     public class TestCloudBackup : ICloudBackup
     {
         public static readonly Dictionary<string, bool> Excluded = new Dictionary<string, bool>();
-        public void ResetNoBackupFlag(string path) { Excluded[path] = false; }
-        public void SetNoBackupFlag(string path) { Excluded[path] = true; }
+        // Locked: the tests save on several threads at once.
+        public void ResetNoBackupFlag(string path) { lock (Excluded) Excluded[path] = false; }
+        public void SetNoBackupFlag(string path) { lock (Excluded) Excluded[path] = true; }
     }
 
     // One record owner: a text and a number, version 2.
@@ -399,6 +400,102 @@ namespace TolvarEngineProfileManagerTests
                     Assert.AreEqual(System.IO.File.ReadAllBytes(reference), System.IO.File.ReadAllBytes(saved), what);
                 }
             }
+        }
+
+        // Owners may close the writer they are given (a using block around it), save another file
+        // from their save method or load another file from their load method: every file still
+        // holds, and every owner still gets, its own records, and the saves after them are whole.
+        [Test]
+        public void OwnersThatCloseTheirWriterOrSaveAndLoadOtherFilesMeanwhileKeepEveryRecord()
+        {
+            string outer = FilePath("outer"), inner = FilePath("inner"), partial = FilePath("partial");
+            Action<BinaryWriter> closing = w => { using (w) w.Write(41); };
+            var innerList = new List<RegistrationInfo> { Writing("in", 2, w => w.Write(new byte[70000])), Writing("in2", 3, closing) };
+            var outerList = new List<RegistrationInfo>
+            {
+                Writing("first", 1, closing),
+                Writing("nested", 1, w => { w.Write(5); Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(inner, innerList)); w.Write(6); }),
+                Writing("last", 1, w => w.Write(7)),
+            };
+            for (int round = 0; round < 2; round++)
+            {
+                Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(outer, outerList), "round " + round);
+                Dictionary<string, byte[]> saved = Container(outer);
+                Assert.AreEqual(new[] { "first", "nested", "last" }, saved.Keys.ToArray());
+                Assert.AreEqual(new byte[] { 1, 0, 0, 0, 41, 0, 0, 0 }, saved["first"]);
+                Assert.AreEqual(new byte[] { 1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0 }, saved["nested"]);
+                Assert.AreEqual(new byte[] { 1, 0, 0, 0, 7, 0, 0, 0 }, saved["last"]);
+                Dictionary<string, byte[]> nested = Container(inner);
+                Assert.AreEqual(4 + 70000, nested["in"].Length);
+                Assert.AreEqual(new byte[] { 3, 0, 0, 0, 41, 0, 0, 0 }, nested["in2"]);
+            }
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(partial, new List<RegistrationInfo> { Writing("p", 1, w => w.Write(1)) }));
+            Assert.AreEqual(ESaveResult.Ok, backEnd.SavePartialToFile(partial, "p", new List<RegistrationInfo> { Writing("p", 4, closing) }));
+            Assert.AreEqual(new byte[] { 4, 0, 0, 0, 41, 0, 0, 0 }, Container(partial)["p"]);
+
+            var got = new List<string>();
+            Func<string, Action<BinaryReader, int>> reading = id => (reader, version) => got.Add(id + ":" + version + ":" + (reader.BaseStream.Length - 4));
+            var innerOwners = new List<RegistrationInfo>
+            {
+                new RegistrationInfo("/", "file", "in", reading("in"), null, () => got.Add("reset in"), 0, false, false),
+                new RegistrationInfo("/", "file", "in2", reading("in2"), null, () => got.Add("reset in2"), 0, false, false),
+            };
+            var outerOwners = new List<RegistrationInfo>
+            {
+                new RegistrationInfo("/", "file", "first", reading("first"), null, () => got.Add("reset first"), 0, false, false),
+                new RegistrationInfo("/", "file", "nested", (reader, version) =>
+                {
+                    Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(inner, innerOwners));
+                    reading("nested")(reader, version);
+                }, null, () => got.Add("reset nested"), 0, false, false),
+                new RegistrationInfo("/", "file", "last", reading("last"), null, () => got.Add("reset last"), 0, false, false),
+            };
+            Assert.AreEqual(ELoadResult.Ok, backEnd.LoadFromFile(outer, outerOwners));
+            Assert.AreEqual(new[] { "first:1:4", "in:2:70000", "in2:3:4", "nested:1:8", "last:1:4" }, got.ToArray());
+        }
+
+        // Saves and loads on several threads at once each write and read their own records.
+        [Test]
+        public void SavesAndLoadsOnSeveralThreadsKeepTheirOwnRecords()
+        {
+            System.IO.Directory.CreateDirectory(folder);
+            const int kThreads = 4, kRounds = 30;
+            var failures = new List<string>();
+            var threads = new System.Threading.Thread[kThreads];
+            for (int t = 0; t < kThreads; t++)
+            {
+                int thread = t;
+                threads[t] = new System.Threading.Thread(() =>
+                {
+                    var own = new ReadWriteData();
+                    string path = FilePath("thread" + thread);
+                    try
+                    {
+                        for (int round = 0; round < kRounds; round++)
+                        {
+                            int size = 1000 + (thread * 7919 + round * 104729) % 90000;
+                            byte[] body = new byte[size];
+                            new System.Random(thread * 1000 + round).NextBytes(body);
+                            if (own.SaveToFile(path, new List<RegistrationInfo> { Writing("r", round, w => w.Write(body)) }) != ESaveResult.Ok)
+                                throw new Exception("save failed");
+                            byte[] read = null;
+                            int version = -1;
+                            var owner = new RegistrationInfo("/", "file", "r", (reader, v) => { version = v; read = reader.ReadBytes(size + 1); }, null, () => { }, 0, false, false);
+                            if (own.LoadFromFile(path, new List<RegistrationInfo> { owner }) != ELoadResult.Ok || version != round || !body.SequenceEqual(read))
+                                throw new Exception("round " + round + " read back other bytes");
+                        }
+                    }
+                    catch (Exception e)
+                    {
+                        lock (failures)
+                            failures.Add("thread " + thread + ": " + e.Message);
+                    }
+                });
+                threads[t].Start();
+            }
+            foreach (System.Threading.Thread thread in threads)
+                thread.Join();
+            Assert.IsEmpty(failures, string.Join("; ", failures.ToArray()));
         }
 
         // A repeated or null id raises the dictionary's own error once every owner up to it has
