@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -609,6 +610,7 @@ TEST_F(MeshCombinerTest, MergedBoxesOverTheNamedVerticesAreTheRecalculatedOnes)
         std::uint32_t firstVertex, vertexCount;
     };
     const Vector3f corner0(0, 0, 0), corner1(4, 0, 0), top(4, 4, 1), bottom(0, 4, -1), inside(2, 2, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<Vector3f> quad = { Vector3f(1, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 3, 0), Vector3f(1, 3, 0) };
     const std::vector<std::uint32_t> quadIndices = { 0, 1, 2, 0, 2, 3 };
     const Case cases[] = {
@@ -624,6 +626,18 @@ TEST_F(MeshCombinerTest, MergedBoxesOverTheNamedVerticesAreTheRecalculatedOnes)
         { "a coordinate whose extremes are both zeros",
           { Vector3f(0, 0, -0.0f), Vector3f(4, 0, 0), Vector3f(4, 4, -0.0f), Vector3f(0, 4, 0), Vector3f(2, 2, 0) }, { 0, 1, 2, 0, 2, 3 },
           { Vector3f(1, 1, 0), Vector3f(3, 1, -0.0f), Vector3f(3, 3, 0), Vector3f(1, 3, -0.0f) }, quadIndices, true, 0, 9 },
+        // Positions that are not numbers are passed over by both boxes; infinite ones are extremes.
+        { "a named vertex with a NaN coordinate", { corner0, corner1, top, bottom, Vector3f(nan, 2, 0) }, { 0, 1, 2, 0, 2, 3, 4, 4, 4 }, quad, quadIndices,
+          true, 0, 9 },
+        { "a vertex left out holds NaN in every coordinate", { corner0, corner1, top, bottom, Vector3f(nan, nan, nan) }, { 0, 1, 2, 0, 2, 3 }, quad,
+          quadIndices, true, 0, 9 },
+        { "a vertex left out holds an infinite x", { corner0, corner1, top, bottom, Vector3f(inf, 2, 0) }, { 0, 1, 2, 0, 2, 3 }, quad, quadIndices, false, 0, 9 },
+        { "named vertices hold both infinities", { corner0, corner1, top, bottom, Vector3f(-inf, 2, inf) }, { 0, 1, 2, 0, 2, 3, 4, 4, 4 }, quad, quadIndices,
+          true, 0, 9 },
+        { "an infinity held by a vertex left out and by a named one", { corner0, Vector3f(inf, 0, 0), top, bottom, inside }, { 0, 2, 3, 0, 3, 4 },
+          { Vector3f(inf, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 3, 0), Vector3f(1, 3, 0) }, quadIndices, true, 0, 9 },
+        { "every x is NaN", { Vector3f(nan, 0, 0), Vector3f(nan, 1, 1), Vector3f(nan, 2, -1), Vector3f(nan, 3, 0), Vector3f(nan, 4, 0) }, { 0, 1, 2, 0, 2, 3 },
+          { Vector3f(nan, 1, 0), Vector3f(nan, 2, 0), Vector3f(nan, 3, 0), Vector3f(nan, 0, 0) }, quadIndices, true, 0, 9 },
     };
     for (const Case& c : cases)
         for (bool wide : { true, false })
