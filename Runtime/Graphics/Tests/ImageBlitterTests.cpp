@@ -2,6 +2,8 @@
 
 #include <Imath/half.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ TEST(ImageBlitter, WhiteToLuminanceIs254)
 
 // Between the 8-bit byte layouts the one-step move (used where the table has no cell, in place of
 // the two steps through ARGB32) puts every channel where its layout says, alpha 255 where the
-// source has none, at every width from 1 to 71 (the sixteen-pixel, four-pixel, whole-word and
+// source has none, at every width from 0 to 71 (the sixteen-pixel, four-pixel, whole-word and
 // per-pixel loops); nothing past the row is written.
 TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
 {
@@ -96,7 +98,7 @@ TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
                 const prcore::InnerFunc one = prcore::detail::IntegerByteRemapKernel(f, t);
                 ASSERT_NE(nullptr, one) << from << " -> " << to;
                 const int fb = GetBytesFromTextureFormat(from), tb = GetBytesFromTextureFormat(to);
-                for (uint32_t width = 1; width < 72; ++width)
+                for (uint32_t width = 0; width < 72; ++width)
                 {
                     std::vector<uint8_t> src(width * fb), expected(width * tb + 8, 0xEE), got(width * tb + 8, 0xEE);
                     for (size_t i = 0; i < src.size(); ++i)
@@ -125,6 +127,18 @@ TEST(ImageBlitter, ByteLayoutMovesEqualTheTwoStepsThroughARGB32)
                     info.dest = got.data();
                     one(&info);
                     ASSERT_EQ(expected, got) << from << " -> " << to << ", width " << width << (shuffles ? "" : ", portable");
+
+                    // The same from and into rows that start at odd addresses; nothing before them
+                    // is written either.
+                    const size_t shift = 1 + width % 3;
+                    std::vector<uint8_t> oddSrc(shift + src.size()), oddGot(shift + got.size(), 0xEE);
+                    std::copy(src.begin(), src.end(), oddSrc.begin() + std::ptrdiff_t(shift));
+                    info.src = oddSrc.data() + shift;
+                    info.dest = oddGot.data() + shift;
+                    one(&info);
+                    std::vector<uint8_t> oddExpected(shift, 0xEE);
+                    oddExpected.insert(oddExpected.end(), expected.begin(), expected.end());
+                    ASSERT_EQ(oddExpected, oddGot) << from << " -> " << to << ", width " << width << " at odd addresses" << (shuffles ? "" : ", portable");
                 }
             }
     EXPECT_EQ(nullptr, prcore::detail::IntegerByteRemapKernel(prcore::detail::IntegerFormatIndex(kTexFormatRGB565), prcore::detail::IntegerFormatIndex(kTexFormatRGBA32)));
