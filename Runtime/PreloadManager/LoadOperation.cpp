@@ -36,19 +36,23 @@ bool TimeSliceAwakeFromLoadQueue::IsEmpty()
     return m_Consumed == m_InstanceIDs.size();
 }
 
-bool TimeSliceAwakeFromLoadQueue::Peek(int& instanceID)
+bool TimeSliceAwakeFromLoadQueue::Peek(int& instanceID, size_t& position)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (m_Consumed == m_InstanceIDs.size())
+    if (m_Consumed >= m_InstanceIDs.size())
         return false;
+    position = m_Consumed;
     instanceID = m_InstanceIDs[m_Consumed];
     return true;
 }
 
-void TimeSliceAwakeFromLoadQueue::Consume()
+// Only the entry looked at: an integration may have integrated this queue again meanwhile (or
+// cleared it), consuming that entry and others after it.
+void TimeSliceAwakeFromLoadQueue::Consume(size_t position)
 {
     Mutex::AutoLock lock(m_Mutex);
-    ++m_Consumed;
+    if (m_Consumed == position && m_Consumed < m_InstanceIDs.size())
+        ++m_Consumed;
 }
 
 bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
@@ -57,13 +61,14 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
         return true;
     const uint64_t start = GetPreloadClockNanoseconds();
     int instanceID = 0;
-    while (GetPreloadElapsedMilliseconds(start) < budgetMs && Peek(instanceID))
+    size_t position = 0;
+    while (GetPreloadElapsedMilliseconds(start) < budgetMs && Peek(instanceID, position))
     {
         // The main thread never waits for the loading thread: with the integration lock held
         // there, the rest waits for the next frame.
         if (!IntegrateQueuedObject(instanceID))
             return false;
-        Consume();
+        Consume(position);
     }
     return IsEmpty();
 }

@@ -37,8 +37,8 @@ public:
     static void SetIntegrationObserver(IntegrationObserver* observer, void* userData);
 
 private:
-    bool Peek(int& instanceID);
-    void Consume();
+    bool Peek(int& instanceID, size_t& position);
+    void Consume(size_t position);
 
     Mutex m_Mutex;
     dynamic_array<int> m_InstanceIDs;

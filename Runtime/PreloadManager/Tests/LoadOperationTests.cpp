@@ -160,3 +160,53 @@ TEST_F(LoadOperationTest, ASliceStopsWithoutWaitingWhileTheLoadingThreadHoldsThe
     EXPECT_NE(Manager().GetPartiallyLoadedObject(loadingID), nullptr);
 }
 }
+
+namespace
+{
+// An object's integration that integrates the same queue again (its awakening waiting for every
+// load, say) takes the objects still queued once each; the outer integration then goes on after
+// them instead of stepping past the end of the queue.
+struct NestedSlice
+{
+    TimeSliceAwakeFromLoadQueue* slices = nullptr;
+    int calls = 0;
+    bool nestedDone = false;
+};
+
+void IntegrateTheSameQueueAgain(int, void* userData)
+{
+    NestedSlice& nested = *static_cast<NestedSlice*>(userData);
+    if (nested.calls++ == 0)
+        nested.nestedDone = nested.slices->IntegrateTimeSliced(1 << 30);
+}
+
+TEST_F(LoadOperationTest, AnIntegrationThatIntegratesItsQueueAgainTakesEachObjectOnce)
+{
+    WriteNodes("nested.assets", 3);
+    const int ids[] = {IDOf("nested.assets", 1), IDOf("nested.assets", 2), IDOf("nested.assets", 3)};
+    LoadProgress progress;
+    Manager().LoadObjectsThreaded(ids, 3, progress);
+    TimeSliceAwakeFromLoadQueue slices;
+    for (int id : ids)
+        slices.Add(id);
+    NestedSlice nested;
+    nested.slices = &slices;
+    TimeSliceAwakeFromLoadQueue::SetIntegrationObserver(IntegrateTheSameQueueAgain, &nested);
+    const bool done = slices.IntegrateTimeSliced(1 << 30);
+    TimeSliceAwakeFromLoadQueue::SetIntegrationObserver(nullptr, nullptr);
+
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(nested.nestedDone);
+    EXPECT_TRUE(slices.IsEmpty());
+    EXPECT_EQ(nested.calls, 3);
+    for (int id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(static_cast<PMNode*>(object)->m_AwakeModes, std::vector<int>{kPersistentManagerAwakeFromLoadMode});
+    }
+    // A queue emptied meanwhile is empty afterwards too.
+    slices.Clear();
+    EXPECT_TRUE(slices.IsEmpty());
+}
+}
