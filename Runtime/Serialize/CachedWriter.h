@@ -29,7 +29,10 @@ public:
     {
         if (size < (size_t)(m_CacheEnd - m_CachePosition))
         {
-            std::memcpy(m_CachePosition, data, size);
+            // An empty array's data may be null, which memcpy must never get (even for nothing);
+            // the test costs nothing for the fixed sizes of Write<T>.
+            if (size != 0)
+                std::memcpy(m_CachePosition, data, size);
             m_CachePosition += size;
         }
         else

@@ -473,14 +473,19 @@ void ShaderPropertySheet::SerializeTo(unsigned char* dst) const
     unsigned char* p = dst;
     std::memcpy(p, m_Ranges, 24);
     p += 24;
-    std::memcpy(p, m_Names.data(), 4 * count);
-    p += 4 * count;
-    std::memcpy(p, m_Offsets.data(), 4 * count);
-    p += 4 * count;
-    std::memcpy(p, m_Flags.data(), count);
-    std::memset(p + count, 0, Pad4(count) - count);
-    p += Pad4(count);
-    std::memcpy(p, m_Values.data(), m_Values.size());
+    // An empty sheet's arrays have no storage (null data): nothing is copied from them.
+    if (count != 0)
+    {
+        std::memcpy(p, m_Names.data(), 4 * count);
+        p += 4 * count;
+        std::memcpy(p, m_Offsets.data(), 4 * count);
+        p += 4 * count;
+        std::memcpy(p, m_Flags.data(), count);
+        std::memset(p + count, 0, Pad4(count) - count);
+        p += Pad4(count);
+    }
+    if (!m_Values.empty())
+        std::memcpy(p, m_Values.data(), m_Values.size());
     p += m_Values.size();
     std::memcpy(p, &m_Hash, 4);
 }

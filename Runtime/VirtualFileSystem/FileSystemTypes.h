@@ -13,7 +13,9 @@
 constexpr size_t kMaxPathLength = 1040;
 constexpr size_t kMaxPathCharacters = kMaxPathLength - 1;
 
-enum FilePermission
+// A value from outside (a script, a stored setting) may name none of these: the fixed type makes
+// every int a valid value, so the handlers can test and refuse it.
+enum FilePermission : int
 {
     kReadPermission = 0,       // "rb"
     kWritePermission = 1,      // "wb": created or truncated

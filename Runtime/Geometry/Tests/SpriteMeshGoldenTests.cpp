@@ -71,7 +71,7 @@ std::vector<Image> Images()
                           return 0;
                       }});
     images.push_back({"alpha noise", 67, 45, [](int x, int y) {
-                          std::uint32_t s = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663);
+                          std::uint32_t s = (std::uint32_t(x) * 73856093u) ^ (std::uint32_t(y) * 19349663u);
                           s ^= s >> 13;
                           s *= 0x5bd1e995u;
                           s ^= s >> 15;

@@ -598,6 +598,9 @@ void Mesh::SetIndexData(uint32_t submesh, uint32_t count, const void* indices, G
         subs[i].firstByte = subs[i - 1].firstByte + 2 * subs[i - 1].indexCount;
     if (flags & kIndicesNoCopy)
         return;
+    // Nothing to copy for no indices: the buffer and the source may both be null then.
+    if (count == 0)
+        return;
     uint16_t* out = reinterpret_cast<uint16_t*>(buffer.data() + sm.firstByte);
     if (flags & kIndices16Bit)
         std::memcpy(out, indices, 2 * size_t(count));
