@@ -232,16 +232,17 @@ bool UseByteShuffles()
     return supported && gByteShufflesAllowed.load(std::memory_order_relaxed);
 }
 
-// For each destination byte of four pixels, the source byte it takes (0x80: none, 0).
-template <class From, class To>
-constexpr std::array<int8_t, 16> ShuffleControl()
+// For each destination byte of a group of pixels, the source byte it takes, or `none` (the byte
+// shuffle of four pixels takes 0x80 for a zero, the sixteen-pixel permute's table takes -1).
+template <class From, class To, size_t Pixels>
+constexpr std::array<int8_t, Pixels * 4> ShuffleControl(int8_t none)
 {
     constexpr std::array<int, 4> map = ByteMap<From, To>();
-    std::array<int8_t, 16> control = {};
-    for (int o = 0; o < 16; ++o)
+    std::array<int8_t, Pixels * 4> control = {};
+    for (int o = 0; o < int(Pixels * 4); ++o)
     {
         const int pixel = o / To::kBytes, j = o % To::kBytes;
-        control[size_t(o)] = pixel < 4 && map[size_t(j)] >= 0 ? int8_t(pixel * From::kBytes + map[size_t(j)]) : int8_t(-128);
+        control[size_t(o)] = pixel < int(Pixels) && map[size_t(j)] >= 0 ? int8_t(pixel * From::kBytes + map[size_t(j)]) : none;
     }
     return control;
 }
@@ -251,7 +252,7 @@ constexpr std::array<int8_t, 16> ShuffleControl()
 template <class From, class To>
 __attribute__((target("ssse3"))) uint32_t RemapBytesShuffled(const uint8_t* s, uint8_t* d, uint32_t width)
 {
-    static constexpr std::array<int8_t, 16> control = ShuffleControl<From, To>();
+    static constexpr std::array<int8_t, 16> control = ShuffleControl<From, To, 4>(int8_t(-128));
     const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control.data()));
     const __m128i opaque = _mm_set1_epi32(int(To::kBytes == 4 ? OpaqueBits(ByteMap<From, To>()) : 0u));
     constexpr uint32_t slack = From::kBytes == 3 || To::kBytes == 3 ? 2 : 0;
@@ -272,24 +273,10 @@ bool UseWideByteShuffles()
     return supported && UseByteShuffles();
 }
 
-// For each destination byte of sixteen pixels, the source byte it takes (-1: none).
-template <class From, class To>
-constexpr std::array<int8_t, 64> WideShuffleControl()
-{
-    constexpr std::array<int, 4> map = ByteMap<From, To>();
-    std::array<int8_t, 64> control = {};
-    for (int o = 0; o < 64; ++o)
-    {
-        const int pixel = o / To::kBytes, j = o % To::kBytes;
-        control[size_t(o)] = pixel < 16 && map[size_t(j)] >= 0 ? int8_t(pixel * From::kBytes + map[size_t(j)]) : int8_t(-1);
-    }
-    return control;
-}
-
 template <class From, class To>
 constexpr std::array<int8_t, 64> WideShuffleIndexes()
 {
-    std::array<int8_t, 64> indexes = WideShuffleControl<From, To>();
+    std::array<int8_t, 64> indexes = ShuffleControl<From, To, 16>(int8_t(-1));
     for (int8_t& index : indexes)
         index = index < 0 ? int8_t(0) : index;
     return indexes;
@@ -298,7 +285,7 @@ constexpr std::array<int8_t, 64> WideShuffleIndexes()
 template <class From, class To>
 constexpr uint64_t WideShuffleTaken()
 {
-    constexpr std::array<int8_t, 64> control = WideShuffleControl<From, To>();
+    constexpr std::array<int8_t, 64> control = ShuffleControl<From, To, 16>(int8_t(-1));
     uint64_t taken = 0;
     for (int o = 0; o < 64; ++o)
         if (control[size_t(o)] >= 0)
