@@ -339,9 +339,9 @@ void SystemImpl::loaderLoop()
         ++loaderBusy;
         l.unlock();
         const CreateSoundExInfo* info = s->info.cbsize ? &s->info : nullptr;
-        Result r = openSound(s, s->pendingCallerName ? s->pendingCallerName : s->pending.c_str(), info, true);
-        if (s->mode & MODE_OPENMEMORY)
-            r = r;   // the copy in `pending` stays: a memory stream reads from it
+        // For a sound opened from memory the copy in `pending` stays after the open: its memory
+        // stream reads from it.
+        const Result r = openSound(s, s->pendingCallerName ? s->pendingCallerName : s->pending.c_str(), info, true);
         {
             Lock al(api);
             s->openResult = r;

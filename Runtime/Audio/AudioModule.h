@@ -5,7 +5,7 @@
 // The audio module's side of IAudio: a stateless object forwarding every call to the audio
 // manager and the sound manager. One instance between module initialisation and clean-up.
 // Main thread.
-class AudioModule : public IAudio
+class AudioModule final : public IAudio
 {
 public:
     void SetListenerPause(bool pause) override;
