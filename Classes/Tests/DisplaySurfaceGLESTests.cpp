@@ -403,8 +403,6 @@ ScreenManager* SystemSizedScreen()
     return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
 }
 
-// A script screenshot of a multisampled frame: the engine's framebuffer cannot be read back, so
-// the capture reads the resolved frame, the same picture the system buffer shows.
 // What a screenshot needs besides the device: a documents folder of its own, the file system
 // the writer stores through and a screen of the system size; all undone when the case ends.
 class ScreenshotServices

@@ -37,17 +37,35 @@ std::vector<uint8_t> FloatWav(const std::vector<float>& frames, int channels, in
 constexpr unsigned kBlock = 1024;
 constexpr int kVoices = 32;
 
-// 32 stereo voices at 44.1 kHz resampled to 48 kHz, every one feeding the reverb.
-void BM_Mix32VoicesWithReverb(benchmark::State& state)
+// A system mixing blocks of kBlock float frames at 48 kHz stereo, one block for each update.
+System* MixingSystem(int softwareChannels, int maxChannels)
 {
     System* system = nullptr;
     System_Create(&system);
     system->setOutput(OUTPUT_NOSOUND_NRT);
     system->setSoftwareFormat(48000, SOUND_FORMAT_PCMFLOAT, 2, 8, 1);
     system->setDSPBufferSize(kBlock, 4);
-    system->setSoftwareChannels(kVoices);
-    system->init(64, 0, nullptr);
+    system->setSoftwareChannels(softwareChannels);
+    system->init(maxChannels, 0, nullptr);
     system->setNonRealTimeFrames(kBlock);
+    return system;
+}
+
+// A looping sound opened from a WAV file's bytes (the system keeps its own copy).
+Sound* LoopFromMemory(System* system, const std::vector<uint8_t>& wav)
+{
+    CreateSoundExInfo ex{};
+    ex.cbsize = sizeof ex;
+    ex.length = unsigned(wav.size());
+    Sound* s = nullptr;
+    system->createSound(reinterpret_cast<const char*>(wav.data()), MODE_OPENMEMORY | MODE_LOOP_NORMAL, &ex, &s);
+    return s;
+}
+
+// 32 stereo voices at 44.1 kHz resampled to 48 kHz, every one feeding the reverb.
+void BM_Mix32VoicesWithReverb(benchmark::State& state)
+{
+    System* system = MixingSystem(kVoices, 64);
     ReverbProperties hall{};
     hall.Room = -1000;
     hall.DecayTime = 1.49f;
@@ -59,12 +77,7 @@ void BM_Mix32VoicesWithReverb(benchmark::State& state)
     std::vector<float> tone(44100 * 2);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.01f * float(std::sin(double(i) * 0.03));
-    auto wav = FloatWav(tone, 2, 44100);
-    CreateSoundExInfo ex{};
-    ex.cbsize = sizeof ex;
-    ex.length = unsigned(wav.size());
-    Sound* s = nullptr;
-    system->createSound(reinterpret_cast<const char*>(wav.data()), MODE_OPENMEMORY | MODE_LOOP_NORMAL, &ex, &s);
+    Sound* s = LoopFromMemory(system, FloatWav(tone, 2, 44100));
     for (int v = 0; v < kVoices; ++v) {
         Channel c;
         system->playSound(CHANNEL_FREE, s, false, &c);
@@ -103,23 +116,11 @@ constexpr int kGroupedVoices = 200;
 
 void BM_Mix200VoicesInTheirOwnGroups(benchmark::State& state)
 {
-    System* system = nullptr;
-    System_Create(&system);
-    system->setOutput(OUTPUT_NOSOUND_NRT);
-    system->setSoftwareFormat(48000, SOUND_FORMAT_PCMFLOAT, 2, 8, 1);
-    system->setDSPBufferSize(kBlock, 4);
-    system->setSoftwareChannels(255);
-    system->init(512, 0, nullptr);
-    system->setNonRealTimeFrames(kBlock);
+    System* system = MixingSystem(255, 512);
     std::vector<float> tone(48000);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.01f * float(std::sin(double(i) * 0.03));
-    auto wav = FloatWav(tone, 1, 48000);
-    CreateSoundExInfo ex{};
-    ex.cbsize = sizeof ex;
-    ex.length = unsigned(wav.size());
-    Sound* s = nullptr;
-    system->createSound(reinterpret_cast<const char*>(wav.data()), MODE_OPENMEMORY | MODE_LOOP_NORMAL, &ex, &s);
+    Sound* s = LoopFromMemory(system, FloatWav(tone, 1, 48000));
     ChannelGroup* master = nullptr;
     system->getMasterChannelGroup(&master);
     for (int v = 0; v < kGroupedVoices; ++v) {

@@ -102,6 +102,19 @@ protected:
         return digests;
     }
     Transform* TransformOf(Derud::Component* component) { return component->GetGameObject().QueryComponent<Transform>(); }
+    // A looping 3D source 4 m in front of the listener (maximum distance 10 m), played for five
+    // frames so that the frame update has settled it.
+    AudioSource* SettledSourceFourMetresAhead()
+    {
+        AudioSource* source = MakeSource(ConstantClip(kRate * 2), Vector3f(0, 0, 4));
+        source->SetSpatialBlendMix(1.0f);
+        source->SetMaxDistance(10.0f);
+        source->SetLoop(true);
+        source->Play(0.0);
+        for (int i = 0; i < 5; ++i)
+            NextFrame();
+        return source;
+    }
     float Audibility(AudioSource* source) const
     {
         float audibility = -1.0f;
@@ -197,14 +210,7 @@ TEST_F(SourceFrameUpdateTest, AMovingSceneHandsTheChannelsTheValuesOfAFullUpdate
 TEST_F(SourceFrameUpdateTest, GainFollowsSettingsChangedWhileNothingMoves)
 {
     Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
-    AudioClip* clip = ConstantClip(kRate * 2);
-    AudioSource* source = MakeSource(clip, Vector3f(0, 0, 4));
-    source->SetSpatialBlendMix(1.0f);
-    source->SetMaxDistance(10.0f);
-    source->SetLoop(true);
-    source->Play(0.0);
-    for (int i = 0; i < 5; ++i)
-        NextFrame();
+    AudioSource* source = SettledSourceFourMetresAhead();
     EXPECT_FLOAT_EQ(0.25f, Audibility(source));
 
     source->SetRolloffMode(AudioSource::kRolloffLinear);
@@ -365,14 +371,7 @@ TEST_F(SourceFrameUpdateTest, SourcesLeftOutWhileSettledGetWhatAPassEveryFrameSe
 TEST_F(SourceFrameUpdateTest, ASettingChangedOffTheMainThreadReachesASettledSource)
 {
     CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
-    AudioClip* clip = ConstantClip(kRate * 2);
-    AudioSource* source = MakeSource(clip, Vector3f(0, 0, 4));
-    source->SetSpatialBlendMix(1.0f);
-    source->SetMaxDistance(10.0f);
-    source->SetLoop(true);
-    source->Play(0.0);
-    for (int i = 0; i < 5; ++i)
-        NextFrame();
+    AudioSource* source = SettledSourceFourMetresAhead();
     EXPECT_FLOAT_EQ(0.25f, Audibility(source));
     std::thread([source] { source->SetRolloffMode(AudioSource::kRolloffLinear); }).join();
     NextFrame();
