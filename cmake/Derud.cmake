@@ -144,6 +144,20 @@ endfunction()
 # Modules whose test suites run script code on the script runtime.
 set(DERUD_SCRIPT_RUNTIME_MODULES Scripting Bindings)
 
+# The test framework's headers cost about a second of every test source's compile, over a
+# third of an unoptimised test source's time: they are parsed once, into a header the first
+# suite precompiles and every other suite reuses (all suites share the compile flags; the one
+# define that differs per suite, the fuzz corpus folder, appears in no precompiled header).
+function(derud_test_precompiled_headers target)
+    get_property(host GLOBAL PROPERTY DERUD_TEST_PCH_HOST)
+    if(host)
+        target_precompile_headers(${target} REUSE_FROM ${host})
+    else()
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+        set_property(GLOBAL PROPERTY DERUD_TEST_PCH_HOST ${target})
+    endif()
+endfunction()
+
 # Called once after every folder is added: makes each module's test and benchmark executables.
 function(derud_finalize)
     derud_make_engine_library()
@@ -161,6 +175,7 @@ function(derud_finalize)
             target_compile_options(${m}Tests PRIVATE -O0)
             derud_link_modules(${m}Tests ${m})
             target_link_libraries(${m}Tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${test_libs})
+            derud_test_precompiled_headers(${m}Tests)
             # The suites that run script code on the script runtime are built but not registered
             # under ThreadSanitizer, like the script suites (cmake/CSharp.cmake): the runtime's
             # collector hangs or races inside itself there.
