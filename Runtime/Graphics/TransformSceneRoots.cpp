@@ -45,12 +45,16 @@ void DerudScene::AddRootToScene(DerudScene& scene, Transform& transform)
 void DerudScene::RemoveRootFromScene(Transform& transform, bool)
 {
     transform.GetSceneRootNode().RemoveFromList();
+    // The scene pointer goes with the membership: a root taken out (kept across loads, made a
+    // child, its scene closed without destroying it) is in no scene, and may outlive the scene
+    // it left, which must then not be named through it.
+    transform.SetSceneInternal(nullptr);
 }
 
 void DerudScene::ClearRoots()
 {
     while (!m_Roots.empty())
-        (*m_Roots.begin()).RemoveFromList();
+        RemoveRootFromScene(**m_Roots.begin(), false);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()

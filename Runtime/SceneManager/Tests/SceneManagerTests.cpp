@@ -2,7 +2,10 @@
 
 #include <chrono>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -45,6 +48,36 @@ TEST_F(SceneManagerTest, TheLastLoadedSceneCannotBeUnloadedAndTheActiveOneHandsO
     EXPECT_EQ(manager.GetActiveScene(), first);
     EXPECT_FALSE(manager.UnloadScene(first));
     EXPECT_TRUE(first->IsLoaded());
+}
+
+// A root taken out of its scene names no scene: kept across loads, or left alive when every
+// scene closes without destroying its objects (the scene is freed; the root must not point at
+// it). A child is in its root's scene.
+TEST_F(SceneManagerTest, ARootTakenOutOfItsSceneIsInNoScene)
+{
+    RuntimeSceneManager& manager = GetSceneManager();
+    DerudScene* scene = manager.CreateScene();
+    ASSERT_TRUE(manager.SetActiveScene(*scene));
+    Derud::GameObject& kept = CreateGameObject("kept", "Transform", nullptr);
+    Derud::GameObject& left = CreateGameObject("left", "Transform", nullptr);
+    Derud::GameObject& child = CreateGameObject("child", "Transform", nullptr);
+    Transform& keptTransform = *kept.QueryComponent<Transform>();
+    Transform& leftTransform = *left.QueryComponent<Transform>();
+    Transform& childTransform = *child.QueryComponent<Transform>();
+    ASSERT_TRUE(childTransform.SetParent(&leftTransform));
+    EXPECT_EQ(keptTransform.GetScene(), scene);
+    EXPECT_EQ(leftTransform.GetScene(), scene);
+    EXPECT_EQ(childTransform.GetScene(), scene);
+
+    ASSERT_TRUE(manager.DontDestroyOnLoad(kept));
+    EXPECT_EQ(keptTransform.GetScene(), nullptr);
+
+    manager.UnloadAllScenesWithoutDestroyingGameObjects();
+    EXPECT_EQ(manager.GetSceneCount(), 0);
+    EXPECT_EQ(leftTransform.GetScene(), nullptr);
+    EXPECT_EQ(childTransform.GetScene(), nullptr);
+    DestroyObjectHighLevel(&kept);
+    DestroyObjectHighLevel(&left);
 }
 
 TEST_F(SceneManagerTest, AMissingSceneFileEndsDoneWithItsErrorInsteadOfHanging)
