@@ -246,6 +246,21 @@ namespace VuzerAroved
             get;
         }
 
+        // The scene that holds this game object's root; an invalid scene (handle 0) for an
+        // object kept across loads or in no scene.
+        public SceneManagement.Scene scene
+        {
+            get
+            {
+                SceneManagement.Scene value;
+                INTERNAL_get_scene(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_scene(out SceneManagement.Scene value);
+
         // ---- Tags -----------------------------------------------------------------------
 
         // Raises DerudException for a tag number without a name, and for a text that names no

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingComponentQueries.h"
@@ -270,6 +271,20 @@ unsigned char GameObject_Get_Custom_PropIsStaticBatchable(ICallGameObject self)
     return gameObject != nullptr && gameObject->IsStaticBatchable() ? 1 : 0;
 }
 
+// The handle of the scene of the game object's root transform; 0 when it has no transform, or
+// its root is in no scene (kept across loads, or made while no scene was open).
+void GameObject_CUSTOM_INTERNAL_get_scene(ICallGameObject self, int* handle)
+{
+    *handle = 0;
+    GameObject* gameObject = self.GetReference();
+    if (gameObject == nullptr)
+        return;
+    const Transform* transform = gameObject->QueryComponent<Transform>();
+    const DerudScene* scene = transform != nullptr ? transform->GetScene() : nullptr;
+    if (scene != nullptr)
+        *handle = scene->GetHandle();
+}
+
 ScriptingString* GameObject_Get_Custom_PropTag(ICallGameObject self)
 {
     GameObject* gameObject = self.GetReference();
@@ -389,6 +404,7 @@ const GameObjectInternalCall kGameObjectInternalCalls[] = {
     DERUD_GAMEOBJECT_ICALL("get_isStatic", GameObject_Get_Custom_PropIsStatic),
     DERUD_GAMEOBJECT_ICALL("set_isStatic", GameObject_Set_Custom_PropIsStatic),
     DERUD_GAMEOBJECT_ICALL("get_isStaticBatchable", GameObject_Get_Custom_PropIsStaticBatchable),
+    DERUD_GAMEOBJECT_ICALL("INTERNAL_get_scene", GameObject_CUSTOM_INTERNAL_get_scene),
     DERUD_GAMEOBJECT_ICALL("get_tag", GameObject_Get_Custom_PropTag),
     DERUD_GAMEOBJECT_ICALL("set_tag", GameObject_Set_Custom_PropTag),
     DERUD_GAMEOBJECT_ICALL("CompareTag", GameObject_CUSTOM_CompareTag),

@@ -67,6 +67,7 @@ void GameObject_CUSTOM_SetActiveRecursively(ICallGameObject self, unsigned char 
 unsigned char GameObject_Get_Custom_PropIsStatic(ICallGameObject self);
 void GameObject_Set_Custom_PropIsStatic(ICallGameObject self, unsigned char value);
 unsigned char GameObject_Get_Custom_PropIsStaticBatchable(ICallGameObject self);
+void GameObject_CUSTOM_INTERNAL_get_scene(ICallGameObject self, int* handle);
 
 ScriptingString* GameObject_Get_Custom_PropTag(ICallGameObject self);
 void GameObject_Set_Custom_PropTag(ICallGameObject self, ICallString tag);

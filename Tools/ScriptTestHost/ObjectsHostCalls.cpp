@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -30,10 +31,19 @@ std::mutex gLogMutex;
 std::vector<std::string> gLogged;
 bool gLogRegistered = false;
 
+// Recorded for the tests; handed on to the runtime scene manager, as the player does, only
+// while a test routes them there (most suites make objects in no scene and keep them kept).
+bool gDontDestroyOnLoadToScenes = false;
+
 bool RecordDontDestroyOnLoad(Object& object)
 {
     gDontDestroyOnLoadRequests.push_back(object.GetInstanceID());
-    return true;
+    return gDontDestroyOnLoadToScenes ? GetSceneManager().DontDestroyOnLoad(object) : true;
+}
+
+void RouteDontDestroyOnLoadToScenes(unsigned char route)
+{
+    gDontDestroyOnLoadToScenes = route != 0;
 }
 
 void RecordLog(const DerudStr& message, const DerudStr&, int, bool)
@@ -130,7 +140,7 @@ int ObjectLogCount(ICallString fragment)
 
 void RegisterObjectHostCalls()
 {
-    // The host has no scene manager: DontDestroyOnLoad requests are recorded for the tests.
+    // DontDestroyOnLoad requests are recorded for the tests (and routed on when asked).
     SetDontDestroyOnLoadFunction(&RecordDontDestroyOnLoad);
     scripting_add_internal_call("DerudTesting.Engine::DefineTag", (const void*)&DefineTag);
     scripting_add_internal_call("DerudTesting.Engine::SetTagNumber", (const void*)&SetTagNumber);
@@ -139,6 +149,7 @@ void RegisterObjectHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::GetWorldPosition", (const void*)&GetWorldPosition);
     scripting_add_internal_call("DerudTesting.Engine::ParentOfGameObject", (const void*)&ParentOfGameObject);
     scripting_add_internal_call("DerudTesting.Engine::TakeDontDestroyOnLoadRequests", (const void*)&TakeDontDestroyOnLoadRequests);
+    scripting_add_internal_call("DerudTesting.Engine::RouteDontDestroyOnLoadToScenes", (const void*)&RouteDontDestroyOnLoadToScenes);
     scripting_add_internal_call("DerudTesting.Engine::BeginObjectTest", (const void*)&BeginObjectTest);
     scripting_add_internal_call("DerudTesting.Engine::ObjectLogCount", (const void*)&ObjectLogCount);
 }

@@ -33,9 +33,14 @@ namespace DerudTesting
         public static extern GameObject ParentOfGameObject(GameObject gameObject);
 
         // The instance ids DontDestroyOnLoad handed to the engine since the last call (the host
-        // has no scene manager; it records instead).
+        // records them instead of keeping the objects).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int[] TakeDontDestroyOnLoadRequests();
+
+        // While true, DontDestroyOnLoad also reaches the runtime scene manager, as in the player:
+        // the object leaves its scene and survives single loads. Off by default.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RouteDontDestroyOnLoadToScenes(bool route);
 
         // Readies a test: a delayed-call manager for Destroy (made once), and the engine log
         // recorded afresh; ObjectLogCount counts the messages since then that contain the fragment.

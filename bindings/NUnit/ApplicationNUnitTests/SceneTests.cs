@@ -171,21 +171,15 @@ namespace DerudTests.ApplicationApi
             NAssert.AreEqual(SceneManager.sceneCount, SceneManager.GetAllScenes().Length);
         }
 
-        // Only mode 1 is additive: any other value loads as Single, which destroys what the open
-        // scenes hold and closes them. The scene file is absent here: the load ends with its
-        // error, the switch of scenes happens all the same.
-        [TestCase(1, true)]
-        [TestCase(0, false)]
-        [TestCase(2, false)]
-        public void OnlyModeOneLoadsAdditively(int mode, bool additive)
+        // Loads the build scene of that name and pumps the loading until the operation is done.
+        // The scene files are absent here: the load ends with its error (logged, swallowed), the
+        // switch of scenes happens all the same.
+        static void LoadAndWait(string name, LoadSceneMode mode)
         {
-            Scene held = SceneManager.CreateScene("held by mode " + mode);
-            GameObject holder = Engine.CreateGameObject("holder");
-            SceneManager.MoveGameObjectToScene(holder, held);
             AsyncOperation operation = null;
             Engine.LoggedDuring(() =>
             {
-                operation = SceneManager.LoadSceneAsync("Second", (LoadSceneMode)mode);
+                operation = SceneManager.LoadSceneAsync(name, mode);
                 NAssert.IsNotNull(operation);
                 var clock = System.Diagnostics.Stopwatch.StartNew();
                 while (!operation.isDone && clock.Elapsed.TotalSeconds < 60)  // a hang guard only
@@ -194,7 +188,73 @@ namespace DerudTests.ApplicationApi
                     System.Threading.Thread.Sleep(1);
                 }
             });
-            NAssert.IsTrue(operation.isDone);
+            NAssert.IsTrue(operation.isDone, "the load of " + name + " ended");
+        }
+
+        // A game object is in the scene of its root: moved there, parented below it, and across
+        // an additive load, which opens another scene beside it. Kept across loads, it is in no
+        // scene, and stays so through a single load that closes every other scene.
+        [Test]
+        public void GameObjectSceneFollowsItsRootAcrossLoads()
+        {
+            Scene held = SceneManager.CreateScene("held for GameObject.scene");
+            GameObject root = Engine.CreateGameObject("scene root");
+            GameObject child = Engine.CreateGameObject("scene child");
+            GameObject kept = Engine.CreateGameObject("kept across loads");
+            try
+            {
+                SceneManager.MoveGameObjectToScene(root, held);
+                child.transform.SetParent(root.transform, false);
+                NAssert.AreEqual(held, root.scene);
+                NAssert.AreEqual(held, child.scene, "a child is in its root's scene");
+
+                LoadAndWait("Second", LoadSceneMode.Additive);
+                Scene second = SceneManager.GetSceneByName("Second");
+                NAssert.IsTrue(second.IsValid());
+                NAssert.AreNotEqual(held, second);
+                NAssert.AreEqual(held, root.scene, "an additive load leaves the object where it was");
+                NAssert.AreEqual(held, child.scene);
+                SceneManager.MoveGameObjectToScene(kept, second);
+                NAssert.AreEqual(second, kept.scene);
+
+                child.transform.SetParent(kept.transform, false);
+                NAssert.AreEqual(second, child.scene, "moved with its new root");
+                Engine.RouteDontDestroyOnLoadToScenes(true);
+                Object.DontDestroyOnLoad(kept);
+                NAssert.IsFalse(kept.scene.IsValid(), "kept across loads: in no scene");
+                NAssert.AreEqual(default(Scene), kept.scene);
+                NAssert.AreEqual(default(Scene), child.scene);
+
+                LoadAndWait("First", LoadSceneMode.Single);
+                NAssert.IsTrue(root == null, "the single load closed the held scene with its objects");
+                NAssert.IsFalse(held.IsValid());
+                NAssert.IsTrue(kept != null && child != null, "the kept object survives the single load");
+                NAssert.AreEqual(default(Scene), kept.scene);
+                NAssert.AreEqual(default(Scene), child.scene);
+                NAssert.Throws<NullReferenceException>(() => { Scene gone = root.scene; });
+            }
+            finally
+            {
+                Engine.RouteDontDestroyOnLoadToScenes(false);
+                foreach (GameObject gameObject in new[] { root, kept })
+                {
+                    if (gameObject != null)
+                        Object.DestroyImmediate(gameObject);
+                }
+            }
+        }
+
+        // Only mode 1 is additive: any other value loads as Single, which destroys what the open
+        // scenes hold and closes them.
+        [TestCase(1, true)]
+        [TestCase(0, false)]
+        [TestCase(2, false)]
+        public void OnlyModeOneLoadsAdditively(int mode, bool additive)
+        {
+            Scene held = SceneManager.CreateScene("held by mode " + mode);
+            GameObject holder = Engine.CreateGameObject("holder");
+            SceneManager.MoveGameObjectToScene(holder, held);
+            LoadAndWait("Second", (LoadSceneMode)mode);
             try
             {
                 NAssert.AreEqual(additive, holder != null, "the held object");
