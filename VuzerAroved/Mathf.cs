@@ -225,8 +225,18 @@ namespace VuzerAroved
             return Abs(b - a) < Max(9.99999997E-07f * Max(Abs(a), Abs(b)), Epsilon * 8f);
         }
 
-        // A critically damped spring. The short forms that take the frame's delta time belong to
-        // the time facade and come with it.
+        // A critically damped spring. The short forms step by the frame's delta time; without a
+        // largest speed the change is not clamped.
+        public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, Infinity, Time.deltaTime);
+        }
+
+        public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime, float maxSpeed)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
         public static float SmoothDamp(float current, float target, ref float currentVelocity, float smoothTime, float maxSpeed, float deltaTime)
         {
             smoothTime = Max(0.0001f, smoothTime);
@@ -241,23 +251,33 @@ namespace VuzerAroved
             float temp = (currentVelocity + omega * change) * deltaTime;
             currentVelocity = (currentVelocity - omega * temp) * k;
             float output = target + (change + temp) * k;
+            // A step that reaches or passes the goal stops there. The velocity is set to zero
+            // outright: (output - goal) / deltaTime is 0 / 0 when a frame of no time (a paused
+            // clock) finds the value already at its goal, and a NaN velocity would poison every
+            // later step.
             if (goal - current > 0f == output > goal)
             {
                 output = goal;
-                currentVelocity = (output - goal) / deltaTime;
+                currentVelocity = 0f;
             }
             return output;
         }
 
+        public static float SmoothDampAngle(float current, float target, ref float currentVelocity, float smoothTime)
+        {
+            return SmoothDampAngle(current, target, ref currentVelocity, smoothTime, Infinity, Time.deltaTime);
+        }
 
+        public static float SmoothDampAngle(float current, float target, ref float currentVelocity, float smoothTime, float maxSpeed)
+        {
+            return SmoothDampAngle(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
 
         public static float SmoothDampAngle(float current, float target, ref float currentVelocity, float smoothTime, float maxSpeed, float deltaTime)
         {
             target = current + DeltaAngle(current, target);
             return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, deltaTime);
         }
-
-
 
         public static float Repeat(float t, float length)
         {

@@ -108,8 +108,18 @@ namespace VuzerAroved
                                current.z + delta.z / magnitude * maxDistanceDelta);
         }
 
-        // A critically damped spring. The short forms that take the frame's delta time belong to
-        // the time facade and come with it.
+        // A critically damped spring. The short forms step by the frame's delta time; without a
+        // largest speed the change is not clamped.
+        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, float.PositiveInfinity, Time.deltaTime);
+        }
+
+        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime, float maxSpeed)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
         public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime, float maxSpeed, float deltaTime)
         {
             smoothTime = Mathf.Max(0.0001f, smoothTime);

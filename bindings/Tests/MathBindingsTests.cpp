@@ -108,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"SmoothDamp", {0, 10, 1000, 1, kInf, 0.1f}, {10, 0}, 0},
         // smoothTime 0 is raised to 0.0001 (the same result as passing 0.0001).
         ProbeCase{"SmoothDamp", {0, 10, 1000, 0, kInf, 0.1f}, {9.99999f, 0.211486f}, 1e-5f},
+        // Already at the goal in a frame of no time (a paused clock): the goal and velocity zero,
+        // not the NaN of 0 / 0 that would poison every later step.
+        ProbeCase{"SmoothDamp", {10, 10, 0, 0.3f, kInf, 0}, {10, 0}, 0},
+        ProbeCase{"SmoothDamp", {10, 10, 5, 0.3f, kInf, 0}, {10, 0}, 0},
         ProbeCase{"SmoothDampAngle", {350, 10, 1000, 1, kInf, 0.1f}, {370, 0}, 0},
         ProbeCase{"V3.SmoothDamp", {0, 0, 0, 10, 0, 0, 1000, 0, 0, 1, kInf, 0.1f}, {10, 0, 0, 0, 0, 0}, 0},
         ProbeCase{"V3.SmoothDamp", {0, 0, 0, 10, 0, 0, 0, 0, 0, 1, kInf, 0.1f}, {0.172634f, 0, 0, 3.275789f, 0, 0}, 1e-5f},
