@@ -3,11 +3,16 @@ using System.Runtime.CompilerServices;
 
 namespace VuzerAroved
 {
-    // View-frustum helpers over the engine's plane routines. The overload of
-    // CalculateFrustumPlanes that takes a Camera (projection matrix times world-to-camera
-    // matrix) comes with the camera's script matrices.
+    // View-frustum helpers over the engine's plane routines.
     public static class GeometryUtility
     {
+        // The planes of the camera's view: its projection matrix times its world-to-camera
+        // matrix. A null camera raises NullReferenceException.
+        public static Plane[] CalculateFrustumPlanes(Camera camera)
+        {
+            return CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+        }
+
         // The six planes of a world-to-projection matrix, normals pointing inwards: left,
         // right, bottom, top, near, far.
         public static Plane[] CalculateFrustumPlanes(Matrix4x4 worldToProjectionMatrix)

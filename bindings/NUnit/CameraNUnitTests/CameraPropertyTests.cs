@@ -264,6 +264,45 @@ namespace CameraNUnitTests
             AreClose(centre.direction, sameCentre.direction, 1e-5f, "screen centre");
         }
 
+        // The camera form is the matrix form for projection times view, whatever the camera's
+        // placement and projection; the planes face inwards, so a point the camera sees is on
+        // the inner side of all six and a point behind it is not.
+        [TestCase(false, 0.0f)]
+        [TestCase(false, 35.0f)]
+        [TestCase(true, 0.0f)]
+        [TestCase(true, -60.0f)]
+        public void FrustumPlanesOfACameraAreThoseOfItsMatrix(bool orthographic, float yaw)
+        {
+            Camera camera = MakeCamera("frustum", 3.0f);
+            camera.transform.rotation = Quaternion.Euler(10.0f, yaw, 0.0f);
+            camera.orthographic = orthographic;
+            camera.orthographicSize = 4.0f;
+            camera.nearClipPlane = 0.5f;
+            camera.farClipPlane = 40.0f;
+            Plane[] expected = GeometryUtility.CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+            Plane[] planes = GeometryUtility.CalculateFrustumPlanes(camera);
+            Assert.AreEqual(6, planes.Length);
+            for (int i = 0; i < 6; i++)
+            {
+                Assert.AreEqual(expected[i].normal, planes[i].normal, "normal " + i);
+                Assert.AreEqual(expected[i].distance, planes[i].distance, "distance " + i);
+            }
+            Transform placed = camera.transform;
+            Vector3 seen = placed.position + placed.forward * 10.0f;
+            Vector3 behind = placed.position - placed.forward * 10.0f;
+            foreach (Plane plane in planes)
+                Assert.Greater(plane.GetDistanceToPoint(seen), 0.0f, "the seen point is inside");
+            Assert.IsFalse(GeometryUtility.TestPlanesAABB(planes, new Bounds(behind, Vector3.one * 0.1f)), "the point behind is outside");
+        }
+
+        [Test]
+        public void FrustumPlanesOfANullOrDestroyedCameraRaise()
+        {
+            Assert.Throws<NullReferenceException>(() => GeometryUtility.CalculateFrustumPlanes((Camera)null));
+            Camera destroyed = MakeDestroyedCamera();
+            Assert.Throws<NullReferenceException>(() => GeometryUtility.CalculateFrustumPlanes(destroyed));
+        }
+
         [Test]
         public void MembersOfADestroyedCameraRaise()
         {
