@@ -1,6 +1,10 @@
 // Native bodies of DerudTesting.Engine's shader services (Runner/EngineShaders.cs): the global
-// shader values of the shared pass context read back, which no script member reads. Main thread.
+// shader values of the shared pass context read back, which no script member reads, and the
+// graphics settings a player loads with its data. Main thread.
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -28,8 +32,23 @@ bool GlobalShaderVector(int nameID, Vector4f* value)
     return true;
 }
 
+// Fresh graphics settings (every slot mode 1, no custom shader) in their context slot, made
+// once; later calls give every slot back its fresh values.
+void EnsureGraphicsSettings()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+    {
+        settings = CreateObjectFromCode<GraphicsSettings>();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+    }
+    for (int type = GraphicsSettings::kDeferredShading; type <= GraphicsSettings::kLegacyDeferredLighting; ++type)
+        settings->GetBuiltinShaderSettings(type) = BuiltinShaderSettings();
+}
+
 void RegisterShaderHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::EnsureGraphicsSettings", (const void*)&EnsureGraphicsSettings);
     scripting_add_internal_call("DerudTesting.Engine::GlobalShaderFloat", (const void*)&GlobalShaderFloat);
     scripting_add_internal_call("DerudTesting.Engine::GlobalShaderVector", (const void*)&GlobalShaderVector);
 }
