@@ -232,9 +232,10 @@ namespace VuzerAroved
             return parentRect.rect.size;
         }
 
-        // The layout component that drives some of this transform's values, and which values
-        // (a bit set). The engine does not store them yet: they read back as null and 0.
-        internal extern Object drivenByObject
+        // The layout component that drives some of this transform's values, and which values.
+        // A player keeps neither (they serve the editing environment): they read back as null
+        // and None whatever was set.
+        public extern Object drivenByObject
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -242,7 +243,7 @@ namespace VuzerAroved
             set;
         }
 
-        internal extern int drivenProperties
+        public extern DrivenTransformProperties drivenProperties
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

@@ -65,17 +65,23 @@ namespace DerudTesting.Transforms
             AreNear(new Vector3(10, 5, 0), child.localPosition, "pivot placed at the anchors plus the offset");
         }
 
+        // The player keeps no driven values; a tracker records nothing and raises nothing, even
+        // for null arguments.
         [Test]
-        public void DrivenValuesAreNotStoredYet()
+        public void DrivenValuesAreNotStoredInThePlayer()
         {
             RectTransform rect = MakeRect("ui");
-            PropertyInfo byObject = typeof(RectTransform).GetProperty("drivenByObject", BindingFlags.Instance | BindingFlags.NonPublic);
-            PropertyInfo properties = typeof(RectTransform).GetProperty("drivenProperties", BindingFlags.Instance | BindingFlags.NonPublic);
-            byObject.SetValue(rect, Make("driver"), null);
-            properties.SetValue(rect, 3, null);
-            Assert.IsNull(byObject.GetValue(rect, null));
-            Assert.AreEqual(0, properties.GetValue(rect, null));
-            byObject.SetValue(rect, null, null);
+            rect.drivenByObject = Make("driver");
+            rect.drivenProperties = DrivenTransformProperties.AnchoredPosition | DrivenTransformProperties.SizeDelta;
+            Assert.IsNull(rect.drivenByObject);
+            Assert.AreEqual(DrivenTransformProperties.None, rect.drivenProperties);
+            rect.drivenByObject = null;
+
+            DrivenRectTransformTracker tracker = new DrivenRectTransformTracker();
+            tracker.Add(rect, rect, (DrivenTransformProperties)0x3F06);
+            tracker.Add(null, null, DrivenTransformProperties.All);
+            tracker.Clear();
+            Assert.AreEqual(DrivenTransformProperties.None, rect.drivenProperties);
         }
 
         [Test]
