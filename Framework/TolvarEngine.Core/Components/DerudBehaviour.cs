@@ -11,6 +11,7 @@ namespace TolvarEngine
         GameObject cachedGameObject;
         Transform cachedTransform;
         RectTransform cachedRectTransform;
+        Renderer cachedRenderer;
         Camera cachedCamera;
 
         public new GameObject gameObject
@@ -43,6 +44,17 @@ namespace TolvarEngine
             }
         }
 
+        [Obsolete(TolvarCoreTexts.DeprecatedRenderer)]
+        public Renderer renderer
+        {
+            get
+            {
+                if (cachedRenderer == null)
+                    cachedRenderer = GetComponent<Renderer>();
+                return cachedRenderer;
+            }
+        }
+
         [Obsolete(TolvarCoreTexts.DeprecatedCamera)]
         public Camera camera
         {
@@ -59,6 +71,7 @@ namespace TolvarEngine
             cachedGameObject = null;
             cachedTransform = null;
             cachedRectTransform = null;
+            cachedRenderer = null;
             cachedCamera = null;
         }
     }

@@ -119,9 +119,12 @@ namespace TolvarEngineCoreTests
         [Test]
         public void DeprecationNotes()
         {
-            PropertyInfo camera = typeof(DerudBehaviour).GetProperty("camera");
-            ObsoleteAttribute note = (ObsoleteAttribute)camera.GetCustomAttributes(typeof(ObsoleteAttribute), false)[0];
-            Assert.AreEqual("Will remove in the next version of nimbalt, project have to manage \"Camera\" depending the need.", note.Message);
+            foreach (string name in new[] { "Camera", "Renderer" })
+            {
+                PropertyInfo property = typeof(DerudBehaviour).GetProperty(name.ToLowerInvariant());
+                ObsoleteAttribute note = (ObsoleteAttribute)property.GetCustomAttributes(typeof(ObsoleteAttribute), false)[0];
+                Assert.AreEqual("Will remove in the next version of nimbalt, project have to manage \"" + name + "\" depending the need.", note.Message);
+            }
             foreach (var pair in new[] { Tuple.Create("Collider", TolvarCoreTexts.DeprecatedCollider), Tuple.Create("Rigidbody", TolvarCoreTexts.DeprecatedRigidbody),
                                          Tuple.Create("Renderer", TolvarCoreTexts.DeprecatedRenderer), Tuple.Create("Animation", TolvarCoreTexts.DeprecatedAnimation) })
                 Assert.AreEqual("Will remove in the next version of nimbalt, project have to manage \"" + pair.Item1 + "\" depending the need.", pair.Item2);
@@ -138,6 +141,22 @@ namespace TolvarEngineCoreTests
             Assert.IsNull(cached.camera);
 #pragma warning restore 618
             Assert.IsTrue(cached.rectTransform == null);
+        }
+
+        // A destroyed sibling fails the engine null test, so its replacement is fetched.
+        [Test]
+        public void DerudBehaviourFetchesAReplacedRendererAgain()
+        {
+            GameObject holder = Make("drawn");
+            Cached cached = Add<Cached>(holder);
+#pragma warning disable 618
+            Assert.IsTrue(cached.renderer == null);
+            MeshRenderer first = holder.AddComponent<MeshRenderer>();
+            Assert.AreSame(first, cached.renderer);
+            Engine.DestroyImmediate(first.GetInstanceID());
+            MeshRenderer second = holder.AddComponent<MeshRenderer>();
+            Assert.AreSame(second, cached.renderer);
+#pragma warning restore 618
         }
     }
 }
