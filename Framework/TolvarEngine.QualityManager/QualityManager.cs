@@ -56,6 +56,8 @@ namespace TolvarEngine
         }
 
         public int CurrentQuality { get { return currentQuality; } }
+        // The level at CurrentQuality; null while there are no levels.
+        public QualitySettings CurrentLevel { get { return Level(currentQuality); } }
         public bool Calibrated { get { return calibrated; } }
         public float MeasuredFps { get { return measuredFps; } }
         public int TestObjectCount { get { return testObjects.Count; } }

@@ -15,6 +15,7 @@ namespace TolvarEngine
         public const string SecondManager = "QualityManager: a second manager destroys itself.";
         public const string NoMeshNames = "Quality: no level names a mesh variant; the default one is used.";
         public const string MeshMissingPrefix = "Quality: no mesh prefab for ";
+        public const string ShaderQualityWithoutManager = "Quality: ShaderQuality started without a QualityManager; its shader keeps its level of detail until a level change.";
         // {0}: the tester's reference.
         public const string NoTester = "Quality: the tester {0} could not be loaded or carries no IQualityTester; the calibration ends uncalibrated.";
     }

@@ -465,6 +465,65 @@ namespace TolvarEngineQualityManagerTests
             Assert.AreEqual(1, warnings.Count(w => w.StartsWith(QualityTexts.MeshMissingPrefix)), string.Join("\n", warnings));
         }
 
+        // One pass of placeholder programs: the level of detail does not need them to compile.
+        const string PlainShader = "Shader \"Test/Quality\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } " +
+                                   "Program \"fp\" { SubProgram { \"f\" } } } } }";
+
+        // A renderer with a material of its own shader, and the shader quality component on it.
+        Shader DrawnWithShaderQuality(out ShaderQuality quality)
+        {
+            Assert.IsTrue(Engine.StartGraphics(16, 16), "the EGL surfaceless platform (Mesa llvmpipe) is required");
+            GameObject drawn = Make("drawn");
+            MeshRenderer renderer = drawn.AddComponent<MeshRenderer>();
+#pragma warning disable 618
+            renderer.sharedMaterial = new Material(PlainShader);
+#pragma warning restore 618
+            Shader shader = renderer.sharedMaterial.shader;
+            shader.maximumLOD = 1;
+            quality = (ShaderQuality)Engine.AddScriptComponent(drawn, typeof(ShaderQuality));
+            return shader;
+        }
+
+        // Levels of detail 100, 200, ... 500 for levels 0 to 4. The first start (no record) is
+        // at the last level; each change applies the new level's value until the component goes.
+        [Test]
+        public void ShaderQualityFollowsTheLevelsShaderLOD()
+        {
+            StartManager();
+            for (int i = 0; i < manager.qualityLevels.Count; i++)
+                manager.qualityLevels[i].shaderLOD = 100 * (i + 1);
+            ShaderQuality quality;
+            Shader shader = DrawnWithShaderQuality(out quality);
+            Step(1);
+            Assert.AreEqual(4, manager.CurrentQuality);
+            Assert.AreEqual(500, shader.maximumLOD, "the current level at start");
+            manager.ForceQuality(1);
+            Assert.AreEqual(200, shader.maximumLOD);
+            manager.ForceQuality(3);
+            Assert.AreEqual(400, shader.maximumLOD);
+            Engine.DestroyImmediate(quality.GetInstanceID());
+            manager.ForceQuality(0);
+            Assert.AreEqual(400, shader.maximumLOD, "a destroyed component no longer listens");
+        }
+
+        // Without a manager at start: a warning, the shader as it was, and a manager's later
+        // change still applies. Without a renderer nothing is touched and nothing raised.
+        [Test]
+        public void ShaderQualityWithoutAManagerWaitsForALevelChange()
+        {
+            ShaderQuality quality;
+            Shader shader = DrawnWithShaderQuality(out quality);
+            GameObject bare = Make("bare");
+            Engine.AddScriptComponent(bare, typeof(ShaderQuality));
+            string[] warnings = Logged(LogType.Warning, () => Engine.RunScriptFrames(1, 0.1f));
+            Assert.AreEqual(2, warnings.Count(w => w.StartsWith(QualityTexts.ShaderQualityWithoutManager)), string.Join("\n", warnings));
+            Assert.AreEqual(1, shader.maximumLOD);
+            StartManager();
+            manager.qualityLevels[2].shaderLOD = 250;
+            manager.ForceQuality(2);
+            Assert.AreEqual(250, shader.maximumLOD);
+        }
+
         // Each load step of the tester costs the current level 20 frames per 2 s (10 fps).
         [Test]
         public void SaturationAddsLoadUntilTheRateIsAtOrBelowTheTarget()
