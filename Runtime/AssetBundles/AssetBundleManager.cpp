@@ -141,6 +141,41 @@ void AssetBundleManager::CollectPreloadDataDependencies(const std::vector<std::s
         ids[i] = records[i].instanceID;
 }
 
+bool AssetBundleManager::FindDependencyCycleFrom(const std::string& name, std::vector<std::string>& path,
+                                                 std::set<std::string>& done) const
+{
+    if (std::find(path.begin(), path.end(), name) != path.end())
+    {
+        path.erase(path.begin(), std::find(path.begin(), path.end(), name));
+        path.push_back(name);
+        return true;
+    }
+    AssetBundle* bundle = FindAssetBundleByName(name);
+    if (bundle == nullptr || !done.insert(name).second)
+        return false;
+    path.push_back(name);
+    for (const std::string& dependency : bundle->m_Dependencies)
+    {
+        if (FindDependencyCycleFrom(dependency, path, done))
+            return true;
+    }
+    path.pop_back();
+    return false;
+}
+
+std::vector<std::string> AssetBundleManager::FindDependencyCycle(const std::vector<std::string>& dependencies) const
+{
+    // Bundles finished without a cycle are not walked again, so a wide graph costs each edge once.
+    std::set<std::string> done;
+    std::vector<std::string> path;
+    for (const std::string& name : dependencies)
+    {
+        if (FindDependencyCycleFrom(name, path, done))
+            return path;
+    }
+    return {};
+}
+
 namespace
 {
 AssetBundleManager* gAssetBundleManager = nullptr;

@@ -45,6 +45,12 @@ public:
     void CollectPreloadDataDependencies(const std::vector<std::string>& dependencies, bool scriptsOnly,
                                         dynamic_array<int>& ids) const;
 
+    // The first cycle among the loaded bundles reached from `dependencies` through their own
+    // m_Dependencies, as the names along it with the first repeated at the end ("a", "b", "a");
+    // empty when there is none. The collection above visits each object once and so ends on a
+    // cycle too; this only names it for the caller's error.
+    std::vector<std::string> FindDependencyCycle(const std::vector<std::string>& dependencies) const;
+
     size_t GetRegisteredCount() const { return m_BundlesByName.size(); }
 
 private:
@@ -53,6 +59,7 @@ private:
                                        std::set<int>& visited) const;
     AssetBundle* CollectPreloadData(int instanceID, const std::vector<std::string>& dependencies,
                                     dynamic_array<int>& out) const;
+    bool FindDependencyCycleFrom(const std::string& name, std::vector<std::string>& path, std::set<std::string>& done) const;
 
     // Ordered byte-wise (std::string's order is strcmp's for these names).
     std::map<std::string, AssetBundle*> m_BundlesByName;

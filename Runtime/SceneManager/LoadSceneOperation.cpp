@@ -11,6 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/ScenePreloadList.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -55,8 +56,18 @@ void LoadSceneOperation::Perform()
         return;
     }
 
-    // The preload list of the shared-asset file is not read: no preload data class is built yet,
-    // and the shared-asset file is loaded completely below anyway.
+    ScenePreloadList preload;
+    if (!m_AssetPath.empty())
+    {
+        std::vector<std::string> preloadErrors;
+        ReadScenePreloadList(*manager, m_AssetPath, preload, preloadErrors);
+        for (const std::string& error : preloadErrors)
+        {
+            RecordError(error);
+            ErrorString(error);
+        }
+    }
+
     const std::string loadError = manager->GetLoadErrorMessageFromPath(m_LevelPath);
     if (!loadError.empty())
     {
@@ -80,17 +91,9 @@ void LoadSceneOperation::Perform()
         kept.push_back(fileIDs[i]);
     }
 
-    LoadProgress progress(GetProgressPointer(), kMaxLoadingProgress, (float)kept.size());
+    LoadProgress progress(GetProgressPointer(), kMaxLoadingProgress, (float)(kept.size() + preload.assets.size()));
     progress.AddCallback(&AddToTimeSliceAwakeFromLoadQueueProgressCallback, &m_TimeSliceQueue);
-
-    if (!m_AssetPath.empty() && !manager->LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, progress))
-    {
-        // Everything of the shared-asset file is integrated in slices ahead of the scene.
-        dynamic_array<int64_t> assetIDs(kMemTempAlloc);
-        manager->GetAllFileIDs(m_AssetPath, assetIDs);
-        for (int64_t fileID : assetIDs)
-            m_TimeSliceQueue.Add(manager->GetInstanceIDFromPathAndFileID(m_AssetPath, fileID));
-    }
+    LoadSharedAssets(*manager, preload, progress);
 
     dynamic_array<int> instanceIDs(kMemTempAlloc);
     instanceIDs.resize_initialized(kept.size(), 0);
@@ -131,6 +134,27 @@ void LoadSceneOperation::Perform()
         manager->UnloadStream(m_AssetPath, true);
     manager->Unlock();
     SetProgress(kMaxLoadingProgress);
+}
+
+void LoadSceneOperation::LoadSharedAssets(PersistentManager& manager, const ScenePreloadList& preload, LoadProgress& progress)
+{
+    // What the scene uses of the shared assets (and of the bundles they depend on) is integrated
+    // in slices ahead of the scene; an id queued twice is integrated once, the second pop finds
+    // nothing.
+    manager.LoadObjectsThreaded(preload.assets.data(), (int)preload.assets.size(), progress);
+    if (preload.preloadDataID != 0)
+        m_TimeSliceQueue.Add(preload.preloadDataID);
+    for (int instanceID : preload.assets)
+        m_TimeSliceQueue.Add(instanceID);
+    if (m_AssetPath.empty() || preload.replacesWholeFile)
+        return;
+    if (!manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, progress))
+    {
+        dynamic_array<int64_t> assetIDs(kMemTempAlloc);
+        manager.GetAllFileIDs(m_AssetPath, assetIDs);
+        for (int64_t fileID : assetIDs)
+            m_TimeSliceQueue.Add(manager.GetInstanceIDFromPathAndFileID(m_AssetPath, fileID));
+    }
 }
 
 bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)

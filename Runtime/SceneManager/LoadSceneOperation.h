@@ -6,9 +6,14 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
-// Loads one scene file (and its shared-asset file) on the loading thread and integrates it on
-// the main thread: shared assets and time-sliceable scene objects in slices, then the rest of the
-// scene in one awake, then the scene becomes loaded.
+struct LoadProgress;
+class PersistentManager;
+struct ScenePreloadList;
+
+// Loads one scene file (and what it uses of its shared-asset file: the objects the file's
+// preload data names, or the whole file when it has no such list) on the loading thread and
+// integrates it on the main thread: shared assets and time-sliceable scene objects in slices,
+// then the rest of the scene in one awake, then the scene becomes loaded.
 //
 // A file that cannot be read is not a hang: the error is logged and kept (GetError), the load
 // goes on with whatever could be read, and the operation still ends done.
@@ -40,6 +45,8 @@ private:
     void CompleteAwakeSequence();
     void PlayerLoadSceneFromThread();
     void RecordError(const std::string& error);
+    // Loading thread, with the persistent manager's lock held.
+    void LoadSharedAssets(PersistentManager& manager, const ScenePreloadList& preload, LoadProgress& progress);
 
     DerudScene* m_Scene;
     std::string m_LevelPath;

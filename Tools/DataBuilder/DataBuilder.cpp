@@ -50,7 +50,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/Word.h"

@@ -38,6 +38,7 @@ public:
     {
         NamedObject::Transfer(transfer);
         transfer.Transfer(m_Value, "m_Value");
+        transfer.Transfer(m_Reference, "m_Reference");
     }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
@@ -46,6 +47,8 @@ public:
     }
 
     int m_Value = 0;
+    // Another object this one uses (a texture of a material, say): what a preload list follows.
+    PPtr<Object> m_Reference;
 
 protected:
     ~Material() override = default;

@@ -39,7 +39,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"

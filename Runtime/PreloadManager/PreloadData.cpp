@@ -1,4 +1,4 @@
-#include "Runtime/Player/PreloadData.h"
+#include "Runtime/PreloadManager/PreloadData.h"
 
 #include "Runtime/Serialize/TransferFunctions.h"
 
