@@ -5,7 +5,7 @@
 
 int IDCollectorFunctor::GenerateInstanceID(int oldInstanceID, TransferMetaFlags metaFlags)
 {
-    if ((metaFlags & kStrongPPtrMask) == 0 || oldInstanceID == 0)
+    if ((metaFlags & m_Required) != m_Required || oldInstanceID == 0)
         return oldInstanceID;
     Object* object = PPtr<Object>(oldInstanceID);
     if (object == nullptr)
@@ -32,9 +32,22 @@ void IDCollectorFunctor::VisitPending()
     }
 }
 
-void CollectPPtrs(Object& object, std::set<int>& ids)
+namespace
 {
-    IDCollectorFunctor collector(&ids);
+void Collect(Object& object, std::set<int>& ids, TransferMetaFlags required)
+{
+    IDCollectorFunctor collector(&ids, required);
     collector.GenerateInstanceID(object.GetInstanceID(), kStrongPPtrMask);
     collector.VisitPending();
+}
+}
+
+void CollectPPtrs(Object& object, std::set<int>& ids)
+{
+    Collect(object, ids, kStrongPPtrMask);
+}
+
+void CollectAllReferences(Object& object, std::set<int>& ids)
+{
+    Collect(object, ids, kNoTransferFlags);
 }

@@ -16,7 +16,12 @@ class Object;
 class IDCollectorFunctor : public GenerateIDFunctor
 {
 public:
-    explicit IDCollectorFunctor(std::set<int>* ids) : m_IDs(ids) {}
+    // `required`: the meta flags a reference must hold to be followed (kNoTransferFlags follows
+    // every reference).
+    explicit IDCollectorFunctor(std::set<int>* ids, TransferMetaFlags required = kStrongPPtrMask)
+        : m_IDs(ids), m_Required(required)
+    {
+    }
 
     // Lists a strong reference's object (once) and schedules its references; returns the id.
     int GenerateInstanceID(int oldInstanceID, TransferMetaFlags metaFlags) override;
@@ -25,6 +30,7 @@ public:
 
 private:
     std::set<int>* m_IDs;
+    TransferMetaFlags m_Required;
     // Objects listed but not visited yet. Kept as a work list rather than by recursion, so that
     // long reference chains (deep hierarchies) cannot exhaust the stack.
     std::vector<int> m_Pending;
@@ -32,3 +38,6 @@ private:
 
 // Adds the object and everything it depends on to `ids`.
 void CollectPPtrs(Object& object, std::set<int>& ids);
+// Adds the object and everything it reaches through any reference, strong or not, to `ids`:
+// what loading the object may end up reading (the data builder's scene preload lists).
+void CollectAllReferences(Object& object, std::set<int>& ids);

@@ -1181,6 +1181,55 @@ void CollectPreloadData(MadeObjects& made, FileContents& file)
     file.objects.push_back({preload, 1});
 }
 
+// Fills the preload data at file id 1 of a scene's shared-asset file: every object the scene's
+// own objects reach in the listed files (the shared file, and for a bundle's scene the files of
+// the bundles it depends on), in file order, and the names of those bundles, whose preload lists
+// the player adds. The player then reads only these of the shared file instead of all of it.
+void FillScenePreloadData(const FileContents& level, const FileContents& shared, const std::set<std::string>& listedFiles,
+                          const std::vector<std::string>& dependencies, const InstanceIDFileTable& table)
+{
+    PreloadData* preload = shared.objects.empty() ? nullptr : dynamic_pptr_cast<PreloadData>(shared.objects.front().first);
+    if (preload == nullptr)
+        return;
+    std::set<int> reached;
+    for (const auto& entry : level.objects)
+        CollectAllReferences(*entry.first, reached);
+    std::vector<std::pair<std::pair<int, int64_t>, int>> listed;   // (file, path id), instance id
+    for (int id : reached)
+    {
+        const InstanceIDFileTable::Location* at = table.Find(id);
+        if (at == nullptr || id == preload->GetInstanceID() || listedFiles.count(table.GetFiles()[at->fileIndex].pathName) == 0)
+            continue;
+        listed.push_back({{at->fileIndex, at->pathID}, id});
+    }
+    std::sort(listed.begin(), listed.end());
+    preload->m_Assets.clear();
+    for (const auto& entry : listed)
+        preload->m_Assets.push_back(PPtr<Object>(entry.second));
+    preload->m_Dependencies = dependencies;
+}
+
+// The preload data of every scene of the build ("level<i>" with "sharedassets<i>.assets").
+void FillBuildScenesPreloadData(const std::vector<FileContents>& files, size_t sceneCount, const InstanceIDFileTable& table)
+{
+    for (size_t i = 0; i < sceneCount; ++i)
+    {
+        const std::string levelName = Format("level%d", (int)i);
+        const std::string sharedName = Format("sharedassets%d.assets", (int)i);
+        const FileContents* level = nullptr;
+        const FileContents* shared = nullptr;
+        for (const FileContents& file : files)
+        {
+            if (file.name == levelName)
+                level = &file;
+            else if (file.name == sharedName)
+                shared = &file;
+        }
+        if (level != nullptr && shared != nullptr)
+            FillScenePreloadData(*level, *shared, {shared->name}, {}, table);
+    }
+}
+
 // The scene's root transforms in the order they were made.
 std::vector<Transform*> SceneRoots(const FileContents& file)
 {
@@ -1800,6 +1849,15 @@ void FillBundleObjects(std::deque<MadeBundle>& bundles, const InstanceIDFileTabl
                 if (other.bundle->m_AssetBundleName == dependency)
                     for (const FileContents* file : FilesOf(other))
                         reachable.insert(file->name);
+        for (size_t i = 0; i < b.description->scenes.size(); ++i)
+        {
+            const FileContents& shared = i == 0 ? b.file : b.sceneFiles[2 * i - 1];
+            std::set<std::string> listed = reachable;
+            for (const FileContents* own : FilesOf(b))
+                if (own != &shared)
+                    listed.erase(own->name);
+            FillScenePreloadData(b.sceneFiles[2 * i], shared, listed, b.description->dependencies, table);
+        }
         AssetBundle& bundle = *b.bundle;
         bundle.m_PreloadTable.clear();
         bundle.m_Container.clear();
@@ -2137,6 +2195,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     }
     if (!CheckScriptedReferences(scriptedWrite, table, error))
         return false;
+    FillBuildScenesPreloadData(files, description.scenes.size(), table);
     // Saved with the flag their description gives; set back before the clean-up walks them.
     for (Derud::GameObject* gameObject : scripts.madeInactive)
         gameObject->SetSelfActiveFlagInternal(true);

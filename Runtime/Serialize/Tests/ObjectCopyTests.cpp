@@ -104,7 +104,7 @@ TEST_F(ObjectCopyTest, CopyingAGameObjectKeepsTheDestinationsComponents)
 
 // --- dependency collection -----------------------------------------------------------------------
 
-TEST_F(ObjectCopyTest, CollectingFollowsStrongReferencesOnlyAndListsEachObjectOnce)
+TEST_F(ObjectCopyTest, CollectingFollowsStrongReferencesOnlyAndListsEachObjectOnceUnlessAllAreAsked)
 {
     CopyTestAsset& a = MakeAsset("A", 1);
     CopyTestAsset& b = MakeAsset("B", 2);
@@ -117,6 +117,10 @@ TEST_F(ObjectCopyTest, CollectingFollowsStrongReferencesOnlyAndListsEachObjectOn
     std::set<int> ids;
     CollectPPtrs(a, ids);
     EXPECT_EQ((std::set<int>{a.GetInstanceID(), b.GetInstanceID()}), ids);
+    // Following every reference reaches past the weak one, still once each around the cycle.
+    std::set<int> all;
+    CollectAllReferences(a, all);
+    EXPECT_EQ((std::set<int>{a.GetInstanceID(), b.GetInstanceID(), weak.GetInstanceID(), behindWeak.GetInstanceID()}), all);
 
     CopyTestAsset& self = MakeAsset("Self", 5);
     self.m_Strong = &self;

@@ -182,6 +182,50 @@ void CheckCubeMaterialsAndExit(const std::string& folder)
     std::_Exit(matched == (int)expected.size() && matched > 0 && wrong == 0 ? 0 : 5);
 }
 
+// The first scene's shared-asset file names, in its preload data, what the scene reaches there:
+// every entry in that file, in file order, the cube materials among them. Exits 0 when so.
+void CheckScenePreloadDataAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    DataDescription description;
+    std::string error;
+    std::map<std::string, ColorRGBAf> cubes;
+    if (LoadDataDescription(DERUD_CONTENT_DIR, description, error) && !description.scenes.empty())
+        CollectCubeColors(description.scenes[0].roots, cubes);
+    int assets = 0, cubesListed = 0, wrong = 0;
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        PersistentManager& manager = GetPersistentManager();
+        const int preloadID = manager.GetInstanceIDFromPathAndFileID("sharedassets0.assets", 1);
+        PreloadData* preload = dynamic_pptr_cast<PreloadData>(PPtr<Object>(preloadID).Resolve());
+        int64_t previous = 1;
+        for (size_t i = 0; preload != nullptr && i < preload->m_Assets.size(); ++i)
+        {
+            ++assets;
+            SerializedObjectIdentifier at;
+            const bool found = manager.InstanceIDToSerializedObjectIdentifier(preload->m_Assets[i].GetInstanceID(), at);
+            const std::string path = found ? manager.PathIDToPathNameInternal(at.serializedFileIndex) : "";
+            if (!found || path.find("sharedassets0.assets") == std::string::npos || at.localIdentifierInFile <= previous)
+            {
+                std::fprintf(stderr, "entry %d: %s at %lld\n", (int)i, path.c_str(), (long long)at.localIdentifierInFile);
+                ++wrong;
+                continue;
+            }
+            previous = at.localIdentifierInFile;
+            Object* object = preload->m_Assets[i].Resolve();
+            if (dynamic_pptr_cast<Derud::Material>(object) != nullptr && cubes.count(object->GetName()) != 0)
+                ++cubesListed;
+        }
+        if (preload == nullptr)
+            ++wrong;
+    }
+    std::fprintf(stderr, "preload data: %d assets, cube materials %d of %d, wrong %d\n", assets, cubesListed, (int)cubes.size(), wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(wrong == 0 && cubesListed == (int)cubes.size() && cubesListed > 0 ? 0 : 5);
+}
+
 // The content scene's LOD group and projector as the player reads them: the group's two levels
 // drawn by its children's renderers, the projector's frustum and its tint material.
 void CheckLODGroupAndProjectorAndExit(const std::string& folder)
@@ -629,6 +673,15 @@ TEST_F(DataFolderDeathTest, CubeMaterialsStoreTheirDescribedColours)
     const std::string folder = TestFolder("materials");
     Build(folder);
     EXPECT_EXIT(CheckCubeMaterialsAndExit(folder), ::testing::ExitedWithCode(0), "cube materials: 6 of 6 match, wrong: 0");
+}
+
+// The player then loads only these of the file instead of all of it.
+TEST_F(DataFolderDeathTest, TheFirstScenesSharedAssetsListWhatTheSceneReachesInFileOrder)
+{
+    const std::string folder = TestFolder("scene-preload");
+    Build(folder);
+    EXPECT_EXIT(CheckScenePreloadDataAndExit(folder), ::testing::ExitedWithCode(0),
+                "preload data: [1-9][0-9]* assets, cube materials 6 of 6, wrong 0");
 }
 
 TEST_F(DataFolderDeathTest, TheContentLODGroupAndProjectorReadBack)
