@@ -22,17 +22,24 @@ namespace TolvarEngine
             return type == null ? null : Resources.Load(rdata.ResourcesName, type);
         }
 
+        // A mapped reference whose bundle file does not open (cut, not an archive) is served by
+        // the resources, as an unmapped one is.
+        bool FromBundle(RData rdata) { return InBundle(rdata) && !m_ResourcesLoader.DidNotOpen(m_ResourcesLoader.m_RDataBundles[rdata]); }
+
         // The last value yielded is the asset (none when the load failed).
         public IEnumerator LoadResources(RData rdata)
         {
-            if (!InBundle(rdata))
+            if (!FromBundle(rdata))
             {
                 yield return FromResources(rdata);
                 yield break;
             }
             Coroutine<VuzerAroved.Object> load = this.StartCoroutine<VuzerAroved.Object>(m_ResourcesLoader.LoadDataFromBundle(rdata));
             yield return load.coroutine;
-            yield return load.Exception == null ? load.Value : null;
+            if (load.Exception == null && load.Value == null && !FromBundle(rdata))
+                yield return FromResources(rdata);
+            else
+                yield return load.Exception == null ? load.Value : null;
         }
 
         public IEnumerator LoadLevel(RData rdata)
@@ -45,7 +52,7 @@ namespace TolvarEngine
 
         public VuzerAroved.Object GetResources(RData rdata)
         {
-            return InBundle(rdata) ? m_ResourcesLoader.GetDataFromBundle(rdata) : FromResources(rdata);
+            return FromBundle(rdata) ? m_ResourcesLoader.GetDataFromBundle(rdata) : FromResources(rdata);
         }
 
         public bool IsAvailable(RData rdata, out string message)

@@ -26,6 +26,9 @@ namespace TolvarEngine
         public Dictionary<RData, string> m_RDataBundles = new Dictionary<RData, string>();
         public Dictionary<string, OpenedBundle> m_OpenedBundles = new Dictionary<string, OpenedBundle>();
         public Dictionary<string, float> m_TimedBundles = new Dictionary<string, float>();
+        // Bundles whose installed file did not open, by key: the version that failed. Their
+        // assets load from the resources; the reason is logged once per version.
+        public Dictionary<string, int> m_UnopenedBundles = new Dictionary<string, int>();
         public InternalWebClient m_ConfigClient;
         // Written by the web client's thread, read by the main thread.
         volatile AsyncCompletedEventArgs m_DownloadResult;
@@ -172,6 +175,8 @@ namespace TolvarEngine
         // Asset map maintenance.
         public void UpdateResourcesInfos(string key, BundleInfos entry)
         {
+            // A new file of the key is tried again, whatever the last one did.
+            m_UnopenedBundles.Remove(key);
             HashSet<RData> stale = new HashSet<RData>();
             foreach (KeyValuePair<RData, string> pair in m_RDataBundles)
                 if (pair.Value == key)

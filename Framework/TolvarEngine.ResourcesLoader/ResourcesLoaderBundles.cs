@@ -132,15 +132,34 @@ namespace TolvarEngine
                 yield break;
             while (!request.isDone)
                 yield return null;
-            if (string.IsNullOrEmpty(request.error) && request.isDone)
-            {
-                IBundleHandle bundle = request.assetBundle;
-                if (bundle == null)
-                    s_Log.Error(ResourcesLoaderTexts.NoBundleIn + key);
-                else
-                    yield return bundle.LoadAsset(rdata.AssetBundleName, rdata.type);
-            }
+            IBundleHandle bundle = OpenedBundleOf(key, request);
+            if (bundle != null)
+                yield return bundle.LoadAsset(rdata.AssetBundleName, rdata.type);
             CloseBundle(key);
+        }
+
+        // Whether the installed file of the key's bundle failed to open (its assets then load from
+        // the resources).
+        public bool DidNotOpen(string key) { return m_UnopenedBundles.ContainsKey(key); }
+
+        // The bundle of a finished request; none, with the reason logged once per version, when the
+        // file did not open.
+        IBundleHandle OpenedBundleOf(string key, BundleRequest request)
+        {
+            IBundleHandle bundle = string.IsNullOrEmpty(request.error) ? request.assetBundle : null;
+            BundleInfos entry;
+            int version = m_LocalBundles.TryGetValue(key, out entry) ? entry.m_Version : 0;
+            if (bundle != null)
+            {
+                m_UnopenedBundles.Remove(key);
+                return bundle;
+            }
+            int failed;
+            if (!m_UnopenedBundles.TryGetValue(key, out failed) || failed != version)
+                s_Log.Error(string.Format(CultureInfo.InvariantCulture, ResourcesLoaderTexts.UnopenedFormat, key, version,
+                                          string.IsNullOrEmpty(request.error) ? ResourcesLoaderTexts.NoBundle : request.error));
+            m_UnopenedBundles[key] = version;
+            return null;
         }
 
         public VuzerAroved.Object GetDataFromBundle(RData rdata)
@@ -172,13 +191,10 @@ namespace TolvarEngine
                 yield break;
             while (!request.isDone)
                 yield return null;
-            if (string.IsNullOrEmpty(request.error) && request.isDone && request.assetBundle != null)
-            {
-                yield return VuzerAroved.SceneManagement.SceneManager.LoadSceneAsync(rdata.name);
-                CloseBundle(sceneKey);
-                yield break;
-            }
-            s_Log.Error(ResourcesLoaderTexts.LevelFailed + (string.IsNullOrEmpty(request.error) ? ResourcesLoaderTexts.NoBundle : request.error));
+            // A scene bundle that does not open falls back to the plain scene load, as an asset's
+            // bundle falls back to the resources.
+            OpenedBundleOf(sceneKey, request);
+            yield return VuzerAroved.SceneManagement.SceneManager.LoadSceneAsync(rdata.name);
             CloseBundle(sceneKey);
         }
     }

@@ -65,12 +65,12 @@ namespace TolvarEngine
         public const string OpenUnknown = "Bundles: no local entry for ";
         public const string GetNotOpen1 = "Bundles: ";
         public const string GetNotOpen2 = " cannot load at once: its bundle is not open ";
-        public const string LevelFailed = "Bundles: the scene bundle did not open: ";
         public const string SaveFailed = "Bundles: the downloaded file could not be written for ";
         // {0}: the reference, {1}: the key.
         public const string UnavailableFormat = "{0} lies in the bundle {1}, which is not installed";
         public const string NoBundle = "the request gave no bundle";
-        public const string NoBundleIn = "Bundles: no bundle could be opened from the installed file of ";
+        // {0}: the key, {1}: the version, {2}: why the bundle did not open.
+        public const string UnopenedFormat = "Bundles: the bundle {0} (version {1}) does not open ({2}); its assets load from the resources";
         public const string NoBundleOpener = "asset bundles cannot be opened by this engine yet";
 
         public const string ObsoleteGetInstance = "This method has been moved to an internal class. Use ResourcesLoader.Instance instead";

@@ -200,16 +200,19 @@ namespace TolvarEngineResourcesLoaderTests
 
     // A loopback HTTP server for the failure cases: "/404/..." answers 404, "/cut/..." announces
     // 1000 bytes and sends 10, "/stall/..." reads the request and answers nothing until it is
-    // stopped. Bounded: it serves until Dispose, each connection on its own short-lived thread.
+    // stopped. Given a folder, it serves the files under it by path (any other path answers 404).
+    // Bounded: it serves until Dispose, each connection on its own short-lived thread.
     public sealed class LoopbackServer : IDisposable
     {
         readonly TcpListener m_Listener = new TcpListener(IPAddress.Loopback, 0);
         readonly Thread m_Thread;
         readonly ManualResetEvent m_Stop = new ManualResetEvent(false);
+        readonly string m_Folder;
         public int Requests;
 
-        public LoopbackServer()
+        public LoopbackServer(string folder = null)
         {
+            m_Folder = folder == null ? null : Path.GetFullPath(folder);
             m_Listener.Start();
             m_Thread = new Thread(Serve) { IsBackground = true };
             m_Thread.Start();
@@ -249,6 +252,16 @@ namespace TolvarEngineResourcesLoaderTests
                     if (path.StartsWith("/stall/"))
                     {
                         m_Stop.WaitOne(TimeSpan.FromSeconds(30));
+                        return;
+                    }
+                    string file = m_Folder == null ? null : Path.GetFullPath(Path.Combine(m_Folder, Uri.UnescapeDataString(path).TrimStart('/')));
+                    if (file != null && file.StartsWith(m_Folder + Path.DirectorySeparatorChar, StringComparison.Ordinal) && System.IO.File.Exists(file))
+                    {
+                        byte[] body = System.IO.File.ReadAllBytes(file);
+                        byte[] ok = Encoding.ASCII.GetBytes("HTTP/1.1 200 OK\r\nContent-Length: " + body.Length + "\r\nConnection: close\r\n\r\n");
+                        stream.Write(ok, 0, ok.Length);
+                        stream.Write(body, 0, body.Length);
+                        stream.Flush();
                         return;
                     }
                     byte[] head = path.StartsWith("/cut/")
