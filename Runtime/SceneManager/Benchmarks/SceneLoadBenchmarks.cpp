@@ -378,5 +378,6 @@ void BM_SharedAssetSceneLoad(benchmark::State& state)
     }
     state.counters["objects"] = setup.GetObjectCount();
 }
-BENCHMARK(BM_SharedAssetSceneLoad)->ArgName("preload")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// Twenty loads each: single loads vary by a third on a busy machine.
+BENCHMARK(BM_SharedAssetSceneLoad)->ArgName("preload")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 }
