@@ -2,8 +2,9 @@
 
 // The field functions of the script-field serializer: one per field kind and transfer function,
 // in a single-field form (the value at the field's address in the current instance) and an
-// element form (the collection's ArrayInfo in the run-time info). Private to
-// ScriptingSerializationCommands.cpp, which selects them when a list is built.
+// element form (the collection's ArrayInfo in the run-time info). Private to the serializer's
+// command building (ScriptingSerializationCommandsImpl.h), which selects them when a list is
+// built.
 //
 // The stored format they fix: plain values at their size (1- and 2-byte values aligned to 4
 // after), strings as int32 byte count + UTF-8 + alignment, references as PPtr, native-backed
@@ -46,8 +47,35 @@ template<class TF>
 constexpr bool kIsRemap = std::is_same_v<TF, RemapPPtrTransfer>;
 template<class TF>
 constexpr bool kIsStreamedRead = std::is_same_v<TF, StreamedBinaryRead<false>> || std::is_same_v<TF, StreamedBinaryRead<true>>;
+// Transfer functions over a text document (JSON): fields are members looked up by name, nested
+// objects and collections of them are members of their own, and a read reports whether the
+// member was there (DidReadLastField): an absent member leaves the field as it was.
 template<class TF>
-constexpr bool kIsWrite = std::is_same_v<TF, StreamedBinaryWrite<false>>;
+concept TextDOMTransfer = TF::kIsTextDOM;
+template<class TF>
+constexpr bool kIsTextDOM = TextDOMTransfer<TF>;
+template<class TF>
+constexpr bool kIsTextDOMRead = [] {
+    if constexpr (TextDOMTransfer<TF>)
+        return TF::IsReading();
+    else
+        return false;
+}();
+template<class TF>
+constexpr bool kIsTextDOMWrite = kIsTextDOM<TF> && !kIsTextDOMRead<TF>;
+template<class TF>
+constexpr bool kIsWrite = std::is_same_v<TF, StreamedBinaryWrite<false>> || kIsTextDOMWrite<TF>;
+
+// Whether the value the last Transfer read is to be stored: always for the streamed readers,
+// only when the member was there for a text document.
+template<class TF>
+bool WasRead(TF& transfer)
+{
+    if constexpr (kIsTextDOMRead<TF>)
+        return transfer.DidReadLastField();
+    else
+        return (void)transfer, true;
+}
 
 template<class TF>
 TF& TransferOf(RuntimeSerializationCommandInfo& info)
@@ -152,7 +180,7 @@ void Transfer_Builtin(const SerializationCommandArguments& arguments, RuntimeSer
             transfer.Transfer(value, name, metaFlags);
             if constexpr (TF::IsReading())
             {
-                if (address != nullptr)
+                if (address != nullptr && WasRead(transfer))
                 {
                     NormalizeValue(value, arguments.metaFlags);
                     std::memcpy(address, &value, sizeof(V));
@@ -193,7 +221,7 @@ void Transfer_String(const SerializationCommandArguments& arguments, RuntimeSeri
         else
         {
             transfer.Transfer(text, name, metaFlags);
-            stored = TF::IsReading();
+            stored = TF::IsReading() && WasRead(transfer);
         }
         if (stored && info.instance.address != nullptr)
         {
@@ -205,13 +233,27 @@ void Transfer_String(const SerializationCommandArguments& arguments, RuntimeSeri
 
 // ---- references to engine objects -----------------------------------------------------------
 
+// The script object an id names. A text document's id comes from outside: an object that is not
+// of the field's class is never stored into the field (it reads as null).
+template<class TF>
+ScriptingObject* ResolveReference(TF& transfer, int instanceID, ScriptingClass* fieldClass)
+{
+    ScriptingObject* object = TransferPPtrToMonoObject(instanceID, fieldClass, nullptr, transfer.GetFlags());
+    if constexpr (kIsTextDOM<TF>)
+    {
+        if (object != nullptr && fieldClass != nullptr && !scripting_class_is_subclass_of(scripting_object_get_class(object), fieldClass))
+            return nullptr;
+    }
+    return object;
+}
+
 template<class TF>
 void StoreResolvedReference(TF& transfer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info,
                             int instanceID)
 {
     if (info.instance.address == nullptr)
         return;
-    ScriptingObject* object = TransferPPtrToMonoObject(instanceID, arguments.commandClass, nullptr, transfer.GetFlags());
+    ScriptingObject* object = ResolveReference(transfer, instanceID, arguments.commandClass);
     scripting_gc_wbarrier_set_ref(FieldAddress(arguments, info), object);
 }
 
@@ -246,9 +288,15 @@ void Transfer_VuzerArovedObject(const SerializationCommandArguments& arguments, 
     }
     else
     {
+        // A text document's member without an id reads as no object.
+        if constexpr (kIsTextDOMRead<TF>)
+            reference.SetInstanceID(0);
         transfer.Transfer(reference, name, metaFlags);
         if constexpr (TF::IsReading())
-            StoreResolvedReference(transfer, arguments, info, reference.GetInstanceID());
+        {
+            if (WasRead(transfer))
+                StoreResolvedReference(transfer, arguments, info, reference.GetInstanceID());
+        }
     }
 }
 
@@ -319,7 +367,8 @@ void Transfer_SimpleNativeClass(const SerializationCommandArguments& arguments, 
         else
         {
             transfer.Transfer(value, name, metaFlags);
-            StoreNativeValueIntoField(value, arguments, info);
+            if (WasRead(transfer))
+                StoreNativeValueIntoField(value, arguments, info);
         }
     }
 }
@@ -374,6 +423,14 @@ void Transfer_ManagedObject(const SerializationCommandArguments& arguments, Runt
         ExecuteSerializationCommands(owned, transfer, nested);
         if (metaFlags != kNoTransferFlags)
             transfer.PopMetaFlag();
+    }
+    else if constexpr (kIsTextDOM<TF>)
+    {
+        // Made (and a null field filled) before the member is looked up, in both directions.
+        const GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments, info);
+        const char* typeName = nested.klass != nullptr ? scripting_class_get_name(nested.klass) : "Generic Mono";
+        transfer.TransferNestedObject(name, arguments.metaFlags, typeName,
+                                      [&] { ExecuteSerializationCommands(owned, transfer, nested); });
     }
     else
     {
@@ -491,7 +548,7 @@ void Transfer_Builtin_Elements(const SerializationCommandArguments& arguments, R
                 transfer.Transfer(buffer, name, metaFlags);
                 if constexpr (kAlign)
                     transfer.Align();
-                stored = true;
+                stored = WasRead(transfer);
             }
             if (!stored)
                 return;
@@ -537,7 +594,10 @@ void Transfer_String_Elements(const SerializationCommandArguments& arguments, Ru
             if constexpr (kIsSafeRead<TF>)
                 stored = SafeReadValue(transfer, buffer, name, "vector", true);
             else
+            {
                 transfer.Transfer(buffer, name, metaFlags);
+                stored = WasRead(transfer);
+            }
             if (!stored)
                 return;
             ResizeArrayInfo(array, arguments.commandClass, buffer.size());
@@ -584,7 +644,10 @@ void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& ar
             if constexpr (kIsSafeRead<TF>)
                 stored = SafeReadValue(transfer, buffer, name, "vector", true);
             else
+            {
                 transfer.Transfer(buffer, name, metaFlags);
+                stored = WasRead(transfer);
+            }
             if (!stored)
                 return;
             ResizeArrayInfo(array, arguments.commandClass, buffer.size());
@@ -664,11 +727,16 @@ void Transfer_VuzerArovedObject_Elements(const SerializationCommandArguments& ar
     else
     {
         std::vector<PPtr<Object>> references;
-        for (int id : ids)
-            references.push_back(PPtr<Object>(id));
+        if constexpr (!kIsTextDOMRead<TF>)
+        {
+            for (int id : ids)
+                references.push_back(PPtr<Object>(id));
+        }
         transfer.Transfer(references, name, metaFlags);
         if constexpr (TF::IsReading())
         {
+            if (!WasRead(transfer))
+                return;
             ids.clear();
             for (const PPtr<Object>& reference : references)
                 ids.push_back(reference.GetInstanceID());
@@ -709,7 +777,25 @@ void Transfer_ManagedObject_Elements(const SerializationCommandArguments& argume
             ExecuteSerializationCommands(run, transfer, ElementObject(array, i, arguments));
         }
     };
-    if constexpr (kIsWrite<TF>)
+    if constexpr (kIsTextDOMWrite<TF>)
+    {
+        const int count = array.count > 0 ? array.count : 0;
+        transfer.TransferObjectArray(name, arguments.metaFlags, count, [&](int i) {
+            SerializationCommandProvider run = owned;
+            ExecuteSerializationCommands(run, transfer, ElementObject(array, i, arguments));
+        });
+    }
+    else if constexpr (kIsTextDOMRead<TF>)
+    {
+        transfer.TransferObjectArray(
+            name, arguments.metaFlags, arguments.typeName,
+            [&](int count) { ResizeArrayInfo(array, arguments.commandClass, (size_t)count); },
+            [&](int i) {
+                SerializationCommandProvider run = owned;
+                ExecuteSerializationCommands(run, transfer, ElementObject(array, i, arguments));
+            });
+    }
+    else if constexpr (kIsWrite<TF>)
     {
         int32_t count = array.count > 0 ? array.count : 0;
         transfer.Transfer(count, "size");
@@ -777,7 +863,7 @@ void InvokeMethod(const SerializationCommandArguments& arguments, RuntimeSeriali
     bool call = false;
     if constexpr (kIsWrite<TF>)
         call = arguments.callBeforeWriting;
-    else if constexpr (kIsStreamedRead<TF> || kIsSafeRead<TF>)
+    else if constexpr (kIsStreamedRead<TF> || kIsSafeRead<TF> || kIsTextDOMRead<TF>)
         call = arguments.callAfterReading;
     else if constexpr (kIsRemap<TF>)
         call = arguments.callBeforeWriting || (arguments.callAfterReading && TransferOf<TF>(info).IsReadingPPtr());

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+
+// The member lists of structures whose JSON form is not their stored binary form. One list
+// serves both directions, like a Transfer: `transfer` is JSONRead or JSONWrite. Every other
+// structure is visited through its own Transfer (SerializeTraits).
+namespace json_detail
+{
+// A 32-bit colour as four byte members (its stored form is one "rgba" word).
+template<class TF>
+void JSONForm(TF& transfer, script_serialization::Color32Value& color)
+{
+    transfer.Transfer(color.r, "r");
+    transfer.Transfer(color.g, "g");
+    transfer.Transfer(color.b, "b");
+    transfer.Transfer(color.a, "a");
+}
+
+// Bit fields of the first version kept 16 layers: a set bit 5 there stood for the upper half.
+template<class TF>
+void JSONForm(TF& transfer, script_serialization::LayerMaskValue& mask)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(mask.bits, "m_Bits");
+    if constexpr (TF::IsReading())
+    {
+        if (transfer.GetDataVersion() == 1 && (mask.bits & 32u) != 0)
+            mask.bits |= 0xFFFF0000u;
+    }
+}
+
+// Members e<row><column> row by row; the matrix is stored column by column.
+template<class TF>
+void JSONForm(TF& transfer, script_serialization::Matrix4x4Value& matrix)
+{
+    static const char* const kNames[4][4] = {{"e00", "e01", "e02", "e03"},
+                                             {"e10", "e11", "e12", "e13"},
+                                             {"e20", "e21", "e22", "e23"},
+                                             {"e30", "e31", "e32", "e33"}};
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+            transfer.Transfer(matrix.m[row + 4 * column], kNames[row][column]);
+    }
+}
+
+template<class TF>
+void JSONForm(TF& transfer, script_serialization::AnimationCurveValue& curve)
+{
+    transfer.SetVersion(2);
+    curve.Transfer(transfer);
+}
+
+// An engine-object reference: the instance id as "m_FileID" (ids are valid only within the
+// running process); "m_PathID" is written 0 and not read.
+template<class TF>
+void JSONForm(TF& transfer, PPtr<Object>& reference)
+{
+    int instanceID = reference.GetInstanceID();
+    long long pathID = 0;
+    transfer.Transfer(instanceID, "m_FileID");
+    transfer.Transfer(pathID, "m_PathID");
+    if constexpr (TF::IsReading())
+        reference.SetInstanceID(instanceID);
+}
+
+template<class TF, class T>
+void JSONForm(TF& transfer, T& value)
+{
+    SerializeTraits<T>::Transfer(value, transfer);
+}
+}
