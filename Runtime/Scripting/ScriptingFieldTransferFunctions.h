@@ -672,7 +672,7 @@ void StoreResolvedReferences(TF& transfer, const SerializationCommandArguments& 
 {
     ResizeArrayInfo(array, arguments.commandClass, ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
-        scripting_array_set_ref(array.array, i, TransferPPtrToMonoObject(ids[i], arguments.commandClass, nullptr, transfer.GetFlags()));
+        scripting_array_set_ref(array.array, i, ResolveReference(transfer, ids[i], arguments.commandClass));
 }
 
 template<class TF>

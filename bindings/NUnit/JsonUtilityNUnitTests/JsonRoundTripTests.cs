@@ -126,6 +126,9 @@ namespace DerudTests.Json
             int transformID = m_GameObject.transform.GetInstanceID();
             NAssert.IsNull(JsonUtility.FromJson<References>("{\"gameObject\":{\"m_FileID\":" + transformID + "}}").gameObject);
             NAssert.AreSame(m_GameObject.transform, JsonUtility.FromJson<References>("{\"transform\":{\"m_FileID\":" + transformID + "}}").transform);
+            var elements = JsonUtility.FromJson<References>("{\"gameObjects\":[{\"m_FileID\":" + transformID + "},{\"m_FileID\":" + id + "}]}").gameObjects;
+            NAssert.IsNull(elements[0], "an element is checked against the element class");
+            NAssert.AreSame(m_GameObject, elements[1]);
 
             Engine.DestroyImmediate(id);
             m_GameObject = null;
