@@ -10,6 +10,10 @@
 // The member lists of structures whose JSON form is not their stored binary form. One list
 // serves both directions, like a Transfer: `transfer` is JSONRead or JSONWrite. Every other
 // structure is visited through its own Transfer (SerializeTraits).
+//
+// The immediate-mode GUI's style and style state (GUIStyle, GUIStyleState, with their font and
+// texture references as "instanceID") are not here yet: their member lists join these once the
+// GUI's native style exists.
 namespace json_detail
 {
 // A 32-bit colour as four byte members (its stored form is one "rgba" word).

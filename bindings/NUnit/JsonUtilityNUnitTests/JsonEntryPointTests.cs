@@ -116,6 +116,11 @@ namespace DerudTests.Json
             var fresh = JsonUtility.FromJson<Inner>("{}");
             NAssert.AreEqual(3, fresh.value);
             NAssert.AreEqual("inner", fresh.label);
+            // A struct type is read into a new boxed value.
+            Point point = JsonUtility.FromJson<Point>("{\"x\":3,\"y\":1.5}");
+            NAssert.AreEqual(3, point.x);
+            NAssert.AreEqual(1.5f, point.y);
+            NAssert.AreEqual("{\"x\":3,\"y\":1.5}", JsonUtility.ToJson(point));
             var kept = new Inner { value = 8, label = null };
             JsonUtility.FromJsonOverwrite("{}", kept);
             NAssert.AreEqual(8, kept.value);

@@ -203,6 +203,8 @@ namespace DerudTests.Json
             JsonUtility.FromJsonOverwrite("{\"intList\":[1,2,3]}", list);
             CollectionAssert.AreEqual(new[] { 1, 2, 3 }, list.intList);
             NAssert.AreEqual(4, list.intList.Capacity, "the backing array is kept");
+            var items = (int[])typeof(List<int>).GetField("_items", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).GetValue(list.intList);
+            NAssert.AreEqual(10, items[3], "entries past the count are not cleared");
 
             var texts = new Collections { texts = new[] { "a", null, "c" } };
             StringAssert.Contains("\"texts\":[\"a\",\"\",\"c\"]", JsonUtility.ToJson(texts));
