@@ -1,6 +1,4 @@
-// NaN and the infinities are written as the tokens the reader accepts. Set through the default
-// flags: the pretty writer of this RapidJSON does not pass flags of its own to its base.
-#define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
+#include "Runtime/JSONSerialize/JSONWriterFlags.h"
 
 #include "Runtime/JSONSerialize/JSONWrite.h"
 

@@ -3,6 +3,9 @@
 // done directly over RapidJSON: a document built from native records, written, parsed in place
 // and read back into the records. Items: records.
 
+// The program's one definition of RapidJSON's write flags (the module's writer is linked in).
+#include "Runtime/JSONSerialize/JSONWriterFlags.h"
+
 #include <string>
 #include <vector>
 
