@@ -19,7 +19,7 @@ packages=(
   mono-devel libmono-2.0-dev libnunit-cil-dev
   # the framework's HTTPS downloads (bundle service): the runtime's certificate store
   ca-certificates-mono
-  # data builder (JSON descriptions)
+  # data builder (JSON descriptions), the engine's JSON serializer (JsonUtility)
   rapidjson-dev
   # graphics device (headless EGL contexts on Mesa llvmpipe; golden images)
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
