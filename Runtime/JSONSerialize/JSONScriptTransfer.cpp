@@ -4,16 +4,5 @@
 #include "Runtime/JSONSerialize/JSONWrite.h"
 #include "Runtime/Scripting/ScriptingSerializationCommandsImpl.h"
 
-#define DERUD_JSON_SCRIPT_SERIALIZATION_INSTANTIATE(TransferType)                                                         \
-    template void TransferScriptingObject<TransferType>(TransferType&, ScriptingObject*, ScriptingClass*,                  \
-                                                        const MonoScriptCache*);                                           \
-    template void BuildSerializationCommandQueueFor<TransferType>(const BuildSerializationCommandQueueArgs&,               \
-                                                                  SerializationCommandQueueBuilder&, AllowNameConversions*, \
-                                                                  bool);                                                   \
-    template void ExecuteSerializationCommands<TransferType>(const SerializationCommandList&, TransferType&,               \
-                                                             const GeneralMonoObject&);                                    \
-    template TransferRequestSignature GetTransferRequestSignature<TransferType>();
-
-DERUD_JSON_SCRIPT_SERIALIZATION_INSTANTIATE(JSONRead)
-DERUD_JSON_SCRIPT_SERIALIZATION_INSTANTIATE(JSONWrite)
-#undef DERUD_JSON_SCRIPT_SERIALIZATION_INSTANTIATE
+DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(JSONRead)
+DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(JSONWrite)

@@ -2,27 +2,10 @@
 #include "Runtime/JSONSerialize/JSONWrite.h"
 #include "Runtime/Player/ModuleManager.h"
 #include "Runtime/Scripting/CachedSerializationData.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingSerializationCommands.h"
+#include "Runtime/Scripting/ScriptingSerializationCommandsImpl.h"
 
 namespace
 {
-// Adds the class's command list for one JSON transfer function to the cache being built.
-template<class TransferFunction>
-void WriteQueueForTransferFunctionIntoCache2(ScriptingClass* klass, CachedSerializationData& cache, bool& depthErrorReported)
-{
-    BuildSerializationCommandQueueArgs args;
-    args.walkedClass = klass;
-    args.rootClass = klass;
-    args.coreClasses = &GetCoreScriptingClasses();
-    args.signature = GetTransferRequestSignature<TransferFunction>();
-    SerializationCommandQueueBuilder builder;
-    builder.depthErrorReported = depthErrorReported;
-    BuildSerializationCommandQueueFor<TransferFunction>(args, builder, nullptr, false);
-    depthErrorReported = depthErrorReported || builder.depthErrorReported;
-    cache.AddEntry(args.signature, builder.commands);
-}
-
 void InitializeJSONSerializeModule()
 {
     RegisterSerializationCacheBuilder(&WriteQueueForTransferFunctionIntoCache2<JSONRead>);

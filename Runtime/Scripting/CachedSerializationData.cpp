@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingSerializationCommands.h"
+#include "Runtime/Scripting/ScriptingSerializationCommandsImpl.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -69,24 +70,6 @@ std::set<SerializationCacheBuilderFunction>& Builders()
         gBuilders = new std::set<SerializationCacheBuilderFunction>();
     return *gBuilders;
 }
-
-template<class TransferFunction>
-void AddBuiltInEntry(ScriptingClass* klass, CachedSerializationData& cache, bool& depthErrorReported)
-{
-    const TransferRequestSignature signature = GetTransferRequestSignature<TransferFunction>();
-    BuildSerializationCommandQueueArgs args;
-    args.walkedClass = klass;
-    args.rootClass = klass;
-    args.coreClasses = &GetCoreScriptingClasses();
-    args.depth = 0;
-    args.signature = signature;
-    SerializationCommandQueueBuilder builder;
-    builder.depthErrorReported = depthErrorReported;
-    AllowNameConversions* renames = signature.kind == kRequestSafeBinaryRead ? &GetOrCreateRenames(cache) : nullptr;
-    BuildSerializationCommandQueueFor<TransferFunction>(args, builder, renames, false);
-    cache.AddEntry(signature, builder.commands);
-    depthErrorReported = depthErrorReported || builder.depthErrorReported;
-}
 }
 
 const SerializationCommandList* CachedSerializationData::Get(TransferRequestSignature signature) const
@@ -123,11 +106,11 @@ AllowNameConversions& GetOrCreateRenames(CachedSerializationData& cache)
 CachedSerializationData* BuildSerializationCacheFor(ScriptingClass* klass, bool& depthErrorReported)
 {
     CachedSerializationData* cache = DERUD_NEW(CachedSerializationData, kMemMono)();
-    AddBuiltInEntry<StreamedBinaryRead<false>>(klass, *cache, depthErrorReported);
-    AddBuiltInEntry<StreamedBinaryWrite<false>>(klass, *cache, depthErrorReported);
-    AddBuiltInEntry<ProxyTransfer>(klass, *cache, depthErrorReported);
-    AddBuiltInEntry<RemapPPtrTransfer>(klass, *cache, depthErrorReported);
-    AddBuiltInEntry<SafeBinaryRead>(klass, *cache, depthErrorReported);
+    WriteQueueForTransferFunctionIntoCache2<StreamedBinaryRead<false>>(klass, *cache, depthErrorReported);
+    WriteQueueForTransferFunctionIntoCache2<StreamedBinaryWrite<false>>(klass, *cache, depthErrorReported);
+    WriteQueueForTransferFunctionIntoCache2<ProxyTransfer>(klass, *cache, depthErrorReported);
+    WriteQueueForTransferFunctionIntoCache2<RemapPPtrTransfer>(klass, *cache, depthErrorReported);
+    WriteQueueForTransferFunctionIntoCache2<SafeBinaryRead>(klass, *cache, depthErrorReported);
 
     std::set<SerializationCacheBuilderFunction> builders;
     {

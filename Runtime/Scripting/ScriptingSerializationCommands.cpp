@@ -130,17 +130,6 @@ const char* script_serialization::ReferenceTypeName(ScriptingClass* klass)
     return names->insert(name).first->c_str();
 }
 
-
-#define DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(TransferType)                                                              \
-    template void TransferScriptingObject<TransferType>(TransferType&, ScriptingObject*, ScriptingClass*,                  \
-                                                        const MonoScriptCache*);                                           \
-    template void BuildSerializationCommandQueueFor<TransferType>(const BuildSerializationCommandQueueArgs&,               \
-                                                                  SerializationCommandQueueBuilder&, AllowNameConversions*, \
-                                                                  bool);                                                   \
-    template void ExecuteSerializationCommands<TransferType>(const SerializationCommandList&, TransferType&,               \
-                                                             const GeneralMonoObject&);                                    \
-    template TransferRequestSignature GetTransferRequestSignature<TransferType>();
-
 DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(StreamedBinaryWrite<false>)
 DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(StreamedBinaryRead<false>)
 DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(StreamedBinaryRead<true>)

@@ -382,3 +382,36 @@ void TransferScriptingObject(TransferFunction& transfer, ScriptingObject* instan
         ExecuteSerializationCommands(*commands, transfer, root);
 }
 
+// ---- cache entries -----------------------------------------------------------------------------
+
+// Builds the class's list for the transfer function into the next entry of a cache being built:
+// the built-in entries, and what a module's registered cache builder adds for its own transfer
+// functions. The tolerant reader's renames go into the cache's rename table.
+template<class TransferFunction>
+void WriteQueueForTransferFunctionIntoCache2(ScriptingClass* klass, CachedSerializationData& cache, bool& depthErrorReported)
+{
+    const TransferRequestSignature signature = GetTransferRequestSignature<TransferFunction>();
+    BuildSerializationCommandQueueArgs args;
+    args.walkedClass = klass;
+    args.rootClass = klass;
+    args.coreClasses = &GetCoreScriptingClasses();
+    args.depth = 0;
+    args.signature = signature;
+    SerializationCommandQueueBuilder builder;
+    builder.depthErrorReported = depthErrorReported;
+    AllowNameConversions* renames = signature.kind == kRequestSafeBinaryRead ? &GetOrCreateRenames(cache) : nullptr;
+    BuildSerializationCommandQueueFor<TransferFunction>(args, builder, renames, false);
+    cache.AddEntry(signature, builder.commands);
+    depthErrorReported = depthErrorReported || builder.depthErrorReported;
+}
+
+// The explicit instantiations a file makes for one transfer function.
+#define DERUD_SCRIPT_SERIALIZATION_INSTANTIATE(TransferType)                                                              \
+    template void TransferScriptingObject<TransferType>(TransferType&, ScriptingObject*, ScriptingClass*,                  \
+                                                        const MonoScriptCache*);                                           \
+    template void BuildSerializationCommandQueueFor<TransferType>(const BuildSerializationCommandQueueArgs&,               \
+                                                                  SerializationCommandQueueBuilder&, AllowNameConversions*, \
+                                                                  bool);                                                   \
+    template void ExecuteSerializationCommands<TransferType>(const SerializationCommandList&, TransferType&,               \
+                                                             const GeneralMonoObject&);                                    \
+    template TransferRequestSignature GetTransferRequestSignature<TransferType>();
