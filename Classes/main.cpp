@@ -1,6 +1,6 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
 //       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-headless | -windowed]
-//       [engine options...]
+//       [-first-scene N] [-frame-png-at N PATH]... [-microphone-wav PATH] [engine options...]
 //
 // The process entry of the shell. The bundle is the folder holding "Data" (default: the build
 // folder). The Host backends are chosen once: an SDL2 window with EGL on it when there is a
@@ -14,6 +14,10 @@
 // The cameras are listed at start: headless the "File Camera" alone (the images of the camera
 // folder in name order, else its generated scene), windowed the V4L2 devices before it; the
 // file camera makes one frame per display refresh. Windowed runs read SDL game controllers.
+// The batch player's run options, spelt with one dash here (Runtime/Player/BatchRunOptions.h):
+// -first-scene starts on the build's scene N in level0's place, each -frame-png-at writes the
+// N-th presented frame to PATH, -microphone-wav makes a WAV file the one microphone, read one
+// display refresh (1/60 s) a frame.
 #include <EGL/egl.h>
 #include <SDL.h>
 
@@ -25,9 +29,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DisplayManager.h"
+#include "Classes/Derud/PlayerEngine.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
@@ -46,10 +52,12 @@
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
 #include "Classes/UI/DerudView.h"
+#include "Runtime/Audio/PlayerAudioClock.h"
 #include "Runtime/Input/InputInjection.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/PlatformInput.h"
+#include "Runtime/Player/BatchRunOptions.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
 
 namespace
@@ -58,7 +66,10 @@ namespace
 class RunController : public DerudAppController
 {
 public:
-    explicit RunController(std::string outputFolder) : m_Output(std::move(outputFolder)) {}
+    RunController(std::string outputFolder, std::vector<BatchRunOptions::FrameCapture> captures)
+        : m_Output(std::move(outputFolder)), m_Captures(std::move(captures)), m_Written(m_Captures.size(), false)
+    {
+    }
 
     // End of launch: the window shows the splash and the spinner.
     void preStartDerud() override
@@ -67,40 +78,61 @@ public:
             return;
         host::Screen* main = host::ScreenList::Get().MainScreen();
         const host::Image splash = host::ComposeWindow(*window(), main ? main->GetScale() : 1.0f, nullptr);
-        Save(splash, "splash.png", "splash");
+        Save(splash, m_Output + "/splash.png", "splash");
     }
 
     void WillTerminate() override
     {
         std::printf("run: %lld frames presented\n", presentedFrames());
-        if (!m_Output.empty())
-            SaveLastFrame();
+        WriteDueCaptures();
+        for (size_t i = 0; i < m_Captures.size(); ++i)
+            if (!m_Written[i])
+                std::printf("run: frame %d was never presented, so %s was not written\n", m_Captures[i].frame, m_Captures[i].path.c_str());
+        host::Image frame;
+        if (!m_Output.empty() && ReadMainFrame(frame))
+            Save(frame, m_Output + "/last-frame.png", "last presented frame");
         DerudAppController::WillTerminate();
     }
 
+    // Before each refresh, and at the end: the frames presented so far that a -frame-png-at
+    // names are written, each once. The frame still shows on the main surface until the next
+    // refresh draws.
+    void WriteDueCaptures()
+    {
+        for (size_t i = 0; i < m_Captures.size(); ++i)
+        {
+            if (m_Written[i] || m_Captures[i].frame != presentedFrames())
+                continue;
+            m_Written[i] = true;
+            host::Image frame;
+            if (ReadMainFrame(frame))
+                Save(frame, m_Captures[i].path, ("frame " + std::to_string(m_Captures[i].frame)).c_str());
+            else
+                std::printf("run: frame %d could not be read back for %s\n", m_Captures[i].frame, m_Captures[i].path.c_str());
+        }
+    }
+
 private:
-    void SaveLastFrame()
+    static bool ReadMainFrame(host::Image& frame)
     {
         DisplayConnection* main = DisplayManager::Instance().mainDisplay();
         if (!main || !main->surface())
-            return;
+            return false;
         int w = 0, h = 0;
         std::vector<uint8_t> bottomUp;
         if (!ReadSystemFramebufferGLES(main->surfaceGLES(), w, h, bottomUp))
-            return;
-        host::Image frame;
+            return false;
         frame.width = w;
         frame.height = h;
         frame.rgba.resize(bottomUp.size());
         const size_t row = (size_t)w * 4;
         for (int y = 0; y < h; ++y)
             std::memcpy(&frame.rgba[(size_t)y * row], &bottomUp[(size_t)(h - 1 - y) * row], row);
-        Save(frame, "last-frame.png", "last presented frame");
+        return true;
     }
 
-    void Save(const host::Image& image, const char* name, const char* what)
+    static void Save(const host::Image& image, const std::string& path, const char* what)
     {
-        const std::string path = m_Output + "/" + name;
         std::string error;
         if (host::SaveImagePNG(path, image, error))
             std::printf("run: %s written to %s (%d x %d)\n", what, path.c_str(), image.width, image.height);
@@ -109,6 +141,8 @@ private:
     }
 
     std::string m_Output;
+    std::vector<BatchRunOptions::FrameCapture> m_Captures;
+    std::vector<bool> m_Written;
 };
 
 // The headless input source: plays the touch script into the game view before each frame and
@@ -235,8 +269,18 @@ int main(int argc, char** argv)
     std::string touchScriptPath;
     std::string cameraFolder;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
+    BatchRunOptions batch;
     for (int i = 1; i < argc; ++i)
     {
+        std::string error;
+        const BatchOptionParse parsed = ParseBatchRunOption(argc, argv, i, "-", batch, error);
+        if (parsed == BatchOptionParse::kRefused)
+        {
+            std::fprintf(stderr, "derud: %s\n", error.c_str());
+            return 1;
+        }
+        if (parsed == BatchOptionParse::kTaken)
+            continue;
         const bool hasValue = i + 1 < argc;
         const char* a = argv[i];
         double* target = nullptr;
@@ -322,6 +366,12 @@ int main(int argc, char** argv)
     DerudParseCommandLine(argc, argv);
     RegisterFeatures();
     std::signal(SIGPIPE, SIG_IGN);
+    SetPlayerEngineFirstScene(batch.firstScene);
+    // The microphone is there before the audio engine starts with the managers; the shell's
+    // refreshes are 60 a second.
+    PlayerAudioClock audio;
+    if (!audio.Begin(batch.microphoneWav, 60))
+        return 1;
     // The lasting preferences: loaded now, written by the engine's Sync (pause, quit).
     std::unique_ptr<UserDefaultsStore> preferences;
     const std::string preferencesPath = UserDefaultsStore::DefaultPath();
@@ -390,12 +440,14 @@ int main(int argc, char** argv)
     {
         // The controller goes while the context backend is still installed: it gives back the
         // context it selected the API with.
-        RunController controller(output);
+        RunController controller(output, batch.frameCaptures);
         auto presented = [&controller] { return controller.presentedFrames(); };
         std::unique_ptr<ScriptedInput> scripted;
         if (!touchScriptPath.empty())
             scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-        auto beforeRefresh = [&scripted] {
+        auto beforeRefresh = [&scripted, &controller, &audio] {
+            controller.WriteDueCaptures();
+            audio.BeforeFrame((int)controller.presentedFrames());
             host::GetCameraBackend().Tick();
             if (scripted)
                 scripted->BeforeRefresh();
@@ -420,5 +472,6 @@ int main(int argc, char** argv)
     host::SetGameControllerList(nullptr);
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
+    audio.End();
     return status;
 }

@@ -202,6 +202,7 @@ std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
 // "res:": the bundle's data assets, mounted while the engine runs.
 std::unique_ptr<AssetCatalogFileSystemHandler> s_AssetCatalog;
 GfxDevice* s_Device = nullptr;
+int s_FirstScene = -1;
 
 void Fail(const char* message)
 {
@@ -281,8 +282,15 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
 
 void PlayerDerudEngine::DerudLoadApplication()
 {
+    if (s_FirstScene > 0)
+    {
+        std::string path;
+        if (!PlayerLoadBuildSceneAsFirst(s_FirstScene, path))
+            Fail(("the build has no scene " + std::to_string(s_FirstScene)).c_str());
+        std::printf("derud: scene %d ('%s') starts in level0's place\n", s_FirstScene, path.c_str());
+    }
     // A build without scenes runs with the bootstrap scene alone.
-    if (!GetPlayerFiles().GetFirstScenePath().empty())
+    else if (!GetPlayerFiles().GetFirstScenePath().empty())
         PlayerLoadFirstScene();
     if (IsGfxDevice())
         GetGfxDevice().BeginFrameStats();
@@ -464,6 +472,8 @@ void PlayerDerudEngine::DerudSendRemoteNotificationError(const void* error)
 }
 
 int PlayerDerudEngine::PresentedFrames() const { return s_GfxSeam ? s_GfxSeam->GetPresentedCount() : 0; }
+
+void SetPlayerEngineFirstScene(int index) { s_FirstScene = index; }
 
 DerudEngine& GetPlayerDerudEngine()
 {

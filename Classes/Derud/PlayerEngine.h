@@ -61,3 +61,8 @@ public:
     // Frames the device presented (the main job reports it).
     int PresentedFrames() const;
 };
+
+// The build's scene of this index starts in level0's place when the application loads (-1 or 0:
+// level0, as on the phone); set by the process entry before the application launches. A build
+// without that scene ends the start with status 1.
+void SetPlayerEngineFirstScene(int index);

@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 void PlayerLoadFirstScene()
 {
@@ -36,4 +37,20 @@ LoadSceneOperation* PlayerStartFirstScene(bool async)
     }
     sceneManager.LoadScene(path, kFirstSceneName, kFirstSceneSharedAssets, 0, RuntimeSceneManager::kLoadFirstScene);
     return nullptr;
+}
+
+bool PlayerLoadBuildSceneAsFirst(int index, std::string& scenePath)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr || index < 0 || index >= settings->GetSceneCount())
+        return false;
+    scenePath = settings->scenes[index].c_str();
+    RuntimeSceneManager& sceneManager = GetSceneManager();
+    sceneManager.PrepareNewBootstrapScene();
+    sceneManager.ClearDontDestroyOnLoadObjects();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    const std::string number = std::to_string(index);
+    sceneManager.LoadScene(scenePath, "level" + number, "sharedassets" + number + ".assets", index, RuntimeSceneManager::kLoadFirstScene);
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class LoadSceneOperation;
 
 // The first scene of the build ("level0" with "sharedassets0.assets", build index 0), loaded
@@ -16,3 +18,9 @@ void PlayerLoadFirstScene();
 // operation (the caller owns one reference). Synchronous: loads and integrates it before
 // returning, and returns null.
 LoadSceneOperation* PlayerStartFirstScene(bool async);
+
+// Another scene of the build in level0's place, loaded the way level0 is (first-scene mode, its
+// own "level<i>" and "sharedassets<i>.assets"), for runs that show one part of the content on its
+// own. `scenePath` is the scene's path in the build. False, with nothing loaded, when the build
+// has no scene of that index.
+bool PlayerLoadBuildSceneAsFirst(int index, std::string& scenePath);

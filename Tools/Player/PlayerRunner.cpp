@@ -1,6 +1,6 @@
 #include "Tools/Player/PlayerRunner.h"
 
-#include "Tools/Player/PlayerAudio.h"
+#include "Runtime/Audio/PlayerAudioClock.h"
 #include "Tools/Player/PlayerGraphics.h"
 
 #include <chrono>
@@ -19,8 +19,6 @@
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerEnvironment.h"
-#include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
@@ -68,25 +66,6 @@ int CountAndLogManagers()
     return loaded;
 }
 
-// Another scene of the build in level0's place, loaded the way level0 is (first-scene mode, its
-// own file and shared assets), for runs that show one part of the content on its own. False when
-// the build has no scene of that index.
-bool LoadBuildSceneAsFirst(int index, std::string& scenePath)
-{
-    const BuildSettings* settings = GetBuildSettingsPtr();
-    if (settings == nullptr || index < 0 || index >= settings->GetSceneCount())
-        return false;
-    scenePath = settings->scenes[index].c_str();
-    RuntimeSceneManager& sceneManager = GetSceneManager();
-    sceneManager.PrepareNewBootstrapScene();
-    sceneManager.ClearDontDestroyOnLoadObjects();
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->ResetTime(true);
-    const std::string number = std::to_string(index);
-    sceneManager.LoadScene(scenePath, "level" + number, "sharedassets" + number + ".assets", index, RuntimeSceneManager::kLoadFirstScene);
-    return true;
-}
-
 // The first scene of the build (or the one the options name), through the scene manager as the
 // shell of a device loads it. A build without scenes runs with the bootstrap scene alone.
 bool LoadFirstScene(const PlayerRunOptions& options, PlayerRunReport& report)
@@ -95,7 +74,7 @@ bool LoadFirstScene(const PlayerRunOptions& options, PlayerRunReport& report)
     std::string fileName = kFirstSceneName;
     if (options.firstScene > 0)
     {
-        if (!LoadBuildSceneAsFirst(options.firstScene, scenePath))
+        if (!PlayerLoadBuildSceneAsFirst(options.firstScene, scenePath))
         {
             printf_console("player: the build has no scene %d\n", options.firstScene);
             return false;

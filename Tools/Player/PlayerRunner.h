@@ -1,13 +1,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "Runtime/Player/BatchRunOptions.h"
 
 // The player's main job in batch mode: start on a data folder, load the global managers and the
 // first scene, run frames at a fixed capture rate (so runs are repeatable), clean up. Everything
 // it does is logged on the console. Once per process (the run time is process-wide); main
 // thread.
-struct PlayerRunOptions
+// The scene to start on, the frames to keep and the microphone file are the options the shell
+// takes too (BatchRunOptions).
+struct PlayerRunOptions : BatchRunOptions
 {
     std::string dataFolder;
     int frames = 120;
@@ -19,17 +22,6 @@ struct PlayerRunOptions
     int width = 640;
     int height = 480;
     std::string framePath;
-    // Frames kept on the way: after frame `frame` (1-based) is presented, it is written to `path`.
-    struct FrameCapture
-    {
-        int frame = 0;
-        std::string path;
-    };
-    std::vector<FrameCapture> frameCaptures;
-    // The build's scene of this index starts instead of level0 (-1: level0, as on the phone).
-    int firstScene = -1;
-    // A WAV file the run records from as its only microphone (PlayerAudioClock); empty: none.
-    std::string microphoneWav;
 };
 
 struct PlayerRunReport

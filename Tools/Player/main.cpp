@@ -8,7 +8,8 @@
 // device; nrt:PATH writes the mix of each frame's time step, so the file repeats exactly).
 // --microphone-wav makes a WAV file the one microphone, read at the frames' pace.
 // --frame-png-at writes frame N (1-based, once presented) to PATH, as many times as given;
-// --first-scene starts on the build's scene N instead of level0.
+// --first-scene starts on the build's scene N instead of level0. These three the shell takes too
+// (with one dash).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const bool hasValue = i + 1 < argc;
+        std::string error;
+        const BatchOptionParse batch = ParseBatchRunOption(argc, argv, i, "--", options, error);
+        if (batch == BatchOptionParse::kRefused)
+        {
+            std::fprintf(stderr, "player: %s\n", error.c_str());
+            return 2;
+        }
+        if (batch == BatchOptionParse::kTaken)
+            continue;
         if (std::strcmp(argv[i], "--data") == 0 && hasValue)
             options.dataFolder = argv[++i];
         else if (std::strcmp(argv[i], "--frames") == 0 && hasValue)
@@ -36,34 +46,17 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--frame-png") == 0 && hasValue)
             options.framePath = argv[++i];
-        else if (std::strcmp(argv[i], "--frame-png-at") == 0 && i + 2 < argc)
-        {
-            PlayerRunOptions::FrameCapture capture;
-            capture.frame = std::atoi(argv[i + 1]);
-            capture.path = argv[i + 2];
-            i += 2;
-            if (capture.frame <= 0)
-            {
-                std::fprintf(stderr, "player: --frame-png-at needs a frame number above 0\n");
-                return 2;
-            }
-            options.frameCaptures.push_back(capture);
-        }
-        else if (std::strcmp(argv[i], "--first-scene") == 0 && hasValue)
-            options.firstScene = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--audio-output") == 0 && hasValue)
             setenv("DERUD_AUDIO_OUTPUT", argv[++i], 1);   // the audio engine's one output override
-        else if (std::strcmp(argv[i], "--microphone-wav") == 0 && hasValue)
-            options.microphoneWav = argv[++i];
         else
         {
             std::fprintf(stderr, "usage: player [--data <folder>] [--frames N] [--capture-framerate N] [--graphics headless] [--frame-png PATH] [--frame-png-at N PATH]... [--first-scene N] [--audio-output OUTPUT] [--microphone-wav PATH]\n");
             return 2;
         }
     }
-    if (options.frames < 0 || options.captureFramerate <= 0 || options.firstScene < -1)
+    if (options.frames < 0 || options.captureFramerate <= 0)
     {
-        std::fprintf(stderr, "player: --frames must be 0 or more, --capture-framerate above 0 and --first-scene 0 or more\n");
+        std::fprintf(stderr, "player: --frames must be 0 or more and --capture-framerate above 0\n");
         return 2;
     }
     PlayerRunReport report;

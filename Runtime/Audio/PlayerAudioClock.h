@@ -8,13 +8,13 @@ namespace HostAudio
 class TestBackend;
 }
 
-// The batch run's sound on its frame clock. With the audio engine's non-real-time output (the
-// "nrt" output override), every frame mixes exactly the output frames of its game time step, so
-// the mix of a run (written to a WAV file by "nrt:PATH") repeats sample for sample whatever the
-// machine's load. A WAV file given as the microphone becomes the only record device (the
-// speaker and microphone facility's deterministic backend; the user's microphone authorization
-// is granted) and releases the frames of each frame's time step before the frame runs, so a
-// recording advances with the mix.
+// A run's sound on its frame clock (the batch player's and the shell's on this machine). With the
+// audio engine's non-real-time output (the "nrt" output override), every frame mixes exactly the
+// output frames of its game time step, so the mix of a run (written to a WAV file by "nrt:PATH")
+// repeats sample for sample whatever the machine's load. A WAV file given as the microphone becomes
+// the only record device (the speaker and microphone facility's deterministic backend; the user's
+// microphone authorization is granted) and releases the frames of each frame's time step before the
+// frame runs, so a recording advances with the mix.
 //
 // Main thread; one per run, alive from before the engine starts until after it is cleaned up.
 class PlayerAudioClock

@@ -1,4 +1,4 @@
-#include "Tools/Player/PlayerAudio.h"
+#include "Runtime/Audio/PlayerAudioClock.h"
 
 #include "External/SoundSystem/SoundSystem.h"
 #include "Host/Audio/AudioDevices.h"

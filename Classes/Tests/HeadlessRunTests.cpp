@@ -1,0 +1,140 @@
+// The shell program headless over the built data with the batch player's run options: the scene
+// it starts on, the frames it keeps and the microphone file, and the values it refuses before
+// anything starts.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Host/UI/ImageFile.h"
+
+namespace
+{
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(std::ofstream& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.put(char((value >> (8 * i)) & 0xff));
+}
+
+// A tenth of a second of silence, mono 16-bit at 44100 Hz.
+void WriteSilentWav(const std::string& path)
+{
+    const uint32_t frames = 4410, dataBytes = frames * 2;
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    Put(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    Put(out, 16, 4);
+    Put(out, 1, 2);           // PCM
+    Put(out, 1, 2);           // mono
+    Put(out, 44100, 4);
+    Put(out, 44100 * 2, 4);   // bytes a second
+    Put(out, 2, 2);           // bytes a frame
+    Put(out, 16, 2);
+    out.write("data", 4);
+    Put(out, dataBytes, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        Put(out, 0, 2);
+}
+
+struct ShellRun
+{
+    int status = -1;
+    std::string log;
+};
+
+// derud headless over the built bundle with `options`, its persistent folder and log in `folder`.
+ShellRun RunShell(const std::string& folder, const std::string& options)
+{
+    const std::string log = folder + "/log.txt";
+    const std::string command = "XDG_DATA_HOME=" + folder + " " + DERUD_SHELL_BINARY + " -headless -bundle " + DERUD_SHELL_BUNDLE +
+                                " " + options + " > " + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    ShellRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.log = ReadText(log);
+    return run;
+}
+
+class HeadlessRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/derud-headless-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+    std::string m_Folder;
+};
+}
+
+// The screens' scene (the build's scene 1) in level0's place, its second and third presented
+// frames kept, a silent WAV file as the microphone.
+TEST_F(HeadlessRun, StartsOnTheNamedSceneKeepsTheNamedFramesAndListensToTheWavFile)
+{
+    WriteSilentWav(m_Folder + "/silence.wav");
+    const ShellRun run = RunShell(m_Folder, "-frames 3 -first-scene 1 -frame-png-at 2 " + m_Folder + "/second.png -frame-png-at 3 " +
+                                           m_Folder + "/third.png -frame-png-at 9 " + m_Folder + "/ninth.png -microphone-wav " +
+                                           m_Folder + "/silence.wav");
+    ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("derud: scene 1 ('Assets/Scenes/Screens.derud') starts in level0's place")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("microphone \"WAV File Microphone\" plays " + m_Folder + "/silence.wav")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("run: 3 frames presented")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("run: frame 2 written to " + m_Folder + "/second.png (1334 x 750)")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("run: frame 3 written to " + m_Folder + "/third.png (1334 x 750)")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("run: frame 9 was never presented, so " + m_Folder + "/ninth.png was not written"))
+        << run.log;
+    for (const char* name : {"/second.png", "/third.png"})
+    {
+        host::Image frame;
+        std::string error;
+        ASSERT_TRUE(host::LoadImagePNG(m_Folder + name, frame, error)) << error;
+        EXPECT_EQ(1334, frame.width);
+        EXPECT_EQ(750, frame.height);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/ninth.png"));
+}
+
+// Each refusal ends the run with status 1 and names what was wrong.
+TEST_F(HeadlessRun, RefusesWhatCannotRunWithItsReason)
+{
+    std::ofstream(m_Folder + "/text.wav") << "not a sound";
+    const struct
+    {
+        std::string options;
+        std::string reason;
+    } cases[] = {
+        {"-first-scene 99 -frames 3", "the build has no scene 99"},
+        {"-first-scene two", "derud: -first-scene needs a scene number of 0 or more"},
+        {"-frame-png-at 0 " + m_Folder + "/x.png", "derud: -frame-png-at needs a frame number above 0 and a path"},
+        {"-microphone-wav", "derud: -microphone-wav needs the path of a WAV file"},
+        {"-microphone-wav " + m_Folder + "/text.wav", "the microphone file " + m_Folder + "/text.wav is not a WAV file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ShellRun run = RunShell(m_Folder, c.options);
+        EXPECT_EQ(1, run.status) << run.log;
+        EXPECT_NE(std::string::npos, run.log.find(c.reason)) << run.log;
+    }
+}
