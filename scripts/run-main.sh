@@ -7,17 +7,29 @@
 set -euo pipefail
 build=${1:-build}
 mkdir -p "$build/run"
-# The player's persistent folder (documents) for this run, fresh each time: the framework's log
-# file goes there.
+# The player's persistent folder (documents) for this run, fresh each time.
 persistent="$(cd "$build/run" && pwd)/persistent"
 rm -rf "$persistent"
 mkdir -p "$persistent"
-XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
-    -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt"
+XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
-# The first scene's FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot,
-# which writes into the persistent folder.
-captured="$persistent/zoriv3o/frame.png"
+goldens="$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens"
+# The engine's demo on its own (build.json's scene 4 in level0's place, which the app's first
+# scene keeps for itself): the shell plays the touch script into it and keeps its frames 60 and
+# 120 under build/run/engine-demo/, each compared with its reference.
+demo="$build/run/engine-demo"
+rm -rf "$demo"
+mkdir -p "$demo/persistent"
+demoPersistent="$(cd "$demo/persistent" && pwd)"
+XDG_DATA_HOME="$demoPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 4 -output-folder "$demo" -frames 120 \
+    -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt" -frame-png-at 60 "$demo/frame-60.png" > "$demo/derud.log" 2>&1 \
+    || { cat "$demo/derud.log"; exit 1; }
+grep -E "^(run|derud):" "$demo/derud.log" | sed 's/^/run: engine demo: /'
+python3 "$(dirname "$0")/compare-png.py" 2 "$demo/frame-60.png" "$goldens/engine_demo_frame_60.png" \
+    "$demo/last-frame.png" "$goldens/engine_demo_last_frame.png" | sed 's/^/run: engine demo: /'
+# Its FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot, which writes
+# into the persistent folder.
+captured="$demoPersistent/zoriv3o/frame.png"
 if [ ! -s "$captured" ]; then
     echo "run: Application.CaptureScreenshot wrote no $captured" >&2
     exit 1
@@ -26,25 +38,25 @@ echo "run: frame 60 captured by Application.CaptureScreenshot is $captured"
 # Its WebCamSnapshotProbe draws the file camera's tenth frame on a quad into a render texture,
 # reads it back and saves it as a JPEG, with that JPEG decoded again as a PNG beside it: the PNG
 # must match its reference.
-snapshot="$persistent/zoriv3o/webcam.jpg"
+snapshot="$demoPersistent/zoriv3o/webcam.jpg"
 if [ ! -s "$snapshot" ]; then
     echo "run: the camera snapshot wrote no $snapshot" >&2
     exit 1
 fi
-if ! python3 "$(dirname "$0")/compare-png.py" 2 "$persistent/zoriv3o/webcam-decoded.png" \
-    "$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens/webcam_snapshot.png" | sed 's/^/run: camera snapshot: /'; then
+if ! python3 "$(dirname "$0")/compare-png.py" 2 "$demoPersistent/zoriv3o/webcam-decoded.png" \
+    "$goldens/webcam_snapshot.png" | sed 's/^/run: camera snapshot: /'; then
     exit 1
 fi
 echo "run: the file camera on a quad, read back, is $snapshot"
-echo "run: the framework's log is $persistent/zoriv3o/Logs/framework.log ($(wc -l < "$persistent/zoriv3o/Logs/framework.log") lines)"
-# The sound: the shell has no audio output yet, so the batch runner plays the same data once more,
-# three seconds of it on its frame clock, with its mix written to a WAV file (headless there is no
+echo "run: the framework's log is $demoPersistent/zoriv3o/Logs/framework.log ($(wc -l < "$demoPersistent/zoriv3o/Logs/framework.log") lines)"
+# The sound: the shell has no audio output yet, so the batch runner plays the engine demo once
+# more, three seconds of it on its frame clock, with its mix written to a WAV file (headless there is no
 # sound device) and a generated tone (1 s, 880 Hz, mono 16-bit) as its microphone: the scene's
 # recorder records it, rebuilds it as a clip and plays it 0.5 s later beside the music.
 python3 "$(dirname "$0")/audio-levels.py" tone "$build/run/microphone-input.wav" 880 1.0 44100
 # Its own persistent folder, so the shell's log file above is left as that run wrote it.
 mkdir -p "$build/run/audio-persistent"
-XDG_DATA_HOME="$(cd "$build/run/audio-persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless --frames 180 \
+XDG_DATA_HOME="$(cd "$build/run/audio-persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless --first-scene 4 --frames 180 \
     --audio-output "nrt:$build/run-audio.wav" --microphone-wav "$build/run/microphone-input.wav"
 echo "run: the sound mix is in $build/run-audio.wav (the microphone input was $build/run/microphone-input.wav)"
 python3 "$(dirname "$0")/audio-levels.py" levels "$build/run-audio.wav" 440 880 | sed 's/^/run: audio /'
@@ -62,6 +74,5 @@ XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" 
     --first-scene 1 --frames 90 --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
     --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
 grep -E "^(ScreensDemo|player: frame)" "$screens/player.log" | sed 's/^/run: screens: /'
-goldens="$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens"
 python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
     "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'

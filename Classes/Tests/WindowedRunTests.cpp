@@ -65,10 +65,11 @@ std::string MaterialOrRendererErrors(const std::string& log)
 }
 
 // The windowed backend end to end: derud under a virtual X display opens its SDL window, makes
-// EGL contexts on it and presents into it, and the first level's scene reaches the window: its
-// guide line is drawn as a ribbon from white to orange. Skipped (with the reason) where xvfb-run
+// EGL contexts on it and presents into it, and the engine demo's scene (build.json's scene 4,
+// started in level0's place) reaches the window: its guide line is drawn as a ribbon from white
+// to orange. Skipped (with the reason) where xvfb-run
 // is missing.
-TEST(WindowedRun, PresentsTheFirstLevelWithItsRibbonUnderAVirtualDisplay)
+TEST(WindowedRun, PresentsTheEngineDemoWithItsRibbonUnderAVirtualDisplay)
 {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (the xvfb package): no X display to open a window on";
@@ -77,7 +78,7 @@ TEST(WindowedRun, PresentsTheFirstLevelWithItsRibbonUnderAVirtualDisplay)
     const std::string output = pattern;
     // The player's persistent folder goes under the run's own folder, not the user's home.
     const std::string command = "XDG_DATA_HOME=" + output + " xvfb-run -a -s '-screen 0 1334x750x24' " +
-                                DERUD_SHELL_BINARY + " -windowed -bundle " + DERUD_SHELL_BUNDLE + " -frames 5 -output-folder " +
+                                DERUD_SHELL_BINARY + " -windowed -bundle " + DERUD_SHELL_BUNDLE + " -first-scene 4 -frames 5 -output-folder " +
                                 output + " > " + output + "/log.txt 2>&1";
     const int status = std::system(command.c_str());
     const std::string log = ReadText(output + "/log.txt");

@@ -8,7 +8,7 @@ namespace DerudContent.Builders
     // The screen manager's data: the layer table, screen prefabs with 0, 1 and 2 cameras, a
     // transition and a loading screen, the manager in the screens scene with the two levels
     // beside it; the resolution variants; the quality levels (one per engine level, by name) in
-    // a quality manager prefab ("Managers/QualityManager") with its tester prefab. A probe in the first scene reads them back.
+    // a quality manager prefab ("Managers/QualityManager") with its tester prefab. A probe in the engine demo reads them back.
     // The screens scene also holds a demo that shows the main screen, the popup over it and a
     // change to the second screen; the screens' cameras clear their viewports in colours of
     // their own, so frames of it show which camera drew last.
@@ -51,7 +51,7 @@ namespace DerudContent.Builders
             reader.screens = screens;
             reader.levels = levels;
             reader.qualityManager = quality;
-            ContentBuild.AddSceneRoot(0, probe);
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
         }
 
         static string ResourcePathOf(NimbaltPath path)
@@ -159,9 +159,9 @@ namespace DerudContent.Builders
                 level.name = qualityNames[i];
                 level.engineQualityName = qualityNames[i];
                 level.shaderLOD = 100 + 100 * i;
-                // With the first scene's assets, read at start-up: a prefab's script field
-                // holding an asset its load has not read yet reads as null.
-                ContentBuild.AddSceneAsset(0, level);
+                // With the assets of the scene whose probe reads them, read before that scene:
+                // a prefab's script field holding an asset its load has not read yet reads as null.
+                ContentBuild.AddSceneAsset(EngineDemo.Scene, level);
                 manager.qualityLevels.Add(level);
             }
             manager.defaultQuality = 3;

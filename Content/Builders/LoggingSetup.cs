@@ -6,7 +6,7 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The first scene's logging: a configuration asset with the engine-console, hub and file
+    // The engine demo's logging: a configuration asset with the engine-console, hub and file
     // appenders, applied by a LogsInitializationManager that wakes before the manager launcher.
     // Engine console lines come into the framework on the "Engine" logger; it writes them to the
     // hub and the file only (not back to the engine console), so the file holds each line once
@@ -40,11 +40,11 @@ namespace DerudContent.Builders
             engine.level = LevelValues.All;
             engine.appenderRefs.AddRange(new[] { Hub, File });
             configurator.loggers.Add(engine);
-            ContentBuild.AddSceneAsset(0, configurator);
+            ContentBuild.AddSceneAsset(EngineDemo.Scene, configurator);
 
             GameObject root = ContentBuild.CreateRoot("LogsInitializationManager");
             root.AddComponent<LogsInitializationManager>().configurator = configurator;
-            ContentBuild.AddSceneRoot(0, root);
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, root);
         }
 
         static AppenderConfig Appender(string name, System.Type type, params Param[] parameters)

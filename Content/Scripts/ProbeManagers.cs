@@ -3,7 +3,7 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // Stand-ins for the app's managers in the first scene's launch: each registers as its
+    // Stand-ins for the app's managers in the engine demo's launch: each registers as its
     // singleton and logs its Init with the frame it ran in, so a run shows the launcher creating
     // one manager per frame.
     public abstract class ProbeManager<T> : MonoSingleton<T> where T : ProbeManager<T>

@@ -86,15 +86,22 @@ std::map<std::string, std::string> FolderContents(const fs::path& bundle)
     return files;
 }
 
-// The player over a built folder for 8 frames, with a persistent folder of its own under the
-// tests' root ("<root>/<name>-persistent/zoriv3o"), so no run writes into the user's folders.
+// The player over a built folder's engine demo (build.json's scene 4, where the builder scripts
+// put their launcher, probes and logging) for 8 frames.
+std::string EngineDemoRunCommand(const fs::path& persistent, const std::string& dataFolder)
+{
+    return "env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + dataFolder +
+           " --graphics headless --first-scene 4 --frames 8";
+}
+
+// The engine demo's run with a persistent folder of its own under the tests' root
+// ("<root>/<name>-persistent/zoriv3o"), so no run writes into the user's folders.
 ProcessRun RunPlayer(const std::string& dataFolder, const std::string& name)
 {
     const fs::path persistent = fs::path(TestRoot()) / (name + "-persistent");
     fs::remove_all(persistent);
     fs::create_directories(persistent);
-    return RunCommand("env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + dataFolder +
-                      " --graphics headless --frames 8");
+    return RunCommand(EngineDemoRunCommand(persistent, dataFolder));
 }
 
 fs::path PersistentFolderOf(const std::string& name)
@@ -171,7 +178,7 @@ TEST_F(ContentBuilderTest, ThePlayerLaunchesTheBuiltManagersOnePerFrame)
     EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("gave no object")));
 }
 
-// The first scene's logging set-up read back by the player: its configuration asset applies when
+// The engine demo's logging set-up read back by the player: its configuration asset applies when
 // the scene wakes, and the file appender writes "Logs/framework.log" under the persistent folder.
 // Engine console lines reach the file once each and are not echoed back to the console; the
 // framework's own lines reach both once.
@@ -210,14 +217,13 @@ TEST_F(ContentBuilderTest, ThePlayerLogsEachLineOnceIntoTheFrameworkLog)
     EXPECT_GE(count, 9u);
 
     // A second run starts the file afresh.
-    const ProcessRun again = RunCommand("env XDG_DATA_HOME=" + PersistentFolderOf("logging").parent_path().string() + " " + DERUD_PLAYER_EXE +
-                                        " --data " + *s_Reference + " --graphics headless --frames 8");
+    const ProcessRun again = RunCommand(EngineDemoRunCommand(PersistentFolderOf("logging").parent_path(), *s_Reference));
     ASSERT_EQ(0, again.status) << again.output;
     EXPECT_EQ(1u, CountOf(ReadFile(logFile), "ProbeManagerA: Init at frame 2"));
 }
 
-// The framework's data read back by the player through the framework's readers (the first
-// scene's probe logs what it found): the layer table, each screen prefab found by its GUID in the
+// The framework's data read back by the player through the framework's readers (the engine
+// demo's probe logs what it found): the layer table, each screen prefab found by its GUID in the
 // reference dictionary with its screen class, layer and cameras, the level references, the
 // resolution variants and the quality manager prefab's levels and tester.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
@@ -331,8 +337,8 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"unlisted-assembly",
          "class 'DerudContent.Builders.Tests.UnlistedProbe' is in ContentBuilderTestBuilders.dll, which is not in the build's assembly list"},
         {"not-a-builder-root", "'Awake' was not made by ContentBuild.CreateRoot"},
-        {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 4 scenes"},
-        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 7, and build.json names 4 scenes"},
+        {"unknown-scene", "'Nowhere' is registered as a root of scene 7, and build.json names 5 scenes"},
+        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 7, and build.json names 5 scenes"},
         {"scene-asset-game-object", "scene 0: 'NotAnAsset' is a game object or a component"},
         {"unknown-level", "level reference \"Nowhere\": build.json names no scene of that name"},
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},

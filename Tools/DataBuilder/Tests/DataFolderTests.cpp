@@ -75,13 +75,32 @@ std::string TestFolder(const char* name)
     return std::string(std::getenv(variable)) + "/" + name;
 }
 
+// The project's content with its engine demo (Content/Scenes/EngineDemo.json, a little of every
+// kind of object) as scene 0, so the level0 these tests read is that scene; the other scenes
+// follow in their order.
+bool LoadContentWithEngineDemoFirst(DataDescription& description, std::string& error)
+{
+    if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error))
+        return false;
+    std::vector<SceneDescription>& scenes = description.scenes;
+    const auto demo = std::find_if(scenes.begin(), scenes.end(),
+                                   [](const SceneDescription& scene) { return scene.path == "Assets/Scenes/EngineDemo.derud"; });
+    if (demo == scenes.end())
+    {
+        error = "the content has no scene Assets/Scenes/EngineDemo.derud";
+        return false;
+    }
+    std::rotate(scenes.begin(), demo, demo + 1);
+    return true;
+}
+
 void BuildAndExit(const std::string& folder, const DataBuildOptions& options)
 {
     std::filesystem::remove_all(folder);
     CopyContentAssemblies(folder);
     DataDescription description;
     std::string error;
-    if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error))
+    if (!LoadContentWithEngineDemoFirst(description, error))
     {
         std::fprintf(stderr, "description: %s\n", error.c_str());
         std::_Exit(2);
@@ -152,7 +171,7 @@ void CheckCubeMaterialsAndExit(const std::string& folder)
     DataDescription description;
     std::string error;
     std::map<std::string, ColorRGBAf> expected;
-    if (LoadDataDescription(DERUD_CONTENT_DIR, description, error) && !description.scenes.empty())
+    if (LoadContentWithEngineDemoFirst(description, error))
         CollectCubeColors(description.scenes[0].roots, expected);
     int matched = 0, wrong = 0;
     if (PlayerInitEngineNoGraphics(folder, folder))
@@ -810,10 +829,10 @@ TEST_F(DataFolderDeathTest, PlayerRunsTheFirstSceneFramesAndFixedSteps)
 {
     const std::string folder = TestFolder("run");
     Build(folder);
-    // Content/Scenes/Start.json holds eighteen game objects; 120 frames at 60 per second are two
-    // seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
+    // Content/Scenes/EngineDemo.json holds eighteen game objects; 120 frames at 60 per second are
+    // two seconds of game time, 100 fixed steps of 0.02 s (give or take the first).
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
-                "scene 'Assets/Scenes/Start.derud' from level0: 18 game objects, 18 transforms.*"
+                "scene 'Assets/Scenes/EngineDemo.derud' from level0: 18 game objects, 18 transforms.*"
                 "report: managers [0-9]+, game objects 18, transforms 18, frames 120, fixed steps (99|100|101)");
 }
 
@@ -1006,7 +1025,7 @@ TEST_F(DataFolderDeathTest, PlayerRunsFromTheDataArchiveAlone)
     }
     EXPECT_GE(removed, 5);
     EXPECT_EXIT(RunAndExit(folder, 120), ::testing::ExitedWithCode(0),
-                "scene 'Assets/Scenes/Start.derud' from level0: [0-9]+ game objects.*"
+                "scene 'Assets/Scenes/EngineDemo.derud' from level0: [0-9]+ game objects.*"
                 "report: managers [0-9]+, game objects [1-9][0-9]*, transforms [1-9][0-9]*, frames 120, fixed steps (99|100|101)");
 }
 

@@ -5,10 +5,15 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The managers as prefabs under "Managers/", and the first scene's launcher of them with the
-    // probe that waits for the launch; a probe that saves one presented frame.
-    public class FirstScene : IContentBuilder
+    // The engine's demo scene (build.json's "Scenes/EngineDemo.json"): the managers as prefabs
+    // under "Managers/", the scene's launcher of them with the probe that waits for the launch, a
+    // probe that saves one presented frame and one that snapshots the camera. The app's first
+    // scene (level0) holds none of it.
+    public class EngineDemo : IContentBuilder
     {
+        // The demo's index in build.json's "scenes"; `make run` starts it with -first-scene 4.
+        public const int Scene = 4;
+
         static readonly string[] managerPaths = { "Managers/PoolManager", "Managers/ProbeManagerA", "Managers/ProbeManagerB" };
 
         public int Order { get { return 0; } }
@@ -26,19 +31,19 @@ namespace DerudContent.Builders
             launcher.managers = new List<RData>();
             foreach (string path in managerPaths)
                 launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
-            ContentBuild.AddSceneRoot(0, launcherObject);
+            ContentBuild.AddSceneRoot(Scene, launcherObject);
 
             GameObject probe = ContentBuild.CreateRoot("LaunchProbe");
             probe.AddComponent<LaunchProbe>();
-            ContentBuild.AddSceneRoot(0, probe);
+            ContentBuild.AddSceneRoot(Scene, probe);
 
             GameObject capture = ContentBuild.CreateRoot("FrameCaptureProbe");
             capture.AddComponent<FrameCaptureProbe>();
-            ContentBuild.AddSceneRoot(0, capture);
+            ContentBuild.AddSceneRoot(Scene, capture);
 
             GameObject snapshot = ContentBuild.CreateRoot("WebCamSnapshotProbe");
             snapshot.AddComponent<WebCamSnapshotProbe>();
-            ContentBuild.AddSceneRoot(0, snapshot);
+            ContentBuild.AddSceneRoot(Scene, snapshot);
         }
 
         static void AddManager<T>(string path) where T : RezuZarozuzer
