@@ -2,6 +2,7 @@
 
 #include "Tools/DataBuilder/AssetLibrary.h"
 #include "Tools/DataBuilder/AudioClipBuilder.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataArchive.h"
 #include "Tools/DataBuilder/ScriptedContent.h"
 
@@ -88,39 +89,6 @@
 
 namespace
 {
-// Objects made for one build; destroyed when the build ends, whatever happened.
-class MadeObjects
-{
-public:
-    ~MadeObjects()
-    {
-        // Game objects take their components with them; destroy the rest one by one.
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        {
-            if (Object* object = Object::IDToPointer(*it))
-            {
-                if (dynamic_pptr_cast<Derud::GameObject>(object) != nullptr)
-                    DestroyObjectHighLevel(object, false);
-                else if (dynamic_pptr_cast<Derud::Component>(object) == nullptr)
-                    DestroySingleObject(object);
-            }
-        }
-    }
-    void Add(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
-
-private:
-    std::vector<int> m_Objects;
-};
-
-// One serialized file being put together: its objects under increasing path ids.
-struct FileContents
-{
-    std::string name;
-    std::vector<std::pair<Object*, int64_t>> objects;
-    // The file's name in the data folder when it differs from the name others refer to it by.
-    std::string diskName;
-};
-
 // What a scene's game objects share: its assets file and the resource file beside it, which
 // holds the encoded data of the scene's clips.
 // The build's script assets: one per class, in "globalgamemanagers.assets" (loaded whole at
@@ -983,124 +951,6 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     }
 }
 
-// The built-in font "Arial.ttf": a dynamic font over Liberation Sans (metric-compatible with
-// Arial, which the system's font configuration also maps to it) at 16 pixels, its ascent and
-// line spacing computed when the player loads it; and the texture its atlas is made in.
-const char* const kBuiltinFontSource = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr int kBuiltinFontSize = 16;
-
-bool MakeBuiltinFont(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file, std::string& error)
-{
-    std::ifstream in(kBuiltinFontSource, std::ios::binary);
-    const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.empty())
-    {
-        error = std::string(kBuiltinFontSource) + ": cannot be read (package fonts-liberation2)";
-        return false;
-    }
-    Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    made.Add(*texture);
-    texture->SetName("Arial.ttf");
-    if (!texture->InitTexture(4, 4, kTexFormatAlpha8, 0, 1, -1, 0))
-    {
-        error = "cannot make the built-in font's texture";
-        return false;
-    }
-    auto* font = CreateObjectFromCode<TextRenderingPrivate::Font>();
-    made.Add(*font);
-    font->SetName("Arial.ttf");
-    font->SetConvertCase(TextRenderingPrivate::kDynamicFontMarker);
-    font->GetFontNamesForWriting() = {"Arial"};
-    font->SetFontData(data.data(), data.size());
-    font->SetFontSize(kBuiltinFontSize);
-    font->SetTexture(texture);
-    // Its material draws with the built-in "Font.shader" over the atlas.
-    for (const BuiltShader& shader : shaders)
-    {
-        if (shader.resourceName != "Font.shader")
-            continue;
-        Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
-        made.Add(*material);
-        material->SetName("Arial.ttf");
-        DuvoraDod::FastPropertyName mainTex;
-        mainTex.Init("_MainTex");
-        material->SetTexture(mainTex, texture);
-        font->SetDefaultMaterial(material);
-        file.objects.push_back({material, BuiltinResourceManager::GetTableFileID(CLASS_Material, "Arial.ttf")});
-    }
-    file.objects.push_back({font, BuiltinResourceManager::GetTableFileID(CLASS_Font, "Arial.ttf")});
-    file.objects.push_back({texture, BuiltinResourceManager::GetTableFileID(CLASS_Texture2D, "Arial.ttf")});
-    return true;
-}
-
-// The splash screen's built-in images (shown on the built-in "Quad.fbx"): "DerudSplash-cube.png",
-// a 256 x 256 cube in three shades of orange on transparency; "DerudSplash-text.png", 512 x 108,
-// the word DERUD in blocky white letters.
-void MakeBuiltinSplashResources(MadeObjects& made, FileContents& file)
-{
-    auto makeTexture = [&](const char* name, int width, int height, const std::vector<ColorRGBA32>& pixels) {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>();
-        made.Add(*texture);
-        texture->SetName(name);
-        if (!texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0))
-            return;
-        texture->SetPixels32(0, pixels.data(), width * height);
-        texture->Apply(false, false);
-        file.objects.push_back({texture, BuiltinResourceManager::GetTableFileID(CLASS_Texture2D, name)});
-    };
-    {
-        // Three faces meeting at the centre: the top one spanned by the up-right and up-left
-        // edges, the sides by one of them and the downward edge.
-        const int size = 256;
-        const float r = 110.0f, c30 = 0.8660254f;
-        const float ax = c30 * r, ay = 0.5f * r;
-        std::vector<ColorRGBA32> pixels((size_t)size * size, ColorRGBA32(0, 0, 0, 0));
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-            {
-                const float px = x + 0.5f - size * 0.5f, py = y + 0.5f - size * 0.5f;  // rows run upwards
-                // p = s * (ax, ay) + t * (-ax, ay): the top face.
-                const float s = (px / ax + py / ay) * 0.5f, t = (py / ay - px / ax) * 0.5f;
-                // p = s * (+-ax, ay) + u * (0, -r): a side face.
-                const float side = std::fabs(px) / ax;
-                const float u = (side * ay - py) / r;
-                uint8_t shade = 0;
-                if (s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f)
-                    shade = 255;
-                else if (side <= 1.0f && u >= 0.0f && u <= 1.0f)
-                    shade = px < 0.0f ? 200 : 150;
-                if (shade != 0)
-                    pixels[(size_t)y * size + x] = ColorRGBA32(shade, (uint8_t)(shade * 0.45f), (uint8_t)(shade * 0.15f), 255);
-            }
-        makeTexture("DerudSplash-cube.png", size, size, pixels);
-    }
-    {
-        static const char* const kLetters[4][7] = {
-            {"1110.", "1001.", "1001.", "1001.", "1001.", "1001.", "1110."},   // D
-            {"11111", "1....", "1....", "1111.", "1....", "1....", "11111"},   // E
-            {"1110.", "1001.", "1001.", "1110.", "1010.", "1001.", "1001."},   // R
-            {"1001.", "1001.", "1001.", "1001.", "1001.", "1001.", "0110."},   // U
-        };
-        const int word[5] = {0, 1, 2, 3, 0};
-        const int width = 512, height = 108, cell = 12;
-        const int left = (width - (5 * 6 - 1) * cell) / 2, top = (height - 7 * cell) / 2;
-        std::vector<ColorRGBA32> pixels((size_t)width * height, ColorRGBA32(255, 255, 255, 0));
-        for (int letter = 0; letter < 5; ++letter)
-            for (int row = 0; row < 7; ++row)
-                for (int column = 0; column < 5; ++column)
-                {
-                    if (kLetters[word[letter]][row][column] != '1')
-                        continue;
-                    const int x0 = left + (letter * 6 + column) * cell;
-                    const int y0 = height - top - (row + 1) * cell;  // rows run upwards
-                    for (int y = y0; y < y0 + cell; ++y)
-                        for (int x = x0; x < x0 + cell; ++x)
-                            pixels[(size_t)y * width + x] = ColorRGBA32(255, 255, 255, 255);
-                }
-        makeTexture("DerudSplash-text.png", width, height, pixels);
-    }
-}
-
 bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
                            Object* adoptedMonoManager, MadeObjects& made, FileContents& file, std::string& error)
 {
@@ -1317,7 +1167,6 @@ bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const
 
 namespace
 {
-const char kSpritesDefaultMaterialName[] = "Sprites-Default.mat";
 const char kLibraryAssetsName[] = "resources.assets";
 const char kLibraryResourceName[] = "resources.resource";
 
@@ -1345,20 +1194,6 @@ bool AddLibrary(const AssetLibrary& library, const std::string& outputFolder, st
     return true;
 }
 
-// The built-in material sprites draw with when they name none: "Sprites-Default.shader" with its
-// defaults. Null when the shader was not built.
-Derud::Material* MakeSpritesDefaultMaterial(const std::vector<BuiltShader>& shaders)
-{
-    for (const BuiltShader& shader : shaders)
-    {
-        if (shader.resourceName != "Sprites-Default.shader")
-            continue;
-        Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
-        material->SetName("Sprites-Default");
-        return material;
-    }
-    return nullptr;
-}
 } // namespace
 
 
@@ -2155,24 +1990,8 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     }
 
     files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
-    for (size_t i = 0; i < shaders.size(); ++i)
-        files.back().objects.push_back({shaders[i].shader, GetBuiltinResourcesFileID(shaders, i)});
-    for (const char* name : kBuiltinMeshNames)
-    {
-        Mesh* mesh = MakeBuiltinMesh(name);
-        made.Add(*mesh);
-        files.back().objects.push_back({mesh, BuiltinResourceManager::GetTableFileID(CLASS_Mesh, name)});
-    }
-    if (Derud::Material* sprites = MakeSpritesDefaultMaterial(shaders))
-    {
-        made.Add(*sprites);
-        files.back().objects.push_back({sprites, BuiltinResourceManager::GetTableFileID(CLASS_Material, kSpritesDefaultMaterialName)});
-    }
-    // Inside the parse scope: the font's material takes its saved properties (_MainTex) from
-    // its parsed shader, as the sprites material does.
-    if (!MakeBuiltinFont(shaders, made, files.back(), error))
+    if (!CollectBuiltinResources(shaders, made, files.back(), error))
         return false;
-    MakeBuiltinSplashResources(made, files.back());
     // The bundles' materials take theirs the same way.
     std::vector<BundleDescription> bundleDescriptions;
     std::deque<MadeBundle> bundles;

@@ -1,0 +1,91 @@
+#include "Tools/DataBuilder/BuiltinResources.h"
+
+#include <map>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Tools/MeshBuilder/BuiltinMeshes.h"
+
+const BuiltinResourceEntry kBuiltinResourceEntries[] = {
+    {"the built-in shaders", &AddBuiltinShaders},
+    {"the built-in meshes", &AddBuiltinMeshes},
+    {"the sprites' default material", &AddSpritesDefaultMaterial},
+    {"the built-in font", &AddBuiltinFont},
+    {"the splash screen's images", &AddSplashImages},
+};
+const size_t kBuiltinResourceEntryCount = sizeof kBuiltinResourceEntries / sizeof kBuiltinResourceEntries[0];
+
+void BuiltinResourceContext::AddMade(Object& object, int classID, const char* name)
+{
+    made.Add(object);
+    file.objects.push_back({&object, BuiltinResourceManager::GetTableFileID(classID, name)});
+}
+
+bool CollectBuiltinResources(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file, std::string& error)
+{
+    BuiltinResourceContext context{shaders, made, file};
+    for (size_t i = 0; i < kBuiltinResourceEntryCount; ++i)
+    {
+        if (!kBuiltinResourceEntries[i].add(context, error))
+        {
+            error = std::string(kBuiltinResourceEntries[i].what) + ": " + error;
+            return false;
+        }
+    }
+    return CheckBuiltinResourceIDs(file, error);
+}
+
+bool CheckBuiltinResourceIDs(const FileContents& file, std::string& error)
+{
+    std::map<int64_t, const Object*> placed;
+    for (const auto& [object, fileID] : file.objects)
+    {
+        const std::string name = std::string("'") + object->GetName() + "' (" + object->GetClassName() + ")";
+        if (fileID <= 0)
+        {
+            error = file.name + ": " + name + " has no row of the engine's built-in table";
+            return false;
+        }
+        const auto [at, added] = placed.emplace(fileID, object);
+        if (!added)
+        {
+            error = file.name + ": " + name + " and '" + at->second->GetName() + "' are both at file id " + std::to_string(fileID);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shaders belong to the build's shader list, which destroys them.
+bool AddBuiltinShaders(BuiltinResourceContext& context, std::string&)
+{
+    for (size_t i = 0; i < context.shaders.size(); ++i)
+        context.file.objects.push_back({context.shaders[i].shader, GetBuiltinResourcesFileID(context.shaders, i)});
+    return true;
+}
+
+bool AddBuiltinMeshes(BuiltinResourceContext& context, std::string&)
+{
+    for (const char* name : kBuiltinMeshNames)
+        context.AddMade(*MakeBuiltinMesh(name), CLASS_Mesh, name);
+    return true;
+}
+
+// The material sprites draw with when they name none: "Sprites-Default.shader" with its defaults.
+// None when the shader was not built.
+bool AddSpritesDefaultMaterial(BuiltinResourceContext& context, std::string&)
+{
+    for (const BuiltShader& shader : context.shaders)
+    {
+        if (shader.resourceName != "Sprites-Default.shader")
+            continue;
+        Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
+        material->SetName("Sprites-Default");
+        context.AddMade(*material, CLASS_Material, "Sprites-Default.mat");
+        return true;
+    }
+    return true;
+}
