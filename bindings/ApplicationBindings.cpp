@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPauseState.h"
+#include "Runtime/Player/PlayerSplashScreen.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -160,6 +161,11 @@ void Application_CUSTOM_ForceCrash(int mode)
         default:
             break;
     }
+}
+
+bool Application_Get_Custom_PropIsShowingSplashScreen()
+{
+    return !IsSplashScreenFadeComplete();
 }
 
 namespace
@@ -433,11 +439,6 @@ void Application_CUSTOM_OpenURL(ICallString url)
 int Application_Get_Custom_PropSystemLanguage()
 {
     return GetPlayerPlatform().GetSystemLanguage();
-}
-
-bool Application_Get_Custom_PropIsShowingSplashScreen()
-{
-    return GetPlayerPlatform().IsShowingSplashScreen();
 }
 
 // ---- User authorization ---------------------------------------------------------------------

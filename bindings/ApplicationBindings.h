@@ -24,6 +24,10 @@ void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined);
 // else 1 on a cellular network, 2 otherwise.
 int NetworkReachabilityFromFlags(bool readable, uint32_t flags);
 
+// isShowingSplashScreen: true until the splash screen's fade completes (4.5 s on the start-up
+// clock), whatever the player settings say about drawing it.
+bool Application_Get_Custom_PropIsShowingSplashScreen();
+
 // ForceCrash's three modes; any other does nothing.
 void Application_CUSTOM_ForceCrash(int mode);
 

@@ -76,3 +76,16 @@ XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" 
 grep -E "^(ScreensDemo|player: frame)" "$screens/player.log" | sed 's/^/run: screens: /'
 python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
     "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'
+# The engine's splash screen, off in the main data (the unpaced frames of these runs would all
+# fall inside its 4.5 seconds): the content built once more with the player settings' splash on,
+# and the player's first frame of it compared with its reference.
+splash="$build/run/splash"
+rm -rf "$splash"
+mkdir -p "$splash/Data" "$splash/persistent"
+cp -r "$build/Data/Managed" "$splash/Data/"
+"$build/Tools/DataBuilder/data-builder" "$(dirname "$0")/../Content" "$splash/Data" --show-splash-screen > "$splash/data-builder.log" 2>&1 \
+    || { cat "$splash/data-builder.log"; exit 1; }
+XDG_DATA_HOME="$(cd "$splash/persistent" && pwd)" "$build/Tools/Player/player" --data "$splash/Data" --graphics headless --frames 1 \
+    --frame-png-at 1 "$splash/first-frame.png" > "$splash/player.log" 2>&1 || { cat "$splash/player.log"; exit 1; }
+grep -E "^player: (frame|first frame)" "$splash/player.log" | sed 's/^/run: splash: /'
+python3 "$(dirname "$0")/compare-png.py" 2 "$splash/first-frame.png" "$goldens/splash_first_frame.png" | sed 's/^/run: splash: /'

@@ -5,6 +5,7 @@
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerSplashScreen.h"
 
 bool gHasFrameToPresent = false;
 bool gIsFirstFrame = false;
@@ -93,7 +94,7 @@ void RenderOverlays(int display)
     if (device != nullptr)
         device->SetSRGBWrite(false);
     CallPlayerLoopSlot(gPlayerLoopCallbacks.IMGUIRenderOverlays, display);
-    // The splash screen's overlay draws here once the splash screen exists.
+    DrawSplashOverlay();
     if (device != nullptr)
         device->SetSRGBWrite(sRGBWrite);
 }

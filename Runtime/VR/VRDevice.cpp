@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerSplashScreen.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
@@ -107,7 +108,7 @@ bool VRDevice::UpdateVRSplashScreen()
 bool VRDevice::GetShowVRSplashScreen() const
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings != nullptr && (settings->m_ShowDerudSplashScreen || settings->m_VirtualRealitySplashScreen.GetInstanceID() != 0);
+    return GetShouldShowSplashScreen() || (settings != nullptr && settings->m_VirtualRealitySplashScreen.GetInstanceID() != 0);
 }
 
 void VRDevice::VRFocusLoop()

@@ -54,6 +54,7 @@
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
@@ -934,6 +935,10 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     else if (TimeManager* time = dynamic_pptr_cast<TimeManager>(&manager))
     {
         time->SetFixedDeltaTime(description.fixedDeltaTime);
+    }
+    else if (PlayerSettings* player = dynamic_pptr_cast<PlayerSettings>(&manager))
+    {
+        player->m_ShowDerudSplashScreen = description.showSplashScreen;
     }
     else if (AudioManager* audio = dynamic_pptr_cast<AudioManager>(&manager))
     {

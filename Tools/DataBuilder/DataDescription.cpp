@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include <rapidjson/document.h>
 #include <rapidjson/encodedstream.h>
@@ -1122,14 +1123,16 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         out.fixedDeltaTime = document["fixedDeltaTime"].GetFloat();
     }
-    if (document.HasMember("dataArchive"))
+    for (const auto& [key, flag] : {std::pair<const char*, bool*>{"dataArchive", &out.dataArchive}, {"showSplashScreen", &out.showSplashScreen}})
     {
-        if (!document["dataArchive"].IsBool())
+        if (!document.HasMember(key))
+            continue;
+        if (!document[key].IsBool())
         {
-            error = buildPath + ": \"dataArchive\" must be true or false";
+            error = buildPath + ": \"" + key + "\" must be true or false";
             return false;
         }
-        out.dataArchive = document["dataArchive"].GetBool();
+        *flag = document[key].GetBool();
     }
     if (document.HasMember("audio") && !ParseAudioSettings(document["audio"], buildPath, out.audio, error))
         return false;

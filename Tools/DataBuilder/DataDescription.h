@@ -8,7 +8,8 @@
 
 // What the data builder makes, read from the JSON descriptions in the content folder:
 //
-//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "scenes": ["Scenes/Start.json", ...]}
+//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "showSplashScreen": false,
+//                          "scenes": ["Scenes/Start.json", ...]}
 //   Scenes/<name>.json    {"path": "Assets/Scenes/Start.derud",
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
 //                                           "children": [...]}, ...]}
@@ -370,6 +371,10 @@ struct DataDescription
     std::vector<int> graphicsAPIs = {11, 8};
     // "dataArchive": pack the folder's files into the player data archive "data.zoriv3o" too.
     bool dataArchive = false;
+    // "showSplashScreen": the player settings' "m_ShowDerudSplashScreen". Off unless asked for:
+    // the runs of built data are unpaced, so their frames would all fall inside the splash's
+    // 4.5 seconds.
+    bool showSplashScreen = false;
     AudioSettingsDescription audio;
     std::vector<SceneDescription> scenes;
     std::vector<MixerDescription> mixers;

@@ -6,7 +6,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 
-// The splash screen's built-in images (shown on the built-in "Quad.fbx"): "DerudSplash-cube.png",
+// The splash screen's built-in images (drawn by the engine's splash overlay, and by the VR splash on
+// the built-in "Quad.fbx"): "DerudSplash-cube.png",
 // a 256 x 256 cube in three shades of orange on transparency; "DerudSplash-text.png", 512 x 108,
 // the word DERUD in blocky white letters.
 bool AddSplashImages(BuiltinResourceContext& context, std::string& error)

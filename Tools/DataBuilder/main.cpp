@@ -1,4 +1,6 @@
-// data-builder <content folder> <output data folder> [--scene-objects N]
+// data-builder <content folder> <output data folder> [--scene-objects N] [--show-splash-screen]
+//
+// --show-splash-screen turns the player settings' splash screen on whatever build.json says.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +13,17 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: data-builder <content folder> <output data folder> [--scene-objects N]\n");
+        std::fprintf(stderr, "usage: data-builder <content folder> <output data folder> [--scene-objects N] [--show-splash-screen]\n");
         return 2;
     }
     DataBuildOptions options;
+    bool showSplashScreen = false;
     for (int i = 3; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--scene-objects") == 0 && i + 1 < argc)
             options.extraSceneObjects = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--show-splash-screen") == 0)
+            showSplashScreen = true;
         else
         {
             std::fprintf(stderr, "data-builder: unknown option '%s'\n", argv[i]);
@@ -33,6 +38,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "data-builder: %s\n", error.c_str());
         return 1;
     }
+    description.showSplashScreen = description.showSplashScreen || showSplashScreen;
     bool built = false;
     {
         BuilderEngineScope engine;

@@ -1,10 +1,12 @@
 // Application bodies without a script side worth driving: the reachability mapping of the
-// platform's flags, and the forwarder's registration rule.
+// platform's flags, the forwarder's registration rule, and the splash screen's answer.
 
 #include <gtest/gtest.h>
 
 #include "Host/Reachability/Reachability.h"
+#include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerSplashScreen.h"
 #include "bindings/ApplicationBindings.h"
 
 namespace
@@ -47,4 +49,33 @@ TEST(ApplicationBindingsTest, LogCallbackDefinedRegistersTheForwarderOnceAndRemo
     if (wasRegistered)
         Application_CUSTOM_SetLogCallbackDefined(1);
 }
+}
+
+namespace
+{
+double gSplashClock = 0.0;
+double SplashClock()
+{
+    return gSplashClock;
+}
+}
+
+// isShowingSplashScreen follows the start-up clock alone: with no player settings (the setting
+// reads as off, so nothing is drawn) the splash still shows until 4.5 s after start.
+TEST(ApplicationBindingsTest, IsShowingSplashScreenUntilFourAndAHalfSecondsWithTheSettingOff)
+{
+    ResetSplashScreenStartTime();
+    SetTimeSinceStartupSource(&SplashClock);
+    ASSERT_FALSE(GetShouldShowSplashScreen());
+    const struct
+    {
+        double seconds;
+        bool showing;
+    } cases[] = {{0.0, true}, {3.8, true}, {4.4999, true}, {4.5, false}, {60.0, false}};
+    for (const auto& c : cases)
+    {
+        gSplashClock = c.seconds;
+        EXPECT_EQ(c.showing, Application_Get_Custom_PropIsShowingSplashScreen()) << "at " << c.seconds << " s";
+    }
+    SetTimeSinceStartupSource(nullptr);
 }

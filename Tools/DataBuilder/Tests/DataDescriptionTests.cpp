@@ -155,6 +155,43 @@ TEST(DataDescriptionTest, AudioSettingsAreReadAndBadOnesNamed)
     std::filesystem::remove_all(folder);
 }
 
+// build.json's switches: the data archive and the player settings' splash screen, both off
+// unless the description turns them on, and anything but true or false named.
+TEST(DataDescriptionTest, SwitchesAreOffUnlessTurnedOnAndMustBeTrueOrFalse)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-switches-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    const struct
+    {
+        const char* switches;
+        bool read, dataArchive, showSplashScreen;
+        const char* message;
+    } cases[] = {
+        {"", true, false, false, ""},
+        {R"("showSplashScreen": true, )", true, false, true, ""},
+        {R"("dataArchive": true, "showSplashScreen": false, )", true, true, false, ""},
+        {R"("showSplashScreen": 1, )", false, false, false, "build.json: \"showSplashScreen\" must be true or false"},
+        {R"("dataArchive": "yes", )", false, false, false, "build.json: \"dataArchive\" must be true or false"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.switches);
+        std::ofstream(folder + "/build.json", std::ios::trunc) << "{" << c.switches << R"("scenes": ["Scenes.json"]})";
+        DataDescription description;
+        std::string error;
+        ASSERT_EQ(c.read, LoadDataDescription(folder, description, error)) << error;
+        if (!c.read)
+        {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(c.dataArchive, description.dataArchive);
+        EXPECT_EQ(c.showSplashScreen, description.showSplashScreen);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // build.json's lists of scene and mixer files: each entry a file name below the content folder
 // that can be read; the scene list required, the mixer list not.
 TEST(DataDescriptionTest, ListedSceneAndMixerFilesAreReadAndBadListsNamed)

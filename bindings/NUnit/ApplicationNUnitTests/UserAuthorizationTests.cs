@@ -109,7 +109,8 @@ namespace DerudTests.ApplicationApi
 
 namespace DerudTests.ApplicationApi
 {
-    // What Application asks of the platform: opening URLs, the language, the splash screen.
+    // What Application asks of the platform (opening URLs, the language), and what it does not:
+    // the splash screen.
     [TestFixture]
     public class PlatformAnswerTests
     {
@@ -132,15 +133,24 @@ namespace DerudTests.ApplicationApi
         }
 
         [Test]
-        public void LanguageAndSplashAreThePlatformsAnswers()
+        public void TheLanguageIsThePlatformsAnswer()
         {
             Engine.UseRecordingPlatform((int)SystemLanguage.German, true);
             NAssert.AreEqual(SystemLanguage.German, Application.systemLanguage);
-            NAssert.IsTrue(Application.isShowingSplashScreen);
             Engine.UseNoPlatform();
             NAssert.AreEqual(SystemLanguage.Unknown, Application.systemLanguage);
-            NAssert.IsFalse(Application.isShowingSplashScreen);
             Application.OpenURL("https://example.org");
+        }
+
+        // The engine's splash ends 4.5 s after start on the start-up clock, whatever the
+        // platform's own launch image does.
+        [Test]
+        public void TheSplashEndsOnTheStartUpClockNotWithThePlatform()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.StepTimeFrames(1, 4.5);
+            Engine.UseRecordingPlatform((int)SystemLanguage.German, true);
+            NAssert.IsFalse(Application.isShowingSplashScreen);
         }
     }
 }
