@@ -210,7 +210,7 @@ void CheckScenePreloadDataAndExit(const std::string& folder)
     DataDescription description;
     std::string error;
     std::map<std::string, ColorRGBAf> cubes;
-    if (LoadDataDescription(DERUD_CONTENT_DIR, description, error) && !description.scenes.empty())
+    if (LoadContentWithEngineDemoFirst(description, error))
         CollectCubeColors(description.scenes[0].roots, cubes);
     int assets = 0, cubesListed = 0, wrong = 0;
     if (PlayerInitEngineNoGraphics(folder, folder))
