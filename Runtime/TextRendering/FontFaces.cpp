@@ -5,6 +5,7 @@
 
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -12,12 +13,15 @@
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontAtlas.h"
+#include "Runtime/Utilities/Word.h"
 #include "PlatformDependent/iPhonePlayer/SystemFontLookup.h"
 
 namespace TextRenderingPrivate
 {
 const char* const kFreeTypeInitFailedMessage = "Could not initialize FreeType";
 const char* const kFontFromMemoryFailedMessage = "Failed to load font from memory";
+const char* const kGlyphTooLargeMessage =
+    "Glyph %u of font '%s' would be %.0f x %.0f pixels, more than a font texture holds (%d); it is not rendered.";
 
 namespace
 {
@@ -188,6 +192,30 @@ std::vector<std::string>& GetFallbacks()
         gFontFallbacks->push_back("LastResort");
     }
     return *gFontFallbacks;
+}
+
+namespace
+{
+bool GlyphBoxFitsAnAtlas(const FT_GlyphSlot slot, unsigned ch, const Font& font)
+{
+    // The pixel size is bounded, but a damaged outline can still reach far outside the em: the
+    // rasterizer sizes its bitmap by the outline's box (FreeType itself stops only at 32767
+    // pixels a side, a gigabyte). Measured in doubles: the box's corners may be near the range
+    // of FT_Pos and their difference must not overflow.
+    double boxWidth = (double)slot->bitmap.width, boxHeight = (double)slot->bitmap.rows;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        boxWidth = (std::ceil((double)box.xMax / 64.0) - std::floor((double)box.xMin / 64.0));
+        boxHeight = (std::ceil((double)box.yMax / 64.0) - std::floor((double)box.yMin / 64.0));
+    }
+    if (boxWidth <= kMaxRenderedGlyphSize && boxHeight <= kMaxRenderedGlyphSize)
+        return true;
+    FontError(Format(kGlyphTooLargeMessage, ch, font.GetName(), boxWidth, boxHeight, (int)kMaxRenderedGlyphSize).c_str(),
+              font.GetInstanceID());
+    return false;
+}
 }
 
 FT_Int32 GetLoadTarget(int renderingMode)
@@ -524,6 +552,13 @@ const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsig
     if (FT_Load_Glyph(face, glyph, flags) != 0)
         return nullptr;
     FT_GlyphSlot slot = face->glyph;
+    if (!GlyphBoxFitsAnAtlas(slot, ch, *this))
+    {
+        width = height = pitch = 0;
+        vert = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+        advance = 0.0f;
+        return nullptr;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_LOAD_TARGET_MODE(flags)) != 0)
         return nullptr;
     FT_Bitmap* bitmap = &slot->bitmap;

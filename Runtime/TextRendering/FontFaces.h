@@ -101,6 +101,9 @@ unsigned StyleOfFace(FT_Face face);
 // Messages of the faces.
 extern const char* const kFreeTypeInitFailedMessage;   // "Could not initialize FreeType"
 extern const char* const kFontFromMemoryFailedMessage;  // "Failed to load font from memory"
-// The largest pixel size a glyph is rendered at (the atlas cannot hold a larger glyph).
+// A glyph whose box is larger than a font texture: character, font name, width, height, limit.
+extern const char* const kGlyphTooLargeMessage;
+// The largest pixel size a glyph is rendered at, and the largest side of a glyph's box (the
+// atlas cannot hold a larger glyph).
 constexpr float kMaxRenderedGlyphSize = 4096.0f;
 }

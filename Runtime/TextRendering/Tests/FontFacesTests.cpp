@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/TextRendering/FontFaces.h"
 
@@ -10,6 +11,68 @@ using texttest::TextTest;
 
 namespace
 {
+// Big-endian fields of a TrueType file.
+uint32_t ReadU32(const std::vector<char>& b, size_t at)
+{
+    return (uint32_t)(uint8_t)b[at] << 24 | (uint32_t)(uint8_t)b[at + 1] << 16 | (uint32_t)(uint8_t)b[at + 2] << 8 |
+           (uint32_t)(uint8_t)b[at + 3];
+}
+uint16_t ReadU16(const std::vector<char>& b, size_t at)
+{
+    return (uint16_t)((uint8_t)b[at] << 8 | (uint8_t)b[at + 1]);
+}
+void WriteU16(std::vector<char>& b, size_t at, uint16_t v)
+{
+    b[at] = (char)(v >> 8);
+    b[at + 1] = (char)(v & 0xFF);
+}
+size_t TableOffset(const std::vector<char>& b, const char* tag)
+{
+    for (uint16_t i = 0, count = ReadU16(b, 4); i < count; ++i)
+    {
+        if (std::memcmp(&b[12 + 16 * i], tag, 4) == 0)
+            return ReadU32(b, 12 + 16 * i + 8);
+    }
+    return 0;
+}
+
+// Liberation Sans with the outline of `ch` replaced, in its own bytes, by one contour that runs
+// `steps` times 32767 units right and then as far up: a damaged outline whose box is far larger
+// than its em (FreeType sums the point deltas without a bound).
+std::vector<char> FontWithAStretchedGlyph(unsigned ch, int steps)
+{
+    std::vector<char> bytes = texttest::ReadTestFont("LiberationSans-Regular.ttf");
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(GetFreeTypeLibrary(), reinterpret_cast<const FT_Byte*>(bytes.data()), (FT_Long)bytes.size(), 0,
+                           &face) != 0)
+        return {};
+    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
+    FT_Done_Face(face);
+    const size_t head = TableOffset(bytes, "head"), loca = TableOffset(bytes, "loca"), glyf = TableOffset(bytes, "glyf");
+    const bool longOffsets = ReadU16(bytes, head + 50) != 0;
+    const size_t begin = glyf + (longOffsets ? ReadU32(bytes, loca + 4 * glyph) : 2u * ReadU16(bytes, loca + 2 * glyph));
+    const size_t end = glyf + (longOffsets ? ReadU32(bytes, loca + 4 * glyph + 4) : 2u * ReadU16(bytes, loca + 2 * glyph + 2));
+    const int points = 2 * steps + 1;
+    // Contour count, box, one end point, no instructions, one flag repeated (on curve, both
+    // coordinates as 16-bit deltas), then the x and the y deltas.
+    const size_t length = 10 + 2 + 2 + 2 + 4 * (size_t)points;
+    if (glyph == 0 || end < begin + length)
+        return {};
+    size_t at = begin;
+    WriteU16(bytes, at, 1);
+    at += 10;
+    WriteU16(bytes, at, (uint16_t)(points - 1));
+    WriteU16(bytes, at + 2, 0);
+    bytes[at + 4] = 0x01 | 0x08;
+    bytes[at + 5] = (char)(points - 1);
+    at += 6;
+    for (int i = 0; i < points; ++i, at += 2)
+        WriteU16(bytes, at, i >= 1 && i <= steps ? 32767 : 0);
+    for (int i = 0; i < points; ++i, at += 2)
+        WriteU16(bytes, at, i > steps ? 32767 : 0);
+    return bytes;
+}
+
 class FontFacesTest : public TextTest
 {
 protected:
@@ -204,6 +267,33 @@ TEST_F(FontFacesTest, AnAbsurdPixelsPerUnitRendersAtTheAtlasLimitInstead)
     EXPECT_GT(h, 1000u);
     unsigned w2 = 0, h2 = 0, p2 = 0;
     EXPECT_EQ(nullptr, font->GetCharacterBitmap(w2, h2, p2, vert, advance, 'i', 16, 0.0f, 0)) << "scale 0 renders nothing";
+}
+
+TEST_F(FontFacesTest, AGlyphWhoseBoxOutgrowsTheAtlasIsRefusedBeforeItIsRendered)
+{
+    // Ten steps of 32767 units at 32 pixels on a 2048-unit em: a box of 5120 pixels a side,
+    // which FreeType would render into 26 MB although the pixel size is small.
+    const std::vector<char> bytes = FontWithAStretchedGlyph('W', 10);
+    ASSERT_FALSE(bytes.empty()) << "the fixture's glyph has no room for the damaged outline";
+    Font* font = CreateObjectFromCode<Font>();
+    font->SetName("Damaged");
+    font->SetConvertCase(kDynamicFontMarker);
+    font->GetFontNamesForWriting() = {"Damaged"};
+    font->SetFontData(bytes.data(), bytes.size());
+    font->SetFontSize(32);
+    font->SetTexture(CreateObjectFromCode<Texture2D>());
+    font->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ScopedLogCapture log;
+    unsigned w = 7, h = 7, pitch = 7;
+    Rectf vert;
+    float advance = 0;
+    EXPECT_EQ(nullptr, font->GetCharacterBitmap(w, h, pitch, vert, advance, 'W', 32, 1.0f, 0));
+    EXPECT_EQ(0u, w * h) << w << " x " << h;
+    EXPECT_TRUE(log.Contains("more than a font texture holds (4096)")) << log.Text();
+    EXPECT_TRUE(log.Contains("'Damaged'")) << log.Text();
+    // The font's other glyphs still render.
+    EXPECT_NE(nullptr, font->GetCharacterBitmap(w, h, pitch, vert, advance, 'V', 32, 1.0f, 0));
+    EXPECT_GT(w * h, 0u);
 }
 
 TEST_F(FontFacesTest, DataFreeTypeRefusesIsReportedAndSystemFacesServe)
