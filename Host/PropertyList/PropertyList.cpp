@@ -147,7 +147,9 @@ int64_t PlistValue::GetInteger(const std::string& key, int64_t fallback) const
         return fallback;
     if (v->m_Type == kInteger)
         return v->m_Integer;
-    if (v->m_Type == kReal)
+    // A real no 64-bit integer holds (infinite, not a number, or beyond 2^63) converts to
+    // nothing defined: it reads as absent. The bounds are exact doubles.
+    if (v->m_Type == kReal && v->m_Real >= -0x1p63 && v->m_Real < 0x1p63)
         return (int64_t)v->m_Real;
     return fallback;
 }

@@ -48,7 +48,8 @@ public:
     const std::vector<std::pair<std::string, PlistValue>>& GetDict() const { return m_Dict; }
 
     // Dictionary lookups; null (or the fallback) when this is no dictionary or the key is absent
-    // or of another type. Integers read as reals, and reals truncated as integers.
+    // or of another type. Integers read as reals, and reals truncated as integers
+    // (a real outside the 64-bit range reads as the fallback).
     const PlistValue* Find(const std::string& key) const;
     std::string GetString(const std::string& key, const std::string& fallback) const;
     int64_t GetInteger(const std::string& key, int64_t fallback) const;

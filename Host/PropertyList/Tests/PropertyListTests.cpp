@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Host/PropertyList/PropertyList.h"
@@ -73,6 +74,36 @@ TEST(PropertyList, NumbersCarryTheirTypeCodeAndDatesTheirSeconds)
     EXPECT_EQ(PlistValue::kData, PlistValue::Data({1, 2}).GetType());
     EXPECT_TRUE(PlistValue::EmptyArray().GetArray().empty());
     EXPECT_EQ(PlistValue::kArray, PlistValue::EmptyArray().GetType());
+}
+
+TEST(PropertyList, RealsReadAsIntegersOnlyWhereA64BitIntegerHoldsThem)
+{
+    struct Case
+    {
+        const char* real;
+        int64_t expected;
+    };
+    // 7 is the fallback: the real converts to no integer.
+    const Case cases[] = {
+        {"1e308", 7},
+        {"-1e308", 7},
+        {"inf", 7},
+        {"-inf", 7},
+        {"nan", 7},
+        {"9223372036854775808", 7},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854774784", 9223372036854774784},
+        {"-2.9", -2},
+        {"1e18", 1000000000000000000},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("<plist><dict><key>n</key><real>") + c.real + "</real></dict></plist>";
+        PlistValue v;
+        std::string error;
+        ASSERT_TRUE(host::ParsePropertyList(text, "Info.plist", v, error)) << c.real << ": " << error;
+        EXPECT_EQ(c.expected, v.GetInteger("n", 7)) << c.real;
+    }
 }
 
 TEST(PropertyList, MalformedDocumentsGiveOneErrorWithNameAndLine)
