@@ -74,6 +74,10 @@ bool LooksAbsolute(const std::string& path)
 
 bool IsExternalPathAllowed(const std::string& path)
 {
+    // The file is opened through a C string, which ends at the first NUL: a path judged whole
+    // would not be the path opened ("data/..\0x" has no ".." component, "data/.." has).
+    if (path.find('\0') != std::string::npos)
+        return false;
     if (HasParentComponent(path))
         return false;
     if (!LooksAbsolute(path))

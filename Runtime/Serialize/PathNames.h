@@ -54,6 +54,7 @@ private:
 
 // Confinement of the external paths read from serialized files, which come from disk and from
 // downloaded bundles. A path is allowed when:
+//  - it holds no NUL (the open would stop there and name another file),
 //  - it has no ".." component (either separator counts), and
 //  - it is relative (resolved against the data folder), or it begins with a registered root: an
 //    absolute data folder or a mounted archive prefix; "archive:/" is always registered.

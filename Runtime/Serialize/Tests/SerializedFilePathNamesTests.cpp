@@ -72,6 +72,10 @@ TEST(ExternalPaths, StayInsideTheDataFolderAndMountedArchives)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsExternalPathAllowed(c.path), c.allowed) << c.path;
+    // An embedded NUL: the open would stop there, so what follows it must not make the path pass.
+    for (const std::string& cut : {std::string("data/..\0x", 9), std::string("archive:/..\0/x", 14),
+                                   std::string("level1\0", 7), std::string("\0", 1)})
+        EXPECT_FALSE(IsExternalPathAllowed(cut)) << cut.c_str() << " (" << cut.size() << " bytes)";
 
     AddExternalPathRoot("/opt/player/Data/");
     AddExternalPathRoot("mem:/");
