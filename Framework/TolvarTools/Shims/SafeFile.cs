@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Threading;
 using Mono.Unix.Native;
 
 namespace TolvarTools
@@ -8,12 +9,17 @@ namespace TolvarTools
     // leaves either the old content or the new one at the path, never a mix. The bytes go to
     // "<path>.tmp", are flushed to the disk, and are renamed over the path (rename(2) is one
     // step); a failed write removes the temporary file and leaves the path as it was. The folder
-    // is not synced: after a power cut the rename may be lost, which leaves the old content, so
-    // the one guarantee (old or new, whole) holds without paying for it.
+    // is synced after the rename: until the folder's entry is on the disk a power cut can undo
+    // the rename, and a save the caller was told is complete would come back as the previous one.
+    // A failed folder sync is not reported: the file is whole either way.
     // Thread-safety: callers must not write the same path from two threads at once.
     public static class SafeFile
     {
         public const string TempSuffix = ".tmp";
+
+        // Folders synced so far (for tests: a rename is durable only once its folder is).
+        static long syncedFolders;
+        internal static long SyncedFolders { get { return Interlocked.Read(ref syncedFolders); } }
 
         // previousCopy: when given and a file already exists at path, that file (the content
         // being replaced) becomes previousCopy, also in one rename, once the new content is on
@@ -57,6 +63,10 @@ namespace TolvarTools
                 TryDelete(temp);
                 throw;
             }
+            string folder = FolderOf(path);
+            SyncFolder(folder);
+            if (previousCopy != null && FolderOf(previousCopy) != folder)
+                SyncFolder(FolderOf(previousCopy));
         }
 
         // A second name for the current file, renamed over the copy: no byte is copied, and the
@@ -98,6 +108,25 @@ namespace TolvarTools
         public static void MoveAside(string path, string asidePath)
         {
             Rename(path, asidePath);
+            SyncFolder(FolderOf(asidePath));
+        }
+
+        static string FolderOf(string path)
+        {
+            return Path.GetDirectoryName(Path.GetFullPath(path));
+        }
+
+        // Puts the folder's entries (the renames in it) on the disk; false when it cannot.
+        static bool SyncFolder(string folder)
+        {
+            int fd = Syscall.open(folder, OpenFlags.O_RDONLY | OpenFlags.O_DIRECTORY | OpenFlags.O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            bool synced = Syscall.fsync(fd) == 0;
+            Syscall.close(fd);
+            if (synced)
+                Interlocked.Increment(ref syncedFolders);
+            return synced;
         }
 
         static void Rename(string source, string destination)
