@@ -9,10 +9,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 const char* const kUnrecognisedGpuProgramTypeMessage =
     "GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader asset from an "
     "old Derud version.";
+
+const char* const kBufferBindingOutOfRangeMessage =
+    "GpuProgram buffer '%s' names binding %d; bindings run from 0 to %d. The buffer is left out.";
 
 namespace
 {
@@ -307,6 +311,11 @@ void GpuProgramParameters::AddTextureParam(int index, int samplerIndex, const ch
 
 void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyNamesSet* names, int value0, int value1)
 {
+    if (index >= kGpuProgramBufferBindings)
+    {
+        ErrorString(Format(kBufferBindingOutOfRangeMessage, name, index, kGpuProgramBufferBindings - 1));
+        return;
+    }
     const int id = InternShaderPropertyName(name);
     BufferParameter b;
     b.m_Name = id;

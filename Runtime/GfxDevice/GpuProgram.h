@@ -201,6 +201,11 @@ public:
     virtual void Insert(int name) = 0;
 };
 
+// Buffer bindings a program may name: 0 to 31. No device binds more (the GLES layer keeps 24
+// shader storage bindings, Metal's argument table 31 buffers), and on GL the parameter array is
+// indexed by binding, so a larger index read from a damaged shader would only ask for memory.
+constexpr int kGpuProgramBufferBindings = 32;
+
 // Entries of the parameter buffer (all integers 32-bit, values native floats).
 enum { kGpuParamEndMarker = -1, kGpuParamVectorBytes = 16, kGpuParamMatrixBytes = 64 };
 
@@ -219,6 +224,7 @@ public:
     void AddMatrixParam(int index, ShaderParamType type, const char* name, int rows, int cols, int cbIndex,
                         PropertyNamesSet* names, int arraySize = 1);
     void AddTextureParam(int index, int samplerIndex, const char* name, TextureDimension dim, PropertyNamesSet* names);
+    // A binding of kGpuProgramBufferBindings or more is reported as an error and left out.
     void AddBufferParam(int index, const char* name, PropertyNamesSet* names, int value0 = -1, int value1 = -1);
     // Appends a constant buffer; returns its index for the member Add operations.
     int AddConstantBuffer(const char* name, int size, int bindIndex);
@@ -313,6 +319,8 @@ typedef GpuProgram* (*GLSLGpuProgramFactory)(ShaderGpuProgramType type, const st
 void SetGLSLGpuProgramFactory(GLSLGpuProgramFactory factory);
 
 extern const char* const kUnrecognisedGpuProgramTypeMessage;
+// An out-of-range buffer binding: name, binding, last allowed binding.
+extern const char* const kBufferBindingOutOfRangeMessage;
 GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);
 
 namespace glsl

@@ -167,6 +167,24 @@ TEST(GpuProgramParameters, BufferParamsOnGLAreIndexedByBinding)
     EXPECT_EQ(5, params.GetBufferParams()[3].m_Value0);
 }
 
+TEST(GpuProgramParameters, BufferBindingsBeyondTheLastAreReportedAndLeftOut)
+{
+    // On GL the array grows to the binding: a damaged shader's binding must not size it.
+    for (int renderer : {(int)kGfxRendererOpenGLES3x, (int)kGfxRendererNull})
+    {
+        CurrentDevice current(new RendererDevice((GfxDeviceRenderer)renderer));
+        GpuProgramParameters params;
+        ScopedLogCapture log;
+        params.AddBufferParam(kGpuProgramBufferBindings, "_Far", nullptr);
+        params.AddBufferParam(1 << 20, "_Farther", nullptr);
+        EXPECT_TRUE(params.GetBufferParams().empty()) << renderer;
+        EXPECT_TRUE(log.Contains("GpuProgram buffer '_Far' names binding 32; bindings run from 0 to 31.")) << log.Text();
+        EXPECT_TRUE(log.Contains("'_Farther' names binding 1048576")) << log.Text();
+        params.AddBufferParam(kGpuProgramBufferBindings - 1, "_Last", nullptr);
+        EXPECT_FALSE(params.GetBufferParams().empty()) << renderer;
+    }
+}
+
 TEST(GpuProgramParameters, MakeReadyIndexesEveryGroupByName)
 {
     GpuProgramParameters params;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 using DuvoraDod::ParserSubProgram;
@@ -151,6 +152,8 @@ bool ReadResourceBindings(BlobReader& in, ParserSubProgram& sub)
             sub.BindCB(name, static_cast<int>(index));
             break;
         case kBuffer:
+            if (index >= static_cast<uint32_t>(kGpuProgramBufferBindings))
+                return false;
             sub.AddBufferParam(static_cast<int>(index), name);
             break;
         default:

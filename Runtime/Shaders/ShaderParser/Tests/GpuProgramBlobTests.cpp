@@ -52,6 +52,7 @@ struct RecordFields
     uint32_t vectorCols = 3;
     uint32_t matrixRows = 4;
     uint32_t textureExtra = 0xFFFFFF02;
+    uint32_t bufferIndex = 7;
 };
 
 std::vector<unsigned char> FullRecord(const RecordFields& f = RecordFields())
@@ -72,7 +73,7 @@ std::vector<unsigned char> FullRecord(const RecordFields& f = RecordFields())
     w.String("_MainTex").Word(0).Word(0).Word(f.textureExtra);
     w.String("_Cube").Word(0).Word(1).Word((3u << 8) | 4);
     w.String("PerDraw").Word(1).Word(2).Word(0);
-    w.String("_Points").Word(2).Word(7).Word(0);
+    w.String("_Points").Word(2).Word(f.bufferIndex).Word(0);
     w.String("_Future").Word(9).Word(1).Word(1);
     return w.bytes;
 }
@@ -310,6 +311,10 @@ TEST(GpuProgramBlob, ValuesOutsideTheRuntimeTablesAbandonTheRecord)
         {"texture of any dimension", with([](RecordFields& f) { f.textureExtra = 0x00000105; }), true},
         {"texture dimension 6", with([](RecordFields& f) { f.textureExtra = 0x00000106; }), false},
         {"texture dimension 255", with([](RecordFields& f) { f.textureExtra = 0xFFFFFFFF; }), false},
+        {"last buffer binding", with([](RecordFields& f) { f.bufferIndex = 31; }), true},
+        {"buffer binding 32", with([](RecordFields& f) { f.bufferIndex = 32; }), false},
+        {"buffer binding 2^30", with([](RecordFields& f) { f.bufferIndex = 1u << 30; }), false},
+        {"negative buffer binding", with([](RecordFields& f) { f.bufferIndex = 0xFFFFFFFF; }), false},
     };
     for (const Case& c : cases)
     {
