@@ -505,12 +505,12 @@ void Material::UpdateHashes()
 
 void Material::UpdateHashesOnPropertyChange(FastPropertyName name)
 {
-    // When the shader's id still maps to the very object the record names (ids are never
-    // reused), that object is the loaded shader and its class is known: the class check of a
-    // full resolve can be skipped on this path, taken by every property write.
-    Shader* recorded = m_SharedMaterialData != nullptr ? m_SharedMaterialData->shader : nullptr;
-    Object* named = recorded != nullptr ? Object::IDToPointer(m_Shader.GetInstanceID()) : nullptr;
-    Shader* shader = named != nullptr && named == recorded ? recorded : m_Shader.Resolve();
+    // Every property write takes this path: a loaded object at the shader's id is taken as it
+    // is when its class is a shader (what a full resolve would answer, without its loading
+    // path). The recorded pointer proves nothing: the shader it named may be gone and another
+    // object, of any class, may sit at its id and address after a reload.
+    Object* named = Object::IDToPointer(m_Shader.GetInstanceID());
+    Shader* shader = named != nullptr && named->IsDerivedFrom<Shader>() ? static_cast<Shader*>(named) : m_Shader.Resolve();
     IntShader* parsed = ParsedShader(shader);
     SharedMaterialData& current = GetSharedMaterialData();
     if (parsed == nullptr || !current.built)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/WorldPlaying.h"
@@ -153,6 +154,72 @@ TEST_F(MaterialTest, PropertyWritesFollowTheShaderTheMaterialNamesNow)
     material->SetFloat(Name("_ZWrite"), 0.0f);
     EXPECT_FALSE(material->GetSharedMaterialData().hashDirty);
     EXPECT_EQ(0.0f, material->GetFloat(Name("_ZWrite")));
+}
+
+// Objects made in memory the test keeps, so that one can follow another at the same address.
+template<class T>
+struct KeptMemoryObject final : T
+{
+    using T::T;
+    ~KeptMemoryObject() override = default;
+
+    static KeptMemoryObject* MakeAt(void* memory, int instanceID)
+    {
+        KeptMemoryObject* object = new (memory) KeptMemoryObject(kMemBaseObject, kObjectCreateAndRegister);
+        if (instanceID == 0)
+            Object::AllocateAndAssignInstanceID(object);
+        else
+        {
+            object->SetInstanceID(instanceID);
+            if (!Object::RegisterInstanceID(object))
+                return nullptr;
+        }
+        object->Reset();
+        object->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return object;
+    }
+    // The destruction steps without the release of the memory.
+    void DestroyKeepingMemory()
+    {
+        {
+            Mutex::AutoLock lock(gCreateObjectMutex);
+            delete_object_internal_step1(this);
+        }
+        this->~KeptMemoryObject();
+    }
+};
+
+// The write shortcut trusts a loaded object at the shader's id only by its class: here the
+// shader is destroyed and a text asset takes its id and its very address (a reload can do that),
+// so the recorded pointer equals the object at the id, which is no shader. The shader's bytes
+// beyond the text asset's are overwritten with bytes that are no valid pointer.
+TEST_F(MaterialTest, AnotherClassAtTheShadersIdAndAddressIsNotTakenForTheShader)
+{
+    typedef KeptMemoryObject<Shader> KeptShader;
+    typedef KeptMemoryObject<TextAsset> KeptTextAsset;
+    static_assert(sizeof(KeptTextAsset) <= sizeof(KeptShader), "the text asset fits the shader's memory");
+    alignas(64) static unsigned char memory[sizeof(KeptShader)];
+    KeptShader* shader = KeptShader::MakeAt(memory, 0);
+    shader->SetScript(TextAsset::ScriptString(LitShaderText().c_str()), false);
+    Material* material = MakeMaterial(*shader);
+    material->SetFloat(Name("_ZWrite"), 0.0f);
+    EXPECT_TRUE(material->GetSharedMaterialData().hashDirty);
+    material->UpdateHashes();
+
+    const int id = shader->GetInstanceID();
+    shader->DestroyKeepingMemory();
+    std::memset(memory, 0xFF, sizeof(memory));
+    KeptTextAsset* impostor = KeptTextAsset::MakeAt(memory, id);
+    ASSERT_NE(nullptr, impostor);
+    ASSERT_EQ(static_cast<Object*>(impostor), Object::IDToPointer(id));
+    ASSERT_EQ((void*)memory, (void*)static_cast<Object*>(impostor));
+
+    ScopedLogCapture log;
+    material->SetFloat(Name("_ZWrite"), 1.0f);
+    EXPECT_FALSE(material->GetSharedMaterialData().hashDirty) << "no shader: nothing to mark";
+    EXPECT_EQ(1.0f, material->GetFloat(Name("_ZWrite")));
+    impostor->DestroyKeepingMemory();
+    DestroySingleObject(material);
 }
 
 TEST_F(MaterialTest, OverrideTagsAnswerBeforeTheShaderAndAnEmptyValueRemovesThem)
