@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/SystemAllocatorMode.h"
@@ -11,6 +13,7 @@
 
 namespace DuvoraDod
 {
+const char* const kShaderParseOutOfMemoryMessage = "out of memory while reading the shader";
 ParserShader* g_ParserCurrentShader = nullptr;
 ShaderErrors* g_ParserCurrentErrors = nullptr;
 int g_ParserCurrentRendererType = 0;
@@ -342,6 +345,18 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     catch (const ParserFatalError& fatal)
     {
         yyerror(fatal.message);
+        result = 1;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A grammar action's container could not grow: the parse fails like any other (the
+        // model built so far is the shader's and goes with it below), and the process goes on.
+        yyerror(kShaderParseOutOfMemoryMessage);
+        result = 1;
+    }
+    catch (const std::length_error&)
+    {
+        yyerror(kShaderParseOutOfMemoryMessage);
         result = 1;
     }
     TearDownLexer();

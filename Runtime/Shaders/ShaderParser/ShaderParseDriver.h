@@ -33,7 +33,10 @@ enum
     kRendererGLCore = 17,
 };
 
-// Scans and parses one shader text. Null after a syntax or scanner error (the errors say why);
+// The parse error of a text whose model could not be given memory.
+extern const char* const kShaderParseOutOfMemoryMessage;  // "out of memory while reading the shader"
+
+// Scans and parses one shader text. Null after a syntax, scanner or memory error (the errors say why);
 // the parser globals and the state stack are clear afterwards either way. The caller owns the
 // result (free it with DestroyParsedShader).
 ParserShader* PreParseShader(const char* text, size_t length, int renderer, ShaderErrors& errors);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -428,6 +433,59 @@ TEST(ShaderGrammar, NestingPastTheStackLimitIsMemoryExhausted)
     Parsed q;
     Parse(q, ok);
     EXPECT_NE(nullptr, q.shader) << Messages(q.errors);
+}
+
+// A grammar action whose container cannot grow fails the parse with an error instead of ending
+// the process. Shown in a child process whose address space is held to what it uses plus
+// 160 MB: eight million attributes ask for a list of 256 MB (the last doubling fails well before
+// that, and is by far the largest request). The sanitizer builds reserve terabytes of shadow
+// memory, which no such limit admits.
+TEST(ShaderGrammar, ATextTooLargeForMemoryFailsWithAnErrorAndTheProcessGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address-space limit cannot hold under a sanitizer's shadow memory";
+#else
+    std::string text = "Shader \"Big\" { Properties { ";
+    text.reserve(text.size() + 8u * 1000 * 1000 * 3 + 64);
+    for (int i = 0; i < 8 * 1000 * 1000; ++i)
+        text += "[A]";
+    text += " _X (\"X\", Float) = 1 } SubShader { Pass { } } }";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t used = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE);
+        const struct rlimit limit = {used + ((rlim_t)160 << 20), used + ((rlim_t)160 << 20)};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(3);
+        // The child ends here whatever happens: it must never go on to run the suite's other tests.
+        try
+        {
+            ShaderErrors errors;
+            ParserShader* shader = PreParseShader(text.data(), text.size(), kRendererNull, errors);
+            const bool reported = Messages(errors).find(kShaderParseOutOfMemoryMessage) != std::string::npos;
+            _exit(shader == nullptr && reported && ParserStateStackSize() == 0 ? 0 : 2);
+        }
+        catch (...)
+        {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the parse ended the process (signal " << WTERMSIG(status) << ")";
+    EXPECT_NE(3, WEXITSTATUS(status)) << "the address-space limit could not be set";
+    EXPECT_NE(4, WEXITSTATUS(status)) << "an exception left the parse";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "no parse error, or a shader despite it";
+#endif
 }
 
 TEST(ShaderGrammar, ProgramCodeLongerThanTheStringBlock)
