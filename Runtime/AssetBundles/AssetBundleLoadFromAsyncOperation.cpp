@@ -179,10 +179,15 @@ bool AssetBundleLoadFromAsyncOperation::IsCrc32Valid()
 {
     if (m_ArchiveReader == nullptr)
         return false;
+    return IsCrc32Valid(*m_ArchiveReader);
+}
+
+bool AssetBundleLoadFromAsyncOperation::IsCrc32Valid(ArchiveStorageReader& reader)
+{
     if (m_ExpectedCrc == 0)
         return true;
     uint64_t total = 0;
-    for (const ArchiveStorageHeader::StorageBlock& block : m_ArchiveReader->m_BlocksInfo.blocks)
+    for (const ArchiveStorageHeader::StorageBlock& block : reader.m_BlocksInfo.blocks)
         total += block.uncompressedSize;
     std::vector<uint8_t> buffer(kCrcChunkSize);
     uint32_t crc = CRCBegin();
@@ -190,7 +195,7 @@ bool AssetBundleLoadFromAsyncOperation::IsCrc32Valid()
     {
         uint64_t read = 0;
         const uint64_t want = std::min<uint64_t>(kCrcChunkSize, total - offset);
-        if (!m_ArchiveReader->Read(offset, want, buffer.data(), &read) || read == 0)
+        if (!reader.Read(offset, want, buffer.data(), &read) || read == 0)
             break;
         crc = CRCFeed(crc, buffer.data(), (size_t)read);
         offset += read;
@@ -489,9 +494,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeArchiveCreator()
     m_StorageConverter = nullptr;
     if (!finished || m_DataFolder.empty())
         return false;
-    if (m_ExpectedCrc != 0 && crc != 0)
+    if (m_ExpectedCrc != 0)
     {
-        if (crc != m_ExpectedCrc)
+        // The cache must never keep a copy that fails its check, so the check comes before the
+        // move. An archive copied as it came has no CRC from the conversion: it is read back
+        // from the temporary folder.
+        if (crc == 0 && !IsStoredArchiveCrc32Valid(AppendPathName(m_DataFolder, kCachedArchiveFilename)))
+            return false;
+        if (crc != 0 && crc != m_ExpectedCrc)
         {
             SetResult(kAssetBundleResultInvalidCrc, CrcMismatchMessage(m_ExpectedCrc, crc, m_SourceName).c_str());
             return false;
@@ -501,6 +511,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeArchiveCreator()
     if (!MoveFilesToCachePath())
         return false;
     return InitializeAssetBundleStorage(AppendPathName(m_DataFolder, kCachedArchiveFilename)) == 0;
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::IsStoredArchiveCrc32Valid(const std::string& archivePath)
+{
+    ArchiveStorageReader* reader = DERUD_NEW(ArchiveStorageReader, kMemFile)();
+    const bool valid = reader->Initialize(archivePath) == 0 && IsCrc32Valid(*reader);
+    DeleteReader(reader);
+    return valid;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()

@@ -69,6 +69,9 @@ public:
     // 0 readable in place (kept), 1 needs conversion, -1 failed.
     int InitializeAssetBundleStorage(const std::string& archivePath);
     bool IsCrc32Valid();
+    // The expected CRC against the uncompressed data of an opened archive; a mismatch is the
+    // operation's result.
+    bool IsCrc32Valid(ArchiveStorageReader& reader);
     bool TryToLoadAndInitializeAssetBundle();
     bool InitializeAssetBundle(const std::string& firstSerializedFilePath);
 
@@ -128,6 +131,9 @@ protected:
     // unique; empty on failure.
     std::string CreateTempOutputDirectory(const std::string& root);
     bool FinalizeArchiveCreator();
+    // The archive written into the temporary folder read back against the expected CRC (false
+    // also when it cannot be opened).
+    bool IsStoredArchiveCrc32Valid(const std::string& archivePath);
     bool MoveFilesToCachePath();
     void CloseLockFile();
 

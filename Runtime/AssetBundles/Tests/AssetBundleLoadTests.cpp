@@ -257,6 +257,37 @@ TEST_F(AssetBundleLoadTest, StreamIntoTheCacheThenLoadFromIt)
     miss->Release();
 }
 
+// A stream whose CRC does not match is refused before anything reaches the cache: also when
+// the archive is copied as it came (uncompressed), which gives the conversion no CRC to compare.
+TEST_F(AssetBundleLoadTest, AStreamThatFailsItsCrcLeavesNothingInTheCache)
+{
+    for (CompressionType type : {kCompressionNone, kCompressionLz4})
+    {
+        const BuiltBundle built = BuildBundle("crc.bundle", kCab, type);
+        const std::string url = "http://host/crc.bundle?type=" + std::to_string((int)type);
+        auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
+        stream->m_CacheKey = Cache::URLToPath(url, Hash128());
+        stream->m_ExpectedCrc = built.crc ^ 0x5A5A5A5Au;
+        {
+            ScopedLogCapture capture;
+            ASSERT_TRUE(stream->FeedStream(built.bytes.data(), built.bytes.size())) << type;
+            EXPECT_FALSE(stream->FinalizeStream()) << type;
+        }
+        EXPECT_EQ(stream->GetResultCode(), kAssetBundleResultInvalidCrc) << type;
+        EXPECT_NE(stream->GetResultStr().find("CRC Mismatch."), std::string::npos) << stream->GetResultStr();
+        stream->IntegrateImmediately();
+        EXPECT_EQ(stream->GetLoadedBundle(), nullptr) << type;
+        stream->Release();
+        EXPECT_FALSE(GetCachingManager().IsCached(url, Hash128())) << type;
+        EXPECT_FALSE(IsDirectoryCreated(GetCachingManager().GetCurrentCache()->GetFolder(Cache::URLToPath(url, Hash128()), false)))
+            << type;
+        std::set<std::string> temp;
+        GetFolderContentsAtPath(GetCachingManagerPath("Temp", false), 0, temp);
+        EXPECT_TRUE(temp.empty()) << type;
+        EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    }
+}
+
 TEST_F(AssetBundleLoadTest, ACacheFolderWithAnUnreadableHeaderIsDropped)
 {
     const std::string url = "http://host/broken.bundle";
