@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -12,6 +10,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 
 namespace
 {
@@ -20,8 +19,10 @@ TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
 {
     ScopedObjectModel model;
     FileSystem::Start();
-    const char* base = getenv("TMPDIR");
-    const std::string path = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/bundle-scenes.bundle";
+    // A folder of the test's own: runs of the suite at once must not share the bundle file.
+    vfstest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string path = folder / "bundle-scenes.bundle";
     {
         ArchiveStorageCreator creator;
         ASSERT_TRUE(creator.Initialize(path, true, false));

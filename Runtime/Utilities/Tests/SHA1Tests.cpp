@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "Runtime/Utilities/SHA1.h"
 
 namespace
@@ -43,8 +45,11 @@ TEST(SHA1, PiecesGiveTheDigestOfTheWhole)
 // Every length around the padding boundaries against Debian's sha1sum.
 TEST(SHA1, AgreesWithSha1sum)
 {
+    // A folder of the test's own: runs of the suite at once must not share the input file.
     const char* base = getenv("TMPDIR");
-    const std::string path = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/sha1-input.bin";
+    std::string folder = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/sha1-test-XXXXXX";
+    ASSERT_NE(mkdtemp(&folder[0]), nullptr);
+    const std::string path = folder + "/input.bin";
     for (size_t length : {0u, 1u, 54u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 1000u, 70000u})
     {
         std::string bytes(length, '\0');
@@ -62,5 +67,6 @@ TEST(SHA1, AgreesWithSha1sum)
         EXPECT_EQ(Hash(bytes), std::string(line, 40)) << length;
     }
     remove(path.c_str());
+    rmdir(folder.c_str());
 }
 }

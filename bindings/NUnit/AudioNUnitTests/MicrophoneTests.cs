@@ -43,7 +43,7 @@ namespace DerudTests.AudioApi
             m_Tone = new float[kMicRate];
             for (int i = 0; i < m_Tone.Length; ++i)
                 m_Tone[i] = (float)(0.5 * Math.Sin(2 * Math.PI * 440 * i / kMicRate));
-            string path = Path.Combine(Path.GetTempPath(), "derud-audio-nunit-mic.wav");
+            string path = Path.Combine(Path.GetTempPath(), "derud-audio-nunit-mic-" + Guid.NewGuid().ToString("N") + ".wav");
             WriteWav(path, m_Tone, kMicRate);
             // The device takes the file's frames when it is added: the file is not needed after.
             try

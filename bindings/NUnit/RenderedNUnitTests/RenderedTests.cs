@@ -80,7 +80,8 @@ namespace DerudTests.RenderedApi
             Color32[] pixels = ReadBack(target);
             string result = Engine.CompareWithGolden(pixels, kSize, kSize, golden);
             if (result != "")
-                Engine.WritePixelsPNG(pixels, kSize, kSize, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));  // for a look
+                Engine.WritePixelsPNG(pixels, kSize, kSize, System.IO.Path.Combine(System.IO.Path.GetTempPath(),
+                                                                                "actual-" + System.Diagnostics.Process.GetCurrentProcess().Id + "-" + golden));  // for a look
             NAssert.AreEqual("", result);
         }
 
