@@ -108,6 +108,15 @@ void AssetBundleLoadFromAsyncOperation::IntegrateImmediately()
     Release();
 }
 
+void AssetBundleLoadFromAsyncOperation::ScheduleBackgroundJob(void (*job)(void* operation))
+{
+    if (GetBackgroundJobQueue().ScheduleJob(job, this))
+        return;
+    SetResult(kAssetBundleResultInternalError,
+              Format("The AssetBundle '%s' can't be loaded: the background job queue is not running.", m_SourceName.c_str()).c_str());
+    IntegrateWithPreloadManager();
+}
+
 bool AssetBundleLoadFromAsyncOperation::CanStillFinish() const
 {
     // In this order: the work clears its flag only once the operation is queued, and only the
@@ -604,7 +613,7 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* argument)
         operation->IntegrateWithPreloadManager();
         return;
     }
-    GetBackgroundJobQueue().ScheduleJob(&ConvertJob, operation);
+    operation->ScheduleBackgroundJob(&ConvertJob);
 }
 
 void AssetBundleLoadFromFileAsyncOperation::ConvertJob(void* argument)
@@ -617,7 +626,7 @@ void AssetBundleLoadFromFileAsyncOperation::ConvertJob(void* argument)
 
 void AssetBundleLoadFromFileAsyncOperation::Execute()
 {
-    GetBackgroundJobQueue().ScheduleJob(&OpenJob, this);
+    ScheduleBackgroundJob(&OpenJob);
 }
 
 void AssetBundleLoadFromFileAsyncOperation::ExecuteSynchronously()
@@ -669,7 +678,7 @@ void AssetBundleLoadFromMemoryAsyncOperation::FinalizeJob(void* argument)
 void AssetBundleLoadFromMemoryAsyncOperation::Execute(const void* data, size_t size)
 {
     if (FeedStream(data, size))
-        GetBackgroundJobQueue().ScheduleJob(&FinalizeJob, this);
+        ScheduleBackgroundJob(&FinalizeJob);
     else
         IntegrateWithPreloadManager();
 }
@@ -700,7 +709,7 @@ void AssetBundleLoadFromCacheAsyncOperation::LoadJob(void* argument)
 void AssetBundleLoadFromCacheAsyncOperation::Execute()
 {
     m_CacheKey = Cache::URLToPath(m_SourceUrl, m_ContentHash);
-    GetBackgroundJobQueue().ScheduleJob(&LoadJob, this);
+    ScheduleBackgroundJob(&LoadJob);
 }
 
 // --- synchronous script calls --------------------------------------------------------------------------

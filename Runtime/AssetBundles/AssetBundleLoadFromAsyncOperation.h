@@ -65,6 +65,10 @@ public:
     // work over, and not (or no longer) queued on the preload manager, as when Stop dropped it.
     // A waiter that sees false must stop waiting.
     bool CanStillFinish() const;
+    // Runs job(this) on a background worker. When the queue is not running the operation fails
+    // (internal error) and goes to the preload manager at once, so that its waiters see it end;
+    // the job's own end is the same step, so either way the work reference is handed on once.
+    void ScheduleBackgroundJob(void (*job)(void* operation));
 
     // 0 readable in place (kept), 1 needs conversion, -1 failed.
     int InitializeAssetBundleStorage(const std::string& archivePath);

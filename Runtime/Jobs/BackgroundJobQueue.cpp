@@ -49,11 +49,12 @@ void BackgroundJobQueue::Shutdown()
     m_Initialized = false;
 }
 
-void BackgroundJobQueue::ScheduleJob(JobFunc function, void* userData)
+bool BackgroundJobQueue::ScheduleJob(JobFunc function, void* userData)
 {
     if (!m_Initialized)
-        return;
+        return false;
     m_Queue->ScheduleJob(function, userData, m_Queue->GetEmptyGroupID(), kJobPriorityNormal);
+    return true;
 }
 
 void BackgroundJobQueue::QueueMainThreadJob(JobFunc function, void* userData)

@@ -29,8 +29,9 @@ public:
     bool IsInitialized() const { return m_Initialized; }
 
     // Runs function(userData) on a background worker; completion is for the caller to track.
-    // Nothing happens when the queue is not initialised.
-    void ScheduleJob(JobFunc function, void* userData);
+    // False, and nothing runs, when the queue is not initialised: the caller must then end what
+    // waits for the job itself.
+    [[nodiscard]] bool ScheduleJob(JobFunc function, void* userData);
 
     // Appends function(userData) to the main-thread list (any thread).
     void QueueMainThreadJob(JobFunc function, void* userData);

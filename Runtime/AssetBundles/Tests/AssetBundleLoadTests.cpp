@@ -209,6 +209,33 @@ TEST_F(AssetBundleLoadTest, AsynchronousFileAndMemoryLoads)
     UnloadAssetBundle(bundle, true);
 }
 
+// Every asynchronous load needs a background worker: with the queue stopped each one ends at
+// once with an error, instead of staying in flight with its waiters.
+TEST_F(AssetBundleLoadTest, AsynchronousLoadsEndWithAnErrorWhenTheBackgroundQueueIsNotRunning)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    GetBackgroundJobQueue().Shutdown();
+    auto* fromFile = new AssetBundleLoadFromFileAsyncOperation(built.archivePath);
+    auto* fromMemory = new AssetBundleLoadFromMemoryAsyncOperation();
+    auto* fromCache = new AssetBundleLoadFromCacheAsyncOperation("http://host/a.bundle");
+    std::vector<AssetBundleLoadFromAsyncOperation*> operations = {fromFile, fromMemory, fromCache};
+    {
+        ScopedLogCapture capture;
+        fromFile->Execute();
+        fromMemory->Execute(built.bytes.data(), built.bytes.size());
+        fromCache->Execute();
+        PumpUntil([&] { return fromFile->IsDone() && fromMemory->IsDone() && fromCache->IsDone(); });
+        EXPECT_TRUE(capture.Contains("the background job queue is not running")) << capture.Text();
+    }
+    for (AssetBundleLoadFromAsyncOperation* operation : operations)
+    {
+        EXPECT_EQ(operation->GetResultCode(), kAssetBundleResultInternalError) << operation->GetSourceName();
+        EXPECT_EQ(operation->GetLoadedBundle(), nullptr) << operation->GetSourceName();
+        operation->Release();
+    }
+    GetBackgroundJobQueue().Initialize(2);
+}
+
 TEST_F(AssetBundleLoadTest, StreamIntoTheCacheThenLoadFromIt)
 {
     const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);

@@ -97,7 +97,7 @@ TEST(BackgroundJobQueue, OneWorkerRunsWorkOffTheMainThreadAndHandsResultsBackInO
     Handback handback;
     handback.queue = &queue;
     handback.log = &log;
-    queue.ScheduleJob(&ProduceResults, &handback);
+    ASSERT_TRUE(queue.ScheduleJob(&ProduceResults, &handback));
     handback.done.WaitForSignal();
     queue.ExecuteMainThreadJobs();
 
@@ -126,7 +126,8 @@ TEST(BackgroundJobQueue, AfterShutdownSchedulingAndDrainingDoNothing)
     queue.Shutdown();
     EXPECT_FALSE(queue.IsInitialized());
     std::atomic<int> runs{0};
-    queue.ScheduleJob([](void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &runs);
+    EXPECT_FALSE(queue.ScheduleJob([](void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &runs))
+        << "a job the queue cannot run is reported to its caller";
     EXPECT_EQ(runs.load(), 0);
     queue.Shutdown();  // twice is harmless
 }
