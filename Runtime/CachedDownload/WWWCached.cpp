@@ -173,14 +173,13 @@ bool WWWCached::Cancel()
         m_Download->Cancel();
     if (m_CacheOperation != nullptr && !m_BundleTaken)
     {
-        while (!m_CacheOperation->IsDone())
-        {
-            UpdatePreloading();
-            if (m_CacheOperation->IsDone() || !m_CacheOperation->CanStillFinish())
-                break;
-            Thread::Sleep(kPollPause);
-        }
-        if (AssetBundle* bundle = m_CacheOperation->GetLoadedBundle())
+        // A bundle is made only when the operation is integrated (main thread, like this call):
+        // marked cancelled first, it never makes one, so nothing is waited for. Waiting could
+        // last for ever: integration keeps the order of loading, and a held-back scene load
+        // ahead of this operation keeps it back as long as its activation is off.
+        if (!m_CacheOperation->IsDone())
+            m_CacheOperation->SetResult(kAssetBundleResultCancelled);
+        else if (AssetBundle* bundle = m_CacheOperation->GetLoadedBundle())
             UnloadAssetBundle(bundle, true);
     }
     m_Done = true;

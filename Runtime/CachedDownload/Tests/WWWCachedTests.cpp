@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -279,6 +283,70 @@ TEST_F(WWWCachedTest, ALoadDroppedByStoppingTheManagerEndsWithAnErrorInsteadOfWa
     ASSERT_NE(www->GetError(), nullptr);
     EXPECT_NE(std::string(www->GetError()).find("was stopped before it finished"), std::string::npos);
     EXPECT_TRUE(www->Cancel());
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    www->Release();
+    holding->Release();
+}
+
+// Ends the process with a message when a call that must return does not within its bound: the
+// call runs on the main thread, so nothing else can stop it.
+class Watchdog
+{
+public:
+    Watchdog(const char* what, std::chrono::seconds bound)
+        : m_Thread([this, what, bound] {
+              std::unique_lock<std::mutex> lock(m_Mutex);
+              if (!m_Finished.wait_for(lock, bound, [this] { return m_Done; }))
+              {
+                  std::fprintf(stderr, "%s did not return within %lld s\n", what, (long long)bound.count());
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Done = true;
+        }
+        m_Finished.notify_one();
+        m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Finished;
+    bool m_Done = false;
+    std::thread m_Thread;
+};
+
+// Cancel returns while the cache operation waits behind a held-back scene load: integration keeps
+// the order of loading, so the operation cannot end before the scene load is let through; once
+// it is, the cancelled operation ends without a bundle.
+TEST_F(WWWCachedTest, CancelBehindAHeldBackLoadReturnsAndTheOperationEndsWithoutABundle)
+{
+    PreloadManager* manager = GetPreloadManager();
+    auto* holding = new HoldingOperation();
+    manager->AddToQueue(holding);
+    WaitFor([&] { return manager->IsLoadingThreadWaitingForIntegration(); });
+
+    auto* www = new WWWCached(kUrl, Hash128(), 0);
+    ASSERT_TRUE(www->HasCacheOperation());
+    AssetBundleLoadFromCacheAsyncOperation* operation = www->GetCacheOperation();
+    WaitFor([&] { return manager->IsQueued(operation); });
+    {
+        Watchdog watchdog("WWWCached::Cancel", std::chrono::seconds(60));
+        EXPECT_TRUE(www->Cancel());
+    }
+    EXPECT_TRUE(www->IsDone());
+    EXPECT_FALSE(operation->IsDone()) << "still behind the held-back load";
+    EXPECT_EQ(operation->GetResultCode(), kAssetBundleResultCancelled);
+
+    manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(holding->IsDone());
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetLoadedBundle(), nullptr);
     EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
     www->Release();
     holding->Release();
