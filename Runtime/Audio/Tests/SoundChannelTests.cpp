@@ -350,4 +350,30 @@ TEST_F(RealTimeSoundChannelTest, CallsOnAPlaybackThatEndedOnTheMixerThreadAreQui
     EXPECT_EQ(1u, owner.unbound.size());
     EXPECT_FALSE(channel.IsValid());
 }
+// A getter that answers OK has filled its output, also on a playback the mixer thread ended: the
+// channel answers nothing then, so the buffered value stands.
+TEST_F(RealTimeSoundChannelTest, GettersOnAPlaybackThatEndedOnTheMixerThreadFillWhatTheyAnswer)
+{
+    SoundChannel channel = EndedOnTheMixerThread();
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    SoundChannelInstance& instance = *channel.GetInstance();
+    Vector wanted{0, 1, 0};
+    ASSERT_EQ(OK, instance.set3DConeOrientation(&wanted));
+    ASSERT_EQ(OK, instance.SetPositionPCM(10));
+    Vector orientation{7, 7, 7};
+    uint32_t frames = 0xDEADBEEFu;
+    ReverbChannelProperties reverb{};
+    reverb.Room = 12345;
+    EXPECT_EQ(OK, instance.get3DConeOrientation(&orientation));
+    EXPECT_EQ(1.0f, orientation.y);
+    EXPECT_EQ(0.0f, orientation.x);
+    EXPECT_EQ(OK, instance.GetPositionPCM(&frames));
+    EXPECT_EQ(10u, frames);
+    EXPECT_EQ(OK, instance.getReverbProperties(&reverb));
+    EXPECT_NE(12345, reverb.Room);
+    ASSERT_EQ(OK, system->update());
+    EXPECT_EQ(1u, owner.unbound.size());
+}
 }  // namespace

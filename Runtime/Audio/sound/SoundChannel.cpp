@@ -291,11 +291,11 @@ Result SoundChannelInstance::getReverbProperties(ReverbChannelProperties* reverb
 Result SoundChannelInstance::GetPositionPCM(uint32_t* position_pcm) const
 {
     AUDIO_MAIN_THREAD_CHECK(OK);
+    // Filled before the channel is asked, as every getter here: a channel that ended on the
+    // mixer thread answers OK (see ChannelCheckResult) without writing anything.
+    *position_pcm = m_Buffer.positionPCM;
     if (!m_FMODChannel)
-    {
-        *position_pcm = m_Buffer.positionPCM;
         return OK;
-    }
     return CHANNEL_CHECK(m_FMODChannel->getPosition(position_pcm, TIMEUNIT_PCM));
 }
 
