@@ -926,8 +926,10 @@ bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int w
     const bool fourByteImage = format == kTexFormatRGBA32 || format == kTexFormatARGB32;
     const bool rowsAddressable = image.GetRowBytes() == image.GetWidth() * 4 &&
                                  (width == image.GetWidth() || GetGraphicsCaps().gles.featureLevel >= kGfxLevelES3);
-    if (format == kTexFormatRGBA32 && width == image.GetWidth() && !floatSource && !flipY)
-        m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);  // straight into the caller's rows
+    // Straight into the caller's rows only when they follow each other without padding: GL
+    // writes the rectangle's rows back to back (the pack alignment of 4 adds nothing to them).
+    if (format == kTexFormatRGBA32 && width == image.GetWidth() && image.GetRowBytes() == width * 4 && !floatSource && !flipY)
+        m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);
     else if (fourByteImage && rowsAddressable && !floatSource)
     {
         const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));

@@ -158,6 +158,34 @@ TEST_F(GLESDeviceTest, ReadbackIntoEightBitFormatsMatchesAPerPixelConversion)
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// Rows with padding after their pixels (an image whose row bytes exceed its width's): every row
+// lands at its own start, in both four-byte formats, and the padding is left alone.
+TEST_F(GLESDeviceTest, ReadbackIntoPaddedRowsPlacesEveryRowAtItsOwnStart)
+{
+    Start(kHostGraphicsAPIGLES3);
+    DrawClearGrid(*device);
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    ImageReference whole(64, 64, 64 * 4, kTexFormatRGBA32, rgba.data());
+    ASSERT_TRUE(device->ReadbackImage(whole, 0, 0, 64, 64, 0, 0));
+    const int rowBytes = 64 * 4 + 12;
+    for (TextureFormat format : {kTexFormatRGBA32, kTexFormatARGB32})
+    {
+        std::vector<uint8_t> pixels(size_t(rowBytes) * 64, 0xAB);
+        ImageReference padded(64, 64, rowBytes, format, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(padded, 0, 0, 64, 64, 0, 0));
+        std::vector<uint8_t> expected(pixels.size(), 0xAB);
+        for (int row = 0; row < 64; ++row)
+            for (int col = 0; col < 64; ++col)
+            {
+                ColorRGBA32 color;
+                ReadPixelImpl(&rgba[(size_t(row) * 64 + col) * 4], kTexFormatRGBA32, color);
+                WritePixel(&expected[size_t(row) * rowBytes + size_t(col) * 4], color, format);
+            }
+        EXPECT_TRUE(expected == pixels) << "format " << int(format);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
 // A mirrored read places the rows as the plain read followed by a flip of the rectangle would,
 // also across several bands of rows (a 1280-pixel row makes bands of 51 rows) and with the driver
 // writing the rows in reverse order.
