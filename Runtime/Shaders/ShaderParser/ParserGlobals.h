@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Shaders/ShaderParser/ParserPoisoning.h"
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 
 class ShaderErrors;
@@ -33,9 +34,10 @@ public:
     // Room for `bytes` bytes, 8-aligned; null when the block has no room left.
     char* Allocate(size_t bytes)
     {
-        const size_t need = kHeaderSize + ((bytes + 7) & ~(size_t)7);
+        const size_t need = kHeaderSize + ((bytes + 7) & ~(size_t)7) + kParserRedZone;
         if (m_Block == nullptr || need > m_Size - m_Top)
             return nullptr;
+        UnpoisonParserMemory(m_Block + m_Top, kHeaderSize + bytes);
         Header* header = reinterpret_cast<Header*>(m_Block + m_Top);
         header->previous = m_Last;
         header->freed = 0;
@@ -55,11 +57,13 @@ public:
             HeaderAt(offset)->freed = 1;
             return true;
         }
+        const size_t top = m_Top;
         do
         {
             m_Top = m_Last;
             m_Last = HeaderAt(m_Last)->previous;
         } while (m_Last != kNone && HeaderAt(m_Last)->freed != 0);
+        PoisonParserMemory(m_Block + m_Top, top - m_Top);
         return true;
     }
 

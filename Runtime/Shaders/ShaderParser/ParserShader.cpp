@@ -38,7 +38,11 @@ void* TakeArenaBlock()
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.count > 0)
-            return kept.blocks[--kept.count];
+        {
+            void* block = kept.blocks[--kept.count];
+            UnpoisonParserMemory(block, kArenaBlockSize);
+            return block;
+        }
     }
     return malloc_internal(kArenaBlockSize, 16, kMemShader, 0, __FILE__, __LINE__);
 }
@@ -51,10 +55,12 @@ void GiveBackArenaBlock(void* block, size_t size)
         std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.count < kKeptArenaBlocks)
         {
+            PoisonParserMemory(block, size);
             kept.blocks[kept.count++] = block;
             return;
         }
     }
+    UnpoisonParserMemory(block, size);
     free_alloc_internal(block, kMemShader);
 }
 } // namespace
@@ -71,7 +77,7 @@ ParserArena::~ParserArena()
 
 void* ParserArena::AllocateSlow(size_t size, size_t align)
 {
-    const size_t needed = kArenaHeader + size + align;
+    const size_t needed = kArenaHeader + size + kParserRedZone + align;
     const bool own = needed > kArenaBlockSize / 4;
     const size_t blockSize = own ? needed : kArenaBlockSize;
     Block* block = (Block*)(own ? malloc_internal(blockSize, 16, kMemShader, 0, __FILE__, __LINE__) : TakeArenaBlock());
@@ -80,9 +86,11 @@ void* ParserArena::AllocateSlow(size_t size, size_t align)
     m_Blocks = block;
     char* begin = (char*)block + kArenaHeader;
     char* p = (char*)(((uintptr_t)begin + (align - 1)) & ~(uintptr_t)(align - 1));
+    PoisonParserMemory(begin, blockSize - kArenaHeader);
+    UnpoisonParserMemory(p, size);
     if (own)
         return p;
-    m_Cursor = p + size;
+    m_Cursor = p + size + kParserRedZone;
     m_End = (char*)block + blockSize;
     return p;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParser/ParserPoisoning.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 class ShaderErrors;
@@ -39,10 +40,12 @@ public:
 
     void* Allocate(size_t size, size_t align)
     {
+        align = align < kParserPoisonAlignment ? kParserPoisonAlignment : align;
         char* p = (char*)(((uintptr_t)m_Cursor + (align - 1)) & ~(uintptr_t)(align - 1));
-        if (m_Cursor == nullptr || size > (size_t)(m_End - p))
+        if (m_Cursor == nullptr || size + kParserRedZone > (size_t)(m_End - p))
             return AllocateSlow(size, align);
-        m_Cursor = p + size;
+        m_Cursor = p + size + kParserRedZone;
+        UnpoisonParserMemory(p, size);
         return p;
     }
 
@@ -61,8 +64,8 @@ private:
 
 // The arena of the parse under way (set by PreParseShader), null otherwise. Records and lists
 // made while it is set live in it; records and lists made outside a parse (a sub-program read
-// from a program record) use the heap. The AddressSanitizer and fuzz builds never set it, so
-// every record and list is a heap block of its own there.
+// from a program record) use the heap. Under AddressSanitizer the arena poisons what it has not
+// handed out (ParserPoisoning.h), so the sanitizer builds check the arena the player runs.
 extern ParserArena* g_ParserModelArena;
 
 // The allocator of the model's lists: the arena current when the list was made, or the heap.
@@ -88,10 +91,14 @@ struct ParserModelAllocator
             return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T)));
         return std::allocator<T>().allocate(n);
     }
+    // Arena memory stays the arena's until the shader goes; given back, it is poisoned, so a
+    // list read after it grew elsewhere is seen by the sanitizer.
     void deallocate(T* memory, size_t n)
     {
         if (arena == nullptr)
             std::allocator<T>().deallocate(memory, n);
+        else
+            PoisonParserMemory(memory, n * sizeof(T));
     }
     ParserModelAllocator select_on_container_copy_construction() const { return ParserModelAllocator(); }
 
@@ -413,7 +420,10 @@ void DeleteParserRecord(T* record)
     if (record == nullptr)
         return;
     if (record->m_Arena.arena != nullptr)
+    {
         record->~T();
+        PoisonParserMemory(record, sizeof(T));
+    }
     else
         DERUD_DELETE(record, kMemShader);
 }

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Allocator/SystemAllocatorMode.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 #include "Runtime/Shaders/ShaderParser/ParserGlobals.h"
@@ -42,25 +41,29 @@ public:
     {
         while (m_Blocks != nullptr)
         {
+            UnpoisonParserMemory(m_Blocks, kBlockSize);
             Block* next = m_Blocks->next;
             free_alloc_internal(m_Blocks, kMemShader);
             m_Blocks = next;
         }
     }
 
-    // In system-allocator mode (the AddressSanitizer and fuzz builds) every record is a heap block
-    // of its own, so that an overflow or a use after free of one is seen.
-    static bool Serves(size_t size) { return !::kSystemAllocatorMode && size != 0 && size <= kLargestClass; }
+    // Under AddressSanitizer a record's class also holds its red zone, and free records are
+    // poisoned (their list link is unpoisoned only while it is read).
+    static bool Serves(size_t size) { return size != 0 && size + kParserRedZone <= kLargestClass; }
 
     void* Allocate(size_t size)
     {
-        const size_t cls = (size - 1) / kGranule;
+        const size_t cls = ClassOf(size);
+        const size_t bytes = (cls + 1) * kGranule;
         if (FreeRecord* record = m_Free[cls])
         {
+            UnpoisonParserMemory(record, sizeof(FreeRecord));
             m_Free[cls] = record->next;
+            PoisonParserMemory(record, bytes);
+            UnpoisonParserMemory(record, size);
             return record;
         }
-        const size_t bytes = (cls + 1) * kGranule;
         if ((size_t)(m_End - m_Cursor) < bytes)
         {
             Block* block = (Block*)malloc_internal(kBlockSize, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
@@ -70,24 +73,29 @@ public:
             m_Blocks = block;
             m_Cursor = (char*)block + kGranule;
             m_End = (char*)block + kBlockSize;
+            PoisonParserMemory(m_Cursor, (size_t)(m_End - m_Cursor));
         }
         void* memory = m_Cursor;
         m_Cursor += bytes;
+        UnpoisonParserMemory(memory, size);
         return memory;
     }
 
     void Free(void* memory, size_t size)
     {
-        const size_t cls = (size - 1) / kGranule;
+        const size_t cls = ClassOf(size);
         FreeRecord* record = (FreeRecord*)memory;
+        UnpoisonParserMemory(record, sizeof(FreeRecord));
         record->next = m_Free[cls];
         m_Free[cls] = record;
+        PoisonParserMemory(record, (cls + 1) * kGranule);
     }
 
 private:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kLargestClass = 512;
     static constexpr size_t kBlockSize = 16384;
+    static size_t ClassOf(size_t size) { return (size + kParserRedZone - 1) / kGranule; }
     struct FreeRecord
     {
         FreeRecord* next;
@@ -144,17 +152,19 @@ ParserDeviceCaps& GetParserDeviceCaps()
 
 ParserStringStack::ParserStringStack(size_t size)
 {
-    // The AddressSanitizer and fuzz builds take every string from the heap, as a block of its own.
-    if (::kSystemAllocatorMode || size >= kNone)
+    if (size >= kNone)
         return;
     m_Block = (char*)malloc_internal(size, 16, kMemShader, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     m_Size = m_Block != nullptr ? size : 0;
+    PoisonParserMemory(m_Block, m_Size);
 }
 
 ParserStringStack::~ParserStringStack()
 {
-    if (m_Block != nullptr)
-        free_alloc_internal(m_Block, kMemShader);
+    if (m_Block == nullptr)
+        return;
+    UnpoisonParserMemory(m_Block, m_Size);
+    free_alloc_internal(m_Block, kMemShader);
 }
 
 char* ParserAllocString(const char* text, size_t length)
@@ -319,8 +329,8 @@ ParserShader* PreParseShader(const char* text, size_t length, int renderer, Shad
     while (ParserStateStackSize() > 0)
         DERUD_DELETE(PopParserState(), kMemShader);
     // The model's records, lists and tag maps (the state stack's too, which die first) live in
-    // an arena the shader owns (not in the builds that check every heap block on its own).
-    ParserArena* arena = ::kSystemAllocatorMode ? nullptr : DERUD_NEW(ParserArena, kMemShader)();
+    // an arena the shader owns, in every build (the sanitizer builds poison what it holds back).
+    ParserArena* arena = DERUD_NEW(ParserArena, kMemShader)();
     g_ParserModelArena = arena;
     ParserShaderState* bottom = DERUD_NEW(ParserShaderState, kMemShader)();
     CreateDefaultShaderState(*bottom);

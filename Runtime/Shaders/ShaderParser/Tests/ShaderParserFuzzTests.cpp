@@ -260,7 +260,9 @@ TEST(ShaderParserFuzz, StringStackReclaimsInOrderAndOutOfOrder)
     std::vector<char*> all;
     while (char* s = strings.Allocate(17))
         all.push_back(s);
-    EXPECT_GT(all.size(), 5u);
+    // Each string takes its 8-byte header, its bytes up to a multiple of 8 and (under the
+    // sanitizer) its red zone.
+    EXPECT_EQ(256u / (8 + 24 + kParserRedZone), all.size());
     for (size_t i = 0; i < all.size(); i += 2)
         strings.Free(all[i]);
     for (size_t i = 1; i < all.size(); i += 2)
