@@ -38,6 +38,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputInjection.h"
@@ -104,6 +105,11 @@ public:
     int GetSystemLanguage() override { return iphone::GetSystemLanguage(); }
     // The splash view lives until its fade has completed and it is hidden.
     bool IsShowingSplashScreen() override { return SplashScreen::Instance() != nullptr; }
+    void StartActivityIndicator() override { DerudStartActivityIndicator(); }
+    void StopActivityIndicator() override { DerudStopActivityIndicator(); }
+    void Vibrate() override { ::Vibrate(); }
+    // Program binaries are the OpenGL ES device's to keep.
+    void ClearShaderCache() override { ClearShaderCacheGLES(); }
     int GetDeviceGeneration() override { return iphone::GetDeviceGeneration(); }
     // The shell answers null for a text it does not have (no advertising framework here).
     std::string GetSystemVersion() override { return TextOrEmpty(DerudSystemVersion()); }

@@ -1,5 +1,6 @@
 #include "Classes/Derud/ScreenManagerIPhone.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -125,4 +126,9 @@ int GetInternetReachability()
 }
 bool IsIdleTimerEnabled() { return !host::Application::Shared().IsIdleTimerDisabled(); }
 void SetIdleTimerEnabled(bool enabled) { host::Application::Shared().SetIdleTimerDisabled(!enabled); }
-void Vibrate() {}
+namespace
+{
+std::atomic<int> gVibrations{0};
+}
+void Vibrate() { gVibrations.fetch_add(1, std::memory_order_relaxed); }
+int GetVibrationCount() { return gVibrations.load(std::memory_order_relaxed); }

@@ -49,5 +49,6 @@ const char* GetLaunchScreenXib();
 int GetInternetReachability();
 bool IsIdleTimerEnabled();
 void SetIdleTimerEnabled(bool enabled);
-// No vibration motor: does nothing.
+// No vibration motor: counts the requests, which tests read. Any thread.
 void Vibrate();
+int GetVibrationCount();

@@ -59,6 +59,14 @@ public:
     virtual void SetOnDemandResourcesLoadingPriority(void* /*request*/, float priority) { m_OnDemandPriority = priority; }
     virtual std::string GetOnDemandResourcePath(void* /*request*/, const std::string& name) { return name; }
 
+    // Handheld's shell services: the loading spinner in the player setting's style, the
+    // vibration, and the graphics device's cache of compiled programs. Without a shell nothing
+    // shows, vibrates or is cached.
+    virtual void StartActivityIndicator() {}
+    virtual void StopActivityIndicator() {}
+    virtual void Vibrate() {}
+    virtual void ClearShaderCache() {}
+
     // The TV remote's four settings (Apple.TV.Remote), numbered as kTVRemote*. A device without
     // a remote keeps them as set (all false at first).
     enum TVRemoteSetting

@@ -1,0 +1,168 @@
+// Native bodies of Runner/EngineHandheld.cs: a platform that records Handheld's shell services
+// and answers the device facts of a model string through the shell's own rules, the shell's
+// vibration count, the player settings Handheld reads, and a movie shell that records what it
+// is asked to play and pauses the player while its movie "plays". Main thread.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/Derud/DeviceSettings.h"
+#include "Classes/Derud/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerPauseState.h"
+#include "Runtime/Player/PlayerPlatform.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Video/FullScreenMovie.h"
+
+namespace
+{
+int StoredSpinnerStyle()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1;
+}
+
+class HandheldPlatform : public PlayerPlatform
+{
+public:
+    // The shell shows its spinner in the stored style.
+    void StartActivityIndicator() override { calls.push_back("start spinner " + std::to_string(StoredSpinnerStyle())); }
+    void StopActivityIndicator() override { calls.push_back("stop spinner"); }
+    void Vibrate() override { ::Vibrate(); }
+    void ClearShaderCache() override { calls.push_back("clear shader cache"); }
+    int GetDeviceGeneration() override { return DeviceGenerationForModel(model.c_str()); }
+    std::string GetAdvertisingIdentifier() override { return advertisingIdentifier; }
+    bool IsAdvertisingTrackingEnabled() override { return trackingEnabled; }
+
+    std::vector<std::string> calls;
+    std::string model;
+    std::string advertisingIdentifier;
+    bool trackingEnabled = false;
+};
+HandheldPlatform gPlatform;
+
+void UseHandheldPlatform(ICallString model, ICallString advertisingIdentifier, unsigned char trackingEnabled)
+{
+    gPlatform.calls.clear();
+    gPlatform.model = model.AsUTF8();
+    gPlatform.advertisingIdentifier = advertisingIdentifier.AsUTF8();
+    gPlatform.trackingEnabled = trackingEnabled != 0;
+    SetPlayerPlatform(&gPlatform);
+}
+
+ScriptingArray* TakeHandheldCalls()
+{
+    std::vector<std::string> calls;
+    calls.swap(gPlatform.calls);
+    return StringVectorToScripting(calls);
+}
+
+int ShellVibrationCount()
+{
+    return GetVibrationCount();
+}
+
+// The build's player settings with their defaults, made once.
+void EnsurePlayerSettings()
+{
+    if (GetPlayerSettingsPtr() == nullptr)
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, CreateObjectFromCode<PlayerSettings>());
+}
+
+void SetDisplayBufferSetting(unsigned char use32Bit)
+{
+    EnsurePlayerSettings();
+    GetPlayerSettingsPtr()->use32BitDisplayBuffer = use32Bit != 0;
+}
+
+// ---- The movie shell ----------------------------------------------------------------------
+
+struct MovieShell
+{
+    std::vector<std::string> calls;
+    bool playing = false;
+};
+MovieShell gMovies;
+
+// The colour back as the bytes the engine turned into floats.
+int Byte(float channel)
+{
+    return int(std::lround(channel * 255.0f));
+}
+
+void RecordPlay(const char* path, const float* rgba, unsigned control, unsigned scaling)
+{
+    char line[64];
+    std::snprintf(line, sizeof(line), " %d %d %d %d %u %u", Byte(rgba[0]), Byte(rgba[1]), Byte(rgba[2]), Byte(rgba[3]), control, scaling);
+    gMovies.calls.push_back(std::string("play ") + path + line);
+    gMovies.playing = true;
+    StorePlayerPauseState(kPlayerPaused);
+}
+
+int RecordedIsPlaying()
+{
+    return gMovies.playing ? 1 : 0;
+}
+
+void RecordHideKeyboard()
+{
+    gMovies.calls.push_back("hide keyboard");
+}
+
+const FullScreenMovieServices kRecordingMovieShell = {&RecordPlay, &RecordedIsPlaying, &RecordHideKeyboard};
+
+void UseRecordingMovieShell()
+{
+    gMovies = MovieShell();
+    StorePlayerPauseState(kPlayerRunning);
+    SetFullScreenMovieServices(&kRecordingMovieShell);
+}
+
+// The movie ends: the player resumes.
+void FinishRecordedMovie()
+{
+    gMovies.playing = false;
+    StorePlayerPauseState(kPlayerRunning);
+}
+
+ScriptingArray* TakeMovieShellCalls()
+{
+    std::vector<std::string> calls;
+    calls.swap(gMovies.calls);
+    return StringVectorToScripting(calls);
+}
+
+int PlayerPauseState()
+{
+    return int(GetPlayerPause());
+}
+
+void UseNoMovieShell()
+{
+    SetFullScreenMovieServices(nullptr);
+    StorePlayerPauseState(kPlayerRunning);
+}
+
+void RegisterHandheldHostCalls()
+{
+    scripting_add_internal_call("DerudTesting.Engine::UseHandheldPlatform", (const void*)&UseHandheldPlatform);
+    scripting_add_internal_call("DerudTesting.Engine::TakeHandheldCalls", (const void*)&TakeHandheldCalls);
+    scripting_add_internal_call("DerudTesting.Engine::ShellVibrationCount", (const void*)&ShellVibrationCount);
+    scripting_add_internal_call("DerudTesting.Engine::EnsurePlayerSettings", (const void*)&EnsurePlayerSettings);
+    scripting_add_internal_call("DerudTesting.Engine::SetDisplayBufferSetting", (const void*)&SetDisplayBufferSetting);
+    scripting_add_internal_call("DerudTesting.Engine::UseRecordingMovieShell", (const void*)&UseRecordingMovieShell);
+    scripting_add_internal_call("DerudTesting.Engine::FinishRecordedMovie", (const void*)&FinishRecordedMovie);
+    scripting_add_internal_call("DerudTesting.Engine::TakeMovieShellCalls", (const void*)&TakeMovieShellCalls);
+    scripting_add_internal_call("DerudTesting.Engine::PlayerPauseState", (const void*)&PlayerPauseState);
+    scripting_add_internal_call("DerudTesting.Engine::UseNoMovieShell", (const void*)&UseNoMovieShell);
+}
+
+InternalCallRegistration sHandheldHostCalls(&RegisterHandheldHostCalls);
+}

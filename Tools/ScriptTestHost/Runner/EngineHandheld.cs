@@ -1,0 +1,47 @@
+using System.Runtime.CompilerServices;
+
+namespace DerudTesting
+{
+    // Engine services for the handheld and device suites. Main thread only.
+    public static partial class Engine
+    {
+        // A platform whose device generation is the shell's rule for `model`, with these
+        // advertising answers, recording the spinner ("start spinner <stored style>", "stop
+        // spinner") and "clear shader cache"; vibration goes to the shell (ShellVibrationCount).
+        // UseNoPlatform restores a build without a shell.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseHandheldPlatform(string model, string advertisingIdentifier, bool trackingEnabled);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string[] TakeHandheldCalls();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ShellVibrationCount();
+
+        // The build's player settings (their defaults), made when missing.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EnsurePlayerSettings();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetDisplayBufferSetting(bool use32Bit);
+
+        // A movie shell recording "hide keyboard" and "play <path> <r> <g> <b> <a> <control>
+        // <scaling>" (the colour as bytes), playing from then on with the player paused until
+        // FinishRecordedMovie. UseNoMovieShell restores a build without a shell.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseRecordingMovieShell();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FinishRecordedMovie();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string[] TakeMovieShellCalls();
+
+        // 0 running, 1 pausing, 2 paused.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PlayerPauseState();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseNoMovieShell();
+    }
+}
