@@ -638,7 +638,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void SetLogCallbackDefined(bool defined);
 
-        static void InvokeOnAdvertisingIdentifierCallback(string advertisingId, bool trackingEnabled)
+        // iOS.Device.advertisingIdentifier answers the stored callback through this.
+        internal static void InvokeOnAdvertisingIdentifierCallback(string advertisingId, bool trackingEnabled)
         {
             if (s_AdvertisingIdentifierCallback != null)
                 s_AdvertisingIdentifierCallback(advertisingId, trackingEnabled, string.Empty);

@@ -17,7 +17,9 @@ const char* const kApplicationFolderName = "zoriv3o";
 
 namespace
 {
-const char* kNoBackupAttribute = "user.xdg.robots.backup";
+// The device backup's own mark; Linux keeps user-set attributes only in the "user." namespace.
+const char* kNoBackupAttribute = "user.com.apple.MobileBackup";
+const char kNoBackupValue = 1;
 
 struct Overrides
 {
@@ -124,7 +126,7 @@ bool UpdateNoBackupFlag(const char* path, bool exclude)
     if (path == nullptr)
         return false;
     if (exclude)
-        return setxattr(path, kNoBackupAttribute, "false", 5, 0) == 0;
+        return setxattr(path, kNoBackupAttribute, &kNoBackupValue, 1, 0) == 0;
     return removexattr(path, kNoBackupAttribute) == 0 || errno == ENODATA;
 }
 
@@ -132,6 +134,6 @@ bool IsExcludedFromBackup(const char* path)
 {
     char value[8];
     const ssize_t length = getxattr(path, kNoBackupAttribute, value, sizeof(value));
-    return length == 5 && memcmp(value, "false", 5) == 0;
+    return length == 1 && value[0] == kNoBackupValue;
 }
 }

@@ -28,7 +28,7 @@ std::string GetCachesDirectory();
 // "HOME", else the password database's home directory; empty when neither is known.
 std::string GetHomeDirectory();
 
-// Marks a path as not to be backed up (the attribute "user.xdg.robots.backup" = "false") or
+// Marks a path as not to be backed up (the attribute "user.com.apple.MobileBackup", one byte 1) or
 // removes the mark; true on success (removing an absent mark succeeds). False where the file
 // system has no user attributes.
 bool UpdateNoBackupFlag(const char* path, bool exclude);

@@ -5,7 +5,7 @@
 // The player's local handler: the POSIX handler with the application folders and file flags of
 // the platform layer (Runtime/File/PlatformFolders.h). On this machine the "bundle" is the
 // folder that holds the player's data folder, the caches are the XDG cache folder of the app,
-// and "exclude from backup" is the desktop's backup-robots attribute. The FileSystem owns the
+// and "exclude from backup" is the device backup's attribute in the user namespace. The FileSystem owns the
 // one instance.
 class LocalFileSystemiPhone : public LocalFileSystemPosix
 {

@@ -1,7 +1,10 @@
 // Native bodies of Runner/EngineHandheld.cs: a platform that records Handheld's shell services
 // and answers the device facts of a model string through the shell's own rules, the shell's
 // vibration count, the player settings Handheld reads, and a movie shell that records what it
-// is asked to play and pauses the player while its movie "plays". Main thread.
+// is asked to play and pauses the player while its movie "plays", and the backup mark as the
+// file system holds it. Main thread.
+
+#include <sys/xattr.h>
 
 #include <cmath>
 #include <cstdio>
@@ -80,6 +83,33 @@ void SetDisplayBufferSetting(unsigned char use32Bit)
 {
     EnsurePlayerSettings();
     GetPlayerSettingsPtr()->use32BitDisplayBuffer = use32Bit != 0;
+}
+
+// ---- The backup mark, read by the file system's own calls --------------------------------------
+
+// The bytes of the mark as decimal numbers joined by ",", null when the path has none.
+ScriptingString* BackupMarkOf(ICallString path)
+{
+    const std::string utf8 = path.AsUTF8();
+    unsigned char value[16];
+    const ssize_t length = ::getxattr(utf8.c_str(), "user.com.apple.MobileBackup", value, sizeof(value));
+    if (length < 0)
+        return nullptr;
+    std::string text;
+    for (ssize_t i = 0; i < length; ++i)
+        text += (i > 0 ? "," : "") + std::to_string(int(value[i]));
+    return scripting_string_new(text.c_str());
+}
+
+// Whether the file system under `path` keeps user attributes (a probe set and removed).
+bool KeepsUserAttributes(ICallString path)
+{
+    const std::string utf8 = path.AsUTF8();
+    const char probe = 1;
+    if (::setxattr(utf8.c_str(), "user.derud.probe", &probe, 1, 0) != 0)
+        return false;
+    ::removexattr(utf8.c_str(), "user.derud.probe");
+    return true;
 }
 
 // ---- The movie shell ----------------------------------------------------------------------
@@ -162,6 +192,8 @@ void RegisterHandheldHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::TakeMovieShellCalls", (const void*)&TakeMovieShellCalls);
     scripting_add_internal_call("DerudTesting.Engine::PlayerPauseState", (const void*)&PlayerPauseState);
     scripting_add_internal_call("DerudTesting.Engine::UseNoMovieShell", (const void*)&UseNoMovieShell);
+    scripting_add_internal_call("DerudTesting.Engine::BackupMarkOf", (const void*)&BackupMarkOf);
+    scripting_add_internal_call("DerudTesting.Engine::KeepsUserAttributes", (const void*)&KeepsUserAttributes);
 }
 
 InternalCallRegistration sHandheldHostCalls(&RegisterHandheldHostCalls);

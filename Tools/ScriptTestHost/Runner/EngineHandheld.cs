@@ -43,5 +43,14 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseNoMovieShell();
+
+        // The bytes of the path's backup mark ("user.com.apple.MobileBackup") as decimals joined
+        // by ",", read with getxattr; null when it has none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string BackupMarkOf(string path);
+
+        // Whether the file system under the path keeps user attributes at all.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool KeepsUserAttributes(string path);
     }
 }
