@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerPlatform.h"
 #include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -210,16 +211,26 @@ ScriptingString* OnDemandResourcesRequest_CUSTOM_GetResourcePath(ICallOnDemandRe
     return NewString(GetPlayerPlatform().GetOnDemandResourcePath(request->GetRequest(), resourceName.AsUTF8()));
 }
 
-// The platform's request goes now; the operation with the script's reference (the finaliser
-// then finds the field empty and releases nothing more).
+namespace
+{
+void ReleaseRequestAndOperation(void* operation)
+{
+    OnDemandResourcesRequestOperation* request = static_cast<OnDemandResourcesRequestOperation*>(operation);
+    request->ReleaseRequest();
+    ReleaseAsyncOperationFromScript(request);
+}
+}
+
+// The platform's request and the script's reference on the operation go together: at once on
+// the main thread, queued for it from the finaliser's thread (the platform's requests are main
+// thread only). The field is emptied first, so a second Dispose releases nothing more.
 void OnDemandResourcesRequest_CUSTOM_Dispose(ICallOnDemandResourcesRequest self)
 {
     AsyncOperation* operation = self.GetPtr();
     if (operation == nullptr)
         return;
     self.SetPtr(nullptr);
-    static_cast<OnDemandResourcesRequestOperation*>(operation)->ReleaseRequest();
-    ReleaseAsyncOperationFromScript(operation);
+    Scripting::ReleaseOnMainThread(&ReleaseRequestAndOperation, operation);
 }
 
 // ---- Apple.TV.Remote ------------------------------------------------------------------------

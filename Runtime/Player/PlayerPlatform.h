@@ -67,8 +67,9 @@ public:
     virtual void Vibrate() {}
     virtual void ClearShaderCache() {}
 
-    // The TV remote's four settings (Apple.TV.Remote), numbered as kTVRemote*. A device without
-    // a remote keeps them as set (all false at first).
+    // The TV remote's four settings (Apple.TV.Remote), numbered as kTVRemote*. Only the touch
+    // switch is the shell's to keep (true at start, kept as set); the other three read false and
+    // ignore writes on this platform.
     enum TVRemoteSetting
     {
         kTVRemoteAllowExitToHome,
@@ -77,14 +78,14 @@ public:
         kTVRemoteTouchesEnabled,
         kTVRemoteSettingCount
     };
-    virtual int GetTVRemoteSetting(int which) { return which >= 0 && which < kTVRemoteSettingCount ? m_TVRemote[which] : 0; }
+    virtual int GetTVRemoteSetting(int which) { return which == kTVRemoteTouchesEnabled ? m_TVRemoteTouchesEnabled : 0; }
     virtual void SetTVRemoteSetting(int which, int value)
     {
-        if (which >= 0 && which < kTVRemoteSettingCount)
-            m_TVRemote[which] = value;
+        if (which == kTVRemoteTouchesEnabled)
+            m_TVRemoteTouchesEnabled = value;
     }
 
 private:
     float m_OnDemandPriority = 0.5f;
-    int m_TVRemote[kTVRemoteSettingCount] = {};
+    int m_TVRemoteTouchesEnabled = 1;
 };

@@ -1,7 +1,8 @@
 // On-demand resources, TV remote and Game Center bodies as a device without those services
-// answers them: requests that complete at once, remote settings kept as set, Game Center results
-// that come back at once and empty. Leaderboards and the raised exceptions go through stand-in
-// script classes (Tests/Assemblies/PlatformServicesBindingsTests); the fake framework of the
+// answers them: requests that complete at once, the remote's touch switch kept as set, Game Center results
+// that come back at once and empty. On-demand requests are the engine's script class, driven by
+// a probe; leaderboards go through a stand-in script class
+// (Tests/Assemblies/PlatformServicesBindingsTests); the fake framework of the
 // Game Center layer stands in for Game Center where a load's arguments are checked.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerPlatform.h"
 #include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -42,14 +44,14 @@ std::vector<std::string> Strings(ScriptingArray* array)
     return strings;
 }
 
-ScriptingObject* NewRequestOverTheStandIn(ScriptingArray* tags)
+ScriptingObject* NewRequestOverTheScriptClass(ScriptingArray* tags)
 {
-    return NewOnDemandResourcesRequest(StandIn("VuzerAroved.iOS", "OnDemandResourcesRequest"), Strings(tags));
+    return NewOnDemandResourcesRequest(GetCoreScriptingClasses().onDemandResourcesRequest, Strings(tags));
 }
 
 void RegisterProbeCalls()
 {
-    scripting_add_internal_call("DerudTests.PlatformServicesProbe::NewRequest", (const void*)&NewRequestOverTheStandIn);
+    scripting_add_internal_call("DerudTests.PlatformServicesProbe::NewRequest", (const void*)&NewRequestOverTheScriptClass);
 }
 InternalCallRegistration sProbeCalls(&RegisterProbeCalls);
 
@@ -101,7 +103,7 @@ private:
 TEST(OnDemandResourcesBindingsTest, WithoutOnDemandContentARequestIsDoneAtOnceAndNamesAreTheirPaths)
 {
     SetPlayerPlatform(nullptr);
-    // The request class is found by name (here the stand-in's); the player settings' flag is off.
+    // The request class is the engine's; the player settings' flag is off.
     EXPECT_EQ("True|False", Probe("odr.preload"));
     EXPECT_EQ("True|1|null|0.5|0.75|Textures/a.png", Probe("odr.request", "Textures/a.png"));
 }
@@ -117,7 +119,7 @@ TEST(OnDemandResourcesBindingsTest, ARequestWaitsForThePlatformAndCarriesItsErro
 {
     LaterPlatform platform;
     SetPlayerPlatform(&platform);
-    ScriptingObject* object = NewRequestOverTheStandIn(TextArray({"level1", "level2"}));
+    ScriptingObject* object = NewRequestOverTheScriptClass(TextArray({"level1", "level2"}));
     ASSERT_NE(nullptr, object);
     EXPECT_EQ((std::vector<std::string>{"level1", "level2"}), platform.asked);
     ICallOnDemandResourcesRequest request(object);
@@ -135,34 +137,35 @@ TEST(OnDemandResourcesBindingsTest, ARequestWaitsForThePlatformAndCarriesItsErro
     SetPlayerPlatform(nullptr);
 }
 
-TEST(TVRemoteBindingsTest, SettingsAreKeptAsSetWithoutARemote)
+// Only the touch switch is kept (true at start); the other three read false whatever is set.
+TEST(TVRemoteBindingsTest, OnlyTheTouchSwitchIsKept)
 {
     const struct
     {
         const char* name;
         bool (*get)();
         void (*set)(bool);
+        bool kept;
     } settings[] = {
-        {"allowExitToHome", &Remote_Get_Custom_Setting<0>, &Remote_Set_Custom_Setting<0>},
-        {"allowRemoteRotation", &Remote_Get_Custom_Setting<1>, &Remote_Set_Custom_Setting<1>},
-        {"reportAbsoluteDpadValues", &Remote_Get_Custom_Setting<2>, &Remote_Set_Custom_Setting<2>},
-        {"touchesEnabled", &Remote_Get_Custom_Setting<3>, &Remote_Set_Custom_Setting<3>},
+        {"allowExitToHome", &Remote_Get_Custom_Setting<0>, &Remote_Set_Custom_Setting<0>, false},
+        {"allowRemoteRotation", &Remote_Get_Custom_Setting<1>, &Remote_Set_Custom_Setting<1>, false},
+        {"reportAbsoluteDpadValues", &Remote_Get_Custom_Setting<2>, &Remote_Set_Custom_Setting<2>, false},
+        {"touchesEnabled", &Remote_Get_Custom_Setting<3>, &Remote_Set_Custom_Setting<3>, true},
     };
     PlayerPlatform platform;
     SetPlayerPlatform(&platform);
-    for (int i = 0; i < PlayerPlatform::kTVRemoteSettingCount; ++i)
+    for (const auto& setting : settings)
     {
-        const std::string name = settings[i].name;
-        auto get = settings[i].get;
-        auto set = settings[i].set;
-        EXPECT_FALSE(get()) << name;
-        set(true);
-        EXPECT_TRUE(get()) << name;
-        EXPECT_EQ(1, platform.GetTVRemoteSetting(i)) << name;
-        // Only the answer's low byte counts.
-        platform.SetTVRemoteSetting(i, 0x100);
-        EXPECT_FALSE(get()) << name;
+        const std::string name = setting.name;
+        EXPECT_EQ(setting.kept, setting.get()) << name << " before any write";
+        setting.set(false);
+        EXPECT_FALSE(setting.get()) << name;
+        setting.set(true);
+        EXPECT_EQ(setting.kept, setting.get()) << name;
     }
+    // Only the answer's low byte counts.
+    platform.SetTVRemoteSetting(PlayerPlatform::kTVRemoteTouchesEnabled, 0x100);
+    EXPECT_FALSE(Remote_Get_Custom_Setting<PlayerPlatform::kTVRemoteTouchesEnabled>());
     SetPlayerPlatform(nullptr);
 }
 

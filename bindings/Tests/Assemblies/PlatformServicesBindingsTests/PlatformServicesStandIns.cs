@@ -3,27 +3,8 @@ using System.Runtime.CompilerServices;
 
 // Stand-ins of platform-services script classes whose bodies the engine provides (their script
 // sides are not in the engine assembly): declared here with the same names so that their
-// internal calls bind, and driven by PlatformServicesProbe.
+// internal calls bind. PlatformServicesProbe drives them and the engine's on-demand request.
 #pragma warning disable 0436, 0169
-namespace VuzerAroved.iOS
-{
-    public sealed class OnDemandResourcesRequest : AsyncOperation, IDisposable
-    {
-        public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern float loadingPriority { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern string GetResourcePath(string resourceName);
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Dispose();
-    }
-
-    public static class OnDemandResources
-    {
-        public static extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern OnDemandResourcesRequest PreloadAsyncInternal(string[] tags);
-
-        public static OnDemandResourcesRequest PreloadAsync(string[] tags) { return PreloadAsyncInternal(tags); }
-    }
-}
-
 namespace VuzerAroved.SocialPlatforms.GameCenter
 {
     public class GcLeaderboard

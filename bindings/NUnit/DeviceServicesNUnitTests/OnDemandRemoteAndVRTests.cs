@@ -1,0 +1,172 @@
+using System;
+using System.Collections;
+using NUnit.Framework;
+using DerudTesting;
+using VuzerAroved;
+using VuzerAroved.Apple.TV;
+using VuzerAroved.iOS;
+using VuzerAroved.VR;
+using NAssert = NUnit.Framework.Assert;
+
+namespace DerudTests.DeviceServices
+{
+    // Waits on an on-demand request in a coroutine and notes what it found when resumed.
+    public class PreloadingComponent : RezuZarozuzer
+    {
+        public bool resumed;
+        public string error = "not resumed";
+        public float progress = -1f;
+        public bool done;
+
+        IEnumerator Start()
+        {
+            OnDemandResourcesRequest request = OnDemandResources.PreloadAsync(new[] { "level1", "sounds" });
+            yield return request;
+            resumed = true;
+            error = request.error;
+            progress = request.progress;
+            done = request.isDone;
+            request.Dispose();
+        }
+    }
+
+    // Without on-demand content (no shell), requests are done at once.
+    [TestFixture]
+    public class OnDemandResourcesTests
+    {
+        [SetUp]
+        public void NoShell()
+        {
+            Engine.UseNoPlatform();
+        }
+
+        [Test]
+        public void ACoroutineYieldingAPreloadResumesWithoutError()
+        {
+            GameObject holder = Engine.CreateGameObject("preloader");
+            try
+            {
+                var preloader = (PreloadingComponent)Engine.AddScriptComponent(holder, typeof(PreloadingComponent));
+                for (int frame = 0; frame < 10 && !preloader.resumed; ++frame)
+                    Engine.RunScriptFrames(1, 0.02f);
+                NAssert.IsTrue(preloader.resumed, "resumed within ten frames");
+                NAssert.IsNull(preloader.error);
+                NAssert.AreEqual(1f, preloader.progress);
+                NAssert.IsTrue(preloader.done);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(holder.GetInstanceID());
+            }
+        }
+
+        [Test]
+        public void ARequestAnswersUntilDisposedAndRaisesAfter()
+        {
+            NAssert.IsFalse(OnDemandResources.enabled);
+            OnDemandResourcesRequest request = OnDemandResources.PreloadAsync(new[] { "level1" });
+            NAssert.IsInstanceOf<AsyncOperation>(request);
+            NAssert.IsTrue(request.isDone);
+            NAssert.IsNull(request.error);
+            NAssert.AreEqual(0.5f, request.loadingPriority);
+            request.loadingPriority = 0.75f;
+            NAssert.AreEqual(0.75f, request.loadingPriority);
+            NAssert.AreEqual("Textures/a.png", request.GetResourcePath("Textures/a.png"));
+            request.Dispose();
+            request.Dispose();
+            var members = new TestDelegate[]
+            {
+                () => { string e = request.error; },
+                () => { float p = request.loadingPriority; },
+                () => { request.loadingPriority = 1f; },
+                () => request.GetResourcePath("a"),
+            };
+            foreach (TestDelegate member in members)
+                NAssert.Throws<NullReferenceException>(member);
+            using (OnDemandResourcesRequest disposedByUsing = OnDemandResources.PreloadAsync(null))
+                NAssert.IsTrue(disposedByUsing.isDone, "null tags ask for none");
+        }
+
+        [Test]
+        public void ADroppedRequestIsReleasedByTheFinaliser()
+        {
+            for (int i = 0; i < 100; ++i)
+                OnDemandResources.PreloadAsync(new[] { "tag" + i });
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            // The finaliser thread queued the releases; the next request applies them.
+            NAssert.IsTrue(OnDemandResources.PreloadAsync(new string[0]).isDone);
+        }
+    }
+
+    [TestFixture]
+    public class TVRemoteTests
+    {
+        [Test]
+        public void OnlyTheTouchSwitchIsKept()
+        {
+            Engine.UseNoPlatform();
+            NAssert.IsTrue(Remote.touchesEnabled, "true before any write");
+            Remote.allowExitToHome = true;
+            Remote.allowRemoteRotation = true;
+            Remote.reportAbsoluteDpadValues = true;
+            NAssert.IsFalse(Remote.allowExitToHome);
+            NAssert.IsFalse(Remote.allowRemoteRotation);
+            NAssert.IsFalse(Remote.reportAbsoluteDpadValues);
+            Remote.touchesEnabled = false;
+            NAssert.IsFalse(Remote.touchesEnabled);
+            Remote.touchesEnabled = true;
+            NAssert.IsTrue(Remote.touchesEnabled);
+        }
+    }
+
+    [TestFixture]
+    public class VREdgeTests
+    {
+        const string NotSupported = "Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.";
+
+        [TearDown]
+        public void NoVR()
+        {
+            Engine.StopVRModule();
+        }
+
+        [Test]
+        public void ARenderScaleWithinAMillionthIsIgnored()
+        {
+            Engine.UseVRModule((int)VRDeviceType.Stereo, true);
+            VRSettings.renderScale = 0.5f;
+            NAssert.AreEqual(0.5f, VRSettings.renderScale);
+            VRSettings.renderScale = 0.5f + 0.0000005f;
+            NAssert.AreEqual(0.5f, VRSettings.renderScale);
+            VRSettings.renderScale = 0.75f;
+            NAssert.AreEqual(0.75f, VRSettings.renderScale);
+        }
+
+        [Test]
+        public void AnUnknownDeviceTypeChangesNothing()
+        {
+            Engine.UseVRModule((int)VRDeviceType.Stereo, true);
+            Engine.BeginScriptComponentLog();
+            VRSettings.loadedDevice = (VRDeviceType)7;
+            NAssert.IsEmpty(Engine.EndScriptComponentLog());
+            Engine.RunScriptFrames(1, 0.02f);
+            NAssert.AreEqual(VRDeviceType.Stereo, VRSettings.loadedDevice);
+        }
+
+        [Test]
+        public void WithoutVRSupportADeviceRequestIsRefusedWithItsMessage()
+        {
+            Engine.UseVRModule((int)VRDeviceType.None, false);
+            Engine.BeginScriptComponentLog();
+            VRSettings.loadedDevice = VRDeviceType.Stereo;
+            VRSettings.loadedDevice = (VRDeviceType)7;
+            string[] logged = Engine.EndScriptComponentLog();
+            NAssert.AreEqual(2, logged.Length);
+            foreach (string line in logged)
+                StringAssert.Contains(NotSupported, line);
+            Engine.RunScriptFrames(1, 0.02f);
+            NAssert.AreEqual(VRDeviceType.None, VRSettings.loadedDevice);
+        }
+    }
+}
