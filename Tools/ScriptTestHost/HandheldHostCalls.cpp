@@ -112,6 +112,19 @@ bool KeepsUserAttributes(ICallString path)
     return true;
 }
 
+// The benchmark anchor of Device.SetNoBackupFlag: the same mark set by setxattr on each path,
+// the paths taken from the script array as the binding takes its one.
+void SetBackupMarksNatively(ScriptingArray* paths)
+{
+    const char mark = 1;
+    for (uintptr_t i = 0; paths != nullptr && i < scripting_array_length(paths); ++i)
+    {
+        ScriptingString* path = *static_cast<ScriptingString**>(scripting_array_element_ptr(paths, int(i), sizeof(ScriptingString*)));
+        const std::string utf8 = path != nullptr ? scripting_cpp_string_for(path) : std::string();
+        ::setxattr(utf8.c_str(), "user.com.apple.MobileBackup", &mark, 1, 0);
+    }
+}
+
 // ---- The movie shell ----------------------------------------------------------------------
 
 struct MovieShell
@@ -194,6 +207,7 @@ void RegisterHandheldHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::UseNoMovieShell", (const void*)&UseNoMovieShell);
     scripting_add_internal_call("DerudTesting.Engine::BackupMarkOf", (const void*)&BackupMarkOf);
     scripting_add_internal_call("DerudTesting.Engine::KeepsUserAttributes", (const void*)&KeepsUserAttributes);
+    scripting_add_internal_call("DerudTesting.Engine::SetBackupMarksNatively", (const void*)&SetBackupMarksNatively);
 }
 
 InternalCallRegistration sHandheldHostCalls(&RegisterHandheldHostCalls);

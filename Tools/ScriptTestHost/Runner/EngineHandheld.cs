@@ -52,5 +52,9 @@ namespace DerudTesting
         // Whether the file system under the path keeps user attributes at all.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool KeepsUserAttributes(string path);
+
+        // setxattr of the backup mark on every path, from C++ (a benchmark's anchor).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetBackupMarksNatively(string[] paths);
     }
 }
