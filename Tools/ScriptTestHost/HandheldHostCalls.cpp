@@ -6,6 +6,7 @@
 
 #include <sys/xattr.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Video/FullScreenMovie.h"
 
 namespace
@@ -43,11 +45,21 @@ public:
     int GetDeviceGeneration() override { return DeviceGenerationForModel(model.c_str()); }
     std::string GetAdvertisingIdentifier() override { return advertisingIdentifier; }
     bool IsAdvertisingTrackingEnabled() override { return trackingEnabled; }
+    // On-demand requests complete at once (the base's answer); their releases are counted, and
+    // those that came off the main thread apart.
+    void ReleaseOnDemandResourcesRequest(void* /*request*/) override
+    {
+        ++releasedRequests;
+        if (!Thread::CurrentThreadIsMainThread())
+            ++releasedOffMainThread;
+    }
 
     std::vector<std::string> calls;
     std::string model;
     std::string advertisingIdentifier;
     bool trackingEnabled = false;
+    std::atomic<int> releasedRequests{0};
+    std::atomic<int> releasedOffMainThread{0};
 };
 HandheldPlatform gPlatform;
 
@@ -65,6 +77,12 @@ ScriptingArray* TakeHandheldCalls()
     std::vector<std::string> calls;
     calls.swap(gPlatform.calls);
     return StringVectorToScripting(calls);
+}
+
+// Released on-demand requests, and of those how many off the main thread.
+int ReleasedOnDemandRequests(unsigned char offMainThreadOnly)
+{
+    return offMainThreadOnly != 0 ? gPlatform.releasedOffMainThread.load() : gPlatform.releasedRequests.load();
 }
 
 int ShellVibrationCount()
@@ -198,6 +216,7 @@ void RegisterHandheldHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::UseHandheldPlatform", (const void*)&UseHandheldPlatform);
     scripting_add_internal_call("DerudTesting.Engine::TakeHandheldCalls", (const void*)&TakeHandheldCalls);
     scripting_add_internal_call("DerudTesting.Engine::ShellVibrationCount", (const void*)&ShellVibrationCount);
+    scripting_add_internal_call("DerudTesting.Engine::ReleasedOnDemandRequests", (const void*)&ReleasedOnDemandRequests);
     scripting_add_internal_call("DerudTesting.Engine::EnsurePlayerSettings", (const void*)&EnsurePlayerSettings);
     scripting_add_internal_call("DerudTesting.Engine::SetDisplayBufferSetting", (const void*)&SetDisplayBufferSetting);
     scripting_add_internal_call("DerudTesting.Engine::UseRecordingMovieShell", (const void*)&UseRecordingMovieShell);

@@ -18,6 +18,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ShellVibrationCount();
 
+        // The platform's on-demand requests (done at once) released so far; with true, only
+        // those released off the main thread.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ReleasedOnDemandRequests(bool offMainThreadOnly);
+
         // The build's player settings (their defaults), made when missing.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void EnsurePlayerSettings();

@@ -87,15 +87,34 @@ namespace DerudTests.DeviceServices
                 NAssert.IsTrue(disposedByUsing.isDone, "null tags ask for none");
         }
 
+        // The finaliser's thread only queues the release; the platform's request goes on the
+        // main thread.
         [Test]
-        public void ADroppedRequestIsReleasedByTheFinaliser()
+        public void ADroppedRequestIsReleasedOnTheMainThread()
         {
-            for (int i = 0; i < 100; ++i)
+            Engine.UseHandheldPlatform("", "", false);
+            try
+            {
+                int before = Engine.ReleasedOnDemandRequests(false);
+                DropRequests(100);
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+                NAssert.Greater(Engine.QueuedMainThreadReleases(), 0, "the finaliser queued releases");
+                Engine.DrainMainThreadReleases();
+                NAssert.Greater(Engine.ReleasedOnDemandRequests(false), before);
+                NAssert.AreEqual(0, Engine.ReleasedOnDemandRequests(true));
+            }
+            finally
+            {
+                Engine.UseNoPlatform();
+            }
+        }
+
+        // In a frame of its own, so no reference stays on the test's stack.
+        static void DropRequests(int count)
+        {
+            for (int i = 0; i < count; ++i)
                 OnDemandResources.PreloadAsync(new[] { "tag" + i });
-            GC.Collect();
-            GC.WaitForPendingFinalizers();
-            // The finaliser thread queued the releases; the next request applies them.
-            NAssert.IsTrue(OnDemandResources.PreloadAsync(new string[0]).isDone);
         }
     }
 
