@@ -66,6 +66,7 @@ struct GraphicsCapsGLES
         hasDisjointTimerQuery, hasImplementationColorRead, hasInternalFormatQuery2, hasDirectStateAccess,
         hasNVDepthNonlinear, hasCoverageSample, hasRenderTargetMipLevels;
     int32_t majorVersion, minorVersion;
+    int32_t max3DTextureSize;  // edge limit of 3D textures (GL's own, below the 2D one); 0 without them
 };
 
 // Points at GetGraphicsCaps().gles once the GL probe ran; null before.

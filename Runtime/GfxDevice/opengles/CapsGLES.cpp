@@ -329,6 +329,7 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     g.hasVertexTextures = api->QueryCap(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
     caps->maxTextureSize = api->QueryCap(GL_MAX_TEXTURE_SIZE);
     caps->maxCubeMapSize = api->QueryCap(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+    g.max3DTextureSize = caps->has3DTexture ? api->QueryCap(GL_MAX_3D_TEXTURE_SIZE) : 0;
     caps->maxAnisoLevel = (!clamped && (Has(api, "GL_EXT_texture_filter_anisotropic") || Has(api, "WEBKIT_EXT_texture_filter_anisotropic")))
                               ? api->QueryCap(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT)
                               : 1;

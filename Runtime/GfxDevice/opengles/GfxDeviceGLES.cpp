@@ -112,34 +112,19 @@ void GfxDeviceGLES::SetHeadlessFramebufferSize(int width, int height)
 bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
 {
     g_RequestedGLLevel = level;
+    // Over the recording GL table there is no shell and so no data context: its answer is not a
+    // refusal. What the driver reports is checked below instead.
     ContextGLES::Create(level == kGfxLevelES2 ? 2 : 3);
-    if (level == kGfxLevelES2)
-        m_Renderer = kGfxRendererOpenGLES20;
-    else if (IsGfxLevelES3(level))
-        m_Renderer = kGfxRendererOpenGLES3x;
-    else if (IsGfxLevelCore(level))
-        m_Renderer = kGfxRendererOpenGLCore;
-    m_Api.m_TransformDirtyBits = &m_State.transformDirtyFlags;
-    g_DeviceStateGLES = &m_State;
-    m_Api.Init(level);
-    m_Level = level;
-    SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
-    m_BackBufferColor = AllocRenderSurface(true);
-    m_BackBufferDepth = AllocRenderSurface(false);
-    m_BackBufferColor->backBuffer = m_BackBufferDepth->backBuffer = 1;
-    m_BackBufferDepthFormat = kDepthFormat24;
-    // The master context's objects: its default framebuffer is the window system's (name 0)
-    // until the shell (or the headless set-up below) registers its own.
-    m_Contexts = new GfxContextGLES(m_Api, this);
-    SetActiveContext(GfxContextGLES::kMasterContextKey);
-    gles::InitCommonState(m_State, m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
-    m_Api.debug.Log("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    m_Renderer = RendererForLevel(level);
+    if (!StartApi(level))
+        return false;
+    CreateMasterContext();
     const GraphicsCaps& caps = GetGraphicsCaps();
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                    caps.gles.majorVersion, caps.gles.minorVersion);
     GLContextBackend* backend = GetGLContextBackend();
-    if (!backend || !backend->HasDefaultFramebuffer())
-        CreateHeadlessFramebuffer();
+    if ((!backend || !backend->HasDefaultFramebuffer()) && !CreateHeadlessFramebuffer())
+        return Refuse("the headless framebuffer is incomplete");
     InvalidateState();
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     m_DeviceInitialized = true;
@@ -147,7 +132,51 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     return true;
 }
 
-void GfxDeviceGLES::CreateHeadlessFramebuffer()
+GfxDeviceRenderer GfxDeviceGLES::RendererForLevel(GfxDeviceLevelGL level)
+{
+    if (level == kGfxLevelES2)
+        return kGfxRendererOpenGLES20;
+    if (IsGfxLevelES3(level))
+        return kGfxRendererOpenGLES3x;
+    return IsGfxLevelCore(level) ? kGfxRendererOpenGLCore : kGfxRendererNull;
+}
+
+bool GfxDeviceGLES::StartApi(GfxDeviceLevelGL& level)
+{
+    m_Api.m_TransformDirtyBits = &m_State.transformDirtyFlags;
+    g_DeviceStateGLES = &m_State;
+    m_Api.Init(level);
+    m_Level = level;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // No version string: no context is current on this thread (or no GL library answered).
+    if (caps.driverVersionString.empty())
+        return Refuse("the driver reports no version (no OpenGL context is current)");
+    const std::string unsupported = caps.CheckGPUSupported(m_Renderer);
+    return unsupported.empty() || Refuse(unsupported);
+}
+
+void GfxDeviceGLES::CreateMasterContext()
+{
+    SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
+    m_BackBufferColor = AllocRenderSurface(true);
+    m_BackBufferDepth = AllocRenderSurface(false);
+    m_BackBufferColor->backBuffer = m_BackBufferDepth->backBuffer = 1;
+    m_BackBufferDepthFormat = kDepthFormat24;
+    // The master context's objects: its default framebuffer is the window system's (name 0)
+    // until the shell (or the headless set-up) registers its own.
+    m_Contexts = new GfxContextGLES(m_Api, this);
+    SetActiveContext(GfxContextGLES::kMasterContextKey);
+    gles::InitCommonState(m_State, m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
+    m_Api.debug.Log("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+}
+
+bool GfxDeviceGLES::Refuse(const std::string& reason)
+{
+    ErrorString("OpenGL ES device not created: " + reason);
+    return false;
+}
+
+bool GfxDeviceGLES::CreateHeadlessFramebuffer()
 {
     // No window: the back buffer is an RGBA8 + D24S8 framebuffer made here and registered as the
     // default one, as the phone's shell registers its layer's framebuffer.
@@ -158,8 +187,10 @@ void GfxDeviceGLES::CreateHeadlessFramebuffer()
     m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_HeadlessColor);
     m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_HeadlessDepth);
     m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_HeadlessDepth);
-    m_Api.CheckFramebuffer(m_HeadlessFramebuffer, true);
+    if (!m_Api.CheckFramebuffer(m_HeadlessFramebuffer, true))
+        return false;
     UpdateDefaultFramebuffer(m_HeadlessFramebuffer, s_HeadlessWidth, s_HeadlessHeight);
+    return true;
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
@@ -1015,8 +1046,9 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
                                   TextureColorSpace colorSpace)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const int maxSize = dim == kTexDimCUBE ? caps.maxCubeMapSize : (dim == kTexDim3D ? caps.maxTextureSize : caps.maxTextureSize);
-    if (width <= 0 || height <= 0 || depth <= 0 || width > maxSize || height > maxSize || (dim == kTexDim3D && !caps.has3DTexture) ||
+    const int maxSize = dim == kTexDimCUBE ? caps.maxCubeMapSize : (dim == kTexDim3D ? caps.gles.max3DTextureSize : caps.maxTextureSize);
+    if (width <= 0 || height <= 0 || depth <= 0 || width > maxSize || height > maxSize || (dim == kTexDim3D && depth > maxSize) ||
+        (dim == kTexDim3D && !caps.has3DTexture) ||
         mipCount < 1 || mipCount > CalculateMipMapCount3D(width, height, dim == kTexDim3D ? depth : 1))
     {
         ErrorString("Texture upload refused: size or level count outside what the device supports");

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
@@ -41,6 +42,8 @@ public:
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
 
+    // False (with the reason logged) when no context answers, the driver's version is below the
+    // level asked for, or the headless framebuffer cannot be completed.
     virtual bool Init(GfxDeviceLevelGL level);
     // The size of the framebuffer made when the context has no default one (headless).
     static void SetHeadlessFramebufferSize(int width, int height);
@@ -287,7 +290,12 @@ private:
     void ApplyRasterState();
     // The GL face the engine's cull mode culls, after mirrored transforms and the user's flip.
     CullMode MirroredCullMode(CullMode mode) const;
-    void CreateHeadlessFramebuffer();
+    // The steps of Init; each refusal is logged with its reason and makes Init answer false.
+    static GfxDeviceRenderer RendererForLevel(GfxDeviceLevelGL level);
+    bool StartApi(GfxDeviceLevelGL& level);
+    void CreateMasterContext();
+    bool CreateHeadlessFramebuffer();
+    static bool Refuse(const std::string& reason);
     // Checks sizes and data against every level and face, then allocates and uploads.
     void UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
                        int height, int depth, TextureFormat format, int mipCount, TextureColorSpace colorSpace);

@@ -269,6 +269,7 @@ RecordingGL::RecordingGL() : m_Previous(s_Current)
     m_Integers[GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS] = 32;
     m_Integers[GL_MAX_TEXTURE_SIZE] = 8192;
     m_Integers[GL_MAX_CUBE_MAP_TEXTURE_SIZE] = 8192;
+    m_Integers[GL_MAX_3D_TEXTURE_SIZE] = 2048;
     m_Integers[GL_MAX_RENDERBUFFER_SIZE] = 8192;
     m_Integers[GL_MAX_SAMPLES] = 4;
     m_Integers[GL_MAX_VERTEX_ATTRIBS] = 16;

@@ -437,6 +437,69 @@ TEST_F(GLESDeviceRecordingTest, UploadsWhoseDataCannotHoldEveryFaceAndLevelAreRe
     device->DeleteTexture(id);
 }
 
+TEST_F(GLESDeviceRecordingTest, ThreeDimensionalUploadsAreCheckedAgainstTheThreeDimensionalLimit)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = 4096;
+    caps.gles.max3DTextureSize = 8;
+    caps.has3DTexture = true;
+    caps.supportsTextureFormat[kTexFormatRGBA32] = true;
+    struct Case
+    {
+        int width, height, depth;
+        bool refused;
+    };
+    const Case cases[] = {{8, 8, 8, false}, {16, 1, 1, true}, {1, 16, 1, true}, {1, 1, 16, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " x " + std::to_string(c.depth));
+        const std::vector<uint8_t> texels(size_t(c.width) * c.height * c.depth * 4);
+        const TextureID id = GfxDevice::CreateTextureID();
+        ScopedLogCapture capture;
+        rec.ClearCalls();
+        device->UploadTexture3D(id, texels.data(), static_cast<int>(texels.size()), c.width, c.height, c.depth, kTexFormatRGBA32, 1, 0);
+        EXPECT_EQ(c.refused, capture.Contains("Texture upload refused: size or level count outside what the device supports"));
+        EXPECT_EQ(c.refused, TextureIdMap::QueryNativeTexture(id) == 0);
+        device->DeleteTexture(id);
+    }
+}
+
+// Init answers false, with the reason in the log, when the driver cannot carry the device.
+TEST(GLESDeviceInitTest, InitRefusesWhatTheDriverCannotCarry)
+{
+    struct Case
+    {
+        const char* what;
+        void (*script)(RecordingGL&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no context answers", [](RecordingGL& r) { r.m_Strings.erase(GL_VERSION); }, "the driver reports no version"},
+        {"an OpenGL ES 2 driver", [](RecordingGL& r) {
+             r.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
+             r.SetInteger(GL_MAJOR_VERSION, 2);
+         }, "OpenGL ES 3.0 is required"},
+        {"an incomplete headless framebuffer", [](RecordingGL& r) { r.SetFramebufferStatus(GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT); },
+         "the headless framebuffer is incomplete"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GetGraphicsCaps().Reset();
+        RecordingGL rec;
+        c.script(rec);
+        gles::SetProcAddressLookup(&RecordingGL::Lookup);
+        {
+            ScopedLogCapture capture;
+            GfxDeviceGLES device;
+            EXPECT_FALSE(device.Init(kGfxLevelES3));
+            EXPECT_TRUE(capture.Contains(std::string("OpenGL ES device not created: ") + c.reason));
+        }
+        gles::SetProcAddressLookup(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+}
+
 // ---- framebuffers and render surfaces on the recording GL ----
 
 
