@@ -89,6 +89,9 @@ public:
     virtual bool StartRunning(FrameHandler handler) = 0;
     // Stops delivering; a frame already queued to the main thread is dropped.
     virtual void StopRunning() = 0;
+    // True from a successful StartRunning until StopRunning, or until the camera is lost (unplugged
+    // or failing): a lost session answers false and delivers no more frames; StopRunning still
+    // releases it, and StartRunning may try the device again.
     virtual bool IsRunning() const = 0;
 };
 

@@ -225,8 +225,9 @@ public:
 
     bool StartRunning(FrameHandler handler) override
     {
-        if (m_Thread.joinable())
+        if (IsRunning())
             return true;
+        StopRunning();   // a lost session's thread has ended: join it and release its buffers first
         const V4L2FrameSize* active = Active();
         if (!active || !Configure(*active) || !MapBuffers() || !Stream(true))
         {
@@ -235,6 +236,7 @@ public:
         }
         m_Mailbox.Open(std::move(handler));
         m_Stop = false;
+        m_Lost = false;
         m_Thread = std::thread([this] { Capture(); });
         return true;
     }
@@ -249,7 +251,7 @@ public:
         Stream(false);
         ReleaseBuffers();
     }
-    bool IsRunning() const override { return m_Thread.joinable(); }
+    bool IsRunning() const override { return m_Thread.joinable() && !m_Lost; }
 
 private:
     struct Buffer
@@ -435,6 +437,7 @@ private:
 
     void Lost(int error)
     {
+        m_Lost = true;
         ErrorString("Camera \"" + m_Description.name + "\" stopped delivering frames: " + std::strerror(-error));
     }
 
@@ -450,6 +453,7 @@ private:
     bool m_Requested = false;
     LatestFrameMailbox m_Mailbox;
     std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_Lost{false};   // set by the capture thread as it ends on a device failure
     std::thread m_Thread;
 };
 }

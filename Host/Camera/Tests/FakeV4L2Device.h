@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Host/Camera/V4L2Camera.h"
+#include "Host/RunLoop/Tests/BoundedWait.h"
 
 // A stand-in for Video4Linux2 device nodes: each answers the ioctls the backend makes from the
 // formats, sizes and intervals a test gives it, and streams the frames the test pushes through
@@ -255,11 +256,12 @@ public:
         }
         return false;
     }
-    // Blocks until the session handed back `count` buffers in all (dequeued and queued again).
-    void WaitRequeued(int count)
+    // Blocks until the session handed back `count` buffers in all (dequeued and queued again);
+    // false when it did not within the tests' bound.
+    [[nodiscard]] bool WaitRequeued(int count)
     {
         std::unique_lock<std::mutex> lock(m_Lock);
-        m_Changed.wait(lock, [&] { return requeued - 4 >= count; });
+        return hosttest::WaitUntil(m_Changed, lock, [&] { return requeued - 4 >= count; });
     }
     void Unplug()
     {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Host/Camera/Tests/FakeV4L2Device.h"
+#include "Host/RunLoop/Tests/BoundedWait.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -177,7 +178,7 @@ TEST_F(StreamingTest, FramesArriveAsBGRAOnTheMainQueue)
     EXPECT_EQ(1u, io.timePerFrame.numerator);
     EXPECT_EQ(30u, io.timePerFrame.denominator);
     ASSERT_TRUE(io.Push(YuyvFrame(235)));
-    io.WaitRequeued(1);
+    ASSERT_TRUE(io.WaitRequeued(1)) << "the capture thread handed back no buffer";
     EXPECT_TRUE(frames.empty()) << "nothing reaches the handler off the main queue";
     host::RunLoop::Main().RunOnce();
     ASSERT_EQ(1u, frames.size());
@@ -198,7 +199,7 @@ TEST_F(StreamingTest, OnlyTheLatestFrameWaitingOnTheQueueIsDelivered)
     for (uint8_t luma : {uint8_t(16), uint8_t(126), uint8_t(235)})
     {
         ASSERT_TRUE(io.Push(YuyvFrame(luma)));
-        io.WaitRequeued(luma == 16 ? 1 : luma == 126 ? 2 : 3);
+        ASSERT_TRUE(io.WaitRequeued(luma == 16 ? 1 : luma == 126 ? 2 : 3)) << "the capture thread handed back no buffer";
     }
     host::RunLoop::Main().RunOnce();
     ASSERT_EQ(1u, frames.size());
@@ -210,11 +211,11 @@ TEST_F(StreamingTest, BadAndShortFramesAreDropped)
 {
     ASSERT_TRUE(io.Push(YuyvFrame(235), V4L2_BUF_FLAG_ERROR));
     ASSERT_TRUE(io.Push(YuyvFrame(235), 0, 20));   // two rows need 16 + 8 bytes
-    io.WaitRequeued(2);
+    ASSERT_TRUE(io.WaitRequeued(2)) << "the capture thread handed back no buffer";
     host::RunLoop::Main().RunOnce();
     EXPECT_TRUE(frames.empty());
     ASSERT_TRUE(io.Push(YuyvFrame(235)));
-    io.WaitRequeued(3);
+    ASSERT_TRUE(io.WaitRequeued(3)) << "the capture thread handed back no buffer";
     host::RunLoop::Main().RunOnce();
     ASSERT_EQ(1u, frames.size());
     EXPECT_EQ(0u, frames[0]->sequence) << "dropped frames are not counted";
@@ -224,12 +225,13 @@ TEST_F(StreamingTest, AnUnpluggedCameraStopsWithOneErrorAndKeepsItsLastFrame)
 {
     ScopedLogCapture log;
     ASSERT_TRUE(io.Push(YuyvFrame(235)));
-    io.WaitRequeued(1);
+    ASSERT_TRUE(io.WaitRequeued(1)) << "the capture thread handed back no buffer";
     host::RunLoop::Main().RunOnce();
     ASSERT_EQ(1u, frames.size());
     io.Unplug();
-    while (!log.Contains("stopped delivering frames"))
-        std::this_thread::yield();
+    ASSERT_TRUE(hosttest::WaitUntil([&] { return log.Contains("stopped delivering frames"); }))
+        << "the unplugged camera reported no loss";
+    EXPECT_FALSE(session->IsRunning()) << "a lost camera is not running";
     host::RunLoop::Main().RunOnce();
     EXPECT_EQ(1u, frames.size());
     EXPECT_EQ(1, log.Count("Camera \"Cam\" stopped delivering frames"));
@@ -240,7 +242,7 @@ TEST_F(StreamingTest, AnUnpluggedCameraStopsWithOneErrorAndKeepsItsLastFrame)
 TEST_F(StreamingTest, StoppingReleasesTheBuffersAndDropsAQueuedFrame)
 {
     ASSERT_TRUE(io.Push(YuyvFrame(235)));
-    io.WaitRequeued(1);
+    ASSERT_TRUE(io.WaitRequeued(1)) << "the capture thread handed back no buffer";
     session->StopRunning();
     EXPECT_FALSE(session->IsRunning());
     EXPECT_FALSE(io.streaming);

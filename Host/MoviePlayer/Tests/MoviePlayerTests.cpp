@@ -9,27 +9,13 @@
 
 #include "Host/MoviePlayer/MoviePlayer.h"
 #include "Host/MoviePlayer/MovieReader.h"
+#include "Host/MoviePlayer/Tests/LoadAndWait.h"
 #include "Host/MoviePlayer/Tests/TestMovieWriter.h"
 #include "Host/NotificationCenter/NotificationCenter.h"
 
 namespace
 {
 std::string TempPath(const char* name) { return "movie-" + std::to_string(getpid()) + "-" + name; }
-
-// Loads `asset` and waits for the completion (it runs on a worker thread).
-void LoadAndWait(const std::shared_ptr<host::MovieAsset>& asset)
-{
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    asset->LoadValuesAsynchronously({"tracks", "playable"}, [&] {
-        std::lock_guard<std::mutex> hold(lock);
-        finished = true;
-        done.notify_all();
-    });
-    std::unique_lock<std::mutex> hold(lock);
-    done.wait(hold, [&] { return finished; });
-}
 
 int MeanGrey(const host::CameraFrame& frame)
 {
@@ -64,7 +50,11 @@ protected:
                                                    host::MediaTime duration = host::MediaTime::Invalid())
     {
         std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
-        LoadAndWait(asset);
+        if (!LoadAndWait(asset))
+        {
+            ADD_FAILURE() << "the asset never finished loading";
+            return nullptr;
+        }
         std::string error;
         std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
         EXPECT_TRUE(reader) << error;
@@ -86,7 +76,7 @@ TEST_F(MoviePlayerTest, AssetProbesTracksAndDuration)
     EXPECT_TRUE(asset->IsFileURL());
     EXPECT_EQ(path, asset->GetLocation());
     EXPECT_EQ(host::MovieAsset::kKeyStatusUnknown, asset->StatusOfValue("tracks", nullptr));
-    LoadAndWait(asset);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
     EXPECT_EQ(host::MovieAsset::kKeyStatusLoaded, asset->StatusOfValue("tracks", nullptr));
     EXPECT_EQ(host::MovieAsset::kKeyStatusLoaded, asset->StatusOfValue("playable", nullptr));
     EXPECT_TRUE(asset->IsPlayable());
@@ -117,7 +107,7 @@ TEST_F(MoviePlayerTest, UnreadableMoviesFailToLoadWithAReason)
     for (const std::string& p : {TempPath("missing.mov"), garbage, truncated})
     {
         std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(p);
-        LoadAndWait(asset);
+        ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
         std::string error;
         const int status = asset->StatusOfValue("playable", &error);
         if (status == host::MovieAsset::kKeyStatusLoaded)
@@ -146,7 +136,7 @@ TEST_F(MoviePlayerTest, UnreadableMoviesFailToLoadWithAReason)
 TEST_F(MoviePlayerTest, ReaderHandsOutEveryFrameInOrderWithItsTime)
 {
     std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
-    LoadAndWait(asset);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
     std::string error;
     std::unique_ptr<host::MovieReader> reader = host::MovieReader::Make(asset, &error);
     ASSERT_TRUE(reader) << error;
@@ -230,7 +220,7 @@ TEST_F(MoviePlayerTest, ReaderDecodesAheadWithoutWritingHeldFramesAndStopsWhenCa
 TEST_F(MoviePlayerTest, PlayerTimeRunsOnTheClockAndTheEndIsPostedOnce)
 {
     std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
-    LoadAndWait(asset);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
     auto item = std::make_shared<host::MoviePlayerItem>(asset);
     std::vector<int> statuses;
     item->SetStatusObserver([&](int s) { statuses.push_back(s); });
@@ -269,7 +259,7 @@ TEST_F(MoviePlayerTest, PlayerTimeRunsOnTheClockAndTheEndIsPostedOnce)
 TEST_F(MoviePlayerTest, ItemOfAnUnplayableAssetFails)
 {
     std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(TempPath("missing.mov"));
-    LoadAndWait(asset);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
     auto item = std::make_shared<host::MoviePlayerItem>(asset);
     host::MoviePlayer player(item);
     host::RunLoop::Main().RunOnce();

@@ -8,6 +8,7 @@
 
 #include "Host/MoviePlayer/MoviePlayer.h"
 #include "Host/MoviePlayer/PlayerLayer.h"
+#include "Host/MoviePlayer/Tests/LoadAndWait.h"
 #include "Host/MoviePlayer/Tests/TestMovieWriter.h"
 #include "Host/NotificationCenter/NotificationCenter.h"
 
@@ -17,21 +18,6 @@ namespace
 int Grey(const host::Image& image)
 {
     return image.rgba[((size_t)(image.height / 2) * image.width + image.width / 2) * 4 + 1];
-}
-
-// Loads `asset` and waits for the completion (it runs on a worker thread).
-void LoadAndWait(const std::shared_ptr<host::MovieAsset>& asset)
-{
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    asset->LoadValuesAsynchronously({"tracks", "playable"}, [&] {
-        std::lock_guard<std::mutex> hold(lock);
-        finished = true;
-        done.notify_all();
-    });
-    std::unique_lock<std::mutex> hold(lock);
-    done.wait(hold, [&] { return finished; });
 }
 
 bool Near(int expected, int actual) { return std::abs(expected - actual) <= 3; }
@@ -109,7 +95,7 @@ TEST(PlayerLayerGravity, PictureFrames)
 TEST_F(PlayerLayerTest, TheViewShowsThePlayersCurrentFrameOnEachRefresh)
 {
     std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
-    LoadAndWait(asset);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
     auto item = std::make_shared<host::MoviePlayerItem>(asset);
     host::MoviePlayer player(item);
     host::View view;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "Host/RunLoop/Tests/BoundedWait.h"
 #include "Host/URLLoading/Tests/LoopbackServer.h"
 #include "Host/URLLoading/URLConnection.h"
 
@@ -31,10 +32,10 @@ public:
     }
     void DidFail(int c, const std::string& d) override { End(c, d); }
     void DidFinishLoading() override { End(0, ""); }
-    void WaitForEnd()
+    [[nodiscard]] bool WaitForEnd()
     {
         std::unique_lock<std::mutex> lock(m_Lock);
-        m_Changed.wait(lock, [this] { return ended; });
+        return hosttest::WaitUntil(m_Changed, lock, [this] { return ended; });
     }
 
     std::vector<host::URLResponse> responses;
@@ -64,7 +65,7 @@ TEST(URLConnection, ASilentServerTimesOutWithADescription)
     request.timeoutSeconds = 1;
     host::URLConnection connection(request, &collector);
     connection.Start();
-    collector.WaitForEnd();
+    ASSERT_TRUE(collector.WaitForEnd()) << "the connection neither finished nor failed";
     EXPECT_EQ(host::kURLErrorTimedOut, collector.code);
     EXPECT_FALSE(collector.description.empty());
     EXPECT_TRUE(collector.responses.empty());
@@ -84,7 +85,7 @@ TEST(URLConnection, FinalResponsesOnlyWithTheirFieldsAndLengths)
     request.url = server.BaseURL() + "/a";
     host::URLConnection connection(request, &collector);
     connection.Start();
-    collector.WaitForEnd();
+    ASSERT_TRUE(collector.WaitForEnd()) << "the connection neither finished nor failed";
     connection.Wait();
     EXPECT_EQ(0, collector.code);
     ASSERT_EQ(1u, collector.responses.size());

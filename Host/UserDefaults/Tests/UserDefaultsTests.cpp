@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Host/RunLoop/Tests/BoundedWait.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/File/FileUtilities.h"
@@ -60,7 +61,13 @@ int InChildProcess(Check check)
     if (child == 0)
         _exit(check() ? 0 : 1);
     int status = 0;
-    waitpid(child, &status, 0);
+    if (!hosttest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }))
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ADD_FAILURE() << "the child process did not end";
+        return 128;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
@@ -349,17 +356,18 @@ TEST_F(UserDefaultsTest, WriterKilledAtAnyPointLeavesAWholeFile)
     ASSERT_EQ(0, stat(m_Path.c_str(), &first));
     int replacements = 0;
     ino_t last = first.st_ino;
-    while (replacements < 5)
-    {
+    const bool replaced = hosttest::WaitUntil([&] {
         struct stat now;
         if (stat(m_Path.c_str(), &now) == 0 && now.st_ino != last)
         {
             last = now.st_ino;
             ++replacements;
         }
-    }
+        return replacements >= 5;
+    });
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_TRUE(replaced) << "the writer replaced the file only " << replacements << " times";
 
     const std::vector<char> bytes = ReadFile(m_Path);
     PreferenceEntries entries;
