@@ -6,6 +6,17 @@
 # runner for tools and tests.)
 set -euo pipefail
 build=${1:-build}
+# Shows the lines of standard input that match PATTERN, each after PREFIX, or one line saying none
+# did: grep answers "no match" with status 1, which under pipefail would end the job silently.
+show_matching() {
+    local pattern=$1 prefix=$2 lines
+    lines=$(grep -E "$pattern" || true)
+    if [ -n "$lines" ]; then
+        printf '%s\n' "$lines" | sed "s/^/$prefix/"
+    else
+        echo "${prefix}no line matched $pattern"
+    fi
+}
 mkdir -p "$build/run"
 # The player's persistent folder (documents) for this run, fresh each time.
 persistent="$(cd "$build/run" && pwd)/persistent"
@@ -24,7 +35,7 @@ demoPersistent="$(cd "$demo/persistent" && pwd)"
 XDG_DATA_HOME="$demoPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 4 -output-folder "$demo" -frames 120 \
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt" -frame-png-at 60 "$demo/frame-60.png" > "$demo/derud.log" 2>&1 \
     || { cat "$demo/derud.log"; exit 1; }
-grep -E "^(run|derud):" "$demo/derud.log" | sed 's/^/run: engine demo: /'
+show_matching "^(run|derud):" "run: engine demo: " < "$demo/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$demo/frame-60.png" "$goldens/engine_demo_frame_60.png" \
     "$demo/last-frame.png" "$goldens/engine_demo_last_frame.png" | sed 's/^/run: engine demo: /'
 # Its FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot, which writes
@@ -61,7 +72,7 @@ XDG_DATA_HOME="$(cd "$build/run/audio-persistent" && pwd)" "$build/Tools/Player/
 echo "run: the sound mix is in $build/run-audio.wav (the microphone input was $build/run/microphone-input.wav)"
 python3 "$(dirname "$0")/audio-levels.py" levels "$build/run-audio.wav" 440 880 | sed 's/^/run: audio /'
 if command -v sox > /dev/null; then
-    sox "$build/run-audio.wav" -n stat 2>&1 | grep -E "Length|RMS +amplitude|Maximum amplitude" | sed 's/^/run: audio /'
+    sox "$build/run-audio.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: audio "
 fi
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
@@ -73,7 +84,7 @@ mkdir -p "$screens/persistent"
 XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
     --first-scene 1 --frames 90 --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
     --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
-grep -E "^(ScreensDemo|player: frame)" "$screens/player.log" | sed 's/^/run: screens: /'
+show_matching "^(ScreensDemo|player: frame)" "run: screens: " < "$screens/player.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
     "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'
 # The engine's splash screen, off in the main data (the unpaced frames of these runs would all
@@ -87,5 +98,5 @@ cp -r "$build/Data/Managed" "$splash/Data/"
     || { cat "$splash/data-builder.log"; exit 1; }
 XDG_DATA_HOME="$(cd "$splash/persistent" && pwd)" "$build/Tools/Player/player" --data "$splash/Data" --graphics headless --frames 1 \
     --frame-png-at 1 "$splash/first-frame.png" > "$splash/player.log" 2>&1 || { cat "$splash/player.log"; exit 1; }
-grep -E "^player: (frame|first frame)" "$splash/player.log" | sed 's/^/run: splash: /'
+show_matching "^player: (frame|first frame)" "run: splash: " < "$splash/player.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$splash/first-frame.png" "$goldens/splash_first_frame.png" | sed 's/^/run: splash: /'
