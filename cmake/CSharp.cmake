@@ -172,3 +172,42 @@ function(derud_write_nunit_suites)
     file(WRITE ${CMAKE_BINARY_DIR}/derud-nunit-suites.txt "${text}\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL derud_write_nunit_suites)
+
+# C# benchmarks, run by the engine host's bench mode (make bench).
+#
+#   derud_csharp_benchmarks(NAME <assembly name> SOURCES <.cs files>... [REFERENCES <names>...]
+#                           [DEFINES <symbols>...])
+#
+# Builds the TEST assembly against VuzerAroved and the test runner assembly, makes `make bench`
+# build it and the host, and lists it in ${CMAKE_BINARY_DIR}/derud-csharp-benchmarks.txt, one
+# line per assembly followed by an --assembly for each referenced assembly of ours (VuzerAroved
+# and system assemblies need none), which scripts/run-benchmarks.sh hands to the host. The list is
+# this function's alone and is written once, at the end of the top level: the order in which the
+# folders are configured can neither drop a line nor repeat one.
+set_property(GLOBAL PROPERTY DERUD_CSHARP_BENCHMARKS "")
+
+function(derud_csharp_benchmarks)
+    cmake_parse_arguments(B "" "NAME" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    if(NOT B_NAME OR NOT B_SOURCES)
+        message(FATAL_ERROR "derud_csharp_benchmarks needs NAME and SOURCES")
+    endif()
+    derud_csharp_assembly(NAME ${B_NAME} SOURCES ${B_SOURCES} TEST DEFINES ${B_DEFINES}
+                          REFERENCES VuzerAroved ${DERUD_TEST_RUNNER_ASSEMBLY} ${B_REFERENCES})
+    add_dependencies(csharp_${B_NAME} csharp_DerudTestRunner)
+    add_dependencies(benchmarks csharp_${B_NAME} script-test-host)
+    set(line "${DERUD_TEST_ASSEMBLY_DIR}/${B_NAME}.dll")
+    foreach(ref ${B_REFERENCES})
+        get_property(ref_path GLOBAL PROPERTY DERUD_CSHARP_PATH_${ref})
+        if(ref_path AND NOT ref STREQUAL "VuzerAroved")
+            string(APPEND line " --assembly ${ref_path}")
+        endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY DERUD_CSHARP_BENCHMARKS "${line}")
+endfunction()
+
+function(derud_write_csharp_benchmarks)
+    get_property(lines GLOBAL PROPERTY DERUD_CSHARP_BENCHMARKS)
+    list(JOIN lines "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/derud-csharp-benchmarks.txt "${text}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL derud_write_csharp_benchmarks)
