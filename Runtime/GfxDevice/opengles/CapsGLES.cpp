@@ -538,7 +538,7 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
 bool CheckRTFormatRenderable(ApiGLES* api, GraphicsCaps*, RenderTextureFormat format)
 {
     const gl::TexFormat f = api->translate.GetFormat(format, kTexColorSpaceLinear);
-    if (f == gl::kTexFormatNone || static_cast<uint32_t>(f) == 0xFFFFFFFFu)
+    if (f == gl::kGLFormatNone || static_cast<uint32_t>(f) == 0xFFFFFFFFu)
         return false;
     GLuint texture = api->CreateTexture(kTexDim2D, f, 1, 16, 16, 1);
     GLuint fb = api->CreateFramebuffer();

@@ -222,7 +222,7 @@ GLuint GfxFramebufferGLES::GetFramebufferName(const GfxRenderTargetSetup& setup)
             continue;
         const GLenum attachment = GL_COLOR_ATTACHMENT0 + i;
         const GLuint texture = gles::SurfaceTextureName(rs);
-        if (texture && rs->format != gl::kTexFormatNone)
+        if (texture && rs->format != gl::kGLFormatNone)
         {
             if (rs->dim == kTexDimCUBE)
             {
@@ -906,8 +906,8 @@ bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int w
     const GLuint draw = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
     m_Api.BindFramebuffer(gl::kReadFramebuffer, draw);
     RenderSurfaceGLES* current = gles::Surface(m_CurrentFBO.color[0].object);
-    if (current && current->format == gl::kTexFormatNone && !current->backBuffer)
-        current->format = gl::kTexFormatRGBA8;
+    if (current && current->format == gl::kGLFormatNone && !current->backBuffer)
+        current->format = gl::kGLFormatRGBA8;
     RenderSurfaceGLES* resolved = nullptr;
     if (current && m_Device && NeedMSAAResolve(current, nullptr))
     {
@@ -1058,11 +1058,11 @@ void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x,
     else if (GetGraphicsCaps().gles.hasBlitFramebuffer && IsInteger(m_Api, fs) == IsInteger(m_Api, ft))
         m_Api.BlitFramebuffer(sourceFramebuffer, gl::kReadColor0, GetFramebufferNameFromColorAttachment(target), 0, x, y, width,
                               height, 0, 0, width, height, gl::kMaskColor);
-    else if (ft == gl::kTexFormatRGBA8)
+    else if (ft == gl::kGLFormatRGBA8)
     {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        m_Api.TextureImage(kTexDim2D, -1, gl::kTexFormatRGBA8, 0, width, height, 1, 0, pixels.data());
+        m_Api.TextureImage(kTexDim2D, -1, gl::kGLFormatRGBA8, 0, width, height, 1, 0, pixels.data());
     }
     else
     {

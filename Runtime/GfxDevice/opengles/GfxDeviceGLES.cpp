@@ -180,8 +180,8 @@ bool GfxDeviceGLES::CreateHeadlessFramebuffer()
 {
     // No window: the back buffer is an RGBA8 + D24S8 framebuffer made here and registered as the
     // default one, as the phone's shell registers its layer's framebuffer.
-    m_HeadlessColor = m_Api.CreateRenderbuffer(1, gl::kTexFormatRGBA8, s_HeadlessWidth, s_HeadlessHeight);
-    m_HeadlessDepth = m_Api.CreateRenderbuffer(1, gl::kTexFormatDepth24Stencil8, s_HeadlessWidth, s_HeadlessHeight);
+    m_HeadlessColor = m_Api.CreateRenderbuffer(1, gl::kGLFormatRGBA8, s_HeadlessWidth, s_HeadlessHeight);
+    m_HeadlessDepth = m_Api.CreateRenderbuffer(1, gl::kGLFormatDepth24Stencil8, s_HeadlessWidth, s_HeadlessHeight);
     m_HeadlessFramebuffer = m_Api.CreateFramebuffer();
     m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_HeadlessFramebuffer);
     m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_HeadlessColor);
@@ -212,8 +212,8 @@ void GfxDeviceGLES::UpdateDefaultFramebuffer(GLuint framebuffer, int width, int 
         rs->dim = kTexDim2D;
         rs->backBuffer = 1;
     }
-    gles::Surface(m_BackBufferColor)->format = gl::kTexFormatRGBA8;
-    gles::Surface(m_BackBufferDepth)->format = gl::kTexFormatDepth24Stencil8;
+    gles::Surface(m_BackBufferColor)->format = gl::kGLFormatRGBA8;
+    gles::Surface(m_BackBufferDepth)->format = gl::kGLFormatDepth24Stencil8;
     m_Framebuffer->UpdateDefaultFramebuffer(*gles::Surface(m_BackBufferColor), *gles::Surface(m_BackBufferDepth), framebuffer);
     m_Api.BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
     m_Api.BindFramebuffer(gl::kReadFramebuffer, framebuffer);
@@ -832,7 +832,7 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, Rend
     const TextureColorSpace cs = (rs->flags & kSurfaceCreateSRGB) ? kTexColorSpaceSRGB : kTexColorSpaceLinear;
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, cs);
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (glFormat == gl::kTexFormatNone || static_cast<uint32_t>(glFormat) == 0xFFFFFFFFu || rs->width <= 0 || rs->height <= 0 ||
+    if (glFormat == gl::kGLFormatNone || static_cast<uint32_t>(glFormat) == 0xFFFFFFFFu || rs->width <= 0 || rs->height <= 0 ||
         rs->width > caps.maxRenderTextureSize || rs->height > caps.maxRenderTextureSize)
         return false;
     gles::CreateColorRenderSurface(m_Api, *this, gles::Surface(rs), glFormat);
@@ -844,7 +844,7 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, Rend
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format)
 {
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(format);
-    if (glFormat == gl::kTexFormatNone || rs->width <= 0 || rs->height <= 0)
+    if (glFormat == gl::kGLFormatNone || rs->width <= 0 || rs->height <= 0)
         return false;
     gles::CreateDepthRenderSurface(m_Api, *this, gles::Surface(rs), glFormat);
     return true;
@@ -1087,7 +1087,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
     // Channel orders GL has no format for are converted into one it has.
     const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
-    if (glFormat == gl::kTexFormatNone || !caps.supportsTextureFormat[uploadFormat])
+    if (glFormat == gl::kGLFormatNone || !caps.supportsTextureFormat[uploadFormat])
     {
         ErrorString("Texture upload refused: the format is not supported by the device");
         return;
@@ -1386,7 +1386,7 @@ GfxDevice::SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID textur
     if (!GetGraphicsCaps().hasSparseTextures || texture.m_ID == 0)
         return info;  // 0 x 0: no tiles on this device
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
-    if (glFormat == gl::kTexFormatNone)
+    if (glFormat == gl::kGLFormatNone)
         return info;
     CreateSparseTextureGLES(m_Api, *this, texture, width, height, format, glFormat, mipCount, info.tileWidth, info.tileHeight);
     return info;

@@ -55,7 +55,7 @@ void InitRenderSurfaceGLES(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* r
         // Drivers that cannot attach one packed depth-stencil to both points get a stencil of its own.
         if (caps.hasRenderToCubemapDepth && !caps.gles.hasPackedDepthStencil && rs->stencilBuffer == 0 &&
             (api.translate.GetFormatDesc(rs->format).flags & gl::kFormatStencil))
-            rs->stencilBuffer = api.CreateRenderbuffer(rs->samples, gl::kTexFormatStencil8, rs->width, rs->height);
+            rs->stencilBuffer = api.CreateRenderbuffer(rs->samples, gl::kGLFormatStencil8, rs->width, rs->height);
         return;
     }
     const int depth = std::max(rs->depth, 1);
@@ -156,7 +156,7 @@ TextureID TextureIDFromSurface(RenderSurfaceGLES* rs, GLuint texture)
 
 gl::TexFormat RenderSurfaceFormat(const ApiGLES& api, const RenderSurfaceGLES* rs)
 {
-    if (rs->backBuffer && rs->format == gl::kTexFormatNone)
+    if (rs->backBuffer && rs->format == gl::kGLFormatNone)
         return api.translate.GetFormat(kRTFormatARGB32, (rs->flags & kSurfaceCreateSRGB) ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
     return rs->format;
 }

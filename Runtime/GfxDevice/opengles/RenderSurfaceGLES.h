@@ -25,7 +25,7 @@ struct GLESTexture
 struct RenderSurfaceGLES : RenderSurfaceBase
 {
     GLuint buffer = 0;                        // renderbuffer; 0 with texture storage or none
-    gl::TexFormat format = gl::kTexFormatNone;
+    gl::TexFormat format = gl::kGLFormatNone;
     GLuint stencilBuffer = 0;                 // separate stencil renderbuffer, 0 when none
 };
 

@@ -15,7 +15,7 @@ struct SparseTextureInfoGLES
     int width = 0, height = 0;
     int tileWidth = 0, tileHeight = 0;
     int sparseLevels = 0;  // levels below this one are committed page by page
-    gl::TexFormat format = gl::kTexFormatNone;
+    gl::TexFormat format = gl::kGLFormatNone;
     TextureFormat textureFormat = kTexFormatRGBA32;  // sizes the tile data a caller hands in
 };
 

@@ -279,11 +279,11 @@ void TextureTFMethod::UnmapBoneBuffer()
     if (m_Allocated[m_Current] < m_Bones)
     {
         api.DeleteTexture(texture);
-        texture = api.CreateTexture(kTexDim2D, gl::kTexFormatRGBA32F, 1, 3, m_Bones, 1);
+        texture = api.CreateTexture(kTexDim2D, gl::kGLFormatRGBA32F, 1, 3, m_Bones, 1);
         m_Allocated[m_Current] = m_Bones;
     }
     api.BindTexture(texture, kTexDim2D);
-    api.TextureImage(kTexDim2D, -1, gl::kTexFormatRGBA32F, 0, 3, m_Bones, 1, 0, m_Data.data());
+    api.TextureImage(kTexDim2D, -1, gl::kGLFormatRGBA32F, 0, 3, m_Bones, 1, 0, m_Data.data());
 }
 
 void TextureTFMethod::BindForRendering(GLint)

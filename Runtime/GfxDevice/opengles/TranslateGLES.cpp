@@ -11,16 +11,16 @@ using namespace gl;
 
 // TextureFormat value to gl::TexFormat (0: none).
 const TexFormat kTextureFormatToFormat[62] = {
-    kTexFormatNone, TexFormat(13), TexFormat(18), TexFormat(1), TexFormat(3), TexFormat(9), TexFormat(25), TexFormat(15),
+    kGLFormatNone, TexFormat(13), TexFormat(18), TexFormat(1), TexFormat(3), TexFormat(9), TexFormat(25), TexFormat(15),
     TexFormat(5), TexFormat(14), TexFormat(33), TexFormat(35), TexFormat(37), TexFormat(17), TexFormat(7), TexFormat(19),
-    TexFormat(20), TexFormat(21), TexFormat(22), TexFormat(23), TexFormat(25), kTexFormatNone, kTexFormatNone, TexFormat(24),
-    kTexFormatNone, kTexFormatNone, kTexFormatNone, kTexFormatNone, kTexFormatNone, kTexFormatNone,
+    TexFormat(20), TexFormat(21), TexFormat(22), TexFormat(23), TexFormat(25), kGLFormatNone, kGLFormatNone, TexFormat(24),
+    kGLFormatNone, kGLFormatNone, kGLFormatNone, kGLFormatNone, kGLFormatNone, kGLFormatNone,
     TexFormat(39), TexFormat(43), TexFormat(41), TexFormat(45), TexFormat(49), TexFormat(47), TexFormat(48),
-    kTexFormatNone, kTexFormatNone, kTexFormatNone, kTexFormatNone,
+    kGLFormatNone, kGLFormatNone, kGLFormatNone, kGLFormatNone,
     TexFormat(57), TexFormat(58), TexFormat(59), TexFormat(60), TexFormat(51), TexFormat(53), TexFormat(55),
     TexFormat(61), TexFormat(63), TexFormat(65), TexFormat(67), TexFormat(69), TexFormat(71),
     TexFormat(61), TexFormat(63), TexFormat(65), TexFormat(67), TexFormat(69), TexFormat(71),
-    kTexFormatNone, kTexFormatNone,
+    kGLFormatNone, kGLFormatNone,
 };
 
 const uint32_t kRenderTextureFormatToFormat[kRTFormatCount] = {3, 0, 21, 0, 15, 17, 16, 0, 11, 0, 0,
@@ -286,7 +286,7 @@ gl::TexFormat TranslateGLES::GetFormatGLES(GLenum internalFormat)
 gl::TexFormat TranslateGLES::GetFormat(TextureFormat format, TextureColorSpace cs) const
 {
     if (format < 0 || format >= 62)
-        return gl::kTexFormatNone;
+        return gl::kGLFormatNone;
     const gl::TexFormat f = kTextureFormatToFormat[format];
     return cs != kTexColorSpaceLinear ? MakeSRGB(f) : f;
 }
@@ -294,7 +294,7 @@ gl::TexFormat TranslateGLES::GetFormat(TextureFormat format, TextureColorSpace c
 gl::TexFormat TranslateGLES::GetFormat(RenderTextureFormat format, TextureColorSpace cs) const
 {
     if (format < 0 || format >= kRTFormatCount)
-        return gl::kTexFormatNone;
+        return gl::kGLFormatNone;
     const gl::TexFormat f = gl::TexFormat(kRenderTextureFormatToFormat[format]);
     if (static_cast<uint32_t>(f) == 0xFFFFFFFFu)
         return f;
@@ -305,16 +305,16 @@ gl::TexFormat TranslateGLES::GetFormat(DepthBufferFormat format) const
 {
     switch (format)
     {
-        case kDepthFormat16: return gl::kTexFormatDepth16;
-        case kDepthFormat24: return gl::kTexFormatDepth24Stencil8;
-        default: return gl::kTexFormatNone;
+        case kDepthFormat16: return gl::kGLFormatDepth16;
+        case kDepthFormat24: return gl::kGLFormatDepth24Stencil8;
+        default: return gl::kGLFormatNone;
     }
 }
 
 const gl::FormatDesc& TranslateGLES::GetFormatDesc(gl::TexFormat format) const
 {
     static const gl::FormatDesc kNone;
-    return (format >= 0 && format < gl::kTexFormatCount) ? m_Formats[format] : kNone;
+    return (format >= 0 && format < gl::kGLFormatCount) ? m_Formats[format] : kNone;
 }
 
 GLenum TranslateGLES::GetTextureTarget(TextureDimension dim) const

@@ -14,21 +14,23 @@ constexpr GLenum kGLInvalidEnum = 0xBEEFBEEFu;
 
 namespace gl
 {
+// The GL layer's formats: the index of its format descriptions. Named kGLFormat... so that no
+// name also stands for an engine TextureFormat (kTexFormat...), whose values differ.
 enum TexFormat : int32_t
 {
-    kTexFormatNone = 0,
-    kTexFormatRGB8 = 1, kTexFormatSRGB8 = 2, kTexFormatRGBA8 = 3, kTexFormatSRGB8A8 = 4,
-    kTexFormatBGR8 = 5, kTexFormatSBGR8 = 6, kTexFormatBGRA8 = 7, kTexFormatSBGRA8 = 8,
-    kTexFormatARGB8 = 9, kTexFormatSARGB8 = 10, kTexFormatRGB10A2 = 11, kTexFormatR8 = 12, kTexFormatA8 = 13,
-    kTexFormatR16 = 14, kTexFormatRGB565 = 15, kTexFormatRGB5A1 = 16, kTexFormatRGBA4 = 17, kTexFormatARGB4 = 18,
-    kTexFormatR16F = 19, kTexFormatRG16F = 20, kTexFormatRGBA16F = 21,
-    kTexFormatR32F = 22, kTexFormatRG32F = 23, kTexFormatRGB32F = 24, kTexFormatRGBA32F = 25,
-    kTexFormatR32I = 26, kTexFormatRG32I = 27, kTexFormatRGBA32I = 28,
-    kTexFormatDepth16 = 29, kTexFormatDepth24Stencil8 = 30, kTexFormatStencil8 = 31, kTexFormatCoverage4 = 32,
-    kTexFormatDXT1 = 33, kTexFormatDXT5 = 37, kTexFormatPVRTC2RGB = 39, kTexFormatPVRTC4RGB = 41, kTexFormatPVRTC2RGBA = 43,
-    kTexFormatPVRTC4RGBA = 45, kTexFormatATCRGB = 47, kTexFormatETC1 = 49, kTexFormatETC2RGB = 51, kTexFormatEACR = 57,
-    kTexFormatASTC4x4 = 61, kTexFormatASTC12x12SRGB = 72,
-    kTexFormatCount = 73,
+    kGLFormatNone = 0,
+    kGLFormatRGB8 = 1, kGLFormatSRGB8 = 2, kGLFormatRGBA8 = 3, kGLFormatSRGB8A8 = 4,
+    kGLFormatBGR8 = 5, kGLFormatSBGR8 = 6, kGLFormatBGRA8 = 7, kGLFormatSBGRA8 = 8,
+    kGLFormatARGB8 = 9, kGLFormatSARGB8 = 10, kGLFormatRGB10A2 = 11, kGLFormatR8 = 12, kGLFormatA8 = 13,
+    kGLFormatR16 = 14, kGLFormatRGB565 = 15, kGLFormatRGB5A1 = 16, kGLFormatRGBA4 = 17, kGLFormatARGB4 = 18,
+    kGLFormatR16F = 19, kGLFormatRG16F = 20, kGLFormatRGBA16F = 21,
+    kGLFormatR32F = 22, kGLFormatRG32F = 23, kGLFormatRGB32F = 24, kGLFormatRGBA32F = 25,
+    kGLFormatR32I = 26, kGLFormatRG32I = 27, kGLFormatRGBA32I = 28,
+    kGLFormatDepth16 = 29, kGLFormatDepth24Stencil8 = 30, kGLFormatStencil8 = 31, kGLFormatCoverage4 = 32,
+    kGLFormatDXT1 = 33, kGLFormatDXT5 = 37, kGLFormatPVRTC2RGB = 39, kGLFormatPVRTC4RGB = 41, kGLFormatPVRTC2RGBA = 43,
+    kGLFormatPVRTC4RGBA = 45, kGLFormatATCRGB = 47, kGLFormatETC1 = 49, kGLFormatETC2RGB = 51, kGLFormatEACR = 57,
+    kGLFormatASTC4x4 = 61, kGLFormatASTC12x12SRGB = 72,
+    kGLFormatCount = 73,
 };
 
 enum FormatFlags : uint32_t
@@ -145,7 +147,7 @@ public:
 private:
     GLenum m_FramebufferTarget[2];
     GLenum m_TextureTarget[kTexDimCount];
-    gl::FormatDesc m_Formats[gl::kTexFormatCount];
+    gl::FormatDesc m_Formats[gl::kGLFormatCount];
     GLenum m_VertexType[5];
     GLenum m_BufferTarget[gl::kBufferTargetAll];
     GLenum m_ObjectType[gl::kObjectTypeCount];

@@ -132,12 +132,12 @@ TEST_F(ApiGLESTest, BaseVertexIsDroppedWithoutSupport)
 
 TEST_F(ApiGLESTest, PVRTCLevelsBelowTheBlockAreNotAllocated)
 {
-    const gl::TexFormat pvrtc4 = gl::kTexFormatPVRTC4RGB;
+    const gl::TexFormat pvrtc4 = gl::kGLFormatPVRTC4RGB;
     EXPECT_EQ(1, api.CreateTexture(1, kTexDim2D, pvrtc4, 4, 8, 8, 1));
     EXPECT_EQ(4, api.CreateTexture(2, kTexDim2D, pvrtc4, 7, 64, 64, 1));
-    EXPECT_EQ(3, api.CreateTexture(3, kTexDim2D, gl::kTexFormatPVRTC2RGB, 7, 64, 64, 1));
-    EXPECT_EQ(7, api.CreateTexture(4, kTexDim2D, gl::kTexFormatRGBA8, 7, 64, 64, 1));
-    EXPECT_EQ(5, api.CreateTexture(5, kTexDim2D, gl::kTexFormatETC1, 7, 64, 64, 1));
+    EXPECT_EQ(3, api.CreateTexture(3, kTexDim2D, gl::kGLFormatPVRTC2RGB, 7, 64, 64, 1));
+    EXPECT_EQ(7, api.CreateTexture(4, kTexDim2D, gl::kGLFormatRGBA8, 7, 64, 64, 1));
+    EXPECT_EQ(5, api.CreateTexture(5, kTexDim2D, gl::kGLFormatETC1, 7, 64, 64, 1));
 }
 
 TEST_F(ApiGLESTest, ExtensionsMatchWholeNamesOnly)
@@ -407,16 +407,16 @@ TEST(TranslateGLES, FormatTables)
     TranslateGLES t;
     GraphicsCaps& caps = GetGraphicsCaps();
     t.Init(caps, kGfxLevelES3);
-    EXPECT_EQ(gl::kTexFormatSRGB8A8, t.GetFormat(kTexFormatRGBA32, kTexColorSpaceSRGB));
-    EXPECT_EQ(GLenum(GL_RGBA8), t.GetFormatDesc(gl::kTexFormatSRGB8A8).internalFormat);  // no sRGB textures
+    EXPECT_EQ(gl::kGLFormatSRGB8A8, t.GetFormat(kTexFormatRGBA32, kTexColorSpaceSRGB));
+    EXPECT_EQ(GLenum(GL_RGBA8), t.GetFormatDesc(gl::kGLFormatSRGB8A8).internalFormat);  // no sRGB textures
     EXPECT_EQ(0xFFFFFFFFu, static_cast<uint32_t>(t.GetFormat(kRTFormatReserved21, kTexColorSpaceLinear)));
     for (int f : {21, 22, 24, 25, 26, 27, 28, 29, 37, 38, 39, 40})
-        EXPECT_EQ(gl::kTexFormatNone, t.GetFormat(TextureFormat(f), kTexColorSpaceLinear)) << f;
+        EXPECT_EQ(gl::kGLFormatNone, t.GetFormat(TextureFormat(f), kTexColorSpaceLinear)) << f;
     EXPECT_EQ(kGLInvalidEnum, t.GetTextureTarget(kTexDim3D));
     caps.gles.hasSRGBTextures = true;
     caps.has3DTexture = true;
     t.Init(caps, kGfxLevelES3);
-    EXPECT_EQ(GLenum(GL_SRGB8_ALPHA8), t.GetFormatDesc(gl::kTexFormatSRGB8A8).internalFormat);
+    EXPECT_EQ(GLenum(GL_SRGB8_ALPHA8), t.GetFormatDesc(gl::kGLFormatSRGB8A8).internalFormat);
     EXPECT_EQ(GLenum(GL_TEXTURE_3D), t.GetTextureTarget(kTexDim3D));
     EXPECT_EQ(GLenum(GL_ALWAYS), TranslateGLES::Func(kFuncDisabled));
     EXPECT_EQ(kGLInvalidEnum, TranslateGLES::BlendEquation(BlendOp(7)));
@@ -496,13 +496,13 @@ TEST(TranslateGLES, ObjectTypesBarriersStagesAndVertexBitfields)
 TEST_F(ApiGLESTest, FormatPredicatesReadTheDescriptions)
 {
     const TranslateGLES& t = api.translate;
-    EXPECT_TRUE(gl::IsFormatDepthStencil(t, gl::kTexFormatDepth24Stencil8) == GetGraphicsCaps().hasStencil);
-    EXPECT_FALSE(gl::IsFormatDepthStencil(t, gl::kTexFormatDepth16));
-    EXPECT_TRUE(gl::IsFormatIEEE754(t, gl::kTexFormatRGBA16F));
-    EXPECT_TRUE(gl::IsFormatIEEE754(t, gl::kTexFormatR32F));
-    EXPECT_FALSE(gl::IsFormatIEEE754(t, gl::kTexFormatRGBA8));
-    EXPECT_TRUE(gl::IsFormatInteger(t, gl::kTexFormatRGBA32I));
-    EXPECT_FALSE(gl::IsFormatInteger(t, gl::kTexFormatRGBA32F));
+    EXPECT_TRUE(gl::IsFormatDepthStencil(t, gl::kGLFormatDepth24Stencil8) == GetGraphicsCaps().hasStencil);
+    EXPECT_FALSE(gl::IsFormatDepthStencil(t, gl::kGLFormatDepth16));
+    EXPECT_TRUE(gl::IsFormatIEEE754(t, gl::kGLFormatRGBA16F));
+    EXPECT_TRUE(gl::IsFormatIEEE754(t, gl::kGLFormatR32F));
+    EXPECT_FALSE(gl::IsFormatIEEE754(t, gl::kGLFormatRGBA8));
+    EXPECT_TRUE(gl::IsFormatInteger(t, gl::kGLFormatRGBA32I));
+    EXPECT_FALSE(gl::IsFormatInteger(t, gl::kGLFormatRGBA32F));
 }
 
 TEST_F(ApiGLESTest, DebugLabelsGoThroughTheLabelExtensionOnlyWhenReported)
@@ -584,7 +584,7 @@ TEST_F(ApiGLESTest, SparseTexturesNeedWholeTilesAndCommitTheMipTail)
     int tw = 0, th = 0, levels = 0;
     {
         ScopedLogCapture capture;
-        EXPECT_FALSE(api.CreateSparseTexture(1, kTexDim2D, gl::kTexFormatRGBA8, 8, 200, 128, 1, tw, th, levels));
+        EXPECT_FALSE(api.CreateSparseTexture(1, kTexDim2D, gl::kGLFormatRGBA8, 8, 200, 128, 1, tw, th, levels));
         ASSERT_EQ(1u, capture.Entries().size());
         EXPECT_NE(std::string::npos, capture.Entries()[0].text.find(
                                          "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format "
@@ -592,7 +592,7 @@ TEST_F(ApiGLESTest, SparseTexturesNeedWholeTilesAndCommitTheMipTail)
     }
     EXPECT_EQ(0u, rec.Count("glTexStorage2D"));
     rec.SetTexParameter(GL_NUM_SPARSE_LEVELS_EXT, 3);
-    EXPECT_TRUE(api.CreateSparseTexture(1, kTexDim2D, gl::kTexFormatRGBA8, 8, 1024, 512, 1, tw, th, levels));
+    EXPECT_TRUE(api.CreateSparseTexture(1, kTexDim2D, gl::kGLFormatRGBA8, 8, 1024, 512, 1, tw, th, levels));
     EXPECT_EQ(128, tw);
     EXPECT_EQ(64, th);
     EXPECT_EQ(3, levels);

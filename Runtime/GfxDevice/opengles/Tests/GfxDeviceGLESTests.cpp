@@ -717,7 +717,7 @@ TEST_F(FramebufferRecordingTest, InvalidationOfTheWindowSystemFramebufferNamesBu
     GfxFramebufferGLES windowSystem(api, nullptr, nullptr);
     RenderSurfaceBase *color = nullptr, *depth = nullptr;
     windowSystem.SetupDefaultFramebuffer(&color, &depth, 0);
-    gles::Surface(depth)->format = gl::kTexFormatDepth24Stencil8;
+    gles::Surface(depth)->format = gl::kGLFormatDepth24Stencil8;
     windowSystem.Activate(GfxFramebufferGLES::kDefault, false);
     windowSystem.Prepare();
     rec.ClearCalls();
@@ -742,7 +742,7 @@ TEST_F(FramebufferRecordingTest, ShellStorageIsWrappedAndRegistered)
     desc.height = 10;
     desc.samples = 8;
     RenderSurfaceGLES* wrapped = gles::CreateUpdateRenderSurface(device->GetApi(), *device, nullptr, true, kTexDim2D, TextureID(), 77,
-                                                                 gl::kTexFormatRGBA8, 0, desc);
+                                                                 gl::kGLFormatRGBA8, 0, desc);
     EXPECT_EQ(4, wrapped->samples);
     EXPECT_EQ(77u, wrapped->buffer);
     rec.ClearCalls();
@@ -751,7 +751,7 @@ TEST_F(FramebufferRecordingTest, ShellStorageIsWrappedAndRegistered)
     ASSERT_EQ(1u, attach.size());
     EXPECT_EQ(" 77", attach[0].args.substr(attach[0].args.size() - 3));
     // A placeholder keeps only its size.
-    gles::CreateUpdateRenderSurface(device->GetApi(), *device, wrapped, true, kTexDim2D, TextureID(), 77, gl::kTexFormatRGBA8,
+    gles::CreateUpdateRenderSurface(device->GetApi(), *device, wrapped, true, kTexDim2D, TextureID(), 77, gl::kGLFormatRGBA8,
                                     kSurfaceCreateNeverUsed, desc);
     EXPECT_TRUE(gles::IsDummySurface(wrapped));
     EXPECT_EQ(0u, wrapped->buffer);

@@ -72,7 +72,7 @@ TEST_F(LlvmpipeApiTest, TexturesFramebuffersAndBuffersThroughTheLayer)
         api->Init(level);
     }
     api->Invalidate();
-    GLuint texture = api->CreateTexture(kTexDim2D, gl::kTexFormatRGBA8, 1, 4, 4, 1);
+    GLuint texture = api->CreateTexture(kTexDim2D, gl::kGLFormatRGBA8, 1, 4, 4, 1);
     GLuint fb = api->CreateFramebuffer();
     api->BindFramebuffer(gl::kDrawFramebuffer, fb);
     api->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
