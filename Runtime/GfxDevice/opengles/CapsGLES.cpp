@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
+#include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace gles
@@ -189,9 +190,12 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         g.isPvrGpu = true;
     caps->hasViewportClear = !kViewportClearUnsupported;
     caps->hasPrepassCameraMode = true;
-    g.invalidateAttachmentsOnSwitch = g.isAdrenoGpu;
-    g.clearAttachmentsOnSwitch = g.isPvrGpu || g.isMaliGpu;
     g.hasRenderTargetMipLevels = true;
+    WorkaroundContext quirks;
+    quirks.desktop = desktop;
+    quirks.es2CompatibilityExtension = desktop && Has(api, "GL_ARB_ES2_compatibility");
+    quirks.version = g.majorVersion * 10 + g.minorVersion;
+    DetectWorkarounds(g, quirks);
 
     // 6.
     {
@@ -246,7 +250,6 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
 
     // 11.
     g.hasDirectStateAccess = lv == kGfxLevelCore45 || (!clamped && Has(api, "GL_ARB_direct_state_access"));
-    g.requireRebindAfterSamplesQuery = g.majorVersion * 10 + g.minorVersion >= 45 && g.isAMDGpu;
     const bool copyBuffers = desktop || es3 || (!clamped && Has(api, "GL_ARB_copy_buffer"));
     g.bufferTargetForUploads = copyBuffers ? gl::kCopyWriteBuffer : gl::kArrayBuffer;
 
@@ -375,10 +378,6 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     g.hasMultisampleBlitScaled = !clamped && Has(api, "GL_EXT_framebuffer_multisample_blit_scaled");
 
     // 25-26.
-    if (!desktop)
-        g.needsNoneDrawBufferForDepthOnly = false;
-    else
-        g.needsNoneDrawBufferForDepthOnly = Has(api, "GL_ARB_ES2_compatibility") ? (g.isIntelGpu || g.isAMDGpu) : true;
     g.hasDrawBuffers = HasDrawBuffers(api, lv);
     g.hasDepth24 = es2 ? Has(api, "GL_OES_depth24") : true;
     caps->hasMixedBitDepthMRT = !es2;
@@ -424,8 +423,7 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         g.useHighpDefaultInFragment = g.hasShaderTextureLod = true;
     caps->isOpenGLES = isES;
     g.isES3OrDesktop = es3 || desktop;
-    g.disableUniformBuffers = g.disableStorageForETC = false;
-    g.useVivanteWorkaround = g.isVivanteGpu;
+    g.disableStorageForETC = false;
     g.shaderTargetTagCount = 0;
     if (desktop)
         g.shaderTargetTags[g.shaderTargetTagCount++] = "glcore ";
@@ -461,9 +459,8 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         g.maxUniformBlockSize = api->QueryCap(GL_MAX_UNIFORM_BLOCK_SIZE);
         g.maxUniformBufferBindings = std::min(api->QueryCap(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64);
     }
-    g.useUniformBuffers = g.hasUniformBuffers && !g.isAdrenoGpu;
+    g.useUniformBuffers = g.hasUniformBuffers && !g.disableUniformBuffers;
     g.maxVertexAttribs = std::min(api->QueryCap(GL_MAX_VERTEX_ATTRIBS), 11);
-    g.useRequestedBufferTargets = g.isMaliGpu;
 
     // 38-39. Blending and timers.
     caps->hasBlendColorFactors = caps->hasSeparateAlphaBlend = caps->hasBlendSub = true;

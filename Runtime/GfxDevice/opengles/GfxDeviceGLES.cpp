@@ -17,15 +17,16 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/PixelConversionGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
+#include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
 #include "Runtime/Graphics/Mesh/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PluginInterface/Plugins.h"
 
-// Drivers that corrupt a texture uploaded while the GPU still reads an earlier one get one
-// glFinish a frame, before the first upload (requireFinishBeforeTextureUpload; the probe sets it
-// for no GPU it knows, so it is off here).
+// Adreno drivers corrupt a texture uploaded while the GPU still reads an earlier one: one glFinish
+// a frame, before the first upload (requireFinishBeforeTextureUpload, set for Adreno renderers:
+// see WorkaroundsGLES.cpp).
 struct AdrenoTextureUploadWorkaround
 {
     static bool s_FinishCalledThisFrame;
@@ -122,6 +123,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     const GraphicsCaps& caps = GetGraphicsCaps();
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                    caps.gles.majorVersion, caps.gles.minorVersion);
+    gles::LogActiveWorkarounds(caps.gles);
     GLContextBackend* backend = GetGLContextBackend();
     if ((!backend || !backend->HasDefaultFramebuffer()) && !CreateHeadlessFramebuffer())
         return Refuse("the headless framebuffer is incomplete");

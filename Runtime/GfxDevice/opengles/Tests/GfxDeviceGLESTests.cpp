@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -461,6 +462,52 @@ TEST_F(GLESDeviceRecordingTest, ThreeDimensionalUploadsAreCheckedAgainstTheThree
         EXPECT_EQ(c.refused, capture.Contains("Texture upload refused: size or level count outside what the device supports"));
         EXPECT_EQ(c.refused, TextureIdMap::QueryNativeTexture(id) == 0);
         device->DeleteTexture(id);
+    }
+}
+
+// A renderer string that names a GPU turns on its workarounds: the start-up lines list them with
+// their reasons, and their effects reach the GL table.
+TEST(GLESDeviceWorkaroundsTest, AnAdrenoRendererFinishesBeforeItsFirstUploadOfAFrame)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    rec.SetString(GL_RENDERER, "Adreno (TM) 540");
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    {
+        ScopedLogCapture capture;
+        GfxDeviceGLES device;
+        ASSERT_TRUE(device.Init(kGfxLevelES3));
+        EXPECT_TRUE(capture.Contains("OPENGL LOG: GL workarounds: clearAttachmentsOnSwitch, invalidateAttachmentsOnSwitch, "
+                                     "disableUniformBuffers, requireFinishBeforeTextureUpload\n"));
+        EXPECT_EQ(1, capture.Count("OPENGL LOG: workaround requireFinishBeforeTextureUpload: Adreno corrupts"));
+        EXPECT_FALSE(GetGraphicsCaps().gles.useUniformBuffers);
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatRGBA32] = true;
+        const std::vector<uint8_t> texels(16, 0xFF);
+        std::vector<TextureID> ids;
+        rec.ClearCalls();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            for (int upload = 0; upload < 2; ++upload)
+            {
+                ids.push_back(device.CreateTextureID());
+                device.UploadTexture2D(ids.back(), kTexDim2D, texels.data(), 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+            }
+            device.EndFrame();
+        }
+        EXPECT_EQ(2u, rec.Count("glFinish")) << "one before the first upload of each frame";
+        for (TextureID id : ids)
+            device.DeleteTexture(id);
+    }
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
+
+    int count = 0;
+    const gles::Workaround* all = gles::GetWorkarounds(count);
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(all[i].name);
+        EXPECT_EQ(nullptr, std::strchr(all[i].reason, '\n')) << "a reason is one line";
+        EXPECT_NE('\0', all[i].reason[0]);
     }
 }
 
