@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,6 +302,107 @@ protected:
     RecordingGL rec;
     ApiGLES api;
 };
+
+// FNV-1a over the whole capability record the probe filled: its strings, then every byte from the
+// first plain member to the end (the GL part's tag pointers hashed as the text they point at).
+uint64_t HashCapabilityRecord(GraphicsCaps& caps)
+{
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    for (const std::string* s : {&caps.rendererString, &caps.vendorString, &caps.driverVersionString, &caps.fixedVersionString,
+                                 &caps.driverLibraryString})
+        add(s->c_str(), s->size() + 1);
+    const char* tags[10];
+    std::copy(std::begin(caps.gles.shaderTargetTags), std::end(caps.gles.shaderTargetTags), tags);
+    for (const char*& tag : caps.gles.shaderTargetTags)
+    {
+        if (tag)
+            add(tag, std::strlen(tag) + 1);
+        tag = nullptr;
+    }
+    const char* first = reinterpret_cast<const char*>(&caps.vendorID);
+    add(first, size_t(reinterpret_cast<const char*>(&caps + 1) - first));
+    std::copy(std::begin(tags), std::end(tags), caps.gles.shaderTargetTags);
+    return hash;
+}
+
+// The probe's whole record for drivers of every level and GPU family, against the record the
+// probe made before it was split into its steps.
+TEST_F(ProbeTest, TheRecordOfEachDriverStaysAsItWas)
+{
+    struct Driver
+    {
+        const char* what;
+        GfxDeviceLevelGL level;
+        const char* renderer;
+        const char* vendor;
+        const char* version;
+        int major, minor;
+        std::vector<std::string> extensions;
+        bool clamped;
+        uint64_t hash;
+    };
+    const Driver drivers[] = {
+        {"the recorder's own", kGfxLevelES3, "Recording GL", "Recording", "OpenGL ES 3.0 Recording", 3, 0, {}, false, 0xdef0974df5b946daull},
+        {"Mali on ES 3.2", kGfxLevelES3, "Mali-G71", "ARM", "OpenGL ES 3.2 v1.r9p0", 3, 2,
+         {"GL_KHR_debug", "GL_EXT_texture_norm16", "GL_KHR_texture_compression_astc_ldr", "GL_EXT_color_buffer_float",
+          "GL_EXT_disjoint_timer_query", "GL_KHR_blend_equation_advanced", "GL_EXT_texture_sRGB_decode", "GL_EXT_buffer_storage",
+          "GL_EXT_draw_elements_base_vertex", "GL_EXT_multisampled_render_to_texture", "GL_EXT_debug_label"},
+         false, 0x6ccb277533c64670ull},
+        {"Adreno with the extension pack", kGfxLevelES31AEP, "Adreno (TM) 540", "Qualcomm", "OpenGL ES 3.2 V@269.0", 3, 2,
+         {"GL_OES_geometry_shader", "GL_OES_tessellation_shader", "GL_EXT_texture_compression_s3tc", "GL_IMG_texture_compression_pvrtc",
+          "GL_AMD_compressed_ATC_texture", "GL_KHR_blend_equation_advanced_coherent", "GL_EXT_sparse_texture"},
+         true, 0x8a85a67b9d8a3a2aull},
+        {"PowerVR on ES 2", kGfxLevelES2, "PowerVR SGX 543", "Imagination Technologies", "OpenGL ES 2.0 IMGSGX543-124.1", 2, 0,
+         {"GL_OES_texture_3D", "GL_OES_depth_texture", "GL_OES_packed_depth_stencil", "GL_EXT_shadow_samplers",
+          "GL_OES_texture_half_float", "GL_OES_texture_float", "GL_EXT_texture_rg", "GL_IMG_multisampled_render_to_texture",
+          "GL_EXT_discard_framebuffer", "GL_OES_mapbuffer", "GL_EXT_map_buffer_range", "GL_APPLE_texture_max_level", "GL_EXT_sRGB",
+          "GL_OES_depth24", "GL_EXT_blend_minmax", "GL_EXT_shader_texture_lod", "GL_OES_compressed_ETC1_RGB8_texture",
+          "GL_EXT_texture_format_BGRA8888", "GL_EXT_texture_storage", "GL_OES_texture_npot", "GL_EXT_texture_filter_anisotropic"},
+         false, 0xb659bff1e0f052b6ull},
+        {"Tegra on ES 2, clamped", kGfxLevelES2, "NVIDIA Tegra 3", "NVIDIA Corporation", "OpenGL ES 2.0 14.01", 2, 0,
+         {"GL_NV_draw_buffers", "GL_NV_fbo_color_attachments", "GL_NV_framebuffer_blit", "GL_NV_read_buffer", "GL_OES_texture_3D",
+          "GL_NV_depth_nonlinear", "GL_NV_coverage_sample"},
+         true, 0x3f9aa2f253f3652bull},
+        {"Vivante on ES 2", kGfxLevelES2, "GC2000", "Vivante Corporation", "OpenGL ES 2.0 V5.0.11", 2, 0,
+         {"GL_NV_framebuffer_blit", "GL_NV_read_buffer", "GL_EXT_texture_compression_s3tc", "GL_NV_framebuffer_multisample"},
+         false, 0x1cc95eb68ce5099aull},
+        {"AMD core 4.5", kGfxLevelCore45, "AMD Radeon RX 580", "ATI Technologies Inc.", "4.5.13399 Core Profile", 4, 5,
+         {"GL_ARB_ES2_compatibility", "GL_ARB_ES3_compatibility", "GL_ARB_texture_storage", "GL_EXT_texture_compression_s3tc",
+          "GL_ARB_sparse_texture", "GL_ARB_indirect_parameters", "GL_EXT_texture_filter_anisotropic", "GL_ARB_stencil_texturing"},
+         false, 0x088754ab7dea1115ull},
+        {"Intel core 4.1", kGfxLevelCore45, "Intel(R) HD Graphics 4000", "Intel", "4.1.0 - Build 10.18", 4, 1,
+         {"GL_ARB_ES2_compatibility", "GL_EXT_texture_compression_s3tc", "GL_ARB_compute_shader", "GL_ARB_shader_image_load_store",
+          "GL_ARB_shader_storage_buffer_object", "GL_ARB_draw_indirect", "GL_ARB_transform_feedback3"},
+         false, 0x816c33bc66b5bee4ull},
+        {"NVIDIA core 3.2 without ES 2 compatibility", kGfxLevelCore32, "GeForce GT 330M", "NVIDIA Corporation", "3.2.0 NVIDIA 340.1",
+         3, 2, {"GL_ARB_texture_swizzle", "GL_ARB_sampler_objects", "GL_ARB_timer_query"}, false, 0x9d7e320ea912cc4dull},
+    };
+    for (const Driver& d : drivers)
+    {
+        SCOPED_TRACE(d.what);
+        GetGraphicsCaps().Reset();
+        rec.SetString(GL_RENDERER, d.renderer);
+        rec.SetString(GL_VENDOR, d.vendor);
+        rec.SetString(GL_VERSION, d.version);
+        rec.SetInteger(GL_MAJOR_VERSION, d.major);
+        rec.SetInteger(GL_MINOR_VERSION, d.minor);
+        rec.SetInteger(GL_MAX_SAMPLES_IMG, 4);
+        rec.SetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 16);
+        rec.SetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, 32);
+        rec.SetInteger(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS, 4);
+        rec.SetExtensions(d.extensions);
+        GetGLESCommandLine().forceClamped = d.clamped;
+        Probe(d.level);
+        const uint64_t hash = HashCapabilityRecord(GetGraphicsCaps());
+        char hex[24];
+        std::snprintf(hex, sizeof(hex), "0x%016llx", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(d.hash, hash) << "the record hashes to " << hex;
+    }
+}
 
 TEST_F(ProbeTest, PowerVRFamilyIsForcedAndMesaVersionIsParsed)
 {
