@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
@@ -79,12 +80,11 @@ bool HasMapbufferRange(const ApiGLES* api, int level, bool clamped)
     return Has(api, "GL_EXT_map_buffer_range") || Has(api, "GL_ARB_map_buffer_range");
 }
 
-void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
+namespace
 {
-    GraphicsCapsGLES& g = caps->gles;
-    g_GraphicsCapsGLES = &g;
-
-    // 1. Version and the level the context allows.
+// The version the context reports, and the level lowered to what a desktop context offers.
+void ChooseLevel(ApiGLES* api, GraphicsCapsGLES& g, GfxDeviceLevelGL& level)
+{
     if (level == kGfxLevelES2)
     {
         g.majorVersion = 2;
@@ -105,14 +105,90 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         level = GfxDeviceLevelGL(std::min<int>(level, allowed));
     }
     g.featureLevel = level;
-    const int lv = level;
-    const bool es2 = lv == kGfxLevelES2;
-    const bool es3 = IsGfxLevelES3(lv);
-    const bool es31 = IsGfxLevelES31(lv);
-    const bool desktop = IsGfxLevelCore(lv);
-    const bool isES = IsGfxLevelES(lv);
+}
 
-    // 2.
+// One run of the probe over a context whose level is chosen: every step reads the level's tests
+// and the clamp from here, and each fills its part of the record. The steps run in the order
+// InitCaps calls them: later ones read what earlier ones found (the GPU families, the texture
+// features the formats and limits depend on).
+class CapsProbe
+{
+public:
+    CapsProbe(ApiGLES* probed, GraphicsCaps* record, int level)
+        : api(probed), caps(record), g(record->gles), lv(level), es2(level == kGfxLevelES2), es3(IsGfxLevelES3(level)),
+          es31(IsGfxLevelES31(level)), desktop(IsGfxLevelCore(level)), isES(IsGfxLevelES(level)),
+          clamped(GetGLESCommandLine().forceClamped)
+    {
+        g.isClamped = clamped;
+    }
+
+    // The driver: shader level, strings, default framebuffer, GPU families, memory; then the
+    // start lines naming it.
+    void IdentifyDriver()
+    {
+        ChooseShaderLevel();
+        ReadDriverStrings();
+        ReadDefaultFramebufferFormat();
+        IdentifyGpuFamilies();
+        EstimateVideoMemory();
+        LogDriver();
+    }
+    void SetWorkarounds()
+    {
+        WorkaroundContext context;
+        context.desktop = desktop;
+        context.es2CompatibilityExtension = desktop && Has(api, "GL_ARB_ES2_compatibility");
+        context.version = g.majorVersion * 10 + g.minorVersion;
+        DetectWorkarounds(g, context);
+    }
+    // What the level and the extensions give, feature by feature.
+    void ProbeExtensions()
+    {
+        ProbeDebugging();
+        ProbeCompute();
+        ProbeDrawCalls();
+        ProbeBufferTargets();
+        ProbeMultisampling();
+        ProbeTextureFeatures();
+        ProbeDepthAndStencil();
+        ProbeFramebuffers();
+        ProbeBuffers();
+        ProbeShaders();
+        ProbeBlendingAndTimers();
+    }
+    void ProbeLimits();
+    void ProbeTextureFormats();
+    void ProbeRandomWriteFormats();
+
+private:
+    void ChooseShaderLevel();
+    void ReadDriverStrings();
+    void ParseVersionString();
+    void ReadDefaultFramebufferFormat();
+    void IdentifyGpuFamilies();
+    void EstimateVideoMemory();
+    void LogDriver();
+    void ProbeDebugging();
+    void ProbeCompute();
+    void ProbeDrawCalls();
+    void ProbeBufferTargets();
+    void ProbeMultisampling();
+    void ProbeTextureFeatures();
+    void ProbeDepthAndStencil();
+    void ProbeFramebuffers();
+    void ProbeBuffers();
+    void ProbeShaders();
+    void ProbeBlendingAndTimers();
+
+    ApiGLES* const api;
+    GraphicsCaps* const caps;
+    GraphicsCapsGLES& g;
+    const int lv;
+    const bool es2, es3, es31, desktop, isES, clamped;
+};
+
+void CapsProbe::ChooseShaderLevel()
+{
     caps->requiredShaderChannels = 134;
     if ((lv >= kGfxLevelCore43 && lv <= kGfxLevelCore45) || es31)
         caps->shaderCaps = 50;
@@ -123,8 +199,10 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     else
         caps->shaderCaps = 30;
     caps->vendorID = caps->rendererID = 0;
+}
 
-    // 3. Strings.
+void CapsProbe::ReadDriverStrings()
+{
     auto str = [&](gl::DriverQuery q) {
         const char* s = api->GetDriverString(q);
         return std::string(s ? s : "");
@@ -132,40 +210,44 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     caps->vendorString = str(gl::kDriverQueryVendor);
     caps->rendererString = str(gl::kDriverQueryRenderer);
     caps->driverVersionString = str(gl::kDriverQueryVersion);
-    g.isClamped = GetGLESCommandLine().forceClamped;
-    const bool clamped = g.isClamped;
     caps->driverLibraryString = "n/a";
     g.versionNumber = 0;
-    {
-        const std::string& v = caps->driverVersionString;
-        std::string pieces[4];
-        int count = 0;
-        size_t pos = 0;
-        while (count < 4 && pos < v.size())
-        {
-            while (pos < v.size() && v[pos] == ' ')
-                ++pos;
-            if (pos >= v.size())
-                break;
-            if (count == 3)
-            {
-                pieces[count++] = v.substr(pos);
-                break;
-            }
-            const size_t end = v.find(' ', pos);
-            pieces[count++] = v.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-            pos = end == std::string::npos ? v.size() : end;
-        }
-        if (count >= 3 && pieces[0] == "OpenGL" && pieces[1] == "ES")
-        {
-            g.versionNumber = std::atoi(pieces[2].c_str());
-            if (count == 4)
-                caps->driverLibraryString = pieces[3];
-        }
-        caps->fixedVersionString = (v.rfind("OpenGL", 0) == 0 && (v.size() == 6 || v[6] == ' ')) ? v : "OpenGL " + v;
-    }
+    ParseVersionString();
+}
 
-    // 4.
+// "OpenGL ES <n> <library...>": the version number and the driver library's words.
+void CapsProbe::ParseVersionString()
+{
+    const std::string& v = caps->driverVersionString;
+    std::string pieces[4];
+    int count = 0;
+    size_t pos = 0;
+    while (count < 4 && pos < v.size())
+    {
+        while (pos < v.size() && v[pos] == ' ')
+            ++pos;
+        if (pos >= v.size())
+            break;
+        if (count == 3)
+        {
+            pieces[count++] = v.substr(pos);
+            break;
+        }
+        const size_t end = v.find(' ', pos);
+        pieces[count++] = v.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? v.size() : end;
+    }
+    if (count >= 3 && pieces[0] == "OpenGL" && pieces[1] == "ES")
+    {
+        g.versionNumber = std::atoi(pieces[2].c_str());
+        if (count == 4)
+            caps->driverLibraryString = pieces[3];
+    }
+    caps->fixedVersionString = (v.rfind("OpenGL", 0) == 0 && (v.size() == 6 || v[6] == ' ')) ? v : "OpenGL " + v;
+}
+
+void CapsProbe::ReadDefaultFramebufferFormat()
+{
     caps->usesOpenGLConventions = true;
     g.defaultFramebufferFormat = 0;
     if (!desktop)
@@ -174,8 +256,11 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         if (info.redBits == 5 && info.greenBits == 6 && info.blueBits == 5)
             g.defaultFramebufferFormat = kRTFormatRGB565;
     }
+}
 
-    // 5. GPU families and the platform rules.
+// The GPU families by renderer and vendor string, and the platform rules over them.
+void CapsProbe::IdentifyGpuFamilies()
+{
     const std::string& r = caps->rendererString;
     const std::string& vendor = caps->vendorString;
     g.isPvrGpu = Contains(r, "PowerVR");
@@ -191,41 +276,51 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     caps->hasViewportClear = !kViewportClearUnsupported;
     caps->hasPrepassCameraMode = true;
     g.hasRenderTargetMipLevels = true;
-    WorkaroundContext quirks;
-    quirks.desktop = desktop;
-    quirks.es2CompatibilityExtension = desktop && Has(api, "GL_ARB_ES2_compatibility");
-    quirks.version = g.majorVersion * 10 + g.minorVersion;
-    DetectWorkarounds(g, quirks);
+}
 
-    // 6.
-    {
-        int mb = caps->physicalMemoryMB > 0 ? caps->physicalMemoryMB : 1024;
-        int pot = 1;
-        while (pot < mb)
-            pot <<= 1;
-        caps->videoMemoryMB = pot / 4.0f;
-    }
+// A quarter of the physical memory, rounded up to a power of two (1 GB when unknown).
+void CapsProbe::EstimateVideoMemory()
+{
+    int mb = caps->physicalMemoryMB > 0 ? caps->physicalMemoryMB : 1024;
+    int pot = 1;
+    while (pot < mb)
+        pot <<= 1;
+    caps->videoMemoryMB = pot / 4.0f;
     caps->hasStereo = desktop && api->QueryCap(GL_STEREO) == 1;
+}
 
-    // 7.
+void CapsProbe::LogDriver()
+{
+    printf_console("Renderer: %s\n", caps->rendererString.c_str());
+    printf_console("Vendor:   %s\n", caps->vendorString.c_str());
+    printf_console("Version:  %s\n", caps->driverVersionString.c_str());
+    printf_console("GLES:     %d\n", g.versionNumber);
+    const std::string extensions = api->GetExtensionString();
+    if (extensions.empty())
+        printf_console("glGetString(GL_EXTENSIONS) - failure");
+    else
+        DebugTextLineByLine(extensions.c_str());
+}
+
+void CapsProbe::ProbeDebugging()
+{
     g.hasDebugKHR = g.hasDebugOutput = g.hasDebugMarkers = false;
     g.hasDebugLabel = Has(api, "GL_EXT_debug_label");
     g.hasNVDepthNonlinear = !clamped && Has(api, "GL_NV_depth_nonlinear");
     g.hasCoverageSample = !clamped && Has(api, "GL_NV_coverage_sample");
+}
 
-    // 8. Compute.
+void CapsProbe::ProbeCompute()
+{
     if ((lv >= kGfxLevelCore43 && lv <= kGfxLevelCore45) || es31)
         caps->hasComputeShaders = true;
     else
         caps->hasComputeShaders = !clamped && Has(api, "GL_ARB_compute_shader") && Has(api, "GL_ARB_shader_image_load_store") &&
                                   Has(api, "GL_ARB_shader_storage_buffer_object");
-    if (caps->hasComputeShaders)
-    {
-        g.maxShaderStorageBufferBindings = std::min(api->QueryCap(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
-        g.maxAtomicCounterBufferBindings = std::min(api->QueryCap(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8);
-    }
+}
 
-    // 9.
+void CapsProbe::ProbeDrawCalls()
+{
     g.hasDrawIndirect = (lv >= kGfxLevelCore40 && lv <= kGfxLevelCore45) || es31 || (!clamped && Has(api, "GL_ARB_draw_indirect"));
     g.hasDrawBaseVertex = desktop || (!clamped && (Has(api, "GL_EXT_draw_elements_base_vertex") ||
                                                    Has(api, "GL_OES_draw_elements_base_vertex") ||
@@ -234,26 +329,17 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
                              (!clamped && (Has(api, "GL_EXT_multi_draw_indirect") || Has(api, "GL_ARB_multi_draw_indirect")));
     caps->hasInstancing = desktop || es3 || (!clamped && (Has(api, "GL_NV_draw_instanced") || Has(api, "GL_EXT_draw_instanced") ||
                                                           Has(api, "GL_ARB_draw_instanced")));
+}
 
-    // 10. Start lines.
-    printf_console("Renderer: %s\n", caps->rendererString.c_str());
-    printf_console("Vendor:   %s\n", caps->vendorString.c_str());
-    printf_console("Version:  %s\n", caps->driverVersionString.c_str());
-    printf_console("GLES:     %d\n", g.versionNumber);
-    {
-        const std::string extensions = api->GetExtensionString();
-        if (extensions.empty())
-            printf_console("glGetString(GL_EXTENSIONS) - failure");
-        else
-            DebugTextLineByLine(extensions.c_str());
-    }
-
-    // 11.
+void CapsProbe::ProbeBufferTargets()
+{
     g.hasDirectStateAccess = lv == kGfxLevelCore45 || (!clamped && Has(api, "GL_ARB_direct_state_access"));
     const bool copyBuffers = desktop || es3 || (!clamped && Has(api, "GL_ARB_copy_buffer"));
     g.bufferTargetForUploads = copyBuffers ? gl::kCopyWriteBuffer : gl::kArrayBuffer;
+}
 
-    // 12. Multisampling.
+void CapsProbe::ProbeMultisampling()
+{
     caps->hasMultiSampleAutoResolve = !clamped && (Has(api, "GL_EXT_multisampled_render_to_texture") ||
                                                    Has(api, "GL_IMG_multisampled_render_to_texture"));
     if (es3 || desktop)
@@ -266,6 +352,7 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         caps->hasMultiSample = Has(api, "GL_NV_framebuffer_blit");
     else
         caps->hasMultiSample = false;
+    // A driver that offers multisampling but no samples has none.
     if (caps->hasMultiSample || caps->hasMultiSampleAutoResolve)
     {
         g.maxSamples = api->QueryCap(Has(api, "GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES);
@@ -277,8 +364,11 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     }
     else
         g.maxSamples = 1;
+}
 
-    // 13-14. sRGB and mip controls.
+// sRGB, mip controls, non-power-of-two sizes, storage, swizzles, 3D, filtering, samplers.
+void CapsProbe::ProbeTextureFeatures()
+{
     g.hasSRGBTextures = desktop || es3 || (!clamped && (Has(api, "GL_EXT_sRGB") || Has(api, "GL_EXT_texture_sRGB")));
     g.hasTextureSRGBDecode = !clamped && Has(api, "GL_EXT_texture_sRGB_decode");
     g.hasSRGBS3TC = desktop ? HasS3TC(api, clamped) : Has(api, "GL_NV_sRGB_formats");
@@ -289,10 +379,9 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     caps->hasMipMaxLevel = es2 ? Has(api, "GL_APPLE_texture_max_level") : true;
     g.hasTextureBaseLevel = !es2;
 
-    // 15-17.
     caps->npot = (desktop || es3) ? 2 : ((!clamped && (Has(api, "GL_OES_texture_npot") || Has(api, "GL_ARB_texture_non_power_of_two"))) ? 2 : 1);
     g.hasTextureStorage = HasTextureStorage(api, lv, clamped, g.versionNumber);
-    g.hasTextureMultisample = (desktop && true) || es31 || (!clamped && Has(api, "GL_ARB_texture_multisample"));
+    g.hasTextureMultisample = desktop || es31 || (!clamped && Has(api, "GL_ARB_texture_multisample"));
     caps->hasSparseTextures = (!clamped && (Has(api, "GL_ARB_sparse_texture") || Has(api, "GL_EXT_sparse_texture"))) ? 1 : 0;
     g.hasTextureStorageOnES2 = es2 && HasTextureStorage(api, kGfxLevelES2, clamped, g.versionNumber);
     if (es3 || (lv >= kGfxLevelCore33 && lv <= kGfxLevelCore45))
@@ -308,7 +397,6 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         g.swizzleSupport = 0;
     g.isNotDesktopGL = !desktop;
 
-    // 18-19.
     if (es2)
     {
         caps->has3DTexture = Has(api, "GL_OES_texture_3D");
@@ -325,22 +413,16 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     g.hasStencilTexturing = (lv >= kGfxLevelCore43 && lv <= kGfxLevelCore45) || es31 || (!clamped && Has(api, "GL_ARB_stencil_texturing"));
     g.hasSamplerObjects = (lv >= kGfxLevelCore33 && lv <= kGfxLevelCore45) || es3 || (!clamped && Has(api, "GL_ARB_sampler_objects"));
     g.hasInternalFormatQuery2 = (lv >= kGfxLevelCore43 && lv <= kGfxLevelCore45) || (!clamped && Has(api, "GL_ARB_internalformat_query2"));
-
-    // 20-21. Limits.
-    caps->maxTexUnits = std::min(api->QueryCap(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
-    caps->maxTexImageUnits = caps->maxTexCoords = caps->maxTexUnits;
-    g.hasVertexTextures = api->QueryCap(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
-    caps->maxTextureSize = api->QueryCap(GL_MAX_TEXTURE_SIZE);
-    caps->maxCubeMapSize = api->QueryCap(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
-    g.max3DTextureSize = caps->has3DTexture ? api->QueryCap(GL_MAX_3D_TEXTURE_SIZE) : 0;
     caps->maxAnisoLevel = (!clamped && (Has(api, "GL_EXT_texture_filter_anisotropic") || Has(api, "WEBKIT_EXT_texture_filter_anisotropic")))
                               ? api->QueryCap(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT)
                               : 1;
     caps->hasAnisoFilter = caps->maxAnisoLevel > 1;
     caps->hasRenderToTexture = true;
     caps->hasRenderTo3D = caps->has3DTexture && caps->hasComputeShaders;
+}
 
-    // 22. Depth textures.
+void CapsProbe::ProbeDepthAndStencil()
+{
     if (es3 || desktop)
         caps->hasRenderToCubemapDepth = caps->hasDepthTexture = g.hasPackedDepthStencil = true;
     else if (es2)
@@ -358,8 +440,12 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     }
     caps->hasDepthStencilCubemap = caps->hasRenderToCubemapDepth && caps->hasDepthTexture && g.hasPackedDepthStencil;
     caps->hasTwoSidedStencil = caps->hasStencil = true;
+    caps->hasShadowSamplers = caps->hasNativeShadowMap = es2 ? Has(api, "GL_EXT_shadow_samplers") : true;
+}
 
-    // 23-24.
+// Invalidation, blits, draw buffers, read-back and clears.
+void CapsProbe::ProbeFramebuffers()
+{
     g.hasInvalidateFramebuffer = (lv >= kGfxLevelCore43 && lv <= kGfxLevelCore45) || es3 ||
                                  (!clamped && (Has(api, "GL_ARB_invalidate_subdata") || Has(api, "GL_EXT_discard_framebuffer")));
     if (desktop)
@@ -376,17 +462,12 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         g.hasReadDrawFramebuffer = g.hasBlitFramebuffer || nvBlit || Has(api, "GL_APPLE_framebuffer_multisample");
     }
     g.hasMultisampleBlitScaled = !clamped && Has(api, "GL_EXT_framebuffer_multisample_blit_scaled");
-
-    // 25-26.
     g.hasDrawBuffers = HasDrawBuffers(api, lv);
     g.hasDepth24 = es2 ? Has(api, "GL_OES_depth24") : true;
     caps->hasMixedBitDepthMRT = !es2;
-    caps->maxMRTs = g.hasDrawBuffers ? std::clamp(api->QueryCap(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
     caps->npotRT = caps->npot;
     caps->isOpenGLES2 = es2;
     caps->isDesktopLevel = desktop;
-
-    // 27-29.
     if (isES)
         g.hasImplementationColorRead = true;
     else if (lv >= kGfxLevelCore41 && lv <= kGfxLevelCore45)
@@ -396,10 +477,10 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     g.hasSRGBWriteControl = desktop || (!clamped && (Has(api, "GL_EXT_sRGB_write_control") || Has(api, "GL_ARB_framebuffer_sRGB")));
     g.drawFramebufferTarget = (g.hasReadDrawFramebuffer && g.isVivanteGpu) ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     g.hasClearDepthFloat = (lv >= kGfxLevelCore41 && lv <= kGfxLevelCore45) || isES || (!clamped && Has(api, "GL_ARB_ES2_compatibility"));
-    caps->maxRenderTextureSize = api->QueryCap(GL_MAX_RENDERBUFFER_SIZE);
-    caps->hasShadowSamplers = caps->hasNativeShadowMap = es2 ? Has(api, "GL_EXT_shadow_samplers") : true;
+}
 
-    // 30. Buffers.
+void CapsProbe::ProbeBuffers()
+{
     g.hasMapBuffer = desktop || (!clamped && (Has(api, "GL_OES_mapbuffer") || Has(api, "GL_ARB_vertex_buffer_object")));
     g.hasMapBufferRange = g.useMapBufferRange = HasMapbufferRange(api, lv, clamped);
     g.hasCopyBuffer = desktop || es3 || (!clamped && Has(api, "GL_ARB_copy_buffer"));
@@ -412,8 +493,15 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     g.hasES2Compatibility = false;
     g.hasES3Compatibility = desktop && Has(api, "GL_ARB_ES3_compatibility");
     g.hasES31Compatibility = desktop && Has(api, "GL_ARB_ES3_1_compatibility");
+    g.hasBufferStorage = lv == kGfxLevelCore44 || lv == kGfxLevelCore45 ||
+                         (!clamped && (Has(api, "GL_ARB_buffer_storage") || Has(api, "GL_EXT_buffer_storage")));
+    g.hasUniformBuffers = desktop || es3 || (!clamped && Has(api, "GL_ARB_uniform_buffer_object"));
+    g.useUniformBuffers = g.hasUniformBuffers && !g.disableUniformBuffers;
+}
 
-    // 31-32.
+// Precision, target tags, the optional stages and transform feedback.
+void CapsProbe::ProbeShaders()
+{
     if (es2)
     {
         g.useHighpDefaultInFragment = g.isTegraGpu || g.isAdrenoGpu;
@@ -433,7 +521,6 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
         g.shaderTargetTags[g.shaderTargetTagCount++] = "gles3 ";
     g.hasProgramBinary = g.hasProgramBinaryRetrievableHint = false;
 
-    // 33-37.
     const bool askExtensionPack = !clamped || lv == kGfxLevelES31AEP;
     g.hasGeometryShader = desktop || (askExtensionPack && (Has(api, "GL_ARB_geometry_shader4") || Has(api, "GL_OES_geometry_shader") ||
                                                            Has(api, "GL_EXT_geometry_shader")));
@@ -450,19 +537,11 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     caps->hasTransformFeedback = g.maxTransformFeedbackBuffers > 0;
     // Skinning on the GPU is transform-feedback skinning.
     caps->hasGPUSkinning = caps->hasTransformFeedback;
-    g.maxVertexUniforms = es2 ? api->QueryCap(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : api->QueryCap(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
-    g.hasBufferStorage = lv == kGfxLevelCore44 || lv == kGfxLevelCore45 ||
-                         (!clamped && (Has(api, "GL_ARB_buffer_storage") || Has(api, "GL_EXT_buffer_storage")));
-    g.hasUniformBuffers = desktop || es3 || (!clamped && Has(api, "GL_ARB_uniform_buffer_object"));
-    if (g.hasUniformBuffers)
-    {
-        g.maxUniformBlockSize = api->QueryCap(GL_MAX_UNIFORM_BLOCK_SIZE);
-        g.maxUniformBufferBindings = std::min(api->QueryCap(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64);
-    }
-    g.useUniformBuffers = g.hasUniformBuffers && !g.disableUniformBuffers;
-    g.maxVertexAttribs = std::min(api->QueryCap(GL_MAX_VERTEX_ATTRIBS), 11);
+}
 
-    // 38-39. Blending and timers.
+void CapsProbe::ProbeBlendingAndTimers()
+{
+    const bool askExtensionPack = !clamped || lv == kGfxLevelES31AEP;
     caps->hasBlendColorFactors = caps->hasSeparateAlphaBlend = caps->hasBlendSub = true;
     caps->hasBlendMinMax = es2 ? Has(api, "GL_EXT_blend_minmax") : true;
     caps->hasBlendAdvanced = askExtensionPack && (Has(api, "GL_KHR_blend_equation_advanced") || Has(api, "GL_NV_blend_equation_advanced"));
@@ -473,8 +552,35 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
                           (!clamped && (Has(api, "GL_ARB_timer_query") || Has(api, "GL_NV_timer_query") ||
                                         Has(api, "GL_EXT_disjoint_timer_query") || Has(api, "GL_INTEL_timer_query")));
     g.hasDisjointTimerQuery = !clamped && Has(api, "GL_EXT_disjoint_timer_query");
+}
 
-    // 40-42. Texture formats.
+// Every size and count the context reports, with this system's caps on them.
+void CapsProbe::ProbeLimits()
+{
+    caps->maxTexUnits = std::min(api->QueryCap(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
+    caps->maxTexImageUnits = caps->maxTexCoords = caps->maxTexUnits;
+    g.hasVertexTextures = api->QueryCap(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
+    caps->maxTextureSize = api->QueryCap(GL_MAX_TEXTURE_SIZE);
+    caps->maxCubeMapSize = api->QueryCap(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+    g.max3DTextureSize = caps->has3DTexture ? api->QueryCap(GL_MAX_3D_TEXTURE_SIZE) : 0;
+    caps->maxRenderTextureSize = api->QueryCap(GL_MAX_RENDERBUFFER_SIZE);
+    caps->maxMRTs = g.hasDrawBuffers ? std::clamp(api->QueryCap(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
+    g.maxVertexAttribs = std::min(api->QueryCap(GL_MAX_VERTEX_ATTRIBS), 11);
+    g.maxVertexUniforms = es2 ? api->QueryCap(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : api->QueryCap(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    if (caps->hasComputeShaders)
+    {
+        g.maxShaderStorageBufferBindings = std::min(api->QueryCap(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
+        g.maxAtomicCounterBufferBindings = std::min(api->QueryCap(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8);
+    }
+    if (g.hasUniformBuffers)
+    {
+        g.maxUniformBlockSize = api->QueryCap(GL_MAX_UNIFORM_BLOCK_SIZE);
+        g.maxUniformBufferBindings = std::min(api->QueryCap(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64);
+    }
+}
+
+void CapsProbe::ProbeTextureFormats()
+{
     const bool pvrtc = !clamped && (Has(api, "GL_IMG_texture_compression_pvrtc") || Has(api, "WEBGL_compressed_texture_pvrtc"));
     const bool atc = !clamped && (Has(api, "GL_AMD_compressed_ATC_texture") || Has(api, "GL_ATI_texture_compression_atitc") ||
                                   Has(api, "WEBGL_compressed_texture_atc"));
@@ -497,39 +603,60 @@ void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
     const bool floatTex = desktop || es3 || (!clamped && (Has(api, "GL_OES_texture_float") || Has(api, "GL_ARB_texture_float")));
     const bool halfTex = desktop || es3 || (!clamped && (Has(api, "GL_OES_texture_half_float") || Has(api, "GL_ARB_texture_float")));
     const bool norm16 = isES ? Has(api, "GL_EXT_texture_norm16") : true;
-    bool* f = caps->supportsTextureFormat;
-    for (int i = 0; i < 62; ++i)
-        f[i] = i <= 21;
-    f[2] = f[5] = f[6] = false;
-    f[7] = true;
-    f[8] = desktop;
-    f[9] = norm16 && g.swizzleSupport == 2;
-    f[10] = dxt1;
-    f[11] = dxt3;
-    f[12] = dxt5;
-    f[14] = g.swizzleSupport != 0;
-    f[15] = f[16] = rg && halfTex;
-    f[17] = halfTex;
-    f[18] = f[19] = rg && floatTex;
-    f[20] = floatTex;
-    for (int i = 30; i <= 33; ++i)
-        f[i] = pvrtc;
-    f[34] = etc1;
-    f[35] = f[36] = atc;
-    for (int i = 41; i <= 47; ++i)
-        f[i] = etc2;
-    for (int i = 48; i <= 59; ++i)
-        f[i] = astc;
 
-    // 43.
-    if (caps->hasComputeShaders)
-    {
-        for (int i : {0, 2, 11, 14, 17, 19})
-            caps->supportsRandomWriteFormat[i] = true;
-        if (desktop)
-            for (int i : {8, 12, 13, 15, 16, 18})
-                caps->supportsRandomWriteFormat[i] = true;
-    }
+    bool* f = caps->supportsTextureFormat;
+    std::fill(f, f + std::size(caps->supportsTextureFormat), false);
+    // Slot 0 names no format; it has always answered true.
+    f[0] = true;
+    for (TextureFormat always : {kTexFormatAlpha8, kTexFormatRGB24, kTexFormatRGBA32, kTexFormatRGB565, kTexFormatRGBA4444,
+                                 kTexFormatPacked16})
+        f[always] = true;
+    f[kTexFormatBGR24] = desktop;
+    f[kTexFormatR16] = norm16 && g.swizzleSupport == 2;
+    f[kTexFormatDXT1] = dxt1;
+    f[kTexFormatDXT3] = dxt3;
+    f[kTexFormatDXT5] = dxt5;
+    f[kTexFormatBGRA32] = g.swizzleSupport != 0;
+    f[kTexFormatRHalf] = f[kTexFormatRGHalf] = rg && halfTex;
+    f[kTexFormatRGBAHalf] = halfTex;
+    f[kTexFormatRFloat] = f[kTexFormatRGFloat] = rg && floatTex;
+    f[kTexFormatRGBAFloat] = floatTex;
+    for (TextureFormat format : {kTexFormatPVRTC2RGB, kTexFormatPVRTC2RGBA, kTexFormatPVRTC4RGB, kTexFormatPVRTC4RGBA})
+        f[format] = pvrtc;
+    f[kTexFormatETC1RGB] = etc1;
+    f[kTexFormatATCRGB] = f[kTexFormatATCRGBA] = atc;
+    for (int format = kTexFormatEACR11; format <= kTexFormatETC2RGBA8; ++format)
+        f[format] = etc2;
+    for (int format = kTexFormatASTCRGB4x4; format <= kTexFormatASTCRGBA12x12; ++format)
+        f[format] = astc;
+}
+
+// Image load and store: the formats of the GL ES 3.1 image units, more on desktop GL.
+void CapsProbe::ProbeRandomWriteFormats()
+{
+    if (!caps->hasComputeShaders)
+        return;
+    for (RenderTextureFormat format : {kRTFormatARGB32, kRTFormatARGBHalf, kRTFormatARGBFloat, kRTFormatRFloat, kRTFormatARGBInt,
+                                       kRTFormatRInt})
+        caps->supportsRandomWriteFormat[format] = true;
+    if (desktop)
+        for (RenderTextureFormat format : {kRTFormatARGB2101010, kRTFormatRGFloat, kRTFormatRGHalf, kRTFormatRHalf, kRTFormatR8,
+                                           kRTFormatRGInt})
+            caps->supportsRandomWriteFormat[format] = true;
+}
+}
+
+void InitCaps(ApiGLES* api, GraphicsCaps* caps, GfxDeviceLevelGL& level)
+{
+    g_GraphicsCapsGLES = &caps->gles;
+    ChooseLevel(api, caps->gles, level);
+    CapsProbe probe(api, caps, level);
+    probe.IdentifyDriver();
+    probe.SetWorkarounds();
+    probe.ProbeExtensions();
+    probe.ProbeLimits();
+    probe.ProbeTextureFormats();
+    probe.ProbeRandomWriteFormats();
 }
 
 bool CheckRTFormatRenderable(ApiGLES* api, GraphicsCaps*, RenderTextureFormat format)
