@@ -5,6 +5,9 @@
 // each block it mixes, so a block sees one consistent state and a change lands between blocks.
 // The stream and loader threads never take it while decoding (a user PCM callback may call the
 // lock-free getters, getUserData among them). Released units are freed only outside a block.
+// Under the API lock the mixer takes at most one sound's lock at a time (a stream's mutex or a
+// sample's data lock); no one takes the API lock while holding a sound's (SoundReadLock in
+// Mixer.cpp checks the order in debug builds).
 
 #include "External/SoundSystem/SoundSystem.h"
 #include "Host/Audio/AudioDevices.h"
@@ -440,6 +443,8 @@ struct SystemImpl : System {
     void mixBlock(float* out, unsigned frames);
     const float* evaluate(DSPImpl* d, unsigned frames);
     void renderChannel(uint32_t index, unsigned frames);
+    unsigned produceSource(ChannelSlot& c, unsigned begin, unsigned n, unsigned frames, float* src);
+    void mixIntoGroup(ChannelSlot& c, int srcCh, unsigned begin, unsigned frames, const float* src, unsigned produced);
     bool fetchFrame(ChannelSlot& s, float* frame);
     void primeChannel(ChannelSlot& s);
     void applySfxReverb();

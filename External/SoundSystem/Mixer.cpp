@@ -1,6 +1,7 @@
 #include "External/SoundSystem/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -161,106 +162,119 @@ void MixMonoIntoStereo(float* __restrict out, const float* __restrict src, float
     }
 }
 
-// Stereo frames read straight from a sound's data, for the resampler's run between loop and
-// sound ends. `Pair(i)` gives frames i and i + 1 as (l, r, l, r); both must lie in the data.
+// Positions in a sound advance in 32.32 fixed point: the whole frames above kFracBits, the
+// fraction of the way to the next frame below.
+constexpr int kFracBits = 32;
+constexpr double kFracOne = 4294967296.0;            // 2^32: one whole frame, for the step
+constexpr float kFracWeight = 1.0f / 4294967296.0f;  // a fraction's weight of the next frame
+// 16-bit samples to float, exactly: the integer times a power of two.
+constexpr float kPcm16Scale = 1.0f / 32768.0f;
+
+inline float Weight(uint32_t frac) { return float(frac) * kFracWeight; }
+
+// The mixer's one interpolation: from cur towards next by t, in this order of operations. Every
+// path (the frame-by-frame loop and the direct runs, scalar or four lanes at a time) computes
+// each output sample with it, so they all give the same bits.
+inline float Lerp(float cur, float next, float t) { return cur + (next - cur) * t; }
+#if defined(__SSE2__)
+inline __m128 Lerp(__m128 cur, __m128 next, __m128 t) { return _mm_add_ps(cur, _mm_mul_ps(_mm_sub_ps(next, cur), t)); }
+#endif
+
+inline float Pcm16Sample(const uint8_t* p) { return float(int16_t(uint16_t(p[0] | p[1] << 8))) * kPcm16Scale; }
+
+// Frames read straight from a sound's data, for the resampler's runs between loop and sound
+// ends: float or 16-bit (converted as the general fetch converts them), stereo or mono.
+// `Load(i, f)` gives frame i; stereo's `Pair(i)` gives frames i and i + 1 as (l, r, l, r), mono's
+// `At(i)` one sample. Every frame asked for lies in the data.
 struct FloatStereoFrames {
+    static constexpr int kChannels = 2;
     const float* data;
     void Frame(uint64_t i, float& l, float& r) const
     {
         l = data[2 * i];
         r = data[2 * i + 1];
     }
+    void Load(uint64_t i, float* f) const { Frame(i, f[0], f[1]); }
 #if defined(__SSE2__)
     __m128 Pair(uint64_t i) const { return _mm_loadu_ps(data + 2 * i); }
 #endif
 };
 
-// 16-bit frames, converted as the general fetch converts them (exactly: a 16-bit integer and
-// a power-of-two scale).
 struct Pcm16StereoFrames {
+    static constexpr int kChannels = 2;
     const uint8_t* bytes;
-    static float Sample(const uint8_t* p) { return float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f); }
     void Frame(uint64_t i, float& l, float& r) const
     {
-        l = Sample(bytes + 4 * i);
-        r = Sample(bytes + 4 * i + 2);
+        l = Pcm16Sample(bytes + 4 * i);
+        r = Pcm16Sample(bytes + 4 * i + 2);
     }
+    void Load(uint64_t i, float* f) const { Frame(i, f[0], f[1]); }
 #if defined(__SSE2__)
     __m128 Pair(uint64_t i) const
     {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 4 * i));
         const __m128i wide = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
-        return _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(1.0f / 32768.0f));
+        return _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(kPcm16Scale));
     }
 #endif
 };
 
-// `count` output frames of linear interpolation from the data: output k blends frame
-// first + (p >> 32) towards the next by the low 32 bits of p = frac + k * step, the values the
-// frame-by-frame loop reaches, with its operations (cur + (next - cur) * t) per sample.
-template <class Frames>
-void InterpolateStereo(const Frames& frames, uint64_t first, uint32_t frac, uint64_t step, unsigned count, float* __restrict out)
-{
-    uint64_t p = frac;
-    unsigned k = 0;
-#if defined(__SSE2__)
-    for (; k + 2 <= count; k += 2) {
-        const uint64_t p1 = p + step;
-        const __m128 a = frames.Pair(first + (p >> 32));
-        const __m128 b = frames.Pair(first + (p1 >> 32));
-        const float t0 = float(uint32_t(p)) * (1.0f / 4294967296.0f);
-        const float t1 = float(uint32_t(p1)) * (1.0f / 4294967296.0f);
-        const __m128 cur = _mm_movelh_ps(a, b);    // (l, r) of both frames
-        const __m128 next = _mm_movehl_ps(b, a);   // and of the frames after them
-        const __m128 t = _mm_setr_ps(t0, t0, t1, t1);
-        _mm_storeu_ps(out + 2 * k, _mm_add_ps(cur, _mm_mul_ps(_mm_sub_ps(next, cur), t)));
-        p = p1 + step;
-    }
-#endif
-    for (; k < count; ++k, p += step) {
-        float cur0, cur1, next0, next1;
-        frames.Frame(first + (p >> 32), cur0, cur1);
-        frames.Frame(first + (p >> 32) + 1, next0, next1);
-        const float t = float(uint32_t(p)) * (1.0f / 4294967296.0f);
-        out[2 * k] = cur0 + (next0 - cur0) * t;
-        out[2 * k + 1] = cur1 + (next1 - cur1) * t;
-    }
-}
-
-// Mono frames read straight from a sound's data, float or 16-bit (converted as the general
-// fetch converts them).
 struct FloatMonoFrames {
+    static constexpr int kChannels = 1;
     const float* data;
     float At(uint64_t i) const { return data[i]; }
-};
-struct Pcm16MonoFrames {
-    const uint8_t* bytes;
-    float At(uint64_t i) const { return Pcm16StereoFrames::Sample(bytes + 2 * i); }
+    void Load(uint64_t i, float* f) const { f[0] = At(i); }
 };
 
-// InterpolateStereo for one channel.
+struct Pcm16MonoFrames {
+    static constexpr int kChannels = 1;
+    const uint8_t* bytes;
+    float At(uint64_t i) const { return Pcm16Sample(bytes + 2 * i); }
+    void Load(uint64_t i, float* f) const { f[0] = At(i); }
+};
+
+// `count` output frames interpolated from the data: output k blends frame first + (p >> 32)
+// towards the next by the low 32 bits of p = frac + k * step, the values the frame-by-frame loop
+// reaches. Stereo two output frames, mono four, at a time where the processor has the lanes.
 template <class Frames>
-void InterpolateMono(const Frames& frames, uint64_t first, uint32_t frac, uint64_t step, unsigned count, float* __restrict out)
+void InterpolateRun(const Frames& frames, uint64_t first, uint32_t frac, uint64_t step, unsigned count, float* __restrict out)
 {
+    constexpr int kChannels = Frames::kChannels;
     uint64_t p = frac;
     unsigned k = 0;
 #if defined(__SSE2__)
-    for (; k + 4 <= count; k += 4) {
-        const uint64_t p1 = p + step, p2 = p1 + step, p3 = p2 + step;
-        const uint64_t i0 = first + (p >> 32), i1 = first + (p1 >> 32), i2 = first + (p2 >> 32), i3 = first + (p3 >> 32);
-        const __m128 cur = _mm_setr_ps(frames.At(i0), frames.At(i1), frames.At(i2), frames.At(i3));
-        const __m128 next = _mm_setr_ps(frames.At(i0 + 1), frames.At(i1 + 1), frames.At(i2 + 1), frames.At(i3 + 1));
-        const __m128 t = _mm_mul_ps(_mm_setr_ps(float(uint32_t(p)), float(uint32_t(p1)), float(uint32_t(p2)), float(uint32_t(p3))),
-                                    _mm_set1_ps(1.0f / 4294967296.0f));
-        _mm_storeu_ps(out + k, _mm_add_ps(cur, _mm_mul_ps(_mm_sub_ps(next, cur), t)));
-        p = p3 + step;
+    if constexpr (kChannels == 2) {
+        for (; k + 2 <= count; k += 2) {
+            const uint64_t p1 = p + step;
+            const __m128 a = frames.Pair(first + (p >> kFracBits));
+            const __m128 b = frames.Pair(first + (p1 >> kFracBits));
+            const float t0 = Weight(uint32_t(p)), t1 = Weight(uint32_t(p1));
+            const __m128 cur = _mm_movelh_ps(a, b);    // (l, r) of both frames
+            const __m128 next = _mm_movehl_ps(b, a);   // and of the frames after them
+            _mm_storeu_ps(out + 2 * k, Lerp(cur, next, _mm_setr_ps(t0, t0, t1, t1)));
+            p = p1 + step;
+        }
+    } else {
+        for (; k + 4 <= count; k += 4) {
+            const uint64_t p1 = p + step, p2 = p1 + step, p3 = p2 + step;
+            const uint64_t i0 = first + (p >> kFracBits), i1 = first + (p1 >> kFracBits), i2 = first + (p2 >> kFracBits),
+                           i3 = first + (p3 >> kFracBits);
+            const __m128 cur = _mm_setr_ps(frames.At(i0), frames.At(i1), frames.At(i2), frames.At(i3));
+            const __m128 next = _mm_setr_ps(frames.At(i0 + 1), frames.At(i1 + 1), frames.At(i2 + 1), frames.At(i3 + 1));
+            const __m128 t = _mm_mul_ps(_mm_setr_ps(float(uint32_t(p)), float(uint32_t(p1)), float(uint32_t(p2)), float(uint32_t(p3))),
+                                        _mm_set1_ps(kFracWeight));
+            _mm_storeu_ps(out + k, Lerp(cur, next, t));
+            p = p3 + step;
+        }
     }
 #endif
     for (; k < count; ++k, p += step) {
-        const uint64_t i = first + (p >> 32);
-        const float cur = frames.At(i), next = frames.At(i + 1);
-        const float t = float(uint32_t(p)) * (1.0f / 4294967296.0f);
-        out[k] = cur + (next - cur) * t;
+        float cur[kChannels], next[kChannels];
+        frames.Load(first + (p >> kFracBits), cur);
+        frames.Load(first + (p >> kFracBits) + 1, next);
+        const float t = Weight(uint32_t(p));
+        for (int ch = 0; ch < kChannels; ++ch)
+            out[kChannels * k + ch] = Lerp(cur[ch], next[ch], t);
     }
 }
 
@@ -272,8 +286,16 @@ uint64_t DirectRunLength(uint64_t curIndex, uint32_t frac, uint64_t step, uint64
         return 0;
     // The whole frames cur may move on and still have its next before the end.
     const uint64_t room = std::min<uint64_t>(end - curIndex - 2, uint64_t(1) << 30);
-    const uint64_t last = ((room + 1) << 32) - 1;   // the furthest position allowed
+    const uint64_t last = ((room + 1) << kFracBits) - 1;   // the furthest position allowed
     return step > 0 ? std::min<uint64_t>(wanted, (last - frac) / step) : wanted;
+}
+
+// The frame a channel's sound stops or wraps at: the loop's end while it loops, else the
+// sound's end (never past the data).
+uint64_t PlayEnd(const SoundImpl& snd, const ChannelSlot& c)
+{
+    const bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
+    return std::min<uint64_t>(loop ? uint64_t(snd.loopEnd) + 1 : snd.lengthFrames, snd.lengthFrames);
 }
 
 // No direct reading: every frame through the fetch.
@@ -310,15 +332,49 @@ void PanMatrix(int src, int out, float pan, float m[kMaxChannels][kMaxChannels])
     m[0][0] *= std::min(1.0f, 1.0f - pan);
     m[1][1] *= std::min(1.0f, 1.0f + pan);
 }
-}  // namespace
+// Lock order. The mixer holds the system's API lock for the whole block (mixBlock runs under it:
+// `mixing` is set only there); while it reads a sound it takes that sound's one lock, its
+// stream's mutex for a stream or its data lock for a sample, and never a second sound's. No
+// thread takes the API lock while it holds a sound's lock (the stream and loader threads never
+// take the API lock). Debug builds check both rules on the mixer.
+class SoundReadLock {
+public:
+    SoundReadLock(const SystemImpl& sys, SoundImpl& snd) : m_Lock(snd.stream ? snd.stream->mutex : snd.dataLock)
+    {
+        assert(sys.mixing && "a sound is read outside a block, without the API lock");
+        assert(!t_Held && "a second sound's lock is taken while one is held");
+#if !defined(NDEBUG)
+        t_Held = true;
+#endif
+        (void)sys;
+    }
+    ~SoundReadLock()
+    {
+#if !defined(NDEBUG)
+        t_Held = false;
+#endif
+    }
+    SoundReadLock(const SoundReadLock&) = delete;
+    SoundReadLock& operator=(const SoundReadLock&) = delete;
+    std::unique_lock<std::mutex>& Held() { return m_Lock; }
 
-// Caller holds the sound's data lock (samples) or stream mutex (streams, as `streamLock`).
-// `bytesPerFrame` is the sound's, computed once per block by the caller.
-static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index, uint64_t bytesPerFrame)
+private:
+    std::unique_lock<std::mutex> m_Lock;
+#if !defined(NDEBUG)
+    static thread_local bool t_Held;
+#endif
+};
+#if !defined(NDEBUG)
+thread_local bool SoundReadLock::t_Held = false;
+#endif
+
+// The next frame of a sample, wrapping at the loop's end (and counting the loop down) or false
+// past its end. Caller holds the sound's data lock; `bytesPerFrame` is the sound's, computed once
+// per block by the caller.
+inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index, uint64_t bytesPerFrame)
 {
-    bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
-    uint64_t end = loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames;
-    if (c.cursor >= end || c.cursor >= snd->lengthFrames) {
+    if (c.cursor >= PlayEnd(*snd, c)) {
+        const bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
         if (!loop || snd->lengthFrames == 0)
             return false;
         c.cursor = snd->loopStart;
@@ -334,7 +390,7 @@ static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uin
             std::memcpy(frame, p, sizeof(float) * size_t(snd->channels));
     } else if (snd->format == SOUND_FORMAT_PCM16) {
         for (int ch = 0; ch < snd->channels; ++ch, p += 2)
-            frame[ch] = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
+            frame[ch] = Pcm16Sample(p);
     } else {
         ToFloat(p, snd->format, frame, size_t(snd->channels));
     }
@@ -342,7 +398,8 @@ static inline bool FetchSample(SoundImpl* snd, ChannelSlot& c, float* frame, uin
     return true;
 }
 
-static bool FetchStream(SystemImpl* sys, SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index, std::unique_lock<std::mutex>& lock)
+// The next frame of a stream's ring. Caller holds the stream's mutex as `lock`.
+bool FetchStream(SystemImpl* sys, SoundImpl* snd, ChannelSlot& c, float* frame, uint64_t* index, std::unique_lock<std::mutex>& lock)
 {
     StreamState& st = *snd->stream;
     while (st.seekTo >= 0 || (st.read >= st.written && !st.eof)) {
@@ -365,299 +422,286 @@ static bool FetchStream(SystemImpl* sys, SoundImpl* snd, ChannelSlot& c, float* 
     return true;
 }
 
+// A sample's frames straight from its data below the play end; the end itself (wrap, loop
+// count, stop) through FetchSample, after which the end is worked out again.
+template <class Frames>
+struct DirectFetch {
+    SoundImpl* snd;
+    ChannelSlot* c;
+    Frames frames;
+    uint64_t bytesPerFrame;
+    uint64_t end;
+
+    bool operator()(float* f, uint64_t* i)
+    {
+        if (c->cursor < end) {
+            frames.Load(c->cursor, f);
+            *i = c->cursor++;
+            return true;
+        }
+        const bool got = FetchSample(snd, *c, f, i, bytesPerFrame);
+        end = PlayEnd(*snd, *c);
+        return got;
+    }
+};
+
+// A channel's interpolation state, in locals for the block (the output cannot alias them).
+struct ResampleState {
+    float cur[kMaxChannels], next[kMaxChannels];
+    uint32_t frac;
+    bool curValid, nextValid;
+    uint64_t curIndex, nextIndex;
+
+    explicit ResampleState(const ChannelSlot& c)
+        : frac(c.frac), curValid(c.curValid), nextValid(c.nextValid), curIndex(c.curIndex), nextIndex(c.nextIndex)
+    {
+        std::copy(c.cur, c.cur + kMaxChannels, cur);
+        std::copy(c.next, c.next + kMaxChannels, next);
+    }
+    void StoreInto(ChannelSlot& c) const
+    {
+        std::copy(cur, cur + kMaxChannels, c.cur);
+        std::copy(next, next + kMaxChannels, c.next);
+        c.frac = frac;
+        c.curValid = curValid;
+        c.nextValid = nextValid;
+        c.curIndex = curIndex;
+        c.nextIndex = nextIndex;
+    }
+};
+
+// The first two frames of a channel that has not played yet.
+template <class Fetch>
+void Prime(ChannelSlot& c, Fetch& fetch)
+{
+    if (c.primed)
+        return;
+    c.curValid = fetch(c.cur, &c.curIndex);
+    c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
+    if (!c.nextValid)
+        std::fill(c.next, c.next + kMaxChannels, 0.0f);
+    c.frac = 0;
+    c.primed = true;
+}
+
+// While cur and next are consecutive frames the fetch would read from the data, the run of
+// output frames that reach no frame at or past the end is interpolated from the data at once;
+// the frame-by-frame loop goes on from its end. The output frames made.
+template <class Frames>
+unsigned InterpolateDirectRun(ChannelSlot& c, ResampleState& s, uint64_t step, unsigned n, float* out, const Direct<Frames>& direct)
+{
+    if (n == 0 || !s.curValid || !s.nextValid || s.nextIndex != s.curIndex + 1 || c.cursor != s.nextIndex + 1)
+        return 0;
+    const uint64_t count = DirectRunLength(s.curIndex, s.frac, step, *direct.end, n);
+    if (count == 0)
+        return 0;
+    InterpolateRun(direct.frames, s.curIndex, s.frac, step, unsigned(count), out);
+    const uint64_t p = uint64_t(s.frac) + count * step;
+    s.curIndex += p >> kFracBits;
+    s.frac = uint32_t(p);
+    s.nextIndex = s.curIndex + 1;
+    c.cursor = s.nextIndex + 1;
+    direct.frames.Load(s.curIndex, s.cur);
+    direct.frames.Load(s.nextIndex, s.next);
+    return unsigned(count);
+}
+
+// Up to `n` output frames of the channel's sound at `step` into `out`, until the sound runs out:
+// first the direct run (when `direct` reads the data), then frame by frame through `fetch`.
+// kChannels fixes the channel count at compile time (0: the sound's, at run time), so that the
+// fetch and the copies are inline and of fixed size. The output frames made.
+template <int kChannels, class Fetch, class DirectFrames>
+unsigned Resample(ChannelSlot& c, int channels, uint64_t step, unsigned n, float* out, Fetch& fetch, const DirectFrames& direct)
+{
+    const int chs = kChannels > 0 ? kChannels : channels;
+    Prime(c, fetch);
+    ResampleState s(c);
+    unsigned made = 0;
+    if constexpr (!std::is_same_v<DirectFrames, NoDirectFrames>)
+        made = InterpolateDirectRun(c, s, step, n, out, direct);
+    for (; made < n && s.curValid; ++made) {
+        const float t = Weight(s.frac);
+        float* o = out + size_t(made) * size_t(chs);
+        for (int ch = 0; ch < chs; ++ch)
+            o[ch] = Lerp(s.cur[ch], s.next[ch], t);
+        const uint64_t acc = uint64_t(s.frac) + step;
+        s.frac = uint32_t(acc);
+        for (uint64_t adv = acc >> kFracBits; adv > 0 && s.curValid; --adv) {
+            for (int ch = 0; ch < chs; ++ch)
+                s.cur[ch] = s.next[ch];
+            s.curValid = s.nextValid;
+            s.curIndex = s.nextIndex;
+            s.nextValid = s.curValid && fetch(s.next, &s.nextIndex);
+            if (!s.nextValid)
+                std::fill(s.next, s.next + chs, 0.0f);
+        }
+    }
+    s.StoreInto(c);
+    return made;
+}
+
+// A sample's frames: read straight from the data for the layouts that have a direct reader
+// (stereo and mono, float and 16-bit), through FetchSample for the others.
+unsigned ResampleSample(SoundImpl* snd, ChannelSlot& c, uint64_t step, unsigned n, float* out)
+{
+    const uint64_t bytesPerFrame = snd->bytesPerFrame();
+    const uint8_t* bytes = snd->data.data();
+    const float* floats = reinterpret_cast<const float*>(bytes);
+    auto direct = [&](auto frames) {
+        using Frames = decltype(frames);
+        DirectFetch<Frames> fetch{snd, &c, frames, bytesPerFrame, PlayEnd(*snd, c)};
+        return Resample<Frames::kChannels>(c, Frames::kChannels, step, n, out, fetch, Direct<Frames>{frames, &fetch.end});
+    };
+    const bool isFloat = snd->format == SOUND_FORMAT_PCMFLOAT, isPcm16 = snd->format == SOUND_FORMAT_PCM16;
+    if (snd->channels == 2 && isFloat)
+        return direct(FloatStereoFrames{floats});
+    if (snd->channels == 2 && isPcm16)
+        return direct(Pcm16StereoFrames{bytes});
+    if (snd->channels == 1 && isFloat)
+        return direct(FloatMonoFrames{floats});
+    if (snd->channels == 1 && isPcm16)
+        return direct(Pcm16MonoFrames{bytes});
+    auto fetch = [&](float* f, uint64_t* i) { return FetchSample(snd, c, f, i, bytesPerFrame); };
+    if (snd->channels == 2)
+        return Resample<2>(c, 2, step, n, out, fetch, NoDirectFrames{});
+    return Resample<0>(c, snd->channels, step, n, out, fetch, NoDirectFrames{});
+}
+
+// The part of a block a channel sounds in, from its start, pause and end clocks.
+struct ChannelSpan {
+    unsigned begin = 0, end = 0;
+    bool pauseAfter = false, endAfter = false;
+};
+
+// False when the channel has not started by the block's end: it neither sounds nor advances.
+bool SpanInBlock(ChannelSlot& c, uint64_t clock, unsigned frames, ChannelSpan& span)
+{
+    span.begin = 0;
+    span.end = frames;
+    if (c.hasStart) {
+        if (c.startClock >= clock + frames)
+            return false;
+        if (c.startClock > clock)
+            span.begin = unsigned(c.startClock - clock);
+        c.hasStart = false;
+    }
+    if (c.hasPause && c.pauseClock < clock + frames) {
+        span.end = std::max(span.begin, std::min(span.end, unsigned(c.pauseClock > clock ? c.pauseClock - clock : 0)));
+        span.pauseAfter = true;
+    }
+    if (c.hasEnd && c.endClock < clock + frames) {
+        span.end = std::max(span.begin, std::min(span.end, unsigned(c.endClock > clock ? c.endClock - clock : 0)));
+        span.endAfter = true;
+    }
+    return true;
+}
+}  // namespace
+
+// The channel's source frames for its span of the block into `src`: its DSP unit's output, or its
+// sound resampled to the output rate. The frames made (fewer than the span's when the sound ran
+// out inside it).
+unsigned SystemImpl::produceSource(ChannelSlot& c, unsigned begin, unsigned n, unsigned frames, float* src)
+{
+    if (c.dspSource) {
+        const float* o = evaluate(c.dspSource, frames);
+        std::memcpy(src, o + size_t(begin) * size_t(outChannels), sizeof(float) * n * size_t(outChannels));
+        return n;
+    }
+    if (!c.sound)
+        return 0;
+    SoundImpl* snd = c.sound;
+    const double ratio = double(c.frequency) * double(groupPitch(c.group)) * double(c.dopplerFactor) / double(rate);
+    const uint64_t step = uint64_t(std::llround(std::max(0.0, ratio) * kFracOne));
+    unsigned made = 0;
+    {
+        SoundReadLock lock(*this, *snd);
+        if (snd->stream) {
+            auto fetch = [&](float* f, uint64_t* i) { return FetchStream(this, snd, c, f, i, lock.Held()); };
+            made = Resample<0>(c, snd->channels, step, n, src, fetch, NoDirectFrames{});
+        } else {
+            made = ResampleSample(snd, c, step, n, src);
+        }
+        if (snd->stream)
+            snd->stream->cv.notify_all();
+    }
+    return made;
+}
+
+// Pans `produced` source frames of `srcCh` channels into the channel's group at `begin`, and into
+// the reverb send when the channel feeds it.
+void SystemImpl::mixIntoGroup(ChannelSlot& c, int srcCh, unsigned begin, unsigned frames, const float* src, unsigned produced)
+{
+    float pan = c.pan;
+    if (c.sound && (c.mode & MODE_3D))
+        pan = c.pan * (1.0f - c.panLevel) + c.pan3D * c.panLevel;
+    float m[kMaxChannels][kMaxChannels];
+    if (c.dspSource) {
+        for (int o = 0; o < kMaxChannels; ++o)
+            for (int i = 0; i < kMaxChannels; ++i)
+                m[o][i] = o == i ? 1.0f : 0.0f;
+    } else {
+        PanMatrix(srcCh, outChannels, pan, m);
+    }
+    float base = c.mute ? 0.0f : c.volume * c.rolloffGain;
+    float direct = base * MillibelsToGain(float(c.reverb.Direct));
+    float room = base * MillibelsToGain(float(c.reverb.Room));
+    if (c.group->accumTick != tick) {
+        std::fill(c.group->accum.data(), c.group->accum.data() + size_t(frames) * size_t(outChannels), 0.0f);
+        c.group->accumTick = tick;
+    }
+    float* acc = c.group->accum.data() + size_t(begin) * size_t(outChannels);
+    float* send = reverbSend.data() + size_t(begin) * size_t(outChannels);
+    bool toReverb = sfxRoomGain > 0 && room > 0;
+    if (srcCh == 2 && outChannels == 2) {
+        // The common case, stereo into stereo, without the general matrix walk.
+        // Gains (ll, lr, rl, rr): left from left, left from right, right from left, right from right.
+        const float d[4] = {m[0][0] * direct, m[0][1] * direct, m[1][0] * direct, m[1][1] * direct};
+        if (toReverb) {
+            const float r[4] = {m[0][0] * room, m[0][1] * room, m[1][0] * room, m[1][1] * room};
+            MixStereoTwice(acc, send, src, d, r, produced);
+        } else {
+            MixStereo(acc, src, d[0], d[1], d[2], d[3], produced);
+        }
+    } else if (srcCh == 1 && outChannels == 2) {
+        MixMonoIntoStereo(acc, src, m[0][0], m[1][0], direct, produced);
+        if (toReverb)
+            MixMonoIntoStereo(send, src, m[0][0], m[1][0], room, produced);
+    } else {
+        for (unsigned k = 0; k < produced; ++k) {
+            const float* s = src + size_t(k) * size_t(srcCh);
+            for (int o = 0; o < outChannels; ++o) {
+                float v = 0;
+                for (int i = 0; i < srcCh; ++i)
+                    v += m[o][i] * s[i];
+                acc[size_t(k) * size_t(outChannels) + size_t(o)] += v * direct;
+                if (toReverb)
+                    send[size_t(k) * size_t(outChannels) + size_t(o)] += v * room;
+            }
+        }
+    }
+}
+
 void SystemImpl::renderChannel(uint32_t index, unsigned frames)
 {
     ChannelSlot& c = slots[index];
     if (!c.inUse || c.ended || c.paused || groupPaused(c.group))
         return;
-    uint64_t clock = dspClock.load();
-    unsigned begin = 0, end = frames;
-    if (c.hasStart) {
-        if (c.startClock >= clock + frames)
-            return;   // not yet: it neither sounds nor advances
-        if (c.startClock > clock)
-            begin = unsigned(c.startClock - clock);
-        c.hasStart = false;
-    }
-    bool pauseAfter = false, endAfter = false;
-    if (c.hasPause && c.pauseClock < clock + frames) {
-        end = std::max(begin, std::min(end, unsigned(c.pauseClock > clock ? c.pauseClock - clock : 0)));
-        pauseAfter = true;
-    }
-    if (c.hasEnd && c.endClock < clock + frames) {
-        end = std::max(begin, std::min(end, unsigned(c.endClock > clock ? c.endClock - clock : 0)));
-        endAfter = true;
-    }
-    unsigned n = end - begin;
-    int srcCh = c.sound ? c.sound->channels : outChannels;
+    ChannelSpan span;
+    if (!SpanInBlock(c, dspClock.load(), frames, span))
+        return;
+    const unsigned n = span.end - span.begin;
+    const int srcCh = c.sound ? c.sound->channels : outChannels;
     float* src = scratch.data();
-    unsigned produced = 0;
-    if (c.dspSource) {
-        const float* o = evaluate(c.dspSource, frames);
-        std::memcpy(src, o + size_t(begin) * size_t(outChannels), sizeof(float) * n * size_t(outChannels));
-        produced = n;
-    } else if (c.sound) {
-        SoundImpl* snd = c.sound;
-        double ratio = double(c.frequency) * double(groupPitch(c.group)) * double(c.dopplerFactor) / double(rate);
-        uint64_t step = uint64_t(std::llround(std::max(0.0, ratio) * 4294967296.0));
-        std::unique_lock<std::mutex> streamLock;
-        std::unique_lock<std::mutex> dataLock;
-        if (snd->stream)
-            streamLock = std::unique_lock<std::mutex>(snd->stream->mutex);
-        else
-            dataLock = std::unique_lock<std::mutex>(snd->dataLock);
-        // One loop per kind of source and for stereo, so the per-frame fetch and copies are
-        // inline and of fixed size; the arithmetic is the same in every form.
-        // `direct` reads the data straight while every frame a run reaches lies before
-        // `*direct.end` (NoDirectFrames: never).
-        auto resample = [&](auto fetch, auto fixedChannels, auto direct) {
-            constexpr int kFixed = decltype(fixedChannels)::value;
-            const int chs = kFixed > 0 ? kFixed : srcCh;
-            if (!c.primed) {
-                c.curValid = fetch(c.cur, &c.curIndex);
-                c.nextValid = c.curValid && fetch(c.next, &c.nextIndex);
-                if (!c.nextValid)
-                    std::fill(c.next, c.next + kMaxChannels, 0.0f);
-                c.frac = 0;
-                c.primed = true;
-            }
-            // The interpolation state in locals for the block (the output cannot alias them).
-            float cur[kMaxChannels], next[kMaxChannels];
-            std::copy(c.cur, c.cur + kMaxChannels, cur);
-            std::copy(c.next, c.next + kMaxChannels, next);
-            uint32_t frac = c.frac;
-            bool curValid = c.curValid, nextValid = c.nextValid;
-            uint64_t curIndex = c.curIndex, nextIndex = c.nextIndex;
-            unsigned made = 0;
-            if constexpr (kFixed == 2) {
-                // Stereo: the two channels' state in scalars.
-                float cur0 = cur[0], cur1 = cur[1], next0 = next[0], next1 = next[1];
-                if constexpr (!std::is_same_v<decltype(direct), NoDirectFrames>) {
-                    // While cur and next are consecutive frames the fetch would read from the
-                    // data, the run of output frames that reach no frame at or past the end is
-                    // computed from the data at once; the loop below goes on from its end.
-                    if (made < n && curValid && nextValid && nextIndex == curIndex + 1 && c.cursor == nextIndex + 1) {
-                        const uint64_t count = DirectRunLength(curIndex, frac, step, *direct.end, n - made);
-                        if (count > 0) {
-                            InterpolateStereo(direct.frames, curIndex, frac, step, unsigned(count), src + 2 * size_t(made));
-                            const uint64_t p = uint64_t(frac) + count * step;
-                            curIndex += p >> 32;
-                            frac = uint32_t(p);
-                            nextIndex = curIndex + 1;
-                            c.cursor = nextIndex + 1;
-                            direct.frames.Frame(curIndex, cur0, cur1);
-                            direct.frames.Frame(nextIndex, next0, next1);
-                            made += unsigned(count);
-                        }
-                    }
-                }
-                for (; made < n && curValid; ++made) {
-                    float t = float(frac) * (1.0f / 4294967296.0f);
-                    src[2 * made] = cur0 + (next0 - cur0) * t;
-                    src[2 * made + 1] = cur1 + (next1 - cur1) * t;
-                    uint64_t acc = uint64_t(frac) + step;
-                    frac = uint32_t(acc);
-                    for (uint64_t adv = acc >> 32; adv > 0 && curValid; --adv) {
-                        cur0 = next0;
-                        cur1 = next1;
-                        curValid = nextValid;
-                        curIndex = nextIndex;
-                        float fetched[2] = {0.0f, 0.0f};
-                        nextValid = curValid && fetch(fetched, &nextIndex);
-                        next0 = nextValid ? fetched[0] : 0.0f;
-                        next1 = nextValid ? fetched[1] : 0.0f;
-                    }
-                }
-                cur[0] = cur0, cur[1] = cur1, next[0] = next0, next[1] = next1;
-            } else if constexpr (kFixed == 1) {
-                // Mono: the stereo form for one channel.
-                float cur0 = cur[0], next0 = next[0];
-                if constexpr (!std::is_same_v<decltype(direct), NoDirectFrames>) {
-                    if (made < n && curValid && nextValid && nextIndex == curIndex + 1 && c.cursor == nextIndex + 1) {
-                        const uint64_t count = DirectRunLength(curIndex, frac, step, *direct.end, n - made);
-                        if (count > 0) {
-                            InterpolateMono(direct.frames, curIndex, frac, step, unsigned(count), src + made);
-                            const uint64_t p = uint64_t(frac) + count * step;
-                            curIndex += p >> 32;
-                            frac = uint32_t(p);
-                            nextIndex = curIndex + 1;
-                            c.cursor = nextIndex + 1;
-                            cur0 = direct.frames.At(curIndex);
-                            next0 = direct.frames.At(nextIndex);
-                            made += unsigned(count);
-                        }
-                    }
-                }
-                for (; made < n && curValid; ++made) {
-                    float t = float(frac) * (1.0f / 4294967296.0f);
-                    src[made] = cur0 + (next0 - cur0) * t;
-                    uint64_t acc = uint64_t(frac) + step;
-                    frac = uint32_t(acc);
-                    for (uint64_t adv = acc >> 32; adv > 0 && curValid; --adv) {
-                        cur0 = next0;
-                        curValid = nextValid;
-                        curIndex = nextIndex;
-                        float fetched[kMaxChannels] = {};
-                        nextValid = curValid && fetch(fetched, &nextIndex);
-                        next0 = nextValid ? fetched[0] : 0.0f;
-                    }
-                }
-                cur[0] = cur0, next[0] = next0;
-            } else {
-                for (; made < n && curValid; ++made) {
-                    float t = float(frac) * (1.0f / 4294967296.0f);
-                    float* o = src + size_t(made) * size_t(chs);
-                    for (int ch = 0; ch < chs; ++ch)
-                        o[ch] = cur[ch] + (next[ch] - cur[ch]) * t;
-                    uint64_t acc = uint64_t(frac) + step;
-                    frac = uint32_t(acc);
-                    for (uint64_t adv = acc >> 32; adv > 0 && curValid; --adv) {
-                        for (int ch = 0; ch < chs; ++ch)
-                            cur[ch] = next[ch];
-                        curValid = nextValid;
-                        curIndex = nextIndex;
-                        nextValid = curValid && fetch(next, &nextIndex);
-                        if (!nextValid)
-                            std::fill(next, next + chs, 0.0f);
-                    }
-                }
-            }
-            produced += made;
-            std::copy(cur, cur + kMaxChannels, c.cur);
-            std::copy(next, next + kMaxChannels, c.next);
-            c.frac = frac;
-            c.curValid = curValid;
-            c.nextValid = nextValid;
-            c.curIndex = curIndex;
-            c.nextIndex = nextIndex;
-        };
-        if (snd->stream) {
-            resample([&](float* f, uint64_t* i) { return FetchStream(this, snd, c, f, i, streamLock); },
-                     std::integral_constant<int, 0>(), NoDirectFrames{});
-        } else {
-            const uint64_t bytesPerFrame = snd->bytesPerFrame();
-            auto fetch = [&](float* f, uint64_t* i) { return FetchSample(snd, c, f, i, bytesPerFrame); };
-            if (srcCh == 2 && snd->format == SOUND_FORMAT_PCMFLOAT) {
-                // Frames before the loop end or the sound's end read straight from the data;
-                // the end itself (wrap, loop count, stop) goes through FetchSample, after which
-                // the limit is worked out again.
-                const float* frames = reinterpret_cast<const float*>(snd->data.data());
-                auto limit = [&] {
-                    const bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
-                    return std::min<uint64_t>(loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
-                };
-                uint64_t fastEnd = limit();
-                auto fetchFloatStereo = [&](float* f, uint64_t* i) {
-                    if (c.cursor < fastEnd) {
-                        std::memcpy(f, frames + 2 * c.cursor, sizeof(float) * 2);
-                        *i = c.cursor++;
-                        return true;
-                    }
-                    const bool got = fetch(f, i);
-                    fastEnd = limit();
-                    return got;
-                };
-                resample(fetchFloatStereo, std::integral_constant<int, 2>(), Direct<FloatStereoFrames>{{frames}, &fastEnd});
-            } else if (srcCh == 2 && snd->format == SOUND_FORMAT_PCM16) {
-                // The same for 16-bit frames, converted as FetchSample converts them.
-                const uint8_t* bytes = snd->data.data();
-                auto limit = [&] {
-                    const bool loop = (c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0;
-                    return std::min<uint64_t>(loop ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
-                };
-                uint64_t fastEnd = limit();
-                auto fetchPcm16Stereo = [&](float* f, uint64_t* i) {
-                    if (c.cursor < fastEnd) {
-                        const uint8_t* p = bytes + 4 * c.cursor;
-                        f[0] = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
-                        f[1] = float(int16_t(uint16_t(p[2] | p[3] << 8))) * (1.0f / 32768.0f);
-                        *i = c.cursor++;
-                        return true;
-                    }
-                    const bool got = fetch(f, i);
-                    fastEnd = limit();
-                    return got;
-                };
-                resample(fetchPcm16Stereo, std::integral_constant<int, 2>(), Direct<Pcm16StereoFrames>{{bytes}, &fastEnd});
-            } else if (srcCh == 2) {
-                resample(fetch, std::integral_constant<int, 2>(), NoDirectFrames{});
-            } else if (srcCh == 1 && (snd->format == SOUND_FORMAT_PCMFLOAT || snd->format == SOUND_FORMAT_PCM16)) {
-                // Mono float and 16-bit: runs before the loop or sound end straight from the data,
-                // the end itself through FetchSample, after which the limit is worked out again.
-                uint64_t fastEnd = std::min<uint64_t>((c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0 ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
-                auto fetchMono = [&](float* f, uint64_t* i) {
-                    const bool got = fetch(f, i);
-                    fastEnd = std::min<uint64_t>((c.mode & MODE_LOOP_NORMAL) && c.loopCount != 0 ? uint64_t(snd->loopEnd) + 1 : snd->lengthFrames, snd->lengthFrames);
-                    return got;
-                };
-                if (snd->format == SOUND_FORMAT_PCMFLOAT)
-                    resample(fetchMono, std::integral_constant<int, 1>(), Direct<FloatMonoFrames>{{reinterpret_cast<const float*>(snd->data.data())}, &fastEnd});
-                else
-                    resample(fetchMono, std::integral_constant<int, 1>(), Direct<Pcm16MonoFrames>{{snd->data.data()}, &fastEnd});
-            } else {
-                resample(fetch, std::integral_constant<int, 0>(), NoDirectFrames{});
-            }
-        }
-        if (snd->stream)
-            snd->stream->cv.notify_all();
-    }
-    if (!c.isVirtual && produced > 0) {
-        float pan = c.pan;
-        if (c.sound && (c.mode & MODE_3D))
-            pan = c.pan * (1.0f - c.panLevel) + c.pan3D * c.panLevel;
-        float m[kMaxChannels][kMaxChannels];
-        if (c.dspSource) {
-            for (int o = 0; o < kMaxChannels; ++o)
-                for (int i = 0; i < kMaxChannels; ++i)
-                    m[o][i] = o == i ? 1.0f : 0.0f;
-        } else {
-            PanMatrix(srcCh, outChannels, pan, m);
-        }
-        float base = c.mute ? 0.0f : c.volume * c.rolloffGain;
-        float direct = base * MillibelsToGain(float(c.reverb.Direct));
-        float room = base * MillibelsToGain(float(c.reverb.Room));
-        if (c.group->accumTick != tick) {
-            std::fill(c.group->accum.data(), c.group->accum.data() + size_t(frames) * size_t(outChannels), 0.0f);
-            c.group->accumTick = tick;
-        }
-        float* acc = c.group->accum.data() + size_t(begin) * size_t(outChannels);
-        float* send = reverbSend.data() + size_t(begin) * size_t(outChannels);
-        bool toReverb = sfxRoomGain > 0 && room > 0;
-        if (srcCh == 2 && outChannels == 2) {
-            // The common case, stereo into stereo, without the general matrix walk.
-            // Gains (ll, lr, rl, rr): left from left, left from right, right from left, right from right.
-            const float d[4] = {m[0][0] * direct, m[0][1] * direct, m[1][0] * direct, m[1][1] * direct};
-            if (toReverb) {
-                const float r[4] = {m[0][0] * room, m[0][1] * room, m[1][0] * room, m[1][1] * room};
-                MixStereoTwice(acc, send, src, d, r, produced);
-            } else {
-                MixStereo(acc, src, d[0], d[1], d[2], d[3], produced);
-            }
-        } else if (srcCh == 1 && outChannels == 2) {
-            MixMonoIntoStereo(acc, src, m[0][0], m[1][0], direct, produced);
-            if (toReverb)
-                MixMonoIntoStereo(send, src, m[0][0], m[1][0], room, produced);
-        } else {
-            for (unsigned k = 0; k < produced; ++k) {
-                const float* s = src + size_t(k) * size_t(srcCh);
-                for (int o = 0; o < outChannels; ++o) {
-                    float v = 0;
-                    for (int i = 0; i < srcCh; ++i)
-                        v += m[o][i] * s[i];
-                    acc[size_t(k) * size_t(outChannels) + size_t(o)] += v * direct;
-                    if (toReverb)
-                        send[size_t(k) * size_t(outChannels) + size_t(o)] += v * room;
-                }
-            }
-        }
-    }
+    const unsigned produced = produceSource(c, span.begin, n, frames, src);
+    if (!c.isVirtual && produced > 0)
+        mixIntoGroup(c, srcCh, span.begin, frames, src, produced);
     if (produced < n)
         endChannel(c, false);   // the sound ran out inside this block
-    if (pauseAfter) {
+    if (span.pauseAfter) {
         c.paused = true;
         c.hasPause = false;
     }
-    if (endAfter)
+    if (span.endAfter)
         endChannel(c, false);
 }
 
