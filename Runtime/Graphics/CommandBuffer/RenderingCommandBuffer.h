@@ -141,6 +141,7 @@ public:
     bool GetAndCheckRT(int builtinType, int nameID, const char* operation, RenderTexture*& texture);
 
     size_t GetCommandBytes() const { return m_Size; }
+    const uint8_t* GetCommandData() const { return m_Data; }
     size_t GetCapacity() const { return m_Capacity; }
     size_t GetTempRTCount() const { return m_TempRTs.size(); }
     RenderTexture* GetTempRT(size_t index) const { return m_TempRTs[index].second; }

@@ -3,6 +3,7 @@
 // golden image of a mesh a buffer draws at the camera's before-opaque event.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -287,4 +288,124 @@ TEST_F(CommandBufferTest, GoldenMeshDrawnAtTheBeforeOpaqueEvent)
     AddCameraCommandBuffer(camera, kCameraEventBeforeForwardOpaque, buffer.buffer);
     EXPECT_EQ("", Compare(RenderFrame(), DERUD_COMMAND_BUFFER_GOLDEN_DIR, "command-buffer-mesh-before-opaque"));
     RemoveAllCameraCommandBuffers(camera);
+}
+
+namespace
+{
+DuvoraDod::FastPropertyName NameFromIndex(int index)
+{
+    DuvoraDod::FastPropertyName name;
+    name.index = index;
+    return name;
+}
+
+uint64_t Fnv(uint64_t hash, const void* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    return hash;
+}
+}
+
+// One of every command, written with fixed ids (a stream's bytes hold instance and name ids,
+// which depend on what ran before), and hashed against the hash the writer gave when the table
+// was made: a change to how commands are written that moves a byte shows here.
+TEST_F(CommandBufferTest, EveryCommandIsWrittenAsItWasWhenTheHashWasMade)
+{
+    ShaderPropertySheet properties(kMemTempAlloc);
+    properties.SetVector(NameFromIndex(900001), Vector4f(0.2f, 0.9f, 0.4f, 1), true);
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(-0.4f, 0.1f, 0), Normalize(Quaternionf(0.4f, 0.1f, 0.2f, 1.0f)), Vector3f(0.6f, 0.6f, 0.6f));
+    const RenderTargetIdentifier texture = RenderTargetIdentifier::Texture(700001), temporary = RenderTargetIdentifier::Temporary(900002),
+                                 builtin = RenderTargetIdentifier::Builtin(3);
+    const RenderTargetIdentifier colors[3] = {texture, temporary, builtin};
+
+    BufferRef buffer;
+    buffer->AddGetTempRT(900002, 64, 48, kRTFormatARGBHalf, kDepthFormat24, 1, 2, 4);
+    buffer->AddSetRenderTarget(temporary, 2, kCubeFacePY);
+    buffer->AddClearRenderTarget(kGfxClearAll, ColorRGBAf(0, 0.25f, 0.5f, 1), 0.75f, 3);
+    buffer->AddDrawMesh(nullptr, matrix, nullptr, 3, -1, nullptr);
+    buffer->AddDrawMesh(nullptr, matrix, nullptr, -1, 2, &properties);
+    buffer->AddDrawProcedural(matrix, nullptr, 1, kPrimitiveLines, 6, 2, &properties);
+    buffer->AddDrawProceduralIndirect(matrix, nullptr, 0, kPrimitiveTriangleStrip, 700002, 16, nullptr);
+    buffer->AddDrawRenderer(nullptr, nullptr, 5, -1);
+    buffer->AddSetRenderTargets(3, colors, texture, 1, kCubeFaceNX);
+    buffer->AddBlitRenderTarget(temporary, texture, nullptr, 7);
+    buffer->AddSetGlobalFloat(900003, 2.5f);
+    buffer->AddSetGlobalVector(900004, Vector4f(1, 2, 3, 4));
+    buffer->AddSetGlobalMatrix(900005, matrix);
+    buffer->AddSetGlobalTexture(900006, builtin);
+    buffer->AddSetShadowSamplingMode(texture, 1);
+    buffer->AddReleaseTempRT(900002);
+    const uint64_t stream = Fnv(1469598103934665603ull, buffer->GetCommandData(), buffer->GetCommandBytes());
+    char hex[24];
+    std::snprintf(hex, sizeof(hex), "0x%016llx", static_cast<unsigned long long>(stream));
+    EXPECT_EQ(0xca44f8bdce5d0d1aull, stream) << "the stream hashes to " << hex << " (" << buffer->GetCommandBytes() << " bytes)";
+}
+
+// One of every command run on the device: the image it leaves on screen, the plug-in events and
+// the pass context's values, hashed against the hash the reader gave when the table was made.
+TEST_F(CommandBufferTest, EveryCommandRunsAsItDidWhenTheHashWasMade)
+{
+    Derud::Material* red = MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1));
+    Derud::Material* blue = MakeMaterial("Unlit/Color", ColorRGBAf(0.1f, 0.3f, 1, 1));
+    Mesh* cube = MakeCube();
+    RenderTexture* own = MakeTarget(64);
+    RenderTexture* second = MakeTarget(64);
+    TestMeshRenderer& renderer = AddRenderer(cube, blue, Vector3f(0.5f, 0, 0));
+    ShaderPropertySheet properties(kMemTempAlloc);
+    properties.SetVector(Name("_Color"), Vector4f(0.2f, 0.9f, 0.4f, 1), true);
+    Matrix4x4f left, right;
+    left.SetTRS(Vector3f(-0.4f, 0.1f, 0), Normalize(Quaternionf(0.4f, 0.1f, 0.2f, 1.0f)), Vector3f(0.6f, 0.6f, 0.6f));
+    right.SetTRS(Vector3f(0.5f, -0.2f, 0), Normalize(Quaternionf(0.1f, 0.5f, 0.3f, 1.0f)), Vector3f(0.5f, 0.5f, 0.5f));
+    const int temp = Name("_CbTemp").index;
+    const RenderTargetIdentifier ownID = RenderTargetIdentifier::Texture(own->GetInstanceID());
+
+    BufferRef buffer;
+    buffer->SetName("every command");
+    buffer->AddGetTempRT(temp, 64, 64, kRTFormatARGB32, kDepthFormat24, 1, 0, 1);
+    buffer->AddSetRenderTarget(RenderTargetIdentifier::Temporary(temp), 0, kCubeFaceUnknown);
+    buffer->AddClearRenderTarget(kGfxClearAll, ColorRGBAf(0, 0.25f, 0.5f, 1), 1.0f, 0);
+    buffer->AddDrawMesh(cube, left, red, 0, -1, nullptr);
+    buffer->AddDrawMesh(cube, right, red, -1, 0, &properties);
+    buffer->AddDrawProcedural(Matrix4x4f::identity, red, 0, kPrimitiveTriangles, 3, 1, &properties);
+    buffer->AddDrawProceduralIndirect(Matrix4x4f::identity, red, 0, kPrimitiveTriangles, 0, 0, nullptr);
+    buffer->AddDrawRenderer(&renderer, blue, 0, -1);
+    const RenderTargetIdentifier colors[2] = {ownID, RenderTargetIdentifier::Texture(second->GetInstanceID())};
+    buffer->AddSetRenderTargets(2, colors, ownID, 0, kCubeFaceUnknown);
+    buffer->AddBlitRenderTarget(RenderTargetIdentifier::Temporary(temp), ownID, nullptr, 0);
+    buffer->AddSetGlobalFloat(Name("_CbFloat").index, 2.5f);
+    buffer->AddSetGlobalVector(Name("_CbVector").index, Vector4f(1, 2, 3, 4));
+    buffer->AddSetGlobalMatrix(Name("_CbMatrix").index, left);
+    buffer->AddSetGlobalTexture(Name("_CbTexture").index, ownID);
+    buffer->AddSetShadowSamplingMode(ownID, 1);
+    buffer->AddIssuePluginEvent(&RecordPluginEvent, 42);
+    buffer->AddBlitRenderTarget(ownID, RenderTargetIdentifier::Builtin(1), nullptr, 0);
+    buffer->AddReleaseTempRT(temp);
+
+    ShaderPassContext context;
+    buffer->ExecuteCommandBuffer(context);
+    EXPECT_EQ(0u, buffer->GetTempRTCount());
+    const golden::Image image = Capture();
+    uint64_t run = Fnv(1469598103934665603ull, image.rgba.data(), image.rgba.size());
+    run = Fnv(run, gPluginEvents.data(), gPluginEvents.size() * sizeof(int));
+    const ShaderPropertySheet& sheet = context.properties;
+    for (int i = 0; i < sheet.GetPropertyCount(); ++i)
+    {
+        const std::string name = sheet.GetName(i).GetName();
+        if (name == "_CbFloat")
+        {
+            const float value = sheet.GetFloat(sheet.GetOffset(i));
+            run = Fnv(run, &value, sizeof(value));
+        }
+        else if (name == "_CbVector")
+            run = Fnv(run, sheet.GetVector(sheet.GetOffset(i)).GetPtr(), 4 * sizeof(float));
+        else if (name == "_CbMatrix")
+            run = Fnv(run, &sheet.GetMatrix(sheet.GetOffset(i)), sizeof(Matrix4x4f));
+        else
+            run = Fnv(run, name.data(), name.size());
+    }
+    char hex[24];
+    std::snprintf(hex, sizeof(hex), "0x%016llx", static_cast<unsigned long long>(run));
+    EXPECT_EQ(0xff1543912d886c87ull, run) << "the run hashes to " << hex;
 }
