@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -32,100 +33,6 @@ struct TargetRecord
 TargetRecord ToRecord(const RenderTargetIdentifier& id)
 {
     return TargetRecord{id.instanceID, id.type, id.nameID};
-}
-
-struct DrawRendererRecord
-{
-    int32_t renderer, material;
-    int16_t subMesh, pass;
-};
-struct DrawMeshRecord
-{
-    Matrix4x4f matrix;
-    int32_t mesh, material;
-    int16_t subMesh, pass;
-    uint32_t propertiesSize;
-};
-struct DrawProceduralRecord
-{
-    Matrix4x4f matrix;
-    int32_t material, pass, topology, vertexCount, instanceCount;
-    uint32_t propertiesSize;
-};
-struct DrawProceduralIndirectRecord
-{
-    Matrix4x4f matrix;
-    int32_t material, pass, topology, buffer, argsOffset;
-    uint32_t propertiesSize;
-};
-struct SetRenderTargetRecord
-{
-    TargetRecord target;
-    int32_t mip, face;
-};
-struct SetRenderTargetsRecord
-{
-    int32_t colorCount;
-    int32_t colorIDs[RenderingCommandBuffer::kMaxColorTargets];
-    int32_t colorTypes[RenderingCommandBuffer::kMaxColorTargets];
-    int32_t colorNames[RenderingCommandBuffer::kMaxColorTargets];
-    TargetRecord depth;
-    int32_t mip, face;
-};
-struct BlitRecord
-{
-    TargetRecord source, destination;
-    int32_t material, pass;
-};
-struct ClearRecord
-{
-    float color[4];
-    uint32_t flags;
-    float depth;
-    uint32_t stencil;
-};
-struct GetTempRTRecord
-{
-    int32_t nameID, width, height, format, depthFormat, filterMode, readWrite, antiAliasing;
-};
-struct NameRecord
-{
-    int32_t nameID;
-};
-struct FloatRecord
-{
-    int32_t nameID;
-    float value;
-};
-struct VectorRecord
-{
-    int32_t nameID;
-    float value[4];
-};
-struct MatrixRecord
-{
-    int32_t nameID;
-    Matrix4x4f value;
-};
-struct TextureRecord
-{
-    int32_t nameID;
-    TargetRecord texture;
-};
-struct ShadowSamplingRecord
-{
-    TargetRecord texture;
-    int32_t mode;
-};
-struct PluginEventRecord
-{
-    RenderPluginEventCallback callback;  // pointer-sized on this platform
-    int32_t eventID;
-};
-
-constexpr size_t Align4(size_t n)
-{
-    return (n + 3) & ~size_t(3);
 }
 
 int IDOf(const Object* object)
@@ -235,6 +142,433 @@ void DrawMeshAllSubMeshes(const ChannelAssigns& channels, Mesh& mesh, int subMes
     for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
         DrawMeshRaw(channels, mesh, (int)i, mesh.GetInstanceID(), nullptr);
 }
+
+// What running a buffer keeps from command to command: the device and pass context it runs
+// against, the buffer's temporaries and name, and what it must put back at the end.
+struct CommandRun
+{
+    RenderingCommandBuffer& buffer;
+    dynamic_array<std::pair<int, RenderTexture*>>& tempRTs;
+    const std::string& name;
+    GfxDevice& device;
+    ShaderPassContext& context;
+    bool targetsChanged = false;
+    RenderTexture* shadowMap = nullptr;
+    int shadowMapFilter = 0;
+    ShaderPropertySheet sheet{kMemTempAlloc};
+    dynamic_array<uint8_t> sheetBytes = dynamic_array<uint8_t>(kMemTempAlloc);
+
+    bool ResolveTarget(const TargetRecord& target, const char* operation, RenderTexture*& texture)
+    {
+        texture = Resolve<RenderTexture>(target.instanceID);
+        return buffer.GetAndCheckRT(target.type, target.nameID, operation, texture);
+    }
+};
+
+// Where the stream's next kind word, record or property sheet starts after `offset` bytes: the
+// one alignment rule of the stream, used by the writer and the reader alike.
+constexpr size_t RecordOffset(size_t offset)
+{
+    return (offset + 3) & ~size_t(3);
+}
+
+// The reading side of the stream: each read starts at RecordOffset of where the last ended.
+struct CommandReader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t offset = 0;
+
+    bool AtEnd() const { return offset >= size; }
+    template<class Record>
+    Record Read()
+    {
+        Record record;
+        offset = RecordOffset(offset);
+        std::memcpy(&record, data + offset, sizeof(record));
+        offset += sizeof(record);
+        return record;
+    }
+    // A draw command's property sheet, written behind its record; null when it has none.
+    const ShaderPropertySheet* ReadSheet(uint32_t sheetSize, CommandRun& run)
+    {
+        offset = RecordOffset(offset);
+        const bool ok = ReadPropertySheetFromBuffer(data + offset, sheetSize, run.sheet, run.sheetBytes);
+        offset += sheetSize;
+        return ok ? &run.sheet : nullptr;
+    }
+};
+
+// The draw commands' common part: the material's passes at `matrix`, each set up and drawn by
+// `draw` with the command's properties over it.
+template<class Draw>
+void DrawPasses(CommandRun& run, const Matrix4x4f& matrix, Derud::Material* material, int passIndex, const char* command,
+                const ShaderPropertySheet* properties, Draw draw)
+{
+    if (material == nullptr || material->GetShader() == nullptr)
+        return;
+    run.device.SetWorldMatrixAndType(matrix, (TransformType)1);
+    int first, end;
+    if (!PassRange(*material, passIndex, command, first, end))
+        return;
+    for (int pass = first; pass < end; ++pass)
+    {
+        const ChannelAssigns* channels = material->SetPassSlow(pass, run.context, 0);
+        if (channels == nullptr)
+            continue;
+        if (properties != nullptr)
+            run.device.SetShaderPropertiesCopied(properties);
+        draw(*channels);
+    }
+}
+
+// ---- the commands ----
+// One record per command: its kind, its layout in the stream (this build's struct, copied
+// whole; the stream never leaves the process), whether a property sheet follows it, and what
+// running it does. The writer appends a record with the kind the record names, and the reader
+// runs each kind through the record at its place in kCommands below, so the two cannot disagree.
+
+struct DrawRendererRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandDrawRenderer;
+    static constexpr bool kHasSheet = false;
+    int32_t renderer, material;
+    int16_t subMesh, pass;
+
+    void Run(CommandRun& run) const
+    {
+        BaseRenderer* target = dynamic_cast<BaseRenderer*>(Object::IDToPointer(renderer));
+        Derud::Material* mat = Resolve<Derud::Material>(material);
+        if (target == nullptr || mat == nullptr || mat->GetShader() == nullptr)
+            return;
+        AABB bounds;
+        target->GetWorldAABB(bounds);  // brings an out-of-date transform up to date
+        run.device.SetWorldMatrixAndType(target->GetWorldMatrix(), (TransformType)target->GetTransformType());
+        int first, end;
+        if (!PassRange(*mat, pass, "DrawRenderer", first, end))
+            return;
+        for (int p = first; p < end; ++p)
+        {
+            if (const ChannelAssigns* channels = mat->SetPassSlow(p, run.context, 0))
+                target->Render(target->GetSubsetIndex(subMesh), *channels);
+        }
+    }
+};
+
+struct DrawMeshRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandDrawMesh;
+    static constexpr bool kHasSheet = true;
+    Matrix4x4f matrix;
+    int32_t mesh, material;
+    int16_t subMesh, pass;
+    uint32_t propertiesSize;
+
+    void Run(CommandRun& run, const ShaderPropertySheet* properties) const
+    {
+        Mesh* drawn = Resolve<Mesh>(mesh);
+        if (drawn == nullptr)
+            return;
+        DrawPasses(run, matrix, Resolve<Derud::Material>(material), pass, "DrawMesh", properties,
+                   [&](const ChannelAssigns& channels) { DrawMeshAllSubMeshes(channels, *drawn, subMesh); });
+    }
+};
+
+struct DrawProceduralRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandDrawProcedural;
+    static constexpr bool kHasSheet = true;
+    Matrix4x4f matrix;
+    int32_t material, pass, topology, vertexCount, instanceCount;
+    uint32_t propertiesSize;
+
+    void Run(CommandRun& run, const ShaderPropertySheet* properties) const
+    {
+        DrawPasses(run, matrix, Resolve<Derud::Material>(material), pass, "DrawProcedural", properties,
+                   [&](const ChannelAssigns&) { run.device.DrawNullGeometry((GfxPrimitiveType)topology, vertexCount, instanceCount); });
+    }
+};
+
+struct DrawProceduralIndirectRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandDrawProceduralIndirect;
+    static constexpr bool kHasSheet = true;
+    Matrix4x4f matrix;
+    int32_t material, pass, topology, buffer, argsOffset;
+    uint32_t propertiesSize;
+
+    // Indirect draws need argument buffers, which no device of this system has: the passes are
+    // set up and nothing is drawn.
+    void Run(CommandRun& run, const ShaderPropertySheet* properties) const
+    {
+        DrawPasses(run, matrix, Resolve<Derud::Material>(material), pass, "DrawProceduralIndirect", properties,
+                   [](const ChannelAssigns&) {});
+    }
+};
+
+struct SetRenderTargetRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetRenderTarget;
+    static constexpr bool kHasSheet = false;
+    TargetRecord target;
+    int32_t mip, face;
+
+    void Run(CommandRun& run) const
+    {
+        RenderTexture* texture;
+        if (!run.ResolveTarget(target, "SetRenderTarget", texture))
+            return;
+        RenderTexture::SetActive(texture, mip, (CubemapFace)face);
+        run.targetsChanged = true;
+    }
+};
+
+struct SetRenderTargetsRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetRenderTargets;
+    static constexpr bool kHasSheet = false;
+    int32_t colorCount;
+    int32_t colorIDs[RenderingCommandBuffer::kMaxColorTargets];
+    int32_t colorTypes[RenderingCommandBuffer::kMaxColorTargets];
+    int32_t colorNames[RenderingCommandBuffer::kMaxColorTargets];
+    TargetRecord depth;
+    int32_t mip, face;
+
+    void Run(CommandRun& run) const
+    {
+        RenderSurfaceHandle colors[RenderingCommandBuffer::kMaxColorTargets];
+        RenderTexture* textures[RenderingCommandBuffer::kMaxColorTargets] = {};
+        bool ok = colorCount > 0;
+        for (int i = 0; i < colorCount && ok; ++i)
+        {
+            ok = run.ResolveTarget(TargetRecord{colorIDs[i], colorTypes[i], colorNames[i]}, "SetRenderTarget color buffer", textures[i]);
+            if (ok && EnsureRenderTextureIsCreated(textures[i]) != nullptr)
+                colors[i] = textures[i]->GetColorSurfaceHandle();
+            else
+                colors[i] = run.device.GetBackBufferColorSurface();
+        }
+        RenderTexture* depthTexture = nullptr;
+        ok = ok && run.ResolveTarget(depth, "SetRenderTarget depth buffer", depthTexture);
+        if (!ok)
+            return;
+        RenderSurfaceHandle depthSurface = EnsureRenderTextureIsCreated(depthTexture) != nullptr ? depthTexture->GetDepthSurfaceHandle()
+                                                                                                : run.device.GetBackBufferDepthSurface();
+        RenderTexture::SetActive(colorCount, colors, depthSurface, textures, mip, (CubemapFace)face, 0);
+        run.targetsChanged = true;
+    }
+};
+
+struct BlitRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandBlit;
+    static constexpr bool kHasSheet = false;
+    TargetRecord source, destination;
+    int32_t material, pass;
+
+    void Run(CommandRun& run) const
+    {
+        Texture* from = Resolve<Texture>(source.instanceID);
+        RenderTexture* sourceRT = nullptr;
+        bool ok = true;
+        if (source.type != 0 || source.nameID != -1)
+        {
+            ok = run.ResolveTarget(source, "Blit source", sourceRT);
+            from = sourceRT;
+        }
+        RenderTexture* to = nullptr;
+        ok = run.ResolveTarget(destination, "Blit destination", to) && ok;
+        if (!ok)
+            return;
+        if (Derud::Material* mat = Resolve<Derud::Material>(material))
+            ImageFilters::Blit(from, to, mat, pass, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+        else
+            ImageFilters::Blit(from, to);
+        run.targetsChanged = true;
+    }
+};
+
+struct ClearRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandClear;
+    static constexpr bool kHasSheet = false;
+    float color[4];
+    uint32_t flags;
+    float depth;
+    uint32_t stencil;
+
+    void Run(CommandRun& run) const { run.device.Clear(flags, ColorRGBAf(color[0], color[1], color[2], color[3]), depth, stencil); }
+};
+
+struct GetTempRTRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandGetTempRT;
+    static constexpr bool kHasSheet = false;
+    int32_t nameID, width, height, format, depthFormat, filterMode, readWrite, antiAliasing;
+
+    void Run(CommandRun& run) const
+    {
+        RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(width, height, (DepthBufferFormat)depthFormat,
+                                                                        (RenderTextureFormat)format, 0,
+                                                                        (RenderTextureReadWrite)readWrite, antiAliasing);
+        if (texture != nullptr)
+        {
+            texture->SetFilterMode(filterMode);
+            SetGlobalTextureOnContext(run.context, nameID, *texture);
+        }
+        run.tempRTs.emplace_back(nameID, texture);
+    }
+};
+
+struct ReleaseTempRTRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandReleaseTempRT;
+    static constexpr bool kHasSheet = false;
+    int32_t nameID;
+
+    void Run(CommandRun& run) const
+    {
+        for (size_t i = 0; i < run.tempRTs.size(); ++i)
+        {
+            if (run.tempRTs[i].first != nameID)
+                continue;
+            if (run.tempRTs[i].second != nullptr)
+                GetRenderBufferManager().ReleaseTempBuffer(run.tempRTs[i].second);
+            run.tempRTs[i] = run.tempRTs.back();
+            run.tempRTs.pop_back();
+            return;
+        }
+    }
+};
+
+struct FloatRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetGlobalFloat;
+    static constexpr bool kHasSheet = false;
+    int32_t nameID;
+    float value;
+
+    void Run(CommandRun& run) const { run.context.properties.SetFloat(NameFromID(nameID), value, false); }
+};
+
+struct VectorRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetGlobalVector;
+    static constexpr bool kHasSheet = false;
+    int32_t nameID;
+    float value[4];
+
+    void Run(CommandRun& run) const
+    {
+        run.context.properties.SetVector(NameFromID(nameID), Vector4f(value[0], value[1], value[2], value[3]), false);
+    }
+};
+
+struct MatrixRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetGlobalMatrix;
+    static constexpr bool kHasSheet = false;
+    int32_t nameID;
+    Matrix4x4f value;
+
+    void Run(CommandRun& run) const { run.context.properties.SetMatrix(NameFromID(nameID), value); }
+};
+
+struct TextureRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetGlobalTexture;
+    static constexpr bool kHasSheet = false;
+    int32_t nameID;
+    TargetRecord texture;
+
+    void Run(CommandRun& run) const
+    {
+        RenderTexture* target;
+        if (!run.ResolveTarget(texture, "SetGlobalTexture", target))
+            return;
+        Texture* any = target != nullptr ? target : Resolve<Texture>(texture.instanceID);
+        if (any != nullptr)
+            SetGlobalTextureOnContext(run.context, nameID, *any);
+    }
+};
+
+struct ShadowSamplingRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandSetShadowSamplingMode;
+    static constexpr bool kHasSheet = false;
+    TargetRecord texture;
+    int32_t mode;
+
+    void Run(CommandRun& run) const
+    {
+        RenderTexture* target;
+        if (!run.ResolveTarget(texture, "Shadowmap", target) || target == nullptr || target->GetColorFormat() != kRTFormatShadowMap)
+            return;
+        target->SetShadowSamplingMode((ShadowSamplingMode)mode);
+        run.shadowMapFilter = target->GetFilterMode();
+        if (mode == 1)
+            target->SetFilterMode(kTexFilterNearest);
+        run.shadowMap = target;
+    }
+};
+
+struct PluginEventRecord
+{
+    static constexpr RenderCommandKind kKind = kRenderCommandIssuePluginEvent;
+    static constexpr bool kHasSheet = false;
+    RenderPluginEventCallback callback;  // pointer-sized on this platform
+    int32_t eventID;
+
+    // The device runs its commands as they are issued, so the plug-in is called in device order
+    // right here.
+    void Run(CommandRun&) const
+    {
+        if (callback != nullptr)
+            callback(eventID);
+    }
+};
+
+// Reads a record of the kind and runs it (with the property sheet behind it, for a draw).
+template<class Record>
+void ReadAndRun(CommandReader& reader, CommandRun& run)
+{
+    const Record record = reader.Read<Record>();
+    if constexpr (Record::kHasSheet)
+    {
+        const ShaderPropertySheet* properties = reader.ReadSheet(record.propertiesSize, run);
+        record.Run(run, properties);
+    }
+    else
+    {
+        record.Run(run);
+    }
+}
+
+typedef void (*CommandRunner)(CommandReader& reader, CommandRun& run);
+
+template<class... Records>
+constexpr bool KindsInStreamOrder()
+{
+    uint32_t kind = 0;
+    bool ordered = true;
+    ((ordered = ordered && Records::kKind == kind++), ...);
+    return ordered;
+}
+
+// Every command's runner, indexed by its kind.
+template<class... Records>
+struct CommandTable
+{
+    static_assert(KindsInStreamOrder<Records...>(), "the records are listed in the order of their kinds");
+    static_assert(sizeof...(Records) == kRenderCommandCount, "every command kind has its record");
+    static constexpr CommandRunner kRunners[sizeof...(Records)] = {&ReadAndRun<Records>...};
+};
+
+void RunCommands(CommandRun& run);
+
+using Commands = CommandTable<DrawRendererRecord, DrawMeshRecord, DrawProceduralRecord, DrawProceduralIndirectRecord,
+                              SetRenderTargetRecord, SetRenderTargetsRecord, BlitRecord, ClearRecord, GetTempRTRecord,
+                              ReleaseTempRTRecord, FloatRecord, VectorRecord, MatrixRecord, TextureRecord, ShadowSamplingRecord,
+                              PluginEventRecord>;
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer() : m_TempRTs(kMemRenderer)
@@ -271,7 +605,7 @@ void RenderingCommandBuffer::Release() const
 
 size_t RenderingCommandBuffer::Reserve(size_t n)
 {
-    const size_t offset = Align4(m_Size);
+    const size_t offset = RecordOffset(m_Size);
     const size_t needed = offset + n;
     if (needed > m_Capacity)
     {
@@ -286,18 +620,22 @@ size_t RenderingCommandBuffer::Reserve(size_t n)
 }
 
 template<class Record>
-void RenderingCommandBuffer::Append(RenderCommandKind kind, const Record& record, const ShaderPropertySheet* properties)
+void RenderingCommandBuffer::Append(const Record& record, const ShaderPropertySheet* properties)
 {
+    static_assert(std::is_trivially_copyable_v<Record>, "a record is copied whole into the stream");
     // Reserve may move the storage: the offset is taken before the data pointer is read.
-    const uint32_t kindWord = kind;
+    const uint32_t kindWord = Record::kKind;
     const size_t kindOffset = Reserve(sizeof(kindWord));
     std::memcpy(m_Data + kindOffset, &kindWord, sizeof(kindWord));
     const size_t recordOffset = Reserve(sizeof(Record));
     std::memcpy(m_Data + recordOffset, &record, sizeof(Record));
-    if (properties != nullptr)
+    if constexpr (Record::kHasSheet)
     {
-        const size_t sheetOffset = Reserve(properties->GetSerializeSize());
-        properties->SerializeTo(m_Data + sheetOffset);
+        if (properties != nullptr)
+        {
+            const size_t sheetOffset = Reserve(properties->GetSerializeSize());
+            properties->SerializeTo(m_Data + sheetOffset);
+        }
     }
 }
 
@@ -312,14 +650,14 @@ uint32_t SheetSize(const ShaderPropertySheet* properties)
 void RenderingCommandBuffer::AddDrawRenderer(BaseRenderer* renderer, Derud::Material* material, int subMeshIndex, int shaderPass)
 {
     DrawRendererRecord r{IDOf(dynamic_cast<Object*>(renderer)), IDOf(material), (int16_t)subMeshIndex, (int16_t)shaderPass};
-    Append(kRenderCommandDrawRenderer, r);
+    Append(r);
 }
 
 void RenderingCommandBuffer::AddDrawMesh(Mesh* mesh, const Matrix4x4f& matrix, Derud::Material* material, int subMeshIndex,
                                          int shaderPass, const ShaderPropertySheet* properties)
 {
     DrawMeshRecord r{matrix, IDOf(mesh), IDOf(material), (int16_t)subMeshIndex, (int16_t)shaderPass, SheetSize(properties)};
-    Append(kRenderCommandDrawMesh, r, r.propertiesSize != 0 ? properties : nullptr);
+    Append(r, r.propertiesSize != 0 ? properties : nullptr);
 }
 
 void RenderingCommandBuffer::AddDrawProcedural(const Matrix4x4f& matrix, Derud::Material* material, int shaderPass,
@@ -327,7 +665,7 @@ void RenderingCommandBuffer::AddDrawProcedural(const Matrix4x4f& matrix, Derud::
                                                const ShaderPropertySheet* properties)
 {
     DrawProceduralRecord r{matrix, IDOf(material), shaderPass, (int32_t)topology, vertexCount, instanceCount, SheetSize(properties)};
-    Append(kRenderCommandDrawProcedural, r, r.propertiesSize != 0 ? properties : nullptr);
+    Append(r, r.propertiesSize != 0 ? properties : nullptr);
 }
 
 void RenderingCommandBuffer::AddDrawProceduralIndirect(const Matrix4x4f& matrix, Derud::Material* material, int shaderPass,
@@ -335,12 +673,12 @@ void RenderingCommandBuffer::AddDrawProceduralIndirect(const Matrix4x4f& matrix,
                                                        const ShaderPropertySheet* properties)
 {
     DrawProceduralIndirectRecord r{matrix, IDOf(material), shaderPass, (int32_t)topology, computeBufferID, argsOffset, SheetSize(properties)};
-    Append(kRenderCommandDrawProceduralIndirect, r, r.propertiesSize != 0 ? properties : nullptr);
+    Append(r, r.propertiesSize != 0 ? properties : nullptr);
 }
 
 void RenderingCommandBuffer::AddSetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, CubemapFace face)
 {
-    Append(kRenderCommandSetRenderTarget, SetRenderTargetRecord{ToRecord(target), mipLevel, (int32_t)face});
+    Append(SetRenderTargetRecord{ToRecord(target), mipLevel, (int32_t)face});
 }
 
 void RenderingCommandBuffer::AddSetRenderTargets(int colorCount, const RenderTargetIdentifier* colors,
@@ -358,60 +696,59 @@ void RenderingCommandBuffer::AddSetRenderTargets(int colorCount, const RenderTar
     r.depth = ToRecord(depth);
     r.mip = mipLevel;
     r.face = (int32_t)face;
-    Append(kRenderCommandSetRenderTargets, r);
+    Append(r);
 }
 
 void RenderingCommandBuffer::AddBlitRenderTarget(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination,
                                                  Derud::Material* material, int pass)
 {
-    Append(kRenderCommandBlit, BlitRecord{ToRecord(source), ToRecord(destination), IDOf(material), pass});
+    Append(BlitRecord{ToRecord(source), ToRecord(destination), IDOf(material), pass});
 }
 
 void RenderingCommandBuffer::AddClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    Append(kRenderCommandClear, ClearRecord{{color.r, color.g, color.b, color.a}, clearFlags, depth, stencil});
+    Append(ClearRecord{{color.r, color.g, color.b, color.a}, clearFlags, depth, stencil});
 }
 
 void RenderingCommandBuffer::AddGetTempRT(int nameID, int width, int height, RenderTextureFormat format, DepthBufferFormat depth,
                                           int filterMode, int readWrite, int antiAliasing)
 {
-    Append(kRenderCommandGetTempRT,
-           GetTempRTRecord{nameID, width, height, (int32_t)format, (int32_t)depth, filterMode, readWrite, antiAliasing});
+    Append(GetTempRTRecord{nameID, width, height, (int32_t)format, (int32_t)depth, filterMode, readWrite, antiAliasing});
 }
 
 void RenderingCommandBuffer::AddReleaseTempRT(int nameID)
 {
-    Append(kRenderCommandReleaseTempRT, NameRecord{nameID});
+    Append(ReleaseTempRTRecord{nameID});
 }
 
 void RenderingCommandBuffer::AddSetGlobalFloat(int nameID, float value)
 {
-    Append(kRenderCommandSetGlobalFloat, FloatRecord{nameID, value});
+    Append(FloatRecord{nameID, value});
 }
 
 void RenderingCommandBuffer::AddSetGlobalVector(int nameID, const Vector4f& value)
 {
-    Append(kRenderCommandSetGlobalVector, VectorRecord{nameID, {value.x, value.y, value.z, value.w}});
+    Append(VectorRecord{nameID, {value.x, value.y, value.z, value.w}});
 }
 
 void RenderingCommandBuffer::AddSetGlobalMatrix(int nameID, const Matrix4x4f& value)
 {
-    Append(kRenderCommandSetGlobalMatrix, MatrixRecord{nameID, value});
+    Append(MatrixRecord{nameID, value});
 }
 
 void RenderingCommandBuffer::AddSetGlobalTexture(int nameID, const RenderTargetIdentifier& texture)
 {
-    Append(kRenderCommandSetGlobalTexture, TextureRecord{nameID, ToRecord(texture)});
+    Append(TextureRecord{nameID, ToRecord(texture)});
 }
 
 void RenderingCommandBuffer::AddSetShadowSamplingMode(const RenderTargetIdentifier& shadowMap, int mode)
 {
-    Append(kRenderCommandSetShadowSamplingMode, ShadowSamplingRecord{ToRecord(shadowMap), mode});
+    Append(ShadowSamplingRecord{ToRecord(shadowMap), mode});
 }
 
 void RenderingCommandBuffer::AddIssuePluginEvent(RenderPluginEventCallback callback, int eventID)
 {
-    Append(kRenderCommandIssuePluginEvent, PluginEventRecord{callback, eventID});
+    Append(PluginEventRecord{callback, eventID});
 }
 
 void RenderingCommandBuffer::ReleaseTempRTs()
@@ -463,288 +800,38 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     SavedRenderTargets savedTargets;
     savedTargets.Save(device);
-    bool targetsChanged = false;
-    RenderTexture* shadowMap = nullptr;
-    int shadowMapFilter = 0;
-    ShaderPropertySheet sheet(kMemTempAlloc);
-    dynamic_array<uint8_t> sheetBytes(kMemTempAlloc);
-
-    size_t offset = 0;
-    uint32_t previous = ~0u;
-    auto read = [&](auto& record) {
-        offset = Align4(offset);
-        std::memcpy(&record, m_Data + offset, sizeof(record));
-        offset += sizeof(record);
-    };
-    auto readSheet = [&](uint32_t size) -> const ShaderPropertySheet* {
-        offset = Align4(offset);
-        const bool ok = ReadPropertySheetFromBuffer(m_Data + offset, size, sheet, sheetBytes);
-        offset += size;
-        return ok ? &sheet : nullptr;
-    };
-    auto resolve = [&](const TargetRecord& target, const char* operation, RenderTexture*& texture) {
-        texture = Resolve<RenderTexture>(target.instanceID);
-        return GetAndCheckRT(target.type, target.nameID, operation, texture);
-    };
-
-    while (offset < m_Size)
+    CommandRun run{*this, m_TempRTs, m_Name, device, context};
+    RunCommands(run);
+    if (run.shadowMap != nullptr)
     {
-        uint32_t kind;
-        read(kind);
-        switch (kind)
-        {
-            case kRenderCommandDrawRenderer:
-            {
-                DrawRendererRecord r;
-                read(r);
-                BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(Object::IDToPointer(r.renderer));
-                Derud::Material* material = Resolve<Derud::Material>(r.material);
-                if (renderer == nullptr || material == nullptr || material->GetShader() == nullptr)
-                    break;
-                AABB bounds;
-                renderer->GetWorldAABB(bounds);  // brings an out-of-date transform up to date
-                device.SetWorldMatrixAndType(renderer->GetWorldMatrix(), (TransformType)renderer->GetTransformType());
-                int first, end;
-                if (!PassRange(*material, r.pass, "DrawRenderer", first, end))
-                    break;
-                for (int pass = first; pass < end; ++pass)
-                {
-                    if (const ChannelAssigns* channels = material->SetPassSlow(pass, context, 0))
-                        renderer->Render(renderer->GetSubsetIndex(r.subMesh), *channels);
-                }
-                break;
-            }
-            case kRenderCommandDrawMesh:
-            case kRenderCommandDrawProcedural:
-            case kRenderCommandDrawProceduralIndirect:
-            {
-                Matrix4x4f matrix;
-                int materialID, passIndex, subMesh = -1, meshID = 0;
-                uint32_t sheetSize;
-                DrawProceduralRecord procedural{};
-                DrawProceduralIndirectRecord indirect{};
-                const char* command;
-                if (kind == kRenderCommandDrawMesh)
-                {
-                    DrawMeshRecord r;
-                    read(r);
-                    matrix = r.matrix, materialID = r.material, passIndex = r.pass, subMesh = r.subMesh, meshID = r.mesh;
-                    sheetSize = r.propertiesSize;
-                    command = "DrawMesh";
-                }
-                else if (kind == kRenderCommandDrawProcedural)
-                {
-                    read(procedural);
-                    matrix = procedural.matrix, materialID = procedural.material, passIndex = procedural.pass;
-                    sheetSize = procedural.propertiesSize;
-                    command = "DrawProcedural";
-                }
-                else
-                {
-                    read(indirect);
-                    matrix = indirect.matrix, materialID = indirect.material, passIndex = indirect.pass;
-                    sheetSize = indirect.propertiesSize;
-                    command = "DrawProceduralIndirect";
-                }
-                const ShaderPropertySheet* properties = readSheet(sheetSize);
-                Derud::Material* material = Resolve<Derud::Material>(materialID);
-                Mesh* mesh = kind == kRenderCommandDrawMesh ? Resolve<Mesh>(meshID) : nullptr;
-                if (material == nullptr || material->GetShader() == nullptr || (kind == kRenderCommandDrawMesh && mesh == nullptr))
-                    break;
-                device.SetWorldMatrixAndType(matrix, (TransformType)1);
-                int first, end;
-                if (!PassRange(*material, passIndex, command, first, end))
-                    break;
-                for (int pass = first; pass < end; ++pass)
-                {
-                    const ChannelAssigns* channels = material->SetPassSlow(pass, context, 0);
-                    if (channels == nullptr)
-                        continue;
-                    if (properties != nullptr)
-                        device.SetShaderPropertiesCopied(properties);
-                    if (kind == kRenderCommandDrawMesh)
-                        DrawMeshAllSubMeshes(*channels, *mesh, subMesh);
-                    else if (kind == kRenderCommandDrawProcedural)
-                        device.DrawNullGeometry((GfxPrimitiveType)procedural.topology, procedural.vertexCount, procedural.instanceCount);
-                    // Indirect draws need argument buffers, which no device of this system has:
-                    // they draw nothing.
-                }
-                break;
-            }
-            case kRenderCommandSetRenderTarget:
-            {
-                SetRenderTargetRecord r;
-                read(r);
-                RenderTexture* texture;
-                if (resolve(r.target, "SetRenderTarget", texture))
-                {
-                    RenderTexture::SetActive(texture, r.mip, (CubemapFace)r.face);
-                    targetsChanged = true;
-                }
-                break;
-            }
-            case kRenderCommandSetRenderTargets:
-            {
-                SetRenderTargetsRecord r;
-                read(r);
-                RenderSurfaceHandle colors[kMaxColorTargets];
-                RenderTexture* textures[kMaxColorTargets] = {};
-                bool ok = r.colorCount > 0;
-                for (int i = 0; i < r.colorCount && ok; ++i)
-                {
-                    ok = resolve(TargetRecord{r.colorIDs[i], r.colorTypes[i], r.colorNames[i]}, "SetRenderTarget color buffer", textures[i]);
-                    if (ok && EnsureRenderTextureIsCreated(textures[i]) != nullptr)
-                        colors[i] = textures[i]->GetColorSurfaceHandle();
-                    else
-                        colors[i] = device.GetBackBufferColorSurface();
-                }
-                RenderTexture* depthTexture = nullptr;
-                ok = ok && resolve(r.depth, "SetRenderTarget depth buffer", depthTexture);
-                if (!ok)
-                    break;
-                RenderSurfaceHandle depth = EnsureRenderTextureIsCreated(depthTexture) != nullptr ? depthTexture->GetDepthSurfaceHandle()
-                                                                                                 : device.GetBackBufferDepthSurface();
-                RenderTexture::SetActive(r.colorCount, colors, depth, textures, r.mip, (CubemapFace)r.face, 0);
-                targetsChanged = true;
-                break;
-            }
-            case kRenderCommandBlit:
-            {
-                BlitRecord r;
-                read(r);
-                Texture* source = Resolve<Texture>(r.source.instanceID);
-                RenderTexture* sourceRT = nullptr;
-                bool ok = true;
-                if (r.source.type != 0 || r.source.nameID != -1)
-                {
-                    ok = resolve(r.source, "Blit source", sourceRT);
-                    source = sourceRT;
-                }
-                RenderTexture* destination = nullptr;
-                ok = resolve(r.destination, "Blit destination", destination) && ok;
-                if (!ok)
-                    break;
-                if (Derud::Material* material = Resolve<Derud::Material>(r.material))
-                    ImageFilters::Blit(source, destination, material, r.pass, true, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
-                else
-                    ImageFilters::Blit(source, destination);
-                targetsChanged = true;
-                break;
-            }
-            case kRenderCommandClear:
-            {
-                ClearRecord r;
-                read(r);
-                device.Clear(r.flags, ColorRGBAf(r.color[0], r.color[1], r.color[2], r.color[3]), r.depth, r.stencil);
-                break;
-            }
-            case kRenderCommandGetTempRT:
-            {
-                GetTempRTRecord r;
-                read(r);
-                RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(
-                    r.width, r.height, (DepthBufferFormat)r.depthFormat, (RenderTextureFormat)r.format, 0,
-                    (RenderTextureReadWrite)r.readWrite, r.antiAliasing);
-                if (texture != nullptr)
-                {
-                    texture->SetFilterMode(r.filterMode);
-                    SetGlobalTextureOnContext(context, r.nameID, *texture);
-                }
-                m_TempRTs.emplace_back(r.nameID, texture);
-                break;
-            }
-            case kRenderCommandReleaseTempRT:
-            {
-                NameRecord r;
-                read(r);
-                for (size_t i = 0; i < m_TempRTs.size(); ++i)
-                {
-                    if (m_TempRTs[i].first != r.nameID)
-                        continue;
-                    if (m_TempRTs[i].second != nullptr)
-                        GetRenderBufferManager().ReleaseTempBuffer(m_TempRTs[i].second);
-                    m_TempRTs[i] = m_TempRTs.back();
-                    m_TempRTs.pop_back();
-                    break;
-                }
-                break;
-            }
-            case kRenderCommandSetGlobalFloat:
-            {
-                FloatRecord r;
-                read(r);
-                context.properties.SetFloat(NameFromID(r.nameID), r.value, false);
-                break;
-            }
-            case kRenderCommandSetGlobalVector:
-            {
-                VectorRecord r;
-                read(r);
-                context.properties.SetVector(NameFromID(r.nameID), Vector4f(r.value[0], r.value[1], r.value[2], r.value[3]), false);
-                break;
-            }
-            case kRenderCommandSetGlobalMatrix:
-            {
-                MatrixRecord r;
-                read(r);
-                context.properties.SetMatrix(NameFromID(r.nameID), r.value);
-                break;
-            }
-            case kRenderCommandSetGlobalTexture:
-            {
-                TextureRecord r;
-                read(r);
-                RenderTexture* texture;
-                if (resolve(r.texture, "SetGlobalTexture", texture))
-                {
-                    Texture* any = texture != nullptr ? texture : Resolve<Texture>(r.texture.instanceID);
-                    if (any != nullptr)
-                        SetGlobalTextureOnContext(context, r.nameID, *any);
-                }
-                break;
-            }
-            case kRenderCommandSetShadowSamplingMode:
-            {
-                ShadowSamplingRecord r;
-                read(r);
-                RenderTexture* texture;
-                if (resolve(r.texture, "Shadowmap", texture) && texture != nullptr && texture->GetColorFormat() == kRTFormatShadowMap)
-                {
-                    texture->SetShadowSamplingMode((ShadowSamplingMode)r.mode);
-                    shadowMapFilter = texture->GetFilterMode();
-                    if (r.mode == 1)
-                        texture->SetFilterMode(kTexFilterNearest);
-                    shadowMap = texture;
-                }
-                break;
-            }
-            case kRenderCommandIssuePluginEvent:
-            {
-                PluginEventRecord r;
-                read(r);
-                // The device runs its commands as they are issued, so the plug-in is called in
-                // device order right here.
-                if (r.callback != nullptr)
-                    r.callback(r.eventID);
-                break;
-            }
-            default:
-                LogOnce(kLogModeError, "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", (int)kind,
-                        (int)previous, m_Name.c_str());
-                offset = m_Size;
-                break;
-        }
-        previous = kind;
+        run.shadowMap->SetShadowSamplingMode((ShadowSamplingMode)0);
+        run.shadowMap->SetFilterMode(run.shadowMapFilter);
     }
-
-    if (shadowMap != nullptr)
-    {
-        shadowMap->SetShadowSamplingMode((ShadowSamplingMode)0);
-        shadowMap->SetFilterMode(shadowMapFilter);
-    }
-    if (targetsChanged)
+    if (run.targetsChanged)
         savedTargets.Restore(device);
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
+}
+
+namespace
+{
+// Each command in stream order through its record; an unknown kind ends the run with an error.
+void RunCommands(CommandRun& run)
+{
+    CommandReader reader{run.buffer.GetCommandData(), run.buffer.GetCommandBytes()};
+    uint32_t previous = ~0u;
+    while (!reader.AtEnd())
+    {
+        const uint32_t kind = reader.Read<uint32_t>();
+        if (kind >= kRenderCommandCount)
+        {
+            LogOnce(kLogModeError, "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", (int)kind,
+                    (int)previous, run.name.c_str());
+            return;
+        }
+        Commands::kRunners[kind](reader, run);
+        previous = kind;
+    }
+}
 }

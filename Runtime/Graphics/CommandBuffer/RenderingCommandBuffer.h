@@ -71,6 +71,7 @@ enum RenderCommandKind : uint32_t
     kRenderCommandSetGlobalTexture = 13,
     kRenderCommandSetShadowSamplingMode = 14,
     kRenderCommandIssuePluginEvent = 15,
+    kRenderCommandCount,  // each kind has its record (RenderingCommandBuffer.cpp); a new one goes above
 };
 
 typedef void (*RenderPluginEventCallback)(int eventID);
@@ -151,8 +152,9 @@ private:
 
     // Room for n more bytes at the next 4-byte aligned offset; returns that offset.
     size_t Reserve(size_t n);
+    // The record's kind word, the record, and for a draw its property sheet when it has one.
     template<class Record>
-    void Append(RenderCommandKind kind, const Record& record, const ShaderPropertySheet* properties = nullptr);
+    void Append(const Record& record, const ShaderPropertySheet* properties = nullptr);
 
     uint8_t* m_Data = nullptr;  // 64-byte aligned
     size_t m_Size = 0;
