@@ -22,11 +22,15 @@ Rules (each failure names the file, the include and the modules):
      A module's own code never includes a test helper.
   4. Programs (add_executable + derud_link_modules) include only modules they link (a test
      harness program may include their test helpers).
+  5. Host stays apart: a module under Host/ includes, in its own code and in its tests, only
+     Host modules (and system headers). What it needs from the engine moves into Host or goes
+     behind an interface the engine fills; a named outside exception allows one include.
 
 The exceptions live in one file (scripts/dependency-exceptions.txt), one per line:
     group <module> <module>... : <reason>
     upward <module or file> -> <module> : <reason>
     link-only <module> -> <module> : <reason>
+    outside <Host module or file> -> <module> : <reason>
 An upward exception names the including module, or one file of it (a path from the root) when
 only that file may include the module above. An exception that no longer matches anything is
 itself an error, so the list stays short.
@@ -341,6 +345,7 @@ class Exceptions:
         self.groups = []               # (set of modules, reason, line)
         self.upward = {}               # (from, to) -> line
         self.link_only = {}            # (from, to) -> line
+        self.outside = {}              # (Host module or file, module outside Host) -> line
         self.used = set()
         self.errors = []
 
@@ -363,12 +368,12 @@ class Exceptions:
                 kind = words[0] if words else ""
                 if kind == "group" and len(words) >= 3:
                     ex.groups.append((set(words[1:]), reason.strip(), where))
-                elif kind in ("upward", "link-only") and len(words) == 4 and words[2] == "->":
-                    table = ex.upward if kind == "upward" else ex.link_only
+                elif kind in ("upward", "link-only", "outside") and len(words) == 4 and words[2] == "->":
+                    table = {"upward": ex.upward, "link-only": ex.link_only, "outside": ex.outside}[kind]
                     table[(words[1], words[3])] = where
                 else:
                     ex.errors.append(f"{where}: not an exception line (group A B ..., upward A -> B, "
-                                     f"link-only A -> B, each followed by ': reason'): {text}")
+                                     f"link-only A -> B, outside A -> B, each followed by ': reason'): {text}")
         return ex
 
     def group_of(self, module):
@@ -402,10 +407,10 @@ def check(root, exceptions_path):
     for members, _, where in ex.groups:
         for m in sorted(members - set(tree.modules)):
             problems.append(f"{where}: group names {m}, which is no module")
-    for table in (ex.upward, ex.link_only):
+    for table in (ex.upward, ex.link_only, ex.outside):
         for (a, b), where in table.items():
             for m in (a, b):
-                if m not in tree.modules and not (table is ex.upward and m == a and os.sep in a):
+                if m not in tree.modules and not (table is not ex.link_only and m == a and os.sep in a):
                     problems.append(f"{where}: exception names {m}, which is no module")
             if os.sep in a and not os.path.isfile(os.path.join(root, a)):
                 problems.append(f"{where}: exception names {a}, which is no file")
@@ -416,6 +421,20 @@ def check(root, exceptions_path):
     def describe(name):
         m = tree.modules.get(name)
         return f"{name} ({m.folder or '.'})" if m else name
+
+    # The include sites of `owner` on `used` that no exception of the table names, by module or by
+    # file; the exceptions that do are marked used.
+    def unexcused(kind, table, owner, used, sites):
+        if (owner, used) in table:
+            ex.used.add((kind, owner, used))
+            return []
+        left = []
+        for f, l, t in sites:
+            if (f, used) in table:
+                ex.used.add((kind, f, used))
+            else:
+                left.append((f, l, t))
+        return left
 
     def layer_key(name):
         g = ex.group_of(name)
@@ -481,13 +500,7 @@ def check(root, exceptions_path):
         for used in sorted(own, key=lambda n: tree.modules[n].order):
             if layer_key(used) <= layer_key(name):
                 continue
-            if (name, used) in ex.upward:
-                ex.used.add(("upward", name, used))
-                continue
-            for f, l, t in own[used]:
-                if (f, used) in ex.upward:
-                    ex.used.add(("upward", f, used))
-                    continue
+            for f, l, t in unexcused("upward", ex.upward, name, used, own[used]):
                 problems.append(f"{f}:{l}: includes \"{t}\": module {describe(name)} must not include "
                                 f"{describe(used)}, which is above it in the layer order (move the code "
                                 f"down, or name an upward exception in {shown_ex})")
@@ -505,6 +518,22 @@ def check(root, exceptions_path):
                                 f"DEPS, transitively); what only the tests need is declared as a "
                                 f"link-only exception in {shown_ex}")
 
+    # Host's boundary: its modules' code and tests include Host modules only.
+    def in_host(name):
+        folder = tree.modules[name].folder
+        return folder == "Host" or folder.startswith("Host/")
+
+    for (kind, owner, is_test), used_modules in sorted(uses.items()):
+        if kind != "module" or not in_host(owner):
+            continue
+        for used, sites in sorted(used_modules.items()):
+            if in_host(used):
+                continue
+            for f, l, t in unexcused("outside", ex.outside, owner, used, sites):
+                problems.append(f"{f}:{l}: includes \"{t}\": Host module {describe(owner)} must not include "
+                                f"{describe(used)}, which is outside Host/ (move what it needs into Host, put it "
+                                f"behind an interface the engine fills, or name an outside exception in {shown_ex})")
+
     for pname in sorted(tree.programs):
         program = tree.programs[pname]
         own = uses.get(("program", pname, False), {})
@@ -521,7 +550,7 @@ def check(root, exceptions_path):
                 problems.append(f"{f}:{l}: includes \"{t}\": program {pname} includes {describe(used)}, "
                                 f"which it does not link (derud_link_modules in {program.cmake_file})")
 
-    for kind, table in (("upward", ex.upward), ("link-only", ex.link_only)):
+    for kind, table in (("upward", ex.upward), ("link-only", ex.link_only), ("outside", ex.outside)):
         for (a, b), where in sorted(table.items(), key=lambda kv: kv[1]):
             known = a in tree.modules or os.path.isfile(os.path.join(root, a))
             if (kind, a, b) not in ex.used and known and b in tree.modules:

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "Host/Camera/PixelConversion.h"
+#include "Host/Log/HostLog.h"
 #include "Host/UI/ImageFile.h"
-#include "Runtime/Logging/LogAssert.h"
 
 namespace host
 {
@@ -104,7 +104,7 @@ std::vector<CameraFramePtr> LoadCameraFolder(const std::string& folder)
         if (LoadCameraImage(path, *frame, error))
             frames.push_back(std::move(frame));
         else
-            WarningString("File Camera: skipping " + path + ": " + error);
+            HostLogWarning("File Camera: skipping " + path + ": " + error);
     }
     return frames;
 }

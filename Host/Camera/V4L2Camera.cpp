@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "Host/Camera/PixelConversion.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Host/Log/HostLog.h"
 
 namespace host
 {
@@ -438,7 +438,7 @@ private:
     void Lost(int error)
     {
         m_Lost = true;
-        ErrorString("Camera \"" + m_Description.name + "\" stopped delivering frames: " + std::strerror(-error));
+        HostLogError("Camera \"" + m_Description.name + "\" stopped delivering frames: " + std::strerror(-error));
     }
 
     V4L2Io& m_Io;

@@ -3,19 +3,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Host/Log/HostLog.h"
 #include "Host/UserDefaults/UserDefaultsFile.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/File/FileUtilities.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 // The whole file; false when it cannot be opened (missing) or read.
 bool ReadWholeFile(const std::string& path, std::vector<char>& out, bool& missing)
 {
@@ -75,7 +78,7 @@ bool SyncFolder(const std::string& folder)
 // and the old file is untouched; `error` says which step failed.
 bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes, std::string& error)
 {
-    const std::string folder = DeleteLastPathNameComponent(path);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     const std::string temp = path + ".tmp";
     // The folder is made only when the temporary file cannot be: after the first write it is
     // there, and looking for it first would cost every Sync a call. A failure then goes the
@@ -83,16 +86,17 @@ bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
     {
-        if (!folder.empty() && !CreateDirectoryRecursive(folder))
+        std::error_code failed;
+        if (!folder.empty() && (std::filesystem::create_directories(folder, failed), failed))
         {
-            error = Format("cannot create %s", folder.c_str());
+            error = "cannot create " + folder;
             return false;
         }
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     }
     if (fd < 0)
     {
-        error = Format("cannot create %s (%s)", temp.c_str(), std::strerror(errno));
+        error = "cannot create " + temp + " (" + std::strerror(errno) + ")";
         return false;
     }
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
@@ -100,13 +104,13 @@ bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes
     ok = close(fd) == 0 && ok;
     if (!ok)
     {
-        error = Format("cannot write %s (%s)", temp.c_str(), std::strerror(errno));
+        error = "cannot write " + temp + " (" + std::strerror(errno) + ")";
         unlink(temp.c_str());
         return false;
     }
     if (rename(temp.c_str(), path.c_str()) != 0)
     {
-        error = Format("cannot rename %s (%s)", temp.c_str(), std::strerror(errno));
+        error = "cannot rename " + temp + " (" + std::strerror(errno) + ")";
         unlink(temp.c_str());
         return false;
     }
@@ -128,7 +132,7 @@ void UserDefaultsStore::Load()
     if (!ReadWholeFile(m_Path, bytes, missing))
     {
         if (!missing)
-            ErrorString(Format("PlayerPrefs: cannot read %s (%s); starting empty", m_Path.c_str(), std::strerror(errno)));
+            HostLogError("PlayerPrefs: cannot read " + m_Path + " (" + std::strerror(errno) + "); starting empty");
         return;
     }
     PreferenceEntries entries;
@@ -139,8 +143,7 @@ void UserDefaultsStore::Load()
         return;
     }
     const std::string aside = m_Path + ".damaged";
-    ErrorString(Format("PlayerPrefs: %s is damaged (%s); starting empty, kept as %s", m_Path.c_str(), reason.c_str(),
-                       aside.c_str()));
+    HostLogError("PlayerPrefs: " + m_Path + " is damaged (" + reason + "); starting empty, kept as " + aside);
     // Moved aside so that the next Sync does not overwrite what may still be recovered by hand.
     rename(m_Path.c_str(), aside.c_str());
 }
@@ -152,7 +155,7 @@ bool UserDefaultsStore::Sync()
     std::string error;
     if (!WriteFileAtomically(m_Path, userdefaults::EncodePreferences(GetEntries()), error))
     {
-        ErrorString(Format("PlayerPrefs: %s", error.c_str()));
+        HostLogError("PlayerPrefs: " + error);
         return false;
     }
     ClearChanged();
@@ -166,8 +169,8 @@ std::string UserDefaultsStore::DefaultPath()
     if (config != nullptr && config[0] == '/')
         folder = config;
     else if (const char* home = std::getenv("HOME"))
-        folder = AppendPathName(home, ".config");
+        folder = JoinPath(home, ".config");
     if (folder.empty())
         return std::string();
-    return AppendPathName(AppendPathName(folder, "zoriv3o"), "prefs");
+    return JoinPath(JoinPath(folder, "zoriv3o"), "prefs");
 }

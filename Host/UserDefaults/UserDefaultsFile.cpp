@@ -1,15 +1,29 @@
 #include "Host/UserDefaults/UserDefaultsFile.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
-#include "Runtime/Utilities/CRC.h"
-#include "Runtime/Utilities/Word.h"
+#include <zlib.h>
 
 namespace userdefaults
 {
 namespace
 {
+// The CRC-32 of IEEE 802.3 (zlib's), which the file's last four bytes hold.
+uint32_t Crc32(const void* data, size_t size)
+{
+    return (uint32_t)crc32(0L, static_cast<const Bytef*>(data), (uInt)size);
+}
+
+// An unknown kind byte as the reason names it: "0x" and two hex digits.
+std::string KindText(char kind)
+{
+    char text[8];
+    std::snprintf(text, sizeof(text), "0x%02x", (unsigned)(unsigned char)kind);
+    return text;
+}
+
 // Writes into a buffer made at the file's exact size: the table is walked once to measure it,
 // then once to fill it, with no growth and no byte-at-a-time appends on the way.
 class Writer
@@ -132,7 +146,7 @@ std::vector<char> EncodePreferences(const PreferenceEntries& entries)
                 break;
         }
     }
-    writer.U32(ComputeCRC32(out.data(), size - 4));
+    writer.U32(Crc32(out.data(), size - 4));
     return out;
 }
 
@@ -148,11 +162,11 @@ bool DecodePreferences(const char* data, size_t size, PreferenceEntries& out, st
     uint32_t version = 0;
     header.U32(version);
     if (version != kVersion)
-        return Fail(out, reason, Format("version %u", version));
+        return Fail(out, reason, "version " + std::to_string(version));
     Reader trailer(data + size - 4, 4);
     uint32_t stored = 0;
     trailer.U32(stored);
-    if (stored != ComputeCRC32(data, size - 4))
+    if (stored != Crc32(data, size - 4))
         return Fail(out, reason, "bad checksum");
 
     Reader body(data + 8, size - 12);
@@ -164,32 +178,32 @@ bool DecodePreferences(const char* data, size_t size, PreferenceEntries& out, st
         std::string key;
         PreferenceValue value;
         if (!body.Byte(kind) || !body.Bytes(key))
-            return Fail(out, reason, Format("entry %u past the end", i));
+            return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
         uint32_t word = 0;
         switch (kind)
         {
             case PreferenceValue::kInt:
                 if (!body.U32(word))
-                    return Fail(out, reason, Format("entry %u past the end", i));
+                    return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
                 value.kind = PreferenceValue::kInt;
                 value.intValue = (int32_t)word;
                 break;
             case PreferenceValue::kFloat:
                 if (!body.U32(word))
-                    return Fail(out, reason, Format("entry %u past the end", i));
+                    return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
                 value.kind = PreferenceValue::kFloat;
                 std::memcpy(&value.floatValue, &word, sizeof(word));
                 break;
             case PreferenceValue::kString:
                 if (!body.Bytes(value.stringValue))
-                    return Fail(out, reason, Format("entry %u past the end", i));
+                    return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
                 value.kind = PreferenceValue::kString;
                 break;
             default:
-                return Fail(out, reason, Format("entry %u has kind 0x%02x", i, (unsigned)(unsigned char)kind));
+                return Fail(out, reason, "entry " + std::to_string(i) + " has kind " + KindText(kind));
         }
         if (!out.emplace(key, value).second)
-            return Fail(out, reason, Format("key %u repeated", i));
+            return Fail(out, reason, "key " + std::to_string(i) + " repeated");
     }
     if (body.Left() != 0)
         return Fail(out, reason, "bytes after the last entry");

@@ -232,6 +232,42 @@ TEST_F(FixtureTree, AModuleNeverSeenBeforeNeedsNoConfiguration)
     EXPECT_NE(std::string::npos, upward.output.find("must not include TopInner (Top/Inner)")) << upward.output;
 }
 
+// Host's modules include Host modules only, in their code and in their tests, whatever the layer
+// order would allow; a named outside exception allows one include.
+TEST_F(FixtureTree, AHostModuleThatIncludesTheEngineFails)
+{
+    Write("CMakeLists.txt", "set(DERUD_FOLDERS\n    Low\n    Mid\n    High\n    High/Sub\n    Host/Clock\n    Host/Timer\n)\n"
+                            "foreach(folder ${DERUD_FOLDERS})\n    add_subdirectory(${folder})\nendforeach()\n");
+    Write("Host/Clock/CMakeLists.txt", "derud_module(NAME HostClock)\n");
+    Write("Host/Clock/Clock.h", "#pragma once\n");
+    Write("Host/Timer/CMakeLists.txt", "derud_module(NAME HostTimer DEPS HostClock)\n");
+    Write("Host/Timer/Timer.cpp", "#include \"Host/Clock/Clock.h\"\n");
+    ASSERT_EQ(0, RunCheck(m_Root).status) << "Host modules on each other pass";
+
+    Write("Host/Timer/CMakeLists.txt", "derud_module(NAME HostTimer DEPS HostClock Low)\n");
+    Write("Host/Timer/Timer.cpp", "#include \"Host/Clock/Clock.h\"\n#include \"Low/Low.h\"\n");
+    CheckResult code = RunCheck(m_Root);
+    EXPECT_EQ(1, code.status) << code.output;
+    EXPECT_NE(std::string::npos, code.output.find("Host/Timer/Timer.cpp:2: includes \"Low/Low.h\": Host module HostTimer "
+                                                  "(Host/Timer) must not include Low (Low), which is outside Host/"))
+        << code.output;
+
+    Write("scripts/dependency-exceptions.txt", "outside Host/Timer/Timer.cpp -> Low : the fixture needs it\n");
+    EXPECT_EQ(0, RunCheck(m_Root).status) << "a named outside exception allows the one include";
+
+    // The tests of a Host module too, and an exception that covers nothing any more fails.
+    Write("Host/Timer/Timer.cpp", "#include \"Host/Clock/Clock.h\"\n");
+    Write("Host/Timer/CMakeLists.txt", "derud_module(NAME HostTimer DEPS HostClock)\nderud_link_modules(HostTimerTests Low)\n");
+    Write("Host/Timer/Tests/TimerTests.cpp", "#include \"Low/Low.h\"\n");
+    CheckResult tests = RunCheck(m_Root);
+    EXPECT_EQ(1, tests.status) << tests.output;
+    EXPECT_NE(std::string::npos, tests.output.find("Host/Timer/Tests/TimerTests.cpp:1: includes \"Low/Low.h\": Host module "
+                                                   "HostTimer (Host/Timer) must not include Low (Low)"))
+        << tests.output;
+    EXPECT_NE(std::string::npos, tests.output.find(":1: outside exception Host/Timer/Timer.cpp -> Low is no longer needed"))
+        << tests.output;
+}
+
 TEST(DependencyCheck, TheSourceTreePasses)
 {
     CheckResult result = RunCheck(SourceDir());

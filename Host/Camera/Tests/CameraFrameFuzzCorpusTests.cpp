@@ -13,8 +13,8 @@
 
 #include "Host/Camera/Fuzz/CameraFrameFuzzEntries.h"
 #include "Host/Camera/Tests/JpegTestImage.h"
+#include "Host/Log/Tests/ScopedHostLogCapture.h"
 #include "Host/UI/ImageFile.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
 
 namespace
@@ -74,7 +74,7 @@ TEST_F(CameraFrameFuzzTest, CorpusKeepsItsProperties)
 {
     const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/CameraFrameFuzzer");
     ASSERT_FALSE(inputs.empty());
-    ScopedLogCapture quiet;
+    ScopedHostLogCapture quiet;
     for (const fuzzcorpus::Input& input : inputs)
     {
         const char* failure = Fuzz(input.bytes);
@@ -85,7 +85,7 @@ TEST_F(CameraFrameFuzzTest, CorpusKeepsItsProperties)
 // Every seed as built now gives a frame, and damaged copies keep the properties.
 TEST_F(CameraFrameFuzzTest, SeedsGiveFramesAndDamagedSeedsKeepTheProperties)
 {
-    ScopedLogCapture quiet;
+    ScopedHostLogCapture quiet;
     std::mt19937 random(5150);
     for (const auto& [name, bytes] : Seeds())
     {

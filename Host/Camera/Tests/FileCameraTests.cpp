@@ -8,9 +8,9 @@
 
 
 #include "Host/Camera/Tests/JpegTestImage.h"
+#include "Host/Log/Tests/ScopedHostLogCapture.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/UI/ImageFile.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
 {
@@ -216,7 +216,7 @@ TEST_F(FileCameraTest, FolderImagesPlayInNameOrderAndUnreadableOnesAreSkippedByN
     std::ofstream(folder + "/c.png") << "\x89PNG but cut short";
     std::ofstream(folder + "/d.txt") << "notes";
 
-    ScopedLogCapture log;
+    ScopedHostLogCapture log;
     host::FileCameraBackend backend(folder);
     auto session = Start(backend);
     EXPECT_EQ(1, log.Count("File Camera: skipping " + folder + "/c.png"));

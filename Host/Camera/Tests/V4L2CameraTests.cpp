@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "Host/Camera/Tests/FakeV4L2Device.h"
+#include "Host/Log/Tests/ScopedHostLogCapture.h"
 #include "Host/RunLoop/Tests/BoundedWait.h"
 #include "Host/RunLoop/RunLoop.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
 {
@@ -223,7 +223,7 @@ TEST_F(StreamingTest, BadAndShortFramesAreDropped)
 
 TEST_F(StreamingTest, AnUnpluggedCameraStopsWithOneErrorAndKeepsItsLastFrame)
 {
-    ScopedLogCapture log;
+    ScopedHostLogCapture log;
     ASSERT_TRUE(io.Push(YuyvFrame(235)));
     ASSERT_TRUE(io.WaitRequeued(1)) << "the capture thread handed back no buffer";
     host::RunLoop::Main().RunOnce();

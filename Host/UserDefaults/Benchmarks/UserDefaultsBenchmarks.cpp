@@ -9,7 +9,7 @@
 
 #include "Host/UserDefaults/UserDefaults.h"
 #include "Host/UserDefaults/UserDefaultsFile.h"
-#include "Runtime/File/FileUtilities.h"
+#include "Host/UserDefaults/Tests/TempFolder.h"
 
 // Sync of 1,000 changed keys (what PlayerPrefs.Save costs) beside its anchor: write, fsync and
 // rename of the same bytes with plain system calls. Both pay the disk's sync, which dominates;
@@ -23,7 +23,7 @@ constexpr int kKeys = 1000;
 // temporary folder.
 struct OwnedFolder
 {
-    const std::string path = CreateUniqueTempDirectory("/tmp/derud-prefs-bench-", 8);
+    const std::string path = MakeTempFolder("derud-prefs-bench-");
     ~OwnedFolder()
     {
         std::error_code ignored;

@@ -14,24 +14,30 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include "Host/Log/Tests/ScopedHostLogCapture.h"
 #include "Host/RunLoop/Tests/BoundedWait.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
-#include "Runtime/Utilities/CRC.h"
-#include "Runtime/File/FileUtilities.h"
+#include "Host/UserDefaults/Tests/TempFolder.h"
 
 namespace
 {
+// zlib's CRC-32, the standard one the file's checksum is.
+uint32_t Crc32(const void* data, size_t size)
+{
+    return (uint32_t)crc32(0L, static_cast<const Bytef*>(data), (uInt)size);
+}
+
 class UserDefaultsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Folder = CreateUniqueTempDirectory("/tmp/derud-prefs-", 8);
+        m_Folder = MakeTempFolder("derud-prefs-");
         ASSERT_FALSE(m_Folder.empty());
         m_Path = m_Folder + "/config/zoriv3o/prefs";
     }
-    void TearDown() override { DeleteFileOrDirectoryIfExists(m_Folder, true); }
+    void TearDown() override { RemoveFolder(m_Folder); }
 
     std::vector<char> ReadFile(const std::string& path) const
     {
@@ -40,7 +46,7 @@ protected:
     }
     void WriteFile(const std::string& path, const std::vector<char>& bytes) const
     {
-        CreateDirectoryRecursive(m_Folder + "/config/zoriv3o");
+        std::filesystem::create_directories(m_Folder + "/config/zoriv3o");
         std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
     }
     bool Exists(const std::string& path) const
@@ -137,7 +143,7 @@ TEST_F(UserDefaultsTest, AFolderRemovedBetweenSyncsIsMadeAgain)
     UserDefaultsStore store(m_Path);
     store.SetInt("a", 1);
     ASSERT_TRUE(store.Sync());
-    ASSERT_TRUE(DeleteFileOrDirectoryIfExists(m_Folder + "/config", true));
+    ASSERT_TRUE(RemoveFolder(m_Folder + "/config"));
     store.SetInt("a", 2);
     EXPECT_TRUE(store.Sync());
     UserDefaultsStore reloaded(m_Path);
@@ -159,7 +165,7 @@ TEST_F(UserDefaultsTest, FileMatchesTheFormatByteForByte)
                                            'i', 1, 0, 0, 0, 'a', 4, 3, 2, 1,
                                            'f', 1, 0, 0, 0, 'b', 0x00, 0x00, 0x80, 0x3f,
                                            's', 1, 0, 0, 0, 'c', 2, 0, 0, 0, 'x', 'y'};
-    const uint32_t crc = ComputeCRC32(expected.data(), expected.size());
+    const uint32_t crc = Crc32(expected.data(), expected.size());
     for (int i = 0; i < 4; ++i)
         expected.push_back((unsigned char)(crc >> (8 * i)));
     const std::vector<char> encoded = userdefaults::EncodePreferences(entries);
@@ -201,7 +207,7 @@ std::vector<char> ReferenceEncoding(const PreferenceEntries& entries)
         else
             bytes(entry.second.stringValue);
     }
-    u32(ComputeCRC32(out.data(), out.size()));
+    u32(Crc32(out.data(), out.size()));
     return out;
 }
 
@@ -238,7 +244,7 @@ TEST_F(UserDefaultsTest, EveryTableEncodesAsTheFormatSays)
 // A body with a correct checksum, so the reader's own checks are what refuse it.
 std::vector<char> WithChecksum(std::vector<char> body)
 {
-    const uint32_t crc = ComputeCRC32(body.data(), body.size());
+    const uint32_t crc = Crc32(body.data(), body.size());
     for (int i = 0; i < 4; ++i)
         body.push_back((char)(crc >> (8 * i)));
     return body;
@@ -295,7 +301,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty)
         SCOPED_TRACE(c.name);
         unlink((m_Path + ".damaged").c_str());
         WriteFile(m_Path, c.bytes);
-        ScopedLogCapture log;
+        ScopedHostLogCapture log;
         UserDefaultsStore store(m_Path);
         EXPECT_TRUE(store.GetEntries().empty());
         EXPECT_EQ(1u, log.GetLines().size());
@@ -314,7 +320,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty)
 
 TEST_F(UserDefaultsTest, MissingFileIsAnEmptyStoreWithoutAMessage)
 {
-    ScopedLogCapture log;
+    ScopedHostLogCapture log;
     UserDefaultsStore store(m_Path);
     EXPECT_TRUE(store.GetEntries().empty());
     EXPECT_EQ("", log.Text());
@@ -325,7 +331,7 @@ TEST_F(UserDefaultsTest, UnwritableFolderFailsTheSyncAndKeepsTheChanges)
     WriteFile(m_Folder + "/blocker", {'x'});
     UserDefaultsStore store(m_Folder + "/blocker/prefs");
     store.SetInt("a", 1);
-    ScopedLogCapture log;
+    ScopedHostLogCapture log;
     EXPECT_FALSE(store.Sync());
     EXPECT_TRUE(store.IsChanged());
     EXPECT_NE(std::string::npos, log.Text().find("PlayerPrefs: "));
