@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+// The build's own scripts: the main job's log filter and the C# benchmark list. CTest gives the
+// source and build folders in the environment (scripts/CMakeLists.txt).
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string Env(const char* name)
+{
+    const char* value = getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `command` with bash and returns what it printed (both streams) and its exit status.
+std::pair<int, std::string> Bash(const std::string& command)
+{
+    const std::string line = "bash -c '" + command + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, output};
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    const int raw = pclose(pipe);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+}
+}
+
+// The main job runs under pipefail: a log with no line for its filter is said so, and the job goes on.
+TEST(MainJob, AFilterThatMatchesNothingSaysSoAndTheJobGoesOn)
+{
+    ASSERT_FALSE(Env("DERUD_SOURCE_DIR").empty()) << "run this test through ctest";
+    const std::string script = Env("DERUD_SOURCE_DIR") + "/scripts/run-main.sh";
+    const auto [status, output] =
+        Bash("set -euo pipefail; eval \"$(sed -n \"/^show_matching()/,/^}/p\" " + script +
+             ")\"; printf \"ScreensDemo one\\nother\\n\" | show_matching \"^ScreensDemo\" \"run: \"; "
+             "printf \"nothing\\n\" | show_matching \"^ScreensDemo\" \"run: \"; echo went on");
+    EXPECT_EQ(0, status) << output;
+    EXPECT_EQ("run: ScreensDemo one\nrun: no line matched ^ScreensDemo\nwent on\n", output);
+}
+
+// One owner writes the C# benchmark list, after every folder has declared its benchmarks: each
+// declared assembly is listed once, whatever the order the folders are configured in.
+TEST(CSharpBenchmarks, EveryDeclaredAssemblyIsListedOnceByTheListsOwner)
+{
+    const fs::path source = Env("DERUD_SOURCE_DIR"), build = Env("DERUD_BINARY_DIR");
+    ASSERT_FALSE(source.empty() || build.empty()) << "run this test through ctest";
+    std::set<std::string> declared;
+    const std::regex declaration(R"(derud_csharp_benchmarks\(NAME\s+([A-Za-z0-9_.]+))");
+    const fs::path buildFolder = fs::weakly_canonical(build);
+    for (auto entry = fs::recursive_directory_iterator(source); entry != fs::recursive_directory_iterator(); ++entry)
+    {
+        // The build folder (it may lie inside the sources) and hidden folders hold no declarations.
+        if (entry->is_directory() && (fs::weakly_canonical(entry->path()) == buildFolder || entry->path().filename().string()[0] == '.'))
+        {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (entry->path().filename() != "CMakeLists.txt")
+            continue;
+        const std::string text = ReadText(entry->path());
+        for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m)
+            declared.insert((*m)[1]);
+        EXPECT_EQ(std::string::npos, text.find("derud-csharp-benchmarks.txt"))
+            << entry->path() << " writes the benchmark list itself";
+    }
+    EXPECT_FALSE(declared.empty());
+    std::istringstream list(ReadText(build / "derud-csharp-benchmarks.txt"));
+    std::multiset<std::string> listed;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty())
+            listed.insert(fs::path(line.substr(0, line.find(' '))).stem().string());
+    for (const std::string& name : declared)
+        EXPECT_EQ(1u, listed.count(name)) << name;
+    EXPECT_EQ(declared.size(), listed.size());
+}
