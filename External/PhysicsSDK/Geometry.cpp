@@ -1,0 +1,51 @@
+#include "External/PhysicsSDK/Geometry.h"
+
+#include <cmath>
+
+namespace PhysicsSDK {
+
+namespace {
+bool PositiveFinite(float v)
+{
+    return std::isfinite(v) && v > 0.0f;
+}
+}
+
+bool BoxGeometry::isValid() const
+{
+    return PositiveFinite(halfExtents.x) && PositiveFinite(halfExtents.y) && PositiveFinite(halfExtents.z);
+}
+
+bool SphereGeometry::isValid() const
+{
+    return PositiveFinite(radius);
+}
+
+bool CapsuleGeometry::isValid() const
+{
+    return PositiveFinite(radius) && std::isfinite(halfHeight) && halfHeight >= 0.0f;
+}
+
+bool GeometryHolder::storeAny(const Geometry& geometry)
+{
+    switch (geometry.getType())
+    {
+    case GeometryType::eBOX: mBox = static_cast<const BoxGeometry&>(geometry); return true;
+    case GeometryType::eSPHERE: mSphere = static_cast<const SphereGeometry&>(geometry); return true;
+    case GeometryType::eCAPSULE: mCapsule = static_cast<const CapsuleGeometry&>(geometry); return true;
+    default: return false;
+    }
+}
+
+bool IsValidGeometry(const Geometry& geometry)
+{
+    switch (geometry.getType())
+    {
+    case GeometryType::eBOX: return static_cast<const BoxGeometry&>(geometry).isValid();
+    case GeometryType::eSPHERE: return static_cast<const SphereGeometry&>(geometry).isValid();
+    case GeometryType::eCAPSULE: return static_cast<const CapsuleGeometry&>(geometry).isValid();
+    default: return false;
+    }
+}
+
+} // namespace PhysicsSDK

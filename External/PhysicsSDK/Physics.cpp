@@ -1,0 +1,109 @@
+#include "External/PhysicsSDK/Physics.h"
+
+#include "External/PhysicsSDK/Material.h"
+#include "External/PhysicsSDK/RigidDynamic.h"
+#include "External/PhysicsSDK/Scene.h"
+
+#include <algorithm>
+
+namespace PhysicsSDK {
+
+namespace {
+Physics* gPhysics = nullptr;
+}
+
+Physics* CreatePhysics(uint32_t version, Foundation& foundation, const ToleranceScale& scale)
+{
+    if (version != kVersion)
+    {
+        foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                         "CreatePhysics: version mismatch (asked 0x%08x, this SDK is 0x%08x).", version, kVersion);
+        return nullptr;
+    }
+    if (!scale.isValid())
+    {
+        foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "CreatePhysics: invalid tolerance scale.");
+        return nullptr;
+    }
+    if (gPhysics)
+    {
+        foundation.error(ErrorCode::eINVALID_OPERATION, __FILE__, __LINE__,
+                         "CreatePhysics: a physics object exists already.");
+        return nullptr;
+    }
+    if (TestHooks::PhysicsCreationFails())
+        return nullptr;
+    gPhysics = new Physics(foundation, scale);
+    return gPhysics;
+}
+
+void Physics::release()
+{
+    for (Material* m : mMaterials)
+        m->releaseReference();
+    mMaterials.clear();
+    if (gPhysics == this)
+        gPhysics = nullptr;
+    delete this;
+}
+
+Scene* Physics::createScene(const SceneDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        mFoundation->error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                           "Physics::createScene: scene description is invalid.");
+        return nullptr;
+    }
+    ++mSceneCount;
+    return new Scene(*this, desc);
+}
+
+bool Physics::actorAvailable(const Transform& pose, const char* operation) const
+{
+    if (TestHooks::ConsumeActorFailure())
+        return false;
+    if (!pose.isSane())
+    {
+        mFoundation->error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "%s: pose is not valid.", operation);
+        return false;
+    }
+    return true;
+}
+
+RigidStatic* Physics::createRigidStatic(const Transform& pose)
+{
+    if (!actorAvailable(pose, "Physics::createRigidStatic"))
+        return nullptr;
+    return new RigidStatic(*this, Transform(pose.p, pose.q.getNormalized()));
+}
+
+RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
+{
+    if (!actorAvailable(pose, "Physics::createRigidDynamic"))
+        return nullptr;
+    return new RigidDynamic(*this, Transform(pose.p, pose.q.getNormalized()));
+}
+
+Material* Physics::createMaterial(float staticFriction, float dynamicFriction, float restitution)
+{
+    // The creator's reference; release() drops it and takes the material off the list.
+    Material* m = new Material(*this, staticFriction, dynamicFriction, restitution);
+    mMaterials.push_back(m);
+    return m;
+}
+
+void Physics::forgetMaterial(Material& material)
+{
+    mMaterials.erase(std::remove(mMaterials.begin(), mMaterials.end(), &material), mMaterials.end());
+}
+
+uint32_t Physics::getMaterials(Material** buffer, uint32_t size, uint32_t start) const
+{
+    uint32_t n = 0;
+    for (uint32_t i = start; i < mMaterials.size() && n < size; ++i)
+        buffer[n++] = mMaterials[i];
+    return n;
+}
+
+} // namespace PhysicsSDK

@@ -1,0 +1,66 @@
+#pragma once
+// The physics object: makes scenes, actors and materials. One at a time, on a live foundation.
+
+#include "External/PhysicsSDK/Foundation.h"
+#include "External/PhysicsSDK/MathTypes.h"
+
+#include <vector>
+
+namespace PhysicsSDK {
+
+class Material;
+class RigidDynamic;
+class RigidStatic;
+class Scene;
+struct SceneDesc;
+
+// The sizes the defaults of scenes and shapes are scaled by.
+struct ToleranceScale
+{
+    float length = 1.0f;
+    float mass = 1000.0f;
+    float speed = 10.0f;
+    bool isValid() const { return length > 0 && mass > 0 && speed > 0; }
+};
+
+class Physics
+{
+public:
+    // Null, reported, for a description that is not valid.
+    Scene* createScene(const SceneDesc& desc);
+    // Null when the SDK is out of actors (the test hook FailNextActorCreation) or for a pose that
+    // is not valid (reported).
+    RigidStatic* createRigidStatic(const Transform& pose);
+    RigidDynamic* createRigidDynamic(const Transform& pose);
+    Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+
+    // Materials not released, in creation order.
+    uint32_t getNbMaterials() const { return uint32_t(mMaterials.size()); }
+    uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t start = 0) const;
+    uint32_t getNbScenes() const { return mSceneCount; }
+
+    const ToleranceScale& getTolerancesScale() const { return mScale; }
+    Foundation& getFoundation() const { return *mFoundation; }
+
+    void release();
+
+    // ---- layer internals ----
+    void forgetMaterial(Material& material);
+    void sceneReleased() { --mSceneCount; }
+
+private:
+    friend Physics* CreatePhysics(uint32_t, Foundation&, const ToleranceScale&);
+    Physics(Foundation& foundation, const ToleranceScale& scale) : mFoundation(&foundation), mScale(scale) {}
+    bool actorAvailable(const Transform& pose, const char* operation) const;
+
+    Foundation* mFoundation;
+    ToleranceScale mScale;
+    std::vector<Material*> mMaterials;
+    uint32_t mSceneCount = 0;
+};
+
+// Null when the version differs, the scale is not valid, a physics object exists already, or the
+// test hook SetFailPhysicsCreation is set.
+Physics* CreatePhysics(uint32_t version, Foundation& foundation, const ToleranceScale& scale);
+
+} // namespace PhysicsSDK

@@ -1,0 +1,171 @@
+#include "External/PhysicsSDK/Shape.h"
+
+#include "External/PhysicsSDK/Foundation.h"
+#include "External/PhysicsSDK/Material.h"
+#include "External/PhysicsSDK/RigidActor.h"
+#include "External/PhysicsSDK/Scene.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <atomic>
+
+namespace PhysicsSDK {
+
+namespace {
+std::atomic<uint64_t> gNextShapeSerial{1};
+
+std::unique_ptr<btCollisionShape> MakeBulletShape(const GeometryHolder& g)
+{
+    switch (g.getType())
+    {
+    case GeometryType::eBOX: {
+        const Vec3& e = g.box().halfExtents;
+        return std::make_unique<btBoxShape>(btVector3(e.x, e.y, e.z));
+    }
+    case GeometryType::eSPHERE: return std::make_unique<btSphereShape>(g.sphere().radius);
+    case GeometryType::eCAPSULE:
+        return std::make_unique<btCapsuleShapeX>(g.capsule().radius, g.capsule().halfHeight * 2.0f);
+    default: return nullptr;
+    }
+}
+}
+
+Shape::Shape(RigidActor& actor, const Geometry& geometry, Material& material, ShapeFlags flags)
+    : mActor(&actor), mGeometry(geometry), mFlags(flags), mSerial(gNextShapeSerial++)
+{
+    material.acquireReference();
+    mMaterials.push_back(&material);
+    rebuildBulletShape();
+}
+
+Shape::~Shape()
+{
+    for (Material* m : mMaterials)
+        m->releaseReference();
+}
+
+void Shape::rebuildBulletShape()
+{
+    mBullet = MakeBulletShape(mGeometry);
+    mBullet->setUserPointer(this);
+}
+
+bool Shape::getBoxGeometry(BoxGeometry& out) const
+{
+    if (getGeometryType() != GeometryType::eBOX)
+        return false;
+    out = mGeometry.box();
+    return true;
+}
+
+bool Shape::getSphereGeometry(SphereGeometry& out) const
+{
+    if (getGeometryType() != GeometryType::eSPHERE)
+        return false;
+    out = mGeometry.sphere();
+    return true;
+}
+
+bool Shape::getCapsuleGeometry(CapsuleGeometry& out) const
+{
+    if (getGeometryType() != GeometryType::eCAPSULE)
+        return false;
+    out = mGeometry.capsule();
+    return true;
+}
+
+void Shape::setGeometry(const Geometry& geometry)
+{
+    if (geometry.getType() != getGeometryType())
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setGeometry: the geometry type cannot change.");
+        return;
+    }
+    if (!IsValidGeometry(geometry))
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setGeometry: invalid geometry.");
+        return;
+    }
+    mGeometry.storeAny(geometry);
+    std::unique_ptr<btCollisionShape> old = std::move(mBullet);
+    rebuildBulletShape();
+    mActor->replaceChildShape(*this, *old);
+}
+
+void Shape::setLocalPose(const Transform& pose)
+{
+    if (!pose.isSane())
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setLocalPose: pose is not valid.");
+        return;
+    }
+    mLocalPose = Transform(pose.p, pose.q.getNormalized());
+    mActor->childPoseChanged(*this);
+}
+
+Transform Shape::getWorldPose() const
+{
+    return mActor->getGlobalPose() * mLocalPose;
+}
+
+void Shape::setFlags(ShapeFlags flags)
+{
+    if ((flags & ShapeFlag::eTRIGGER_SHAPE) && (flags & ShapeFlag::eSIMULATION_SHAPE))
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER,
+                          "Shape::setFlags: a trigger shape cannot be a simulation shape.");
+        return;
+    }
+    const ShapeFlags pairBits = ShapeFlag::eSIMULATION_SHAPE | ShapeFlag::eTRIGGER_SHAPE;
+    const bool pairsChange = (flags & pairBits) != (mFlags & pairBits);
+    mFlags = flags;
+    if (pairsChange)
+        if (Scene* scene = mActor->getScene())
+            scene->shapePairsChanged(*this);
+}
+
+void Shape::setMaterials(Material* const* materials, uint16_t count)
+{
+    if (count == 0 || !materials)
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setMaterials: at least one material is needed.");
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i)
+        materials[i]->acquireReference();
+    for (Material* m : mMaterials)
+        m->releaseReference();
+    mMaterials.assign(materials, materials + count);
+}
+
+uint16_t Shape::getMaterials(Material** buffer, uint16_t size) const
+{
+    uint16_t n = 0;
+    for (; n < size && n < mMaterials.size(); ++n)
+        buffer[n] = mMaterials[n];
+    return n;
+}
+
+void Shape::setContactOffset(float offset)
+{
+    if (!(offset > 0.0f) || !std::isfinite(offset) || offset <= mRestOffset)
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER,
+                          "Shape::setContactOffset: must be positive and greater than the rest offset.");
+        return;
+    }
+    mContactOffset = offset;
+}
+
+void Shape::setRestOffset(float offset)
+{
+    if (!std::isfinite(offset) || offset >= mContactOffset)
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER,
+                          "Shape::setRestOffset: must be less than the contact offset.");
+        return;
+    }
+    mRestOffset = offset;
+}
+
+} // namespace PhysicsSDK
