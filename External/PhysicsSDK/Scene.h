@@ -44,7 +44,7 @@ struct SceneDesc
     explicit SceneDesc(const ToleranceScale& scale);
 
     Vec3 gravity;
-    SimulationFilterShader filterShader = DefaultSimulationFilterShader;
+    SimulationFilterShaderFunction filterShader = DefaultSimulationFilterShader;
     const void* filterShaderData = nullptr;
     uint32_t filterShaderDataSize = 0;
     SimulationEventCallback* simulationEventCallback = nullptr;

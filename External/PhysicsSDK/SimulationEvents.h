@@ -65,7 +65,7 @@ enum Enum : uint16_t
 }
 typedef uint16_t PairFlags;
 
-typedef FilterFlags (*SimulationFilterShader)(FilterObjectAttributes attributes0, FilterData filterData0,
+typedef FilterFlags (*SimulationFilterShaderFunction)(FilterObjectAttributes attributes0, FilterData filterData0,
                                                FilterObjectAttributes attributes1, FilterData filterData1,
                                                PairFlags& pairFlags, const void* constantBlock,
                                                uint32_t constantBlockSize);

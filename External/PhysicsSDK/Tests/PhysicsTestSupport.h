@@ -178,7 +178,7 @@ protected:
             foundation->release();
     }
 
-    Scene& makeScene(CpuDispatcher* dispatcher = nullptr, SimulationFilterShader shader = nullptr)
+    Scene& makeScene(CpuDispatcher* dispatcher = nullptr, SimulationFilterShaderFunction shader = nullptr)
     {
         SceneDesc desc(physics->getTolerancesScale());
         desc.gravity = Vec3(0, -9.81f, 0);

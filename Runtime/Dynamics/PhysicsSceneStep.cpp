@@ -1,0 +1,45 @@
+#include "Runtime/Dynamics/PhysicsSceneStep.h"
+
+#include "External/PhysicsSDK/Scene.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <atomic>
+
+namespace
+{
+// The step's continuation. Its done flag is the one value a worker and the waiting main thread
+// share; it is set last, from release(), after which the worker no longer touches the task.
+class SceneCompletionTask : public PhysicsSDK::LightCpuTask
+{
+public:
+    void run() override {}
+    void release() override
+    {
+        LightCpuTask::release();
+        m_Done.store(true, std::memory_order_release);
+    }
+    const char* getName() const override { return "PhysicsSceneCompletion"; }
+
+    void Prepare(PhysicsSDK::TaskManager& taskManager)
+    {
+        m_Done.store(false, std::memory_order_relaxed);
+        setContinuation(taskManager, nullptr);
+    }
+    bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_Done{false};
+};
+
+SceneCompletionTask s_SceneCompletionTask;
+}
+
+void SimulateAndFetchResults(PhysicsSDK::Scene& scene, float dt)
+{
+    s_SceneCompletionTask.Prepare(*scene.getTaskManager());
+    scene.simulate(dt, &s_SceneCompletionTask, nullptr, 0, true);
+    s_SceneCompletionTask.removeReference();
+    while (!s_SceneCompletionTask.IsDone())
+        ExecuteOneJobQueueJob();
+    scene.fetchResults(true);
+}
