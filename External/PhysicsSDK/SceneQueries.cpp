@@ -8,6 +8,7 @@
 #include "External/PhysicsSDK/Scene.h"
 #include "External/PhysicsSDK/SceneWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -76,6 +77,51 @@ float WorldReach(btBroadphaseInterface& broadphase, const Vec3& origin)
     return (origin - center).magnitude() + half.magnitude() + 1.0f;
 }
 
+// An actor with more shapes than this finds the ones near the query through its compound's
+// bounding-volume tree (a kinematic panel of many trigger boxes).
+constexpr uint32_t kShapesWithoutTree = 8;
+
+struct ChildCollector : btDbvt::ICollide
+{
+    explicit ChildCollector(std::vector<int>& out) : children(out) {}
+    void Process(const btDbvtNode* leaf) override { children.push_back(leaf->dataAsInt); }
+    std::vector<int>& children;
+};
+
+// The actor's shapes the query may touch, in the order they were made. rayFrom/rayTo in world
+// space for rays, bounds otherwise.
+void NearShapes(const RigidActor& actor, const Vec3* rayFrom, const Vec3* rayTo, const Bounds3* bounds,
+                std::vector<Shape*>& out, std::vector<int>& children)
+{
+    out.clear();
+    const uint32_t count = actor.getNbShapes();
+    const btDbvt* tree = actor.compound().getDynamicAabbTree();
+    if (count <= kShapesWithoutTree || !tree || !tree->m_root)
+    {
+        out.resize(count);
+        actor.getShapes(out.data(), count);
+        return;
+    }
+    children.clear();
+    ChildCollector collect(children);
+    const btTransform toLocal = actor.bulletObject().getWorldTransform().inverse();
+    if (rayFrom)
+        btDbvt::rayTest(tree->m_root, toLocal * ToBt(*rayFrom), toLocal * ToBt(*rayTo), collect);
+    else
+    {
+        // The world box as a box in the actor's frame: centre moved, extents through |R|.
+        const btVector3 center = toLocal * ToBt(bounds->getCenter());
+        const btVector3 e = ToBt(bounds->getExtents());
+        const btMatrix3x3 r = toLocal.getBasis().absolute();
+        const btVector3 extents(r[0].dot(e), r[1].dot(e), r[2].dot(e));
+        tree->collideTV(tree->m_root, btDbvtVolume::FromCE(center, extents), collect);
+    }
+    for (int child : children)
+        if (Shape* s = actor.shapeOfChild(child))
+            out.push_back(s);
+    std::sort(out.begin(), out.end(), [](const Shape* a, const Shape* b) { return a->serial() < b->serial(); });
+}
+
 template <class Hit>
 void Deliver(HitCallback<Hit>& hits, const std::vector<Hit>& touches)
 {
@@ -128,6 +174,8 @@ bool Scene::runQuery(const char* operation, const Bounds3* bounds, const Vec3* r
     }
 
     const QueryFlags flags = filterData.flags;
+    std::vector<Shape*> shapes;
+    std::vector<int> children;
     std::vector<Hit> touches;
     Hit block;
     bool hasBlock = false;
@@ -138,10 +186,10 @@ bool Scene::runQuery(const char* operation, const Bounds3* bounds, const Vec3* r
         if (!(flags & (isStatic ? QueryFlag::eSTATIC : QueryFlag::eDYNAMIC)))
             continue;
         const Transform actorPose = actor->getGlobalPose();
-        for (uint32_t i = 0, n = actor->getNbShapes(); i < n && !stop; ++i)
+        NearShapes(*actor, rayOrigin, rayEnd, bounds, shapes, children);
+        for (size_t i = 0; i < shapes.size() && !stop; ++i)
         {
-            Shape* shape = nullptr;
-            actor->getShapes(&shape, 1, i);
+            Shape* shape = shapes[i];
             if (!(shape->getFlags() & ShapeFlag::eSCENE_QUERY_SHAPE))
                 continue;
             QueryHitType::Enum type = QueryHitType::eBLOCK;

@@ -305,5 +305,54 @@ TEST_F(PhysicsSDKSceneQuery, SweepsReportInitialOverlapsAtDistanceZero)
     EXPECT_NEAR(block.block.normal.x, -1.0f, 1e-3f);
 }
 
+TEST_F(PhysicsSDKSceneQuery, AnActorOfManyShapesIsSearchedThroughItsTree)
+{
+    // A turned panel of 10 x 10 trigger boxes, as a kinematic body; every box reachable by a ray
+    // straight at it and by an overlap of its own.
+    const Quat turn = Quat::fromAxisAngle(Vec3(0, 1, 0), 0.3f);
+    RigidDynamic* panel = physics->createRigidDynamic(Transform(Vec3(1, 2, 3), turn));
+    actors.push_back(panel);
+    panel->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
+    std::vector<Shape*> boxes;
+    for (int i = 0; i < 100; ++i)
+    {
+        Shape* s = panel->createShape(BoxGeometry(Vec3(0.4f, 0.4f, 0.1f)), *material,
+                                      ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eTRIGGER_SHAPE);
+        s->setLocalPose(Transform(Vec3(float(i % 10), float(i / 10), 0)));
+        boxes.push_back(s);
+    }
+    // Moving the centre of mass moves Bullet's frame under the shapes: the tree must follow.
+    panel->setCMassLocalPose(Transform(Vec3(4.5f, 4.5f, 0)));
+    scene->addActor(*panel);
+    // Take one shape away: Bullet moves its last child into the hole.
+    panel->detachShape(*boxes[17]);
+    for (int i = 0; i < 100; ++i)
+    {
+        const Transform pose = panel->getGlobalPose() * Transform(Vec3(float(i % 10), float(i / 10), 0));
+        const Vec3 normal = pose.rotate(Vec3(0, 0, 1));
+        HitBuffer<RaycastHit> hit;
+        const bool found = scene->raycast(pose.p + normal * 5.0f, -normal, 10, hit);
+        HitBuffer<OverlapHit, 8> overlaps;
+        struct Touching : QueryFilterCallback
+        {
+            QueryHitType::Enum preFilter(const FilterData&, const Shape*, const RigidActor*, HitFlags&) override { return QueryHitType::eTOUCH; }
+            QueryHitType::Enum postFilter(const FilterData&, const QueryHit&) override { return QueryHitType::eTOUCH; }
+        } touching;
+        scene->overlap(SphereGeometry(0.05f), pose, overlaps,
+                       QueryFilterData(FilterData(), QueryFlag::eDYNAMIC | QueryFlag::ePREFILTER), &touching);
+        if (i == 17)
+        {
+            EXPECT_FALSE(found);
+            EXPECT_EQ(overlaps.nbTouches, 0u);
+            continue;
+        }
+        ASSERT_TRUE(found) << i;
+        EXPECT_EQ(hit.block.shape, boxes[i]) << i;
+        EXPECT_NEAR(hit.block.distance, 4.9f, 1e-3f) << i;
+        ASSERT_EQ(overlaps.nbTouches, 1u) << i;
+        EXPECT_EQ(overlaps.touches[0].shape, boxes[i]) << i;
+    }
+}
+
 } // namespace
 } // namespace PhysicsSDKTest
