@@ -54,8 +54,18 @@ void RigidActor::setBulletObject(std::unique_ptr<btCollisionObject> object)
     mObject->setCollisionFlags(mObject->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }
 
+bool RigidActor::changeable(const char* operation) const
+{
+    if (!mScene || !mScene->isSimulating())
+        return true;
+    PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION, "%s: not allowed while the scene is simulating.", operation);
+    return false;
+}
+
 void RigidActor::release()
 {
+    if (!changeable("RigidActor::release"))
+        return;
     if (mScene)
         mScene->removeActor(*this, false);
     delete this;
@@ -68,6 +78,8 @@ Transform RigidActor::getGlobalPose() const
 
 void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
 {
+    if (!changeable("RigidActor::setGlobalPose"))
+        return;
     if (!pose.isSane())
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "RigidActor::setGlobalPose: pose is not valid.");
@@ -98,6 +110,8 @@ void RigidActor::refreshBounds()
 
 Shape* RigidActor::createShape(const Geometry& geometry, Material& material, ShapeFlags flags)
 {
+    if (!changeable("RigidActor::createShape"))
+        return nullptr;
     if (!IsValidGeometry(geometry))
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "RigidActor::createShape: invalid geometry.");
@@ -129,6 +143,8 @@ void RigidActor::removeChild(int index)
 
 void RigidActor::detachShape(Shape& shape, bool wakeOnLostTouch)
 {
+    if (!changeable("RigidActor::detachShape"))
+        return;
     auto it = std::find_if(mShapes.begin(), mShapes.end(), [&](const auto& s) { return s.get() == &shape; });
     if (it == mShapes.end())
     {

@@ -3,7 +3,8 @@
 // one a btRigidBody (RigidDynamic.h). Either carries its shapes as the children of one compound
 // shape, so that collision and queries know which shape of the actor they touch.
 //
-// Threads: every call is made on the thread that owns the scene, never while a step runs.
+// Threads: every call is made on the thread that owns the scene. While a step runs, calls that
+// change an actor's shapes, pose, forces or existence are reported and refused.
 
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/MathTypes.h"
@@ -94,6 +95,8 @@ public:
     void replaceChildShape(Shape& shape, const class btCollisionShape& old);
     void childPoseChanged(Shape& shape);
     uint64_t serial() const { return mSerial; }
+    // False, reported, while the actor's scene is stepping: Bullet's step reads what would change.
+    bool changeable(const char* operation) const;
 
 protected:
     RigidActor(Physics& physics, ActorType::Enum type);

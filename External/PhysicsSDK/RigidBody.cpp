@@ -47,6 +47,8 @@ void RigidBody::applyMassProperties()
 
 void RigidBody::setMass(float mass)
 {
+    if (!changeable("RigidBody::setMass"))
+        return;
     if (!std::isfinite(mass) || mass < 0)
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "RigidBody::setMass: mass must be non-negative.");
@@ -58,6 +60,8 @@ void RigidBody::setMass(float mass)
 
 void RigidBody::setMassSpaceInertiaTensor(const Vec3& inertia)
 {
+    if (!changeable("RigidBody::setMassSpaceInertiaTensor"))
+        return;
     if (!inertia.isFinite() || inertia.x < 0 || inertia.y < 0 || inertia.z < 0)
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER,
@@ -70,6 +74,8 @@ void RigidBody::setMassSpaceInertiaTensor(const Vec3& inertia)
 
 void RigidBody::setCMassLocalPose(const Transform& pose)
 {
+    if (!changeable("RigidBody::setCMassLocalPose"))
+        return;
     if (!pose.isSane())
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "RigidBody::setCMassLocalPose: pose is not valid.");
@@ -82,7 +88,7 @@ void RigidBody::setCMassLocalPose(const Transform& pose)
 
 void RigidBody::setLinearVelocity(const Vec3& velocity, bool autowake)
 {
-    if (!ValidVector(velocity, "RigidBody::setLinearVelocity"))
+    if (!ValidVector(velocity, "RigidBody::setLinearVelocity") || !changeable("RigidBody::setLinearVelocity"))
         return;
     bullet().setLinearVelocity(ToBt(velocity));
     if (autowake && getScene() && velocity.magnitudeSquared() != 0)
@@ -96,7 +102,7 @@ Vec3 RigidBody::getLinearVelocity() const
 
 void RigidBody::setAngularVelocity(const Vec3& velocity, bool autowake)
 {
-    if (!ValidVector(velocity, "RigidBody::setAngularVelocity"))
+    if (!ValidVector(velocity, "RigidBody::setAngularVelocity") || !changeable("RigidBody::setAngularVelocity"))
         return;
     bullet().setAngularVelocity(ToBt(velocity));
     if (autowake && getScene() && velocity.magnitudeSquared() != 0)
@@ -110,6 +116,8 @@ Vec3 RigidBody::getAngularVelocity() const
 
 bool RigidBody::canTakeForce(const char* operation) const
 {
+    if (!changeable(operation))
+        return false;
     if (isKinematic())
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION, "%s: body must be non-kinematic.", operation);
@@ -183,6 +191,8 @@ void RigidBody::setRigidBodyFlag(RigidBodyFlag::Enum flag, bool value)
 
 void RigidBody::setRigidBodyFlags(RigidBodyFlags flags)
 {
+    if (!changeable("RigidBody::setRigidBodyFlags"))
+        return;
     const bool wasKinematic = isKinematic();
     mBodyFlags = flags;
     btRigidBody& b = bullet();

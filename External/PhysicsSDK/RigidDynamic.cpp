@@ -67,6 +67,8 @@ void RigidDynamic::poseTeleported()
 
 void RigidDynamic::setKinematicTarget(const Transform& target)
 {
+    if (!changeable("RigidDynamic::setKinematicTarget"))
+        return;
     if (!isKinematic() || !getScene())
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION,

@@ -76,6 +76,8 @@ bool Shape::getCapsuleGeometry(CapsuleGeometry& out) const
 
 void Shape::setGeometry(const Geometry& geometry)
 {
+    if (!mActor->changeable("Shape::setGeometry"))
+        return;
     if (geometry.getType() != getGeometryType())
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setGeometry: the geometry type cannot change.");
@@ -94,6 +96,8 @@ void Shape::setGeometry(const Geometry& geometry)
 
 void Shape::setLocalPose(const Transform& pose)
 {
+    if (!mActor->changeable("Shape::setLocalPose"))
+        return;
     if (!pose.isSane())
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setLocalPose: pose is not valid.");
@@ -110,6 +114,8 @@ Transform Shape::getWorldPose() const
 
 void Shape::setFlags(ShapeFlags flags)
 {
+    if (!mActor->changeable("Shape::setFlags"))
+        return;
     if ((flags & ShapeFlag::eTRIGGER_SHAPE) && (flags & ShapeFlag::eSIMULATION_SHAPE))
     {
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER,

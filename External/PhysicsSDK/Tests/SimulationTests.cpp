@@ -294,6 +294,61 @@ TEST_F(PhysicsSDKSimulation, SimulateWaitsOnTheDispatcherAndDropsTheCompletionTa
     EXPECT_FALSE(scene->checkResults(false));
 }
 
+// Holds submitted tasks until the test runs them: a step that is still going on.
+struct HeldDispatcher : CpuDispatcher
+{
+    void submitTask(BaseTask& task) override { held.push_back(&task); }
+    uint32_t getWorkerCount() const override { return 1; }
+    void runAll()
+    {
+        while (!held.empty())
+        {
+            BaseTask* task = held.front();
+            held.erase(held.begin());
+            task->run();
+            task->release();
+        }
+    }
+    std::vector<BaseTask*> held;
+};
+
+TEST_F(PhysicsSDKSimulation, WhileAStepRunsActorsRefuseChangesAndQueriesWait)
+{
+    HeldDispatcher held;
+    makeScene(&held);
+    RigidStatic& floor = addStaticBox(Vec3(0, -0.5f, 0), Vec3(10, 0.5f, 10));
+    RigidDynamic& box = addBody(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)), Vec3(0, 2, 0));
+    scene->simulate(1.0f / 60.0f);
+    ASSERT_EQ(held.held.size(), 1u);
+    EXPECT_FALSE(scene->fetchResults(false));
+
+    const size_t before = errors.count();
+    floor.release();
+    EXPECT_EQ(floor.getScene(), scene) << "not released";
+    EXPECT_EQ(floor.createShape(SphereGeometry(1), *material), nullptr);
+    Shape* shape = firstShape(box);
+    box.detachShape(*shape);
+    EXPECT_EQ(box.getNbShapes(), 1u);
+    shape->setGeometry(BoxGeometry(Vec3(2, 2, 2)));
+    shape->setLocalPose(Transform(Vec3(1, 0, 0)));
+    box.setGlobalPose(Transform(Vec3(5, 5, 5)));
+    box.addForce(Vec3(1, 0, 0));
+    box.setMass(3);
+    box.setLinearVelocity(Vec3(1, 0, 0));
+    HitBuffer<RaycastHit> hit;
+    EXPECT_FALSE(scene->raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, hit));
+    EXPECT_EQ(errors.count(), before + 10);
+    EXPECT_EQ(box.getMass(), 1.0f);
+    BoxGeometry geometry;
+    ASSERT_TRUE(shape->getBoxGeometry(geometry));
+    EXPECT_EQ(geometry.halfExtents.x, 0.5f);
+
+    held.runAll();
+    ASSERT_TRUE(scene->fetchResults(true));
+    EXPECT_LT(box.getGlobalPose().p.y, 2.0f);
+    EXPECT_TRUE(scene->raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, hit));
+}
+
 // One result whatever thread runs the step.
 uint64_t StackHash(PhysicsFixture& f, CpuDispatcher* dispatcher, Physics& physics, Material& material,
                    std::vector<RigidActor*>& actors, Scene*& scene, int bodies, int steps)
