@@ -31,6 +31,10 @@ void ResetDefaultMaterial(Material& material)
 
 bool CreatePhysicsSDK()
 {
+    if (gPhysicsSDK)
+        return true;   // already running (the physics class made it)
+    if (gFoundation)
+        return false;  // an earlier attempt failed; DestroyPhysicsSDK clears it
     gFoundation = CreateFoundation(kVersion, gAllocator, gErrorStream);
     if (!gFoundation)
     {
@@ -59,6 +63,7 @@ void CreateDynamicsScene(bool adaptiveForce)
 {
     if (!gPhysicsSDK)
         return;
+    CleanupDynamicsScene();
     SceneDesc desc(gPhysicsSDK->getTolerancesScale());
     desc.gravity = kDefaultGravity;
     desc.filterShader = &SimulationFilterShader;

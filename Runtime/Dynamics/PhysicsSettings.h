@@ -20,6 +20,8 @@ public:
     bool SetGravity(const Vector3f& gravity);
     float GetBounceThreshold() const { return m_BounceThreshold; }
     void SetBounceThreshold(float threshold);
+    // Loading stores it as read, the SDK running or not.
+    void LoadBounceThreshold(float threshold) { m_BounceThreshold = threshold; }
     float GetSleepThreshold() const { return m_SleepThreshold; }
     void SetSleepThreshold(float threshold);
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }

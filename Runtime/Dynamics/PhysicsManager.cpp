@@ -1,0 +1,132 @@
+#include "Runtime/Dynamics/PhysicsManager.h"
+
+#include "External/PhysicsSDK/Material.h"
+#include "External/PhysicsSDK/Scene.h"
+#include "Runtime/Dynamics/LayerRefiltering.h"
+#include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "Runtime/Dynamics/PhysicsSceneStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+void PhysicsFixedUpdateSlot()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        PhysicsFixedUpdateWithTime(time->GetFixedDeltaTime());
+}
+
+// Interpolation, the refresh while paused and the reset of interpolated poses wait for the
+// rigid bodies; the cloth slot (5) stays empty until cloth.
+void PhysicsUpdateSlot() {}
+void PhysicsRefreshWhenPausedSlot() {}
+void PhysicsResetInterpolatedTransformPositionSlot() {}
+
+void InstallPlayerLoopSlots(bool installed)
+{
+    gPlayerLoopCallbacks.PhysicsFixedUpdate = installed ? &PhysicsFixedUpdateSlot : nullptr;
+    gPlayerLoopCallbacks.PhysicsUpdate = installed ? &PhysicsUpdateSlot : nullptr;
+    gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = installed ? &PhysicsRefreshWhenPausedSlot : nullptr;
+    gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition =
+        installed ? &PhysicsResetInterpolatedTransformPositionSlot : nullptr;
+}
+}
+
+PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+    SetPhysicsFilterSource(this);
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    if (GetPhysicsFilterSource() == this)
+        SetPhysicsFilterSource(nullptr);
+}
+
+void PhysicsManager::InitializeClass()
+{
+    RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    if (CreatePhysicsSDK())
+        CreateDynamicsScene(false);
+    InstallPlayerLoopSlots(true);
+}
+
+void PhysicsManager::CleanupClass()
+{
+    InstallPlayerLoopSlots(false);
+    DestroyPhysicsSDK();
+}
+
+void PhysicsManager::Reset()
+{
+    Super::Reset();
+    m_Settings.Reset();
+}
+
+void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (!GetDynamicsSDK())
+        return;
+    m_Settings.ApplyToScene();
+    if (GetManagerPtrFromContext(ManagerContext::kPhysicsManager))
+        SetupDefaultMaterial();
+}
+
+void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
+{
+    m_DefaultMaterial = material;
+    SetupDefaultMaterial();
+}
+
+void PhysicsManager::SetupDefaultMaterial()
+{
+    PhysicMaterial* material = m_DefaultMaterial;
+    SetDefaultPhysicMaterial(material);
+    if (material)
+        material->CopyMaterialToDefault();
+    else if (PhysicsSDK::Material* first = GetDefaultPxMaterial())
+    {
+        first->setDynamicFriction(0.6f);
+        first->setStaticFriction(0.6f);
+        first->setRestitution(0);
+    }
+}
+
+void PhysicsManager::IgnoreCollision(int layer1, int layer2, bool ignore)
+{
+    IgnoreLayerCollision(m_Settings.GetLayerCollisionMatrix(), GetDynamicsScene(), layer1, layer2, ignore);
+}
+
+bool PhysicsManager::GetIgnoreCollision(int layer1, int layer2) const
+{
+    return m_Settings.GetLayerCollisionMatrix().GetIgnoreCollision(layer1, layer2);
+}
+
+bool PhysicsManager::GetIgnoreCollision(const PhysicsSDK::FilterData&, const PhysicsSDK::FilterData&) const
+{
+    return false;
+}
+
+void PhysicsManager::FixedUpdate()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        PhysicsFixedUpdateWithTime(time->GetFixedDeltaTime());
+}
+
+void PhysicsFixedUpdateWithTime(float dt)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    PhysicsSDK::Scene* scene = GetDynamicsScene();
+    if (!manager || !scene)
+        return;
+    SimulateAndFetchResults(*scene, dt);
+    manager->m_SimulatedTime += dt;
+}
+
+IMPLEMENT_CLASS_HAS_INIT(PhysicsManager)
+IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
+DEFINE_MANAGER_ACCESSORS(PhysicsManager, ManagerContext::kPhysicsManager)

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsSettings.h"
+#include "Runtime/Dynamics/SimulationFilterShader.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
+
+#include <vector>
+
+// The global game manager of 3D physics (class 55, context slot 9). Its class owns the SDK and
+// the one scene (created at class initialisation; the engine runs on without them when the SDK
+// cannot start); the manager holds the settings, answers the filter shader's layer questions and
+// steps the scene once per fixed step.
+//
+// Threads: main thread. The scene's step runs on the job queue while the main thread helps.
+class PhysicsManager : public GlobalGameManager, public PhysicsFilterSource
+{
+    REGISTER_DERIVED_CLASS(PhysicsManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    static constexpr int kSerializeVersion = 2;
+
+    PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode);
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    PhysicsSettings& GetSettings() { return m_Settings; }
+    const PhysicsSettings& GetSettings() const { return m_Settings; }
+    PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material);
+    // The default physic material's values into the SDK's first material, or friction 0.6 and
+    // restitution 0 without one.
+    void SetupDefaultMaterial();
+
+    // Layers outside 0..31: "layer numbers must be between 0 and 31", nothing changes. A change
+    // re-filters the moving actors on either layer.
+    void IgnoreCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreCollision(int layer1, int layer2) const override;
+    // Colliders' ignore lists come with the colliders: no pair is ignored yet.
+    bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const override;
+
+    // One step of the fixed-step length (nothing without the SDK).
+    void FixedUpdate();
+    double GetSimulatedTime() const { return m_SimulatedTime; }
+
+protected:
+    ~PhysicsManager() override;
+
+private:
+    friend void PhysicsFixedUpdateWithTime(float dt);
+
+    PhysicsSettings m_Settings;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    double m_SimulatedTime = 0;
+};
+
+DECLARE_MANAGER_ACCESSORS(PhysicsManager)
+
+// The manager's fixed step with the time manager's fixed delta time (the player-loop slot).
+void PhysicsFixedUpdateWithTime(float dt);
+
+template<class TransferFunction>
+void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kSerializeVersion);
+    Vector3f gravity = m_Settings.GetGravity();
+    float bounceThreshold = m_Settings.GetBounceThreshold();
+    float sleepThreshold = m_Settings.GetSleepThreshold();
+    float contactOffset = m_Settings.GetDefaultContactOffset();
+    int solverIterations = m_Settings.GetSolverIterationCount();
+    bool queriesHitTriggers = m_Settings.GetQueriesHitTriggers();
+    bool adaptiveForce = m_Settings.GetEnableAdaptiveForce();
+    std::vector<unsigned int> matrix = m_Settings.GetLayerCollisionMatrix().Words();
+
+    transfer.Transfer(gravity, "m_Gravity");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    transfer.Transfer(bounceThreshold, "m_BounceThreshold");
+    transfer.Transfer(sleepThreshold, "m_SleepThreshold");
+    const bool sleepRead = transfer.DidReadLastProperty();
+    transfer.Transfer(contactOffset, "m_DefaultContactOffset");
+    const bool offsetRead = transfer.DidReadLastProperty();
+    transfer.Transfer(solverIterations, "m_SolverIterationCount");
+    const bool iterationsRead = transfer.DidReadLastProperty();
+    if (transfer.IsReading() && transfer.IsOldVersion(1))
+        transfer.Transfer(queriesHitTriggers, "m_RaycastsHitTriggers");
+    else
+        transfer.Transfer(queriesHitTriggers, "m_QueriesHitTriggers");
+    transfer.Transfer(adaptiveForce, "m_EnableAdaptiveForce");
+    transfer.Align();
+    transfer.Transfer(matrix, "m_LayerCollisionMatrix");
+
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_Settings.SetGravity(gravity);
+        m_Settings.LoadBounceThreshold(bounceThreshold);
+        // The tolerant reader applies these three only when the data has them.
+        if (sleepRead)
+            m_Settings.SetSleepThreshold(sleepThreshold);
+        if (offsetRead)
+            m_Settings.SetDefaultContactOffset(contactOffset);
+        if (iterationsRead)
+            m_Settings.SetSolverIterationCount(solverIterations);
+        m_Settings.SetQueriesHitTriggers(queriesHitTriggers);
+        m_Settings.SetEnableAdaptiveForce(adaptiveForce);
+        // A short matrix from older or damaged data is completed: the layer tests index 0..31.
+        m_Settings.GetLayerCollisionMatrix().Assign(matrix);
+    }
+}
