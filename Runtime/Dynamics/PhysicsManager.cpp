@@ -25,6 +25,24 @@ void PhysicsUpdateSlot() {}
 void PhysicsRefreshWhenPausedSlot() {}
 void PhysicsResetInterpolatedTransformPositionSlot() {}
 
+// The filter shader asks whichever manager slot 9 holds; nothing is ignored without one.
+class ManagerFilterSource : public PhysicsFilterSource
+{
+public:
+    bool GetIgnoreCollision(int layer1, int layer2) const override
+    {
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager && manager->GetIgnoreCollision(layer1, layer2);
+    }
+    bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const override
+    {
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager && manager->GetIgnoreCollision(a, b);
+    }
+};
+
+ManagerFilterSource gManagerFilterSource;
+
 void InstallPlayerLoopSlots(bool installed)
 {
     gPlayerLoopCallbacks.PhysicsFixedUpdate = installed ? &PhysicsFixedUpdateSlot : nullptr;
@@ -35,28 +53,24 @@ void InstallPlayerLoopSlots(bool installed)
 }
 }
 
-PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
-{
-    SetPhysicsFilterSource(this);
-}
+PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
 
-PhysicsManager::~PhysicsManager()
-{
-    if (GetPhysicsFilterSource() == this)
-        SetPhysicsFilterSource(nullptr);
-}
+PhysicsManager::~PhysicsManager() = default;
 
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     if (CreatePhysicsSDK())
         CreateDynamicsScene(false);
+    SetPhysicsFilterSource(&gManagerFilterSource);
     InstallPlayerLoopSlots(true);
 }
 
 void PhysicsManager::CleanupClass()
 {
     InstallPlayerLoopSlots(false);
+    if (GetPhysicsFilterSource() == &gManagerFilterSource)
+        SetPhysicsFilterSource(nullptr);
     DestroyPhysicsSDK();
 }
 

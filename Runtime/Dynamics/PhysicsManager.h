@@ -12,11 +12,12 @@
 
 // The global game manager of 3D physics (class 55, context slot 9). Its class owns the SDK and
 // the one scene (created at class initialisation; the engine runs on without them when the SDK
-// cannot start); the manager holds the settings, answers the filter shader's layer questions and
-// steps the scene once per fixed step.
+// cannot start); the manager holds the settings, answers the filter shader's questions (through
+// the source the class installs, which asks the manager in slot 9) and steps the scene once per
+// fixed step.
 //
 // Threads: main thread. The scene's step runs on the job queue while the main thread helps.
-class PhysicsManager : public GlobalGameManager, public PhysicsFilterSource
+class PhysicsManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(PhysicsManager, GlobalGameManager)
     DECLARE_OBJECT_SERIALIZE()
@@ -42,9 +43,9 @@ public:
     // Layers outside 0..31: "layer numbers must be between 0 and 31", nothing changes. A change
     // re-filters the moving actors on either layer.
     void IgnoreCollision(int layer1, int layer2, bool ignore);
-    bool GetIgnoreCollision(int layer1, int layer2) const override;
+    bool GetIgnoreCollision(int layer1, int layer2) const;
     // Colliders' ignore lists come with the colliders: no pair is ignored yet.
-    bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const override;
+    bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const;
 
     // One step of the fixed-step length (nothing without the SDK).
     void FixedUpdate();

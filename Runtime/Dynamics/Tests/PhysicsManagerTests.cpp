@@ -38,7 +38,13 @@ TEST_F(PhysicsManagerTest, TheClassStartsTheSDKAndFillsItsPlayerLoopSlots)
     EXPECT_NE(gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition, nullptr);
     EXPECT_EQ(gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate, nullptr) << "idle until cloth";
     EXPECT_EQ(GetPhysicsManagerPtr(), m_Manager);
-    EXPECT_EQ(GetPhysicsFilterSource(), m_Manager);
+    // The shader's questions reach the manager in slot 9.
+    ASSERT_NE(GetPhysicsFilterSource(), nullptr);
+    m_Manager->IgnoreCollision(2, 6, true);
+    EXPECT_TRUE(GetPhysicsFilterSource()->GetIgnoreCollision(6, 2));
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+    EXPECT_FALSE(GetPhysicsFilterSource()->GetIgnoreCollision(6, 2));
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
 }
 
 TEST_F(PhysicsManagerTest, DefaultsLayersAndReset)
