@@ -52,6 +52,7 @@
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
 #include "Classes/UI/DerudView.h"
+#include "PlatformDependent/iPhonePlayer/UserDefaultsPreferencesStore.h"
 #include "Runtime/Audio/PlayerAudioClock.h"
 #include "Runtime/Input/InputInjection.h"
 #include "Runtime/Input/InputManager.h"
@@ -373,11 +374,11 @@ int main(int argc, char** argv)
     if (!audio.Begin(batch.microphoneWav, 60))
         return 1;
     // The lasting preferences: loaded now, written by the engine's Sync (pause, quit).
-    std::unique_ptr<UserDefaultsStore> preferences;
+    std::unique_ptr<UserDefaultsPreferencesStore> preferences;
     const std::string preferencesPath = UserDefaultsStore::DefaultPath();
     if (!preferencesPath.empty())
     {
-        preferences = std::make_unique<UserDefaultsStore>(preferencesPath);
+        preferences = std::make_unique<UserDefaultsPreferencesStore>(preferencesPath);
         SetGlobalPreferencesStore(preferences.get());
     }
 

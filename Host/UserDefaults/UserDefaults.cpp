@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Host/Log/HostLog.h"
@@ -135,11 +136,11 @@ void UserDefaultsStore::Load()
             HostLogError("PlayerPrefs: cannot read " + m_Path + " (" + std::strerror(errno) + "); starting empty");
         return;
     }
-    PreferenceEntries entries;
+    UserDefaultsEntries entries;
     std::string reason;
     if (userdefaults::DecodePreferences(bytes.data(), bytes.size(), entries, reason))
     {
-        ReplaceEntries(std::move(entries));
+        m_Entries = std::move(entries);
         return;
     }
     const std::string aside = m_Path + ".damaged";
@@ -148,17 +149,93 @@ void UserDefaultsStore::Load()
     rename(m_Path.c_str(), aside.c_str());
 }
 
+const UserDefaultsValue* UserDefaultsStore::Find(const std::string& key, UserDefaultsValue::Kind kind) const
+{
+    const auto found = m_Entries.find(key);
+    return found != m_Entries.end() && found->second.kind == kind ? &found->second : nullptr;
+}
+
+bool UserDefaultsStore::TryGetString(const std::string& key, std::string& out) const
+{
+    const UserDefaultsValue* value = Find(key, UserDefaultsValue::kString);
+    if (value != nullptr)
+        out = value->stringValue;
+    return value != nullptr;
+}
+
+bool UserDefaultsStore::TryGetInt(const std::string& key, int32_t& out) const
+{
+    const UserDefaultsValue* value = Find(key, UserDefaultsValue::kInt);
+    if (value != nullptr)
+        out = value->intValue;
+    return value != nullptr;
+}
+
+bool UserDefaultsStore::TryGetFloat(const std::string& key, float& out) const
+{
+    const UserDefaultsValue* value = Find(key, UserDefaultsValue::kFloat);
+    if (value != nullptr)
+        out = value->floatValue;
+    return value != nullptr;
+}
+
+void UserDefaultsStore::Store(const std::string& key, const UserDefaultsValue& value)
+{
+    auto found = m_Entries.find(key);
+    if (found != m_Entries.end() && found->second == value)
+        return;
+    m_Entries[key] = value;
+    m_Changed = true;
+}
+
+void UserDefaultsStore::SetString(const std::string& key, const std::string& value)
+{
+    UserDefaultsValue entry;
+    entry.kind = UserDefaultsValue::kString;
+    entry.stringValue = value;
+    Store(key, entry);
+}
+
+void UserDefaultsStore::SetInt(const std::string& key, int32_t value)
+{
+    UserDefaultsValue entry;
+    entry.kind = UserDefaultsValue::kInt;
+    entry.intValue = value;
+    Store(key, entry);
+}
+
+void UserDefaultsStore::SetFloat(const std::string& key, float value)
+{
+    UserDefaultsValue entry;
+    entry.kind = UserDefaultsValue::kFloat;
+    entry.floatValue = value;
+    Store(key, entry);
+}
+
+void UserDefaultsStore::DeleteKey(const std::string& key)
+{
+    if (m_Entries.erase(key) != 0)
+        m_Changed = true;
+}
+
+void UserDefaultsStore::DeleteAll()
+{
+    if (!m_Entries.empty())
+        m_Changed = true;
+    m_Entries.clear();
+}
+
 bool UserDefaultsStore::Sync()
 {
-    if (!IsChanged())
+    if (!m_Changed)
         return true;
     std::string error;
-    if (!WriteFileAtomically(m_Path, userdefaults::EncodePreferences(GetEntries()), error))
+    if (!WriteFileAtomically(m_Path, userdefaults::EncodePreferences(m_Entries), error))
     {
         HostLogError("PlayerPrefs: " + error);
         return false;
     }
-    ClearChanged();
+    m_Changed = false;
     return true;
 }
 

@@ -95,7 +95,7 @@ private:
     size_t m_Position = 0;
 };
 
-bool Fail(PreferenceEntries& out, std::string& reason, const std::string& why)
+bool Fail(UserDefaultsEntries& out, std::string& reason, const std::string& why)
 {
     out.clear();
     reason = why;
@@ -103,7 +103,7 @@ bool Fail(PreferenceEntries& out, std::string& reason, const std::string& why)
 }
 }
 
-std::vector<char> EncodePreferences(const PreferenceEntries& entries)
+std::vector<char> EncodePreferences(const UserDefaultsEntries& entries)
 {
     // Magic, version, count, checksum; per entry its kind, the key's length and bytes, then a
     // 32-bit value or the string's length and bytes.
@@ -113,9 +113,9 @@ std::vector<char> EncodePreferences(const PreferenceEntries& entries)
         size += 1 + 4 + entry.first.size();
         switch (entry.second.kind)
         {
-            case PreferenceValue::kInt:
-            case PreferenceValue::kFloat: size += 4; break;
-            case PreferenceValue::kString: size += 4 + entry.second.stringValue.size(); break;
+            case UserDefaultsValue::kInt:
+            case UserDefaultsValue::kFloat: size += 4; break;
+            case UserDefaultsValue::kString: size += 4 + entry.second.stringValue.size(); break;
         }
     }
     std::vector<char> out(size);
@@ -126,22 +126,22 @@ std::vector<char> EncodePreferences(const PreferenceEntries& entries)
     writer.U32((uint32_t)entries.size());
     for (const auto& entry : entries)
     {
-        const PreferenceValue& value = entry.second;
+        const UserDefaultsValue& value = entry.second;
         writer.Byte((char)value.kind);
         writer.Bytes(entry.first);
         switch (value.kind)
         {
-            case PreferenceValue::kInt:
+            case UserDefaultsValue::kInt:
                 writer.U32((uint32_t)value.intValue);
                 break;
-            case PreferenceValue::kFloat:
+            case UserDefaultsValue::kFloat:
             {
                 uint32_t bits = 0;
                 std::memcpy(&bits, &value.floatValue, sizeof(bits));
                 writer.U32(bits);
                 break;
             }
-            case PreferenceValue::kString:
+            case UserDefaultsValue::kString:
                 writer.Bytes(value.stringValue);
                 break;
         }
@@ -150,7 +150,7 @@ std::vector<char> EncodePreferences(const PreferenceEntries& entries)
     return out;
 }
 
-bool DecodePreferences(const char* data, size_t size, PreferenceEntries& out, std::string& reason)
+bool DecodePreferences(const char* data, size_t size, UserDefaultsEntries& out, std::string& reason)
 {
     out.clear();
     // Magic, version, count and checksum at the least.
@@ -176,28 +176,28 @@ bool DecodePreferences(const char* data, size_t size, PreferenceEntries& out, st
     {
         char kind = 0;
         std::string key;
-        PreferenceValue value;
+        UserDefaultsValue value;
         if (!body.Byte(kind) || !body.Bytes(key))
             return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
         uint32_t word = 0;
         switch (kind)
         {
-            case PreferenceValue::kInt:
+            case UserDefaultsValue::kInt:
                 if (!body.U32(word))
                     return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
-                value.kind = PreferenceValue::kInt;
+                value.kind = UserDefaultsValue::kInt;
                 value.intValue = (int32_t)word;
                 break;
-            case PreferenceValue::kFloat:
+            case UserDefaultsValue::kFloat:
                 if (!body.U32(word))
                     return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
-                value.kind = PreferenceValue::kFloat;
+                value.kind = UserDefaultsValue::kFloat;
                 std::memcpy(&value.floatValue, &word, sizeof(word));
                 break;
-            case PreferenceValue::kString:
+            case UserDefaultsValue::kString:
                 if (!body.Bytes(value.stringValue))
                     return Fail(out, reason, "entry " + std::to_string(i) + " past the end");
-                value.kind = PreferenceValue::kString;
+                value.kind = UserDefaultsValue::kString;
                 break;
             default:
                 return Fail(out, reason, "entry " + std::to_string(i) + " has kind " + KindText(kind));

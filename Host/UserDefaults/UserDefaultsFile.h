@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Utilities/InMemoryPreferencesStore.h"
+#include "Host/UserDefaults/UserDefaultsValue.h"
 
 // The preferences file format (ours), all numbers little-endian:
 //     "DRPP"                          magic
@@ -18,11 +18,11 @@ namespace userdefaults
 static constexpr char kMagic[4] = {'D', 'R', 'P', 'P'};
 static constexpr unsigned kVersion = 1;
 
-std::vector<char> EncodePreferences(const PreferenceEntries& entries);
+std::vector<char> EncodePreferences(const UserDefaultsEntries& entries);
 
 // Fills `out` from the whole file and returns true; on anything but a well-formed file of this
 // version returns false with the reason ("truncated", "not a preferences file", "version N",
 // "bad checksum", "entry N past the end", "entry N has kind X", "bytes after the last entry",
 // "key N repeated") and leaves `out` empty. Never reads past `size`.
-bool DecodePreferences(const char* data, size_t size, PreferenceEntries& out, std::string& reason);
+bool DecodePreferences(const char* data, size_t size, UserDefaultsEntries& out, std::string& reason);
 }

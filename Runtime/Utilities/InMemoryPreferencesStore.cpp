@@ -1,7 +1,6 @@
 #include "Runtime/Utilities/InMemoryPreferencesStore.h"
 
 #include <cstring>
-#include <utility>
 
 bool PreferenceValue::operator==(const PreferenceValue& other) const
 {
@@ -100,10 +99,4 @@ bool InMemoryPreferencesStore::Sync()
 {
     m_Changed = false;
     return true;
-}
-
-void InMemoryPreferencesStore::ReplaceEntries(PreferenceEntries entries)
-{
-    m_Values = std::move(entries);
-    m_Changed = false;
 }

@@ -28,9 +28,8 @@ struct PreferenceValue
 typedef std::map<std::string, PreferenceValue> PreferenceEntries;
 
 // A global preferences store that lives in memory only: the default before the platform's
-// player preferences are installed, the store of tests, and the table under the lasting store
-// (which overrides Sync). Every change marks the store changed until the next Sync. One thread
-// at a time.
+// player preferences are installed, and the store of tests. Every change marks the store changed
+// until the next Sync. One thread at a time.
 class InMemoryPreferencesStore : public GlobalPreferencesStore
 {
 public:
@@ -49,11 +48,6 @@ public:
     void Clear() { DeleteAll(); }
     const PreferenceEntries& GetEntries() const { return m_Values; }
     bool IsChanged() const { return m_Changed; }
-
-protected:
-    // Replaces the table without marking it changed (a loaded file).
-    void ReplaceEntries(PreferenceEntries entries);
-    void ClearChanged() { m_Changed = false; }
 
 private:
     const PreferenceValue* Find(const std::string& key, PreferenceValue::Kind kind) const;

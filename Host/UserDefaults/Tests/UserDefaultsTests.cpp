@@ -154,12 +154,12 @@ TEST_F(UserDefaultsTest, AFolderRemovedBetweenSyncsIsMadeAgain)
 // The format as written down, built by hand: one entry of each kind in key order.
 TEST_F(UserDefaultsTest, FileMatchesTheFormatByteForByte)
 {
-    PreferenceEntries entries;
-    entries["a"].kind = PreferenceValue::kInt;
+    UserDefaultsEntries entries;
+    entries["a"].kind = UserDefaultsValue::kInt;
     entries["a"].intValue = 0x01020304;
-    entries["b"].kind = PreferenceValue::kFloat;
+    entries["b"].kind = UserDefaultsValue::kFloat;
     entries["b"].floatValue = 1.0f;
-    entries["c"].kind = PreferenceValue::kString;
+    entries["c"].kind = UserDefaultsValue::kString;
     entries["c"].stringValue = "xy";
     std::vector<unsigned char> expected = {'D', 'R', 'P', 'P', 1, 0, 0, 0, 3, 0, 0, 0,
                                            'i', 1, 0, 0, 0, 'a', 4, 3, 2, 1,
@@ -171,7 +171,7 @@ TEST_F(UserDefaultsTest, FileMatchesTheFormatByteForByte)
     const std::vector<char> encoded = userdefaults::EncodePreferences(entries);
     EXPECT_EQ(std::vector<char>(expected.begin(), expected.end()), encoded);
 
-    PreferenceEntries decoded;
+    UserDefaultsEntries decoded;
     std::string reason;
     ASSERT_TRUE(userdefaults::DecodePreferences(encoded.data(), encoded.size(), decoded, reason)) << reason;
     EXPECT_EQ(entries, decoded);
@@ -179,7 +179,7 @@ TEST_F(UserDefaultsTest, FileMatchesTheFormatByteForByte)
 
 // The format appended a byte at a time, as the header describes it: the encoder, which writes
 // into a buffer measured first, must give these bytes for every table.
-std::vector<char> ReferenceEncoding(const PreferenceEntries& entries)
+std::vector<char> ReferenceEncoding(const UserDefaultsEntries& entries)
 {
     std::vector<char> out = {'D', 'R', 'P', 'P'};
     auto u32 = [&out](uint32_t value) {
@@ -196,9 +196,9 @@ std::vector<char> ReferenceEncoding(const PreferenceEntries& entries)
     {
         out.push_back((char)entry.second.kind);
         bytes(entry.first);
-        if (entry.second.kind == PreferenceValue::kInt)
+        if (entry.second.kind == UserDefaultsValue::kInt)
             u32((uint32_t)entry.second.intValue);
-        else if (entry.second.kind == PreferenceValue::kFloat)
+        else if (entry.second.kind == UserDefaultsValue::kFloat)
         {
             uint32_t bits;
             std::memcpy(&bits, &entry.second.floatValue, 4);
@@ -213,19 +213,19 @@ std::vector<char> ReferenceEncoding(const PreferenceEntries& entries)
 
 TEST_F(UserDefaultsTest, EveryTableEncodesAsTheFormatSays)
 {
-    std::vector<PreferenceEntries> tables(5);
+    std::vector<UserDefaultsEntries> tables(5);
     tables[1][""].stringValue = "";
-    tables[2]["negative"].kind = PreferenceValue::kInt;
+    tables[2]["negative"].kind = UserDefaultsValue::kInt;
     tables[2]["negative"].intValue = -2;
-    tables[2]["nan"].kind = PreferenceValue::kFloat;
+    tables[2]["nan"].kind = UserDefaultsValue::kFloat;
     const uint32_t nanBits = 0x7fc01234u;
     std::memcpy(&tables[2]["nan"].floatValue, &nanBits, 4);
     tables[3]["long"].stringValue = std::string(70000, 'z');
     tables[3]["utf-8 \xc3\xa9"].stringValue = std::string("\0\xff", 2);
     for (int i = 0; i < 1000; ++i)
     {
-        PreferenceValue& value = tables[4]["key" + std::to_string(i)];
-        value.kind = i % 3 == 0 ? PreferenceValue::kInt : i % 3 == 1 ? PreferenceValue::kFloat : PreferenceValue::kString;
+        UserDefaultsValue& value = tables[4]["key" + std::to_string(i)];
+        value.kind = i % 3 == 0 ? UserDefaultsValue::kInt : i % 3 == 1 ? UserDefaultsValue::kFloat : UserDefaultsValue::kString;
         value.intValue = i * 7919;
         value.floatValue = (float)i * 0.5f;
         value.stringValue = "value " + std::to_string(i);
@@ -234,7 +234,7 @@ TEST_F(UserDefaultsTest, EveryTableEncodesAsTheFormatSays)
     {
         const std::vector<char> encoded = userdefaults::EncodePreferences(tables[t]);
         EXPECT_EQ(ReferenceEncoding(tables[t]), encoded) << "table " << t;
-        PreferenceEntries decoded;
+        UserDefaultsEntries decoded;
         std::string reason;
         ASSERT_TRUE(userdefaults::DecodePreferences(encoded.data(), encoded.size(), decoded, reason)) << reason;
         EXPECT_EQ(tables[t].size(), decoded.size());
@@ -274,8 +274,8 @@ struct DamagedCase
 
 TEST_F(UserDefaultsTest, DamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty)
 {
-    PreferenceEntries one;
-    one["k"].kind = PreferenceValue::kInt;
+    UserDefaultsEntries one;
+    one["k"].kind = UserDefaultsValue::kInt;
     const std::vector<char> good = userdefaults::EncodePreferences(one);
     std::vector<char> flipped = good;
     flipped[13] ^= 0x20;
@@ -376,7 +376,7 @@ TEST_F(UserDefaultsTest, WriterKilledAtAnyPointLeavesAWholeFile)
     ASSERT_TRUE(replaced) << "the writer replaced the file only " << replacements << " times";
 
     const std::vector<char> bytes = ReadFile(m_Path);
-    PreferenceEntries entries;
+    UserDefaultsEntries entries;
     std::string reason;
     EXPECT_TRUE(userdefaults::DecodePreferences(bytes.data(), bytes.size(), entries, reason)) << reason;
     EXPECT_EQ(201u, entries.size());
