@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -33,6 +34,8 @@ void GUIManager::InitGUIManager()
     gPlayerLoopCallbacks.IMGUISendQueuedEvents = &IMGUISendQueuedEvents::Forward;
     if (gGUIManager == nullptr)
         gGUIManager = DERUD_NEW(GUIManager, kMemManager)();
+    for (int display = 0; display < kDisplayCount; ++display)
+        InitGUIState(display);
 }
 
 void GUIManager::CleanupGUIManager()
@@ -41,9 +44,12 @@ void GUIManager::CleanupGUIManager()
         gPlayerLoopCallbacks.IMGUIRenderOverlays = nullptr;
     if (gPlayerLoopCallbacks.IMGUISendQueuedEvents == &IMGUISendQueuedEvents::Forward)
         gPlayerLoopCallbacks.IMGUISendQueuedEvents = nullptr;
+    for (int display = 0; display < kDisplayCount; ++display)
+        CleanupGUIState(display);
     if (gGUIManager != nullptr)
         DERUD_DELETE(gGUIManager, kMemManager);
     gGUIManager = nullptr;
+    CleanupGlobalGUIState();
 }
 
 GUIManager* GetGUIManagerPtr()
