@@ -1,13 +1,27 @@
 #include "Runtime/IMGUI/GUIManager.h"
 
+#include <algorithm>
+
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIEventType.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStateDisplayIndex.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 namespace
 {
 GUIManager* gGUIManager = nullptr;
+
+// Where no control lies: the GUI's view of the mouse while the cursor is locked.
+constexpr float kLockedMousePosition = -10000.0f;
+constexpr int kTabCharacter = 9;
+constexpr int kBackTabCharacter = 25;
+constexpr int kShiftModifier = 1;
 
 namespace IMGUIRenderOverlays
 {
@@ -25,6 +39,25 @@ void Forward()
     if (gGUIManager != nullptr)
         gGUIManager->SendQueuedEvents();
 }
+}
+
+bool IsDisplay(int displayIndex)
+{
+    return displayIndex >= 0 && displayIndex < GUIManager::kDisplayCount;
+}
+
+// +1 for Tab, -1 for Shift-Tab (or back-tab with shift), 0 for anything else.
+int TabDirection(const InputEvent& event)
+{
+    if (event.type != IMGUI::kKeyDown || (event.character != kTabCharacter && event.character != kBackTabCharacter))
+        return 0;
+    return (event.modifiers & kShiftModifier) != 0 ? -1 : 1;
+}
+
+bool IsCursorLocked()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->GetLockCursor() != kCursorNotLocked;
 }
 }
 
@@ -80,8 +113,175 @@ void GUIManager::RememberLastEvents()
 void GUIManager::SendQueuedEvents()
 {
     RememberLastEvents();
+    GUIEventManager& queue = GetGUIEventManager();
+    std::vector<int> used;
+    // The count is read again on every step: GUI code may queue or pop events.
+    for (int k = 0; k < queue.GetEventCount(); ++k)
+    {
+        InputEvent event = queue.GetEventAtIndex(k);
+        if (event.type == IMGUI::kMouseMove)
+            continue;
+        ProcessEventForCursorFlash(event);
+        DoGUIEvent(event, true);
+        if (event.type == IMGUI::kUsed)
+            used.push_back(k);
+    }
+    // The highest index first, so the lower ones still name the events they named.
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+        queue.RemoveEventAtIndex(*it);
 }
 
-void GUIManager::Repaint(int)
+void GUIManager::Repaint(int displayIndex)
 {
+    if (!IsDisplay(displayIndex))
+        return;
+    // A text field that paints with keyboard focus sets the flag again.
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetTextFieldInput(false);
+    InputEvent event = m_LastEvent[displayIndex];
+    event.type = IMGUI::kRepaint;
+    event.displayIndex = displayIndex;
+    DoGUIEvent(event, false);
+}
+
+void GUIManager::ProcessEventForCursorFlash(const InputEvent& event)
+{
+    if (!IsDisplay(event.displayIndex))
+        return;
+    if (event.type != IMGUI::kMouseDown && event.type != IMGUI::kMouseUp && event.type != IMGUI::kKeyDown)
+        return;
+    if (const TimeManager* time = GetTimeManagerPtr())
+        m_LastInputEventTime[event.displayIndex] = (float)time->GetRealtime();
+}
+
+float GUIManager::GetCursorFlashTime(int displayIndex) const
+{
+    return IsDisplay(displayIndex) ? m_LastInputEventTime[displayIndex] : 0.0f;
+}
+
+void GUIManager::SetDidGUIWindowsEatLastEvent(bool eaten, int displayIndex)
+{
+    if (IsDisplay(displayIndex))
+        m_DidGUIWindowsEatLastEvent[displayIndex] = eaten;
+}
+
+bool GUIManager::CallBehaviour(Behaviour* behaviour, int layoutType, int displayIndex)
+{
+    return m_Calls->doGUI(behaviour, layoutType, 0, displayIndex);
+}
+
+std::vector<Behaviour*> GUIManager::CollectBehaviours(int displayIndex, bool& used)
+{
+    std::vector<Behaviour*> layoutBehaviours;
+    // A behaviour removed during the visit is skipped, one added during it waits for the next event.
+    SafeIterator<BehaviourListNode> it(m_GUIScripts);
+    while (BehaviourListNode* node = it.Next())
+    {
+        Behaviour* behaviour = node->GetData();
+        if ((m_Calls->displayMask(behaviour) & (1 << displayIndex)) == 0)
+            continue;
+        if (m_Calls->usesGUILayout(behaviour))
+            layoutBehaviours.push_back(behaviour);
+        else if (!used)
+            used = CallBehaviour(behaviour, 0, displayIndex);
+    }
+    return layoutBehaviours;
+}
+
+void GUIManager::RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours)
+{
+    InputEvent& event = *state.m_CurrentEvent;
+    const int incomingType = event.type;
+    event.type = IMGUI::kLayout;
+    for (Behaviour* behaviour : layoutBehaviours)
+    {
+        if (behaviour == nullptr)
+            continue;
+        CallBehaviour(behaviour, 1, state.m_DisplayIndex);
+        // The depth the behaviour's layout call set (GUI.depth, 1 unless it changed it).
+        m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, behaviour});
+    }
+    // Equal depths keep the order of the behaviour list.
+    std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
+                     [](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
+    event.type = incomingType;
+}
+
+bool GUIManager::DispatchInput(GUIState& state, int incomingType, bool used)
+{
+    state.m_MouseUsed = m_MouseUsed;
+    for (size_t i = 0; i < m_SortedScripts.size() && !used; ++i)
+        used = CallBehaviour(m_SortedScripts[i].object, 1, state.m_DisplayIndex);
+    // A click on empty space removes keyboard focus.
+    if (incomingType == IMGUI::kMouseDown && !used)
+        state.m_MultiFrameGUIState.m_KeyboardControl = 0;
+    if (incomingType == IMGUI::kMouseDown || incomingType == IMGUI::kMouseUp)
+        state.m_MouseUsed |= used;
+    return used;
+}
+
+void GUIManager::DispatchRepaint(GUIState& state)
+{
+    state.m_MouseUsed = false;
+    m_MouseUsed = false;
+    // Highest depth first, so that lower depths paint on top.
+    for (auto it = m_SortedScripts.rbegin(); it != m_SortedScripts.rend(); ++it)
+        CallBehaviour(it->object, 1, state.m_DisplayIndex);
+}
+
+void GUIManager::CycleFocus(GUIState& state, int tabDirection)
+{
+    std::vector<IDList*> lists;
+    for (const SortedScript& script : m_SortedScripts)
+        lists.push_back(&m_Calls->getObjectGUIState(script.object).m_IDList);
+    state.CycleKeyboardFocus(lists, tabDirection > 0);
+}
+
+void GUIManager::DoGUIEvent(InputEvent& event, bool isInputEvent)
+{
+    const int display = event.displayIndex;
+    if (!IsDisplay(display))
+    {
+        ErrorString("GUI event for a display outside 0 to 7 is not dispatched");
+        return;
+    }
+    GUIState& state = GetSpecificGUIState(display);
+    state.SetEvent(event);
+    if (!GUIStatePushDisplayIndex(display))
+        return;
+    GUIKeyboardState& keyboard = m_KeyboardState[display];
+    keyboard.LoadIntoGUIState(state);
+    state.BeginFrame(1.0f);
+    InputEvent& current = *state.m_CurrentEvent;
+
+    if (m_Calls == nullptr || m_GUIScripts.empty())
+    {
+        keyboard.SaveFromGUIState(state);
+        keyboard.EndFrame();
+        m_MouseUsed = false;
+        GUIStatePopDisplayIndex();
+        return;
+    }
+    if (IsCursorLocked())
+        current.mousePosition = Vector2f(kLockedMousePosition, kLockedMousePosition);
+    const int incomingType = current.type;
+    const int tabDirection = TabDirection(current);
+
+    bool used = false;
+    const std::vector<Behaviour*> layoutBehaviours = CollectBehaviours(display, used);
+    m_SortedScripts.clear();
+    if (!layoutBehaviours.empty())
+        RunLayoutPass(state, layoutBehaviours);
+    if (isInputEvent)
+        used = DispatchInput(state, incomingType, used);
+    else
+        DispatchRepaint(state);
+    if (tabDirection != 0 && !used && !m_SortedScripts.empty())
+        CycleFocus(state, tabDirection);
+
+    keyboard.SaveFromGUIState(state);
+    keyboard.EndFrame();
+    m_MouseUsed = state.m_MouseUsed;
+    event.type = current.type;
+    GUIStatePopDisplayIndex();
 }
