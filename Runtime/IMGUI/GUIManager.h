@@ -70,7 +70,8 @@ public:
 
     // The last input event seen for the display, the template of its repaint event.
     const InputEvent& GetLastEvent(int displayIndex) const { return m_LastEvent[displayIndex]; }
-    const GUIKeyboardState& GetKeyboardState(int displayIndex) const { return m_KeyboardState[displayIndex]; }
+    // The display's keyboard focus between events.
+    GUIKeyboardState& GetKeyboardState(int displayIndex) { return m_KeyboardState[displayIndex]; }
     bool GetMouseUsed() const { return m_MouseUsed; }
 
 private:

@@ -174,7 +174,6 @@ TEST_F(GUIManagerTest, AnUnusedMouseDownRemovesKeyboardFocusAndAUsedOneKeepsIt)
     FakeGUIBehaviour fake("a");
     fake.uses = [](const InputEvent& e) { return e.mousePosition.x == 1; };
     Add(fake);
-    GetSpecificGUIState(0).m_MultiFrameGUIState.m_KeyboardControl = 0;
     struct Case
     {
         float x;
@@ -183,8 +182,7 @@ TEST_F(GUIManagerTest, AnUnusedMouseDownRemovesKeyboardFocusAndAUsedOneKeepsIt)
     for (const Case& c : {Case{1, 42}, Case{0, 0}})
     {
         SCOPED_TRACE(testing::Message() << "mouse-down at " << c.x);
-        GUIKeyboardState& keyboard = const_cast<GUIKeyboardState&>(Manager().GetKeyboardState(0));
-        keyboard.m_KeyboardControl = 42;
+        Manager().GetKeyboardState(0).m_KeyboardControl = 42;
         Send(Event(IMGUI::kMouseDown, c.x));
         EXPECT_EQ(c.focusAfter, Manager().GetKeyboardState(0).m_KeyboardControl);
     }
@@ -217,7 +215,7 @@ TEST_F(GUIManagerTest, TabMovesFocusBothWaysUnlessAControlUsedIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "character " << c.character << " modifiers " << c.modifiers);
-        const_cast<GUIKeyboardState&>(Manager().GetKeyboardState(0)).m_KeyboardControl = c.focusBefore;
+        Manager().GetKeyboardState(0).m_KeyboardControl = c.focusBefore;
         InputEvent key = Event(IMGUI::kKeyDown);
         key.character = (uint16_t)c.character;
         key.modifiers = c.modifiers;
