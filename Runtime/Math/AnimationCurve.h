@@ -34,6 +34,12 @@ struct KeyframeTpl
     }
 };
 
+// Key arrays are read and written in their stored layout (time, value, in and out slopes, no
+// padding): a float key is 16 bytes, a vector key 40, a quaternion key 52.
+static_assert(sizeof(KeyframeTpl<float>) == 16, "float keys are stored as 16 bytes");
+static_assert(sizeof(KeyframeTpl<Vector3f>) == 40, "vector keys are stored as 40 bytes");
+static_assert(sizeof(KeyframeTpl<Quaternionf>) == 52, "quaternion keys are stored as 52 bytes");
+
 // Wrap modes as a curve stores them (these values are what a serialized curve holds). The
 // script API uses other numbers; SetPreInfinity/GetPreInfinity translate.
 enum InternalWrapMode
