@@ -1,0 +1,32 @@
+#include "Runtime/Animation/AnimationModule.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/DizozudAnimation.h"
+#include "Runtime/Player/ModuleManager.h"
+
+void InitializeModule_Animation()
+{
+    SetIAnimation(DERUD_NEW(DizozudAnimation, kMemAnimation)());
+    AnimationManager::InitializeClass();
+}
+
+void CleanupModule_Animation()
+{
+    AnimationManager::CleanupClass();
+    IAnimation* module = GetIAnimation();
+    SetIAnimation(nullptr);
+    if (module != nullptr)
+        DERUD_DELETE(module, kMemAnimation);
+}
+
+void RegisterModule_Animation()
+{
+    ModuleManager& manager = ModuleManager::Get();
+    // The animation internal calls are registered with the script bindings, not here.
+    manager.m_RegisterICallsCallbacks.Register(+[] {});
+    manager.m_InitializeCallbacks.Register(&InitializeModule_Animation);
+    manager.m_CleanupCallbacks.Register(&CleanupModule_Animation);
+}
+
+static StaticModuleRegistration s_AnimationModule("Animation", &RegisterModule_Animation);
