@@ -1,0 +1,184 @@
+#include "Runtime/Animation/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/CurveUtility.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+
+namespace
+{
+AnimationClip::DidModifyClipCallback gDidModifyClipCallback = nullptr;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Rates below this would make an object-reference key last for ever.
+constexpr float kMinimumSampleRate = 0.00001f;
+
+void Extend(std::pair<float, float>& range, float start, float stop)
+{
+    range.first = std::min(range.first, start);
+    range.second = std::max(range.second, stop);
+}
+
+template<class Curves>
+void ExtendByCurves(std::pair<float, float>& range, const Curves& curves)
+{
+    for (const auto& record : curves)
+    {
+        const std::pair<float, float> own = record.curve.GetRange();
+        Extend(range, own.first, own.second);
+    }
+}
+}
+
+AnimationClip::AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
+
+AnimationClip::~AnimationClip()
+{
+    m_StateListeners.clear();
+}
+
+void AnimationClip::InitializeClass()
+{
+    RegisterAllowNameConversion("AnimationClip", "m_UseCompression", "m_Compressed");
+    RegisterAllowNameConversion("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
+}
+
+void AnimationClip::SetDidModifyClipCallback(DidModifyClipCallback callback)
+{
+    gDidModifyClipCallback = callback;
+}
+
+void AnimationClip::CallDidModifyClip(AnimationClip* clip)
+{
+    if (gDidModifyClipCallback != nullptr)
+        gDidModifyClipCallback(clip, m_StateListeners);
+}
+
+void AnimationClip::MainThreadCleanup()
+{
+    // The states still playing the clip drop it while the list still names them.
+    CallDidModifyClip(nullptr);
+    m_StateListeners.clear();
+    NotifyObjectUsers(kDidDeleteMotion);
+    Super::MainThreadCleanup();
+}
+
+void AnimationClip::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    NotifyChanged();
+}
+
+void AnimationClip::SetName(const char* name)
+{
+    const bool changed = std::strcmp(GetName(), name != nullptr ? name : "") != 0;
+    Super::SetName(name);
+    if (changed)
+        NotifyObjectUsers(kDidModifyMotion);
+}
+
+float AnimationClip::GetApparentSpeed()
+{
+    const float angular = GetAverageAngularSpeed() * 0.5f;
+    return Magnitude(GetAverageSpeed()) * (1.0f + angular * angular);
+}
+
+std::vector<PPtr<AnimationClip>> AnimationClip::GetAnimationClips()
+{
+    return {PPtr<AnimationClip>(this)};
+}
+
+std::pair<float, float> AnimationClip::GetRange()
+{
+    if (!(m_RangeCache.first == kInfinity && m_RangeCache.second == -kInfinity))
+        return m_RangeCache;
+
+    std::pair<float, float> range(kInfinity, -kInfinity);
+    ExtendByCurves(range, m_RotationCurves);
+    ExtendByCurves(range, m_EulerCurves);
+    ExtendByCurves(range, m_PositionCurves);
+    ExtendByCurves(range, m_ScaleCurves);
+    ExtendByCurves(range, m_FloatCurves);
+    for (const PPtrCurve& record : m_PPtrCurves)
+    {
+        if (!record.curve.empty())
+            Extend(range, record.curve.front().time, record.curve.back().time + 1.0f / m_SampleRate);
+    }
+    if (!m_Events.empty())
+        Extend(range, m_Events.front().time, m_Events.back().time);
+
+    if (range.first == kInfinity && range.second == -kInfinity)
+        range = std::make_pair(0.0f, 1.0f);
+    m_RangeCache = range;
+    return range;
+}
+
+void AnimationClip::SetSampleRate(float rate)
+{
+    // Written so that NaN passes, as every comparison with it is false.
+    if (rate < kMinimumSampleRate)
+    {
+        DebugStringToFile("Framerate of 0 or less is not allowed", 0, __FILE__, __LINE__, kLogModeLog, GetInstanceID());
+        return;
+    }
+    m_SampleRate = rate;
+}
+
+void AnimationClip::InvalidateRange()
+{
+    m_RangeCache = std::make_pair(kInfinity, -kInfinity);
+}
+
+void AnimationClip::NotifyChanged()
+{
+    NotifyObjectUsers(kDidModifyMotion);
+    InvalidateRange();
+    CallDidModifyClip(this);
+}
+
+void AnimationClip::ClipWasModified(bool /*dropMuscleClip*/)
+{
+    NotifyChanged();
+}
+
+void AnimationClip::ClearCurves()
+{
+    m_RotationCurves.clear();
+    m_EulerCurves.clear();
+    m_PositionCurves.clear();
+    m_ScaleCurves.clear();
+    m_FloatCurves.clear();
+    m_PPtrCurves.clear();
+    ClipWasModified(true);
+}
+
+void AnimationClip::EnsureQuaternionContinuity()
+{
+    for (QuaternionCurve& record : m_RotationCurves)
+        EnsureQuaternionContinuityAndRecalculateSlope(record.curve);
+    CallDidModifyClip(this);
+}
+
+void AnimationClip::SetRuntimeEvents(const std::vector<AnimationEvent>& events)
+{
+    if (&events != &m_Events)
+        m_Events = events;
+    std::stable_sort(m_Events.begin(), m_Events.end(), EventSorter());
+    NotifyChanged();
+}
+
+void AnimationClip::AddRuntimeEvent(const AnimationEvent& event)
+{
+    const auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event, EventSorter());
+    m_Events.insert(position, event);
+    NotifyChanged();
+}
+
+IMPLEMENT_CLASS_INIT_ONLY(AnimationClip)

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Motion.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/AnimationCurve.h"
+
+class AnimationState;
+class MonoScript;
+
+// The asset of keyframed animation (class 74): curves that drive transforms, component
+// properties and object references over time, and a list of events kept sorted by time. The
+// legacy Animation component samples its curve sets directly.
+//
+// Users hear of changes in two ways: controllers through the motion's user list
+// (kDidModifyMotion, kDidDeleteMotion), the legacy states that play the clip through the
+// modified-clip callback, which receives the clip (null when it is destroyed) and the list of
+// those states.
+//
+// The clip keeps no precompiled muscle clip: the animator's queries (average duration, speeds,
+// looping) answer as for a clip without one, and the length is always the range's stop.
+//
+// Main thread; GetRange writes its cache, so no other thread may read the clip meanwhile.
+class AnimationClip : public Motion
+{
+    REGISTER_DERIVED_CLASS(AnimationClip, Motion)
+
+public:
+    typedef List<ListNode<AnimationState>> StateList;
+    typedef void (*DidModifyClipCallback)(AnimationClip* clip, StateList& listeners);
+
+    struct QuaternionCurve
+    {
+        std::string path;  // transform path below the animated root, "" for the root
+        AnimationCurveQuat curve;
+        int hash = 0;      // the binding's cached curve id hash; 0 until computed
+    };
+    struct Vector3Curve
+    {
+        std::string path;
+        AnimationCurveVec3 curve;
+        int hash = 0;
+    };
+    struct FloatCurve
+    {
+        std::string path;
+        std::string attribute;        // the property's name
+        int classID = 0;              // the component's class; 114 for scripts
+        PPtr<MonoScript> script;      // the script class when classID is 114
+        AnimationCurve curve;
+        int hash = 0;
+    };
+    struct PPtrKeyframe
+    {
+        float time = 0.0f;
+        PPtr<Object> value;
+    };
+    struct PPtrCurve
+    {
+        std::string path;
+        std::string attribute;
+        int classID = 0;
+        PPtr<MonoScript> script;
+        std::vector<PPtrKeyframe> curve;  // stepped keys, sorted by time
+    };
+
+    static constexpr float kDefaultSampleRate = 60.0f;
+
+    AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    static void InitializeClass();
+    static void SetDidModifyClipCallback(DidModifyClipCallback callback);
+
+    // --- Object
+    void MainThreadCleanup() override;
+    // Tells the users, invalidates the range and refreshes the listening states.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override {}
+    // A different name tells the users (kDidModifyMotion); the same name tells nobody.
+    void SetName(const char* name) override;
+
+    // --- Motion
+    float GetAverageDuration() override { return 0.0f; }
+    float GetAverageAngularSpeed() override { return 0.0f; }
+    Vector3f GetAverageSpeed() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    // |average speed| * (1 + (average angular speed / 2)^2), through the virtual queries.
+    float GetApparentSpeed() override;
+    bool IsHumanMotion() override { return false; }
+    bool IsLooping() override { return false; }
+    bool IsLegacy() override { return m_Legacy; }
+
+    virtual std::vector<PPtr<AnimationClip>> GetAnimationClips();
+
+    // (start, stop) of every curve and event; an object-reference key lasts one frame
+    // (1 / sample rate); (0, 1) when nothing contributes. Cached until the clip changes.
+    std::pair<float, float> GetRange();
+    // The stop time of the range (not stop minus start).
+    float GetLength() { return GetRange().second; }
+
+    float GetSampleRate() const { return m_SampleRate; }
+    // A rate below 0.00001 is refused with a log message and the old rate kept. Notifies nobody.
+    void SetSampleRate(float rate);
+    void SetLegacy(bool legacy) { m_Legacy = legacy; }
+    int GetWrapMode() const { return m_WrapMode; }
+    void SetWrapMode(int mode) { m_WrapMode = mode; }
+    bool GetCompressed() const { return m_Compressed; }
+    void SetCompressed(bool compressed) { m_Compressed = compressed; }
+    bool GetUseHighQualityCurve() const { return m_UseHighQualityCurve; }
+    void SetUseHighQualityCurve(bool highQuality) { m_UseHighQualityCurve = highQuality; }
+    const AABB& GetBounds() const { return m_Bounds; }
+    void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
+
+    // Curve sets. Whoever edits them through these references calls ClipWasModified afterwards.
+    std::vector<QuaternionCurve>& GetRotationCurves() { return m_RotationCurves; }
+    std::vector<Vector3Curve>& GetEulerCurves() { return m_EulerCurves; }
+    std::vector<Vector3Curve>& GetPositionCurves() { return m_PositionCurves; }
+    std::vector<Vector3Curve>& GetScaleCurves() { return m_ScaleCurves; }
+    std::vector<FloatCurve>& GetFloatCurves() { return m_FloatCurves; }
+    std::vector<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
+
+    // Tells the users and the listening states that the curves or events changed and drops the
+    // cached range. (The argument, dropping a precompiled form, has nothing to drop here.)
+    void ClipWasModified(bool dropMuscleClip = true);
+    // Empties the six curve sets (not the events), then ClipWasModified.
+    void ClearCurves();
+    // Makes every rotation curve continuous (no flips between neighbouring keys) and refreshes
+    // the listening states; the range is unchanged and no message is sent.
+    void EnsureQuaternionContinuity();
+
+    // --- events, always sorted by time
+    const std::vector<AnimationEvent>& GetEvents() const { return m_Events; }
+    // Replaces the events with a sorted copy, then tells the users and the states.
+    void SetRuntimeEvents(const std::vector<AnimationEvent>& events);
+    // Inserts before every event of equal or later time, then tells the users and the states.
+    void AddRuntimeEvent(const AnimationEvent& event);
+
+    // The legacy states playing the clip (they link their own nodes).
+    StateList& GetStateListeners() { return m_StateListeners; }
+
+protected:
+    ~AnimationClip() override;
+
+private:
+    void InvalidateRange();
+    // The steps every change ends with: users, range, listening states.
+    void NotifyChanged();
+    void CallDidModifyClip(AnimationClip* clip);
+
+    StateList m_StateListeners;
+    float m_SampleRate = kDefaultSampleRate;
+    bool m_Compressed = false;
+    bool m_UseHighQualityCurve = true;
+    int m_WrapMode = 0;
+    std::vector<QuaternionCurve> m_RotationCurves;
+    std::vector<Vector3Curve> m_EulerCurves;
+    std::vector<Vector3Curve> m_PositionCurves;
+    std::vector<Vector3Curve> m_ScaleCurves;
+    std::vector<FloatCurve> m_FloatCurves;
+    std::vector<PPtrCurve> m_PPtrCurves;
+    std::vector<AnimationEvent> m_Events;
+    bool m_Legacy = false;
+    std::pair<float, float> m_RangeCache{0.0f, 0.0f};
+    AABB m_Bounds;
+};
