@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsCurve.h"
 
 class AnimationState;
-class MonoScript;
 
 // The asset of keyframed animation (class 74): curves that drive transforms, component
 // properties and object references over time, and a list of events kept sorted by time. The
@@ -34,17 +37,29 @@ public:
     typedef List<ListNode<AnimationState>> StateList;
     typedef void (*DidModifyClipCallback)(AnimationClip* clip, StateList& listeners);
 
+    // The stored records: "curve" first, then the texts and the class; `hash` is never stored.
+    // The reference pass visits only the scripts and the object keys.
     struct QuaternionCurve
     {
         std::string path;  // transform path below the animated root, "" for the root
         AnimationCurveQuat curve;
         int hash = 0;      // the binding's cached curve id hash; 0 until computed
+
+        static const char* GetTypeString() { return "QuaternionCurve"; }
+        static constexpr bool kMightContainPPtr = false;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { TransferTransformCurve(*this, transfer); }
     };
     struct Vector3Curve
     {
         std::string path;
         AnimationCurveVec3 curve;
         int hash = 0;
+
+        static const char* GetTypeString() { return "Vector3Curve"; }
+        static constexpr bool kMightContainPPtr = false;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { TransferTransformCurve(*this, transfer); }
     };
     struct FloatCurve
     {
@@ -54,11 +69,23 @@ public:
         PPtr<MonoScript> script;      // the script class when classID is 114
         AnimationCurve curve;
         int hash = 0;
+
+        static const char* GetTypeString() { return "FloatCurve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { TransferPropertyCurve(*this, transfer); }
     };
     struct PPtrKeyframe
     {
         float time = 0.0f;
         PPtr<Object> value;
+
+        static const char* GetTypeString() { return "PPtrKeyframe"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(time, "time");
+            transfer.Transfer(value, "value");
+        }
     };
     struct PPtrCurve
     {
@@ -67,6 +94,10 @@ public:
         int classID = 0;
         PPtr<MonoScript> script;
         std::vector<PPtrKeyframe> curve;  // stepped keys, sorted by time
+
+        static const char* GetTypeString() { return "PPtrCurve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { TransferPropertyCurve(*this, transfer); }
     };
 
     static constexpr float kDefaultSampleRate = 60.0f;
@@ -166,4 +197,33 @@ private:
     bool m_Legacy = false;
     std::pair<float, float> m_RangeCache{0.0f, 0.0f};
     AABB m_Bounds;
+
+    template<class Record, class TransferFunction>
+    static void TransferTransformCurve(Record& record, TransferFunction& transfer)
+    {
+        if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.Transfer(record.curve, "curve");
+            transfer.Transfer(record.path, "path");
+        }
+    }
+    template<class Record, class TransferFunction>
+    static void TransferPropertyCurve(Record& record, TransferFunction& transfer)
+    {
+        constexpr bool kObjectKeys = std::is_same_v<Record, PPtrCurve>;
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            if constexpr (kObjectKeys)
+                transfer.Transfer(record.curve, "curve");
+            transfer.Transfer(record.script, "script");
+        }
+        else
+        {
+            transfer.Transfer(record.curve, "curve");
+            transfer.Transfer(record.attribute, "attribute");
+            transfer.Transfer(record.path, "path");
+            transfer.Transfer(record.classID, "classID");
+            transfer.Transfer(record.script, "script");
+        }
+    }
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
 
 class AnimationState;
 struct AnimatorStateInfo;
@@ -24,6 +25,29 @@ struct AnimationEvent
     AnimationState* animationState = nullptr;
     AnimatorStateInfo* animatorStateInfo = nullptr;
     AnimatorClipInfo* animatorClipInfo = nullptr;
+
+    static const char* GetTypeString() { return "AnimationEvent"; }
+
+    // The stored fields, in order; the run-time pointers are never stored. The reference pass
+    // visits only the object parameter.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+        }
+        else
+        {
+            transfer.Transfer(time, "time");
+            transfer.Transfer(functionName, "functionName");
+            transfer.Transfer(data, "data");
+            transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+            transfer.Transfer(floatParameter, "floatParameter");
+            transfer.Transfer(intParameter, "intParameter");
+            transfer.Transfer(messageOptions, "messageOptions");
+        }
+    }
 };
 
 // The order a clip keeps its events in: by time only.

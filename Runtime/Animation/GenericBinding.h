@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
 
 namespace VuzerAroved
 {
@@ -17,6 +18,26 @@ struct GenericBinding
     uint16_t classID = 0;       // class of the animated component
     uint8_t customType = 0;     // 0 type tree or fixed case; 8 muscle; 20-25 a custom binder
     uint8_t isPPtrCurve = 0;    // 1 for object-reference curves
+
+    // 24 bytes in the stream, no alignment. The reference pass visits only the script.
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.Transfer(script, "script");
+        }
+        else
+        {
+            transfer.Transfer(path, "path");
+            transfer.Transfer(attribute, "attribute");
+            transfer.Transfer(script, "script");
+            transfer.Transfer(classID, "classID");
+            transfer.Transfer(customType, "customType");
+            transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+        }
+    }
 };
 
 // The transform binding kinds stored in `attribute` of a class-4 binding.
