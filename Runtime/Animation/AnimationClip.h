@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializeTraitsCurve.h"
 
 class AnimationState;
+class CompressedAnimationCurve;
 
 // The asset of keyframed animation (class 74): curves that drive transforms, component
 // properties and object references over time, and a list of events kept sorted by time. The
@@ -162,6 +163,13 @@ public:
     // Makes every rotation curve continuous (no flips between neighbouring keys) and refreshes
     // the listening states; the range is unchanged and no message is sent.
     void EnsureQuaternionContinuity();
+
+    // The stored form of the rotation curves of a compressed clip: one compressed curve per
+    // rotation curve, in order. Compressing reports (once per call) a curve whose first key lies
+    // before 0, as the compressed form cannot hold negative times. Decompressing replaces the
+    // rotation curves; a compressed curve whose packs disagree with their bytes comes back empty.
+    void CompressCurves(std::vector<CompressedAnimationCurve>& compressed) const;
+    void DecompressCurves(const std::vector<CompressedAnimationCurve>& compressed);
 
     // --- events, always sorted by time
     const std::vector<AnimationEvent>& GetEvents() const { return m_Events; }
