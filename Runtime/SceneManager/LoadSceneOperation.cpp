@@ -175,6 +175,7 @@ bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
 void LoadSceneOperation::CompleteAwakeSequence()
 {
     // Before the loaded-scene callbacks, which may walk the hierarchy the file linked up.
+    m_AwakeQueue.SetFileName(m_LevelPath);
     m_AwakeQueue.RepairLoadedHierarchy();
     m_Scene->ExtractLevelGameManagers(m_AwakeQueue);
     if (m_LoadingMode != RuntimeSceneManager::kLoadAdditive)

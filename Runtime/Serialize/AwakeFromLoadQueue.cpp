@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LoadedObjectRepair.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
@@ -45,6 +47,7 @@ void AwakeFromLoadQueue::Clear()
 {
     for (dynamic_array<Item>& queue : m_ItemArrays)
         queue.clear();
+    m_FileName.clear();
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const
@@ -141,20 +144,65 @@ bool AwakeFromLoadQueue::SortBehaviourItemByExecutionOrderAndReverseInstanceID(c
 
 void AwakeFromLoadQueue::RepairLoadedHierarchy()
 {
-    // Transforms sit in the component queue (rect transforms in their own): a loaded file may
-    // link parents and children any way it likes, and every later walk of the hierarchy (the
-    // awakening, activation, destruction) trusts the links. Each repair logs one error naming
-    // the transform; a second call finds nothing left to repair.
+    RepairLoadedTransforms();
+    RepairLoadedGameObjects();
+}
+
+template<class Visit>
+void AwakeFromLoadQueue::ForEachLiveItemDerivedFrom(int classID, Visit visit)
+{
     for (dynamic_array<Item>& queue : m_ItemArrays)
     {
         for (size_t i = 0; i < queue.size(); ++i)
         {
-            if (!Object::IsDerivedFromClassID(queue[i].classID, CLASS_Transform))
+            if (!Object::IsDerivedFromClassID(queue[i].classID, classID))
                 continue;
             if (Object* object = LookUpItem(queue[i]))
-                object->CheckConsistency();
+                visit(*object);
         }
     }
+}
+
+void AwakeFromLoadQueue::RepairLoadedTransforms()
+{
+    // Transforms sit in the component queue (rect transforms in their own): a loaded file may
+    // link parents and children any way it likes, and every later walk of the hierarchy (the
+    // awakening, activation, destruction) trusts the links. Each repair logs one error naming
+    // the transform; a second call finds nothing left to repair.
+    ForEachLiveItemDerivedFrom(CLASS_Transform, [](Object& object) { object.CheckConsistency(); });
+}
+
+void AwakeFromLoadQueue::RepairLoadedGameObjects()
+{
+    // In three steps, each over the whole batch: a component's orphan check needs its game
+    // object's list repaired, and a game object is judged on its transform once the orphans
+    // that name it have joined it. The hierarchy is repaired before, so a transform destroyed
+    // here is in no child list but its father's.
+    bool anyWithoutTransform = false;
+    ForEachLiveItemDerivedFrom(CLASS_GameObject, [&](Object& object) {
+        Derud::GameObject& gameObject = static_cast<Derud::GameObject&>(object);
+        if (!Derud::IsLoadedComponentListSound(gameObject) && !Derud::RepairLoadedComponentList(gameObject, FileNameOf(gameObject)))
+            anyWithoutTransform = true;
+    });
+    ForEachLiveItemDerivedFrom(CLASS_Component, [&](Object& object) {
+        Derud::Component& component = static_cast<Derud::Component&>(object);
+        if (Derud::IsOrphanedFromItsGameObject(component))
+            Derud::RepairLoadedOrphanComponent(component, FileNameOf(component));
+    });
+    if (!anyWithoutTransform)
+        return;
+    ForEachLiveItemDerivedFrom(CLASS_GameObject, [&](Object& object) {
+        Derud::GameObject& gameObject = static_cast<Derud::GameObject&>(object);
+        if (gameObject.QueryComponentTransform() == nullptr)
+            Derud::RefuseLoadedGameObjectWithoutTransform(gameObject, FileNameOf(gameObject));
+    });
+}
+
+std::string AwakeFromLoadQueue::FileNameOf(const Object& object) const
+{
+    if (!m_FileName.empty() || m_FileNameLookup == nullptr)
+        return m_FileName;
+    return m_FileNameLookup(object.GetInstanceID(), m_FileNameLookupUserData);
 }
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Containers/dynamic_array.h"
@@ -63,10 +65,25 @@ public:
     // visible, so it is freed here and its item dropped (never awakened).
     void RegisterObjectInstanceIDs();
 
-    // CheckConsistency on every queued transform (cycles cut, children whose parent is another
-    // dropped, repeated children dropped), before anything walks the loaded hierarchy. Main
-    // thread, after RegisterObjectInstanceIDs.
+    // The load's consistency pass, before anything walks the loaded objects. Main thread, after
+    // RegisterObjectInstanceIDs. First CheckConsistency on every queued transform (cycles cut,
+    // children whose parent is another dropped, repeated children dropped); then the game
+    // objects and components (Runtime/BaseClasses/LoadedObjectRepair.h): component entries that
+    // resolve to nothing or to another object's component dropped, components their game object
+    // does not list attached or destroyed, game objects without a transform destroyed with their
+    // components. Each repair logs one error naming the file (SetFileName) and the object; a
+    // second call finds nothing left to repair.
     void RepairLoadedHierarchy();
+    // The file the batch was read from, for the pass's errors. When the owner knows no one file
+    // for the whole batch, it may give a lookup of an object's file instead, asked only for the
+    // objects the pass reports; with neither, the errors name the objects alone.
+    void SetFileName(const std::string& fileName) { m_FileName = fileName; }
+    typedef std::string FileNameLookup(int instanceID, void* userData);
+    void SetFileNameLookup(FileNameLookup* lookup, void* userData)
+    {
+        m_FileNameLookup = lookup;
+        m_FileNameLookupUserData = userData;
+    }
 
     // The persistent manager's order: the hierarchy repaired, each queue sorted by ascending instance id, then every
     // item awakened with kPersistentManagerAwakeFromLoadMode, queue by queue.
@@ -91,6 +108,18 @@ public:
 
 private:
     void AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool checkConsistency);
+    void RepairLoadedTransforms();
+    void RepairLoadedGameObjects();
+    // Calls visit(object) for every queued object of the class or a derived one that still
+    // exists under its id.
+    template<class Visit>
+    void ForEachLiveItemDerivedFrom(int classID, Visit visit);
+
+    std::string FileNameOf(const Object& object) const;
+
+    std::string m_FileName;
+    FileNameLookup* m_FileNameLookup = nullptr;
+    void* m_FileNameLookupUserData = nullptr;
 
     dynamic_array<Item> m_ItemArrays[kMaxQueues];
     // The queue of the class added last: a batch holds long runs of one class, and the queue of

@@ -526,6 +526,15 @@ bool PersistentManager::InstanceIDToSerializedObjectIdentifier(int instanceID, S
     return m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, out);
 }
 
+std::string PersistentManager::GetPathNameOfObject(int instanceID)
+{
+    MainLock lock(*this);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return std::string();
+    return PathIDToPathNameInternal(identifier.serializedFileIndex);
+}
+
 bool PersistentManager::IsDestroyed(const StreamNameSpace& nameSpace, int64_t localIdentifier) const
 {
     return nameSpace.destroyedObjects != nullptr &&

@@ -130,6 +130,9 @@ public:
     int GetClassIDFromPathAndFileID(const std::string& path, int64_t localIdentifierInFile);
     int GetSerializedClassID(int instanceID);
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& out);
+    // The path of the file the object of an id is bound to; "" when it is bound to none. Takes
+    // the main lock (for the manager's own integrations, which hold it or may wait for it).
+    std::string GetPathNameOfObject(int instanceID);
     bool IsObjectAvailable(int instanceID);
     void GetAllFileIDs(const std::string& path, dynamic_array<int64_t>& out);
     void GetAllFileIDsAndClassIDsFromPath(const std::string& path, dynamic_array<int64_t>& outFileIDs,

@@ -303,6 +303,10 @@ void PersistentManager::LoadAndIntegrateAllPreallocatedObjects()
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
+    // The batch may come from several files: the consistency pass asks for the file of each
+    // object it reports.
+    queue.SetFileNameLookup(
+        [](int instanceID, void* manager) { return static_cast<PersistentManager*>(manager)->GetPathNameOfObject(instanceID); }, this);
     {
         // Out of the queue and into the map in one hold: a load on another thread never finds
         // one of them in neither.

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/LoadedObjectRepair.h"
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
 
 using namespace gotest;
@@ -75,6 +76,82 @@ TEST_F(GameObjectConsistencyTest, ComponentListRepairs)
     EXPECT_EQ(foreign.GetHideFlags(), 61);
     EXPECT_EQ(foreign.GetGameObjectPtr(), &other);
     foreign.SetGameObjectInternal(nullptr);
+}
+
+TEST_F(GameObjectConsistencyTest, TheLoadsRepairOfAComponentListLogsOneErrorNamingTheFileAndTheObject)
+{
+    GameObject& go = MakeLoaded("Loaded");
+    GameObject& other = MakeLoaded("Other");
+    Component& transform = MakeComponent(CLASS_Transform, &go);
+    Component& a = MakeComponent(CLASS_RecorderA, &go);
+    Component& unclaimed = MakeComponent(CLASS_RecorderB, nullptr);
+    Component& foreign = MakeComponent(CLASS_RecorderC, &other);
+    List(go, CLASS_Transform, &transform);
+    List(go, CLASS_RecorderA, nullptr);     // resolves to nothing
+    List(go, CLASS_RecorderA, &a);
+    List(go, CLASS_RecorderA, &a);          // listed twice
+    List(go, CLASS_RecorderC, &foreign);    // another game object's
+    List(go, CLASS_RecorderB, &unclaimed);  // names no game object: claimed
+
+    EXPECT_TRUE(Derud::RepairLoadedComponentList(go, "level0"));
+
+    ExpectErrors({"GameObject 'Loaded' in 'level0': 3 of its component entries resolve to nothing, repeat an entry or belong to "
+                  "another game object. Removing them."},
+                 go.GetInstanceID());
+    EXPECT_EQ(ComponentNames(go), (std::vector<std::string>{"Transform", "RecorderA", "RecorderB"}));
+    EXPECT_EQ(unclaimed.GetGameObjectPtr(), &go);
+    EXPECT_EQ(foreign.GetGameObjectPtr(), &other);
+    m_Log.Clear();
+    EXPECT_TRUE(Derud::RepairLoadedComponentList(go, "level0"));
+    EXPECT_TRUE(m_Log.Texts().empty()) << "a second pass finds nothing";
+    foreign.SetGameObjectInternal(nullptr);
+}
+
+TEST_F(GameObjectConsistencyTest, TheLoadsRepairOfOrphansAttachesThemUnlessTheyWouldBeASecondTransform)
+{
+    GameObject& bare = MakeLoaded("Bare");
+    GameObject& whole = MakeLoaded("Whole");
+    Component& wholeTransform = MakeComponent(CLASS_Transform, &whole);
+    List(whole, CLASS_Transform, &wholeTransform);
+    Component& stray = MakeComponent(CLASS_RecorderA, &bare);
+    Component& strayTransform = MakeComponent(CLASS_Transform, &bare);
+    Component& secondTransform = MakeComponent(CLASS_Transform, &whole);
+    Component& free = MakeComponent(CLASS_RecorderB, nullptr);
+    const int secondID = secondTransform.GetInstanceID();
+
+    EXPECT_FALSE(Derud::IsOrphanedFromItsGameObject(free)) << "naming no game object, it is nobody's orphan";
+    EXPECT_FALSE(Derud::IsOrphanedFromItsGameObject(wholeTransform));
+    for (Component* orphan : {&stray, &strayTransform, &secondTransform})
+        ASSERT_TRUE(Derud::IsOrphanedFromItsGameObject(*orphan));
+    EXPECT_TRUE(Derud::RepairLoadedOrphanComponent(stray, ""));
+    EXPECT_TRUE(Derud::RepairLoadedOrphanComponent(strayTransform, ""));
+    EXPECT_FALSE(Derud::RepairLoadedOrphanComponent(secondTransform, "level0"));
+
+    EXPECT_EQ(m_Log.Texts(), (std::vector<std::string>{
+                                 "Component RecorderA names GameObject 'Bare', which does not list it. Adding it to the game object.",
+                                 "Component Transform names GameObject 'Bare', which does not list it. Adding it to the game object.",
+                                 "Component Transform names GameObject 'Whole' in 'level0', which does not list it and has a "
+                                 "Transform already. Removing it."}));
+    EXPECT_EQ(ComponentNames(bare), (std::vector<std::string>{"Transform", "RecorderA"})) << "the transform goes first";
+    EXPECT_EQ(ComponentNames(whole), std::vector<std::string>{"Transform"});
+    EXPECT_EQ(Object::IDToPointer(secondID), nullptr);
+    DestroySingleObject(&free);
+}
+
+TEST_F(GameObjectConsistencyTest, TheLoadRefusesAGameObjectWithoutTransformWithItsComponents)
+{
+    GameObject& go = MakeLoaded("Ghost");
+    Component& a = MakeComponent(CLASS_RecorderA, &go);
+    List(go, CLASS_RecorderA, &a);
+    const std::vector<int> ids = {go.GetInstanceID(), a.GetInstanceID()};
+    EXPECT_FALSE(Derud::RepairLoadedComponentList(go, "level0"));
+    EXPECT_TRUE(m_Log.Texts().empty()) << "the list itself is sound";
+
+    Derud::RefuseLoadedGameObjectWithoutTransform(go, "level0");
+
+    ExpectErrors({"GameObject 'Ghost' in 'level0' has no Transform. It is not loaded, nor are its 1 components."}, ids[0]);
+    for (int id : ids)
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
 
 TEST_F(GameObjectConsistencyTest, UnloadableEntryOfClass17IsReleasedSilently)

@@ -138,16 +138,7 @@ protected:
         scene.gameObjects = roots * (1 + children);
         scene.materials = materials;
 
-        InstanceIDFileTable table;
-        for (size_t i = 0; i < objects.size(); ++i)
-            table.Add(objects[i]->GetInstanceID(), scene.path, (int64_t)i + 1);
-        {
-            SerializedFileWriter writer(scene.path);
-            writer.SetInstanceIDTable(&table);
-            for (size_t i = 0; i < objects.size(); ++i)
-                EXPECT_TRUE(writer.AddObject(*objects[i], (int64_t)i + 1));
-            EXPECT_TRUE(writer.WriteToFile(scene.path)) << writer.GetError();
-        }
+        WriteObjects(scene.path, objects);
         for (Derud::GameObject* root : rootObjects)
             DestroyObjectHighLevel(root);
         for (Material* material : made)
@@ -155,6 +146,23 @@ protected:
         // Creation from code awakened them once; only loads count from here.
         MaterialAwakeCount() = 0;
         return scene;
+    }
+
+    // Writes the objects at local ids 1, 2, ... of the file at `path`. References to the objects
+    // of `unwritten` go into the file as references to local ids 1001, 1002, ..., which the file
+    // does not hold: they resolve to nothing when it is read.
+    static void WriteObjects(const std::string& path, const std::vector<Object*>& objects, const std::vector<Object*>& unwritten = {})
+    {
+        InstanceIDFileTable table;
+        for (size_t i = 0; i < objects.size(); ++i)
+            table.Add(objects[i]->GetInstanceID(), path, (int64_t)i + 1);
+        for (size_t i = 0; i < unwritten.size(); ++i)
+            table.Add(unwritten[i]->GetInstanceID(), path, (int64_t)i + 1001);
+        SerializedFileWriter writer(path);
+        writer.SetInstanceIDTable(&table);
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_TRUE(writer.AddObject(*objects[i], (int64_t)i + 1));
+        EXPECT_TRUE(writer.WriteToFile(path)) << writer.GetError();
     }
 
     void WriteBytes(const std::string& name, const std::string& bytes)
@@ -239,7 +247,7 @@ protected:
     std::string m_Folder;
     bool m_StartedFileSystem = false;
 
-private:
+    // The game object, then the components it lists, in list order.
     static void AddGameObject(Derud::GameObject& gameObject, std::vector<Object*>& objects)
     {
         objects.push_back(&gameObject);
