@@ -458,9 +458,11 @@ void GameObject::CopyProperties(GameObject& destination) const
 void GameObject::WillDestroyGameObject()
 {
     m_BeingDestroyed = true;
+    // Only the components this object owns go with it (see DestroyGameObjectRecursive).
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (Component* component = m_Component[i].second)
+        Component* component = m_Component[i].second;
+        if (component != nullptr && component->GetGameObjectPtr() == this)
             component->WillDestroyComponent();
     }
 }
