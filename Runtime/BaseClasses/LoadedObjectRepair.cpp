@@ -34,12 +34,31 @@ bool IsKeptEntry(const GameObject::Container& list, size_t keptCount, const Game
     return true;
 }
 
-// A game object's transform is its first entry.
-void MoveLastEntryToFront(GameObject::Container& list)
+// Scripts and lookups take a game object's first entry for its transform.
+void MoveEntryToFront(GameObject::Container& list, size_t index)
 {
-    GameObject::ComponentPair entry = list.back();
-    list.pop_back();
+    GameObject::ComponentPair entry = list[index];
+    list.erase(list.begin() + index);
     list.insert(list.begin(), entry);
+}
+
+// False when the object has no transform.
+bool MoveTransformToFront(GameObject& gameObject, const std::string& fileName)
+{
+    GameObject::Container& list = gameObject.GetComponentContainerInternal();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (!IsTransformClassID(list[i].first))
+            continue;
+        if (i == 0)
+            return true;
+        ErrorStringObject(Format("GameObject '%s'%s: its Transform is not its first component. Moving it first.", gameObject.GetName(),
+                                 InFile(fileName).c_str()),
+                          gameObject.GetInstanceID());
+        MoveEntryToFront(list, i);
+        return true;
+    }
+    return false;
 }
 
 // Out of the hierarchy before it goes: the hierarchy repair has left the transform in no list
@@ -69,7 +88,7 @@ bool IsLoadedComponentListSound(const GameObject& gameObject)
         if (!IsKeptEntry(list, i, gameObject, list[i].second))
             return false;
     }
-    return gameObject.QueryComponentTransform() != nullptr;
+    return !list.empty() && IsTransformClassID(list[0].first);
 }
 
 bool RepairLoadedComponentList(GameObject& gameObject, const std::string& fileName)
@@ -87,14 +106,15 @@ bool RepairLoadedComponentList(GameObject& gameObject, const std::string& fileNa
         list[kept++] = list[i];
     }
     const size_t dropped = list.size() - kept;
-    if (dropped == 0)
-        return gameObject.QueryComponentTransform() != nullptr;
     list.resize_uninitialized(kept);
-    ErrorStringObject(Format("GameObject '%s'%s: %d of its component entries resolve to nothing, repeat an entry or belong to "
-                             "another game object. Removing them.",
-                             gameObject.GetName(), InFile(fileName).c_str(), (int)dropped),
-                      gameObject.GetInstanceID());
-    return gameObject.QueryComponentTransform() != nullptr;
+    if (dropped > 0)
+    {
+        ErrorStringObject(Format("GameObject '%s'%s: %d of its component entries resolve to nothing, repeat an entry or belong to "
+                                 "another game object. Removing them.",
+                                 gameObject.GetName(), InFile(fileName).c_str(), (int)dropped),
+                          gameObject.GetInstanceID());
+    }
+    return MoveTransformToFront(gameObject, fileName);
 }
 
 bool IsOrphanedFromItsGameObject(const Component& component)
@@ -114,7 +134,7 @@ bool RepairLoadedOrphanComponent(Component& component, const std::string& fileNa
                           gameObject.GetInstanceID());
         GameObject::AddComponentInternal(gameObject, component);
         if (isTransform)
-            MoveLastEntryToFront(gameObject.GetComponentContainerInternal());
+            MoveEntryToFront(gameObject.GetComponentContainerInternal(), gameObject.GetComponentCount() - 1);
         gameObject.SetSupportedMessagesDirty();
         return true;
     }

@@ -75,6 +75,35 @@ TEST_F(DamagedSceneLoadTests, AComponentEntryThatResolvesToNothingIsDroppedBefor
     EXPECT_EQ(log.Count("GameObject 'Lamp' in '" + path + "': 1 of its component entries resolve to nothing"), 1) << log.Text();
 }
 
+TEST_F(DamagedSceneLoadTests, ATransformEntryThatResolvesToNothingLeavesTheTransformFirstOnceItIsAttachedAgain)
+{
+    // The list's transform entry is changed to name nothing, while the transform still names the
+    // game object: scripts take the first entry for the transform, so it must come back first.
+    const std::string path = PathOf("level0");
+    Derud::GameObject& launcher = CreateGameObject("Launcher", "Transform", "MeshFilter", nullptr);
+    Transform* unwritten = CreateObjectFromCode<Transform>();
+    Derud::GameObject::Container& list = launcher.GetComponentContainerInternal();
+    Derud::GameObject::ComponentPair transformEntry = list[0];
+    list[0].second = unwritten;
+    std::vector<Object*> objects;
+    AddGameObject(launcher, objects);
+    objects[1] = transformEntry.second;
+    WriteObjects(path, objects, {unwritten});
+    list[0] = transformEntry;
+    DestroyObjectHighLevel(&launcher);
+    DestroySingleObject(unwritten);
+
+    ScopedLogCapture log;
+    DerudScene* scene = LoadSingle(path, 0);
+    ASSERT_NE(scene, nullptr);
+    Derud::GameObject* loaded = FindRoot(*scene, "Launcher");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetComponentCount(), 2);
+    EXPECT_EQ(loaded->GetComponentPtrAtIndex(0)->GetClassID(), CLASS_Transform);
+    EXPECT_EQ(loaded->GetComponentPtrAtIndex(1)->GetClassID(), CLASS_MeshFilter);
+    EXPECT_EQ(log.Count("GameObject 'Launcher' in '" + path + "': its Transform is not its first component."), 1) << log.Text();
+}
+
 TEST_F(DamagedSceneLoadTests, AGameObjectWithoutTransformIsNotLoadedSoNoRendererUpdateAsksForIt)
 {
     const std::string path = PathOf("level0");
