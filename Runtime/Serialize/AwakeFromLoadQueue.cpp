@@ -48,6 +48,7 @@ void AwakeFromLoadQueue::Clear()
     for (dynamic_array<Item>& queue : m_ItemArrays)
         queue.clear();
     m_FileName.clear();
+    m_Repaired = false;
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const
@@ -101,6 +102,7 @@ void AwakeFromLoadQueue::Add(Object& object, const TypeTree* /*oldType*/, bool /
         m_LastClassID = item.classID;
     }
     m_ItemArrays[m_LastQueueIndex].push_back(item);
+    m_Repaired = false;
 }
 
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
@@ -144,23 +146,13 @@ bool AwakeFromLoadQueue::SortBehaviourItemByExecutionOrderAndReverseInstanceID(c
 
 void AwakeFromLoadQueue::RepairLoadedHierarchy()
 {
+    // A second call finds nothing to repair: the scene load repairs before its callbacks and the
+    // persistent manager's awakening would repair again.
+    if (m_Repaired)
+        return;
     RepairLoadedTransforms();
     RepairLoadedGameObjects();
-}
-
-template<class Visit>
-void AwakeFromLoadQueue::ForEachLiveItemDerivedFrom(int classID, Visit visit)
-{
-    for (dynamic_array<Item>& queue : m_ItemArrays)
-    {
-        for (size_t i = 0; i < queue.size(); ++i)
-        {
-            if (!Object::IsDerivedFromClassID(queue[i].classID, classID))
-                continue;
-            if (Object* object = LookUpItem(queue[i]))
-                visit(*object);
-        }
-    }
+    m_Repaired = true;
 }
 
 void AwakeFromLoadQueue::RepairLoadedTransforms()
@@ -169,33 +161,64 @@ void AwakeFromLoadQueue::RepairLoadedTransforms()
     // link parents and children any way it likes, and every later walk of the hierarchy (the
     // awakening, activation, destruction) trusts the links. Each repair logs one error naming
     // the transform; a second call finds nothing left to repair.
-    ForEachLiveItemDerivedFrom(CLASS_Transform, [](Object& object) { object.CheckConsistency(); });
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+    {
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (!Object::IsDerivedFromClassID(queue[i].classID, CLASS_Transform))
+                continue;
+            if (Object* object = LookUpItem(queue[i]))
+                object->CheckConsistency();
+        }
+    }
 }
 
 void AwakeFromLoadQueue::RepairLoadedGameObjects()
 {
-    // In three steps, each over the whole batch: a component's orphan check needs its game
-    // object's list repaired, and a game object is judged on its transform once the orphans
-    // that name it have joined it. The hierarchy is repaired before, so a transform destroyed
-    // here is in no child list but its father's.
+    // One look-up per object (the id map is the cost of a pass over a clean batch), then in three
+    // steps, each over the whole batch: a component's orphan check needs its game object's list
+    // repaired, and a game object is judged on its transform once the orphans that name it have
+    // joined it. The hierarchy is repaired before, so a transform destroyed here is in no child
+    // list but its father's. A step destroys only what no later step holds.
+    dynamic_array<Derud::GameObject*> gameObjects(kMemTempAlloc);
+    dynamic_array<Derud::Component*> components(kMemTempAlloc);
+    gameObjects.reserve(m_ItemArrays[7].size());
+    components.reserve(m_ItemArrays[7].size());
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+    {
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            const bool isGameObject = queue[i].classID == CLASS_GameObject;
+            if (!isGameObject && !Object::IsDerivedFromClassID(queue[i].classID, CLASS_Component))
+                continue;
+            Object* object = LookUpItem(queue[i]);
+            if (object == nullptr)
+                continue;
+            if (isGameObject)
+                gameObjects.push_back(static_cast<Derud::GameObject*>(object));
+            else
+                components.push_back(static_cast<Derud::Component*>(object));
+        }
+    }
+
     bool anyWithoutTransform = false;
-    ForEachLiveItemDerivedFrom(CLASS_GameObject, [&](Object& object) {
-        Derud::GameObject& gameObject = static_cast<Derud::GameObject&>(object);
-        if (!Derud::IsLoadedComponentListSound(gameObject) && !Derud::RepairLoadedComponentList(gameObject, FileNameOf(gameObject)))
+    for (Derud::GameObject* gameObject : gameObjects)
+    {
+        if (!Derud::IsLoadedComponentListSound(*gameObject) && !Derud::RepairLoadedComponentList(*gameObject, FileNameOf(*gameObject)))
             anyWithoutTransform = true;
-    });
-    ForEachLiveItemDerivedFrom(CLASS_Component, [&](Object& object) {
-        Derud::Component& component = static_cast<Derud::Component&>(object);
-        if (Derud::IsOrphanedFromItsGameObject(component))
-            Derud::RepairLoadedOrphanComponent(component, FileNameOf(component));
-    });
+    }
+    for (Derud::Component* component : components)
+    {
+        if (Derud::IsOrphanedFromItsGameObject(*component))
+            Derud::RepairLoadedOrphanComponent(*component, FileNameOf(*component));
+    }
     if (!anyWithoutTransform)
         return;
-    ForEachLiveItemDerivedFrom(CLASS_GameObject, [&](Object& object) {
-        Derud::GameObject& gameObject = static_cast<Derud::GameObject&>(object);
-        if (gameObject.QueryComponentTransform() == nullptr)
-            Derud::RefuseLoadedGameObjectWithoutTransform(gameObject, FileNameOf(gameObject));
-    });
+    for (Derud::GameObject* gameObject : gameObjects)
+    {
+        if (gameObject->QueryComponentTransform() == nullptr)
+            Derud::RefuseLoadedGameObjectWithoutTransform(*gameObject, FileNameOf(*gameObject));
+    }
 }
 
 std::string AwakeFromLoadQueue::FileNameOf(const Object& object) const

@@ -110,14 +110,12 @@ private:
     void AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool checkConsistency);
     void RepairLoadedTransforms();
     void RepairLoadedGameObjects();
-    // Calls visit(object) for every queued object of the class or a derived one that still
-    // exists under its id.
-    template<class Visit>
-    void ForEachLiveItemDerivedFrom(int classID, Visit visit);
 
     std::string FileNameOf(const Object& object) const;
 
     std::string m_FileName;
+    // RepairLoadedHierarchy ran and nothing was added since.
+    bool m_Repaired = false;
     FileNameLookup* m_FileNameLookup = nullptr;
     void* m_FileNameLookupUserData = nullptr;
 

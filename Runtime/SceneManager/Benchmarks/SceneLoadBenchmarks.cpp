@@ -5,7 +5,8 @@
 //   integrated_ms    from the request to the scene being done (also the iteration time),
 //   longest_frame_ms the longest single UpdatePreloading on the main thread after the read,
 //   frames           frames from the request to done.
-// Frames are spaced by a 0.5 ms sleep, standing in for the rest of a player frame.
+// Frames are spaced by a 0.5 ms sleep, standing in for the rest of a player frame. The same scene
+// is also loaded synchronously (below).
 //
 // BM_SharedAssetSceneLoad: a scene of 10,000 objects with shared assets (3,000 game objects with
 // their transforms, 2,000 scene materials each using one of 2,000 shared materials), whose
@@ -334,6 +335,31 @@ void BM_BackgroundSceneLoad(benchmark::State& state)
     state.counters["frames"] = framesSum / iterations;
 }
 BENCHMARK(BM_BackgroundSceneLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same scene loaded synchronously: the read, the consistency pass and the awakening in one
+// call, with no frames in between, so that the cost of the load's own steps is not drowned in
+// frame spacing. Compared across builds (the same program run against each engine library).
+void BM_SynchronousSceneLoad(benchmark::State& state)
+{
+    SceneSetup setup;
+    if (!setup.IsOk())
+    {
+        state.SkipWithError("could not write the scene file");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const double start = NowMs();
+        DerudScene* scene = GetSceneManager().LoadScene("Assets/Bench.derud", setup.GetPath(), "", 1, RuntimeSceneManager::kLoadAdditive);
+        state.SetIterationTime((NowMs() - start) / 1000.0);
+        state.PauseTiming();
+        if (scene != nullptr)
+            UnloadLoadedScene(scene);
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = setup.GetObjectCount();
+}
+BENCHMARK(BM_SynchronousSceneLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // Shared assets stay loaded between loads unless destroyed: every load starts from disk.
 void UnloadSharedAssets(const std::string& sharedPath)
