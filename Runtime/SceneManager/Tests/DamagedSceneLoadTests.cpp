@@ -45,6 +45,22 @@ protected:
         return GetSceneManager().LoadScene("Assets/Scene" + std::to_string(buildIndex) + ".derud", path, "", buildIndex,
                                            RuntimeSceneManager::kLoadSingle);
     }
+
+    // The root game object of that name in the scene file at `path`, loaded as scene 0; null
+    // (and a failure) when the load or the root is missing.
+    Derud::GameObject* LoadRootOfScene(const std::string& path, const std::string& name)
+    {
+        DerudScene* scene = LoadSingle(path, 0);
+        if (scene == nullptr)
+        {
+            ADD_FAILURE() << "the scene " << path << " did not load";
+            return nullptr;
+        }
+        Derud::GameObject* root = FindRoot(*scene, name);
+        if (root == nullptr)
+            ADD_FAILURE() << "the scene " << path << " has no root " << name;
+        return root;
+    }
 };
 
 TEST_F(DamagedSceneLoadTests, AComponentEntryThatResolvesToNothingIsDroppedBeforeTheMeshFilterLooksForItsRenderer)
@@ -65,9 +81,7 @@ TEST_F(DamagedSceneLoadTests, AComponentEntryThatResolvesToNothingIsDroppedBefor
     DestroySingleObject(unwritten);
 
     ScopedLogCapture log;
-    DerudScene* scene = LoadSingle(path, 0);
-    ASSERT_NE(scene, nullptr);
-    Derud::GameObject* loaded = FindRoot(*scene, "Lamp");
+    Derud::GameObject* loaded = LoadRootOfScene(path, "Lamp");
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetComponentCount(), 3);
     for (int i = 0; i < loaded->GetComponentCount(); ++i)
@@ -94,9 +108,7 @@ TEST_F(DamagedSceneLoadTests, ATransformEntryThatResolvesToNothingLeavesTheTrans
     DestroySingleObject(unwritten);
 
     ScopedLogCapture log;
-    DerudScene* scene = LoadSingle(path, 0);
-    ASSERT_NE(scene, nullptr);
-    Derud::GameObject* loaded = FindRoot(*scene, "Launcher");
+    Derud::GameObject* loaded = LoadRootOfScene(path, "Launcher");
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetComponentCount(), 2);
     EXPECT_EQ(loaded->GetComponentPtrAtIndex(0)->GetClassID(), CLASS_Transform);
@@ -149,9 +161,7 @@ TEST_F(DamagedSceneLoadTests, AComponentItsGameObjectDoesNotListJoinsItAndGoesWi
     const WrittenScene next = WriteScene("level1", 1, 0, 0);
 
     ScopedLogCapture log;
-    DerudScene* first = LoadSingle(path, 0);
-    ASSERT_NE(first, nullptr);
-    Derud::GameObject* loaded = FindRoot(*first, "Holder");
+    Derud::GameObject* loaded = LoadRootOfScene(path, "Holder");
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetComponentCount(), 2);
     EXPECT_EQ(loaded->GetComponentPtrAtIndex(1)->GetClassID(), CLASS_MeshFilter);
