@@ -458,11 +458,9 @@ void GameObject::CopyProperties(GameObject& destination) const
 void GameObject::WillDestroyGameObject()
 {
     m_BeingDestroyed = true;
-    // Only the components this object owns go with it (see DestroyGameObjectRecursive).
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        Component* component = m_Component[i].second;
-        if (component != nullptr && component->GetGameObjectPtr() == this)
+        if (Component* component = m_Component[i].second)
             component->WillDestroyComponent();
     }
 }

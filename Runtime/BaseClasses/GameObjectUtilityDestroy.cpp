@@ -301,12 +301,9 @@ void DestroyGameObjectRecursive(GameObject& gameObject, BatchDelete& batch)
                 ErrorStringObject(kCannotDestroyGameObjectWhileActivating, visited.GetInstanceID());
                 return;
             }
-            // Only what the object owns: an entry that names another object's component (a
-            // stale list) must leave that component to its owner, who still lists it.
             for (int i = 0; i < visited.GetComponentCount(); ++i)
             {
-                Component* component = visited.GetComponentPtrAtIndex(i);
-                if (component != nullptr && component->GetGameObjectPtr() == &visited)
+                if (Component* component = visited.GetComponentPtrAtIndex(i))
                     AddToBatchDeleteAndMakeUnpersistent(*component, batch);
             }
             AddToBatchDeleteAndMakeUnpersistent(visited, batch);

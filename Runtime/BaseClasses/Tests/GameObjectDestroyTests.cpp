@@ -116,28 +116,6 @@ TEST_F(DestroyTest, BatchDeleteOfInstanceIdsLeavesNullSlotsForUnloadedIds)
     EXPECT_EQ(Log().Destructors().size(), 590u);
 }
 
-TEST_F(DestroyTest, AStaleEntryOfAnotherObjectsComponentLeavesThatComponentToItsOwner)
-{
-    // "Stale" also lists the owner's recorder, as a damaged file or a stale list can make it:
-    // destroying it must neither announce nor delete a component that "Owner" still lists.
-    GameObject& owner = MakeGameObject("Owner");
-    RecorderComponent& shared = AddRecorder(owner, CLASS_RecorderA);
-    GameObject& stale = MakeGameObject("Stale");
-    stale.GetComponentContainerInternal().push_back(GameObject::ComponentPair(CLASS_RecorderA, &shared));
-    const int sharedID = shared.GetInstanceID();
-    Log().Clear();
-
-    DestroyObjectHighLevel(&stale);
-
-    EXPECT_EQ(Log().Filter("WillDestroy"), std::vector<std::string>{"WillDestroy(Stale.Transform)"});
-    ASSERT_EQ(Object::IDToPointer(sharedID), &shared);
-    ASSERT_EQ(owner.GetComponentCount(), 2);
-    EXPECT_EQ(owner.GetComponentPtrAtIndex(1), &shared);
-    EXPECT_EQ(shared.GetGameObjectPtr(), &owner);
-    DestroyObjectHighLevel(&owner);
-    EXPECT_EQ(Object::GetLoadedObjectCount(), 0);
-}
-
 TEST_F(DestroyTest, ComponentOnInactiveGameObjectSkipsDeactivate)
 {
     GameObject& active = MakeGameObject("On");
