@@ -93,7 +93,7 @@ bool IsLoadedComponentListSound(const GameObject& gameObject)
 
 bool RepairLoadedComponentList(GameObject& gameObject, const std::string& fileName)
 {
-    // Compacted in place: the list of a sound object is walked once, with no copy.
+    // Compacted in place, without a copy.
     GameObject::Container& list = gameObject.GetComponentContainerInternal();
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i)
