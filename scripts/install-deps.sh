@@ -33,6 +33,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # image codecs, texture decoding and resizing
   libjpeg62-turbo-dev libstb-dev libastcenc-dev
+  # 2D physics world (behind Runtime/Physics2D/Box2DAdapter)
+  libbox2d-dev
   # sprite outlines (the GLU tessellator stands in for libtess2)
   libglu1-mesa-dev
   # shell: information dictionary, opening URLs, the windowed run's test under a virtual display

@@ -1,0 +1,268 @@
+#include "Runtime/Physics2D/Box2DAdapter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace box2d_adapter
+{
+namespace
+{
+float gVelocityThreshold = kDefaultVelocityThreshold;
+float gPolygonRadius = kDefaultPolygonRadius;
+
+struct FixtureMassSum
+{
+    float mass = 0.0f;
+    b2Vec2 center = b2Vec2(0.0f, 0.0f);   // mass-weighted until divided
+    float inertia = 0.0f;                 // about the body origin
+};
+
+// Triggers and massless fixtures carry no mass, whatever their shape.
+FixtureMassSum SumFixtureMass(const b2Body& body)
+{
+    FixtureMassSum sum;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        if (fixture->GetDensity() == 0.0f || fixture->IsSensor())
+            continue;
+        b2MassData data;
+        fixture->GetMassData(&data);
+        sum.mass += data.mass;
+        sum.center += data.mass * data.center;
+        sum.inertia += data.I;
+    }
+    return sum;
+}
+
+float ClampMass(float mass)
+{
+    return std::clamp(mass, kMinimumMass, kMaximumMass);
+}
+
+// The rotational inertia about the centre of mass the rules give.
+float RuledCentredInertia(const FixtureMassSum& sum, const Box2DMassRules& rules)
+{
+    if (rules.inertiaSet)
+        return rules.inertia;
+    if (sum.inertia > 0.0f)
+        return (sum.inertia - sum.mass * b2Dot(sum.center, sum.center)) * (rules.mass / sum.mass);
+    return 1.0f;
+}
+
+float Cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b)
+{
+    return b2Cross(a - o, b - o);
+}
+
+// Drops points closer than the library's weld distance to one already kept (as its polygon
+// builder does). Returns the count kept in `out`.
+int WeldPoints(const b2Vec2* points, int count, b2Vec2* out)
+{
+    const float weldDistance = 0.5f * b2_linearSlop;
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        bool unique = true;
+        for (int j = 0; j < kept && unique; ++j)
+            unique = b2DistanceSquared(points[i], out[j]) >= weldDistance * weldDistance;
+        if (unique)
+            out[kept++] = points[i];
+    }
+    return kept;
+}
+
+// Insertion sort: at most eight points.
+void SortByXThenY(b2Vec2* points, int count)
+{
+    for (int i = 1; i < count; ++i)
+    {
+        const b2Vec2 point = points[i];
+        int j = i;
+        for (; j > 0 && (points[j - 1].x > point.x || (points[j - 1].x == point.x && points[j - 1].y > point.y)); --j)
+            points[j] = points[j - 1];
+        points[j] = point;
+    }
+}
+
+// Twice the area of the convex hull of `points` (monotone chain; sorts `points`).
+float HullDoubleArea(b2Vec2* points, int count)
+{
+    SortByXThenY(points, count);
+    b2Vec2 hull[2 * b2_maxPolygonVertices];
+    int size = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const int start = size;
+        for (int k = 0; k < count; ++k)
+        {
+            const b2Vec2& p = pass == 0 ? points[k] : points[count - 1 - k];
+            while (size >= start + 2 && Cross(hull[size - 2], hull[size - 1], p) <= 0.0f)
+                --size;
+            hull[size++] = p;
+        }
+        --size;   // each chain's last point starts the other chain
+    }
+    float area = 0.0f;
+    for (int i = 0; i < size; ++i)
+        area += b2Cross(hull[i], hull[(i + 1) % size]);
+    return size >= 3 ? area : 0.0f;
+}
+}
+
+b2MassData ComputeMassData(const b2Body& body, Box2DMassRules& rules)
+{
+    b2MassData data;
+    data.mass = 0.0f;
+    data.center.SetZero();
+    data.I = 0.0f;
+    if (body.GetType() != b2_dynamicBody)
+        return data;
+
+    FixtureMassSum sum = SumFixtureMass(body);
+    if (sum.mass > 0.0f)
+        sum.center *= 1.0f / sum.mass;
+    else
+        sum.mass = 1.0f;
+    if (rules.useAutoMass)
+        rules.mass = ClampMass(sum.mass);
+
+    data.mass = rules.mass;
+    data.center = rules.centerOfMassSet ? rules.centerOfMass : sum.center;
+    // The library takes the inertia about the body origin and moves it to the centre itself.
+    const float centred = body.IsFixedRotation() ? 0.0f : RuledCentredInertia(sum, rules);
+    data.I = centred > 0.0f ? centred + data.mass * b2Dot(data.center, data.center) : 0.0f;
+    return data;
+}
+
+void ResetMassData(b2Body& body, Box2DMassRules& rules)
+{
+    const b2MassData data = ComputeMassData(body, rules);
+    body.SetMassData(&data);
+}
+
+b2Fixture* CreateFixture(b2Body& body, const b2FixtureDef& definition)
+{
+    b2FixtureDef massless = definition;
+    massless.density = 0.0f;
+    massless.restitutionThreshold = gVelocityThreshold;
+    b2Fixture* fixture = body.CreateFixture(&massless);
+    fixture->SetDensity(definition.density);
+    return fixture;
+}
+
+void DestroyFixture(b2Body& body, b2Fixture* fixture, Box2DMassRules& rules)
+{
+    body.DestroyFixture(fixture);
+    ResetMassData(body, rules);
+}
+
+void SetBodyType(b2Body& body, b2BodyType type, Box2DMassRules& rules)
+{
+    body.SetType(type);
+    ResetMassData(body, rules);
+}
+
+void SetFixedRotation(b2Body& body, bool fixedRotation, Box2DMassRules& rules)
+{
+    body.SetFixedRotation(fixedRotation);
+    ResetMassData(body, rules);
+}
+
+void SetBodyActive(b2Body& body, bool active)
+{
+    body.SetEnabled(active);
+}
+
+void SetFixtureUserData(b2FixtureDef& definition, void* data)
+{
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(data);
+}
+
+void* GetFixtureUserData(const b2Fixture& fixture)
+{
+    return reinterpret_cast<void*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
+}
+
+void SetBodyUserData(b2BodyDef& definition, void* data)
+{
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(data);
+}
+
+void* GetBodyUserData(const b2Body& body)
+{
+    return reinterpret_cast<void*>(const_cast<b2Body&>(body).GetUserData().pointer);
+}
+
+void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations)
+{
+    world.Step(timeStep, velocityIterations, positionIterations);
+}
+
+void SetVelocityThreshold(float threshold)
+{
+    gVelocityThreshold = threshold;
+}
+
+float GetVelocityThreshold()
+{
+    return gVelocityThreshold;
+}
+
+void RefreshRestitutionThresholds(b2World& world)
+{
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->SetRestitutionThreshold(gVelocityThreshold);
+    }
+    // A contact mixes its fixtures' thresholds when it is made; live ones mix them again.
+    for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+        contact->ResetRestitutionThreshold();
+}
+
+void SetPolygonRadius(float radius)
+{
+    gPolygonRadius = radius;
+}
+
+float GetPolygonRadius()
+{
+    return gPolygonRadius;
+}
+
+void SetAsBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2Vec2& center, float angle)
+{
+    shape.SetAsBox(halfWidth, halfHeight, center, angle);
+    shape.m_radius = gPolygonRadius;
+}
+
+bool SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count)
+{
+    if (!ValidatePolygonShape(points, count))
+        return false;
+    shape.Set(points, count);
+    shape.m_radius = gPolygonRadius;
+    return true;
+}
+
+void SetTwoSidedEdge(b2EdgeShape& shape, const b2Vec2& from, const b2Vec2& to)
+{
+    shape.SetTwoSided(from, to);
+    shape.m_radius = gPolygonRadius;
+}
+
+bool ValidatePolygonShape(const b2Vec2* points, int count)
+{
+    if (points == nullptr || count < 3 || count > b2_maxPolygonVertices)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return false;
+    }
+    b2Vec2 welded[b2_maxPolygonVertices];
+    const int kept = WeldPoints(points, count, welded);
+    return kept >= 3 && HullDoubleArea(welded, kept) > 2.0f * b2_epsilon;
+}
+}

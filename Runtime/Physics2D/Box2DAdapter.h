@@ -1,0 +1,92 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+// The one place that knows which Box2D this build links (Debian's 2.4.1) and how it differs from
+// what the 2D components expect of the library. Everything else in Runtime/Physics2D calls these
+// functions instead of the library's own for the operations listed here:
+//
+// - Mass. 2.4.1 resets a body's mass data from the fixture densities whenever a fixture is added
+//   with a density, a fixture is destroyed, the body type or fixed rotation changes. The 2D
+//   components need their own mass rules (explicit or automatic mass, explicit inertia and centre,
+//   triggers left out), so every call here that lets the library reset the mass ends by computing
+//   those rules (Box2DMassRules) and setting the mass data explicitly.
+// - Fixtures. CreateFixture adds a fixture without any mass reset: it is made with density 0 and
+//   given its density afterwards; the caller resets the mass once it has built all its fixtures.
+// - Tunables. 2.4.1 compiles its solver tunables in. Of the run-time ones the settings push, two
+//   reach the solver: the velocity threshold (every fixture's and live contact's restitution
+//   threshold) and the polygon radius (the skin of every polygon and edge shape built here, and
+//   the half-size of the queries' point boxes). Iteration counts go to each Step.
+// - Disabled contacts: see Box2DDisabledContacts.
+//
+// Main thread only; the tunables are process-wide, like the library's compiled-in ones.
+namespace box2d_adapter
+{
+// The tunables' values before the settings push theirs (the library's compiled-in values).
+inline constexpr float kDefaultVelocityThreshold = 1.0f;
+inline constexpr float kDefaultPolygonRadius = 0.01f;
+
+// The rigid body's side of a mass reset. `mass` is in and out: with automatic mass the reset
+// writes the fixtures' mass (clamped) back into it.
+struct Box2DMassRules
+{
+    bool useAutoMass = false;
+    float mass = 1.0f;
+    bool inertiaSet = false;
+    float inertia = 1.0f;
+    bool centerOfMassSet = false;
+    b2Vec2 centerOfMass = b2Vec2(0.0f, 0.0f);
+};
+
+// Mass bounds of automatic mass: what the fixtures sum to is clamped into them.
+inline constexpr float kMinimumMass = 0.0001f;
+inline constexpr float kMaximumMass = 1000000.0f;
+
+// The mass data the rules give `body` with its present fixtures (static and kinematic bodies:
+// all zero). Writes the automatic mass back into rules.mass.
+b2MassData ComputeMassData(const b2Body& body, Box2DMassRules& rules);
+// Computes the rules' mass data and sets it on the body (its centre of mass and the linear
+// velocity follow the moved centre, as the library's SetMassData does).
+void ResetMassData(b2Body& body, Box2DMassRules& rules);
+
+// Adds a fixture without a mass reset (the definition's density is given afterwards). The
+// fixture's restitution threshold is the velocity threshold tunable.
+b2Fixture* CreateFixture(b2Body& body, const b2FixtureDef& definition);
+// Destroys `fixture` of `body`, then resets the mass by the rules.
+void DestroyFixture(b2Body& body, b2Fixture* fixture, Box2DMassRules& rules);
+// Changes the body type or fixed rotation, then resets the mass by the rules.
+void SetBodyType(b2Body& body, b2BodyType type, Box2DMassRules& rules);
+void SetFixedRotation(b2Body& body, bool fixedRotation, Box2DMassRules& rules);
+// The 2.3-era "active" flag of a body is 2.4's "enabled".
+void SetBodyActive(b2Body& body, bool active);
+
+// User data are pointer-sized integers in 2.4.1.
+void SetFixtureUserData(b2FixtureDef& definition, void* data);
+void* GetFixtureUserData(const b2Fixture& fixture);
+void SetBodyUserData(b2BodyDef& definition, void* data);
+void* GetBodyUserData(const b2Body& body);
+
+// One world step with the iteration counts of this step.
+void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations);
+
+// Run-time tunables. Setting the velocity threshold changes what new fixtures get; call
+// RefreshRestitutionThresholds for the fixtures and contacts a world already has.
+void SetVelocityThreshold(float threshold);
+float GetVelocityThreshold();
+void RefreshRestitutionThresholds(b2World& world);
+// The skin radius of polygon and edge shapes built from now on (built shapes keep theirs).
+void SetPolygonRadius(float radius);
+float GetPolygonRadius();
+
+// Shapes with the polygon radius as their skin.
+void SetAsBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2Vec2& center, float angle);
+// False, leaving the shape alone, for points that give no valid convex polygon (see
+// ValidatePolygonShape); 2.4.1 would silently make such a shape a 2 x 2 box.
+bool SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count);
+// A two-sided edge (2.4's chains and one-sided edges collide from one side only).
+void SetTwoSidedEdge(b2EdgeShape& shape, const b2Vec2& from, const b2Vec2& to);
+
+// True when `points` make a convex polygon the library can build: 3 to 8 finite points of which
+// at least 3 stay apart after welding those closer than half the linear slop, spanning an area.
+bool ValidatePolygonShape(const b2Vec2* points, int count);
+}
