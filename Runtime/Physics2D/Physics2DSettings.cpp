@@ -73,7 +73,7 @@ void Physics2DSettings::Reset()
 {
     Super::Reset();
     m_Gravity = Vector2f(0.0f, -9.81f);
-    m_DefaultMaterial = PhysicsMaterial2DReference();
+    m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
     m_VelocityThreshold = 1.0f;

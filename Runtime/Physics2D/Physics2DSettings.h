@@ -3,19 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Settings/SettingsTransfer.h"
-
-struct PhysicsMaterial2DReferenceTag
-{
-    static constexpr ClassIDType kClassID = CLASS_PhysicsMaterial2D;
-    static constexpr const char* kTypeString = "PPtr<PhysicsMaterial2D>";
-};
-typedef ClassReference<PhysicsMaterial2DReferenceTag> PhysicsMaterial2DReference;
 
 // The project-wide settings of the 2D physics world (class id 19, context slot 16): gravity, the
 // default material, iteration counts, solver tunables, sleep thresholds, three behaviour flags and
@@ -58,8 +51,8 @@ public:
     const Vector2f& GetGravity() const { return m_Gravity; }
     // Unclamped; wakes the sleeping bodies gravity acts on unless it is (0, 0).
     void SetGravity(const Vector2f& gravity);
-    const PhysicsMaterial2DReference& GetDefaultMaterial() const { return m_DefaultMaterial; }
-    void SetDefaultMaterial(const PhysicsMaterial2DReference& material) { m_DefaultMaterial = material; }
+    const PPtr<PhysicsMaterial2D>& GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(const PPtr<PhysicsMaterial2D>& material) { m_DefaultMaterial = material; }
 
     int GetVelocityIterations() const { return m_VelocityIterations; }
     int GetPositionIterations() const { return m_PositionIterations; }
@@ -120,7 +113,7 @@ private:
     void CompleteLayerCollisionMatrix();
 
     Vector2f m_Gravity;
-    PhysicsMaterial2DReference m_DefaultMaterial;
+    PPtr<PhysicsMaterial2D> m_DefaultMaterial;
     int m_VelocityIterations = 8;
     int m_PositionIterations = 3;
     float m_VelocityThreshold = 1.0f;

@@ -46,7 +46,7 @@ struct StoredPhysics2DSettings
         };
         transfer.SetVersion(version);
         settings_transfer::TransferVector2f(transfer, gravity, "m_Gravity", kNoTransferFlags);
-        PhysicsMaterial2DReference material;
+        PPtr<PhysicsMaterial2D> material;
         transfer.Transfer(material, "m_DefaultMaterial");
         transfer.Transfer(velocityIterations, "m_VelocityIterations");
         transfer.Transfer(positionIterations, "m_PositionIterations");
@@ -220,9 +220,9 @@ TEST_F(Physics2DSettingsTest, LayerCollisionsAreIgnoredBothWaysAndBadLayersAreRe
 TEST_F(Physics2DSettingsTest, StreamedRoundTripKeepsEveryField)
 {
     Physics2DSettings& source = Settings();
-    Object& material = MakeAsset<CLASS_Texture2D>();   // any object: the reference is only carried
+    Object& material = MakeAsset<CLASS_PhysicsMaterial2D>();
     source.SetGravity(Vector2f(0.5f, -3.0f));
-    source.SetDefaultMaterial(PhysicsMaterial2DReference(material.GetInstanceID()));
+    source.SetDefaultMaterial(PPtr<PhysicsMaterial2D>(material.GetInstanceID()));
     source.SetVelocityIterations(11);
     source.SetPositionIterations(6);
     source.SetVelocityThreshold(2.5f);
