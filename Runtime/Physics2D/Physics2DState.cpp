@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Physics2DState.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 namespace
@@ -51,12 +52,14 @@ void InitializePhysicsManager2D()
         return;
     gState = DERUD_NEW(Physics2DState, kMemPhysics2D)();
     gState->CreateWorld(kDefaultGravity2D);
+    InstallPhysics2DPlayerLoopSlots(true);
 }
 
 void CleanupPhysicsManager2D()
 {
     if (gState == nullptr)
         return;
+    InstallPhysics2DPlayerLoopSlots(false);
     DERUD_DELETE(gState, kMemPhysics2D);
     gState = nullptr;
 }

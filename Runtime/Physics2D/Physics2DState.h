@@ -36,6 +36,8 @@ private:
 // The gravity a new world gets before the settings load theirs.
 inline const b2Vec2 kDefaultGravity2D(0.0f, -9.81f);
 
+// Makes the state with a world of the default gravity and fills the player loop's 2D slots;
+// the clean-up empties them and frees the state.
 void InitializePhysicsManager2D();
 void CleanupPhysicsManager2D();
 // On the engine's world destruction: a fresh world with the settings' gravity, when the present
