@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The shared count of the web-request objects (handlers, requests): created with one count for
+// its first owner, allocated with DERUD_NEW under kMemWebRequest, destroyed through the virtual
+// destructor and freed when the last count goes. The count changes atomically on any thread.
+class WebRequestRefCounted
+{
+public:
+    WebRequestRefCounted() = default;
+    WebRequestRefCounted(const WebRequestRefCounted&) = delete;
+    WebRequestRefCounted& operator=(const WebRequestRefCounted&) = delete;
+
+    void Retain();
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(); }
+
+    // Public only for the allocator's delete: owners release, they never delete.
+    virtual ~WebRequestRefCounted() = default;
+
+private:
+    std::atomic<int32_t> m_RefCount{1};
+};
