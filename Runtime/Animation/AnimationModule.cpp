@@ -1,7 +1,9 @@
 #include "Runtime/Animation/AnimationModule.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/DizozudAnimation.h"
 #include "Runtime/Player/ModuleManager.h"
 
@@ -9,10 +11,12 @@ void InitializeModule_Animation()
 {
     SetIAnimation(DERUD_NEW(DizozudAnimation, kMemAnimation)());
     AnimationManager::InitializeClass();
+    AnimationClip::SetDidModifyClipCallback(&AnimationState::DidModifyAnimationClip);
 }
 
 void CleanupModule_Animation()
 {
+    AnimationClip::SetDidModifyClipCallback(nullptr);
     AnimationManager::CleanupClass();
     IAnimation* module = GetIAnimation();
     SetIAnimation(nullptr);
