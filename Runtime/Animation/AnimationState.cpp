@@ -173,7 +173,11 @@ void AnimationState::AdvanceTime(float delta, AnimationEventReceiver& receiver)
     const bool forward = m_SyncedSpeed >= 0.0f;
     const float start = m_Range.first;
     float wrappedAfter = wrappedBefore + delta;
-    switch (m_WrapMode)
+    // A range of no length cannot repeat (every advance would cross it endlessly): such a loop
+    // or ping-pong holds its start like a clamped state and fires its events once.
+    const bool repeats = m_WrapMode == kWrapModeLoop || m_WrapMode == kWrapModePingPong;
+    const int wrapMode = repeats && !(m_Range.second > m_Range.first) ? kWrapModeClampForever : m_WrapMode;
+    switch (wrapMode)
     {
         case kWrapModeDefault:
             if (m_ClipHasEvents)

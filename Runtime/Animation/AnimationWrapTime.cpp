@@ -36,9 +36,9 @@ float WrapTime(float time, const std::pair<float, float>& range, int wrapMode)
         case kWrapModeClampForever:
             return Clamp(time, range);
         case kWrapModeLoop:
-            return Repeat(time, range);
+            return range.second > range.first ? Repeat(time, range) : Clamp(time, range);
         case kWrapModePingPong:
-            return PingPong(time, range);
+            return range.second > range.first ? PingPong(time, range) : Clamp(time, range);
         default:
             return time;
     }

@@ -15,7 +15,8 @@ enum WrapMode
 
 // `time` itself when start <= time < stop, whatever the mode (a time equal to stop counts as
 // outside: a looping state at exactly its stop is at its start). Otherwise mapped by the mode in
-// single precision; default and unknown modes leave it unchanged.
+// single precision; default and unknown modes leave it unchanged. Loop and ping-pong clamp a
+// range of no length (or an inverted one), which has nothing to repeat.
 float WrapTime(float time, const std::pair<float, float>& range, int wrapMode);
 
 // The number of the ping-pong cycle that `time` lies in: even cycles run forward, odd ones

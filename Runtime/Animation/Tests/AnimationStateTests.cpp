@@ -128,6 +128,26 @@ TEST(AnimationWrapTimeTest, EachModeMapsTimesOutsideTheRange)
     }
 }
 
+// A range of no length has nothing to repeat: loop and ping-pong clamp it (no NaN).
+TEST(AnimationWrapTimeTest, LoopAndPingPongClampARangeOfNoLength)
+{
+    struct Case
+    {
+        int mode;
+        float time;
+        float wrapped;
+    };
+    const std::pair<float, float> range(0.5f, 0.5f);
+    const Case cases[] = {
+        {kWrapModeLoop, 2.0f, 0.5f}, {kWrapModeLoop, -2.0f, 0.5f}, {kWrapModePingPong, 2.0f, 0.5f}, {kWrapModePingPong, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " time " << c.time);
+        EXPECT_FLOAT_EQ(c.wrapped, WrapTime(c.time, range, c.mode));
+    }
+}
+
 TEST(AnimationWrapTimeTest, PingPongCyclesCountDownFromMinusOneBeforeTheStart)
 {
     const std::pair<float, float> range(0.0f, 2.0f);
@@ -351,6 +371,27 @@ TEST_F(AnimationStateTest, AReceiverDestroyingTheClipOrItsEventsEndsTheWalk)
     EXPECT_EQ((std::vector<float>{0.1f}), receiver.fired);
     EXPECT_EQ(nullptr, s.GetClip());
     EXPECT_NEAR(1.0, s.GetTime(), 1e-6);
+}
+
+// A clip whose only content is an event at 0 has the range (0, 0): a looping or ping-pong state
+// of it holds 0, fires the event once and never fills its times with NaN.
+TEST_F(AnimationStateTest, ARepeatingStateOfAClipWithoutLengthHoldsItsStartAndFiresOnce)
+{
+    const int modes[] = {kWrapModeLoop, kWrapModePingPong};
+    for (int mode : modes)
+    {
+        SCOPED_TRACE(mode);
+        clip->ClearCurves();
+        SetEvents({0.0f});
+        ASSERT_EQ(0.0f, clip->GetLength());
+        receiver.fired.clear();
+        AnimationState& s = MakeState(mode);
+        AdvanceTo({0.25, 0.5, 1.75});
+        EXPECT_EQ((std::vector<float>{0.0f}), receiver.fired);
+        EXPECT_EQ(0.0f, s.GetWrappedTime());
+        EXPECT_NEAR(1.75, s.GetTime(), 1e-6);
+        EXPECT_TRUE(s.GetEnabled());
+    }
 }
 
 TEST_F(AnimationStateTest, AChangedClipRefreshesRangeAndEventsButNotTheStopTime)
