@@ -43,6 +43,7 @@ AnimationState::~AnimationState()
     m_Name.clear();
     CleanupCurves();
     m_ClipNode.RemoveFromList();
+    Scripting::DetachTrackedReference(*this);
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double startTime, int wrapMode, bool isClone)

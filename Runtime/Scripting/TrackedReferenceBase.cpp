@@ -34,4 +34,22 @@ ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase*
     std::memcpy(reinterpret_cast<char*>(wrapper) + scripting_field_get_offset(fields[0]), &pointer, sizeof(void*));
     return wrapper;
 }
+
+void DetachTrackedReference(TrackedReferenceBase& reference)
+{
+    if (reference.m_MonoObjectReference == 0)
+        return;
+    if (ScriptingObject* wrapper = scripting_gchandle_get_target(reference.m_MonoObjectReference))
+    {
+        std::vector<ScriptingField*> fields;
+        scripting_class_get_fields(scripting_object_get_class(wrapper), fields);
+        if (!fields.empty())
+        {
+            void* none = nullptr;
+            std::memcpy(reinterpret_cast<char*>(wrapper) + scripting_field_get_offset(fields[0]), &none, sizeof(void*));
+        }
+    }
+    scripting_gchandle_free(reference.m_MonoObjectReference);
+    reference.m_MonoObjectReference = 0;
+}
 }

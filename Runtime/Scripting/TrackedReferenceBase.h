@@ -16,6 +16,10 @@ namespace Scripting
 // holding the native pointer in its first field. A handle whose target was collected is freed
 // first. Null for null.
 ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reference, ScriptingClass* klass);
+// For the tracked thing's destruction: the live wrapper's native pointer becomes null, so that
+// script code sees a dead object instead of freed memory, and the handle is freed (0 after).
+// Nothing when there is no handle.
+void DetachTrackedReference(TrackedReferenceBase& reference);
 // Always null: the null value of any wrapper class.
 inline ScriptingObject* ScriptingObjectNULL(ScriptingClass*) { return nullptr; }
 }

@@ -396,4 +396,22 @@ TEST(ScriptingWrappers, TrackedReferenceKeepsOneWrapper)
     EXPECT_EQ(nullptr, Scripting::ScriptingObjectNULL(klass));
     scripting_gchandle_free(reference.m_MonoObjectReference);
 }
+
+// Destroying the tracked thing leaves its wrapper pointing at nothing, not at freed memory.
+TEST(ScriptingWrappers, DetachingATrackedReferenceClearsItsWrapperAndFreesTheHandle)
+{
+    TrackedReferenceBase reference;
+    Scripting::DetachTrackedReference(reference);  // no wrapper: nothing to do
+    EXPECT_EQ(0u, reference.m_MonoObjectReference);
+    ScriptingClass* klass = TestClass("TrackedLike");
+    ScriptingObject* wrapper = Scripting::TrackedReferenceBaseToScriptingObjectImpl(&reference, klass);
+    ASSERT_NE(nullptr, wrapper);
+    ScriptingGCHandle keep = scripting_gchandle_new(wrapper);
+    Scripting::DetachTrackedReference(reference);
+    EXPECT_EQ(0u, reference.m_MonoObjectReference);
+    void* stored = &reference;
+    scripting_field_get_value(wrapper, scripting_class_get_field_from_name(klass, "Native"), &stored);
+    EXPECT_EQ(nullptr, stored);
+    scripting_gchandle_free(keep);
+}
 }
