@@ -250,7 +250,11 @@ float AnimationState::AdvancePingPong(double timeBefore, AnimationEventReceiver&
     const bool forward = speedForward != (cycleAfter % 2 != 0);
     if (cycleBefore == cycleAfter)
     {
-        FireEvents({wrapped, forward, start, m_Time - (wrapped - start), false}, receiver);
+        // In an odd cycle the clip runs backward against the unwrapped time, so an event's
+        // unwrapped time counts back from where the cycle passes the start.
+        const bool oddCycle = cycleAfter % 2 != 0;
+        const double base = oddCycle ? m_Time + (wrapped - start) : m_Time - (wrapped - start);
+        FireEvents({wrapped, forward, start, base, oddCycle}, receiver);
         return wrapped;
     }
     // A bounce: up to the end it bounced at, then back. An event exactly at that end fires once.

@@ -296,6 +296,34 @@ TEST_F(AnimationStateTest, SpeedZeroPausesAtTheEventAndResumesPastIt)
     }
 }
 
+// A pause at the event at 0.5 while a ping-pong state runs back through its odd cycle: the
+// unwrapped time goes to where that cycle passes 0.5 (1.5), so the playhead does not jump when
+// it resumes; resuming with a positive speed goes on backward through the clip, past 0.5.
+TEST_F(AnimationStateTest, APingPongPausedInItsBackwardCycleResumesWhereItPaused)
+{
+    SetEvents({0.0f, 0.5f, 1.0f});
+    AnimationState& s = MakeState(kWrapModePingPong);
+    receiver.onEvent = [](AnimationEvent& event, AnimationState& firing) {
+        if (event.time == 0.5f && firing.GetTime() > 1.0)
+            firing.SetSpeed(0.0f);
+    };
+    AdvanceTo({0.6, 1.2, 1.6});
+    EXPECT_EQ((std::vector<float>{0.0f, 0.5f, 1.0f, 0.5f}), receiver.fired);
+    EXPECT_EQ(AnimationState::kEventIndexPausedAtEvent, s.GetEventIndexState());
+    EXPECT_NEAR(1.5, s.GetTime(), 1e-6);
+    EXPECT_FLOAT_EQ(0.5f, s.GetWrappedTime());
+
+    receiver.onEvent = nullptr;
+    receiver.fired.clear();
+    s.SetSpeed(1.0f);
+    AdvanceTo({1.8});
+    EXPECT_NEAR(0.3f, s.GetWrappedTime(), 1e-5);
+    EXPECT_TRUE(receiver.fired.empty());
+    AdvanceTo({2.2});
+    EXPECT_EQ((std::vector<float>{0.0f}), receiver.fired);
+    EXPECT_NEAR(0.1f, s.GetWrappedTime(), 1e-5);
+}
+
 // A receiver reversing the speed at 0.5: the playhead moves to the event and plays back from
 // its neighbour, so the event before fires again on the way back and 0.5 does not.
 TEST_F(AnimationStateTest, AReceiverReversingTheSpeedPlaysBackFromTheEvent)
