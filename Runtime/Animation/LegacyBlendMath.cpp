@@ -10,6 +10,13 @@ float ClampWeight(float weight)
 }
 }
 
+Quaternionf EulerCurveValueToQuaternion(const Vector3f& degrees)
+{
+    // The degrees-to-radians factor as the stored curves were made with it (pi / 180 in float).
+    constexpr float kDegreesToRadians = 0.017453292f;
+    return EulerToQuaternion(kDegreesToRadians * degrees, math::kRotationOrderZXY);
+}
+
 void AccumulateRotation(Quaternionf& sum, const Quaternionf& rotation, float weight)
 {
     if (Dot(sum, rotation) < 0.0f)

@@ -8,6 +8,9 @@
 // The per-target arithmetic of the legacy blend: how weighted rotations accumulate and how an
 // additive state offsets a pose from its clip's first key. Pure functions.
 
+// The rotation an Euler curve's value (degrees) stands for: Z first, then X, then Y.
+Quaternionf EulerCurveValueToQuaternion(const Vector3f& degrees);
+
 // Adds `weight` * `rotation` to `sum`, or subtracts it when it points away from the sum so far:
 // q and -q are the same rotation, and a blend of the two must not cancel out.
 void AccumulateRotation(Quaternionf& sum, const Quaternionf& rotation, float weight);

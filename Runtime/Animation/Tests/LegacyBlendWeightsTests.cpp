@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateOrder.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/Animation/LegacyBlendWeights.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -116,6 +118,32 @@ TEST(LegacyBlendMathTest, AdditiveRotationsTurnByTheWeightedDifferenceTheShortWa
     }
 }
 
+// Euler curves hold degrees, applied Z first, then X, then Y.
+TEST(LegacyBlendMathTest, EulerCurveValuesAreDegreesAppliedZThenXThenY)
+{
+    const float kQuarter = 1.5707963f;
+    struct Case
+    {
+        const char* name;
+        Vector3f degrees;
+        Quaternionf expected;
+    };
+    const Case cases[] = {
+        {"none", Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity},
+        {"a quarter about y", Vector3f(0.0f, 90.0f, 0.0f), AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), kQuarter)},
+        {"z before x", Vector3f(90.0f, 0.0f, 90.0f),
+         AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), kQuarter) * AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), kQuarter)},
+        {"x before y", Vector3f(90.0f, 90.0f, 0.0f),
+         AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), kQuarter) * AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), kQuarter)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Quaternionf q = EulerCurveValueToQuaternion(c.degrees);
+        EXPECT_TRUE(CompareApproximately(c.expected, q, 1e-5f) || CompareApproximately(-c.expected, q, 1e-5f)) << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
+}
+
 ScopedObjectModel::Options ModelOptions()
 {
     ScopedObjectModel::Options options;
@@ -211,5 +239,31 @@ TEST_F(LegacyBlendWeightsStateTest, TheOptimizedBlendTakesTheStatesWhoseBitIsSet
     EXPECT_NEAR(1.0f / 1.3f, weights[2], 1e-6);
     CalculateWeights(order, 3, uint32_t(0b010), weights.data());
     EXPECT_EQ((std::vector<float>{0.0f, 1.0f, 0.0f}), weights);
+}
+
+// The sampling order: layers descending, then names descending byte by byte within a layer.
+TEST_F(LegacyBlendWeightsStateTest, StatesSortByLayerThenByNameDescending)
+{
+    struct Named
+    {
+        const char* name;
+        int layer;
+    };
+    const Named given[] = {{"walk", 0}, {"run", 0}, {"Walk", 0}, {"wave", 1}, {"walk2", 0}, {"aim", 2}, {"\xc3\xa9", 0}};
+    std::vector<std::unique_ptr<AnimationState>> owned;
+    std::vector<AnimationState*> sorted;
+    for (const Named& n : given)
+    {
+        owned.push_back(std::make_unique<AnimationState>());
+        owned.back()->Init(n.name, clip, 0.0, 2, false);
+        owned.back()->SetLayer(n.layer);
+        sorted.push_back(owned.back().get());
+    }
+    std::sort(sorted.begin(), sorted.end(), GreaterLayer());
+    std::vector<std::string> names;
+    for (AnimationState* state : sorted)
+        names.push_back(state->GetName());
+    // Bytes above 0x7f sort after ASCII; a prefix comes after the longer name.
+    EXPECT_EQ((std::vector<std::string>{"aim", "wave", "\xc3\xa9", "walk2", "walk", "run", "Walk"}), names);
 }
 }
