@@ -57,6 +57,12 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double s
         m_Name = name;
         m_ClipHasEvents = !clip->GetEvents().empty();
     }
+    else
+    {
+        // A state made anew without a clip must not go on hearing of the clip it played before.
+        m_ClipNode.RemoveFromList();
+        m_ClipHasEvents = false;
+    }
     m_BlendMode = kBlend;
     m_Weight = 0.0f;
     m_FadeOutLength = 0.0f;

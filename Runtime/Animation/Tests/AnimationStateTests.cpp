@@ -422,6 +422,21 @@ TEST_F(AnimationStateTest, ARepeatingStateOfAClipWithoutLengthHoldsItsStartAndFi
     }
 }
 
+// Made anew without a clip, a state leaves the list of the clip it played: that clip's changes
+// no longer reach it.
+TEST_F(AnimationStateTest, AStateMadeAnewWithoutAClipNoLongerHearsOfItsOldClip)
+{
+    AnimationState& s = MakeState(kWrapModeLoop);
+    ASSERT_EQ(1u, clip->GetStateListeners().size_slow());
+    s.Init("", nullptr, 0.0, kWrapModeLoop, true);
+    EXPECT_EQ(0u, clip->GetStateListeners().size_slow());
+    s.ClearDirtyMask();
+    SetEvents({2.5f});
+    EXPECT_EQ(0, s.GetDirtyMask());
+    EXPECT_EQ(1.0f, s.GetLength());
+    EXPECT_EQ("walk", s.GetName());
+}
+
 TEST_F(AnimationStateTest, AChangedClipRefreshesRangeAndEventsButNotTheStopTime)
 {
     AnimationState& s = MakeState(kWrapModeOnce);
