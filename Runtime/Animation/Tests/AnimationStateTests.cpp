@@ -102,6 +102,8 @@ protected:
     RecordingReceiver receiver;
 };
 
+// Range (1, 3) unless a case names one; a range of no length has nothing to repeat, so loop and
+// ping-pong clamp it (where they made NaN).
 TEST(AnimationWrapTimeTest, EachModeMapsTimesOutsideTheRange)
 {
     struct Case
@@ -109,8 +111,9 @@ TEST(AnimationWrapTimeTest, EachModeMapsTimesOutsideTheRange)
         int mode;
         float time;
         float wrapped;
+        std::pair<float, float> range{1.0f, 3.0f};
     };
-    const std::pair<float, float> range(1.0f, 3.0f);
+    const std::pair<float, float> none(0.5f, 0.5f);
     const Case cases[] = {
         {kWrapModeDefault, 2.5f, 2.5f}, {kWrapModeDefault, 3.0f, 3.0f}, {kWrapModeDefault, 0.5f, 0.5f},
         {kWrapModeOnce, 3.5f, 3.0f}, {kWrapModeOnce, 0.5f, 1.0f}, {kWrapModeOnce, 1.0f, 1.0f},
@@ -120,31 +123,13 @@ TEST(AnimationWrapTimeTest, EachModeMapsTimesOutsideTheRange)
         {kWrapModePingPong, 3.5f, 2.5f}, {kWrapModePingPong, 5.5f, 1.5f}, {kWrapModePingPong, 0.5f, 1.5f},
         {kWrapModePingPong, 3.0f, 3.0f}, {kWrapModePingPong, 2.0f, 2.0f},
         {3, 9.0f, 9.0f},  // unknown: unchanged
+        {kWrapModeLoop, 2.0f, 0.5f, none}, {kWrapModeLoop, -2.0f, 0.5f, none},
+        {kWrapModePingPong, 2.0f, 0.5f, none}, {kWrapModePingPong, 0.5f, 0.5f, none},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " time " << c.time);
-        EXPECT_FLOAT_EQ(c.wrapped, WrapTime(c.time, range, c.mode));
-    }
-}
-
-// A range of no length has nothing to repeat: loop and ping-pong clamp it (no NaN).
-TEST(AnimationWrapTimeTest, LoopAndPingPongClampARangeOfNoLength)
-{
-    struct Case
-    {
-        int mode;
-        float time;
-        float wrapped;
-    };
-    const std::pair<float, float> range(0.5f, 0.5f);
-    const Case cases[] = {
-        {kWrapModeLoop, 2.0f, 0.5f}, {kWrapModeLoop, -2.0f, 0.5f}, {kWrapModePingPong, 2.0f, 0.5f}, {kWrapModePingPong, 0.5f, 0.5f},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " time " << c.time);
-        EXPECT_FLOAT_EQ(c.wrapped, WrapTime(c.time, range, c.mode));
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " time " << c.time << " range (" << c.range.first << ", " << c.range.second << ")");
+        EXPECT_FLOAT_EQ(c.wrapped, WrapTime(c.time, c.range, c.mode));
     }
 }
 
