@@ -1,14 +1,32 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/IMGUI/BehaviourOnGUICall.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/IMGUI/RezuZarozuzerGUICalls.h"
 #include "Runtime/Player/ModuleManager.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
-bool IMGUIModule::RezuZarozuzerDoGUI(int, ObjectGUIState&, int, int, const ScriptingMethod&, const PPtr<RezuZarozuzer>&)
+namespace
 {
-    // The OnGUI call goes through the GUI's script classes (BeginGUI, EndGUI), which are not
-    // loaded in this build: no behaviour uses an event.
-    return false;
+// Display 0 only: what a class without a display attribute serves.
+constexpr int kDefaultDisplayMask = 1;
+constexpr int kNoDisplayMask = -1;
+
+// The GUI's script table, or null while no script runtime is up (nothing can be looked up then).
+const IMGUIScriptingClasses* ScriptingClassesIfLoaded()
+{
+    return GetScriptingManagerPtr() != nullptr ? &GetIMGUIScriptingClasses() : nullptr;
+}
+}
+
+bool IMGUIModule::RezuZarozuzerDoGUI(int displayIndex, ObjectGUIState& state, int layoutType, int skinMode,
+                                     const ScriptingMethod& onGUI, const PPtr<RezuZarozuzer>& behaviour)
+{
+    return CallBehaviourOnGUI(displayIndex, state, layoutType, skinMode, onGUI, behaviour);
 }
 
 void IMGUIModule::AddGUIScript(ListNode<Behaviour>& node)
@@ -19,19 +37,30 @@ void IMGUIModule::AddGUIScript(ListNode<Behaviour>& node)
 
 ScriptingClass* IMGUIModule::GetGUIStyleScriptingClass()
 {
-    return nullptr;
+    const IMGUIScriptingClasses* classes = ScriptingClassesIfLoaded();
+    return classes != nullptr ? classes->guiStyle : nullptr;
 }
 
-int IMGUIModule::QueryGUIDisplayTarget(ScriptingClass*)
+// Without the script attribute that names other displays every class draws on display 0; so does
+// a class whose attribute threw or answered "none".
+int IMGUIModule::QueryGUIDisplayTarget(ScriptingClass* klass)
 {
-    // Without the script attribute that names other displays every class draws on display 0.
-    return 1;
+    const IMGUIScriptingClasses* classes = klass != nullptr ? ScriptingClassesIfLoaded() : nullptr;
+    if (classes == nullptr || !classes->guiTargetAttributeGetGUITargetAttrValue)
+        return kDefaultDisplayMask;
+    ScriptingInvocation invocation(classes->guiTargetAttributeGetGUITargetAttrValue);
+    invocation.arguments.AddObject(scripting_class_get_object(klass));
+    invocation.arguments.AddString("OnGUI");
+    ScriptingException* exception = nullptr;
+    const int mask = invocation.Invoke<int>(&exception);
+    return exception != nullptr || mask == kNoDisplayMask ? kDefaultDisplayMask : mask;
 }
 
 void InitializeModule_IMGUI()
 {
     SetIIMGUI(DERUD_NEW(IMGUIModule, kMemManager)());
     GUIManager::InitGUIManager();
+    GetGUIManagerPtr()->SetGUIBehaviourCalls(&GetRezuZarozuzerGUICalls());
 }
 
 void CleanupModule_IMGUI()

@@ -396,17 +396,36 @@ void RezuZarozuzer::InvokeOnRenderObject()
     invocation.Invoke(&exception);
 }
 
-bool RezuZarozuzer::DoGUI(int, int, int)
+bool RezuZarozuzer::DoGUI(int layoutType, int skinMode, int displayIndex)
 {
-    if (GetInstance() == nullptr || !Method(kSlotGUI))
-        return false;
+    IIMGUI* imgui = GetIIMGUI();
+    const ScriptingMethod onGUI = Method(kSlotGUI);
     ScriptingObject* instance = GetInstance();
-    CallStartOnce();
-    if (!IsAlive(instance))
+    if (imgui == nullptr || instance == nullptr || !onGUI || m_ObjectGUIState == nullptr)
         return false;
-    // The GUI module makes the OnGUI call (with this behaviour's GUI state and layout); it is
-    // not part of this build.
-    return false;
+    CallStartOnce();
+    // Start may have destroyed the component (and so freed the record).
+    if (!IsAlive(instance) || m_ObjectGUIState == nullptr)
+        return false;
+    return imgui->RezuZarozuzerDoGUI(displayIndex, *m_ObjectGUIState, layoutType, skinMode, onGUI,
+                                     PPtr<RezuZarozuzer>(this));
+}
+
+void RezuZarozuzer::SetObjectGUIState(ObjectGUIState* state, void (*release)(ObjectGUIState*))
+{
+    if (state == m_ObjectGUIState)
+        return;
+    ReleaseObjectGUIState();
+    m_ObjectGUIState = state;
+    m_ReleaseObjectGUIState = release;
+}
+
+void RezuZarozuzer::ReleaseObjectGUIState()
+{
+    if (m_ObjectGUIState != nullptr && m_ReleaseObjectGUIState != nullptr)
+        m_ReleaseObjectGUIState(m_ObjectGUIState);
+    m_ObjectGUIState = nullptr;
+    m_ReleaseObjectGUIState = nullptr;
 }
 
 void RezuZarozuzer::ResetAndApplyDefaultReferencesOnNewRezuZarozuzer(RezuZarozuzer& behaviour, bool awake)
@@ -483,10 +502,23 @@ void RezuZarozuzer::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (Method(kSlotLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // The render manager's OnRenderObject list and the GUI module's list are not part of this
-    // build: their nodes stay unlinked. The stripped-module line says why OnGUI is not called.
-    if (Method(kSlotGUI) && GetIIMGUI() == nullptr)
+    // The render manager's OnRenderObject list is not part of this build: its node stays unlinked.
+    if (Method(kSlotGUI))
+        AddToGUIList();
+}
+
+// The display mask is asked for every time the behaviour joins, so a reloaded class's target
+// holds. Without the GUI module the stripped-module line says why OnGUI is not called.
+void RezuZarozuzer::AddToGUIList()
+{
+    IIMGUI* imgui = GetIIMGUI();
+    if (imgui == nullptr)
+    {
         printf_console("OnGUI function detected on RezuZarozuzer, but not called, because IMGUI module is stripped.\n");
+        return;
+    }
+    m_GUIDisplayTarget = imgui->QueryGUIDisplayTarget(GetClass());
+    imgui->AddGUIScript(m_GUINode);
 }
 
 // A script filter's unit passes the sound unchanged while the component is disabled.
@@ -648,6 +680,7 @@ void RezuZarozuzer::MainThreadCleanup()
             audio->DeleteAudioCustomFilter(m_AudioCustomFilter);
         m_AudioCustomFilter = nullptr;
     }
+    ReleaseObjectGUIState();
     ReleaseMonoInstance();
     Super::MainThreadCleanup();
 }

@@ -13,6 +13,7 @@ class AudioCustomFilter;
 
 class Coroutine;
 struct MessageData;
+struct ObjectGUIState;
 
 // The script component (class id 114): a Behaviour that owns one script object of its script
 // class (the object cached on the engine object: for a script component the wrapper is the
@@ -119,9 +120,19 @@ public:
     void CallAwake();
     void CallUpdateMethod(int slot);
     void InvokeOnRenderObject();
-    // The OnGUI call of the GUI module's list; false while the GUI module is not part of the
-    // build (or the class has no OnGUI, or there is no script instance).
-    bool DoGUI(int layoutType, int first, int second);
+    // The OnGUI call of the GUI module's list, for the display's current event: runs a pending
+    // Start first, then hands the call to the GUI module; true when the GUI used the event. False
+    // while the GUI module is not part of the build, the class has no OnGUI, there is no script
+    // instance (or Start destroyed it) or the behaviour has no GUI record yet.
+    bool DoGUI(int layoutType, int skinMode, int displayIndex);
+    // The displays whose events OnGUI receives (bit i for display i), taken from the GUI module
+    // when the behaviour joins its list; display 0 until then.
+    int GetGUIDisplayTarget() const { return m_GUIDisplayTarget; }
+    // The behaviour's GUI record (its control ids). The record's type belongs to the GUI module,
+    // which makes it on its first request and gives the function that frees it; the behaviour
+    // frees it at its main-thread clean-up. Setting another record frees the one held.
+    ObjectGUIState* GetObjectGUIState() const { return m_ObjectGUIState; }
+    void SetObjectGUIState(ObjectGUIState* state, void (*release)(ObjectGUIState*));
     // An asset ScriptableObject is about to be unloaded: OnDisable and OnDisableINTERNAL for the
     // kinds that received OnEnable at load; whether the instance is still alive (true when
     // there is no script or no instance).
@@ -167,6 +178,8 @@ public:
     BehaviourListNode& GetUpdateNode() { return m_UpdateNode; }
     BehaviourListNode& GetFixedUpdateNode() { return m_FixedUpdateNode; }
     BehaviourListNode& GetLateUpdateNode() { return m_LateUpdateNode; }
+    // Linked into the GUI module's list while the behaviour (with OnGUI) is in the managers.
+    BehaviourListNode& GetGUINode() { return m_GUINode; }
 
 private:
     void SetupScriptingCache(ScriptingClass* klass, MonoScript* script);
@@ -177,6 +190,8 @@ private:
     bool IsSharedTemplate() const;
     void AddBehaviourCallbacksToManagers();
     void RemoveNodesFromLists();
+    void AddToGUIList();
+    void ReleaseObjectGUIState();
     ScriptingMethod Method(int slot) const;
 
     PPtr<MonoScript> m_Script;
@@ -195,6 +210,8 @@ private:
     bool m_UseGUILayout;
     bool m_IsDestroying;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
+    ObjectGUIState* m_ObjectGUIState = nullptr;
+    void (*m_ReleaseObjectGUIState)(ObjectGUIState*) = nullptr;
 };
 
 // The awakening order of script behaviours: the execution order of the behaviour's script, 0

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingHandles.h"
+
+// The GUI's script classes and methods that native code calls, in the engine assembly's namespace
+// "VuzerAroved". Filled on first use and again after every reload of the script classes, freed
+// when they are cleared. While the engine assembly has no GUIUtility class (the GUI's script
+// classes are not part of the build) nothing is looked up and every entry stays empty without a
+// message; otherwise a missing entry is reported with the lookup's message, except
+// GetGUITargetAttrValue, which may be missing (every behaviour then serves display 0).
+// Main thread.
+struct IMGUIScriptingClasses
+{
+    ScriptingMethod eventInternalMakeMasterEventCurrent; // Event
+    ScriptingMethod guiCallWindowDelegate;               // GUI
+    ScriptingClass* guiSkin = nullptr;
+    ScriptingClass* guiStyle = nullptr;
+    ScriptingMethod guiTargetAttributeGetGUITargetAttrValue; // GUITargetAttribute, optional
+    ScriptingMethod guiUtilityEndGUIFromException;           // GUIUtility
+    ScriptingMethod guiUtilityBeginGUI;                      // GUIUtility
+    ScriptingMethod guiUtilityEndGUI;                        // GUIUtility
+    ScriptingClass* sliderState = nullptr;
+};
+
+const IMGUIScriptingClasses& GetIMGUIScriptingClasses();

@@ -1,0 +1,143 @@
+// A script behaviour's OnGUI through the module, over real script objects in the one script
+// runtime this program starts: the call is framed (the GUI state and the clip stack end balanced,
+// also when OnGUI throws), a failing OnGUI is logged and leaves the event unused, and the manager
+// reaches a listed behaviour through the module's calls.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIEventType.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IDList.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Benchmarks/ScriptingBenchmarkRuntime.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
+
+namespace
+{
+const char kScripts[] = "IMGUITestScripts.dll";
+const char* const kPushedMore = "GUI Error: You are pushing more GUIClips than you are popping.";
+
+class BehaviourOnGUICallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        InitScreenManager();
+        InitializeModule_IMGUI();
+    }
+    void TearDown() override
+    {
+        for (RezuZarozuzer* behaviour : m_Behaviours)
+            DestroySingleObject(behaviour);
+        CleanupModule_IMGUI();
+        GetGUIEventManager().ClearEvents();
+        ReleaseScreenManager();
+        SetGfxDevice(m_Previous);
+    }
+
+    RezuZarozuzer* MakeBehaviour(const char* className)
+    {
+        MonoManager* manager = ScriptingBenchmarkManagerWith(kScripts);
+        ScriptingClass* klass = manager->GetScriptingClass(kScripts, "DerudTests.IMGUI", className);
+        EXPECT_NE(nullptr, klass) << className;
+        RezuZarozuzer* behaviour = static_cast<RezuZarozuzer*>(Object::Produce(CLASS_RezuZarozuzer));
+        behaviour->SetClass(klass);
+        EXPECT_NE(nullptr, behaviour->GetInstance()) << className;
+        m_Behaviours.push_back(behaviour);
+        return behaviour;
+    }
+
+    static int Calls(RezuZarozuzer& behaviour)
+    {
+        ScriptingInvocation calls(behaviour.GetInstance(), "Calls");
+        ScriptingException* exception = nullptr;
+        return calls.Invoke<int>(&exception);
+    }
+
+    // The module's per-behaviour call for display 0 with the given current event type.
+    bool CallOnGUI(RezuZarozuzer& behaviour, int eventType)
+    {
+        GUIState& state = GetSpecificGUIState(0);
+        state.m_CurrentEvent->type = eventType;
+        return GetIIMGUI()->RezuZarozuzerDoGUI(0, m_ObjectState, 1, 0, behaviour.FindMethod("OnGUI"),
+                                               PPtr<RezuZarozuzer>(&behaviour));
+    }
+
+    static void ExpectEnded(const char* when)
+    {
+        const GUIState& state = GetSpecificGUIState(0);
+        EXPECT_EQ(0, state.m_OnGUIDepth) << when;
+        EXPECT_EQ(nullptr, state.m_ObjectGUIState) << when;
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    ObjectGUIState m_ObjectState;
+    std::vector<RezuZarozuzer*> m_Behaviours;
+};
+
+TEST_F(BehaviourOnGUICallTest, OnGUIRunsFramedAndTellsWhetherTheEventWasUsed)
+{
+    RezuZarozuzer* behaviour = MakeBehaviour("CountingGUI");
+    ScopedLogCapture log;
+    const struct
+    {
+        int eventType;
+        bool used;
+    } rows[] = {{IMGUI::kRepaint, false}, {IMGUI::kMouseDown, false}, {IMGUI::kLayout, false}, {IMGUI::kUsed, true}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(row.used, CallOnGUI(*behaviour, row.eventType)) << "event type " << row.eventType;
+        ExpectEnded("after a call");
+    }
+    EXPECT_EQ(4, Calls(*behaviour));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+TEST_F(BehaviourOnGUICallTest, AFailingOnGUIIsLoggedEndedAndLeavesTheEventUnused)
+{
+    RezuZarozuzer* failing = MakeBehaviour("ThrowingGUI");
+    RezuZarozuzer* counting = MakeBehaviour("CountingGUI");
+    ScopedLogCapture log;
+    EXPECT_FALSE(CallOnGUI(*failing, IMGUI::kRepaint));
+    ExpectEnded("after the exception");
+    EXPECT_EQ(1, Calls(*failing));
+    EXPECT_EQ(1, log.Count("OnGUI failed"));
+
+    // The next behaviour's call starts from a clean clip stack: nothing left over is reported.
+    EXPECT_FALSE(CallOnGUI(*counting, IMGUI::kRepaint));
+    EXPECT_EQ(0, log.Count(kPushedMore));
+    EXPECT_EQ(1, Calls(*counting));
+}
+
+TEST_F(BehaviourOnGUICallTest, TheManagerCallsAListedScriptBehaviourInLayoutAndRepaint)
+{
+    RezuZarozuzer* behaviour = MakeBehaviour("CountingGUI");
+    GetIIMGUI()->AddGUIScript(behaviour->GetGUINode());
+    GetGUIManagerPtr()->Repaint(0);
+    EXPECT_EQ(2, Calls(*behaviour)) << "the layout pass, then the repaint";
+    ASSERT_NE(nullptr, behaviour->GetObjectGUIState());
+
+    // A failing behaviour does not keep the others from the event.
+    RezuZarozuzer* failing = MakeBehaviour("ThrowingGUI");
+    GetIIMGUI()->AddGUIScript(failing->GetGUINode());
+    ScopedLogCapture log;
+    GetGUIManagerPtr()->Repaint(0);
+    EXPECT_EQ(4, Calls(*behaviour));
+    EXPECT_EQ(2, Calls(*failing));
+    EXPECT_EQ(2, log.Count("OnGUI failed"));
+    behaviour->GetGUINode().RemoveFromList();
+    failing->GetGUINode().RemoveFromList();
+}
+}
