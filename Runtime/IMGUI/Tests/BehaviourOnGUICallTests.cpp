@@ -13,17 +13,16 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/Tests/IMGUITestRuntime.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
-#include "Runtime/Scripting/Benchmarks/ScriptingBenchmarkRuntime.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
 {
-const char kScripts[] = "IMGUITestScripts.dll";
 const char* const kPushedMore = "GUI Error: You are pushing more GUIClips than you are popping.";
 
 class BehaviourOnGUICallTest : public ::testing::Test
@@ -48,8 +47,7 @@ protected:
 
     RezuZarozuzer* MakeBehaviour(const char* className)
     {
-        MonoManager* manager = ScriptingBenchmarkManagerWith(kScripts);
-        ScriptingClass* klass = manager->GetScriptingClass(kScripts, "DerudTests.IMGUI", className);
+        ScriptingClass* klass = IMGUITestRuntime()->GetScriptingClass(kIMGUITestScripts, "DerudTests.IMGUI", className);
         EXPECT_NE(nullptr, klass) << className;
         RezuZarozuzer* behaviour = static_cast<RezuZarozuzer*>(Object::Produce(CLASS_RezuZarozuzer));
         behaviour->SetClass(klass);

@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/RezuZarozuzerGUICalls.h"
+#include "Runtime/IMGUI/Tests/IMGUITestRuntime.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -20,6 +21,7 @@ class RezuZarozuzerGUICallsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        IMGUITestRuntime();
         m_Behaviour = static_cast<RezuZarozuzer*>(Object::Produce(CLASS_RezuZarozuzer));
         ASSERT_NE(nullptr, m_Behaviour);
     }
