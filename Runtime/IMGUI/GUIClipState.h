@@ -59,6 +59,8 @@ public:
     void CalculateMouseValues(InputEvent& event);
     void Apply(InputEvent& event, const GUIClip& entry);
 
+    // The mouse in absolute (screen) coordinates, as the last BeginOnGUI or push computed it.
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
     bool IsEnabled() const { return m_Enabled; }
     const RectT<float>& GetVisibleRect() const { return m_VisibleRect; }
     void SetPixelsPerPoint(float pixelsPerPoint) { m_PixelsPerPoint = pixelsPerPoint; }

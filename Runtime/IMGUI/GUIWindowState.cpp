@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/IMGUI/GUIEventFilter.h"
+#include "Runtime/IMGUI/GUIEventType.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -10,6 +12,17 @@ namespace IMGUI
 {
 namespace
 {
+// Where the drag began, shared by all windows (one mouse drags one window at a time): the mouse
+// relative to the window's corner in absolute coordinates, and the window's size.
+Vector2f gDragStartPos;
+Vector2f gDragStartSize;
+
+// The matrix's 2 x 2 part and translation applied to a point of the plane.
+Vector2f Apply2D(const Matrix4x4f& m, const Vector2f& p)
+{
+    return Vector2f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3), m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3));
+}
+
 bool Contains(const RectT<float>& rect, const Vector2f& point)
 {
     return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
@@ -250,5 +263,51 @@ GUIWindow* GUIWindowState::MouseDown(const Vector2f& absoluteMouse)
     m_FocusedWindow = target->m_ID;
     SortWindows();
     return target;
+}
+
+void GUIWindowState::DragWindow(GUIState& state, const RectT<float>& dragRect)
+{
+    GUIWindow* window = m_CurrentWindow;
+    if (window == nullptr)
+    {
+        ErrorString("Dragwindow can only be called within a window callback");
+        return;
+    }
+    InputEvent& event = *state.m_CurrentEvent;
+    const int id = state.GetControlID(0, kFocusPassive);
+    int& hot = state.m_EternalGUIState->m_HotControl;
+    const Vector2f absoluteMouse = state.m_GUIClipState.GetAbsoluteMousePosition();
+    switch (GetEventTypeForControl(state, event, id))
+    {
+        case kMouseDown:
+            if (!Contains(dragRect, event.mousePosition))
+                return;
+            hot = id;
+            gDragStartPos = absoluteMouse - Apply2D(window->m_Matrix, Vector2f(window->m_Position.x, window->m_Position.y));
+            gDragStartSize = Vector2f(window->m_Position.width, window->m_Position.height);
+            event.type = kUsed;
+            return;
+        case kMouseDrag:
+        {
+            if (hot != id)
+                return;
+            Matrix4x4f inverse = window->m_Matrix;
+            if (!inverse.Invert_Full())
+                return;
+            const Vector2f corner = Apply2D(inverse, absoluteMouse - gDragStartPos);
+            window->m_Position = RectT<float>(corner.x, corner.y, gDragStartSize.x, gDragStartSize.y);
+            window->m_Moved = true;
+            event.type = kUsed;
+            return;
+        }
+        case kMouseUp:
+            if (hot != id)
+                return;
+            hot = 0;
+            event.type = kUsed;
+            return;
+        default:
+            return;
+    }
 }
 }

@@ -51,6 +51,12 @@ public:
     // and focused. Returns the window the event goes to, or null.
     GUIWindow* MouseDown(const Vector2f& absoluteMouse);
 
+    // Called from the running window's function with a rectangle in window coordinates: a press in
+    // it takes the mouse, a drag moves the window by the mouse (keeping its size; the script's
+    // next rectangle is ignored once), the release gives the mouse back; each uses the event.
+    // Outside a window function it logs its message and does nothing.
+    void DragWindow(GUIState& state, const RectT<float>& dragRect);
+
     const std::vector<std::unique_ptr<GUIWindow>>& GetWindows() const { return m_Windows; }
     GUIWindow* GetModalWindow() const { return m_ModalWindow.get(); }
     int GetFocusedWindowID() const { return m_FocusedWindow; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/IMGUI/GUIEventType.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindowState.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -43,6 +44,23 @@ protected:
         for (int id : declared)
             Declare(id, m_Windows.GetWindowRect(id));
         m_Windows.EndLayout(false);
+    }
+
+    // One event of the given type at the mouse position, sent to the window's function that
+    // calls DragWindow with the rectangle; the type the event is left with.
+    int DragEvent(GUIWindow& window, int type, const Vector2f& mouse, const RectT<float>& dragRect)
+    {
+        InputEvent& event = *State().m_CurrentEvent;
+        event.type = type;
+        event.mousePosition = mouse;
+        State().m_GUIClipState.BeginOnGUI(event);
+        State().BeginOnGUI(window.m_ObjectGUIState);
+        m_Windows.m_CurrentWindow = &window;
+        m_Windows.DragWindow(State(), dragRect);
+        m_Windows.m_CurrentWindow = nullptr;
+        State().EndOnGUI();
+        State().m_GUIClipState.EndOnGUI(event);
+        return event.type;
     }
 
     GUIWindowState m_Windows;
@@ -182,5 +200,29 @@ TEST_F(GUIWindowStateTest, BoundsAreTheUnionOfAllWindowsAndAWindowInsideAFunctio
     EXPECT_EQ(1, log.Count(kNested));
     EXPECT_EQ(nullptr, m_Windows.FindWindow(4));
     m_Windows.m_CurrentWindow = nullptr;
+}
+
+TEST_F(GUIWindowStateTest, DraggingMovesTheWindowByTheMouseKeepingItsSize)
+{
+    Declare(1, RectT<float>(10, 10, 100, 50));
+    GUIWindow& window = *m_Windows.FindWindow(1);
+    const RectT<float> titleBar(10, 10, 100, 20);
+    const int hotBefore = State().m_EternalGUIState->m_HotControl;
+
+    EXPECT_EQ(IMGUI::kMouseDown, DragEvent(window, IMGUI::kMouseDown, Vector2f(200, 200), titleBar)) << "outside: not taken";
+    EXPECT_EQ(IMGUI::kUsed, DragEvent(window, IMGUI::kMouseDown, Vector2f(15, 15), titleBar));
+    EXPECT_NE(hotBefore, State().m_EternalGUIState->m_HotControl);
+    EXPECT_EQ(IMGUI::kUsed, DragEvent(window, IMGUI::kMouseDrag, Vector2f(45, 35), titleBar));
+    EXPECT_EQ(RectT<float>(40, 30, 100, 50), m_Windows.GetWindowRect(1));
+    EXPECT_EQ(IMGUI::kUsed, DragEvent(window, IMGUI::kMouseUp, Vector2f(45, 35), titleBar));
+    EXPECT_EQ(0, State().m_EternalGUIState->m_HotControl);
+
+    // The script's rectangle is ignored once after the move.
+    EXPECT_EQ(RectT<float>(40, 30, 100, 50), Declare(1, RectT<float>(10, 10, 100, 50)));
+    EXPECT_EQ(RectT<float>(10, 10, 100, 50), Declare(1, RectT<float>(10, 10, 100, 50)));
+
+    ScopedLogCapture log;
+    m_Windows.DragWindow(State(), titleBar);
+    EXPECT_EQ(1, log.Count("Dragwindow can only be called within a window callback"));
 }
 }
