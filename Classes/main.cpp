@@ -17,7 +17,9 @@
 // The batch player's run options, spelt with one dash here (Runtime/Player/BatchRunOptions.h):
 // -first-scene starts on the build's scene N in level0's place, each -frame-png-at writes the
 // N-th presented frame to PATH, -microphone-wav makes a WAV file the one microphone, read one
-// display refresh (1/60 s) a frame.
+// display refresh (1/60 s) a frame. Headless, movies play on the refreshes too (1/60 s each), so
+// an unpaced run plays a full-screen movie to its end in a bounded number of refreshes; the run
+// logs the engine's pause while such a movie plays and its resume after.
 #include <EGL/egl.h>
 #include <SDL.h>
 
@@ -32,6 +34,8 @@
 #include <vector>
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
+#include "Classes/Derud/DerudInterface.h"
+#include "Classes/Derud/FullScreenVideo.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/DerudAppController.h"
@@ -40,6 +44,8 @@
 #include "Host/Camera/V4L2Camera.h"
 #include "Host/GameController/GameController.h"
 #include "Host/GLContext/GLContext.h"
+#include "Host/MoviePlayer/MediaTime.h"
+#include "Host/MoviePlayer/MovieAsset.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
 #include "Host/Touch/SdlTouchInput.h"
@@ -210,6 +216,41 @@ private:
     bool m_Logged = false;
     int m_Touches = 0;
     Vector2f m_Mouse;
+};
+
+// Logs the engine's pause while a full-screen movie plays (the shell's player pauses it for the
+// movie's length) and its resume, each with the frames presented so far; other pauses are not
+// this log's. Main thread, before each refresh.
+class MoviePauseLog
+{
+public:
+    explicit MoviePauseLog(const DerudAppController& controller) : m_Controller(controller) {}
+
+    void BeforeRefresh()
+    {
+        if (!m_Paused)
+        {
+            if (!DerudIsFullScreenPlaying() || !DerudIsPaused())
+                return;
+            m_Paused = true;
+            m_Refreshes = 0;
+            std::printf("run: frame %lld: the engine paused while a full-screen movie plays\n", m_Controller.presentedFrames());
+            return;
+        }
+        if (DerudIsPaused())
+        {
+            ++m_Refreshes;
+            return;
+        }
+        m_Paused = false;
+        std::printf("run: frame %lld: the engine resumed after the movie (%lld display refreshes paused)\n",
+                    m_Controller.presentedFrames(), m_Refreshes);
+    }
+
+private:
+    const DerudAppController& m_Controller;
+    bool m_Paused = false;
+    long long m_Refreshes = 0;
 };
 
 // The windowed input source: SDL fingers and the mouse into the game view, SDL text input into
@@ -446,7 +487,22 @@ int main(int argc, char** argv)
         std::unique_ptr<ScriptedInput> scripted;
         if (!touchScriptPath.empty())
             scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-        auto beforeRefresh = [&scripted, &controller, &audio] {
+        // Headless the movies' clock is the refresh count (see the top): the unpaced refreshes
+        // follow each other far faster than 60 a second.
+        host::ManualMediaClock refreshMediaClock;
+        if (!window)
+            host::SetMediaClock(&refreshMediaClock);
+        MoviePauseLog moviePauses(controller);
+        auto beforeRefresh = [&scripted, &controller, &audio, &window, &refreshMediaClock, &moviePauses] {
+            if (!window)
+            {
+                // A movie being opened is waited for (a bound far above any probe of a local
+                // file), so it starts after the same refreshes on any machine.
+                if (DerudIsFullScreenPlaying() && !host::WaitForMovieAssetLoads(10.0))
+                    std::printf("run: a movie was still being opened after 10 s\n");
+                refreshMediaClock.Advance(1.0 / 60.0);
+            }
+            moviePauses.BeforeRefresh();
             controller.WriteDueCaptures();
             audio.BeforeFrame((int)controller.presentedFrames());
             host::GetCameraBackend().Tick();
@@ -468,6 +524,7 @@ int main(int argc, char** argv)
             status = host::ApplicationMain(&controller, backend);
         }
         host::Application::Shared().SetDelegate(nullptr);
+        host::SetMediaClock(nullptr);
     }
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);

@@ -100,3 +100,18 @@ XDG_DATA_HOME="$(cd "$splash/persistent" && pwd)" "$build/Tools/Player/player" -
     --frame-png-at 1 "$splash/first-frame.png" > "$splash/player.log" 2>&1 || { cat "$splash/player.log"; exit 1; }
 show_matching "^player: (frame|first frame)" "run: splash: " < "$splash/player.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$splash/first-frame.png" "$goldens/splash_first_frame.png" | sed 's/^/run: splash: /'
+# The handheld demo (build.json's scene 5): the device generation the gesture kit reads, then a
+# second's movie (the data folder's Raw/HandheldDemo.mov) played full screen through
+# Handheld.PlayFullScreenMovie at frame 10; the shell pauses the engine while it plays and
+# resumes it after (headless the movie's clock is the refresh count, so the run ends).
+handheld="$build/run/handheld-demo"
+rm -rf "$handheld"
+mkdir -p "$handheld/persistent"
+XDG_DATA_HOME="$(cd "$handheld/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 5 -output-folder "$handheld" \
+    -frames 30 > "$handheld/derud.log" 2>&1 || { cat "$handheld/derud.log"; exit 1; }
+show_matching "^HandheldDemo: Device.generation" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^HandheldDemo: frame [0-9]+: (playing|PlayFullScreenMovie returned)" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^run: frame [0-9]+: the engine paused while a full-screen movie plays" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^run: frame [0-9]+: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^HandheldDemo: frame [0-9]+: running again" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^run: [0-9]+ frames presented" "run: handheld demo: " < "$handheld/derud.log"

@@ -1,5 +1,8 @@
 #include "Host/MoviePlayer/MovieAsset.h"
 
+#include <chrono>
+#include <condition_variable>
+
 #include "Host/MoviePlayer/MovieFile.h"
 #include "Host/RunLoop/GlobalQueue.h"
 
@@ -10,6 +13,35 @@ namespace
 constexpr char kFileScheme[] = "file://";
 // Durations are kept to the microsecond.
 constexpr int32_t kDurationScale = 1000000;
+
+// The loads in flight, for WaitForMovieAssetLoads.
+struct LoadsInFlight
+{
+    std::mutex lock;
+    std::condition_variable none;
+    int count = 0;
+};
+// Never destroyed: a worker may still end a load while the process exits.
+LoadsInFlight& GetLoadsInFlight()
+{
+    static LoadsInFlight* loads = new LoadsInFlight();
+    return *loads;
+}
+
+void EndLoad()
+{
+    LoadsInFlight& loads = GetLoadsInFlight();
+    std::lock_guard<std::mutex> hold(loads.lock);
+    if (--loads.count == 0)
+        loads.none.notify_all();
+}
+}
+
+bool WaitForMovieAssetLoads(double seconds)
+{
+    LoadsInFlight& loads = GetLoadsInFlight();
+    std::unique_lock<std::mutex> hold(loads.lock);
+    return loads.none.wait_for(hold, std::chrono::duration<double>(seconds), [&] { return loads.count == 0; });
 }
 
 bool IsFileURLString(const std::string& url)
@@ -43,10 +75,16 @@ void MovieAsset::LoadValuesAsynchronously(const std::vector<std::string>& keys, 
     }
     // The worker keeps the asset alive until its completion ran.
     std::shared_ptr<MovieAsset> self = shared_from_this();
+    {
+        LoadsInFlight& loads = GetLoadsInFlight();
+        std::lock_guard<std::mutex> hold(loads.lock);
+        ++loads.count;
+    }
     DispatchGlobal([self, completion = std::move(completion)] {
         self->Probe();
         if (completion)
             completion();
+        EndLoad();
     });
 }
 

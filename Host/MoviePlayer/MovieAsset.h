@@ -63,4 +63,10 @@ private:
 
 // True for "file://" URLs and for strings without a scheme.
 bool IsFileURLString(const std::string& url);
+
+// Waits until no asset's load is in flight (each ends once its completion has returned), at most
+// `seconds`; true when none is. The headless shell waits on it before a refresh, so an unpaced
+// run's movie starts after the same refreshes however long the probe takes. Any thread but a
+// worker running a completion.
+bool WaitForMovieAssetLoads(double seconds);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Host/MoviePlayer/MoviePlayer.h"
 #include "Host/MoviePlayer/MovieReader.h"
@@ -87,6 +89,21 @@ TEST_F(MoviePlayerTest, AssetProbesTracksAndDuration)
     EXPECT_EQ(48.0f, h);
     EXPECT_NEAR(1.0, asset->GetDuration().Seconds(), 0.01);
     EXPECT_EQ((std::vector<int>{2, 3}), asset->GetAudioTrackIDs());
+}
+
+// What the headless shell waits on before a refresh: once the wait says no load is in flight,
+// every load's completion has returned (so what it queued on the main loop is there).
+TEST_F(MoviePlayerTest, WaitingForLoadsEndsAfterEveryCompletionReturned)
+{
+    EXPECT_TRUE(host::WaitForMovieAssetLoads(0.0)) << "nothing loads yet";
+    std::atomic<int> completed{0};
+    std::vector<std::shared_ptr<host::MovieAsset>> assets = {host::MovieAsset::Make(path), host::MovieAsset::Make(path + ".missing")};
+    for (const std::shared_ptr<host::MovieAsset>& asset : assets)
+        asset->LoadValuesAsynchronously({"tracks", "playable"}, [&completed] { ++completed; });
+    ASSERT_TRUE(host::WaitForMovieAssetLoads((double)hosttest::kWaitBound.count())) << "the loads never ended";
+    EXPECT_EQ(2, completed.load());
+    EXPECT_EQ(host::MovieAsset::kKeyStatusLoaded, assets[0]->StatusOfValue("tracks", nullptr));
+    EXPECT_EQ(host::MovieAsset::kKeyStatusFailed, assets[1]->StatusOfValue("tracks", nullptr));
 }
 
 TEST_F(MoviePlayerTest, UnreadableMoviesFailToLoadWithAReason)
