@@ -234,7 +234,7 @@ public:
                 return;
             m_Paused = true;
             m_Refreshes = 0;
-            std::printf("run: frame %lld: the engine paused while a full-screen movie plays\n", m_Controller.presentedFrames());
+            std::printf("run: %lld frames presented: the engine paused while a full-screen movie plays\n", m_Controller.presentedFrames());
             return;
         }
         if (DerudIsPaused())
@@ -243,7 +243,7 @@ public:
             return;
         }
         m_Paused = false;
-        std::printf("run: frame %lld: the engine resumed after the movie (%lld display refreshes paused)\n",
+        std::printf("run: %lld frames presented: the engine resumed after the movie (%lld display refreshes paused)\n",
                     m_Controller.presentedFrames(), m_Refreshes);
     }
 

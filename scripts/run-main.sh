@@ -111,7 +111,7 @@ XDG_DATA_HOME="$(cd "$handheld/persistent" && pwd)" "$build/Classes/derud" -head
     -frames 30 > "$handheld/derud.log" 2>&1 || { cat "$handheld/derud.log"; exit 1; }
 show_matching "^HandheldDemo: Device.generation" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: (playing|PlayFullScreenMovie returned)" "run: handheld demo: " < "$handheld/derud.log"
-show_matching "^run: frame [0-9]+: the engine paused while a full-screen movie plays" "run: handheld demo: " < "$handheld/derud.log"
-show_matching "^run: frame [0-9]+: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^run: [0-9]+ frames presented: the engine paused while a full-screen movie plays" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^run: [0-9]+ frames presented: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: running again" "run: handheld demo: " < "$handheld/derud.log"
-show_matching "^run: [0-9]+ frames presented" "run: handheld demo: " < "$handheld/derud.log"
+show_matching "^run: [0-9]+ frames presented$" "run: handheld demo: " < "$handheld/derud.log"

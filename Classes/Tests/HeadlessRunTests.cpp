@@ -115,6 +115,26 @@ TEST_F(HeadlessRun, StartsOnTheNamedSceneKeepsTheNamedFramesAndListensToTheWavFi
     EXPECT_FALSE(std::filesystem::exists(m_Folder + "/ninth.png"));
 }
 
+// The handheld demo (the build's scene 5) plays its one-second movie full screen at frame 10: the
+// engine stays paused while it plays, on the refresh count (60 a second, past the refreshes that
+// open it), and runs again after it, so the unpaced run still presents every frame it was given.
+TEST_F(HeadlessRun, AFullScreenMoviePausesTheEngineForItsLengthAndTheRunGoesOnAfterIt)
+{
+    const ShellRun run = RunShell(m_Folder, "-frames 30 -first-scene 5");
+    ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("HandheldDemo: frame 10: PlayFullScreenMovie returned True at once")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("frames presented: the engine paused while a full-screen movie plays")) << run.log;
+    const std::string resumed = "frames presented: the engine resumed after the movie (";
+    const size_t at = run.log.find(resumed);
+    ASSERT_NE(std::string::npos, at) << run.log;
+    const int refreshes = std::atoi(run.log.c_str() + at + resumed.size());
+    EXPECT_GE(refreshes, 55) << run.log;
+    EXPECT_LE(refreshes, 70) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("HandheldDemo: frame 11: running again after the movie (0 frames ran while it played)"))
+        << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("run: 30 frames presented")) << run.log;
+}
+
 // Each refusal ends the run with status 1 and names what was wrong.
 TEST_F(HeadlessRun, RefusesWhatCannotRunWithItsReason)
 {

@@ -35,8 +35,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string path = argv[1];
-    // The muxer picks the container by the name's extension: the temporary keeps it.
-    const std::string partial = path + ".partial.mov";
+    const std::string partial = path + ".partial";
     if (!WriteTestMovie(partial, frames, fps, width, height) || std::rename(partial.c_str(), path.c_str()) != 0)
     {
         std::remove(partial.c_str());
