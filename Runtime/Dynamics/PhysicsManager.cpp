@@ -1,8 +1,11 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
 #include "External/PhysicsSDK/Material.h"
+#include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/Scene.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/LayerRefiltering.h"
+#include "Runtime/Dynamics/PhysicsFilterWords.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
 #include "Runtime/Input/TimeManager.h"
@@ -120,9 +123,26 @@ bool PhysicsManager::GetIgnoreCollision(int layer1, int layer2) const
     return m_Settings.GetLayerCollisionMatrix().GetIgnoreCollision(layer1, layer2);
 }
 
-bool PhysicsManager::GetIgnoreCollision(const PhysicsSDK::FilterData&, const PhysicsSDK::FilterData&) const
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
 {
-    return false;
+    if (&a == &b || a.ShouldIgnoreCollision(&b) == ignore)
+        return;
+    for (Collider* collider : {&a, &b})
+    {
+        PhysicsSDK::Shape* shape = collider->GetShape();
+        PhysicsSDK::RigidActor* actor = shape ? shape->getActor() : nullptr;
+        if (actor && actor->getScene())
+            actor->getScene()->resetFiltering(*actor);
+    }
+    a.IgnoreCollision(&b, ignore);
+    b.IgnoreCollision(&a, ignore);
+}
+
+bool PhysicsManager::GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const
+{
+    const Collider* first = WordsToPointer(a.word1, a.word3);
+    const Collider* second = WordsToPointer(b.word1, b.word3);
+    return first && second && first->ShouldIgnoreCollision(second);
 }
 
 void PhysicsManager::FixedUpdate()

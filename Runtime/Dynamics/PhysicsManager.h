@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class Collider;
+
 // The global game manager of 3D physics (class 55, context slot 9). Its class owns the SDK and
 // the one scene (created at class initialisation; the engine runs on without them when the SDK
 // cannot start); the manager holds the settings, answers the filter shader's questions (through
@@ -44,7 +46,11 @@ public:
     // re-filters the moving actors on either layer.
     void IgnoreCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreCollision(int layer1, int layer2) const;
-    // Colliders' ignore lists come with the colliders: no pair is ignored yet.
+    // Only when the pair's state changes: the actors of both shapes are re-filtered, then each
+    // collider's list gains (or loses) the other. A collider never ignores itself.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    // Both records name a collider (words 1 and 3) and the first one's list holds the second.
+    // Asked by the filter shader on the step's thread while the main thread waits.
     bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const;
 
     // One step of the fixed-step length (nothing without the SDK).

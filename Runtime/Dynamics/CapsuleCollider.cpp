@@ -1,0 +1,99 @@
+#include "Runtime/Dynamics/CapsuleCollider.h"
+
+#include "External/PhysicsSDK/Shape.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+PhysicsSDK::CapsuleGeometry ToCapsuleGeometry(const CapsuleColliderExtents& e)
+{
+    return PhysicsSDK::CapsuleGeometry(e.radius, e.cylinderLength * 0.5f);
+}
+}
+
+CapsuleCollider::CapsuleCollider(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+CapsuleCollider::~CapsuleCollider() = default;
+
+void CapsuleCollider::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if (GetShape())
+    {
+        SetRadius(m_Radius);
+        SetHeight(m_Height);
+        SetCenter(m_Center);
+        TransformChanged(kColliderRepose);
+    }
+    Super::AwakeFromLoad(mode);
+}
+
+void CapsuleCollider::Reset()
+{
+    Super::Reset();
+    m_Radius = 0.5f;
+    m_Height = 1.0f;
+    m_Direction = 1;
+    m_Center = Vector3f(0, 0, 0);
+}
+
+CapsuleColliderExtents CapsuleCollider::GetGlobalExtents(const Vector3f& factor) const
+{
+    return CapsuleColliderGlobalExtents(m_Radius, m_Height, m_Direction, GetLossyScale(factor));
+}
+
+void CapsuleCollider::Create(const Rigidbody* ignore)
+{
+    if (GetShape())
+        Cleanup();
+    FinalizeCreate(ToCapsuleGeometry(GetGlobalExtents(Vector3f(1, 1, 1))), ignore);
+}
+
+void CapsuleCollider::ScaleChanged()
+{
+    GetShape()->setGeometry(ToCapsuleGeometry(GetGlobalExtents(Vector3f(1, 1, 1))));
+}
+
+void CapsuleCollider::GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const
+{
+    GetPositionAndRotationUtility(transform, m_Center, position, rotation);
+    rotation = rotation * GetLocalRotation();
+}
+
+void CapsuleCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    if (!GetShape())
+        return;
+    // The cylinder length depends on the radius: both go in.
+    ScaleChanged();
+    RigidbodyMassDistributionChanged();
+}
+
+void CapsuleCollider::SetHeight(float height)
+{
+    m_Height = height;
+    if (!GetShape())
+        return;
+    PhysicsSDK::CapsuleGeometry geometry;
+    GetShape()->getCapsuleGeometry(geometry);
+    geometry.halfHeight = GetGlobalExtents(Vector3f(1, 1, 1)).cylinderLength * 0.5f;
+    GetShape()->setGeometry(geometry);
+    RigidbodyMassDistributionChanged();
+}
+
+void CapsuleCollider::SetDirection(int direction)
+{
+    m_Direction = ClampCapsuleDirection(direction);
+    TransformChanged(kColliderRepose);
+}
+
+void CapsuleCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (GetShape())
+        TransformChanged(kColliderCenterChanged);
+}
+
+IMPLEMENT_CLASS(CapsuleCollider)
+IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider)

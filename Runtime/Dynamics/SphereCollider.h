@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
+
+// A sphere collider (class 135): radius and local centre. The SDK sphere's radius is |m_Radius ×
+// the largest |lossy scale| component| (at least 1e-5), at the transformed centre.
+//
+// Threads: main thread.
+class SphereCollider : public Collider
+{
+    REGISTER_DERIVED_CLASS(SphereCollider, Collider)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    static constexpr int kSerializeVersion = 2;
+
+    SphereCollider(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+
+    void Create(const Rigidbody* ignore) override;
+    void ScaleChanged() override;
+    void GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const override;
+
+    void SetRadius(float radius);
+    float GetRadius() const { return m_Radius; }
+    void SetCenter(const Vector3f& center);
+    const Vector3f& GetCenter() const { return m_Center; }
+    float GetScaledRadius(const Vector3f& factor) const;
+    Vector3f GetGlobalCenter() const;
+
+protected:
+    ~SphereCollider() override;
+
+private:
+    float m_Radius = 0.5f;
+    Vector3f m_Center = Vector3f(0, 0, 0);
+};
+
+template<class TransferFunction>
+void SphereCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kSerializeVersion);
+    transfer.Align();
+    transfer.Transfer(m_Radius, "m_Radius", (TransferMetaFlags)0x800);
+    transfer.Transfer(m_Center, "m_Center");
+}

@@ -1,0 +1,429 @@
+// Box, sphere and capsule colliders on their static actors: the shapes' sizes and poses from the
+// fields and the transform, the shape's life with activation and enabling, layers, message bits,
+// ignored pairs and the serialized forms.
+
+#include "External/PhysicsSDK/PhysicsSDK.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/PhysicsFilterWords.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "Runtime/Dynamics/SimulationFilterShader.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace PhysicsSDK;
+
+namespace
+{
+
+// The message ids exist before the classes register their handlers; the handler tables are
+// built after.
+ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+class ColliderTest : public ::testing::Test
+{
+protected:
+    ColliderTest() : m_Model(ModelOptions()) { Derud::GameObject::InitializeMessageHandlers(); }
+
+    void SetUp() override
+    {
+        m_Manager = CreateObjectFromCode<PhysicsManager>();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
+        ASSERT_NE(GetDynamicsScene(), nullptr);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroySingleObject(m_Manager);
+    }
+
+    template<class T>
+    T& Make(const char* name, const char* className, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", className, nullptr);
+        go.QueryComponent<::Transform>()->SetPosition(position);
+        return *go.QueryComponent<T>();
+    }
+    static ::Transform& TransformOf(const Collider& c) { return *c.GetGameObject().QueryComponent<::Transform>(); }
+    static uint32_t StaticActors() { return GetDynamicsScene()->getNbActors(ActorTypeSelectionFlag::eRIGID_STATIC); }
+    static PhysicsSDK::Transform WorldPose(const Collider& c) { return c.GetShape()->getWorldPose(); }
+    static BoxGeometry Box(const Collider& c)
+    {
+        BoxGeometry g;
+        EXPECT_TRUE(c.GetShape()->getBoxGeometry(g));
+        return g;
+    }
+    static CapsuleGeometry Capsule(const Collider& c)
+    {
+        CapsuleGeometry g;
+        EXPECT_TRUE(c.GetShape()->getCapsuleGeometry(g));
+        return g;
+    }
+
+    ScopedObjectModel m_Model;
+    PhysicsManager* m_Manager = nullptr;
+};
+
+TEST_F(ColliderTest, ABoxHasItsOwnStaticActorAtTheTransformedCentreAndRaycastsFindIt)
+{
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider", Vector3f(10, 0, 0));
+    TransformOf(box).SetLocalScale(Vector3f(1, 0.5f, 2));
+    box.SetSize(Vector3f(2, 4, 6));
+    box.SetCenter(Vector3f(0, 1, 0));
+
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetShape()->userData, &box);
+    EXPECT_EQ(box.GetShape()->getActor()->userData, nullptr) << "its own static actor names no body";
+    EXPECT_EQ(box.GetShape()->getActor()->getType(), ActorType::eRIGID_STATIC);
+    EXPECT_EQ(box.GetRigidbody(), nullptr);
+    const BoxGeometry g = Box(box);
+    EXPECT_FLOAT_EQ(g.halfExtents.x, 1);
+    EXPECT_FLOAT_EQ(g.halfExtents.y, 1);
+    EXPECT_FLOAT_EQ(g.halfExtents.z, 6);
+    const PhysicsSDK::Transform pose = WorldPose(box);
+    EXPECT_FLOAT_EQ(pose.p.x, 10);
+    EXPECT_FLOAT_EQ(pose.p.y, 0.5f);
+    EXPECT_FLOAT_EQ(pose.p.z, 0);
+    EXPECT_EQ(pose.q.w, 1);
+
+    HitBuffer<PhysicsSDK::RaycastHit> hit;
+    ASSERT_TRUE(GetDynamicsScene()->raycast(Vec3(10, 20, 0), Vec3(0, -1, 0), 100, hit));
+    ASSERT_TRUE(hit.hasBlock);
+    EXPECT_EQ(hit.block.shape->userData, &box);
+    EXPECT_FLOAT_EQ(hit.block.distance, 20 - 1.5f);
+}
+
+TEST_F(ColliderTest, ShapesFollowTheTransformsMovesTurnsAndScale)
+{
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+    box.SetCenter(Vector3f(0, 0, 1));
+    ::Transform& t = TransformOf(box);
+    t.SetPosition(Vector3f(3, 0, 0));
+    EXPECT_FLOAT_EQ(WorldPose(box).p.x, 3);
+    EXPECT_FLOAT_EQ(WorldPose(box).p.z, 1);
+    // A quarter turn about y carries the centre (0, 0, 1) onto +x.
+    t.SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+    EXPECT_NEAR(WorldPose(box).p.x, 4, 1e-5f);
+    EXPECT_NEAR(WorldPose(box).p.z, 0, 1e-5f);
+    EXPECT_NEAR(WorldPose(box).q.y, 0.70710677f, 1e-6f);
+    t.SetLocalScale(Vector3f(2, 3, 4));
+    EXPECT_FLOAT_EQ(Box(box).halfExtents.y, 1.5f);
+    EXPECT_NEAR(WorldPose(box).p.x, 7, 1e-5f) << "the centre is scaled as a point";
+
+    // A scaled parent scales the child's shape (lossy world scale); the pose carries none.
+    Derud::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
+    parent.QueryComponent<::Transform>()->SetLocalScale(Vector3f(1, 1, 0.5f));
+    t.SetRotation(Quaternionf::identity);
+    t.SetParent(parent.QueryComponent<::Transform>(), ::Transform::kKeepLocalPose);
+    EXPECT_FLOAT_EQ(Box(box).halfExtents.z, 1.0f);
+    EXPECT_EQ(box.GetShape()->getActor()->userData, nullptr) << "still static under a parent without a body";
+}
+
+TEST_F(ColliderTest, ZeroAndNegativeScaleGiveTinyOrMirroredButValidShapes)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f scale;
+        Vector3f box;     // half extents of a unit box
+        float sphere;     // radius of a 0.5 sphere
+        float capsuleR;   // a 0.5 by 2 capsule along y
+        float capsuleHalf;
+    };
+    const Case cases[] = {
+        {"zero", {0, 0, 0}, {kMinBoxHalfExtent, kMinBoxHalfExtent, kMinBoxHalfExtent}, kMinColliderSize,
+         kMinColliderSize, kMinColliderSize * 0.5f},
+        {"zero along one axis", {1, 0, 1}, {0.5f, kMinBoxHalfExtent, 0.5f}, 0.5f, 0.5f, kMinColliderSize * 0.5f},
+        {"negative", {-1, -2, 1}, {0.5f, 1, 0.5f}, 1, 0.5f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+        SphereCollider& sphere = Make<SphereCollider>("Sphere", "SphereCollider");
+        CapsuleCollider& capsule = Make<CapsuleCollider>("Capsule", "CapsuleCollider");
+        capsule.SetHeight(2);
+        for (Collider* collider : {(Collider*)&box, (Collider*)&sphere, (Collider*)&capsule})
+            TransformOf(*collider).SetLocalScale(c.scale);
+        ASSERT_NE(box.GetShape(), nullptr) << c.name;
+        EXPECT_EQ(Box(box).halfExtents.x, c.box.x) << c.name;
+        EXPECT_EQ(Box(box).halfExtents.y, c.box.y) << c.name;
+        EXPECT_EQ(Box(box).halfExtents.z, c.box.z) << c.name;
+        SphereGeometry s;
+        ASSERT_TRUE(sphere.GetShape()->getSphereGeometry(s));
+        EXPECT_FLOAT_EQ(s.radius, c.sphere) << c.name;
+        EXPECT_FLOAT_EQ(Capsule(capsule).radius, c.capsuleR) << c.name;
+        EXPECT_FLOAT_EQ(Capsule(capsule).halfHeight, c.capsuleHalf) << c.name;
+    }
+}
+
+TEST_F(ColliderTest, CapsuleLengthsTurnsAndDirections)
+{
+    CapsuleCollider& capsule = Make<CapsuleCollider>("Capsule", "CapsuleCollider", Vector3f(0, 5, 0));
+    TransformOf(capsule).SetLocalScale(Vector3f(2, 2, 2));
+    // Radius 0.5, height 1 along y, doubled: R 1, H 2, C = max(2 − 2, 1e-5).
+    EXPECT_FLOAT_EQ(Capsule(capsule).radius, 1);
+    EXPECT_FLOAT_EQ(Capsule(capsule).halfHeight, 1e-5f * 0.5f);
+    capsule.SetHeight(4);
+    EXPECT_FLOAT_EQ(Capsule(capsule).halfHeight, 3) << "C = 8 − 2 = 6";
+    capsule.SetRadius(1);
+    EXPECT_FLOAT_EQ(Capsule(capsule).radius, 2);
+    EXPECT_FLOAT_EQ(Capsule(capsule).halfHeight, 2) << "the full height stays: C = 8 − 4";
+
+    // The SDK's capsule lies along x: a quarter turn about z for y, about y for z, none for x.
+    const struct
+    {
+        int set, stored;
+        Quat q;
+    } directions[] = {{0, 0, {0, 0, 0, 1}},
+                      {1, 1, {0, 0, -0.70710677f, 0.70710677f}},
+                      {2, 2, {0, 0.70710677f, 0, 0.70710677f}},
+                      {7, 2, {0, 0.70710677f, 0, 0.70710677f}},
+                      {-3, 0, {0, 0, 0, 1}}};
+    for (const auto& d : directions)
+    {
+        capsule.SetDirection(d.set);
+        EXPECT_EQ(capsule.GetDirection(), d.stored) << d.set;
+        const Quat q = WorldPose(capsule).q;
+        EXPECT_NEAR(q.x, d.q.x, 1e-6f) << d.set;
+        EXPECT_NEAR(q.y, d.q.y, 1e-6f) << d.set;
+        EXPECT_NEAR(q.z, d.q.z, 1e-6f) << d.set;
+        EXPECT_NEAR(q.w, d.q.w, 1e-6f) << d.set;
+        EXPECT_FLOAT_EQ(WorldPose(capsule).p.y, 5) << d.set;
+    }
+    // The world rotation comes first: a turn of the transform about x, then the local turn.
+    capsule.SetDirection(2);
+    TransformOf(capsule).SetRotation(Quaternionf(0.70710677f, 0, 0, 0.70710677f));
+    const Quaternionf expected = Quaternionf(0.70710677f, 0, 0, 0.70710677f) * capsule.GetLocalRotation();
+    EXPECT_NEAR(WorldPose(capsule).q.x, expected.x, 1e-6f);
+    EXPECT_NEAR(WorldPose(capsule).q.z, expected.z, 1e-6f);
+}
+
+TEST_F(ColliderTest, TheShapeLivesOnlyWhileActiveAndEnabled)
+{
+    const uint32_t before = StaticActors();
+    SphereCollider& sphere = Make<SphereCollider>("Sphere", "SphereCollider");
+    ASSERT_NE(sphere.GetShape(), nullptr);
+    EXPECT_EQ(StaticActors(), before + 1);
+
+    sphere.SetEnabled(false);
+    EXPECT_EQ(sphere.GetShape(), nullptr);
+    EXPECT_EQ(StaticActors(), before) << "the static actor is released with its shape";
+    sphere.SetRadius(2);
+    sphere.SetEnabled(true);
+    ASSERT_NE(sphere.GetShape(), nullptr);
+    SphereGeometry g;
+    sphere.GetShape()->getSphereGeometry(g);
+    EXPECT_EQ(g.radius, 2) << "fields set while detached reach the new shape";
+
+    // Deactivating the parent takes the child's shape; reactivating brings it back.
+    Derud::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
+    TransformOf(sphere).SetParent(parent.QueryComponent<::Transform>());
+    parent.Deactivate();
+    EXPECT_EQ(sphere.GetShape(), nullptr);
+    EXPECT_EQ(StaticActors(), before);
+    sphere.SetEnabled(false);
+    sphere.SetEnabled(true);
+    EXPECT_EQ(sphere.GetShape(), nullptr) << "enabling an inactive collider makes nothing";
+    parent.Activate();
+    ASSERT_NE(sphere.GetShape(), nullptr);
+
+    DestroyObjectHighLevel(&parent);
+    EXPECT_EQ(StaticActors(), before) << "destruction releases the actor";
+}
+
+TEST_F(ColliderTest, TriggersAndContactOffsets)
+{
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+    const uint8_t queryAndTrigger = ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eTRIGGER_SHAPE;
+    EXPECT_EQ(box.GetShape()->getFlags() & 7, ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eSIMULATION_SHAPE);
+    box.SetIsTrigger(true);
+    EXPECT_EQ(box.GetShape()->getFlags() & 7, queryAndTrigger);
+    box.SetIsTrigger(false);
+    EXPECT_EQ(box.GetShape()->getFlags() & 7, ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eSIMULATION_SHAPE);
+
+    EXPECT_FLOAT_EQ(box.GetShape()->getContactOffset(), m_Manager->GetSettings().GetDefaultContactOffset());
+    EXPECT_EQ(box.GetShape()->getRestOffset(), 0);
+    {
+        ScopedLogCapture log;
+        box.SetContactOffset(0);
+        EXPECT_TRUE(log.Contains("Contact offset must be greater than zero"));
+    }
+    box.SetContactOffset(0.05f);
+    box.SetEnabled(false);
+    box.SetContactOffset(0.2f);
+    EXPECT_FLOAT_EQ(box.GetContactOffset(), 0.05f) << "without a shape nothing changes";
+    box.SetEnabled(true);
+    EXPECT_FLOAT_EQ(box.GetShape()->getContactOffset(), 0.05f);
+}
+
+TEST_F(ColliderTest, FilterWordsNameTheColliderLayerAndReportBits)
+{
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+    box.GetGameObject().SetLayer(9);
+    const FilterData sim = box.GetShape()->getSimulationFilterData();
+    EXPECT_EQ(sim.word0, 9u);
+    EXPECT_EQ(WordsToPointer(sim.word1, sim.word3), &box);
+    EXPECT_EQ(sim.word2, uint32_t(kFilterStaticActor));
+    EXPECT_EQ(box.GetShape()->getQueryFilterData().word0, 9u);
+
+    // Stay receivers: found, persists, lost with points; enter or exit receivers: no persists.
+    const struct
+    {
+        int bits;
+        uint32_t word0;
+    } cases[] = {{1, 0x21C00 | 9}, {2, 0x21400 | 9}, {3, 0x21C00 | 9}, {0, 9}};
+    for (const auto& c : cases)
+    {
+        box.SupportedMessagesDidChange(c.bits);
+        EXPECT_EQ(box.GetShape()->getSimulationFilterData().word0, c.word0) << c.bits;
+    }
+    box.SupportedMessagesDidChange(1);
+    box.GetGameObject().SetLayer(4);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word0, 0x21C00u | 4) << "a new layer keeps the report bits";
+    EXPECT_EQ(box.GetShape()->getQueryFilterData().word0, 0x21C00u | 4);
+}
+
+TEST_F(ColliderTest, ALayerChangeRefiltersPairsAlreadyFiltered)
+{
+    BoxCollider& floor = Make<BoxCollider>("Floor", "BoxCollider");
+    floor.SetSize(Vector3f(10, 1, 10));
+    RigidDynamic* ball = GetDynamicsSDK()->createRigidDynamic(PhysicsSDK::Transform(Vec3(0, 1, 0)));
+    ball->createShape(SphereGeometry(0.5f), *GetDefaultPxMaterial());
+    GetDynamicsScene()->addActor(*ball);
+    for (int i = 0; i < 50; ++i)
+        PhysicsFixedUpdateWithTime(0.02f);
+    ASSERT_GT(ball->getGlobalPose().p.y, 0.9f) << "the ball rests on the floor";
+
+    // The matrix change re-filters the ball while both are on layer 0 (the pair is filtered
+    // again in the next step); moving the floor to the ignored layer afterwards must reach the
+    // pair filtered already.
+    m_Manager->IgnoreCollision(0, 8, true);
+    for (int i = 0; i < 5; ++i)
+        PhysicsFixedUpdateWithTime(0.02f);
+    ASSERT_GT(ball->getGlobalPose().p.y, 0.9f);
+    floor.GetGameObject().SetLayer(8);
+    for (int i = 0; i < 50; ++i)
+        PhysicsFixedUpdateWithTime(0.02f);
+    EXPECT_LT(ball->getGlobalPose().p.y, 0) << "the ball falls through the ignored floor";
+    ball->release();
+}
+
+TEST_F(ColliderTest, IgnoredPairsAreKeptOnBothSidesAndForgottenOnDeactivation)
+{
+    BoxCollider& a = Make<BoxCollider>("A", "BoxCollider");
+    SphereCollider& b = Make<SphereCollider>("B", "SphereCollider");
+    const FilterData fa = a.GetShape()->getSimulationFilterData();
+    const FilterData fb = b.GetShape()->getSimulationFilterData();
+    EXPECT_FALSE(m_Manager->GetIgnoreCollision(fa, fb));
+
+    m_Manager->IgnoreCollision(a, b, true);
+    m_Manager->IgnoreCollision(a, b, true);
+    m_Manager->IgnoreCollision(a, a, true);
+    EXPECT_TRUE(a.ShouldIgnoreCollision(&b));
+    EXPECT_TRUE(b.ShouldIgnoreCollision(&a));
+    EXPECT_FALSE(a.ShouldIgnoreCollision(&a)) << "never its own target";
+    EXPECT_TRUE(m_Manager->GetIgnoreCollision(fa, fb));
+    EXPECT_TRUE(m_Manager->GetIgnoreCollision(fb, fa));
+    EXPECT_FALSE(m_Manager->GetIgnoreCollision(fa, FilterData(0, 0, 1, 0))) << "a shape of no collider";
+    PairFlags flags = 0;
+    EXPECT_EQ(SimulationFilterShader(0, fa, 0, fb, flags, nullptr, 0), FilterFlag::eSUPPRESS);
+    m_Manager->IgnoreCollision(b, a, false);
+    EXPECT_FALSE(a.ShouldIgnoreCollision(&b)) << "one entry, gone with one call";
+
+    m_Manager->IgnoreCollision(a, b, true);
+    b.GetGameObject().Deactivate();
+    EXPECT_FALSE(a.ShouldIgnoreCollision(&b)) << "deactivation forgets the pair on both sides";
+    EXPECT_FALSE(b.ShouldIgnoreCollision(&a));
+}
+
+// Version 1 of the box stored half sizes as "m_Extents".
+struct OldBoxCollider
+{
+    Vector3f m_Extents = Vector3f(0.5f, 1, 2);
+    Vector3f m_Center = Vector3f(0, 3, 0);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Extents, "m_Extents");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
+
+struct StoredCapsule
+{
+    float m_Radius = 0.25f;
+    float m_Height = 3;
+    int m_Direction = 9;
+    Vector3f m_Center;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Radius, "m_Radius");
+        transfer.Transfer(m_Height, "m_Height");
+        transfer.Transfer(m_Direction, "m_Direction");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
+
+TEST_F(ColliderTest, OldBoxesDoubleTheirExtentsAndLoadedDirectionsAreClamped)
+{
+    OldBoxCollider old;
+    const sertest::Stored stored = sertest::Store(old, "BoxCollider");
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+    sertest::ReadSafe(stored.tree, stored.bytes, box, "BoxCollider");
+    EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 4));
+    EXPECT_EQ(box.GetCenter(), Vector3f(0, 3, 0));
+    box.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(Box(box).halfExtents.z, 2) << "the reloaded size reaches the shape";
+    EXPECT_FLOAT_EQ(WorldPose(box).p.y, 3);
+
+    for (int direction : {9, -4})
+    {
+        StoredCapsule data;
+        data.m_Direction = direction;
+        const sertest::Stored capsuleData = sertest::Store(data, "CapsuleCollider");
+        CapsuleCollider& capsule = Make<CapsuleCollider>("Capsule", "CapsuleCollider");
+        sertest::ReadSafe(capsuleData.tree, capsuleData.bytes, capsule, "CapsuleCollider");
+        EXPECT_EQ(capsule.GetDirection(), direction > 0 ? 2 : 0) << direction;
+        EXPECT_EQ(capsule.GetHeight(), 3) << direction;
+    }
+}
+
+TEST_F(ColliderTest, PrimitivesRoundTripTheirFieldsAndReloadsReachTheShape)
+{
+    // Read back into the same collider: the stored data names its game object.
+    SphereCollider& sphere = Make<SphereCollider>("Sphere", "SphereCollider");
+    sphere.SetRadius(1.25f);
+    sphere.SetCenter(Vector3f(1, 2, 3));
+    sphere.SetIsTrigger(true);
+    const sertest::Stored stored = sertest::Store(sphere, "SphereCollider");
+    sphere.SetRadius(0.1f);
+    sphere.SetCenter(Vector3f(0, 0, 0));
+    sphere.SetIsTrigger(false);
+    sertest::ReadSafe(stored.tree, stored.bytes, sphere, "SphereCollider");
+    EXPECT_EQ(sphere.GetRadius(), 1.25f);
+    EXPECT_EQ(sphere.GetCenter(), Vector3f(1, 2, 3));
+    EXPECT_TRUE(sphere.GetIsTrigger());
+    EXPECT_TRUE(sphere.GetEnabled());
+    sphere.AwakeFromLoad(kDefaultAwakeFromLoad);
+    SphereGeometry g;
+    sphere.GetShape()->getSphereGeometry(g);
+    EXPECT_EQ(g.radius, 1.25f);
+    EXPECT_FLOAT_EQ(WorldPose(sphere).p.z, 3);
+    EXPECT_TRUE(sphere.GetShape()->getFlags() & ShapeFlag::eTRIGGER_SHAPE);
+}
+
+} // namespace
