@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <cmath>
+
 namespace
 {
 PhysicsSDK::CapsuleGeometry ToCapsuleGeometry(const CapsuleColliderExtents& e)
@@ -52,6 +54,19 @@ void CapsuleCollider::Create(const Rigidbody* ignore)
 void CapsuleCollider::ScaleChanged()
 {
     GetShape()->setGeometry(ToCapsuleGeometry(GetGlobalExtents(Vector3f(1, 1, 1))));
+}
+
+AABB CapsuleCollider::GetBounds() const
+{
+    if (!GetShape())
+        return Super::GetBounds();
+    const ::Transform& transform = *GetGameObject().QueryComponent<::Transform>();
+    const CapsuleColliderExtents e = GetGlobalExtents(Vector3f(1, 1, 1));
+    Vector3f axis(0, 0, 0);
+    axis[ClampCapsuleDirection(m_Direction)] = e.cylinderLength * 0.5f;
+    const Vector3f v = transform.TransformDirection(axis);
+    return AABB(transform.TransformPoint(m_Center),
+                Vector3f(std::fabs(v.x) + e.radius, std::fabs(v.y) + e.radius, std::fabs(v.z) + e.radius));
 }
 
 void CapsuleCollider::GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const

@@ -26,6 +26,9 @@ public:
 
     void Create(const Rigidbody* ignore) override;
     void ScaleChanged() override;
+    // With a shape: the transformed centre; half the cylinder along the axis turned into world
+    // space, plus the radius on every axis.
+    AABB GetBounds() const override;
     void GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const override;
 
     // Radius and height keep the full height: a larger radius shortens the cylinder.

@@ -12,12 +12,15 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "External/PhysicsSDK/GeometryQuery.h"
+#include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace PhysicsSDK;
 
@@ -263,6 +266,37 @@ void Collider::TransformChanged(int mask)
         ScaleChanged();
     if (!GetRigidbody())
         FetchPoseFromTransform();
+}
+
+// --- bounds -------------------------------------------------------------------------------------
+
+AABB Collider::GetBounds() const
+{
+    return m_Shape ? GetShapeWorldBounds() : GetBoundsWithoutShape();
+}
+
+AABB Collider::GetShapeWorldBounds() const
+{
+    const Bounds3 b = GeometryQuery::getWorldBounds(m_Shape->getGeometry().any(), m_Shape->getWorldPose(), 1.0f);
+    return AABB(FromPx(b.getCenter()), FromPx(b.getExtents()));
+}
+
+AABB Collider::GetBoundsWithoutShape() const
+{
+    return AABB(GetGameObject().QueryComponent<::Transform>()->GetPosition(), Vector3f(0, 0, 0));
+}
+
+void Collider::ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const
+{
+    sqrDistance = std::numeric_limits<float>::infinity();
+    if (!m_Shape)
+    {
+        closest = GetBoundsWithoutShape().GetCenter();
+        const Vector3f d = point - closest;
+        sqrDistance = d.x * d.x + d.y * d.y + d.z * d.z;
+        return;
+    }
+    CalculateClosestPoint(point, GetShapeWorldBounds(), closest, sqrDistance);
 }
 
 // --- shape state --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -57,6 +58,12 @@ public:
     bool GetIsTrigger() const { return m_IsTrigger; }
     // The owning body of the shape's actor; null for a static or absent shape.
     Rigidbody* GetRigidbody() const;
+    // The shape's world bounds from the SDK (uninflated); without a shape, the transform's
+    // position with zero extents.
+    virtual AABB GetBounds() const;
+    // The point of GetBounds' box (computed from the SDK for every kind) nearest `point`, and
+    // its squared distance; without a shape the transform's position.
+    void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
     // Each concrete collider builds its geometry (after Cleanup when a shape exists) and hands it
     // to FinalizeCreate. `ignore` is a body the shape must not go onto (one being removed).
     virtual void Create(const Rigidbody* ignore) = 0;
@@ -107,6 +114,8 @@ public:
     PhysicsSDK::Shape* GetShape() const { return m_Shape; }
 
 protected:
+    AABB GetShapeWorldBounds() const;
+    AABB GetBoundsWithoutShape() const;
     ~Collider() override;
 
     // Makes the shape on a new static actor (or, later, on the body's actor).

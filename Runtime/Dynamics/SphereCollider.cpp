@@ -48,6 +48,14 @@ void SphereCollider::ScaleChanged()
     GetShape()->setGeometry(PhysicsSDK::SphereGeometry(GetScaledRadius(Vector3f(1, 1, 1))));
 }
 
+AABB SphereCollider::GetBounds() const
+{
+    if (!GetShape())
+        return Super::GetBounds();
+    const float r = GetScaledRadius(Vector3f(1, 1, 1));
+    return AABB(GetGlobalCenter(), Vector3f(r, r, r));
+}
+
 void SphereCollider::GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const
 {
     GetPositionAndRotationUtility(transform, m_Center, position, rotation);

@@ -22,6 +22,8 @@ public:
 
     void Create(const Rigidbody* ignore) override;
     void ScaleChanged() override;
+    // With a shape: the transformed centre and the scaled radius on every axis.
+    AABB GetBounds() const override;
     void GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const override;
 
     void SetRadius(float radius);

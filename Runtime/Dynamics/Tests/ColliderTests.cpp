@@ -348,6 +348,57 @@ TEST_F(ColliderTest, IgnoredPairsAreKeptOnBothSidesAndForgottenOnDeactivation)
     EXPECT_FALSE(b.ShouldIgnoreCollision(&a));
 }
 
+TEST_F(ColliderTest, BoundsAndClosestPoints)
+{
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider", Vector3f(10, 0, 0));
+    box.SetSize(Vector3f(2, 4, 6));
+    AABB b = box.GetBounds();
+    EXPECT_NEAR(b.GetCenter().x, 10, 1e-5f);
+    EXPECT_NEAR(b.GetExtent().y, 2, 1e-5f) << "the SDK's bounds, not inflated";
+    Vector3f closest;
+    float sqr = 0;
+    box.ClosestPointOnBounds(Vector3f(10, 5, 0), closest, sqr);
+    EXPECT_NEAR(closest.y, 2, 1e-5f);
+    EXPECT_NEAR(sqr, 9, 1e-4f);
+
+    SphereCollider& sphere = Make<SphereCollider>("Sphere", "SphereCollider", Vector3f(0, 1, 0));
+    TransformOf(sphere).SetLocalScale(Vector3f(1, 3, 2));
+    sphere.SetCenter(Vector3f(0, 1, 0));
+    b = sphere.GetBounds();
+    EXPECT_FLOAT_EQ(b.GetCenter().y, 4) << "the centre is scaled as a point";
+    EXPECT_FLOAT_EQ(b.GetExtent().x, 1.5f);
+
+    // Radius 0.5, height 4 along z: half the cylinder (1.5) plus the radius along z.
+    CapsuleCollider& capsule = Make<CapsuleCollider>("Capsule", "CapsuleCollider");
+    capsule.SetHeight(4);
+    capsule.SetDirection(2);
+    b = capsule.GetBounds();
+    EXPECT_FLOAT_EQ(b.GetExtent().z, 2);
+    EXPECT_FLOAT_EQ(b.GetExtent().x, 0.5f);
+
+    // Without a shape: the transform's position, and the distance to it.
+    capsule.SetEnabled(false);
+    TransformOf(capsule).SetPosition(Vector3f(1, 2, 3));
+    b = capsule.GetBounds();
+    EXPECT_EQ(b.GetCenter(), Vector3f(1, 2, 3));
+    EXPECT_EQ(b.GetExtent(), Vector3f(0, 0, 0));
+    capsule.ClosestPointOnBounds(Vector3f(1, 2, 5), closest, sqr);
+    EXPECT_EQ(closest, Vector3f(1, 2, 3));
+    EXPECT_EQ(sqr, 4);
+}
+
+TEST_F(ColliderTest, ADestroyedColliderLeavesTheSetsThatNamedIt)
+{
+    BoxCollider& a = Make<BoxCollider>("A", "BoxCollider");
+    SphereCollider& b = Make<SphereCollider>("B", "SphereCollider");
+    m_Manager->IgnoreCollision(a, b, true);
+    DestroyObjectHighLevel(&b.GetGameObject());
+    SphereCollider& c = Make<SphereCollider>("C", "SphereCollider");
+    EXPECT_FALSE(a.ShouldIgnoreCollision(&c)) << "no stale entry, even where the memory is reused";
+    const FilterData fa = a.GetShape()->getSimulationFilterData();
+    EXPECT_FALSE(m_Manager->GetIgnoreCollision(fa, c.GetShape()->getSimulationFilterData()));
+}
+
 // Version 1 of the box stored half sizes as "m_Extents".
 struct OldBoxCollider
 {
