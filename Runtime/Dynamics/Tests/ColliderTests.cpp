@@ -399,6 +399,72 @@ TEST_F(ColliderTest, ADestroyedColliderLeavesTheSetsThatNamedIt)
     EXPECT_FALSE(m_Manager->GetIgnoreCollision(fa, c.GetShape()->getSimulationFilterData()));
 }
 
+// A capsule's and a box's fields as stored, without the component's game object (a read must not
+// move the collider to another one).
+struct StoredPrimitive
+{
+    bool m_IsTrigger = false;
+    bool m_Enabled = true;
+    Vector3f m_Size = Vector3f(2, 4, 6);
+    float m_Radius = 0.5f;
+    float m_Height = 3;
+    int m_Direction = 2;
+    Vector3f m_Center = Vector3f(0, 1, 0);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+        transfer.Transfer(m_Enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(m_Size, "m_Size");
+        transfer.Transfer(m_Radius, "m_Radius");
+        transfer.Transfer(m_Height, "m_Height");
+        transfer.Transfer(m_Direction, "m_Direction");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
+
+TEST_F(ColliderTest, DamagedDataGivesValidShapesOrNone)
+{
+    StoredPrimitive data;
+    const sertest::Stored stored = sertest::Store(data, "Collider");
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+    CapsuleCollider& capsule = Make<CapsuleCollider>("Capsule", "CapsuleCollider");
+    SphereCollider& sphere = Make<SphereCollider>("Sphere", "SphereCollider");
+    const uint8_t patterns[] = {0xFF, 0x7F, 0x80, 0x00};
+    for (size_t at = 0; at < stored.bytes.size(); ++at)
+        for (uint8_t pattern : patterns)
+        {
+            sertest::Bytes bytes = stored.bytes;
+            bytes[at] = pattern;
+            // Cut short as well: everything after the damaged byte is missing.
+            for (size_t length : {bytes.size(), at + 1})
+            {
+                const sertest::Bytes input(bytes.begin(), bytes.begin() + long(length));
+                for (Collider* c : {(Collider*)&box, (Collider*)&capsule, (Collider*)&sphere})
+                {
+                    sertest::ReadSafe(stored.tree, input, *c, "Collider");
+                    c->AwakeFromLoad(kDefaultAwakeFromLoad);
+                    ASSERT_EQ(c->GetShape() != nullptr, c->GetEnabled()) << at << " " << int(pattern);
+                    if (!c->GetShape())
+                        continue;
+                    EXPECT_TRUE(c->GetShape()->getGeometry().any().getType() != GeometryType::eINVALID);
+                    EXPECT_TRUE(WorldPose(*c).isFinite()) << at;
+                }
+                ASSERT_GE(capsule.GetDirection(), 0) << at;
+                ASSERT_LE(capsule.GetDirection(), 2) << at;
+                if (box.GetShape())
+                    EXPECT_TRUE(Box(box).isValid()) << at << " " << int(pattern);
+                if (capsule.GetShape())
+                    EXPECT_TRUE(Capsule(capsule).isValid()) << at << " " << int(pattern);
+                box.SetEnabled(true);
+                capsule.SetEnabled(true);
+                sphere.SetEnabled(true);
+            }
+        }
+}
+
 // Version 1 of the box stored half sizes as "m_Extents".
 struct OldBoxCollider
 {
