@@ -129,6 +129,11 @@ TEST_F(ColliderTest, ShapesFollowTheTransformsMovesTurnsAndScale)
     t.SetParent(parent.QueryComponent<::Transform>(), ::Transform::kKeepLocalPose);
     EXPECT_FLOAT_EQ(Box(box).halfExtents.z, 1.0f);
     EXPECT_EQ(box.GetShape()->getActor()->userData, nullptr) << "still static under a parent without a body";
+    // The parent's own moves and scale reach the child's shape.
+    parent.QueryComponent<::Transform>()->SetLocalScale(Vector3f(1, 1, 2));
+    EXPECT_FLOAT_EQ(Box(box).halfExtents.z, 4.0f);
+    parent.QueryComponent<::Transform>()->SetPosition(Vector3f(0, 7, 0));
+    EXPECT_FLOAT_EQ(WorldPose(box).p.y, 7);
 }
 
 TEST_F(ColliderTest, ZeroAndNegativeScaleGiveTinyOrMirroredButValidShapes)
