@@ -248,6 +248,29 @@ TEST_F(ColliderTest, TheShapeLivesOnlyWhileActiveAndEnabled)
     EXPECT_EQ(StaticActors(), before) << "destruction releases the actor";
 }
 
+TEST_F(ColliderTest, NoActorGivesAnErrorAndNoShapeUntilTheNextCreation)
+{
+    BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
+    const uint32_t before = StaticActors();
+    {
+        ScopedLogCapture log;
+        PhysicsSDK::TestHooks::FailNextActorCreation();
+        box.SetEnabled(false);
+        box.SetEnabled(true);
+        EXPECT_EQ(log.Count("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?"), 1);
+    }
+    EXPECT_EQ(box.GetShape(), nullptr);
+    EXPECT_EQ(StaticActors(), before - 1);
+    box.SetCenter(Vector3f(0, 1, 0));
+    box.SetSize(Vector3f(2, 2, 2));
+    EXPECT_EQ(box.GetShape(), nullptr) << "setters without a shape only store";
+    box.SetEnabled(false);
+    box.SetEnabled(true);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_FLOAT_EQ(Box(box).halfExtents.x, 1);
+    EXPECT_FLOAT_EQ(WorldPose(box).p.y, 1);
+}
+
 TEST_F(ColliderTest, TriggersAndContactOffsets)
 {
     BoxCollider& box = Make<BoxCollider>("Box", "BoxCollider");
