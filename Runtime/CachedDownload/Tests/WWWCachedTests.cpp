@@ -237,7 +237,9 @@ TEST_F(WWWCachedTest, DownloadErrorsAndRefusedData)
     www->Release();
 }
 
-TEST_F(WWWCachedTest, CancelWaitsForTheCacheOperationAndUnloadsItsBundle)
+// Cancelled while its load waits in the preload manager's queue, the download ends at once; the
+// operation runs its course when the manager integrates it, makes no bundle and is released.
+TEST_F(WWWCachedTest, CancelEndsAtOnceAndItsCacheOperationMakesNoBundle)
 {
     auto* first = new WWWCached(kUrl, Hash128(), 0);
     WaitFor([&] { return first->IsDone(); });
@@ -248,8 +250,15 @@ TEST_F(WWWCachedTest, CancelWaitsForTheCacheOperationAndUnloadsItsBundle)
 
     auto* www = new WWWCached(kUrl, Hash128(), 0);
     ASSERT_TRUE(www->HasCacheOperation());
+    const PreloadManagerOperation* operation = www->GetCacheOperation();
+    // Waited for without integrating: only the main thread takes an operation off the queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!GetPreloadManager()->IsQueued(operation) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(GetPreloadManager()->IsQueued(operation)) << "the load job never queued its operation";
     EXPECT_TRUE(www->Cancel());
     EXPECT_TRUE(www->IsDone());
+    WaitFor([&] { return !GetPreloadManager()->IsQueued(operation); });
     EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
     www->Release();
 }
