@@ -85,7 +85,11 @@ bool IsLoadedComponentListSound(const GameObject& gameObject)
     const GameObject::Container& list = gameObject.GetComponentContainer();
     for (size_t i = 0; i < list.size(); ++i)
     {
-        if (!IsKeptEntry(list, i, gameObject, list[i].second))
+        // An entry that names no game object is kept, but only the repair claims it: left
+        // unclaimed, a transform whose type tree lost its owner field names none, and the
+        // scene's unload, which destroys a root through its game object, lets the whole
+        // hierarchy outlive the scene.
+        if (!IsKeptEntry(list, i, gameObject, list[i].second) || list[i].second->GetGameObjectPtr() != &gameObject)
             return false;
     }
     return !list.empty() && IsTransformClassID(list[0].first);

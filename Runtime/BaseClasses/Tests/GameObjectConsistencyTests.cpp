@@ -107,6 +107,24 @@ TEST_F(GameObjectConsistencyTest, TheLoadsRepairOfAComponentListLogsOneErrorNami
     foreign.SetGameObjectInternal(nullptr);
 }
 
+// The load's pass repairs only the lists its check finds unsound: a listed component that names
+// no game object (a transform whose damaged type tree lost its owner field) must be found, or
+// the scene's unload, which reaches a root's game object through the transform, misses it.
+TEST_F(GameObjectConsistencyTest, AListedComponentThatNamesNoGameObjectIsFoundAndClaimed)
+{
+    GameObject& go = MakeLoaded("Loaded");
+    Component& transform = MakeComponent(CLASS_Transform, nullptr);
+    Component& a = MakeComponent(CLASS_RecorderA, &go);
+    List(go, CLASS_Transform, &transform);
+    List(go, CLASS_RecorderA, &a);
+
+    EXPECT_FALSE(Derud::IsLoadedComponentListSound(go));
+    EXPECT_TRUE(Derud::RepairLoadedComponentList(go, "level4"));
+    EXPECT_EQ(transform.GetGameObjectPtr(), &go);
+    EXPECT_TRUE(Derud::IsLoadedComponentListSound(go));
+    EXPECT_EQ(ComponentNames(go), (std::vector<std::string>{"Transform", "RecorderA"}));
+}
+
 TEST_F(GameObjectConsistencyTest, TheLoadsRepairOfOrphansAttachesThemUnlessTheyWouldBeASecondTransform)
 {
     GameObject& bare = MakeLoaded("Bare");
