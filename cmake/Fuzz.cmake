@@ -25,12 +25,22 @@ add_compile_definitions(DERUD_SYSTEM_ALLOCATOR)
 
 add_custom_target(fuzzers)
 
+# The build steps that run our own tools under AddressSanitizer (the data builder starts the
+# script runtime, whose stack copies need the address build's suppressions) get them as the
+# address build's do; scripts/run-fuzz.sh gives them to the harnesses.
+set(DERUD_TOOL_LAUNCHER ${CMAKE_COMMAND} -E env
+    "ASAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/asan-suppressions.txt:print_suppressions=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
+
 # Third-party code whose sanitizer findings are not ours (cmake/fuzz-ignorelist.txt, each entry
-# with its reason): the description reader's JSON parser.
+# with its reason): the JSON parser of the description reader and of the shader builder, which
+# the content builder runs when the fuzz build makes its data folder.
 function(derud_fuzz_harnesses)
-    if(TARGET DataBuilder)
-        target_compile_options(DataBuilder PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
-    endif()
+    foreach(reader DataBuilder ShaderBuilder)
+        if(TARGET ${reader})
+            target_compile_options(${reader} PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
+        endif()
+    endforeach()
     get_property(modules GLOBAL PROPERTY DERUD_MODULES)
     set(listing "")
     foreach(m ${modules})

@@ -18,9 +18,11 @@ if [ ! -f "$listing" ]; then
 fi
 
 # The leak check reads the suppressions the address build's tests get: third-party libraries'
-# process-long caches only.
+# process-long caches only. The address check reads the address build's too: the harness that
+# runs the player starts the script runtime, whose stack copies cross our frames' guard zones.
 root=$(cd "$(dirname "$0")/.." && pwd)
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="suppressions=$root/scripts/asan-suppressions.txt:print_suppressions=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 run_one() {
   local name=$1 exe=$2 corpus=$3
