@@ -58,7 +58,10 @@ struct SerializeTraits<AnimationCurveTpl<T>>
         {
             curve.SetPreInfinityInternal(preInfinity);
             curve.SetPostInfinityInternal(postInfinity);
-            curve.SetRotationOrder((math::RotationOrder)rotationOrder);
+            // A damaged file's order is no order at all: the cast alone would be undefined, and
+            // every evaluation of the curve as Euler angles would switch on it.
+            curve.SetRotationOrder(math::IsValidRotationOrder(rotationOrder) ? (math::RotationOrder)rotationOrder
+                                                                            : math::kRotationOrderDefault);
             curve.InvalidateCache();
         }
     }
