@@ -120,6 +120,8 @@ public:
 
     // False when the data folder could not be copied or the player did not start on it.
     bool Started() const { return m_Started; }
+    // The temporary folder holding the copy, for a process that ends without the destructor.
+    const std::string& Folder() const { return m_Root; }
     const std::vector<std::vector<uint8_t>>& CleanFiles() const { return m_Clean; }
     std::string PathOf(size_t target) const { return m_Data + "/" + TargetFiles()[target]; }
 
