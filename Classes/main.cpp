@@ -253,6 +253,28 @@ private:
     long long m_Refreshes = 0;
 };
 
+// Headless, the movies' clock is the refresh count (see the top): the unpaced refreshes follow
+// each other far faster than 60 a second. Installed while it lives; main thread, before each
+// refresh.
+class HeadlessMovieClock
+{
+public:
+    HeadlessMovieClock() { host::SetMediaClock(&m_Clock); }
+    ~HeadlessMovieClock() { host::SetMediaClock(nullptr); }
+
+    void BeforeRefresh()
+    {
+        // A movie being opened is waited for (a bound far above any probe of a local file), so
+        // it starts after the same refreshes on any machine.
+        if (DerudIsFullScreenPlaying() && !host::WaitForMovieAssetLoads(10.0))
+            std::printf("run: a movie was still being opened after 10 s\n");
+        m_Clock.Advance(1.0 / 60.0);
+    }
+
+private:
+    host::ManualMediaClock m_Clock;
+};
+
 // The windowed input source: SDL fingers and the mouse into the game view, SDL text input into
 // the keyboard.
 class WindowInput
@@ -487,21 +509,13 @@ int main(int argc, char** argv)
         std::unique_ptr<ScriptedInput> scripted;
         if (!touchScriptPath.empty())
             scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-        // Headless the movies' clock is the refresh count (see the top): the unpaced refreshes
-        // follow each other far faster than 60 a second.
-        host::ManualMediaClock refreshMediaClock;
+        std::unique_ptr<HeadlessMovieClock> movieClock;
         if (!window)
-            host::SetMediaClock(&refreshMediaClock);
+            movieClock = std::make_unique<HeadlessMovieClock>();
         MoviePauseLog moviePauses(controller);
-        auto beforeRefresh = [&scripted, &controller, &audio, &window, &refreshMediaClock, &moviePauses] {
-            if (!window)
-            {
-                // A movie being opened is waited for (a bound far above any probe of a local
-                // file), so it starts after the same refreshes on any machine.
-                if (DerudIsFullScreenPlaying() && !host::WaitForMovieAssetLoads(10.0))
-                    std::printf("run: a movie was still being opened after 10 s\n");
-                refreshMediaClock.Advance(1.0 / 60.0);
-            }
+        auto beforeRefresh = [&scripted, &controller, &audio, &movieClock, &moviePauses] {
+            if (movieClock)
+                movieClock->BeforeRefresh();
             moviePauses.BeforeRefresh();
             controller.WriteDueCaptures();
             audio.BeforeFrame((int)controller.presentedFrames());
@@ -524,7 +538,6 @@ int main(int argc, char** argv)
             status = host::ApplicationMain(&controller, backend);
         }
         host::Application::Shared().SetDelegate(nullptr);
-        host::SetMediaClock(nullptr);
     }
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);

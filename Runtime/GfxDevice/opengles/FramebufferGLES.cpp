@@ -915,7 +915,6 @@ bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int w
         m_Api.BindFramebuffer(gl::kReadFramebuffer, GetFramebufferNameFromColorAttachment(resolved));
     }
     uint8_t* dst = image.GetImageData() + static_cast<size_t>(dy) * image.GetRowBytes() + static_cast<size_t>(dx) * bpp;
-    const bool floatImage = image.GetFormat() == kTexFormatRGBAHalf || image.GetFormat() == kTexFormatRGBAFloat || static_cast<int>(image.GetFormat()) == 6;
     const bool floatSource = current && IsFloat(m_Api, gles::RenderSurfaceFormat(m_Api, current));
     const TextureFormat format = image.GetFormat();
     const bool byteImage = format == kTexFormatRGBA32 || format == kTexFormatARGB32 || format == kTexFormatRGB24 || format == kTexFormatAlpha8;
@@ -931,78 +930,100 @@ bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int w
     if (format == kTexFormatRGBA32 && width == image.GetWidth() && image.GetRowBytes() == width * 4 && !floatSource && !flipY)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);
     else if (fourByteImage && rowsAddressable && !floatSource)
-    {
-        const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
-        if (flipY && m_PackReverseRowOrder < 0)
-            m_PackReverseRowOrder = m_Api.QueryExtension("GL_ANGLE_pack_reverse_row_order") ? 1 : 0;
-        placedFlipped = flipY && m_PackReverseRowOrder == 1;
-        if (placedFlipped)
-            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
-        const bool rowLength = width != image.GetWidth();
-        if (rowLength)
-            m_Api.glPixelStorei(GL_PACK_ROW_LENGTH, image.GetWidth());
-        for (int row = 0; row < height; row += bandRows)
-        {
-            const int rows = std::min(bandRows, height - row);
-            const int placedRow = placedFlipped ? height - row - rows : row;
-            uint8_t* band = dst + static_cast<size_t>(placedRow) * image.GetRowBytes();
-            m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band);
-            if (format == kTexFormatARGB32)
-                RGBARowsToARGBInPlace(band, image.GetRowBytes(), width, rows);
-        }
-        if (rowLength)
-            m_Api.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        if (placedFlipped)
-            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
-    }
+        placedFlipped = ReadFourByteRowsInBands(image, dst, x, y, width, height, flipY);
     else if (byteImage && !floatSource)
-    {
-        // Eight-bit channels only move: the image blitter reorders them (a trip through floats per
-        // pixel cost thirty times the read itself). Bands of rows keep the scratch in cache and
-        // spare first-touch faults on a whole frame's worth of memory.
-        const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
-        std::unique_ptr<uint8_t[]> scratch(new uint8_t[static_cast<size_t>(width) * bandRows * 4]);
-        // Mirrored rows come from the driver writing each band bottom row first, so a band still
-        // lands as one block (at the mirrored place) and no second pass over the image is needed.
-        if (flipY && m_PackReverseRowOrder < 0)
-            m_PackReverseRowOrder = m_Api.QueryExtension("GL_ANGLE_pack_reverse_row_order") ? 1 : 0;
-        placedFlipped = flipY && m_PackReverseRowOrder == 1;
-        if (placedFlipped)
-            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
-        for (int row = 0; row < height; row += bandRows)
-        {
-            const int rows = std::min(bandRows, height - row);
-            m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.get());
-            const ImageReference source(width, rows, width * 4, kTexFormatRGBA32, scratch.get());
-            image.ClipImage(dx, placedFlipped ? dy + height - row - rows : dy + row, width, rows).BlitImage(source);
-        }
-        if (placedFlipped)
-            m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
-    }
+        placedFlipped = ReadByteRowsThroughBlitter(image, x, y, width, height, dx, dy, flipY);
     else if (image.GetFormat() == kTexFormatRGBAFloat && width == image.GetWidth() && floatSource)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, dst);
     else
-    {
-        // Conversion: read RGBA (floats from float surfaces), then write each pixel in the image's layout.
-        const bool readFloats = floatImage && floatSource;
-        std::vector<uint8_t> scratch(static_cast<size_t>(width) * height * (readFloats ? 16 : 4));
-        m_Api.glReadPixels(x, y, width, height, GL_RGBA, readFloats ? GL_FLOAT : GL_UNSIGNED_BYTE, scratch.data());
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-            {
-                float c[4];
-                const size_t i = static_cast<size_t>(row) * width + col;
-                if (readFloats)
-                    std::memcpy(c, scratch.data() + i * 16, 16);
-                else
-                    for (int k = 0; k < 4; ++k)
-                        c[k] = scratch[i * 4 + k] / 255.0f;
-                gles::WritePixelFloat(dst + static_cast<size_t>(row) * image.GetRowBytes() + static_cast<size_t>(col) * bpp, c, image.GetFormat());
-            }
-    }
+        ReadConvertingEachPixel(image, dst, bpp, x, y, width, height, floatSource);
     DestroyResolveSurface(resolved, draw);
     m_Api.BindFramebuffer(gl::kReadFramebuffer, previousRead);
     return true;
+}
+
+bool GfxFramebufferGLES::ReadFourByteRowsInBands(ImageReference& image, uint8_t* dst, int x, int y, int width, int height, bool flipY)
+{
+    const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
+    const bool placedFlipped = BeginReversedRows(flipY);
+    const bool rowLength = width != image.GetWidth();
+    if (rowLength)
+        m_Api.glPixelStorei(GL_PACK_ROW_LENGTH, image.GetWidth());
+    for (int row = 0; row < height; row += bandRows)
+    {
+        const int rows = std::min(bandRows, height - row);
+        const int placedRow = placedFlipped ? height - row - rows : row;
+        uint8_t* band = dst + static_cast<size_t>(placedRow) * image.GetRowBytes();
+        m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band);
+        if (image.GetFormat() == kTexFormatARGB32)
+            RGBARowsToARGBInPlace(band, image.GetRowBytes(), width, rows);
+    }
+    if (rowLength)
+        m_Api.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    EndReversedRows(placedFlipped);
+    return placedFlipped;
+}
+
+bool GfxFramebufferGLES::ReadByteRowsThroughBlitter(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY)
+{
+    // Eight-bit channels only move: the image blitter reorders them (a trip through floats per
+    // pixel cost thirty times the read itself). Bands of rows keep the scratch in cache and
+    // spare first-touch faults on a whole frame's worth of memory.
+    const int bandRows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[static_cast<size_t>(width) * bandRows * 4]);
+    // Mirrored rows come from the driver writing each band bottom row first, so a band still
+    // lands as one block (at the mirrored place) and no second pass over the image is needed.
+    const bool placedFlipped = BeginReversedRows(flipY);
+    for (int row = 0; row < height; row += bandRows)
+    {
+        const int rows = std::min(bandRows, height - row);
+        m_Api.glReadPixels(x, y + row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.get());
+        const ImageReference source(width, rows, width * 4, kTexFormatRGBA32, scratch.get());
+        image.ClipImage(dx, placedFlipped ? dy + height - row - rows : dy + row, width, rows).BlitImage(source);
+    }
+    EndReversedRows(placedFlipped);
+    return placedFlipped;
+}
+
+void GfxFramebufferGLES::ReadConvertingEachPixel(ImageReference& image, uint8_t* dst, int bpp, int x, int y, int width, int height,
+                                                 bool floatSource)
+{
+    // Read RGBA (floats from float surfaces), then write each pixel in the image's layout.
+    const TextureFormat format = image.GetFormat();
+    const bool floatImage = format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat || static_cast<int>(format) == 6;
+    const bool readFloats = floatImage && floatSource;
+    std::vector<uint8_t> scratch(static_cast<size_t>(width) * height * (readFloats ? 16 : 4));
+    m_Api.glReadPixels(x, y, width, height, GL_RGBA, readFloats ? GL_FLOAT : GL_UNSIGNED_BYTE, scratch.data());
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+        {
+            float c[4];
+            const size_t i = static_cast<size_t>(row) * width + col;
+            if (readFloats)
+                std::memcpy(c, scratch.data() + i * 16, 16);
+            else
+                for (int k = 0; k < 4; ++k)
+                    c[k] = scratch[i * 4 + k] / 255.0f;
+            gles::WritePixelFloat(dst + static_cast<size_t>(row) * image.GetRowBytes() + static_cast<size_t>(col) * bpp, c, format);
+        }
+}
+
+bool GfxFramebufferGLES::BeginReversedRows(bool flipY)
+{
+    if (!flipY)
+        return false;
+    if (m_PackReverseRowOrder < 0)
+        m_PackReverseRowOrder = m_Api.QueryExtension("GL_ANGLE_pack_reverse_row_order") ? 1 : 0;
+    if (m_PackReverseRowOrder != 1)
+        return false;
+    m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
+    return true;
+}
+
+void GfxFramebufferGLES::EndReversedRows(bool reversed)
+{
+    if (reversed)
+        m_Api.glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
 }
 
 void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height)

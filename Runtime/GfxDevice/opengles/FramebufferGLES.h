@@ -169,6 +169,16 @@ private:
     void* m_Context;
     // The read itself; placedFlipped tells whether the rows were already placed mirrored.
     bool ReadbackRows(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY, bool& placedFlipped);
+    // The read paths of ReadbackRows, from the bound read framebuffer into the image at dst
+    // (the rectangle's first pixel). The two banded ones answer whether the driver placed the
+    // rows mirrored.
+    bool ReadFourByteRowsInBands(ImageReference& image, uint8_t* dst, int x, int y, int width, int height, bool flipY);
+    bool ReadByteRowsThroughBlitter(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY);
+    void ReadConvertingEachPixel(ImageReference& image, uint8_t* dst, int bpp, int x, int y, int width, int height, bool floatSource);
+    // Turns the driver's reversed row order on for a mirrored read where it has it; answers
+    // whether it did (EndReversedRows turns it off again).
+    bool BeginReversedRows(bool flipY);
+    void EndReversedRows(bool reversed);
 
     ApiGLES& m_Api;
     // GL_ANGLE_pack_reverse_row_order: -1 until asked.
