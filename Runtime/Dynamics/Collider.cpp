@@ -12,6 +12,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "External/PhysicsSDK/GeometryQuery.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Transform.h"
@@ -33,7 +35,29 @@ Collider& Receiver(void* receiver)
 
 void OnTransformChangedHandler(void* receiver, int, MessageData& data)
 {
+    // The manager's own moves of transforms (write-back, interpolation) are not fed back.
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager && !manager->GetBodies().IsTransformMessageEnabled())
+        return;
     Receiver(receiver).TransformChanged(data.GetInt());
+}
+
+// The exact class only: a body of a derived class does not take shapes.
+Rigidbody* ExactBody(const Derud::GameObject& gameObject, const Rigidbody* ignore)
+{
+    Rigidbody* body = gameObject.QueryComponentExactType<Rigidbody>();
+    return body && body != ignore && body->GetGameObjectPtr() && gameObject.IsActive() ? body : nullptr;
+}
+
+void RemoveFromTriggerEnterCache(const Collider& collider)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->GetReports().RemoveFromTriggerEnterCacheIfRequired(nullptr, &collider);
+}
+
+bool Finite(const PhysicsSDK::Transform& pose)
+{
+    return pose.p.isFinite() && pose.q.isFinite();
 }
 
 void OnLayerChangedHandler(void* receiver, int, MessageData&)
@@ -102,6 +126,7 @@ void Collider::MainThreadCleanup()
 void Collider::Deactivate(Derud::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    RemoveFromTriggerEnterCache(*this);
     Cleanup();
     ForgetIgnoredColliders();
 }
@@ -111,6 +136,9 @@ void Collider::SetEnabled(bool enabled)
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
+    // A disabled trigger sends no exit: its pairs are only forgotten.
+    if (!enabled)
+        RemoveFromTriggerEnterCache(*this);
     Cleanup();
     CreatePhysXObjIfNeeded();
 }
@@ -165,21 +193,77 @@ Rigidbody* Collider::GetRigidbody() const
     return m_Shape ? static_cast<Rigidbody*>(m_Shape->getActor()->userData) : nullptr;
 }
 
-Rigidbody* Collider::FindNewAttachedRigidbody(const Rigidbody*) const
+Rigidbody* Collider::FindNewAttachedRigidbody(const Rigidbody* ignore) const
 {
+    if (Rigidbody* own = ExactBody(GetGameObject(), ignore))
+        return own;
+    for (const ::Transform* t = GetGameObject().QueryComponent<::Transform>()->GetParent(); t; t = t->GetParent())
+        if (const Derud::GameObject* go = t->GetGameObjectPtr())
+            if (Rigidbody* body = ExactBody(*go, ignore))
+                return body;
     return nullptr;
+}
+
+bool Collider::GetRelativePositionAndRotation(const ::Transform& body, PhysicsSDK::Transform& out) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(*GetGameObject().QueryComponent<::Transform>(), position, rotation);
+    const PhysicsSDK::Transform bodyPose(ToPx(body.GetPosition()), ToPx(body.GetRotation()));
+    const PhysicsSDK::Transform relative = bodyPose.getInverse() * PhysicsSDK::Transform(ToPx(position), ToPx(rotation));
+    if (!Finite(relative))
+    {
+        ErrorStringObject("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. " +
+                              GetSceneHierarchyPathDescriptive(const_cast<Collider*>(this)),
+                          GetInstanceID());
+        return false;
+    }
+    out = PhysicsSDK::Transform(relative.p, relative.q.getNormalized());
+    return true;
+}
+
+void Collider::RigidbodyMassDistributionChanged()
+{
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
 }
 
 void Collider::FinalizeCreate(const Geometry& geometry, const Rigidbody* ignore)
 {
+    if (!GetDynamicsSDK() || !GetDynamicsScene())
+        return;
+    if (Rigidbody* body = FindNewAttachedRigidbody(ignore))
+        CreateOnBody(geometry, *body);
+    else
+        CreateOnStaticActor(geometry);
+}
+
+void Collider::CreateOnBody(const Geometry& geometry, Rigidbody& body)
+{
+    body.Create(true);
+    RigidDynamic* actor = body.GetActor();
+    if (!actor)
+    {
+        ErrorStringObject(kCouldNotCreateActorMessage, GetInstanceID());
+        return;
+    }
+    const int mode = body.GetCollisionDetectionMode();
+    actor->setRigidBodyFlag(RigidBodyFlag::eENABLE_CCD, mode == 1 || mode == 2);
+    if (!CreateShapeInternal(geometry, *actor, mode, !body.GetDetectCollisions()))
+    {
+        ErrorStringObject(kCouldNotCreateActorMessage, GetInstanceID());
+        return;
+    }
+    PhysicsSDK::Transform local;
+    if (GetRelativePositionAndRotation(*body.GetGameObject().QueryComponent<::Transform>(), local))
+        m_Shape->setLocalPose(local);
+    body.UpdateMassDistribution();
+}
+
+void Collider::CreateOnStaticActor(const Geometry& geometry)
+{
     Physics* sdk = GetDynamicsSDK();
     Scene* scene = GetDynamicsScene();
-    if (!sdk || !scene)
-        return;
-    // The body path (the shape on the body's actor at its pose relative to the body) comes with
-    // Rigidbody; FindNewAttachedRigidbody answers null until then.
-    (void)FindNewAttachedRigidbody(ignore);
-
     RigidStatic* actor = sdk->createRigidStatic(PhysicsSDK::Transform());
     if (!actor)
     {
@@ -210,8 +294,10 @@ bool Collider::CreateShapeInternal(const Geometry& geometry, RigidActor& actor, 
     shape->userData = this;
 
     const ShapeFlags flags = ColliderShapeFlags(shape->getFlags(), m_IsTrigger, OnMovingBody(actor), shape->getGeometryType());
-    // Bodies add their game object's message bits when they come.
-    const uint32_t supported = GetGameObject().GetSupportedMessages();
+    // A shape on a body reports what either game object wants.
+    uint32_t supported = GetGameObject().GetSupportedMessages();
+    if (const Rigidbody* body = static_cast<const Rigidbody*>(actor.userData))
+        supported |= body->GetGameObject().GetSupportedMessages();
     const ColliderFilterRecords records = MakeColliderFilterRecords(
         this, int(GetGameObject().GetLayer()), supported, mode, actor.isRigidDynamic() != nullptr, disable);
     shape->setSimulationFilterData(records.simulation);
@@ -264,8 +350,20 @@ void Collider::TransformChanged(int mask)
         return;
     if (mask & ::Transform::kScaleChanged)
         ScaleChanged();
-    if (!GetRigidbody())
+    Rigidbody* body = GetRigidbody();
+    if (!body)
+    {
         FetchPoseFromTransform();
+        return;
+    }
+    PhysicsSDK::Transform local;
+    if (GetRelativePositionAndRotation(*body->GetGameObject().QueryComponent<::Transform>(), local))
+    {
+        m_Shape->setLocalPose(local);
+        Rigidbody::WakeupPxActorIfPossible(m_Shape->getActor());
+    }
+    if ((mask & (::Transform::kScaleChanged | kColliderRepose)) || body->GetGameObjectPtr() != GetGameObjectPtr())
+        RigidbodyMassDistributionChanged();
 }
 
 // --- bounds -------------------------------------------------------------------------------------
@@ -349,6 +447,9 @@ void Collider::SetupLayer()
 
 void Collider::SupportedMessagesDidChange(int bits)
 {
+    if ((uint32_t(bits) & kSupportsTriggerStay) && m_Shape)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->GetReports().AddToTriggerStayStatesIfRequired(nullptr, this);
     // Shapes on bodies take their bits from the body, which handles them itself.
     if (!m_Shape || m_Shape->getActor()->userData)
         return;

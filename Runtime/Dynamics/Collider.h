@@ -12,6 +12,7 @@
 
 namespace PhysicsSDK
 {
+struct Transform;
 class Geometry;
 class Material;
 class RigidActor;
@@ -23,9 +24,8 @@ class Transform;
 
 // The abstract component that gives a game object an SDK shape (class 56). Each concrete
 // collider supplies its geometry and world pose; the base decides where the shape lives and keeps
-// it in step: on the actor of the nearest active body up the hierarchy (none exists yet: that is
-// FindNewAttachedRigidbody's seam), otherwise on a static actor of its own at the collider's world
-// pose. The shape's user data is the collider; its own static actor carries none, so the owning
+// it in step: on the actor of the nearest active body up the hierarchy, at its pose relative to
+// the body, otherwise on a static actor of its own at the collider's world pose. The shape's user data is the collider; its own static actor carries none, so the owning
 // body is always read back from the shape's actor.
 //
 // States: detached (no shape), static, attached; every change between the last two goes through
@@ -85,12 +85,16 @@ public:
     virtual void FetchPoseFromTransform();
 
     // The body the collider belongs on: the nearest active one from its game object upward,
-    // skipping `ignore`. Rigid bodies come later: until then every collider is static.
+    // skipping `ignore`.
     Rigidbody* FindNewAttachedRigidbody(const Rigidbody* ignore) const;
+    // The collider's pose in the body transform's unscaled frame; false, with "Infinity or NaN
+    // floating point numbers appear when calculating the transform matrix for a Collider. " and
+    // the collider's path, when it is not finite.
+    bool GetRelativePositionAndRotation(const Transform& body, PhysicsSDK::Transform& out) const;
     void RecreateCollider(const Rigidbody* ignore);
     void CreateWithoutIgnoreAttach();
-    // With a shape on a body: the body's mass distribution again (nothing until bodies come).
-    void RigidbodyMassDistributionChanged() {}
+    // With a shape on a body: the body's mass distribution again.
+    void RigidbodyMassDistributionChanged();
 
     void SetMaterial(PPtr<PhysicMaterial> material);
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
@@ -127,6 +131,8 @@ protected:
                                               Quaternionf& rotation);
 private:
     bool CreateShapeInternal(const PhysicsSDK::Geometry& geometry, PhysicsSDK::RigidActor& actor, int mode, bool disable);
+    void CreateOnBody(const PhysicsSDK::Geometry& geometry, Rigidbody& body);
+    void CreateOnStaticActor(const PhysicsSDK::Geometry& geometry);
     void ForgetIgnoredColliders();
 
     PPtr<PhysicMaterial> m_Material;

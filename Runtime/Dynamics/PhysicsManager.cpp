@@ -22,11 +22,18 @@ void PhysicsFixedUpdateSlot()
         PhysicsFixedUpdateWithTime(time->GetFixedDeltaTime());
 }
 
-// Interpolation, the refresh while paused and the reset of interpolated poses wait for the
-// rigid bodies; the cloth slot (5) stays empty until cloth.
-void PhysicsUpdateSlot() {}
+// The cloth slot (5) stays empty until cloth; nothing is refreshed while paused.
+void PhysicsUpdateSlot()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->Update();
+}
 void PhysicsRefreshWhenPausedSlot() {}
-void PhysicsResetInterpolatedTransformPositionSlot() {}
+void PhysicsResetInterpolatedTransformPositionSlot()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetInterpolatedTransformPosition();
+}
 
 // The filter shader asks whichever manager slot 9 holds; nothing is ignored without one.
 class ManagerFilterSource : public PhysicsFilterSource
@@ -56,9 +63,23 @@ void InstallPlayerLoopSlots(bool installed)
 }
 }
 
-PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+    AttachToScene();
+}
 
-PhysicsManager::~PhysicsManager() = default;
+PhysicsManager::~PhysicsManager()
+{
+    PhysicsSDK::Scene* scene = GetDynamicsScene();
+    if (scene && scene->getSimulationEventCallback() == &m_Reports)
+        scene->setSimulationEventCallback(nullptr);
+}
+
+void PhysicsManager::AttachToScene()
+{
+    if (PhysicsSDK::Scene* scene = GetDynamicsScene())
+        scene->setSimulationEventCallback(&m_Reports);
+}
 
 void PhysicsManager::InitializeClass()
 {
@@ -81,6 +102,7 @@ void PhysicsManager::Reset()
 {
     Super::Reset();
     m_Settings.Reset();
+    m_Reports.Clear();
 }
 
 void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -151,14 +173,32 @@ void PhysicsManager::FixedUpdate()
         PhysicsFixedUpdateWithTime(time->GetFixedDeltaTime());
 }
 
+void PhysicsManager::Update()
+{
+    if (!GetDynamicsScene())
+        return;
+    if (TimeManager* time = GetTimeManagerPtr())
+        m_Bodies.Interpolate(time->GetCurTime(), time->GetFixedTime(), time->GetFixedDeltaTime());
+}
+
+void PhysicsManager::ResetInterpolatedTransformPosition()
+{
+    if (GetDynamicsScene())
+        m_Bodies.ResetInterpolatedPoses();
+}
+
 void PhysicsFixedUpdateWithTime(float dt)
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
     PhysicsSDK::Scene* scene = GetDynamicsScene();
     if (!manager || !scene)
         return;
+    manager->m_Bodies.StorePreviousPoses();
     SimulateAndFetchResults(*scene, dt);
     manager->m_SimulatedTime += dt;
+    manager->m_Bodies.WriteBack();
+    manager->m_Reports.ProcessRecordedReports();
+    manager->m_Reports.ExecuteDeferredTriggerErase();
 }
 
 IMPLEMENT_CLASS_HAS_INIT(PhysicsManager)

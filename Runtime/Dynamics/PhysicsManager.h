@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsBodies.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsSettings.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -53,8 +55,17 @@ public:
     // Asked by the filter shader on the step's thread while the main thread waits.
     bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const;
 
-    // One step of the fixed-step length (nothing without the SDK).
+    // One step of the fixed-step length (nothing without the SDK): previous poses, simulate and
+    // fetch, write-back, then the reports' messages and their deferred erases.
     void FixedUpdate();
+    // Once per frame after the fixed steps: interpolation of the bodies that ask for it.
+    void Update();
+    // Before a frame's first fixed step: interpolated transforms back at their simulated poses.
+    void ResetInterpolatedTransformPosition();
+
+    PhysicsBodies& GetBodies() { return m_Bodies; }
+    const PhysicsBodies& GetBodies() const { return m_Bodies; }
+    PhysicsReports& GetReports() { return m_Reports; }
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
 protected:
@@ -63,8 +74,12 @@ protected:
 private:
     friend void PhysicsFixedUpdateWithTime(float dt);
 
+    void AttachToScene();
+
     PhysicsSettings m_Settings;
     PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicsBodies m_Bodies;
+    PhysicsReports m_Reports;
     double m_SimulatedTime = 0;
 };
 

@@ -1,0 +1,376 @@
+// Rigid bodies: where colliders put their shapes, the mass model, forces in the engine's modes,
+// velocities under constraints, teleports, moves and kinematic targets, explosions, the
+// write-back after each step and the serialized form.
+
+#include "Runtime/Dynamics/Tests/BodyTestSupport.h"
+
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace PhysicsSDK;
+
+namespace
+{
+
+class RigidbodyTest : public BodyTest
+{
+};
+
+void ExpectVector(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+TEST_F(RigidbodyTest, CollidersPutTheirShapesOnTheNearestActiveBodyUpTheHierarchy)
+{
+    Derud::GameObject& root = Make("Root", Vector3f(0, 5, 0), "Rigidbody");
+    Derud::GameObject& middle = Make("Middle", Vector3f(0, 5, 0), "Rigidbody");
+    Derud::GameObject& leaf = Make("Leaf", Vector3f(2, 5, 0), "BoxCollider");
+    TransformOf(middle).SetParent(&TransformOf(root));
+    TransformOf(leaf).SetParent(&TransformOf(middle));
+    BoxCollider& box = *leaf.QueryComponent<BoxCollider>();
+
+    EXPECT_EQ(box.GetRigidbody(), &BodyOf(middle)) << "the closer body wins";
+    EXPECT_EQ(box.GetShape()->getActor(), BodyOf(middle).GetActor());
+    EXPECT_FLOAT_EQ(box.GetShape()->getLocalPose().p.x, 2) << "at its pose relative to the body";
+
+    middle.Deactivate(Derud::kNormalDeactivate);
+    EXPECT_EQ(box.GetShape(), nullptr) << "an inactive hierarchy has no shapes";
+    TransformOf(leaf).SetParent(&TransformOf(root));
+    middle.Activate();
+    EXPECT_EQ(box.GetRigidbody(), &BodyOf(root)) << "a body on an inactive object is skipped";
+
+    DestroyObjectHighLevel(&BodyOf(root));
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetRigidbody(), nullptr) << "the collider goes back to a static actor of its own";
+    EXPECT_EQ(box.GetShape()->getActor()->getType(), ActorType::eRIGID_STATIC);
+}
+
+TEST_F(RigidbodyTest, ABodyAddedLaterPullsTheStaticCollidersOntoItsActor)
+{
+    Derud::GameObject& go = Make("Box", Vector3f(0, 0, 0), "BoxCollider");
+    BoxCollider& box = *go.QueryComponent<BoxCollider>();
+    box.SetSize(Vector3f(2, 2, 2));
+    ASSERT_EQ(box.GetRigidbody(), nullptr);
+    Rigidbody& body = *static_cast<Rigidbody*>(AddComponent(go, "Rigidbody", nullptr));
+    EXPECT_EQ(box.GetRigidbody(), &body);
+    EXPECT_EQ(GetDynamicsScene()->getNbActors(ActorTypeSelectionFlag::eRIGID_STATIC), 0u);
+    // A 2 m box of mass 1: inertia m (a² + b²) / 12 = 8 / 12 about every axis.
+    ExpectVector(body.GetInertiaTensor(), Vector3f(2, 2, 2) / 3.0f, 1e-4f, "inertia from the box");
+}
+
+TEST_F(RigidbodyTest, MassIsClampedAndTriggerOnlyBodiesHaveUnitInertiaAtTheirOrigin)
+{
+    Rigidbody& body = FreeBody("Body");
+    struct Case
+    {
+        float set;
+        float stored;
+    };
+    const Case cases[] = {{0, 1e-7f}, {-3, 1e-7f}, {2e9f, 1e9f}, {std::nanf(""), 1e-7f}, {2.5f, 2.5f}};
+    for (const Case& c : cases)
+    {
+        body.SetMass(c.set);
+        EXPECT_FLOAT_EQ(body.GetMass(), c.stored) << "SetMass(" << c.set << ")";
+    }
+
+    BoxCollider& box = *body.GetGameObject().QueryComponent<BoxCollider>();
+    box.SetCenter(Vector3f(0, 3, 0));
+    EXPECT_NEAR(body.GetCenterOfMass().y, 3, 1e-5f) << "a solid shape moves the centre of mass";
+    box.SetIsTrigger(true);
+    ExpectVector(body.GetCenterOfMass(), Vector3f(0, 0, 0), 0, "trigger-only centre");
+    ExpectVector(body.GetInertiaTensor(), Vector3f(1, 1, 1), 0, "trigger-only inertia");
+
+    body.SetCenterOfMass(Vector3f(0, 0, 1));
+    box.SetIsTrigger(false);
+    ExpectVector(body.GetCenterOfMass(), Vector3f(0, 0, 1), 1e-6f, "a centre set by script stays");
+    body.ResetCenterOfMass();
+    EXPECT_NEAR(body.GetCenterOfMass().y, 3, 1e-5f);
+
+    ScopedLogCapture log;
+    body.SetInertiaTensor(Vector3f(1, 0, 1));
+    EXPECT_TRUE(log.Contains("Inertia tensor must be larger then zero in all coordinates."));
+}
+
+TEST_F(RigidbodyTest, ForceModesReachTheSimulationAsTheirTableSays)
+{
+    // Mass 2 and inertia 2 on every axis; each case gives the velocity change of one step.
+    struct Case
+    {
+        const char* name;
+        bool torque;
+        Vector3f vector;
+        int mode;
+        Vector3f change;
+    };
+    const float dt = kStep;
+    const Case cases[] = {
+        {"force", false, Vector3f(0, 10, 0), 0, Vector3f(0, 5 * dt, 0)},
+        {"impulse", false, Vector3f(0, 2, 0), 1, Vector3f(0, 1, 0)},
+        {"velocity change is an impulse times the mass", false, Vector3f(0, 1, 0), 2, Vector3f(0, 1, 0)},
+        {"acceleration is a force times the mass", false, Vector3f(0, 10, 0), 5, Vector3f(0, 10 * dt, 0)},
+        {"mode 3 is a plain force", false, Vector3f(0, 10, 0), 3, Vector3f(0, 5 * dt, 0)},
+        {"mode 4 is a plain force", false, Vector3f(0, 10, 0), 4, Vector3f(0, 5 * dt, 0)},
+        {"mode 9 is a plain force", false, Vector3f(0, 10, 0), 9, Vector3f(0, 5 * dt, 0)},
+        {"torque", true, Vector3f(0, 1, 0), 0, Vector3f(0, 0.5f * dt, 0)},
+        {"torque impulse", true, Vector3f(0, 1, 0), 1, Vector3f(0, 0.5f, 0)},
+        {"torque velocity change", true, Vector3f(0, 1, 0), 2, Vector3f(0, 1, 0)},
+        {"torque acceleration is not multiplied", true, Vector3f(0, 1, 0), 5, Vector3f(0, dt, 0)},
+        {"torque mode 3 is a plain torque", true, Vector3f(0, 1, 0), 3, Vector3f(0, 0.5f * dt, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Rigidbody& body = FreeBody(c.name);
+        body.SetMass(2);
+        body.SetInertiaTensor(Vector3f(2, 2, 2));
+        if (c.torque)
+            body.AddTorque(c.vector, c.mode);
+        else
+            body.AddForce(c.vector, c.mode);
+        Step();
+        ExpectVector(c.torque ? body.GetAngularVelocity() : body.GetVelocity(), c.change, 1e-4f, c.name);
+        DestroyObjectHighLevel(&body.GetGameObject());
+    }
+}
+
+TEST_F(RigidbodyTest, ForcesAreIgnoredWhenZeroOnKinematicBodiesAndWhenNotFinite)
+{
+    Rigidbody& body = FreeBody("Body");
+    Step(200);
+    ASSERT_TRUE(body.IsSleeping());
+    body.AddForce(Vector3f(0, 0, 0), 1);
+    EXPECT_TRUE(body.IsSleeping()) << "a zero force wakes no body";
+
+    ScopedLogCapture log;
+    body.AddForce(Vector3f(std::numeric_limits<float>::infinity(), 0, 0), 1);
+    body.SetVelocity(Vector3f(std::nanf(""), 0, 0));
+    body.SetPosition(Vector3f(0, std::nanf(""), 0));
+    EXPECT_EQ(log.Count("must be finite"), 3u);
+    Step();
+    ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "the body is unchanged");
+
+    body.SetIsKinematic(true);
+    body.AddForce(Vector3f(0, 100, 0), 1);
+    Step();
+    ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "a kinematic body takes no force");
+}
+
+TEST_F(RigidbodyTest, RelativeForcesAndTorquesUseTheBodysOwnAxes)
+{
+    Rigidbody& body = FreeBody("Body");
+    // A quarter turn about y: local +z is world +x.
+    body.SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+    body.AddRelativeForce(Vector3f(0, 0, 1), 1);
+    body.AddRelativeTorque(Vector3f(0, 0, 0.1f), 1);
+    Step();
+    ExpectVector(body.GetVelocity(), Vector3f(1, 0, 0), 1e-5f, "pushed along world +x");
+    EXPECT_NEAR(body.GetAngularVelocity().x, 0.6f, 1e-4f) << "turned about world +x (box inertia 1/6)";
+}
+
+TEST_F(RigidbodyTest, VelocitiesLoseTheirFrozenComponents)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetConstraints(kFreezePositionY);
+    body.SetVelocity(Vector3f(1, 2, 3));
+    ExpectVector(body.GetVelocity(), Vector3f(1, 0, 3), 0, "position y frozen");
+    body.SetConstraints(kFreezeRotation);
+    body.SetAngularVelocity(Vector3f(1, 2, 3));
+    ExpectVector(body.GetAngularVelocity(), Vector3f(0, 0, 0), 0, "rotation frozen");
+    EXPECT_TRUE(body.GetFreezeRotation());
+}
+
+TEST_F(RigidbodyTest, AFrozenHeightHoldsAFallingBodyWhileItsOtherAxesMove)
+{
+    Rigidbody& body = BodyOf(Make("Body", Vector3f(0, 4, 0), "Rigidbody", "BoxCollider"));
+    body.SetConstraints(kFreezePositionY);
+    body.SetVelocity(Vector3f(1, 0, 0));
+    Step(10);
+    EXPECT_NEAR(TransformOf(body.GetGameObject()).GetPosition().y, 4, 1e-4f);
+    EXPECT_GT(TransformOf(body.GetGameObject()).GetPosition().x, 0.1f);
+    EXPECT_EQ(body.GetVelocity().y, 0);
+}
+
+TEST_F(RigidbodyTest, RotationsMustBeUnitWithinOneHundredth)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetRotation(Quaternionf(0, 0, 0, 1.005f));
+    EXPECT_NEAR(body.GetRotation().w, 1, 1e-6f) << "1.005 is taken";
+
+    body.SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+    ScopedLogCapture log;
+    body.SetRotation(Quaternionf(0, 0, 0, 1.02f));
+    body.MoveRotation(Quaternionf(0, 0, 0, 1.02f));
+    body.SetRotation(Quaternionf(0, std::nanf(""), 0, 1));
+    EXPECT_EQ(log.Count("Rotation quaternions must be unit length."), 3u);
+    EXPECT_NEAR(body.GetRotation().y, 0.70710677f, 1e-6f) << "the body is unchanged";
+}
+
+TEST_F(RigidbodyTest, AKinematicBodyTakesOneTargetPerStepCombiningMoveAndTurn)
+{
+    Rigidbody& body = FreeBody("Panel");
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(5, 0, 0));
+    body.MovePosition(Vector3f(1, 2, 3));
+    body.MoveRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+    ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "the move waits for the step");
+    Step();
+    ExpectVector(body.GetPosition(), Vector3f(1, 2, 3), 1e-5f, "the last position of the step");
+    EXPECT_NEAR(body.GetRotation().y, 0.70710677f, 1e-5f) << "and the turn, in one target";
+    ExpectVector(TransformOf(body.GetGameObject()).GetPosition(), Vector3f(1, 2, 3), 1e-5f, "written back");
+    Step();
+    ExpectVector(body.GetPosition(), Vector3f(1, 2, 3), 1e-5f, "a target holds for one step only");
+}
+
+TEST_F(RigidbodyTest, AKinematicPanelStaysPutAndQueriesFollowItsMoves)
+{
+    Derud::GameObject& panel = Make("Panel", Vector3f(0, 0, 0), "Rigidbody");
+    Rigidbody& body = BodyOf(panel);
+    body.SetIsKinematic(true);
+    for (int i = 0; i < 4; ++i)
+    {
+        Derud::GameObject& child = Make("Widget", Vector3f(float(i) * 2, 0, 0), "BoxCollider");
+        child.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        TransformOf(child).SetParent(&TransformOf(panel));
+    }
+    Step(100);
+    ExpectVector(TransformOf(panel).GetPosition(), Vector3f(0, 0, 0), 0, "gravity does not move a kinematic panel");
+
+    body.MovePosition(Vector3f(0, 10, 0));
+    Step();
+    HitBuffer<PhysicsSDK::RaycastHit> hit;
+    ASSERT_TRUE(GetDynamicsScene()->raycast(Vec3(6, 20, 0), Vec3(0, -1, 0), 100, hit));
+    EXPECT_NEAR(hit.block.position.y, 10.5f, 1e-4f) << "the fourth widget moved with its panel";
+    EXPECT_NEAR(TransformOf(panel).GetPosition().y, 10, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, AFallingCubeComesToRestOnAFloor)
+{
+    Derud::GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0), "BoxCollider");
+    floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 1, 20));
+    Derud::GameObject& cube = Make("Cube", Vector3f(0, 3, 0), "Rigidbody", "BoxCollider");
+    Step(300);
+    EXPECT_NEAR(TransformOf(cube).GetPosition().y, 0.5f, 0.03f);
+    EXPECT_TRUE(BodyOf(cube).IsSleeping());
+}
+
+TEST_F(RigidbodyTest, ExplosionsFallOffWithDistanceAndPushAwayFromTheirCentre)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f centre;
+        float radius;
+        float upwards;
+        Vector3f change;   // velocity after an impulse explosion of 4 on a unit box of mass 1
+    };
+    const Case cases[] = {
+        {"radius 0 pushes fully at any distance", Vector3f(-100.5f, 0, 0), 0, 0, Vector3f(4, 0, 0)},
+        {"beyond the radius nothing", Vector3f(-10.5f, 0, 0), 5, 0, Vector3f(0, 0, 0)},
+        {"half the radius away, half the force", Vector3f(-2.5f, 0, 0), 4, 0, Vector3f(2, 0, 0)},
+        {"on the centre of mass, straight up", Vector3f(0, 0, 0), 5, 0, Vector3f(0, 4, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Rigidbody& body = FreeBody(c.name);
+        body.AddExplosionForce(4, c.centre, c.radius, c.upwards, 1);
+        Step();
+        ExpectVector(body.GetVelocity(), c.change, 1e-4f, c.name);
+        DestroyObjectHighLevel(&body.GetGameObject());
+    }
+    Rigidbody& parked = FreeBody("Parked");
+    parked.GetGameObject().Deactivate(Derud::kNormalDeactivate);
+    parked.AddExplosionForce(4, Vector3f(0, 0, 0), 0, 0, 1);
+    parked.GetGameObject().Activate();
+    Step();
+    ExpectVector(parked.GetVelocity(), Vector3f(0, 0, 0), 0, "a parked body takes no explosion");
+}
+
+TEST_F(RigidbodyTest, ClosestPointOnBoundsTakesTheNearestShapeOrTheCentreOfMass)
+{
+    Rigidbody& bare = BodyOf(Make("Bare", Vector3f(1, 2, 3), "Rigidbody"));
+    Vector3f closest;
+    float d = 0;
+    bare.ClosestPointOnBounds(Vector3f(1, 2, 0), closest, d);
+    ExpectVector(closest, Vector3f(1, 2, 3), 1e-6f, "no shapes: the world centre of mass");
+    EXPECT_FLOAT_EQ(d, 9);
+
+    Rigidbody& body = FreeBody("Two");
+    Derud::GameObject& far = Make("Far", Vector3f(10, 0, 0), "BoxCollider");
+    TransformOf(far).SetParent(&TransformOf(body.GetGameObject()));
+    body.ClosestPointOnBounds(Vector3f(8, 0, 0), closest, d);
+    ExpectVector(closest, Vector3f(9.5f, 0, 0), 1e-5f, "the nearer of the two boxes");
+}
+
+TEST_F(RigidbodyTest, TeleportsOfADynamicBodyAreNotInterpolatedAndSleepingBodiesAreNotWrittenBack)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetInterpolation(1);
+    ASSERT_NE(body.GetInterpolationInfo(), nullptr);
+    Step();
+    EXPECT_EQ(body.GetInterpolationInfo()->disabled, 0);
+    body.SetPosition(Vector3f(3, 0, 0));
+    EXPECT_EQ(body.GetInterpolationInfo()->disabled, 1) << "a teleport is not interpolated";
+    TransformOf(body.GetGameObject()).SetPosition(Vector3f(4, 0, 0));
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 4) << "a moved transform teleports the body";
+    body.SetInterpolation(0);
+    EXPECT_EQ(body.GetInterpolationInfo(), nullptr);
+
+    body.Sleep();
+    ASSERT_TRUE(body.IsSleeping());
+    TransformOf(body.GetGameObject()).SetPositionAndRotationSafeWithoutNotification(Vector3f(7, 0, 0), Quaternionf::identity);
+    Step();
+    EXPECT_FLOAT_EQ(TransformOf(body.GetGameObject()).GetPosition().x, 7) << "a sleeping body is left alone";
+}
+
+TEST_F(RigidbodyTest, DeactivationParksTheBodyAndKeepsItsVelocityAndScriptCentre)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetVelocity(Vector3f(0, 0, 2));
+    body.SetCenterOfMass(Vector3f(0, 1, 0));
+    body.GetGameObject().Deactivate(Derud::kNormalDeactivate);
+    EXPECT_FALSE(body.IsActorInScene());
+    body.SetDrag(0.5f);
+    EXPECT_FLOAT_EQ(body.GetDrag(), 0.5f) << "a parked body still takes its settings";
+    body.GetGameObject().Activate();
+    EXPECT_TRUE(body.IsActorInScene());
+    ExpectVector(body.GetVelocity(), Vector3f(0, 0, 2), 0, "velocity carried over");
+    ExpectVector(body.GetCenterOfMass(), Vector3f(0, 1, 0), 0, "script centre carried over");
+    EXPECT_EQ(body.GetGameObject().QueryComponent<BoxCollider>()->GetRigidbody(), &body) << "its collider came back";
+}
+
+// Version 1 of the body knew only a rotation freeze.
+struct OldRigidbody
+{
+    float m_Mass = 3;
+    bool m_FreezeRotation = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Mass, "m_Mass");
+        transfer.Transfer(m_FreezeRotation, "m_FreezeRotation");
+    }
+};
+
+TEST_F(RigidbodyTest, VersionOneFreezeRotationLoadsAsAllRotationBits)
+{
+    for (bool freeze : {true, false})
+    {
+        OldRigidbody old;
+        old.m_FreezeRotation = freeze;
+        const sertest::Stored stored = sertest::Store(old, "Rigidbody");
+        Rigidbody& body = FreeBody("Loaded");
+        body.SetConstraints(kFreezePositionX);
+        sertest::ReadSafe(stored.tree, stored.bytes, body, "Rigidbody");
+        body.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(body.GetConstraints(), freeze ? int(kFreezeRotation) : 0) << freeze;
+        EXPECT_FLOAT_EQ(body.GetMass(), 3);
+    }
+}
+
+} // namespace
