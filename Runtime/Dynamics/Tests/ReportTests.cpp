@@ -1,0 +1,117 @@
+// Trigger and collision reports turned into messages after each step: enter before stay, stays
+// only where some game object asks for them, exits, no exit from a disabled trigger, and a body's
+// game object receiving for the colliders below it.
+
+#include "Runtime/Dynamics/Tests/BodyTestSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+
+class ReportTest : public BodyTest
+{
+protected:
+    // A static trigger box at the origin, and a body without gravity starting at x that moves
+    // along +x at `speed` through it.
+    Derud::GameObject& Trigger()
+    {
+        Derud::GameObject& go = Make("Trigger", Vector3f(0, 0, 0), "BoxCollider", "ReportRecorder");
+        go.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        return go;
+    }
+    Rigidbody& Mover(float x, float speed, const char* name = "Mover")
+    {
+        Rigidbody& body = BodyOf(Make(name, Vector3f(x, 0, 0), "Rigidbody", "SphereCollider", "ReportRecorder"));
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(speed, 0, 0));
+        return body;
+    }
+    static size_t CountOf(const std::string& line)
+    {
+        const std::vector<std::string> m = Messages();
+        return size_t(std::count(m.begin(), m.end(), line));
+    }
+    static size_t IndexOf(const std::string& line)
+    {
+        const std::vector<std::string> m = Messages();
+        return size_t(std::find(m.begin(), m.end(), line) - m.begin());
+    }
+};
+
+TEST_F(ReportTest, ATriggerSendsEnterThenStaysThenExitToBothSides)
+{
+    Trigger().QueryComponent<ReportRecorder>()->SetBits(kSupportsTriggerStay);
+    Mover(-2, 5);
+    Step(15);
+    ASSERT_EQ(CountOf("OnTriggerEnter Trigger<-Mover"), 1u);
+    EXPECT_EQ(CountOf("OnTriggerEnter Mover<-Trigger"), 1u);
+    ASSERT_GT(CountOf("OnTriggerStay Trigger<-Mover"), 0u);
+    EXPECT_LT(IndexOf("OnTriggerEnter Trigger<-Mover"), IndexOf("OnTriggerStay Trigger<-Mover")) << "enter before stay";
+    Step(30);
+    EXPECT_EQ(CountOf("OnTriggerExit Trigger<-Mover"), 1u);
+    EXPECT_EQ(CountOf("OnTriggerExit Mover<-Trigger"), 1u);
+    const size_t stays = CountOf("OnTriggerStay Trigger<-Mover");
+    Step(5);
+    EXPECT_EQ(CountOf("OnTriggerStay Trigger<-Mover"), stays) << "no stays after the exit";
+    EXPECT_EQ(m_Manager->GetReports().GetStayStateCount(), 0u);
+}
+
+TEST_F(ReportTest, StaysStartOnlyOnceSomeoneAsksForThem)
+{
+    ReportRecorder& recorder = *Trigger().QueryComponent<ReportRecorder>();
+    Mover(-1, 0.5f);
+    Step(3);
+    ASSERT_EQ(CountOf("OnTriggerEnter Trigger<-Mover"), 1u);
+    EXPECT_EQ(CountOf("OnTriggerStay Trigger<-Mover"), 0u);
+    EXPECT_EQ(m_Manager->GetReports().GetEnterCacheCount(), 1u) << "kept in the enter cache only";
+
+    recorder.SetBits(kSupportsTriggerStay);
+    EXPECT_EQ(m_Manager->GetReports().GetStayStateCount(), 1u) << "the pair joins the stay states";
+    Step();
+    EXPECT_EQ(CountOf("OnTriggerStay Trigger<-Mover"), 1u) << "stays start at the next step";
+}
+
+TEST_F(ReportTest, ADisabledTriggerSendsNoExitAndForgetsItsPairs)
+{
+    Derud::GameObject& trigger = Trigger();
+    trigger.QueryComponent<ReportRecorder>()->SetBits(kSupportsTriggerStay);
+    Mover(-1, 0.5f);
+    Step(3);
+    ASSERT_EQ(CountOf("OnTriggerEnter Trigger<-Mover"), 1u);
+    trigger.QueryComponent<BoxCollider>()->SetEnabled(false);
+    Step(5);
+    EXPECT_EQ(CountOf("OnTriggerExit Trigger<-Mover"), 0u);
+    EXPECT_EQ(CountOf("OnTriggerExit Mover<-Trigger"), 0u);
+    EXPECT_EQ(m_Manager->GetReports().GetStayStateCount(), 0u);
+    EXPECT_EQ(m_Manager->GetReports().GetEnterCacheCount(), 0u);
+}
+
+TEST_F(ReportTest, ABodysGameObjectReceivesTheCollisionsOfItsChildColliders)
+{
+    Derud::GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0), "BoxCollider", "ReportRecorder");
+    floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 1, 20));
+    floor.QueryComponent<ReportRecorder>()->SetBits(3);
+    Derud::GameObject& parent = Make("Parent", Vector3f(0, 1, 0), "Rigidbody", "ReportRecorder");
+    parent.QueryComponent<ReportRecorder>()->SetBits(3);
+    Derud::GameObject& child = Make("Child", Vector3f(0, 1, 0), "BoxCollider", "ReportRecorder");
+    TransformOf(child).SetParent(&TransformOf(parent));
+    Step(60);
+    EXPECT_EQ(CountOf("OnCollisionEnter Parent<-Child"), 1u) << "the body's object, for the child's collider";
+    EXPECT_EQ(CountOf("OnCollisionEnter Floor<-Floor"), 1u);
+    EXPECT_EQ(CountOf("OnCollisionEnter Child<-Child"), 0u) << "the collider's own object receives nothing";
+    EXPECT_GT(CountOf("OnCollisionStay Parent<-Child"), 0u);
+    EXPECT_LT(IndexOf("OnCollisionEnter Parent<-Child"), IndexOf("OnCollisionStay Parent<-Child"));
+    const auto& journal = ReportRecorder::Journal();
+    auto enter = std::find_if(journal.begin(), journal.end(), [](const RecordedMessage& r) {
+        return r.message == "OnCollisionEnter" && r.receiver == "Parent";
+    });
+    ASSERT_NE(enter, journal.end());
+    EXPECT_GT(std::fabs(enter->normal.y), 0.9f) << "the contact's normal is vertical";
+
+    DestroyObjectHighLevel(&parent);
+    Step();
+    EXPECT_EQ(CountOf("OnCollisionExit Floor<-Floor"), 0u) << "pairs of removed shapes send nothing";
+}
+
+} // namespace
