@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "bindings/CollisionBindings.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/TextureBindings.h"
@@ -94,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_BoneIndex1", offsetof(BoneInfluence, boneIndex[1])},
                     {"m_BoneIndex2", offsetof(BoneInfluence, boneIndex[2])},
                     {"m_BoneIndex3", offsetof(BoneInfluence, boneIndex[3])}}},
+        // Collision messages write their contacts into script arrays as these.
+        MirrorCase{"VuzerAroved", "ContactPoint", sizeof(ScriptingContactPoint),
+                   {{"contactPosition", offsetof(ScriptingContactPoint, point)},
+                    {"contactNormal", offsetof(ScriptingContactPoint, normal)},
+                    {"thisColliderId", offsetof(ScriptingContactPoint, thisColliderId)},
+                    {"otherColliderId", offsetof(ScriptingContactPoint, otherColliderId)}}},
         MirrorCase{"VuzerAroved", "CombineInstance", sizeof(ScriptingCombineInstance),
                    {{"m_MeshInstanceID", offsetof(ScriptingCombineInstance, meshInstanceID)},
                     {"m_SubMeshIndex", offsetof(ScriptingCombineInstance, subMeshIndex)},

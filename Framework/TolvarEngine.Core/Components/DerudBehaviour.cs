@@ -13,6 +13,7 @@ namespace TolvarEngine
         RectTransform cachedRectTransform;
         Renderer cachedRenderer;
         Camera cachedCamera;
+        Rigidbody cachedRigidbody;
 
         public new GameObject gameObject
         {
@@ -66,6 +67,17 @@ namespace TolvarEngine
             }
         }
 
+        [Obsolete(TolvarCoreTexts.DeprecatedRigidbody)]
+        public Rigidbody rigidbody
+        {
+            get
+            {
+                if (cachedRigidbody == null)
+                    cachedRigidbody = GetComponent<Rigidbody>();
+                return cachedRigidbody;
+            }
+        }
+
         protected void OnDestroy()
         {
             cachedGameObject = null;
@@ -73,6 +85,7 @@ namespace TolvarEngine
             cachedRectTransform = null;
             cachedRenderer = null;
             cachedCamera = null;
+            cachedRigidbody = null;
         }
     }
 

@@ -119,7 +119,7 @@ namespace TolvarEngineCoreTests
         [Test]
         public void DeprecationNotes()
         {
-            foreach (string name in new[] { "Camera", "Renderer" })
+            foreach (string name in new[] { "Camera", "Renderer", "Rigidbody" })
             {
                 PropertyInfo property = typeof(DerudBehaviour).GetProperty(name.ToLowerInvariant());
                 ObsoleteAttribute note = (ObsoleteAttribute)property.GetCustomAttributes(typeof(ObsoleteAttribute), false)[0];
@@ -156,6 +156,21 @@ namespace TolvarEngineCoreTests
             Engine.DestroyImmediate(first.GetInstanceID());
             MeshRenderer second = holder.AddComponent<MeshRenderer>();
             Assert.AreSame(second, cached.renderer);
+#pragma warning restore 618
+        }
+
+        [Test]
+        public void DerudBehaviourFindsItsRigidbodyAndFetchesAReplacedOneAgain()
+        {
+            GameObject holder = Make("moving");
+            Cached cached = Add<Cached>(holder);
+#pragma warning disable 618
+            Assert.IsTrue(cached.rigidbody == null);
+            Rigidbody first = holder.AddComponent<Rigidbody>();
+            Assert.AreSame(first, cached.rigidbody);
+            Engine.DestroyImmediate(first.GetInstanceID());
+            Rigidbody second = holder.AddComponent<Rigidbody>();
+            Assert.AreSame(second, cached.rigidbody);
 #pragma warning restore 618
         }
     }

@@ -64,7 +64,8 @@ TEST(ScriptingClassRegistry, ReverseTableHoldsOnlyEngineNamedAndPseudoClasses)
     EXPECT_EQ(kOutOfHierarchyInt32, manager.ClassIDForScriptingClass(CorlibClass("System", "Int32")));
     EXPECT_EQ(kOutOfHierarchyBoolean, manager.ClassIDForScriptingClass(CorlibClass("System", "Boolean")));
     EXPECT_EQ(kOutOfHierarchySingle, manager.ClassIDForScriptingClass(CorlibClass("System", "Single")));
-    EXPECT_EQ(kOutOfHierarchyCollision, manager.ClassIDForScriptingClass(TestClass("Collision", "VuzerAroved")));
+    EXPECT_EQ(kOutOfHierarchyCollision, manager.ClassIDForScriptingClass(EngineClass("Collision")));
+    EXPECT_EQ(-1, manager.ClassIDForScriptingClass(TestClass("Collision", "VuzerAroved"))) << "a namesake elsewhere is not taken";
     // A script component class of the app, a script class without an engine class, a class
     // named after an engine class outside the wrapper tree.
     EXPECT_EQ(-1, manager.ClassIDForScriptingClass(TestClass("PlainScript", "DerudTests.Registry")));

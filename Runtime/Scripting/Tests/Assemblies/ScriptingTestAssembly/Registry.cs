@@ -60,7 +60,8 @@ namespace VuzerAroved
     {
     }
 
-    // A script class outside the engine's class tree that the registry maps to a pseudo id.
+    // Named after the engine's script class outside the class tree: the registry maps only the
+    // engine assembly's one to the pseudo id.
     public class Collision
     {
     }
