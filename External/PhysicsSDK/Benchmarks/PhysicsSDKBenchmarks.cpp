@@ -2,6 +2,7 @@
 // burst (1,000 closest-hit raycasts at a panel of 400 trigger boxes on a kinematic body) and a
 // scroll frame (one step of that panel moved to a new kinematic target, with its reports).
 #include "External/PhysicsSDK/PhysicsSDK.h"
+#include "External/PhysicsSDK/Tests/BulletPanelWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -13,11 +14,9 @@
 using namespace PhysicsSDK;
 
 namespace {
+using namespace bullet_panel;
 
-constexpr int kSide = 20;   // 20 x 20 boxes
 constexpr int kRays = 1000;
-constexpr float kSpacing = 1.0f;
-const Vec3 kHalf(0.45f, 0.45f, 0.05f);
 
 struct NullErrors : ErrorCallback
 {
@@ -62,10 +61,6 @@ std::vector<btVector3> RayOrigins()
     return origins;
 }
 
-Vec3 BoxCenter(int i)
-{
-    return Vec3(float(i % kSide) * kSpacing, float(i / kSide) * kSpacing, 0);
-}
 
 struct SDKWorld
 {
@@ -83,8 +78,11 @@ struct SDKWorld
         panel->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
         panel->setActorFlag(ActorFlag::eDISABLE_GRAVITY, true);
         for (int i = 0; i < kSide * kSide; ++i)
-            panel->createShape(BoxGeometry(kHalf), *material, ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eTRIGGER_SHAPE)
-                ->setLocalPose(Transform(BoxCenter(i)));
+        {
+            const btVector3 c = BoxCenter(i);
+            panel->createShape(BoxGeometry(Vec3(kHalfX, kHalfY, kHalfZ)), *material, ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eTRIGGER_SHAPE)
+                ->setLocalPose(Transform(Vec3(c.x(), c.y(), c.z())));
+        }
         scene->addActor(*panel);
         floor = physics->createRigidStatic(Transform(Vec3(10, 10, -1)));
         floor->createShape(BoxGeometry(Vec3(15, 15, 0.5f)), *material);
@@ -110,54 +108,6 @@ struct SDKWorld
     RigidStatic* floor;
 };
 
-struct BulletWorld
-{
-    BulletWorld() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
-    {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        for (int i = 0; i < kSide * kSide; ++i)
-        {
-            boxes.push_back(std::make_unique<btBoxShape>(btVector3(kHalf.x, kHalf.y, kHalf.z)));
-            btTransform t;
-            t.setIdentity();
-            const Vec3 c = BoxCenter(i);
-            t.setOrigin(btVector3(c.x, c.y, c.z));
-            compound.addChildShape(t, boxes.back().get());
-        }
-        btTransform identity;
-        identity.setIdentity();
-        motion = std::make_unique<btDefaultMotionState>(identity);
-        panel = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, motion.get(), &compound));
-        panel->setCollisionFlags(panel->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        panel->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(panel.get());
-        floorShape = std::make_unique<btBoxShape>(btVector3(15, 15, 0.5f));
-        floor.setCollisionShape(floorShape.get());
-        btTransform f;
-        f.setIdentity();
-        f.setOrigin(btVector3(10, 10, -1));
-        floor.setWorldTransform(f);
-        world.addCollisionObject(&floor);
-    }
-    ~BulletWorld()
-    {
-        world.removeCollisionObject(&floor);
-        world.removeRigidBody(panel.get());
-    }
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
-    std::vector<std::unique_ptr<btBoxShape>> boxes;
-    btCompoundShape compound;
-    std::unique_ptr<btDefaultMotionState> motion;
-    std::unique_ptr<btRigidBody> panel;
-    std::unique_ptr<btBoxShape> floorShape;
-    btCollisionObject floor;
-};
-
 void BM_TouchBurst_PhysicsSDK(benchmark::State& state)
 {
     SDKWorld w;
@@ -179,7 +129,7 @@ void BM_TouchBurst_PhysicsSDK(benchmark::State& state)
 
 void BM_TouchBurst_BulletAnchor(benchmark::State& state)
 {
-    BulletWorld w;
+    BulletPanelWorld w;
     const std::vector<btVector3> origins = RayOrigins();
     for (auto _ : state)
     {
@@ -212,7 +162,7 @@ void BM_ScrollFrame_PhysicsSDK(benchmark::State& state)
 
 void BM_ScrollFrame_BulletAnchor(benchmark::State& state)
 {
-    BulletWorld w;
+    BulletPanelWorld w;
     float y = 0;
     for (auto _ : state)
     {
