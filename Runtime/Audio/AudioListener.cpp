@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioBodyVelocity.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -101,7 +102,9 @@ void AudioListener::DoUpdate()
     m_WorldToLocal = transform->GetWorldToLocalMatrix();
     Vector3f velocity(0, 0, 0);
     const TimeManager* time = GetTimeManagerPtr();
-    if (m_HasPosition && time != nullptr)
+    // A listener on a body hears with the body's velocity; otherwise its displacement counts.
+    const bool fromBody = GetAudioRigidbodyVelocity(go, velocity);
+    if (!fromBody && m_HasPosition && time != nullptr)
         velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
     m_LastPosition = position;
     m_HasPosition = true;

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioMixer.h"
 
+#include "Runtime/Audio/AudioBodyVelocity.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
@@ -1110,7 +1111,9 @@ bool AudioSource::UpdateParameters(SoundChannel& channel, const ChannelInputs& i
     if ((inputs.gainChecked ? instance->IsPlayingOnMainThread(&playing) : instance->isPlaying(&playing)) == ERR_INVALID_HANDLE)
         return false;
     const Vector3f& position = inputs.position;
-    Vector3f velocity = (position - m_LastPosition) * inputs.invDeltaTime;
+    Vector3f velocity;
+    if (!GetAudioRigidbodyVelocity(GetGameObjectPtr(), velocity))
+        velocity = (position - m_LastPosition) * inputs.invDeltaTime;
     Vector pos{position.x, position.y, position.z}, vel{velocity.x, velocity.y, velocity.z};
     if (inputs.channelOnly && instance->m_HasRolloffGain && SameBits(instance->m_RolloffGain, inputs.gain))
     {

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/LayerRefiltering.h"
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
+#include "Runtime/Dynamics/PhysicsModuleInterface.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
 #include "Runtime/Input/TimeManager.h"
@@ -52,6 +53,7 @@ public:
 };
 
 ManagerFilterSource gManagerFilterSource;
+PhysicsModuleInterface gModuleInterface;
 
 void InstallPlayerLoopSlots(bool installed)
 {
@@ -87,12 +89,15 @@ void PhysicsManager::InitializeClass()
     if (CreatePhysicsSDK())
         CreateDynamicsScene(false);
     SetPhysicsFilterSource(&gManagerFilterSource);
+    SetIPhysics(&gModuleInterface);
     InstallPlayerLoopSlots(true);
 }
 
 void PhysicsManager::CleanupClass()
 {
     InstallPlayerLoopSlots(false);
+    if (GetIPhysics() == &gModuleInterface)
+        SetIPhysics(nullptr);
     if (GetPhysicsFilterSource() == &gManagerFilterSource)
         SetPhysicsFilterSource(nullptr);
     DestroyPhysicsSDK();

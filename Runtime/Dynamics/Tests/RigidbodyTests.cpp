@@ -4,6 +4,7 @@
 
 #include "Runtime/Dynamics/Tests/BodyTestSupport.h"
 
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
@@ -341,6 +342,21 @@ TEST_F(RigidbodyTest, DeactivationParksTheBodyAndKeepsItsVelocityAndScriptCentre
     ExpectVector(body.GetVelocity(), Vector3f(0, 0, 2), 0, "velocity carried over");
     ExpectVector(body.GetCenterOfMass(), Vector3f(0, 1, 0), 0, "script centre carried over");
     EXPECT_EQ(body.GetGameObject().QueryComponent<BoxCollider>()->GetRigidbody(), &body) << "its collider came back";
+}
+
+TEST_F(RigidbodyTest, OtherModulesReadTheVelocityOfAGameObjectsOwnBody)
+{
+    ASSERT_NE(GetIPhysics(), nullptr) << "the physics module fills its slot";
+    Rigidbody& body = FreeBody("Body");
+    body.SetVelocity(Vector3f(10, 0, 0));
+    Derud::GameObject& child = Make("Child", Vector3f(0, 0, 0), "BoxCollider");
+    TransformOf(child).SetParent(&TransformOf(body.GetGameObject()));
+    Vector3f velocity(7, 7, 7);
+    EXPECT_TRUE(GetIPhysics()->GetRigidBodyVelocity(body.GetGameObject(), velocity));
+    ExpectVector(velocity, Vector3f(10, 0, 0), 0, "the body's velocity");
+    velocity = Vector3f(7, 7, 7);
+    EXPECT_FALSE(GetIPhysics()->GetRigidBodyVelocity(child, velocity)) << "a parent's body is not the object's own";
+    ExpectVector(velocity, Vector3f(7, 7, 7), 0, "left untouched");
 }
 
 // Version 1 of the body knew only a rotation freeze.

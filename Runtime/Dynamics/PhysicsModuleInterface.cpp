@@ -1,0 +1,12 @@
+#include "Runtime/Dynamics/PhysicsModuleInterface.h"
+
+#include "Runtime/Dynamics/Rigidbody.h"
+
+bool PhysicsModuleInterface::GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const
+{
+    const Rigidbody* body = gameObject.QueryComponentExactType<Rigidbody>();
+    if (!body)
+        return false;
+    velocity = body->GetVelocity();
+    return true;
+}
