@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsModuleInterface.h"
 
+#include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 
 bool PhysicsModuleInterface::GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const
@@ -9,4 +10,9 @@ bool PhysicsModuleInterface::GetRigidBodyVelocity(const Derud::GameObject& gameO
         return false;
     velocity = body->GetVelocity();
     return true;
+}
+
+ScriptingObject* PhysicsModuleInterface::ConvertContactToMono(const Collision& collision) const
+{
+    return ::ConvertContactToMono(collision);
 }

@@ -8,4 +8,5 @@ class PhysicsModuleInterface : public IPhysics
 {
 public:
     bool GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const override;
+    ScriptingObject* ConvertContactToMono(const Collision& collision) const override;
 };

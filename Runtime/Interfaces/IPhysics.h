@@ -6,6 +6,8 @@ namespace Derud
 {
 class GameObject;
 }
+struct Collision;
+struct ScriptingObject;
 
 // The engine core's door to 3D physics. The operations are declared by the module that implements
 // them; core code only tests the slot and skips the feature while it is null.
@@ -21,6 +23,13 @@ public:
     {
         (void)gameObject, (void)velocity;
         return false;
+    }
+    // The script Collision a collision message hands script code: the recorded contact pair seen
+    // from the side it is being delivered to. The default makes none.
+    virtual ScriptingObject* ConvertContactToMono(const Collision& collision) const
+    {
+        (void)collision;
+        return nullptr;
     }
 };
 

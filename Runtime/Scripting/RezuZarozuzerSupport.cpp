@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
@@ -237,8 +238,15 @@ void DeliverMessage(RezuZarozuzer& behaviour, int messageID, MessageData& data, 
             break;
         }
         case kMessageParameterCollision:
+        {
+            // The physics module makes the script Collision from the receiver's side.
+            const IPhysics* physics = GetIPhysics();
+            const Collision* collision = data.GetPointer<Collision>();
+            invocation.arguments.AddObject(physics && collision ? physics->ConvertContactToMono(*collision) : nullptr);
+            break;
+        }
         case kMessageParameterCollision2D:
-            // The physics modules make these script objects; neither is part of this build.
+            // The 2D physics module makes this script object; it is not part of this build.
             invocation.arguments.AddObject(nullptr);
             break;
         default: invocation.arguments.AddObject(WrapperFor(data.GetPointer<Object>())); break;

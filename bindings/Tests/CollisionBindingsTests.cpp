@@ -12,7 +12,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "bindings/CollisionBindings.h"
+#include "Runtime/Dynamics/CollisionToScript.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
 
 #include <cstring>

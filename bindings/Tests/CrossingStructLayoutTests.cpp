@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "bindings/CollisionBindings.h"
+#include "Runtime/Dynamics/CollisionToScript.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/TextureBindings.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The script ContactPoint's mirror and the script Collision a collision message hands script code.
 
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
