@@ -51,6 +51,9 @@ RigidDynamic::RigidDynamic(Physics& physics, const Transform& pose)
     info.m_angularDamping = 0;
     info.m_friction = 0.5f;
     auto body = std::make_unique<btRigidBody>(info);
+    // No gyroscopic term: Bullet's implicit one inverts the inertia tensor, which a locked axis
+    // (inertia 0, as a frozen rotation gives) makes singular, and the body would spin up wildly.
+    body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body->setWorldTransform(ToBt(pose));
     body->setInterpolationWorldTransform(ToBt(pose));
     mMotionState->body = body.get();

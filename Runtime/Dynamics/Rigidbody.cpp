@@ -665,6 +665,9 @@ void Rigidbody::TransformChanged(int mask)
 {
     if (!m_Actor)
         return;
+    // A new parent gives a new depth: the write-back must still set parents before children.
+    if (mask & ::Transform::kParentChanged)
+        UpdateSortedBody();
     const PhysicsManager* manager = GetPhysicsManagerPtr();
     const bool kinematic = m_Actor->isKinematic();
     if (manager && !manager->GetBodies().IsTransformMessageEnabled() && !kinematic && !m_Actor->isSleeping())

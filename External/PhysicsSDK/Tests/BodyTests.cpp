@@ -99,6 +99,23 @@ TEST_F(PhysicsSDKBody, DampingAndTheAngularLimitFollowTheStep)
     EXPECT_EQ(b.getLinearDamping(), 1.0f);
 }
 
+// An inertia component of 0 locks that axis (as a frozen rotation does to a spinning body): the
+// spin about the other two goes on unchanged, and no gyroscopic term inverts the singular tensor
+// into a wild spin about the locked one.
+TEST_F(PhysicsSDKBody, ALockedAxisLeavesTheOtherSpinAlone)
+{
+    RigidDynamic& b = floating(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)));
+    b.setMassSpaceInertiaTensor(Vec3(2, 3, 4));
+    b.setAngularVelocity(Vec3(1, 1, 1));
+    b.setMassSpaceInertiaTensor(Vec3(0, 3, 4));
+    b.setAngularVelocity(Vec3(0, 1, 1));
+    step(1, 0.02f);
+    const Vec3 w = b.getAngularVelocity();
+    EXPECT_TRUE(w.isFinite());
+    EXPECT_LT(w.magnitude(), 1.5f);
+    EXPECT_NEAR(w.x, 0, 1e-4f);
+}
+
 TEST_F(PhysicsSDKBody, SleepingWakingAndPointVelocities)
 {
     RigidDynamic& b = floating(SphereGeometry(0.5f));

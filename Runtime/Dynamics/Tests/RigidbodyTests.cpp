@@ -4,6 +4,7 @@
 
 #include "Runtime/Dynamics/Tests/BodyTestSupport.h"
 
+#include "Runtime/Dynamics/PhysicsFilterWords.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -357,6 +358,140 @@ TEST_F(RigidbodyTest, OtherModulesReadTheVelocityOfAGameObjectsOwnBody)
     velocity = Vector3f(7, 7, 7);
     EXPECT_FALSE(GetIPhysics()->GetRigidBodyVelocity(child, velocity)) << "a parent's body is not the object's own";
     ExpectVector(velocity, Vector3f(7, 7, 7), 0, "left untouched");
+}
+
+TEST_F(RigidbodyTest, WriteBackSetsAParentBodyBeforeItsChildBody)
+{
+    // Added child first, so only the depth order (not the order of creation) puts the parent first.
+    Derud::GameObject& child = Make("Child", Vector3f(0, 12, 0), "Rigidbody", "BoxCollider");
+    Derud::GameObject& parent = Make("Parent", Vector3f(0, 10, 0), "Rigidbody", "BoxCollider");
+    TransformOf(child).SetParent(&TransformOf(parent));
+    BodyOf(child).SetVelocity(Vector3f(3, 0, 0));
+    Step(5);
+    // Written child first, the parent's later move would have carried the child off its pose.
+    ExpectVector(TransformOf(child).GetPosition(), BodyOf(child).GetPosition(), 1e-5f, "the child where its body is");
+    ExpectVector(TransformOf(parent).GetPosition(), BodyOf(parent).GetPosition(), 1e-5f, "the parent where its body is");
+    EXPECT_GT(TransformOf(child).GetPosition().x, 0.2f);
+}
+
+TEST_F(RigidbodyTest, ConstraintsFreezeRotationThroughInfiniteInertiaAndFreedBitsWakeTheBody)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetInertiaTensor(Vector3f(2, 3, 4));
+    body.SetAngularVelocity(Vector3f(1, 1, 1));
+    body.SetConstraints(kFreezeRotationX);
+    Step();
+    EXPECT_EQ(body.GetInertiaTensor().x, 0) << "infinite inertia about the frozen axis";
+    EXPECT_EQ(body.GetInertiaTensor().y, 3);
+    EXPECT_NEAR(body.GetAngularVelocity().x, 0, 1e-6f);
+    EXPECT_NEAR(body.GetAngularVelocity().y, 1, 1e-4f);
+
+    body.SetAngularVelocity(Vector3f(0, 0, 0));
+    body.Sleep();
+    body.SetConstraints(kFreezeRotationX | kFreezePositionY);
+    EXPECT_TRUE(body.IsSleeping()) << "adding a bit does not wake the body";
+    body.SetConstraints(kFreezePositionY);
+    EXPECT_FALSE(body.IsSleeping()) << "removing one does";
+}
+
+TEST_F(RigidbodyTest, CollisionDetectionModesRebuildTheShapesOnlyWhenTheyChange)
+{
+    Rigidbody& body = FreeBody("Body");
+    BoxCollider& box = *body.GetGameObject().QueryComponent<BoxCollider>();
+    body.SetCollisionDetectionMode(1);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2 & 0xC, 4u) << "continuous against static shapes";
+    EXPECT_NE(body.GetActor()->getRigidBodyFlags() & RigidBodyFlag::eENABLE_CCD, 0);
+    const PhysicsSDK::Shape* rebuilt = box.GetShape();
+    body.SetCollisionDetectionMode(1);
+    EXPECT_EQ(box.GetShape(), rebuilt) << "the same mode again changes nothing";
+    body.SetCollisionDetectionMode(2);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2 & 0xC, 0xCu);
+    body.SetDetectCollisions(false);
+    EXPECT_NE(box.GetShape()->getSimulationFilterData().word2 & kFilterCollisionDisabled, 0u);
+}
+
+TEST_F(RigidbodyTest, InterpolatedBodiesMoveBetweenStepsAndTeleportedOnesStayPut)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetInterpolation(1);
+    body.SetVelocity(Vector3f(1, 0, 0));
+    Step();
+    // Half way from the pose before the step (x 0) to the one after it (x 0.02).
+    m_Manager->GetBodies().Interpolate(1.01, 1.0, kStep);
+    EXPECT_NEAR(TransformOf(body.GetGameObject()).GetPosition().x, 0.01f, 1e-5f);
+    m_Manager->GetBodies().ResetInterpolatedPoses();
+    EXPECT_NEAR(TransformOf(body.GetGameObject()).GetPosition().x, 0.02f, 1e-6f) << "back at the simulated pose";
+
+    body.SetInterpolation(2);
+    Step();
+    m_Manager->GetBodies().Interpolate(1.01, 1.0, kStep);
+    EXPECT_NEAR(TransformOf(body.GetGameObject()).GetPosition().x, 0.05f, 1e-5f) << "extrapolated 10 ms ahead";
+
+    // The transform jumps with the next write-back; until then no pass moves it.
+    const Vector3f shown = TransformOf(body.GetGameObject()).GetPosition();
+    body.SetPosition(Vector3f(5, 0, 0));
+    m_Manager->GetBodies().Interpolate(1.015, 1.0, kStep);
+    ExpectVector(TransformOf(body.GetGameObject()).GetPosition(), shown, 0, "a teleport is not interpolated");
+    Step();
+    EXPECT_NEAR(TransformOf(body.GetGameObject()).GetPosition().x, 5.02f, 1e-5f);
+}
+
+// Every byte of a stored body overwritten or cut short: a loaded body keeps a mass in range and
+// takes forces and steps without leaving finite poses.
+struct StoredRigidbody
+{
+    float m_Mass = 2;
+    float m_Drag = 0.5f;
+    float m_AngularDrag = 0.1f;
+    bool m_UseGravity = true;
+    bool m_IsKinematic = false;
+    uint8_t m_Interpolate = 1;
+    int m_Constraints = 4;
+    int m_CollisionDetection = 1;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Mass, "m_Mass");
+        transfer.Transfer(m_Drag, "m_Drag");
+        transfer.Transfer(m_AngularDrag, "m_AngularDrag");
+        transfer.Transfer(m_UseGravity, "m_UseGravity");
+        transfer.Transfer(m_IsKinematic, "m_IsKinematic");
+        transfer.Transfer(m_Interpolate, "m_Interpolate");
+        transfer.Align();
+        transfer.Transfer(m_Constraints, "m_Constraints");
+        transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+    }
+};
+
+TEST_F(RigidbodyTest, DamagedDataLoadsIntoABodyWithAMassInRangeAndFinitePoses)
+{
+    StoredRigidbody data;
+    const sertest::Stored stored = sertest::Store(data, "Rigidbody");
+    Rigidbody& body = FreeBody("Body", Vector3f(0, 1, 0));
+    const uint8_t patterns[] = {0xFF, 0x7F, 0x80, 0x00};
+    for (size_t at = 0; at < stored.bytes.size(); ++at)
+        for (uint8_t pattern : patterns)
+            for (bool cut : {false, true})
+            {
+                sertest::Bytes bytes = stored.bytes;
+                bytes[at] = pattern;
+                if (cut)
+                    bytes.resize(at + 1);
+                ScopedLogCapture log;
+                sertest::ReadSafe(stored.tree, bytes, body, "Rigidbody");
+                body.CheckConsistency();
+                body.AwakeFromLoad(kDefaultAwakeFromLoad);
+                const float mass = body.GetMass();
+                ASSERT_TRUE(mass >= Rigidbody::kMinMass && mass <= Rigidbody::kMaxMass) << at << " " << int(pattern) << " " << mass;
+                body.AddForce(Vector3f(0, 1, 0), 1);
+                Step();
+                const Vector3f p = TransformOf(body.GetGameObject()).GetPosition();
+                ASSERT_TRUE(IsFinite(p)) << at << " " << int(pattern);
+                body.SetPosition(Vector3f(0, 1, 0));
+                body.SetVelocity(Vector3f(0, 0, 0));
+            }
 }
 
 // Version 1 of the body knew only a rotation freeze.
