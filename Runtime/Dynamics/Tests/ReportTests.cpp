@@ -114,4 +114,40 @@ TEST_F(ReportTest, ABodysGameObjectReceivesTheCollisionsOfItsChildColliders)
     EXPECT_EQ(CountOf("OnCollisionExit Floor<-Floor"), 0u) << "pairs of removed shapes send nothing";
 }
 
+TEST_F(ReportTest, ARecreatedShapeEndsItsOldPairAndEntersAgain)
+{
+    Derud::GameObject& trigger = Trigger();
+    trigger.QueryComponent<ReportRecorder>()->SetBits(kSupportsTriggerStay);
+    Rigidbody& mover = Mover(-1, 0.5f);
+    Step(3);
+    ASSERT_EQ(m_Manager->GetReports().GetStayStateCount(), 1u);
+    const size_t stays = CountOf("OnTriggerStay Trigger<-Mover");
+    // A changed collision mode re-creates the body's shapes: the removed shape's pair ends through
+    // the colliders the stay states remember, and the new shape enters afresh.
+    mover.SetCollisionDetectionMode(1);
+    Step();
+    const std::vector<std::string> m = Messages();
+    const auto exit = std::find(m.begin(), m.end(), "OnTriggerExit Trigger<-Mover");
+    ASSERT_NE(exit, m.end()) << "the old pair ends";
+    EXPECT_NE(std::find(exit, m.end(), "OnTriggerEnter Trigger<-Mover"), m.end()) << "then the new shape enters";
+    EXPECT_EQ(CountOf("OnTriggerStay Trigger<-Mover"), stays + 1) << "one stay, for the new shapes only";
+    EXPECT_EQ(m_Manager->GetReports().GetStayStateCount(), 1u) << "the old entry was erased";
+}
+
+TEST_F(ReportTest, ATriggerOnAChildOfABodyIsToldAsWellAsTheBody)
+{
+    Make("Wall", Vector3f(2, 0, 0), "BoxCollider", "ReportRecorder");
+    Derud::GameObject& carrier = Make("Carrier", Vector3f(0, 0, 0), "Rigidbody", "ReportRecorder");
+    Derud::GameObject& sensor = Make("Sensor", Vector3f(0, 0, 0), "SphereCollider", "ReportRecorder");
+    sensor.QueryComponent<SphereCollider>()->SetIsTrigger(true);
+    TransformOf(sensor).SetParent(&TransformOf(carrier));
+    Rigidbody& body = BodyOf(carrier);
+    body.SetUseGravity(false);
+    body.SetVelocity(Vector3f(5, 0, 0));
+    Step(20);
+    EXPECT_EQ(CountOf("OnTriggerEnter Sensor<-Wall"), 1u) << "the trigger itself";
+    EXPECT_EQ(CountOf("OnTriggerEnter Wall<-Sensor"), 1u) << "the static other";
+    EXPECT_EQ(CountOf("OnTriggerEnter Carrier<-Wall"), 1u) << "the trigger's body on another object";
+}
+
 } // namespace
