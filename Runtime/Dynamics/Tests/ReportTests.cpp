@@ -150,4 +150,24 @@ TEST_F(ReportTest, ATriggerOnAChildOfABodyIsToldAsWellAsTheBody)
     EXPECT_EQ(CountOf("OnTriggerEnter Carrier<-Wall"), 1u) << "the trigger's body on another object";
 }
 
+TEST_F(ReportTest, DestroyingEitherSideOfAnEnteredPairSendsNothingMore)
+{
+    for (bool destroyTrigger : {true, false})
+    {
+        ReportRecorder::Journal().clear();
+        Derud::GameObject& trigger = Trigger();
+        trigger.QueryComponent<ReportRecorder>()->SetBits(kSupportsTriggerStay);
+        Rigidbody& mover = Mover(-1, 0.5f);
+        Step(3);
+        ASSERT_EQ(CountOf("OnTriggerEnter Trigger<-Mover"), 1u);
+        Derud::GameObject& survivor = destroyTrigger ? mover.GetGameObject() : trigger;
+        DestroyObjectHighLevel(destroyTrigger ? &trigger : &mover.GetGameObject());
+        const size_t before = ReportRecorder::Journal().size();
+        Step(3);
+        EXPECT_EQ(ReportRecorder::Journal().size(), before) << "no message names a destroyed collider";
+        EXPECT_EQ(m_Manager->GetReports().GetStayStateCount(), 0u);
+        DestroyObjectHighLevel(&survivor);
+    }
+}
+
 } // namespace
