@@ -151,6 +151,17 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
                 m_SupportedMessages[bit >> 5] |= 1u << (bit & 31);
         }
     }
+    m_InitialSupportedMessages = m_SupportedMessages;
+}
+
+void MessageHandler::SetMessageCallbackEnabled(int classID, int messageID, bool enabled)
+{
+    if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+        return;
+    const size_t bit = (size_t)messageID * (size_t)m_ClassCount + (size_t)classID;
+    const uint32_t mask = 1u << (bit & 31);
+    uint32_t& word = m_SupportedMessages[bit >> 5];
+    word = enabled ? ((word & ~mask) | (m_InitialSupportedMessages[bit >> 5] & mask)) : (word & ~mask);
 }
 
 bool MessageHandler::WillHandleMessage(void* receiver, int classID, int messageID) const

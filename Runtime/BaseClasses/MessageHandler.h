@@ -51,8 +51,8 @@ private:
 typedef std::vector<MessageForwarder> MessageForwarders;
 
 // The global table of which class handles which message: one bit per (message, class), so that
-// a sender pays one bit test before any call. Built once at start-up, read-only afterwards.
-// Main thread.
+// a sender pays one bit test before any call. Built once at start-up; afterwards only switched by
+// SetMessageCallbackEnabled. Main thread.
 class MessageHandler
 {
 public:
@@ -71,6 +71,10 @@ public:
         size_t bit = (size_t)messageID * (size_t)m_ClassCount + (size_t)classID;
         return (m_SupportedMessages[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Switches the class's handling of the message off, or back to what Initialize found: a
+    // sender then skips the class at the bit test. The physics manager does so around its own
+    // writes of transforms. Ids out of range change nothing.
+    void SetMessageCallbackEnabled(int classID, int messageID, bool enabled);
     // Delivers through the class's forwarder. Call only for supported messages.
     void HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const
     {
@@ -96,6 +100,7 @@ private:
     bool IsValidMessageID(int messageID) const { return messageID >= 0 && messageID < (int)m_MessageIDToIdentifier.size(); }
 
     dynamic_array<uint32_t> m_SupportedMessages = dynamic_array<uint32_t>(kMemPermanent);
+    dynamic_array<uint32_t> m_InitialSupportedMessages = dynamic_array<uint32_t>(kMemPermanent);
     MessageForwarders m_Forwarder;
     int m_ClassCount = 0;
     int m_MessageCount = 0;

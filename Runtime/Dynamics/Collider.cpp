@@ -33,12 +33,10 @@ Collider& Receiver(void* receiver)
     return *static_cast<Collider*>(static_cast<Derud::Component*>(receiver));
 }
 
+// The manager switches this handling off while it moves transforms itself (write-back,
+// interpolation), so the simulated poses are not fed back.
 void OnTransformChangedHandler(void* receiver, int, MessageData& data)
 {
-    // The manager's own moves of transforms (write-back, interpolation) are not fed back.
-    const PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager && !manager->GetBodies().IsTransformMessageEnabled())
-        return;
     Receiver(receiver).TransformChanged(data.GetInt());
 }
 

@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/InterpolatedPose.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
@@ -38,16 +39,53 @@ bool Awake(const Rigidbody& body)
     return body.GetActor() && !body.GetActor()->isSleeping();
 }
 
-// While the manager moves transforms itself, change handling is off and back on after.
+// While the manager moves transforms itself, change handling is off and back on after; the
+// interpolation pass switches the bodies' own handling off as well.
 class TransformMessagesOff
 {
 public:
-    explicit TransformMessagesOff(PhysicsBodies& bodies) : m_Bodies(bodies) { bodies.SetTransformMessageEnabled(false); }
-    ~TransformMessagesOff() { m_Bodies.SetTransformMessageEnabled(true); }
+    TransformMessagesOff(PhysicsBodies& bodies, bool bodiesToo) : m_Bodies(bodies)
+    {
+        bodies.SetTransformMessageEnabled(false);
+        SetBodiesHandleTransformChanges(!bodiesToo);
+    }
+    ~TransformMessagesOff()
+    {
+        m_Bodies.SetTransformMessageEnabled(true);
+        SetBodiesHandleTransformChanges(true);
+    }
 
 private:
+    static void SetBodiesHandleTransformChanges(bool enabled)
+    {
+        if (MessageHandler* handler = Derud::GameObject::GetMessageHandlerPtr())
+            handler->SetMessageCallbackEnabled(CLASS_Rigidbody, kTransformChanged.messageID, enabled);
+    }
+
     PhysicsBodies& m_Bodies;
 };
+
+// Every collider class, concrete or not: their handling of transform changes is switched as one.
+// Class ids are fixed by registration, so the list is taken once, at the first write-back.
+const dynamic_array<ClassIDType>& ColliderClasses()
+{
+    static dynamic_array<ClassIDType> classes = [] {
+        dynamic_array<ClassIDType> ids(kMemPermanent);
+        Object::FindAllDerivedClasses(CLASS_Collider, ids, false);
+        return ids;
+    }();
+    return classes;
+}
+}
+
+void PhysicsBodies::SetTransformMessageEnabled(bool enabled)
+{
+    m_TransformMessageEnabled = enabled;
+    MessageHandler* handler = Derud::GameObject::GetMessageHandlerPtr();
+    if (!handler)
+        return;
+    for (ClassIDType classID : ColliderClasses())
+        handler->SetMessageCallbackEnabled(classID, kTransformChanged.messageID, enabled);
 }
 
 void PhysicsBodies::AddBody(int depth, Rigidbody& body)
@@ -102,7 +140,7 @@ void PhysicsBodies::StorePreviousPoses()
 
 void PhysicsBodies::WriteBack()
 {
-    TransformMessagesOff off(*this);
+    TransformMessagesOff off(*this, false);
     for (dynamic_array<Rigidbody*>& list : m_ByDepth)
     {
         // By index: a message handler may take a body out of the list.
@@ -131,7 +169,7 @@ void PhysicsBodies::WriteBack()
 
 void PhysicsBodies::Interpolate(double frameTime, double fixedTime, float fixedDeltaTime)
 {
-    TransformMessagesOff off(*this);
+    TransformMessagesOff off(*this, true);
     const float t = float(frameTime) - float(fixedTime);
     const float fraction = InterpolationFraction(frameTime, fixedTime, fixedDeltaTime);
     for (size_t i = 0; i < m_Interpolated.size(); ++i)

@@ -26,10 +26,11 @@ public:
     void RemoveInterpolation(RigidbodyInterpolationInfo* info);
     size_t GetBodyCount() const;
 
-    // Off while the manager itself moves transforms: colliders ignore the changes, and awake
-    // bodies that are not kinematic do too, so their own poses are not fed back.
+    // Off while the manager itself moves transforms: the collider classes' handling of transform
+    // changes is switched off in the message table (a sender skips them at the bit test), and
+    // awake bodies that are not kinematic ignore the changes, so their own poses are not fed back.
     bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
-    void SetTransformMessageEnabled(bool enabled) { m_TransformMessageEnabled = enabled; }
+    void SetTransformMessageEnabled(bool enabled);
 
     // Before a step: every record enabled again; interpolating bodies keep their pose as the
     // previous one.

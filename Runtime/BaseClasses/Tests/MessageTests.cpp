@@ -226,6 +226,29 @@ TEST_F(MessageTest, AddBaseMessagesNeverOverwritesOwnCallbacks)
     EXPECT_EQ(nullptr, own.GetCanHandleCallback());
 }
 
+// Switched off, a class is skipped at the bit test; switched on, it has what Initialize found, so
+// a handler refused for its parameter class stays refused.
+TEST_F(MessageTest, ASwitchedOffHandlerComesBackAsInitializeFoundIt)
+{
+    MessageForwarders forwarders(4);
+    forwarders[1].RegisterMessageCallback(kTransformChanged.messageID, &OwnCallback, kMessageParameterInt);
+    forwarders[2].RegisterMessageCallback(kTransformChanged.messageID, &OwnCallback, kMessageParameterFloat);
+    ObjectTestLogCapture log;
+    m_Handler.Initialize(forwarders);
+    const int id = kTransformChanged.messageID;
+    for (int classID : {0, 1, 2})
+        m_Handler.SetMessageCallbackEnabled(classID, id, false);
+    EXPECT_FALSE(m_Handler.HasMessageCallback(1, id));
+    for (int classID : {0, 1, 2})
+        m_Handler.SetMessageCallbackEnabled(classID, id, true);
+    EXPECT_FALSE(m_Handler.HasMessageCallback(0, id)) << "never had one";
+    EXPECT_TRUE(m_Handler.HasMessageCallback(1, id));
+    EXPECT_FALSE(m_Handler.HasMessageCallback(2, id)) << "refused for its parameter class";
+    m_Handler.SetMessageCallbackEnabled(9, id, false);   // no such class: nothing changes
+    m_Handler.SetMessageCallbackEnabled(1, 999, false);  // no such message
+    EXPECT_TRUE(m_Handler.HasMessageCallback(1, id));
+}
+
 TEST_F(MessageTest, SupportedBitsFollowRegisteredHandlersAndParameterClasses)
 {
     const int kClasses = 5;

@@ -258,6 +258,9 @@ TEST_F(RigidbodyTest, AFallingCubeComesToRestOnAFloor)
     Step(300);
     EXPECT_NEAR(TransformOf(cube).GetPosition().y, 0.5f, 0.03f);
     EXPECT_TRUE(BodyOf(cube).IsSleeping());
+    // The colliders' handling of transform changes, off during each write-back, is on again.
+    TransformOf(floor).SetPosition(Vector3f(0, -3, 0));
+    EXPECT_FLOAT_EQ(floor.QueryComponent<BoxCollider>()->GetShape()->getWorldPose().p.y, -3);
 }
 
 TEST_F(RigidbodyTest, ExplosionsFallOffWithDistanceAndPushAwayFromTheirCentre)
