@@ -35,6 +35,11 @@ void OnTransformChangedHandler(void* receiver, int, MessageData& data)
     Receiver(receiver).TransformChanged(data.GetInt());
 }
 
+void OnAnimatorMoveBuiltinHandler(void* receiver, int, MessageData& data)
+{
+    Receiver(receiver).ApplyRootMotionBuiltin(data.GetPointer<RootMotionData>());
+}
+
 // What a body carries from an actor it replaces.
 struct CarriedActorState
 {
@@ -74,6 +79,8 @@ void Rigidbody::InitializeClass()
 {
     Derud::GameObject::RegisterMessageHandler(CLASS_Rigidbody, kTransformChanged, &OnTransformChangedHandler,
                                               kMessageParameterInt);
+    Derud::GameObject::RegisterMessageHandler(CLASS_Rigidbody, kAnimatorMoveBuiltin, &OnAnimatorMoveBuiltinHandler,
+                                              kMessageParameterAnimatorMove);
 }
 
 // --- activation ---------------------------------------------------------------------------------

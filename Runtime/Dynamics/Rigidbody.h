@@ -18,6 +18,7 @@ struct Quat;
 }
 
 class Collider;
+struct RootMotionData;
 
 // Freeze bits of m_Constraints: position bits on world axes; rotation bits on world axes for a
 // velocity set by script and on the mass frame's axes when the constraints are applied.
@@ -165,6 +166,11 @@ public:
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
+
+    // The animator's root motion, once (nothing when already applied): a kinematic body teleports
+    // by it; a dynamic one takes it as velocity in its own frame, its local Y blending the
+    // simulation's (gravity weight 1) with the animation's (0), gravity countered by the rest.
+    void ApplyRootMotionBuiltin(RootMotionData* data);
 
     // With no shapes the world centre of mass; otherwise the nearest of the shapes' bounds, ties
     // keeping the earlier shape.

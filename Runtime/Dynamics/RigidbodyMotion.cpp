@@ -7,9 +7,12 @@
 #include "External/PhysicsSDK/GeometryQuery.h"
 #include "External/PhysicsSDK/RigidBodyExt.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/RigidbodyForceMode.h"
 #include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
@@ -282,6 +285,35 @@ void Rigidbody::UpdateKinematicTarget(const Quat& rotation)
         target = m_Actor->getGlobalPose();
     target.q = rotation;
     m_Actor->setKinematicTarget(target);
+}
+
+// --- root motion --------------------------------------------------------------------------------
+
+void Rigidbody::ApplyRootMotionBuiltin(RootMotionData* data)
+{
+    if (!m_Actor || !data || data->applied)
+        return;
+    if (m_Actor->isKinematic())
+    {
+        SetPosition(GetPosition() + data->deltaPosition);
+        SetRotation(data->targetRotation);
+    }
+    else
+    {
+        const Quat q = m_Actor->getGlobalPose().q;
+        const TimeManager* time = GetTimeManagerPtr();
+        const float k = time ? time->GetInvDeltaTime() : 0.0f;
+        const float g = data->gravityWeight;
+        const Vec3 desired = q.rotateInv(ToPx(data->deltaPosition * k));
+        const Vec3 current = q.rotateInv(m_Actor->getLinearVelocity());
+        const Vec3 local(desired.x, g * current.y + (1 - g) * desired.y, desired.z);
+        if ((m_Actor->getActorFlags() & ActorFlag::eDISABLE_GRAVITY) == 0)
+            if (const PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(-(1 - g) * manager->GetSettings().GetGravity(), 0);
+        SetVelocity(FromPx(q.rotate(local)));
+        MoveRotation(data->targetRotation);
+    }
+    data->applied = true;
 }
 
 // --- sleeping -----------------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "Runtime/Dynamics/Tests/BodyTestSupport.h"
 
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
@@ -495,6 +497,78 @@ TEST_F(RigidbodyTest, DamagedDataLoadsIntoABodyWithAMassInRangeAndFinitePoses)
                 body.SetPosition(Vector3f(0, 1, 0));
                 body.SetVelocity(Vector3f(0, 0, 0));
             }
+}
+
+// The animator's move message, sent by hand as the animator would, with a time manager whose frame
+// is one fixed step long.
+class RootMotionTest : public RigidbodyTest
+{
+protected:
+    void SetUp() override
+    {
+        RigidbodyTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        m_Time->SetCaptureFramerate(50);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        m_Time->ResetTime(true);
+        m_Time->Update();
+        ASSERT_FLOAT_EQ(m_Time->GetInvDeltaTime(), 50);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        DestroySingleObject(m_Time);
+        RigidbodyTest::TearDown();
+    }
+    static void SendRootMotion(Rigidbody& body, RootMotionData& motion)
+    {
+        MessageData data;
+        data.SetPointer(&motion, kMessageParameterAnimatorMove);
+        body.GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, data);
+    }
+    TimeManager* m_Time = nullptr;
+};
+
+TEST_F(RootMotionTest, TheGravityWeightSharesTheVerticalVelocityBetweenSimulationAndAnimation)
+{
+    struct Case
+    {
+        float weight;
+        float vertical;   // the body's vertical velocity after the move and one step
+    };
+    // Falling at 2 m/s, animated 0.1 m forward and 0.02 m up in a 0.02 s frame (5 and 1 m/s).
+    const Case cases[] = {{1, -2 - 9.81f * kStep}, {0, 1}, {0.5f, -0.5f - 0.5f * 9.81f * kStep}};
+    for (const Case& c : cases)
+    {
+        Rigidbody& body = BodyOf(Make("Walker", Vector3f(0, 10, 0), "Rigidbody", "BoxCollider"));
+        body.SetDrag(0);
+        body.SetVelocity(Vector3f(0, -2, 0));
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(0, 0.02f, 0.1f);
+        motion.targetRotation = Quaternionf(0, 0.70710677f, 0, 0.70710677f);
+        motion.gravityWeight = c.weight;
+        SendRootMotion(body, motion);
+        EXPECT_TRUE(motion.applied);
+        Step();
+        EXPECT_NEAR(body.GetVelocity().z, 5, 1e-4f) << c.weight;
+        EXPECT_NEAR(body.GetVelocity().y, c.vertical, 1e-4f) << "gravity weight " << c.weight;
+        EXPECT_NEAR(body.GetRotation().y, 0.70710677f, 1e-5f) << "turned to the target";
+
+        const Vector3f before = body.GetVelocity();
+        SendRootMotion(body, motion);
+        EXPECT_EQ(body.GetVelocity(), before) << "applied once";
+        DestroyObjectHighLevel(&body.GetGameObject());
+    }
+}
+
+TEST_F(RootMotionTest, AKinematicBodyTeleportsByTheMotion)
+{
+    Rigidbody& body = FreeBody("Puppet", Vector3f(1, 0, 0));
+    body.SetIsKinematic(true);
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(0, 0, 2);
+    SendRootMotion(body, motion);
+    ExpectVector(body.GetPosition(), Vector3f(1, 0, 2), 1e-6f, "moved by the delta");
 }
 
 // Version 1 of the body knew only a rotation freeze.
