@@ -379,6 +379,25 @@ TEST_F(RigidbodyTest, WriteBackSetsAParentBodyBeforeItsChildBody)
     EXPECT_GT(TransformOf(child).GetPosition().x, 0.2f);
 }
 
+TEST_F(RigidbodyTest, BodiesTooDeepForTheDepthListsShareTheLastOneAfterAnError)
+{
+    ::Transform* parent = nullptr;
+    for (int depth = 0; depth < 63; ++depth)
+    {
+        ::Transform& link = TransformOf(CreateGameObject("Link", "Transform", nullptr));
+        link.SetParent(parent);
+        parent = &link;
+    }
+    Derud::GameObject& deep = CreateGameObject("Deep", "Transform", nullptr);
+    TransformOf(deep).SetParent(parent);
+    ScopedLogCapture log;
+    Rigidbody& body = *static_cast<Rigidbody*>(AddComponent(deep, "Rigidbody", nullptr));
+    EXPECT_TRUE(log.Contains("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"));
+    body.SetVelocity(Vector3f(1, 0, 0));
+    Step();
+    EXPECT_NEAR(TransformOf(deep).GetPosition().x, body.GetPosition().x, 1e-5f) << "still written back";
+}
+
 TEST_F(RigidbodyTest, ConstraintsFreezeRotationThroughInfiniteInertiaAndFreedBitsWakeTheBody)
 {
     Rigidbody& body = FreeBody("Body");
