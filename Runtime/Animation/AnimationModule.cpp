@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -11,12 +12,14 @@ void InitializeModule_Animation()
 {
     SetIAnimation(DERUD_NEW(DizozudAnimation, kMemAnimation)());
     AnimationManager::InitializeClass();
+    InitializeAnimationBinder();
     AnimationClip::SetDidModifyClipCallback(&AnimationState::DidModifyAnimationClip);
 }
 
 void CleanupModule_Animation()
 {
     AnimationClip::SetDidModifyClipCallback(nullptr);
+    CleanupAnimationBinder();
     AnimationManager::CleanupClass();
     IAnimation* module = GetIAnimation();
     SetIAnimation(nullptr);

@@ -72,6 +72,9 @@ public:
     // The script speed. A speed set while paused at an event resumes past that event.
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }
+    // Speed and synced speed at once, without the rest of SetSpeed (the event index and stop
+    // time stay): what scripts writing the normalized speed get.
+    void SetSpeedDirectly(float speed) { m_Speed = m_SyncedSpeed = speed; }
     // What layer synchronisation applies instead of the script speed until the next SetSpeed.
     void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
     float GetSyncedSpeed() const { return m_SyncedSpeed; }
@@ -117,6 +120,7 @@ public:
     void SetAutoCleanup(bool autoCleanup) { m_AutoCleanup = autoCleanup; }
     bool GetAutoCleanup() const { return m_AutoCleanup; }
     bool NeedsCleanup() const { return m_NeedsCleanup; }
+    void SetNeedsCleanup(bool needsCleanup) { m_NeedsCleanup = needsCleanup; }
     bool IsClone() const { return m_IsClone; }
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }

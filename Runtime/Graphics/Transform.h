@@ -170,6 +170,8 @@ public:
     // Direct stores for writers that notify themselves (no comparison, no pending bits).
     void SetLocalPositionWithoutNotification(const Vector3f& position) { m_LocalPosition = position; }
     void SetLocalRotationWithoutNotification(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    // The caller recalculates the transform type afterwards (RecalculateTransformType).
+    void SetLocalScaleWithoutNotification(const Vector3f& scale) { m_LocalScale = scale; }
 
     // --- world values -----------------------------------------------------------------------
     Vector3f GetPosition() const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Scripting/ScriptingHandles.h"
+// Scripting::ScriptingObjectNULL, the null value of any wrapper class, is declared there.
+#include "Runtime/Scripting/TrackedReferenceBase.h"
 
 class Object;
 
@@ -29,11 +31,6 @@ ScriptingObject* ConnectScriptingWrapperToObject(ScriptingObject* wrapper, Objec
 // The wrapper of the object with that instance id (loaded from its file when needed); null for
 // 0 and for an id that names nothing.
 ScriptingObject* GetScriptingWrapperForInstanceID(int instanceID);
-// The null value of any wrapper class.
-inline ScriptingObject* ScriptingObjectNULL(ScriptingClass*)
-{
-    return nullptr;
-}
 
 // The engine class id a script class stands for: its own name's engine class, else its nearest
 // base class's; "ScriptableObject" counts as "RezuZarozuzer", and a name shared by chance with an

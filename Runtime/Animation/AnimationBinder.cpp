@@ -1,0 +1,261 @@
+#include "Runtime/Animation/AnimationBinder.h"
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace
+{
+AnimationBinder* gAnimationBinder = nullptr;
+
+// The meta flag of an integer field shown as a check box: animated as a boolean.
+constexpr uint32_t kIntegerShownAsBoolean = 0x100;
+// A byte offset with this bit lies in the behaviour's script instance, not in the object.
+constexpr uint32_t kScriptInstanceOffset = 0x80000000u;
+// Values animated toward a boolean switch it on beyond this magnitude.
+constexpr float kBooleanThreshold = 0.001f;
+// The awake mode of objects whose field values an animation changed.
+constexpr int kAnimationAwakeFromLoad = 16;
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsOn(float value)
+{
+    return value > kBooleanThreshold || value < -kBooleanThreshold;
+}
+
+bool TransformTarget(Transform& transform, const char* attribute, void*& address, int& type)
+{
+    struct Attribute
+    {
+        const char* name;
+        int kind;
+    };
+    static const Attribute kAttributes[] = {
+        {"m_LocalPosition", kBindTransformPositionTarget},
+        {"m_LocalRotation", kBindTransformRotationTarget},
+        {"m_LocalScale", kBindTransformScaleTarget},
+        {"m_LocalEuler", kBindTransformEulerTarget},
+    };
+    for (const Attribute& a : kAttributes)
+    {
+        if (std::strcmp(attribute, a.name) != 0)
+            continue;
+        type = a.kind;
+        address = &transform;
+        return true;
+    }
+    return false;
+}
+
+int FieldKind(const TypeTreeIterator& field)
+{
+    const char* type = field.Type();
+    if (std::strcmp(type, "float") == 0)
+        return kBindFloatTarget;
+    if (std::strcmp(type, "bool") == 0)
+        return kBindBoolTarget;
+    if (std::strcmp(type, "UInt8") == 0 && (field->m_MetaFlag & kIntegerShownAsBoolean) != 0)
+        return kBindBoolTarget;
+    if (std::strcmp(type, "PPtr<Material>") == 0)
+        return kBindMaterialPPtrTarget;
+    if (std::strcmp(type, "PPtr<Sprite>") == 0)
+        return kBindSpritePPtrTarget;
+    return kUnbound;
+}
+
+// The changed bits a bound transform curve contributes.
+int TransformChangeOf(const char* attribute)
+{
+    if (StartsWith(attribute, "m_LocalRotation") || StartsWith(attribute, "m_LocalEuler"))
+        return kBoundRotationChanged;
+    if (StartsWith(attribute, "m_LocalPosition"))
+        return kBoundPositionChanged;
+    if (StartsWith(attribute, "m_LocalScale"))
+        return kBoundScaleChanged;
+    return 0;
+}
+
+// Depth first: an animated transform is a root and hides its descendants.
+void CollectTransformRoots(Transform& transform, const std::set<Transform*>& animated, std::vector<Transform*>& roots)
+{
+    if (animated.count(&transform) != 0)
+    {
+        roots.push_back(&transform);
+        return;
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectTransformRoots(transform.GetChild(i), animated, roots);
+}
+}
+
+AnimationBinder::~AnimationBinder()
+{
+    for (auto& entry : m_TypeTrees)
+        DERUD_DELETE(entry.second, kMemAnimation);
+}
+
+void AnimationBinder::InitCurveIDLookup(CurveIDLookup& lookup)
+{
+    CurveID empty("", -1, "", nullptr, 0);
+    CurveID deleted("", -1, "", nullptr, 1);
+    lookup.set_empty_key(empty);
+    lookup.set_deleted_key(deleted);
+    lookup.resize(1024);
+}
+
+unsigned AnimationBinder::InsertCurveIDIntoLookup(CurveIDLookup& lookup, const CurveID& curve)
+{
+    const unsigned next = (unsigned)lookup.size();
+    return lookup.insert(std::make_pair(curve, next)).first->second;
+}
+
+const TypeTree& AnimationBinder::TypeTreeOfClass(int classID, Object& object)
+{
+    TypeTree*& tree = m_TypeTrees[classID];
+    if (tree == nullptr)
+    {
+        tree = DERUD_NEW(TypeTree, kMemAnimation)(kMemAnimation);
+        GenerateTypeTree(object, *tree, kNoTransferInstructionFlags);
+    }
+    return *tree;
+}
+
+bool AnimationBinder::CalculateTargetPtr(int classID, Object& object, const char* attribute, void*& address, int& type)
+{
+    type = kUnbound;
+    address = nullptr;
+    if (classID == CLASS_GameObject)
+    {
+        if (std::strcmp(attribute, "m_IsActive") != 0)
+            return false;
+        type = kBindGameObjectActiveTarget;
+        address = &object;
+        return true;
+    }
+    if (classID == CLASS_Transform)
+        return TransformTarget(static_cast<Transform&>(object), attribute, address, type);
+    // Script fields live in collector memory that moves: their raw addresses are not kept.
+    if (classID == CLASS_RezuZarozuzer)
+        return false;
+
+    const TypeTree& tree = TypeTreeOfClass(classID, object);
+    TypeTreeIterator field = FindAttributeInTypeTreeNoArrays(tree.Root(), attribute);
+    if (field.IsNull() || field.ByteOffset() == TypeTree::kUnknownByteOffset)
+        return false;
+    if ((field.ByteOffset() & kScriptInstanceOffset) != 0)
+        return false;
+    const int kind = FieldKind(field);
+    if (kind == kUnbound)
+        return false;
+    type = kind;
+    address = reinterpret_cast<char*>(&object) + field.ByteOffset();
+    return true;
+}
+
+bool AnimationBinder::FindTarget(const CurveID& curve, Transform& root, Transform*& transform, Object*& target)
+{
+    transform = curve.path[0] == '\0' ? &root : FindRelativeTransformWithPath(root, curve.path, false);
+    if (transform == nullptr)
+        return false;
+    Derud::GameObject& gameObject = transform->GetGameObject();
+    if (curve.classID == CLASS_GameObject)
+        target = &gameObject;
+    else if (curve.classID == CLASS_Material || curve.classID == CLASS_Light)
+        target = nullptr;  // material and light targets bind through binders this build lacks
+    else
+        target = GetComponentWithScript(gameObject, curve.classID, curve.script);
+    return target != nullptr;
+}
+
+bool AnimationBinder::BindCurve(const CurveID& curve, BoundCurveDeprecated& bound, Transform& root)
+{
+    bound = BoundCurveDeprecated();
+    Transform* transform = nullptr;
+    Object* target = nullptr;
+    if (!FindTarget(curve, root, transform, target))
+        return false;
+    void* address = nullptr;
+    int type = kUnbound;
+    if (!CalculateTargetPtr(curve.classID, *target, curve.attribute, address, type))
+        return false;
+    bound.targetInstanceID = target->GetInstanceID();
+    bound.targetPtr = address;
+    bound.targetType = type;
+    bound.targetObject = target;
+    return true;
+}
+
+void AnimationBinder::BindCurves(const CurveIDLookup& lookup, Transform& root, std::vector<BoundCurveDeprecated>& bound,
+                                 std::vector<Transform*>& affectedRoots, int& changedBits)
+{
+    bound.assign(lookup.size(), BoundCurveDeprecated());
+    affectedRoots.clear();
+    changedBits = 0;
+    std::set<Transform*> animated;
+    for (const auto& entry : lookup)
+    {
+        const CurveID& curve = entry.first;
+        BoundCurveDeprecated& target = bound[entry.second];
+        if (!BindCurve(curve, target, root) || curve.classID != CLASS_Transform)
+            continue;
+        animated.insert(static_cast<Transform*>(target.targetObject));
+        changedBits |= TransformChangeOf(curve.attribute);
+    }
+    CollectTransformRoots(root, animated, affectedRoots);
+}
+
+bool AnimationBinder::SetFloatValue(const BoundCurveDeprecated& bound, float value)
+{
+    switch (BoundCurveKindOf(bound))
+    {
+        case kBindFloatTarget:
+            *static_cast<float*>(bound.targetPtr) = value;
+            return true;
+        case kBindBoolTarget:
+            *static_cast<uint8_t*>(bound.targetPtr) = IsOn(value) ? 1 : 0;
+            return true;
+        case kBindGameObjectActiveTarget:
+            static_cast<Derud::GameObject*>(bound.targetObject)->SetSelfActive(IsOn(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void AnimationBinder::SetValueAwakeGeneric(const BoundCurveDeprecated& bound)
+{
+    const int kind = BoundCurveKindOf(bound);
+    if (kind == kBindFloatTarget || kind == kBindBoolTarget)
+        bound.targetObject->AwakeFromLoad((AwakeFromLoadMode)kAnimationAwakeFromLoad);
+}
+
+void InitializeAnimationBinder()
+{
+    if (gAnimationBinder == nullptr)
+        gAnimationBinder = DERUD_NEW(AnimationBinder, kMemAnimation)();
+}
+
+void CleanupAnimationBinder()
+{
+    if (gAnimationBinder != nullptr)
+        DERUD_DELETE(gAnimationBinder, kMemAnimation);
+    gAnimationBinder = nullptr;
+}
+
+AnimationBinder* GetAnimationBinder()
+{
+    return gAnimationBinder;
+}
