@@ -6,6 +6,24 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
+namespace
+{
+// The native pointer field: the first field of the class or, for a wrapper class that adds
+// none of its own (it derives from the tracked-reference base), of its nearest base with one.
+ScriptingField* NativePointerField(ScriptingClass* klass)
+{
+    std::vector<ScriptingField*> fields;
+    for (; klass != nullptr; klass = scripting_class_get_parent(klass))
+    {
+        fields.clear();
+        scripting_class_get_fields(klass, fields);
+        if (!fields.empty())
+            return fields[0];
+    }
+    return nullptr;
+}
+}
+
 namespace Scripting
 {
 ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reference, ScriptingClass* klass)
@@ -19,9 +37,8 @@ ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase*
         scripting_gchandle_free(reference->m_MonoObjectReference);
         reference->m_MonoObjectReference = 0;
     }
-    std::vector<ScriptingField*> fields;
-    scripting_class_get_fields(klass, fields);
-    if (fields.empty())
+    ScriptingField* field = NativePointerField(klass);
+    if (field == nullptr)
     {
         ErrorString("TrackedReference wrapper class has no native pointer field");
         return nullptr;
@@ -31,7 +48,7 @@ ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase*
         return nullptr;
     reference->m_MonoObjectReference = scripting_gchandle_new(wrapper);
     void* pointer = reference;
-    std::memcpy(reinterpret_cast<char*>(wrapper) + scripting_field_get_offset(fields[0]), &pointer, sizeof(void*));
+    std::memcpy(reinterpret_cast<char*>(wrapper) + scripting_field_get_offset(field), &pointer, sizeof(void*));
     return wrapper;
 }
 
@@ -41,12 +58,10 @@ void DetachTrackedReference(TrackedReferenceBase& reference)
         return;
     if (ScriptingObject* wrapper = scripting_gchandle_get_target(reference.m_MonoObjectReference))
     {
-        std::vector<ScriptingField*> fields;
-        scripting_class_get_fields(scripting_object_get_class(wrapper), fields);
-        if (!fields.empty())
+        if (ScriptingField* field = NativePointerField(scripting_object_get_class(wrapper)))
         {
             void* none = nullptr;
-            std::memcpy(reinterpret_cast<char*>(wrapper) + scripting_field_get_offset(fields[0]), &none, sizeof(void*));
+            std::memcpy(reinterpret_cast<char*>(wrapper) + scripting_field_get_offset(field), &none, sizeof(void*));
         }
     }
     scripting_gchandle_free(reference.m_MonoObjectReference);
