@@ -12,6 +12,7 @@ namespace TolvarEngine
         Transform cachedTransform;
         RectTransform cachedRectTransform;
         Renderer cachedRenderer;
+        Animation cachedAnimation;
         Camera cachedCamera;
         Rigidbody cachedRigidbody;
 
@@ -56,6 +57,17 @@ namespace TolvarEngine
             }
         }
 
+        [Obsolete(TolvarCoreTexts.DeprecatedAnimation)]
+        public Animation animation
+        {
+            get
+            {
+                if (cachedAnimation == null)
+                    cachedAnimation = GetComponent<Animation>();
+                return cachedAnimation;
+            }
+        }
+
         [Obsolete(TolvarCoreTexts.DeprecatedCamera)]
         public Camera camera
         {
@@ -84,6 +96,7 @@ namespace TolvarEngine
             cachedTransform = null;
             cachedRectTransform = null;
             cachedRenderer = null;
+            cachedAnimation = null;
             cachedCamera = null;
             cachedRigidbody = null;
         }

@@ -119,7 +119,7 @@ namespace TolvarEngineCoreTests
         [Test]
         public void DeprecationNotes()
         {
-            foreach (string name in new[] { "Camera", "Renderer", "Rigidbody" })
+            foreach (string name in new[] { "Camera", "Renderer", "Rigidbody", "Animation" })
             {
                 PropertyInfo property = typeof(DerudBehaviour).GetProperty(name.ToLowerInvariant());
                 ObsoleteAttribute note = (ObsoleteAttribute)property.GetCustomAttributes(typeof(ObsoleteAttribute), false)[0];
@@ -171,6 +171,21 @@ namespace TolvarEngineCoreTests
             Engine.DestroyImmediate(first.GetInstanceID());
             Rigidbody second = holder.AddComponent<Rigidbody>();
             Assert.AreSame(second, cached.rigidbody);
+#pragma warning restore 618
+        }
+
+        [Test]
+        public void DerudBehaviourCachesTheFirstAnimationAndFetchesAReplacementAgain()
+        {
+            GameObject holder = Make("animated");
+            Cached cached = Add<Cached>(holder);
+#pragma warning disable 618
+            Assert.IsTrue(cached.animation == null);
+            Animation first = holder.AddComponent<Animation>();
+            Assert.AreSame(first, cached.animation);
+            Engine.DestroyImmediate(first.GetInstanceID());
+            Animation second = holder.AddComponent<Animation>();
+            Assert.AreSame(second, cached.animation);
 #pragma warning restore 618
         }
     }
