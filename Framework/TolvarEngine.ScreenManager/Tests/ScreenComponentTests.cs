@@ -31,6 +31,48 @@ namespace TolvarEngineScreenManagerTests
             Assert.That(frames, Is.InRange(15, 16), "1.5 s of game time in frames of 0.1 s: the longest, not the sum");
         }
 
+        // A legacy clip of `length` seconds on its own child of the screen, and the entry that plays it.
+        UIScreenAnimationInfos ClipEntry(GameObject screen, string name, float length, int direction)
+        {
+            GameObject holder = Make(name);
+            holder.transform.parent = screen.transform;
+            Animation animation = holder.AddComponent<Animation>();
+            AnimationClip clip = new AnimationClip();
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, length, 1f));
+            animation.AddClip(clip, name);
+            return new UIScreenAnimationInfos { m_Animation = animation, m_ClipName = name, m_Direction = direction };
+        }
+
+        [Test]
+        public void LegacyClipIntrosStartTogetherAndEndWithTheLongestClip()
+        {
+            TestScreen screen = Standalone("clips");
+            UIScreenAnimation clips = Add<UIScreenAnimation>(screen.gameObject);
+            UIScreenAnimationInfos shortClip = ClipEntry(screen.gameObject, "Short", 0.5f, 0);
+            UIScreenAnimationInfos longClip = ClipEntry(screen.gameObject, "Long", 1.5f, 1);
+            clips.m_IntroAnimations = new List<UIScreenAnimationInfos>
+            {
+                shortClip,
+                new UIScreenAnimationInfos { m_Animation = shortClip.m_Animation, m_ClipName = "" },
+                new UIScreenAnimationInfos { m_Animation = null, m_ClipName = "Long" },
+                new UIScreenAnimationInfos { m_Animation = shortClip.m_Animation, m_ClipName = "Missing" },
+                longClip,
+            };
+            Assert.IsNotNull(screen.StartIntro());
+            Assert.IsTrue(shortClip.m_Animation.IsPlaying("Short"), "every entry starts in the first frame");
+            Assert.IsTrue(longClip.m_Animation.IsPlaying("Long"));
+            AnimationState forward = shortClip.m_Animation["Short"];
+            AnimationState backward = longClip.m_Animation["Long"];
+            Assert.AreEqual(1f, forward.speed);
+            Assert.AreEqual(0f, forward.time);
+            Assert.AreEqual(-1f, backward.speed, "direction 1 runs backward");
+            Assert.AreEqual(1.5f, backward.time, 1e-6f, "from the clip's end");
+            int frames = FramesUntil(() => TestScreen.Done.Count > 0);
+            Assert.AreEqual(new[] { "intro clips" }, TestScreen.Done.ToArray());
+            Assert.That(frames, Is.InRange(15, 16), "1.5 s of game time in frames of 0.1 s: the longest clip");
+        }
+
         [Test]
         public void AScreenWithoutAnimationsStillEndsItsIntroAndReportsIt()
         {

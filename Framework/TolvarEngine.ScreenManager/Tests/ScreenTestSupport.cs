@@ -163,7 +163,7 @@ namespace TolvarEngineScreenManagerTests
         [SetUp]
         public void MakeManager()
         {
-            foreach (Type type in new[] { typeof(TestScreen), typeof(TestLoadingScreen), typeof(UIScreen), typeof(WaitAnimation), typeof(PrefabLoader), typeof(CountingScreenManager) })
+            foreach (Type type in new[] { typeof(TestScreen), typeof(TestLoadingScreen), typeof(UIScreen), typeof(UIScreenAnimation), typeof(WaitAnimation), typeof(PrefabLoader), typeof(CountingScreenManager) })
                 Engine.EnsureScriptAsset(type);
             Engine.ClearResources();
             LayerSettings settings = MakeSettings();
