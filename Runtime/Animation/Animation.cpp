@@ -787,6 +787,7 @@ void Animation::FireAnimationEvent(AnimationEvent& event, AnimationState& state)
 void Animation::ClearBoundCurves()
 {
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_AffectedRoots.clear();
     m_DirtyMask |= kRebindDirty;
 }

@@ -171,6 +171,8 @@ private:
     // Sampling steps (AnimationSampling.cpp).
     void ValidateBoundCurves();
     void RebuildStateForEverything();
+    bool RebuildBoundStateMask();
+    void BlendOptimized();
     void BlendGeneric();
     void BlendAdditive();
     void SendTransformChangedToCachedTransform();
@@ -183,7 +185,16 @@ private:
     std::vector<Transform*> m_AffectedRoots;
     int m_TransformChangedMask = 0;
     std::vector<BoundCurveDeprecated> m_BoundCurves;
+    // Each distinct object the bound curves write, once: what the check for destroyed targets
+    // before each sample looks up.
+    std::vector<std::pair<int, Object*>> m_BoundTargets;
     AnimationStates m_AnimationStates;
+    // The optimized blend's states (blending, enabled, weighing, with a clip; at most 32) and,
+    // per bound curve, which of them drive it (bit k: active state k).
+    static constexpr int kMaxActiveStates = 32;
+    AnimationState* m_ActiveStates[kMaxActiveStates] = {};
+    int m_ActiveStateCount = 0;
+    std::vector<uint32_t> m_BoundCurveStateBits;
     int m_DirtyMask = 0;
     std::set<int> m_SyncedLayers;
     PPtr<AnimationClip> m_Animation;

@@ -171,20 +171,24 @@ void Animation::SampleInternal()
     if ((m_DirtyMask & kResortDirty) != 0)
     {
         std::sort(m_AnimationStates.begin(), m_AnimationStates.end(), GreaterLayer());
+        m_ActiveStateCount = 0;
         m_DirtyMask &= ~kResortDirty;
     }
     if (m_BoundCurves.empty())
         return;
-    BlendGeneric();
+    if (!RebuildBoundStateMask())
+        BlendGeneric();
+    else if (m_ActiveStateCount != 0)
+        BlendOptimized();
     BlendAdditive();
     SendTransformChangedToCachedTransform();
 }
 
 void Animation::ValidateBoundCurves()
 {
-    for (const BoundCurveDeprecated& bound : m_BoundCurves)
+    for (const std::pair<int, Object*>& target : m_BoundTargets)
     {
-        if (bound.targetObject == nullptr || Object::IDToPointer(bound.targetInstanceID) == bound.targetObject)
+        if (Object::IDToPointer(target.first) == target.second)
             continue;
         ClearBoundCurves();
         return;
@@ -205,6 +209,12 @@ void Animation::RebuildStateForEverything()
                     AnimationBinder::InsertCurveIDIntoLookup(lookup, id);
                 });
         binder->BindCurves(lookup, *root, m_BoundCurves, m_AffectedRoots, m_TransformChangedMask);
+        m_BoundTargets.clear();
+        for (const BoundCurveDeprecated& bound : m_BoundCurves)
+            if (bound.targetObject != nullptr)
+                m_BoundTargets.emplace_back(bound.targetInstanceID, bound.targetObject);
+        std::sort(m_BoundTargets.begin(), m_BoundTargets.end());
+        m_BoundTargets.erase(std::unique(m_BoundTargets.begin(), m_BoundTargets.end()), m_BoundTargets.end());
 
         for (AnimationState* state : m_AnimationStates)
         {
@@ -226,7 +236,83 @@ void Animation::RebuildStateForEverything()
             });
         }
     }
+    m_ActiveStateCount = 0;
     m_DirtyMask &= ~kRebindDirty;
+}
+
+bool Animation::RebuildBoundStateMask()
+{
+    AnimationState* active[kMaxActiveStates];
+    int count = 0;
+    bool changed = false;
+    const size_t stateCount = m_AnimationStates.size();
+    for (size_t i = 0; i < stateCount; ++i)
+    {
+        AnimationState* state = m_AnimationStates[i];
+        if (!IsBlendingState(*state) || state->GetCurves() == nullptr)
+            continue;
+        changed = changed || count >= m_ActiveStateCount || m_ActiveStates[count] != state;
+        active[count++] = state;
+        // A full set with states left over: the generic blend takes them all.
+        if (count == kMaxActiveStates && i + 1 < stateCount)
+            return false;
+    }
+    if (!changed && count == m_ActiveStateCount)
+        return true;
+    std::copy(active, active + count, m_ActiveStates);
+    m_ActiveStateCount = count;
+    m_BoundCurveStateBits.assign(m_BoundCurves.size(), 0u);
+    for (size_t slot = 0; slot < m_BoundCurves.size(); ++slot)
+        for (int k = 0; k < count; ++k)
+            if (active[k]->GetCurves()[slot] != nullptr)
+                m_BoundCurveStateBits[slot] |= 1u << k;
+    return true;
+}
+
+void Animation::BlendOptimized()
+{
+    float weights[kMaxActiveStates];
+    uint32_t weightsOf = 0;
+    FieldAwakeBatch awake;
+    for (size_t slot = 0; slot < m_BoundCurves.size(); ++slot)
+    {
+        const uint32_t bits = m_BoundCurveStateBits[slot];
+        const BoundCurveDeprecated& bound = m_BoundCurves[slot];
+        const int kind = BoundCurveKindOf(bound);
+        if (bits == 0 || kind == kUnbound)
+            continue;
+        // Neighbouring targets are mostly driven by the same states: their weights are shared.
+        if (bits != weightsOf)
+        {
+            CalculateWeights(m_ActiveStates, (size_t)m_ActiveStateCount, bits, weights);
+            weightsOf = bits;
+        }
+        if (kind == kBindTransformRotationTarget || kind == kBindTransformEulerTarget)
+        {
+            Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+            for (int k = 0; k < m_ActiveStateCount; ++k)
+                if ((bits & (1u << k)) != 0)
+                    AccumulateRotation(sum, SampleRotation(*m_ActiveStates[k], slot, kind), weights[k]);
+            TargetTransform(bound).SetLocalRotationWithoutNotification(FinishRotation(sum));
+            continue;
+        }
+        if (kind == kBindTransformPositionTarget || kind == kBindTransformScaleTarget)
+        {
+            Vector3f sum(0.0f, 0.0f, 0.0f);
+            for (int k = 0; k < m_ActiveStateCount; ++k)
+                if ((bits & (1u << k)) != 0)
+                    sum += weights[k] * SampleVector(*m_ActiveStates[k], slot);
+            WriteVector(bound, sum);
+            continue;
+        }
+        float sum = 0.0f;
+        for (int k = 0; k < m_ActiveStateCount; ++k)
+            if ((bits & (1u << k)) != 0)
+                sum += weights[k] * SampleFloat(*m_ActiveStates[k], slot);
+        if (AnimationBinder::SetFloatValue(bound, sum))
+            awake.Written(bound);
+    }
+    awake.Finish();
 }
 
 void Animation::BlendGeneric()

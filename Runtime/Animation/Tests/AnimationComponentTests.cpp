@@ -446,3 +446,37 @@ TEST_F(AnimationComponentTest, SyncedLayersRunAtOneNormalizedSpeed)
     EXPECT_NEAR(w.GetTime() / 1.0, r.GetTime() / 2.0, 1e-5);
 }
 }
+
+namespace
+{
+// Up to 32 blending states go through the optimized blend, more through the generic one: both
+// mix every state in, here equal weights of one layer giving the mean.
+TEST_F(AnimationComponentTest, ManyBlendingStatesMixToTheMeanEitherWay)
+{
+    for (int count : {1, 2, 31, 32, 33, 40})
+    {
+        SCOPED_TRACE(count);
+        NewPuppet();
+        float sum = 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = "Clip" + std::to_string(i);
+            Attach(MakePositionClip(name.c_str(), {{0, (float)i}, {1, (float)i}}));
+            sum += (float)i;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = "Clip" + std::to_string(i);
+            animation->Blend(name, 1.0f, 0.0f);
+            animation->GetState(name)->SetWeight(1.0f);
+        }
+        animation->Sample();
+        EXPECT_NEAR(sum / count, RootX(), 1e-4f);
+        // A second sample with the same states reuses the state bits.
+        animation->GetState("Clip0")->SetWeight(0.0f);
+        animation->Sample();
+        if (count > 1)
+            EXPECT_NEAR((sum - 0.0f) / (count - 1), RootX(), 1e-4f);
+    }
+}
+}
