@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationBinder.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <set>
 
@@ -8,10 +10,13 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 namespace
 {
@@ -74,6 +79,90 @@ int FieldKind(const TypeTreeIterator& field)
     if (std::strcmp(type, "PPtr<Sprite>") == 0)
         return kBindSpritePPtrTarget;
     return kUnbound;
+}
+
+constexpr int kPropertyShift = 4;
+constexpr uint32_t kPropertyMask = 0x00FFFFFFu;  // 24 bits
+constexpr int kComponentShift = 28;
+
+// The kind and component a material attribute's selector (the text after the property's dot,
+// or null without one) asks for; false for a selector that names nothing.
+bool MaterialSelector(const char* selector, const char* attribute, int& kind, int& component)
+{
+    if (selector == nullptr)
+    {
+        kind = kBindMaterialFloatTarget;
+        component = 0;
+        return true;
+    }
+    const char last = attribute[std::strlen(attribute) - 1];
+    switch (*selector)
+    {
+        case 'r':
+            if (selector[1] != '\0')
+                return false;
+            kind = kBindMaterialColorTarget, component = 0;
+            return true;
+        case 'x': kind = kBindMaterialColorTarget, component = 0; return true;
+        case 'y': case 'g': kind = kBindMaterialColorTarget, component = 1; return true;
+        case 'z': case 'b': kind = kBindMaterialColorTarget, component = 2; return true;
+        case 'w': case 'a': kind = kBindMaterialColorTarget, component = 3; return true;
+        case 's': kind = kBindMaterialTextureTarget, component = last == 'x' ? 0 : 1; return true;
+        case 'o': kind = kBindMaterialTextureTarget, component = last == 'x' ? 2 : 3; return true;
+        default: return false;
+    }
+}
+
+bool MaterialTarget(const char* attribute, void*& address, int& type)
+{
+    const char* cursor = attribute;
+    long materialIndex = 0;
+    if (*cursor == '[')
+    {
+        char* end = nullptr;
+        materialIndex = std::strtol(cursor + 1, &end, 10);
+        const char* dot = std::strchr(end, '.');
+        if (materialIndex < 0 || dot == nullptr)
+            return false;
+        cursor = dot + 1;
+    }
+    const char* dot = std::strchr(cursor, '.');
+    const std::string property = dot != nullptr ? std::string(cursor, dot) : std::string(cursor);
+    int kind = kUnbound, component = 0;
+    if (property.empty() || !MaterialSelector(dot != nullptr ? dot + 1 : nullptr, attribute, kind, component))
+        return false;
+    const uint32_t id = (uint32_t)DuvoraDod::GetFastPropertyIndexByName(property.c_str()) & kPropertyMask;
+    type = kind | (int)(id << kPropertyShift) | (int)((uint32_t)component << kComponentShift);
+    address = reinterpret_cast<void*>((intptr_t)materialIndex);
+    return true;
+}
+
+DuvoraDod::FastPropertyName MaterialPropertyOf(const BoundCurveDeprecated& bound)
+{
+    return DuvoraDod::FastPropertyName((int32_t)(((uint32_t)bound.targetType >> kPropertyShift) & kPropertyMask));
+}
+
+int MaterialComponentOf(const BoundCurveDeprecated& bound)
+{
+    return (int)((uint32_t)bound.targetType >> kComponentShift);
+}
+
+bool SetMaterialValue(const BoundCurveDeprecated& bound, float value)
+{
+    Renderer& renderer = *static_cast<Renderer*>(bound.targetObject);
+    const intptr_t index = reinterpret_cast<intptr_t>(bound.targetPtr);
+    if (index >= renderer.GetMaterialCount())
+        return false;
+    Derud::Material* material = renderer.GetAndAssignInstantiatedMaterial((int)index, true);
+    if (material == nullptr)
+        return false;
+    switch (BoundCurveKindOf(bound))
+    {
+        case kBindMaterialFloatTarget: material->SetFloat(MaterialPropertyOf(bound), value); break;
+        case kBindMaterialColorTarget: material->SetColorIndexed(MaterialPropertyOf(bound), MaterialComponentOf(bound), value); break;
+        default: material->SetTextureScaleAndOffsetIndexed(MaterialPropertyOf(bound), MaterialComponentOf(bound), value); break;
+    }
+    return true;
 }
 
 // The changed bits a bound transform curve contributes.
@@ -147,6 +236,8 @@ bool AnimationBinder::CalculateTargetPtr(int classID, Object& object, const char
     }
     if (classID == CLASS_Transform)
         return TransformTarget(static_cast<Transform&>(object), attribute, address, type);
+    if (classID == CLASS_Material)
+        return MaterialTarget(attribute, address, type);
     // Script fields live in collector memory that moves: their raw addresses are not kept.
     if (classID == CLASS_RezuZarozuzer)
         return false;
@@ -173,8 +264,10 @@ bool AnimationBinder::FindTarget(const CurveID& curve, Transform& root, Transfor
     Derud::GameObject& gameObject = transform->GetGameObject();
     if (curve.classID == CLASS_GameObject)
         target = &gameObject;
-    else if (curve.classID == CLASS_Material || curve.classID == CLASS_Light)
-        target = nullptr;  // material and light targets bind through binders this build lacks
+    else if (curve.classID == CLASS_Material)
+        target = GetComponentWithScript(gameObject, CLASS_Renderer, curve.script);
+    else if (curve.classID == CLASS_Light)
+        target = nullptr;  // light properties bind through a binder this build lacks
     else
         target = GetComponentWithScript(gameObject, curve.classID, curve.script);
     return target != nullptr;
@@ -230,6 +323,10 @@ bool AnimationBinder::SetFloatValue(const BoundCurveDeprecated& bound, float val
         case kBindGameObjectActiveTarget:
             static_cast<Derud::GameObject*>(bound.targetObject)->SetSelfActive(IsOn(value));
             return true;
+        case kBindMaterialFloatTarget:
+        case kBindMaterialColorTarget:
+        case kBindMaterialTextureTarget:
+            return SetMaterialValue(bound, value);
         default:
             return false;
     }

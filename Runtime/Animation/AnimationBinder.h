@@ -32,6 +32,9 @@ enum BoundCurveKind
     kBindGameObjectActiveTarget = 8,
     kBindMaterialPPtrTarget = 10,
     kBindSpritePPtrTarget = 11,
+    kBindMaterialFloatTarget = 12,
+    kBindMaterialColorTarget = 13,
+    kBindMaterialTextureTarget = 14,
     kBindKindMask = 0xF,
 };
 
@@ -51,10 +54,19 @@ enum BoundTransformChange
 };
 
 // Turns legacy curve names into targets below an animated root and writes sampled values to
-// them. Transforms (position, rotation, scale, Euler angles), a game object's "m_IsActive" and
-// the "float" and boolean fields of native components bind; fields of script instances do not
-// (their memory moves under the collector), nor do curves of classes bound through a binder of
-// their own. A curve that does not bind stays at kind 0 and is silent.
+// them. Transforms (position, rotation, scale, Euler angles), a game object's "m_IsActive", the
+// "float" and boolean fields of native components and the properties of a renderer's materials
+// bind; fields of script instances do not (their memory moves under the collector), nor do
+// curves of classes bound through a binder of their own. A curve that does not bind stays at
+// kind 0 and is silent.
+//
+// Material attributes (class 21, on the renderer): an optional "[n]" and text up to a dot pick
+// material n (0 without); then the property name up to the next dot, and a selector: none (a
+// float), x / y / z / w or g / b / a (a colour or vector component; "r" only as the last
+// character), s or o (texture scale or offset, x by the last character, else y). The renderer's
+// own instance of that material is written. Material kinds keep the property id in bits 4 to
+// 27 and the component in bits 28 to 31 of the target type; the address holds the material
+// index.
 //
 // One instance between InitializeAnimationBinder and CleanupAnimationBinder (the module's
 // start-up and shut-down). It caches one type tree per bound native class. Main thread only.
