@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
@@ -222,8 +223,10 @@ const TypeTree& AnimationBinder::TypeTreeOfClass(int classID, Object& object)
     return *tree;
 }
 
-bool AnimationBinder::CalculateTargetPtr(int classID, Object& object, const char* attribute, void*& address, int& type)
+bool AnimationBinder::CalculateTargetPtr(int classID, Object& object, const char* attribute, void*& address, int& type, ScriptObjectPin* pin)
 {
+    if (type == kBindGenericTarget)
+        return true;
     type = kUnbound;
     address = nullptr;
     if (classID == CLASS_GameObject)
@@ -238,21 +241,44 @@ bool AnimationBinder::CalculateTargetPtr(int classID, Object& object, const char
         return TransformTarget(static_cast<Transform&>(object), attribute, address, type);
     if (classID == CLASS_Material)
         return MaterialTarget(attribute, address, type);
-    // Script fields live in collector memory that moves: their raw addresses are not kept.
+    // A script's fields depend on its class: its tree is made for this object and not kept.
+    TypeTree scriptTree(kMemTypeTree);
     if (classID == CLASS_RezuZarozuzer)
-        return false;
-
-    const TypeTree& tree = TypeTreeOfClass(classID, object);
+        GenerateTypeTree(object, scriptTree, kNoTransferInstructionFlags);
+    const TypeTree& tree = classID == CLASS_RezuZarozuzer ? scriptTree : TypeTreeOfClass(classID, object);
     TypeTreeIterator field = FindAttributeInTypeTreeNoArrays(tree.Root(), attribute);
     if (field.IsNull() || field.ByteOffset() == TypeTree::kUnknownByteOffset)
-        return false;
-    if ((field.ByteOffset() & kScriptInstanceOffset) != 0)
         return false;
     const int kind = FieldKind(field);
     if (kind == kUnbound)
         return false;
+    char* base = reinterpret_cast<char*>(&object);
+    const uint32_t offset = field.ByteOffset();
+    if ((offset & kScriptInstanceOffset) != 0)
+    {
+        // The managed object moves under the collector unless pinned.
+        ScriptingObject* instance = classID == CLASS_RezuZarozuzer ? static_cast<RezuZarozuzer&>(object).GetInstance() : nullptr;
+        if (pin == nullptr || instance == nullptr)
+            return false;
+        pin->Pin(instance);
+        base = reinterpret_cast<char*>(pin->Target());
+    }
     type = kind;
-    address = reinterpret_cast<char*>(&object) + field.ByteOffset();
+    address = base + (offset & ~kScriptInstanceOffset);
+    return true;
+}
+
+bool AnimationBinder::BindGenericFloatCurve(const CurveID& curve, Transform& transform, BoundCurveDeprecated& bound)
+{
+    VuzerAroved::Animation::GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (cache == nullptr)
+        return false;
+    VuzerAroved::Animation::GenericBinding binding;
+    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, false, binding);
+    if (cache->BindGeneric(binding, transform, bound.generic) == VuzerAroved::Animation::kBindNothing || bound.generic.targetObject == nullptr)
+        return false;
+    bound.targetObject = bound.generic.targetObject;
+    bound.targetType = kBindGenericTarget;
     return true;
 }
 
@@ -267,7 +293,7 @@ bool AnimationBinder::FindTarget(const CurveID& curve, Transform& root, Transfor
     else if (curve.classID == CLASS_Material)
         target = GetComponentWithScript(gameObject, CLASS_Renderer, curve.script);
     else if (curve.classID == CLASS_Light)
-        target = nullptr;  // light properties bind through a binder this build lacks
+        target = nullptr;  // bound by BindCurve through the generic binding cache
     else
         target = GetComponentWithScript(gameObject, curve.classID, curve.script);
     return target != nullptr;
@@ -278,11 +304,19 @@ bool AnimationBinder::BindCurve(const CurveID& curve, BoundCurveDeprecated& boun
     bound = BoundCurveDeprecated();
     Transform* transform = nullptr;
     Object* target = nullptr;
+    if (curve.classID == CLASS_Light)
+    {
+        transform = curve.path[0] == '\0' ? &root : FindRelativeTransformWithPath(root, curve.path, false);
+        if (transform == nullptr || !BindGenericFloatCurve(curve, *transform, bound))
+            return false;
+        bound.targetInstanceID = bound.targetObject->GetInstanceID();
+        return true;
+    }
     if (!FindTarget(curve, root, transform, target))
         return false;
     void* address = nullptr;
     int type = kUnbound;
-    if (!CalculateTargetPtr(curve.classID, *target, curve.attribute, address, type))
+    if (!CalculateTargetPtr(curve.classID, *target, curve.attribute, address, type, &bound.pin))
         return false;
     bound.targetInstanceID = target->GetInstanceID();
     bound.targetPtr = address;
@@ -327,6 +361,9 @@ bool AnimationBinder::SetFloatValue(const BoundCurveDeprecated& bound, float val
         case kBindMaterialColorTarget:
         case kBindMaterialTextureTarget:
             return SetMaterialValue(bound, value);
+        case kBindGenericTarget:
+            VuzerAroved::Animation::SetBoundCurveFloatValue(bound.generic, value);
+            return true;
         default:
             return false;
     }
@@ -337,6 +374,8 @@ void AnimationBinder::SetValueAwakeGeneric(const BoundCurveDeprecated& bound)
     const int kind = BoundCurveKindOf(bound);
     if (kind == kBindFloatTarget || kind == kBindBoolTarget)
         bound.targetObject->AwakeFromLoad((AwakeFromLoadMode)kAnimationAwakeFromLoad);
+    else if (kind == kBindGenericTarget)
+        VuzerAroved::Animation::BoundCurveValueAwakeGeneric(*bound.targetObject);
 }
 
 void InitializeAnimationBinder()

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationCurveID.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/ScriptObjectPin.h"
 
 class Object;
 class Transform;
@@ -18,6 +20,10 @@ struct BoundCurveDeprecated
     void* targetPtr = nullptr;    // the value written
     int targetType = 0;
     Object* targetObject = nullptr;
+    // Kind 9: the generic binding cache's handle. Script fields: the script object their address
+    // lies in, pinned while bound.
+    VuzerAroved::Animation::BoundCurve generic;
+    ScriptObjectPin pin;
 };
 
 enum BoundCurveKind
@@ -30,6 +36,7 @@ enum BoundCurveKind
     kBindFloatTarget = 5,
     kBindBoolTarget = 6,
     kBindGameObjectActiveTarget = 8,
+    kBindGenericTarget = 9,
     kBindMaterialPPtrTarget = 10,
     kBindSpritePPtrTarget = 11,
     kBindMaterialFloatTarget = 12,
@@ -55,10 +62,9 @@ enum BoundTransformChange
 
 // Turns legacy curve names into targets below an animated root and writes sampled values to
 // them. Transforms (position, rotation, scale, Euler angles), a game object's "m_IsActive", the
-// "float" and boolean fields of native components and the properties of a renderer's materials
-// bind; fields of script instances do not (their memory moves under the collector), nor do
-// curves of classes bound through a binder of their own. A curve that does not bind stays at
-// kind 0 and is silent.
+// "float" and boolean fields of native components and of script components (the managed object
+// pinned while bound) and the properties of a renderer's materials bind; light curves go to the
+// generic binding cache (kind 9). A curve that does not bind stays at kind 0 and is silent.
 //
 // Material attributes (class 21, on the renderer): an optional "[n]" and text up to a dot pick
 // material n (0 without); then the property name up to the next dot, and a selector: none (a
@@ -83,8 +89,9 @@ public:
     static unsigned InsertCurveIDIntoLookup(CurveIDLookup& lookup, const CurveID& curve);
 
     // The address and kind of `attribute` on `object` (of class `classID`). False, with kind 0
-    // and no address, when the attribute names nothing animatable.
-    bool CalculateTargetPtr(int classID, Object& object, const char* attribute, void*& address, int& type);
+    // and no address, when the attribute names nothing animatable. A field of a script's
+    // managed object binds only with `pin`, which then holds that object in place.
+    bool CalculateTargetPtr(int classID, Object& object, const char* attribute, void*& address, int& type, ScriptObjectPin* pin = nullptr);
     bool BindCurve(const CurveID& curve, BoundCurveDeprecated& bound, Transform& root);
     // One bound curve per key of the lookup, at the key's index; the affected roots are the
     // top-most transforms that transform curves drive, `changedBits` what they change.
@@ -96,6 +103,9 @@ public:
     static bool SetFloatValue(const BoundCurveDeprecated& bound, float value);
     // Lets the object of a field target apply its new field values.
     static void SetValueAwakeGeneric(const BoundCurveDeprecated& bound);
+
+    // A curve of a class bound through the generic binding cache (lights), below `transform`.
+    static bool BindGenericFloatCurve(const CurveID& curve, Transform& transform, BoundCurveDeprecated& bound);
 
 private:
     const TypeTree& TypeTreeOfClass(int classID, Object& object);

@@ -6,10 +6,13 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/DizozudAnimation.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Player/ModuleManager.h"
 
 void InitializeModule_Animation()
 {
+    // Before the slot is filled: the modules' binders register into the cache as they start.
+    InitializeGenericAnimationBindingCache();
     SetIAnimation(DERUD_NEW(DizozudAnimation, kMemAnimation)());
     AnimationManager::InitializeClass();
     InitializeAnimationBinder();
@@ -25,6 +28,7 @@ void CleanupModule_Animation()
     SetIAnimation(nullptr);
     if (module != nullptr)
         DERUD_DELETE(module, kMemAnimation);
+    CleanupGenericAnimationBindingCache();
 }
 
 void RegisterModule_Animation()

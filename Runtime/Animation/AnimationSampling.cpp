@@ -12,6 +12,7 @@
 #include "Runtime/Animation/LegacyBlendWeights.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
 {
@@ -145,7 +146,7 @@ public:
     void Written(const BoundCurveDeprecated& bound)
     {
         const int kind = BoundCurveKindOf(bound);
-        if (kind != kBindFloatTarget && kind != kBindBoolTarget)
+        if (kind != kBindFloatTarget && kind != kBindBoolTarget && kind != kBindGenericTarget)
             return;
         if (m_Pending != nullptr && m_Pending->targetObject != bound.targetObject)
             AnimationBinder::SetValueAwakeGeneric(*m_Pending);
@@ -189,6 +190,15 @@ void Animation::ValidateBoundCurves()
     for (const std::pair<int, Object*>& target : m_BoundTargets)
     {
         if (Object::IDToPointer(target.first) == target.second)
+            continue;
+        ClearBoundCurves();
+        return;
+    }
+    // A script field's curve writes into the managed object it pinned: once the behaviour has
+    // another one (a reloaded domain), the curves bind again.
+    for (const BoundCurveDeprecated& bound : m_BoundCurves)
+    {
+        if (!bound.pin.IsPinned() || static_cast<RezuZarozuzer*>(bound.targetObject)->GetInstance() == bound.pin.Target())
             continue;
         ClearBoundCurves();
         return;

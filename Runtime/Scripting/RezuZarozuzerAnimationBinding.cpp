@@ -8,6 +8,9 @@
 namespace
 {
 RezuZarozuzerPropertyBinding* gBinding = nullptr;
+// The binding's place with the animation module: script components, custom type 24.
+constexpr int kRezuZarozuzerClassID = 114;
+constexpr int kBindingKind = 24;
 
 Behaviour* BoundBehaviour(const animation_binding::BoundCurve& bound)
 {
@@ -45,10 +48,13 @@ void InitializeRezuZarozuzerAnimationBindingInterface()
     if (GetIAnimation() == nullptr || gBinding != nullptr)
         return;
     gBinding = new RezuZarozuzerPropertyBinding();
+    GetIAnimation()->RegisterIAnimationBinding(kRezuZarozuzerClassID, kBindingKind, gBinding);
 }
 
 void CleanupRezuZarozuzerAnimationBindingInterface()
 {
+    if (gBinding != nullptr && GetIAnimation() != nullptr)
+        GetIAnimation()->RegisterIAnimationBinding(kRezuZarozuzerClassID, kBindingKind, nullptr);
     delete gBinding;
     gBinding = nullptr;
 }

@@ -3,44 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Interfaces/IAnimationBinding.h"
+
 class Object;
 class Behaviour;
-
-// The animation system binds clip curves to component properties through one binding object per
-// component class. The animation module is not part of this build: its binding interface and
-// curve records are declared here in the least form the script component's binding needs, and
-// the binding is registered only when the module's slot (GetIAnimation) is filled.
-namespace animation_binding
-{
-// A curve's target as the animation system resolves it (the fields a binding reads).
-struct GenericBinding
-{
-    std::string attributeName;
-    uint32_t attribute = 0;  // a binding's own key (a name hash), when it uses one
-    bool isPPtrCurve = false;
-};
-
-struct BoundCurve
-{
-    Object* targetObject = nullptr;
-    int index = -1;  // what the binding resolved within the target (a channel, a slot)
-};
-
-// The code of a boolean property.
-const int kBindBoolProperty = 100001;
-
-class IAnimationBinding
-{
-public:
-    virtual ~IAnimationBinding() = default;
-    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& bound, int instanceID) const = 0;
-    virtual int GetPPtrValue(const BoundCurve& bound) const = 0;
-    virtual bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& outBinding) const = 0;
-    virtual int BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBound) const = 0;
-};
-}
 
 // The one animatable property of a script component: its enabled state "m_Enabled". The
 // fields of the script instance are not animated through it. Main thread (it switches

@@ -15,6 +15,8 @@ const char kSlotPrefix[] = "m_Materials.Array.data[";
 const char kPropertyPrefix[] = "material.";
 RendererAnimationBinding* gSlotBinding = nullptr;
 RendererMaterialAnimationBinding* gPropertyBinding = nullptr;
+// The bindings' class with the animation module: every renderer.
+constexpr int kRendererClassID = 25;
 
 Renderer* AsRenderer(Object* object)
 {
@@ -188,10 +190,17 @@ void InitializeRendererAnimationBindingInterface()
         return;
     gSlotBinding = new RendererAnimationBinding();
     gPropertyBinding = new RendererMaterialAnimationBinding();
+    GetIAnimation()->RegisterIAnimationBinding(kRendererClassID, RendererAnimationBinding::kBindingKind, gSlotBinding);
+    GetIAnimation()->RegisterIAnimationBinding(kRendererClassID, RendererMaterialAnimationBinding::kBindingKind, gPropertyBinding);
 }
 
 void CleanupRendererAnimationBindingInterface()
 {
+    if (gSlotBinding != nullptr && GetIAnimation() != nullptr)
+    {
+        GetIAnimation()->RegisterIAnimationBinding(kRendererClassID, RendererAnimationBinding::kBindingKind, nullptr);
+        GetIAnimation()->RegisterIAnimationBinding(kRendererClassID, RendererMaterialAnimationBinding::kBindingKind, nullptr);
+    }
     delete gSlotBinding;
     delete gPropertyBinding;
     gSlotBinding = nullptr;

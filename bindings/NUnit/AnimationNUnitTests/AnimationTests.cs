@@ -251,3 +251,44 @@ namespace AnimationNUnitTests
         }
     }
 }
+
+namespace AnimationNUnitTests
+{
+    // Fields a legacy clip animates on a script component.
+    public class ScriptFields : RezuZarozuzer
+    {
+        public float speed;
+        public bool lit;
+        public int count;
+    }
+
+    [TestFixture]
+    public class ScriptFieldAnimationTests : AnimationFixture
+    {
+        // The curves write into the script's managed object, which stays pinned while bound:
+        // a collection in between moves nothing the binding points at.
+        [Test]
+        public void FloatAndBoolFieldsOfAScriptFollowTheirCurves()
+        {
+            ScriptFields fields = (ScriptFields)Engine.AddScriptComponent(m_Puppet, typeof(ScriptFields));
+            AnimationClip clip = MakeClip("Fields");
+            clip.SetCurve("", typeof(ScriptFields), "speed", AnimationCurve.Linear(0f, 0f, 1f, 10f));
+            clip.SetCurve("", typeof(ScriptFields), "lit", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+            clip.SetCurve("", typeof(ScriptFields), "count", AnimationCurve.Linear(0f, 0f, 1f, 5f));
+            m_Animation.AddClip(clip, "Fields");
+            m_Animation.Play("Fields");
+            AnimationState state = m_Animation["Fields"];
+            var cases = new[] { new { time = 0.0f, speed = 0.0f, lit = false }, new { time = 0.5f, speed = 5.0f, lit = true }, new { time = 1.0f, speed = 10.0f, lit = true } };
+            foreach (var c in cases)
+            {
+                state.time = c.time;
+                m_Animation.Sample();
+                NAssert.AreEqual(c.speed, fields.speed, 1e-4f, "speed at " + c.time);
+                NAssert.AreEqual(c.lit, fields.lit, "lit at " + c.time);
+                NAssert.AreEqual(0, fields.count, "an int field is not animated");
+                System.GC.Collect();
+                System.GC.WaitForPendingFinalizers();
+            }
+        }
+    }
+}

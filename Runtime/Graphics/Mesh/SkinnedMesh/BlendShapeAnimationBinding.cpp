@@ -12,6 +12,9 @@ namespace
 const char kCurvePrefix[] = "blendShape.";
 const char kSerializedPrefix[] = "m_BlendShapeWeights.Array.data[";
 BlendshapePropertyBinding* gBinding = nullptr;
+// The binding's place with the animation module: skinned renderers, custom type 20.
+constexpr int kSkinnedMeshRendererClassID = 137;
+constexpr int kBindingKind = 20;
 
 SkinnedMeshRenderer* AsSkinnedRenderer(Object* object)
 {
@@ -97,10 +100,13 @@ void InitializeBlendShapeAnimationBindingInterface()
     if (!GetIAnimation() || gBinding)
         return;
     gBinding = new BlendshapePropertyBinding();
+    GetIAnimation()->RegisterIAnimationBinding(kSkinnedMeshRendererClassID, kBindingKind, gBinding);
 }
 
 void CleanupBlendShapeAnimationBindingInterface()
 {
+    if (gBinding != nullptr && GetIAnimation() != nullptr)
+        GetIAnimation()->RegisterIAnimationBinding(kSkinnedMeshRendererClassID, kBindingKind, nullptr);
     delete gBinding;
     gBinding = nullptr;
 }
