@@ -10,7 +10,10 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -48,6 +51,7 @@ Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode) : Super(
 
 Animation::~Animation()
 {
+    ClearContainedRenderers();
     DestroyAllStates();
     ClearBoundCurves();
 }
@@ -63,6 +67,9 @@ void Animation::InitializeClass()
 void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    ClearContainedRenderers();
+    if (m_CullingType == kCulling_BasedOnRenderers && !m_AnimationStates.empty())
+        RecomputeContainedRenderers();
     const bool startsPlaying = (mode & (1 | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad)) != 0;
     if (startsPlaying && m_PlayAutomatically && GetGameObjectPtr() != nullptr && IsActive() && IsWorldPlaying())
         Play(kStopAll);
@@ -174,6 +181,8 @@ void Animation::BuildAnimationStates()
         if (clip != nullptr)
             MakeState(clip->GetName(), clip, false, WrapModeForClip(*clip));
     }
+    if (m_CullingType == kCulling_BasedOnRenderers)
+        RecomputeContainedRenderers();
     m_DirtyMask |= kRebindDirty;
     AddToManager();
 }
@@ -636,6 +645,8 @@ void Animation::SetCullingType(int type)
         type = kCulling_BasedOnRenderers;
     if (m_CullingType == kCulling_AlwaysAnimate)
         RemoveFromManager();
+    else
+        ClearContainedRenderers();
     m_CullingType = type;
     if (type == kCulling_AlwaysAnimate)
     {
@@ -643,10 +654,70 @@ void Animation::SetCullingType(int type)
             AddToManager();
         return;
     }
-    // No renderer below reports visibility in this build: a component culled by its renderers
-    // is visible only when told so (SetVisibleInternal).
     if (!m_AnimationStates.empty())
-        SetVisibleInternal(m_Visible);
+        RecomputeContainedRenderers();
+}
+
+void Animation::RecomputeContainedRenderers()
+{
+    ClearContainedRenderers();
+    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr)
+        AddContainedRenderers(*transform);
+    CheckRendererVisibleState();
+}
+
+void Animation::AddContainedRenderers(Transform& transform)
+{
+    if (Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+    {
+        m_ContainedRenderers.push_back(renderer);
+        renderer->AddEvent(&AnimationVisibilityCallback, this);
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        AddContainedRenderers(transform.GetChild(i));
+}
+
+void Animation::ClearContainedRenderers()
+{
+    for (Renderer* renderer : m_ContainedRenderers)
+        renderer->RemoveEvent(&AnimationVisibilityCallback, this);
+    m_ContainedRenderers.clear();
+}
+
+void Animation::CheckRendererVisibleState()
+{
+    bool visible = false;
+    for (Renderer* renderer : m_ContainedRenderers)
+        visible = visible || renderer->IsVisibleInScene();
+    SetVisibleInternal(visible);
+}
+
+void Animation::AnimationVisibilityCallback(void* component, void* sender, int event)
+{
+    Animation& animation = *static_cast<Animation*>(component);
+    Renderer* renderer = static_cast<Renderer*>(static_cast<Object*>(sender));
+    switch (event)
+    {
+        case kBecameVisibleEvent:
+            animation.SetVisibleInternal(true);
+            break;
+        case kBecameInvisibleEvent:
+            animation.CheckRendererVisibleState();
+            break;
+        case kWillDestroyEvent:
+        {
+            std::vector<Renderer*>& renderers = animation.m_ContainedRenderers;
+            auto found = std::find(renderers.begin(), renderers.end(), renderer);
+            if (found != renderers.end())
+            {
+                *found = renderers.back();
+                renderers.pop_back();
+            }
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void Animation::SetVisibleInternal(bool visible)

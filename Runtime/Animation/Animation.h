@@ -13,6 +13,7 @@
 
 class AnimationClip;
 class AnimationState;
+class Renderer;
 class Transform;
 
 // The legacy Animation component (class 111): plays legacy clips on the hierarchy below its
@@ -118,6 +119,11 @@ public:
     // Whether a renderer below the component is visible. Becoming visible while playing links
     // the component and poses it at once, so that it is never drawn in a stale pose.
     void SetVisibleInternal(bool visible);
+    // Culling based on renderers: the renderers of the hierarchy below, each telling the
+    // component when it becomes visible or invisible or goes away.
+    void RecomputeContainedRenderers();
+    void ClearContainedRenderers();
+    const std::vector<Renderer*>& GetContainedRenderers() const { return m_ContainedRenderers; }
 
     // --- AnimationManagerClient
     void UpdateAnimation(double time) override;
@@ -164,6 +170,9 @@ private:
     void SyncLayerTime(int layer);
     AnimationClip* CutClip(AnimationClip& source, const std::string& name, int firstFrame, int lastFrame, bool addLoopFrame);
     void ClearBoundCurves();
+    void CheckRendererVisibleState();
+    void AddContainedRenderers(Transform& transform);
+    static void AnimationVisibilityCallback(void* component, void* renderer, int event);
     void ForgetQueuedState(AnimationState* state);
     void LogNotAttached(const AnimationState& state);
     void LogNotFound(const std::string& name);
@@ -184,6 +193,7 @@ private:
     int m_CullingType = kCulling_AlwaysAnimate;
     std::vector<Transform*> m_AffectedRoots;
     int m_TransformChangedMask = 0;
+    std::vector<Renderer*> m_ContainedRenderers;
     std::vector<BoundCurveDeprecated> m_BoundCurves;
     // Each distinct object the bound curves write, once: what the check for destroyed targets
     // before each sample looks up.

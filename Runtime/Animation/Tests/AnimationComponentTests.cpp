@@ -480,3 +480,31 @@ TEST_F(AnimationComponentTest, ManyBlendingStatesMixToTheMeanEitherWay)
     }
 }
 }
+
+#include "Runtime/Graphics/Renderer/Renderer.h"
+
+namespace
+{
+// The renderers below tell the component when they come into view or go away.
+TEST_F(AnimationComponentTest, RenderersBelowDecideWhetherACulledComponentAnimates)
+{
+    Transform& body = AddChild("Body", RootTransform());
+    AddComponents(body.GetGameObject(), "MeshRenderer", nullptr);
+    Renderer& renderer = *body.GetGameObject().QueryComponent<Renderer>();
+    Attach(MakePositionClip("Walk", {{0, 0}, {1, 1}}));
+    animation->Play("Walk", Animation::kStopSameLayer);
+    animation->SetCullingType(Animation::kCulling_BasedOnRenderers);
+    ASSERT_EQ(1u, animation->GetContainedRenderers().size());
+    EXPECT_FALSE(animation->IsInAnimationManager()) << "no renderer is visible";
+    animation->GetState("Walk")->SetTime(0.5f);
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(animation->IsInAnimationManager());
+    EXPECT_FLOAT_EQ(0.5f, RootX()) << "posed at once on coming into view";
+    renderer.RendererBecameInvisible();
+    EXPECT_FALSE(animation->IsInAnimationManager());
+    DestroyObjectHighLevel(&renderer);
+    EXPECT_TRUE(animation->GetContainedRenderers().empty());
+    animation->SetCullingType(Animation::kCulling_AlwaysAnimate);
+    EXPECT_TRUE(animation->IsInAnimationManager());
+}
+}
