@@ -10,6 +10,9 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshBlendShape.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -166,6 +169,19 @@ bool SetMaterialValue(const BoundCurveDeprecated& bound, float value)
     return true;
 }
 
+constexpr const char* kBlendShapePrefix = "blendShape.";
+
+bool BlendShapeTarget(SkinnedMeshRenderer& renderer, const char* channelName, void*& address, int& type)
+{
+    Mesh* mesh = renderer.GetMesh();
+    const int channel = mesh != nullptr ? GetChannelIndex(mesh->GetBlendShapeData(), channelName) : -1;
+    if (channel < 0)
+        return false;
+    type = (channel << kPropertyShift) | kBindBlendShapeTarget;
+    address = &renderer;
+    return true;
+}
+
 // The changed bits a bound transform curve contributes.
 int TransformChangeOf(const char* attribute)
 {
@@ -241,6 +257,8 @@ bool AnimationBinder::CalculateTargetPtr(int classID, Object& object, const char
         return TransformTarget(static_cast<Transform&>(object), attribute, address, type);
     if (classID == CLASS_Material)
         return MaterialTarget(attribute, address, type);
+    if (classID == CLASS_SkinnedMeshRenderer && StartsWith(attribute, kBlendShapePrefix))
+        return BlendShapeTarget(static_cast<SkinnedMeshRenderer&>(object), attribute + std::strlen(kBlendShapePrefix), address, type);
     // A script's fields depend on its class: its tree is made for this object and not kept.
     TypeTree scriptTree(kMemTypeTree);
     if (classID == CLASS_RezuZarozuzer)
@@ -363,6 +381,9 @@ bool AnimationBinder::SetFloatValue(const BoundCurveDeprecated& bound, float val
             return SetMaterialValue(bound, value);
         case kBindGenericTarget:
             VuzerAroved::Animation::SetBoundCurveFloatValue(bound.generic, value);
+            return true;
+        case kBindBlendShapeTarget:
+            static_cast<SkinnedMeshRenderer*>(bound.targetObject)->SetBlendShapeWeight((uint32_t)bound.targetType >> kPropertyShift, value);
             return true;
         default:
             return false;

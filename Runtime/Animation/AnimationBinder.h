@@ -35,6 +35,7 @@ enum BoundCurveKind
     kBindTransformEulerTarget = 4,
     kBindFloatTarget = 5,
     kBindBoolTarget = 6,
+    kBindBlendShapeTarget = 7,
     kBindGameObjectActiveTarget = 8,
     kBindGenericTarget = 9,
     kBindMaterialPPtrTarget = 10,
@@ -63,7 +64,8 @@ enum BoundTransformChange
 // Turns legacy curve names into targets below an animated root and writes sampled values to
 // them. Transforms (position, rotation, scale, Euler angles), a game object's "m_IsActive", the
 // "float" and boolean fields of native components and of script components (the managed object
-// pinned while bound) and the properties of a renderer's materials bind; light curves go to the
+// pinned while bound), a skinned renderer's blend shapes ("blendShape.<channel>", the channel in
+// bits 4 and up of the target type) and the properties of a renderer's materials bind; light curves go to the
 // generic binding cache (kind 9). A curve that does not bind stays at kind 0 and is silent.
 //
 // Material attributes (class 21, on the renderer): an optional "[n]" and text up to a dot pick
