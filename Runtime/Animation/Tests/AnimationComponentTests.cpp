@@ -508,3 +508,71 @@ TEST_F(AnimationComponentTest, RenderersBelowDecideWhetherACulledComponentAnimat
     EXPECT_TRUE(animation->IsInAnimationManager());
 }
 }
+
+#include "Runtime/Animation/SampleAnimation.h"
+
+namespace
+{
+// The states of a destroyed clip keep their time and write nothing; the other clips play on.
+TEST_F(AnimationComponentTest, AClipDestroyedWhilePlayedIsDroppedFromTheBlend)
+{
+    Transform& arm = AddChild("Arm", RootTransform());
+    AnimationClip& walk = MakePositionClip("Walk", {{0, 0}, {1, 1}});
+    AnimationClip& wave = MakePositionClip("Wave", {{0, 5}, {2, 5}}, "Arm");
+    walk.SetWrapMode(kWrapLoop);
+    wave.SetWrapMode(kWrapLoop);
+    Attach(walk);
+    Attach(wave);
+    animation->Blend("Walk", 1.0f, 0.0f);
+    animation->Blend("Wave", 1.0f, 0.0f);
+    animation->UpdateAnimation(0.25);
+    EXPECT_EQ(5.0f, arm.GetLocalPosition().x);
+    AnimationState* state = animation->GetState("Wave");
+    DestroyObjectHighLevel(&wave);
+    EXPECT_EQ(nullptr, state->GetClip());
+    arm.SetLocalPosition(Vector3f(0, 0, 0));
+    animation->UpdateAnimation(0.5);
+    EXPECT_DOUBLE_EQ(0.5, state->GetTime());
+    EXPECT_EQ(0.0f, arm.GetLocalPosition().x) << "nothing is read from the destroyed clip";
+    EXPECT_FLOAT_EQ(0.5f, RootX());
+}
+
+// An empty path with "m_IsActive" on the game object class switches the animated root itself.
+TEST_F(AnimationComponentTest, AnActivationCurveOnTheRootSwitchesTheRoot)
+{
+    AnimationClip& clip = MakeClip("Vanish");
+    AddFloatCurve(clip, "", CLASS_GameObject, "m_IsActive", {{0, 0}, {1, 0}});
+    Attach(clip);
+    animation->Play("Vanish", Animation::kStopSameLayer);
+    animation->Sample();
+    EXPECT_FALSE(root->IsSelfActive());
+}
+
+// One-shot sampling poses the hierarchy at the wrapped time without any Animation.
+TEST_F(AnimationComponentTest, SampleAnimationPosesAHierarchyOnce)
+{
+    Derud::GameObject& puppet = CreateGameObject("Loose", "Transform", nullptr);
+    Transform& arm = AddChild("Arm", *puppet.QueryComponent<Transform>());
+    AnimationClip& clip = MakePositionClip("Reach", {{0, 0}, {2, 4}}, "Arm");
+    AnimationClip::QuaternionCurve zero;
+    zero.path = "Arm";
+    zero.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 0)));
+    clip.GetRotationCurves().push_back(zero);
+    clip.ClipWasModified();
+    struct Case
+    {
+        float time;
+        int wrapMode;
+        float x;
+    };
+    const Case cases[] = {{1.0f, 0, 2.0f}, {3.0f, kWrapOnce, 4.0f}, {3.0f, kWrapLoop, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        SampleAnimation(puppet, clip, c.time, c.wrapMode);
+        EXPECT_NEAR(c.x, arm.GetLocalPosition().x, 1e-4f);
+        const Quaternionf r = arm.GetLocalRotation();
+        EXPECT_EQ(1.0f, r.w) << "a zero-length rotation writes the identity";
+    }
+}
+}

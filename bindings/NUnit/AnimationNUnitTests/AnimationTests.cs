@@ -234,6 +234,19 @@ namespace AnimationNUnitTests
         }
 
         [Test]
+        public void SampleAnimationPosesAGameObjectWithTheClipsWrapMode()
+        {
+            AnimationClip clip = MakeSlide("Slide", 0.0f, 4.0f, 2.0f);
+            GameObject loose = Make("Loose");
+            clip.SampleAnimation(loose, 1.0f);
+            NAssert.AreEqual(2.0f, loose.transform.localPosition.x, 1e-4f);
+            clip.wrapMode = WrapMode.Loop;
+            clip.SampleAnimation(loose, 2.5f);
+            NAssert.AreEqual(1.0f, loose.transform.localPosition.x, 1e-4f);
+            NAssert.Throws<NullReferenceException>(() => clip.SampleAnimation(null, 0.0f));
+        }
+
+        [Test]
         public void SetCurveSetsReplacesAndRemovesComponents()
         {
             AnimationClip clip = MakeClip("Clip");
