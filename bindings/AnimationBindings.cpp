@@ -152,7 +152,7 @@ void AnimationClip_CUSTOM_SetCurve(ICallClip self, ICallString relativePath, Scr
         return;
     if (type == nullptr)
     {
-        Scripting::RaiseNullException("");
+        Scripting::RaiseNullExceptionObject(nullptr);
         return;
     }
     int classID = -1;
@@ -224,7 +224,7 @@ void AnimationClip_CUSTOM_AddEventInternal(ICallClip self, ScriptingObject* even
     AnimationEvent native;
     if (!animation_script::AnimationEventFromScript(event, native))
     {
-        Scripting::RaiseNullException("");
+        Scripting::RaiseNullExceptionObject(nullptr);
         return;
     }
     clip->AddRuntimeEvent(native);

@@ -71,15 +71,6 @@ ScriptingObject* AnimationStateToScript(AnimationState* state)
     return Scripting::TrackedReferenceBaseToScriptingObjectImpl(state, klass);
 }
 
-AnimationState* AnimationStateFromScript(ScriptingObject* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    // The TrackedReference's one field, m_Ptr, holds the native state.
-    ScriptingClass* klass = GetAnimationStateClass();
-    return klass != nullptr ? GetValue<AnimationState*>(object, klass, "m_Ptr") : nullptr;
-}
-
 ScriptingObject* NewScriptAnimationEvent(const AnimationEvent& event)
 {
     ScriptingClass* klass = GetAnimationEventClass();

@@ -19,8 +19,6 @@ ScriptingClass* GetAnimationStateClass();
 
 // The state's one wrapper (made on first use), null for null.
 ScriptingObject* AnimationStateToScript(AnimationState* state);
-// The native state behind a script AnimationState, null when it is gone.
-AnimationState* AnimationStateFromScript(ScriptingObject* object);
 
 // A new script AnimationEvent holding the event (source 1 when the event carries a legacy state).
 ScriptingObject* NewScriptAnimationEvent(const AnimationEvent& event);

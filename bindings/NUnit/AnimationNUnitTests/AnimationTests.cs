@@ -25,6 +25,19 @@ namespace AnimationNUnitTests
                 NAssert.AreEqual(60.0f, clip.frameRate);
                 NAssert.IsFalse(clip.humanMotion);
                 NAssert.AreEqual(0, clip.events.Length);
+                Motion motion = clip;
+                NAssert.AreEqual(0.0f, motion.averageDuration);
+                NAssert.AreEqual(0.0f, motion.averageAngularSpeed);
+                NAssert.AreEqual(Vector3.zero, motion.averageSpeed);
+                NAssert.AreEqual(0.0f, motion.apparentSpeed);
+                NAssert.IsFalse(motion.isLooping);
+                NAssert.IsFalse(motion.isHumanMotion);
+                clip.legacy = true;
+                NAssert.IsTrue(motion.legacy);
+#pragma warning disable 618
+                NAssert.IsFalse(motion.ValidateIfRetargetable(true));
+                NAssert.IsFalse(motion.isAnimatorMotion);
+#pragma warning restore 618
             }
             finally
             {
