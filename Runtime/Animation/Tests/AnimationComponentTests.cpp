@@ -576,3 +576,50 @@ TEST_F(AnimationComponentTest, SampleAnimationPosesAHierarchyOnce)
     }
 }
 }
+
+namespace
+{
+// Two clones queued in one layer start one after the other: the remaining times are taken
+// afresh after each start.
+TEST_F(AnimationComponentTest, TwoQueuedClonesOfALayerStartOneAfterTheOther)
+{
+    AnimationClip& intro = MakePositionClip("Intro", {{0, 0}, {1, 1}});
+    AnimationClip& middle = MakePositionClip("Middle", {{0, 2}, {1, 2}});
+    AnimationClip& idle = MakePositionClip("Idle", {{0, 3}, {1, 3}});
+    idle.SetWrapMode(kWrapLoop);
+    Attach(intro);
+    Attach(middle);
+    Attach(idle);
+    animation->Play("Intro", Animation::kStopSameLayer);
+    AnimationState* first = animation->QueueCrossFade("Middle", 0.0f, Animation::kCompleteOthers, Animation::kStopSameLayer);
+    AnimationState* second = animation->QueueCrossFade("Idle", 0.0f, Animation::kCompleteOthers, Animation::kStopSameLayer);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    animation->UpdateAnimation(1.05);
+    EXPECT_TRUE(first->GetEnabled()) << "the first starts once the intro ended";
+    EXPECT_FALSE(second->GetEnabled()) << "the second waits for the first";
+    EXPECT_FALSE(animation->IsPlaying("Idle"));
+}
+
+// A boolean field mixed from 0 and 1 at equal weights receives 0.5: on.
+TEST_F(AnimationComponentTest, ABooleanMixedHalfAndHalfIsOn)
+{
+    Transform& lamp = AddChild("Lamp", RootTransform());
+    AddComponents(lamp.GetGameObject(), "Animation", nullptr);
+    Animation& lampSwitch = *lamp.GetGameObject().QueryComponent<Animation>();
+    lampSwitch.SetEnabled(false);
+    AnimationClip& off = MakeClip("Off");
+    AnimationClip& on = MakeClip("On");
+    AddFloatCurve(off, "Lamp", CLASS_Animation, "m_Enabled", {{0, 0}, {1, 0}});
+    AddFloatCurve(on, "Lamp", CLASS_Animation, "m_Enabled", {{0, 1}, {1, 1}});
+    Attach(off);
+    Attach(on);
+    for (const char* name : {"Off", "On"})
+    {
+        animation->Blend(name, 0.5f, 0.0f);
+        animation->GetState(name)->SetWeight(0.5f);
+    }
+    animation->Sample();
+    EXPECT_TRUE(lampSwitch.GetEnabled());
+}
+}
