@@ -571,17 +571,16 @@ AnimationClip* Animation::CutClip(AnimationClip& source, const std::string& name
     return copy;
 }
 
-void Animation::RemoveClip(AnimationClip& clip)
+template<class EntryTest, class StateTest>
+void Animation::RemoveClipsAndStates(EntryTest removesEntry, StateTest removesState)
 {
     const size_t before = m_Animations.size();
-    m_Animations.erase(std::remove_if(m_Animations.begin(), m_Animations.end(),
-                                      [&](const PPtr<AnimationClip>& entry) { return entry.GetInstanceID() == clip.GetInstanceID(); }),
-                       m_Animations.end());
+    m_Animations.erase(std::remove_if(m_Animations.begin(), m_Animations.end(), removesEntry), m_Animations.end());
     if (m_Animations.size() == before)
         return;
     for (size_t i = 0; i < m_AnimationStates.size();)
     {
-        if (m_AnimationStates[i]->GetClip() != &clip)
+        if (!removesState(*m_AnimationStates[i]))
         {
             ++i;
             continue;
@@ -593,29 +592,20 @@ void Animation::RemoveClip(AnimationClip& clip)
     m_DirtyMask |= kRebindDirty | kResortDirty;
 }
 
+void Animation::RemoveClip(AnimationClip& clip)
+{
+    RemoveClipsAndStates([&](const PPtr<AnimationClip>& entry) { return entry.GetInstanceID() == clip.GetInstanceID(); },
+                         [&](const AnimationState& state) { return state.GetClip() == &clip; });
+}
+
 void Animation::RemoveClip(const std::string& name)
 {
-    const size_t before = m_Animations.size();
-    m_Animations.erase(std::remove_if(m_Animations.begin(), m_Animations.end(),
-                                      [&](const PPtr<AnimationClip>& entry) {
-                                          AnimationClip* clip = entry.Resolve();
-                                          return clip != nullptr && name == clip->GetName();
-                                      }),
-                       m_Animations.end());
-    if (m_Animations.size() == before)
-        return;
-    for (size_t i = 0; i < m_AnimationStates.size();)
-    {
-        if (m_AnimationStates[i]->GetName() != name)
-        {
-            ++i;
-            continue;
-        }
-        ForgetQueuedState(m_AnimationStates[i]);
-        DestroyState(m_AnimationStates[i]);
-        m_AnimationStates.erase(m_AnimationStates.begin() + i);
-    }
-    m_DirtyMask |= kRebindDirty | kResortDirty;
+    RemoveClipsAndStates(
+        [&](const PPtr<AnimationClip>& entry) {
+            AnimationClip* clip = entry.Resolve();
+            return clip != nullptr && name == clip->GetName();
+        },
+        [&](const AnimationState& state) { return state.GetName() == name; });
 }
 
 // --- settings

@@ -174,6 +174,10 @@ private:
     void AddContainedRenderers(Transform& transform);
     static void AnimationVisibilityCallback(void* component, void* renderer, int event);
     void ForgetQueuedState(AnimationState* state);
+    // Removes the clip entries `removesEntry` names and, when there were any, the states
+    // `removesState` names.
+    template<class EntryTest, class StateTest>
+    void RemoveClipsAndStates(EntryTest removesEntry, StateTest removesState);
     void LogNotAttached(const AnimationState& state);
     void LogNotFound(const std::string& name);
 

@@ -259,7 +259,7 @@ int GenericAnimationBindingCache::BindScript(const GenericBinding& binding, Tran
     // The address lies in collector memory: the object is pinned first, and the curve keeps it
     // pinned while it is bound.
     ScriptObjectPin pin(instance);
-    const CachedComponentBindings& table = ScriptTable(scripting_object_get_class(instance), *behaviour, instance);
+    const CachedComponentBindings& table = ScriptTable(scripting_object_get_class(instance), *behaviour);
     const int result = BindCurve(table, binding, *behaviour, reinterpret_cast<char*>(pin.Target()), pptr, bound);
     if (result != kBindNothing)
         bound.pin = pin;
@@ -282,19 +282,11 @@ const GenericAnimationBindingCache::CachedComponentBindings& GenericAnimationBin
         return *table;
     table = DERUD_NEW(CachedComponentBindings, kMemAnimation)();
     table->classID = classID;
-    TypeTree tree(kMemTypeTree);
-    GenerateTypeTree(component, tree, kNoTransferInstructionFlags);
-    const TypeTreeIterator root = tree.Root();
-    const RecurseContext context{false, nullptr, &root};
-    for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
-        GenerateBindingRecurse(child, context, CRCBegin(), table->bindings);
-    std::sort(table->bindings.begin(), table->bindings.end(),
-              [](const CachedBinding& a, const CachedBinding& b) { return a.attributeHash < b.attributeHash; });
+    GenerateComponentBinding(component, nullptr, *table);
     return *table;
 }
 
-const GenericAnimationBindingCache::CachedComponentBindings& GenericAnimationBindingCache::ScriptTable(ScriptingClass* scriptClass, Object& behaviour,
-                                                                                                        ScriptingObject*)
+const GenericAnimationBindingCache::CachedComponentBindings& GenericAnimationBindingCache::ScriptTable(ScriptingClass* scriptClass, Object& behaviour)
 {
     for (CachedComponentBindings* table : m_ScriptBindings)
         if (table->scriptClass == scriptClass)
@@ -302,16 +294,21 @@ const GenericAnimationBindingCache::CachedComponentBindings& GenericAnimationBin
     CachedComponentBindings* table = DERUD_NEW(CachedComponentBindings, kMemAnimation)();
     table->scriptClass = scriptClass;
     table->classID = CLASS_RezuZarozuzer;
-    TypeTree tree(kMemTypeTree);
-    GenerateTypeTree(behaviour, tree, kNoTransferInstructionFlags);
-    const TypeTreeIterator root = tree.Root();
-    const RecurseContext context{true, scriptClass, &root};
-    for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
-        GenerateBindingRecurse(child, context, CRCBegin(), table->bindings);
-    std::sort(table->bindings.begin(), table->bindings.end(),
-              [](const CachedBinding& a, const CachedBinding& b) { return a.attributeHash < b.attributeHash; });
+    GenerateComponentBinding(behaviour, scriptClass, *table);
     m_ScriptBindings.push_back(table);
     return *table;
+}
+
+void GenericAnimationBindingCache::GenerateComponentBinding(Object& component, ScriptingClass* scriptClass, CachedComponentBindings& table)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(component, tree, kNoTransferInstructionFlags);
+    const TypeTreeIterator root = tree.Root();
+    const RecurseContext context{scriptClass != nullptr, scriptClass, &root};
+    for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
+        GenerateBindingRecurse(child, context, CRCBegin(), table.bindings);
+    std::sort(table.bindings.begin(), table.bindings.end(),
+              [](const CachedBinding& a, const CachedBinding& b) { return a.attributeHash < b.attributeHash; });
 }
 
 int GenericAnimationBindingCache::BindCurve(const CachedComponentBindings& table, const GenericBinding& binding, Object& target, char* base,

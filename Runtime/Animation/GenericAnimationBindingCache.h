@@ -112,7 +112,10 @@ private:
     int BindScript(const GenericBinding& binding, Transform& target, BoundCurve& bound, bool pptr);
     int BindGenericComponent(const GenericBinding& binding, Transform& target, BoundCurve& bound);
     const CachedComponentBindings& ComponentTable(int classID, Object& component);
-    const CachedComponentBindings& ScriptTable(ScriptingClass* scriptClass, Object& behaviour, ScriptingObject* instance);
+    const CachedComponentBindings& ScriptTable(ScriptingClass* scriptClass, Object& behaviour);
+    // The sorted field table of a native component (no script class) or of a script's managed
+    // object, from the object's type tree.
+    static void GenerateComponentBinding(Object& component, ScriptingClass* scriptClass, CachedComponentBindings& table);
     static int BindCurve(const CachedComponentBindings& table, const GenericBinding& binding, Object& target, char* base,
                          bool pptr, BoundCurve& bound);
 

@@ -74,7 +74,9 @@ TEST_F(AnimationComponentTest, CrossFadeStopsOrFadesOutTheOtherStatesOfTheLayer)
         AnimationState& walkState = *animation->GetState("Walk");
         EXPECT_EQ(c.otherPlaysRightAfter, walkState.GetEnabled());
         if (!c.otherPlaysRightAfter)
+        {
             EXPECT_EQ(0.0f, walkState.GetWeight());
+        }
         animation->UpdateAnimation(0.15);
         EXPECT_EQ(c.otherPlaysRightAfter, walkState.GetEnabled());
         animation->UpdateAnimation(0.31);
@@ -476,7 +478,9 @@ TEST_F(AnimationComponentTest, ManyBlendingStatesMixToTheMeanEitherWay)
         animation->GetState("Clip0")->SetWeight(0.0f);
         animation->Sample();
         if (count > 1)
-            EXPECT_NEAR((sum - 0.0f) / (count - 1), RootX(), 1e-4f);
+        {
+            EXPECT_NEAR(sum / (count - 1), RootX(), 1e-4f);
+        }
     }
 }
 }
