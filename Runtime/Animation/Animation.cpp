@@ -45,6 +45,13 @@ bool NeedsSample(const AnimationState& state)
 {
     return state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > kSampleWeightThreshold;
 }
+
+// A state whose range stops at 0 has no normalized time: it would make every synced time NaN,
+// so it keeps its own.
+bool TakesPartInSync(const AnimationState& state, int layer)
+{
+    return state.GetEnabled() && state.GetLayer() == layer && state.GetRange().second != 0.0f;
+}
 }
 
 Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -728,7 +735,7 @@ void Animation::SyncLayerTime(int layer)
     double totalWeight = 0.0, normalizedTime = 0.0, normalizedSpeed = 0.0;
     for (AnimationState* state : m_AnimationStates)
     {
-        if (!state->GetEnabled() || state->GetLayer() != layer)
+        if (!TakesPartInSync(*state, layer))
             continue;
         const double length = state->GetRange().second;
         const double weight = std::max(state->GetWeight(), 0.0f);
@@ -740,7 +747,7 @@ void Animation::SyncLayerTime(int layer)
         return;
     for (AnimationState* state : m_AnimationStates)
     {
-        if (!state->GetEnabled() || state->GetLayer() != layer)
+        if (!TakesPartInSync(*state, layer))
             continue;
         const double length = state->GetRange().second;
         state->SetSyncedSpeed((float)(normalizedSpeed / totalWeight * length));

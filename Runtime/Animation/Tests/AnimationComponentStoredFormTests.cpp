@@ -79,8 +79,7 @@ TEST_F(AnimationStoredFormTest, TheWrittenSettingsAndClipsComeBackThroughBothRea
     }
 }
 
-// Culling types 2 and 3 of older data mean culling based on renderers, in every reader; a
-// value the component never had passes as it is stored.
+// Culling types 2 and 3 of older data mean culling based on renderers, in every reader.
 TEST_F(AnimationStoredFormTest, OlderCullingTypesReadAsBasedOnRenderers)
 {
     TypeTree tree;

@@ -447,6 +447,29 @@ TEST_F(AnimationComponentTest, SyncedLayersRunAtOneNormalizedSpeed)
     const AnimationState& r = *animation->GetState("Run");
     EXPECT_NEAR(w.GetTime() / 1.0, r.GetTime() / 2.0, 1e-5);
 }
+
+// A clip of one key at 0 stops at 0: it has no normalized time and keeps its own, while the
+// others stay in step and finite.
+TEST_F(AnimationComponentTest, AZeroLengthStateTakesNoPartInTheSync)
+{
+    AnimationClip& walk = MakePositionClip("Walk", {{0, 0}, {1, 1}});
+    AnimationClip& pose = MakePositionClip("Pose", {{0, 3}});
+    walk.SetWrapMode(kWrapLoop);
+    pose.SetWrapMode(kWrapLoop);
+    Attach(walk);
+    Attach(pose);
+    animation->Blend("Walk", 1.0f, 0.0f);
+    animation->Blend("Pose", 1.0f, 0.0f);
+    animation->GetState("Walk")->SetWeight(1.0f);
+    animation->GetState("Pose")->SetWeight(1.0f);
+    animation->SyncLayer(0);
+    animation->UpdateAnimation(0.5);
+    animation->UpdateAnimation(0.75);
+    EXPECT_TRUE(std::isfinite(animation->GetState("Walk")->GetTime()));
+    EXPECT_TRUE(std::isfinite(animation->GetState("Pose")->GetTime()));
+    EXPECT_NEAR(0.75, animation->GetState("Walk")->GetTime(), 1e-5);
+    EXPECT_TRUE(std::isfinite(RootX()));
+}
 }
 
 namespace
