@@ -215,3 +215,21 @@ TEST_F(GenericBindingCacheTest, LegacyLightCurvesBindThroughTheCache)
     EXPECT_EQ(1.0f, RootX());
 }
 }
+
+#include "Runtime/Misc/GlobalCallbacks.h"
+
+namespace
+{
+// The cache hears of script reloads while it exists (its script tables are dropped then) and
+// stops listening when it goes.
+TEST(GenericBindingCacheLifetimeTest, ListensForScriptReloadsWhileItExists)
+{
+    const int before = GlobalCallbacks::Get().didReloadScripts.GetNumRegistered();
+    InitializeGenericAnimationBindingCache();
+    EXPECT_EQ(before + 1, GlobalCallbacks::Get().didReloadScripts.GetNumRegistered());
+    GlobalCallbacks::Get().didReloadScripts.Invoke();
+    CleanupGenericAnimationBindingCache();
+    EXPECT_EQ(nullptr, GetGenericAnimationBindingCache());
+    EXPECT_EQ(before, GlobalCallbacks::Get().didReloadScripts.GetNumRegistered());
+}
+}
