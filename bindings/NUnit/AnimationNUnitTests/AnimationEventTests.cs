@@ -75,6 +75,13 @@ namespace AnimationNUnitTests
             NAssert.AreEqual(SendMessageOptions.DontRequireReceiver, events[1].messageOptions);
             NAssert.IsFalse(events[1].isFiredByLegacy);
             NAssert.AreEqual(0.8f, clip.length, 1e-6f, "events count toward the range");
+            AnimationState sender = null;
+            string[] lines = Logged(() => sender = events[1].animationState);
+            NAssert.IsNull(sender);
+            NAssert.AreEqual(1, CountContaining(lines, "AnimationEvent was not fired by Animation component"), "only legacy events carry a state");
+#pragma warning disable 618
+            NAssert.AreEqual("text", events[1].data);
+#pragma warning restore 618
         }
 
         [Test]
