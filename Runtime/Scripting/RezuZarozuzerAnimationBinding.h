@@ -28,8 +28,8 @@ public:
 };
 
 // From RezuZarozuzer's class initialisation: creates the binding when the animation module is
-// present (its registration for class id 114, binding kind 24, belongs to that module's
-// interface). Clean-up frees it.
+// present and registers it with that module (class id 114, custom type 24). Clean-up withdraws
+// and frees it.
 void InitializeRezuZarozuzerAnimationBindingInterface();
 void CleanupRezuZarozuzerAnimationBindingInterface();
 // The binding while it exists, else null.

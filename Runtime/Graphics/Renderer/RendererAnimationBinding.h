@@ -53,7 +53,8 @@ public:
     int BindValue(Object& target, const animation_binding::GenericBinding& binding, animation_binding::BoundCurve& out) const override;
 };
 
-// From the renderer class set-up: made only when the animation module is present.
+// From the renderer class set-up: made only when the animation module is present, and
+// registered with it (class 25, custom types 21 and 22); clean-up withdraws and frees them.
 void InitializeRendererAnimationBindingInterface();
 void CleanupRendererAnimationBindingInterface();
 RendererAnimationBinding* GetRendererAnimationBinding();

@@ -34,7 +34,7 @@ public:
 };
 
 // With the SkinnedMeshRenderer class: the binding is made only when the animation module is
-// present (its registration with that module belongs to the module's interface).
+// present and registered with it (class 137, custom type 20); clean-up withdraws and frees it.
 void InitializeBlendShapeAnimationBindingInterface();
 void CleanupBlendShapeAnimationBindingInterface();
 BlendshapePropertyBinding* GetBlendShapeAnimationBinding();
