@@ -26,6 +26,7 @@ protected:
     {
         ScopedObjectModel::Options options;
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        options.registerTestClasses = m_RegisterTestClasses;
         m_Model = std::make_unique<ScopedObjectModel>(options);
         AnimationClip::SetDidModifyClipCallback(&AnimationState::DidModifyAnimationClip);
         AnimationManager::InitializeClass();
@@ -97,6 +98,8 @@ protected:
 
     float RootX() { return RootTransform().GetLocalPosition().x; }
 
+    // Test classes of a derived fixture, registered with the object model (set before SetUp).
+    void (*m_RegisterTestClasses)() = nullptr;
     std::unique_ptr<ScopedObjectModel> m_Model;
     Derud::GameObject* root = nullptr;
     Animation* animation = nullptr;

@@ -7,12 +7,58 @@
 #include "Runtime/Animation/Tests/AnimationComponentTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferRedirects.h"
 #include "Runtime/Utilities/CRC.h"
 
 using namespace VuzerAroved::Animation;
 
+// A component whose stored fields cover what a class table takes and leaves: a float, a float
+// excluded from animation (meta flag bit 23), bytes with and without the boolean flag 0x100, a
+// bool and an int. On an id the build leaves free.
+constexpr ClassIDType CLASS_BindingTestComponent = ClassIDType(318);
+
+class BindingTestComponent : public Derud::Component
+{
+    REGISTER_DERIVED_CLASS(BindingTestComponent, Derud::Component)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    BindingTestComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+    float m_Speed = 0.0f;
+    float m_Hidden = 0.0f;
+    uint8_t m_Flag = 0;
+    uint8_t m_Byte = 0;
+    bool m_On = false;
+    int m_Count = 0;
+
+protected:
+    ~BindingTestComponent() override = default;
+};
+
+template<class TransferFunction>
+void BindingTestComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Hidden, "m_Hidden", (TransferMetaFlags)0x800000);
+    transfer.Transfer(m_Flag, "m_Flag", (TransferMetaFlags)0x100);
+    transfer.Transfer(m_Byte, "m_Byte");
+    transfer.Transfer(m_On, "m_On");
+    transfer.Align();
+    transfer.Transfer(m_Count, "m_Count");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(BindingTestComponent)
+
 namespace
 {
+void RegisterBindingTestClasses()
+{
+    RegisterInitializeClassCallback(CLASS_BindingTestComponent, &BindingTestComponent::RegisterClass, nullptr, nullptr, nullptr);
+}
+
 uint32_t Crc(const char* text)
 {
     return ComputeCRC32(text, std::strlen(text));
@@ -52,6 +98,7 @@ class GenericBindingCacheTest : public AnimationComponentTest
 protected:
     void SetUp() override
     {
+        m_RegisterTestClasses = &RegisterBindingTestClasses;
         AnimationComponentTest::SetUp();
         InitializeGenericAnimationBindingCache();
         cache = GetGenericAnimationBindingCache();
@@ -140,6 +187,37 @@ TEST_F(GenericBindingCacheTest, NativeFieldsBindByKind)
     EXPECT_TRUE(SetBoundCurveFloatValue(enabled, 0.0005f)) << "0.0005 is off";
     EXPECT_FALSE(animation->GetEnabled());
     EXPECT_EQ(0.0f, GetBoundCurveFloatValue(enabled));
+}
+
+// The class table takes floats and booleans only, leaves out fields marked as not animatable
+// and bytes not shown as booleans.
+TEST_F(GenericBindingCacheTest, ATableTakesFloatsAndBooleansButNotExcludedFields)
+{
+    AddComponents(*root, "BindingTestComponent", nullptr);
+    BindingTestComponent& component = *static_cast<BindingTestComponent*>(root->QueryComponentImplementation(CLASS_BindingTestComponent));
+    struct Case
+    {
+        const char* attribute;
+        int result;
+    };
+    const Case cases[] = {
+        {"m_Speed", kBindFloat}, {"m_Hidden", kBindNothing}, {"m_Flag", kBindBool},
+        {"m_Byte", kBindNothing}, {"m_On", kBindBool},        {"m_Count", kBindNothing},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        BoundCurve bound;
+        EXPECT_EQ(c.result, cache->BindGeneric(Make("", CLASS_BindingTestComponent, c.attribute), RootTransform(), bound));
+        if (c.result == kBindNothing)
+            continue;
+        EXPECT_EQ(&component, bound.targetObject);
+        SetBoundCurveFloatValue(bound, 0.5f);
+    }
+    EXPECT_EQ(0.5f, component.m_Speed);
+    EXPECT_EQ(1, component.m_Flag);
+    EXPECT_TRUE(component.m_On);
+    EXPECT_EQ(0.0f, component.m_Hidden);
 }
 
 TEST_F(GenericBindingCacheTest, CustomBindersOwnTheirPropertiesAndOnlyTheirSlotsCount)
