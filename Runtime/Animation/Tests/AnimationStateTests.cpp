@@ -584,7 +584,9 @@ TEST_F(AnimationStateTest, MixingTransformsLimitTheStateToTheirTransformsAndMayb
     auto make = [](const char* name, Transform* parent) -> Transform& {
         Transform& transform = *static_cast<Transform*>(CreateGameObject(name, "Transform", nullptr).QueryComponentTransform());
         if (parent != nullptr)
+        {
             EXPECT_TRUE(transform.SetParent(parent));
+        }
         return transform;
     };
     Transform& root = make("root", nullptr);

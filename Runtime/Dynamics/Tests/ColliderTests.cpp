@@ -483,9 +483,13 @@ TEST_F(ColliderTest, DamagedDataGivesValidShapesOrNone)
                 ASSERT_GE(capsule.GetDirection(), 0) << at;
                 ASSERT_LE(capsule.GetDirection(), 2) << at;
                 if (box.GetShape())
+                {
                     EXPECT_TRUE(Box(box).isValid()) << at << " " << int(pattern);
+                }
                 if (capsule.GetShape())
+                {
                     EXPECT_TRUE(Capsule(capsule).isValid()) << at << " " << int(pattern);
+                }
                 box.SetEnabled(true);
                 capsule.SetEnabled(true);
                 sphere.SetEnabled(true);
