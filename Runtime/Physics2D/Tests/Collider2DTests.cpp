@@ -1,0 +1,303 @@
+// Box, circle and edge colliders on the ground body: shapes built in world coordinates from the
+// fields and the transform, rebuilt by moves and field changes (and not by moves within the
+// epsilon), the error state of shapes that cannot be built, enabling and activation, materials,
+// bounds and the point test, and the readers' repair of damaged values.
+
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Settings/Tests/SettingsTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace physics2dtest;
+
+namespace
+{
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+class Collider2DTest : public Physics2DWorldTest
+{
+protected:
+    static const b2PolygonShape& PolygonOf(const Collider2D& collider, int index = 0)
+    {
+        return *static_cast<const b2PolygonShape*>(collider.GetFixtures()[index]->GetShape());
+    }
+
+    // The polygon's vertices sorted, so the library's hull order does not matter.
+    static std::vector<std::pair<float, float>> SortedVertices(const b2PolygonShape& shape)
+    {
+        std::vector<std::pair<float, float>> v;
+        for (int i = 0; i < shape.m_count; ++i)
+            v.emplace_back(shape.m_vertices[i].x, shape.m_vertices[i].y);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+}
+
+TEST_F(Collider2DTest, AStaticBoxIsBuiltInWorldCoordinatesOnTheGroundBody)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D", Vector3f(3.0f, 4.0f, 0.0f));
+    ASSERT_EQ(1, box.GetShapeCount());
+    EXPECT_EQ(Ground(), box.GetAttachedBody());
+    EXPECT_EQ(&box, GetColliderOfFixture(*box.GetFixtures()[0]));
+    const b2PolygonShape& shape = PolygonOf(box);
+    const std::vector<std::pair<float, float>> expected = {{2.5f, 3.5f}, {2.5f, 4.5f}, {3.5f, 3.5f}, {3.5f, 4.5f}};
+    EXPECT_EQ(expected, SortedVertices(shape));
+    EXPECT_FLOAT_EQ(0.01f, shape.m_radius) << "the skin is the settings' minimum penetration";
+    EXPECT_EQ(0, box.GetErrorState());
+
+    // A move builds the box again at the new place.
+    TransformOf(box).SetPosition(Vector3f(-1.0f, 0.0f, 7.0f));
+    ASSERT_EQ(1, box.GetShapeCount());
+    const std::vector<std::pair<float, float>> moved = {{-1.5f, -0.5f}, {-1.5f, 0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}};
+    EXPECT_EQ(moved, SortedVertices(PolygonOf(box)));
+}
+
+TEST_F(Collider2DTest, RotationScaleAndOffsetReachTheStaticCorners)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+    box.SetSize(Vector2f(2.0f, 1.0f));
+    box.SetOffset(Vector2f(1.0f, 0.0f));
+    TransformOf(box).SetLocalScale(Vector3f(-2.0f, 1.0f, 1.0f));
+    TransformOf(box).SetRotation(Quaternionf(0.0f, 0.0f, std::sin(0.25f * float(M_PI)), std::cos(0.25f * float(M_PI))));
+    // Local corners (0..2, -0.5..0.5), x mirrored and doubled, then a quarter turn: x' = -y, y' = x.
+    const std::vector<std::pair<float, float>> v = SortedVertices(PolygonOf(box));
+    const std::vector<std::pair<float, float>> expected = {{-0.5f, -4.0f}, {-0.5f, 0.0f}, {0.5f, -4.0f}, {0.5f, 0.0f}};
+    ASSERT_EQ(expected.size(), v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        EXPECT_NEAR(expected[i].first, v[i].first, 1e-5f) << i;
+        EXPECT_NEAR(expected[i].second, v[i].second, 1e-5f) << i;
+    }
+}
+
+TEST_F(Collider2DTest, AFlattenedBoxHasNoShapeUntilItsScaleIsRestored)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+    TransformOf(box).SetLocalScale(Vector3f(0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(0, box.GetShapeCount());
+    EXPECT_EQ(Collider2D::kErrorNoShape, box.GetErrorState());
+    EXPECT_EQ(nullptr, Ground()->GetFixtureList());
+
+    TransformOf(box).SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(1, box.GetShapeCount());
+    EXPECT_EQ(Collider2D::kErrorNone, box.GetErrorState());
+}
+
+TEST_F(Collider2DTest, MovesWithinTheEpsilonAndRepeatedValuesRebuildNothing)
+{
+    Derud::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D", Vector3f(1.0f, 1.0f, 0.0f));
+    TransformOf(box).SetParent(parent.QueryComponent<::Transform>());
+    const b2Fixture* fixture = box.GetFixtures()[0];
+
+    parent.QueryComponent<::Transform>()->SetPosition(Vector3f(0.000001f, 0.0f, 0.0f));
+    EXPECT_EQ(fixture, box.GetFixtures()[0]) << "a parent's tiny move keeps the fixture";
+    box.SetOffset(Vector2f(0.000001f, 0.0f));
+    EXPECT_EQ(fixture, box.GetFixtures()[0]) << "an offset change within the epsilon is none";
+    box.SetSize(Vector2f(1.0f, 1.000001f));
+    EXPECT_EQ(fixture, box.GetFixtures()[0]);
+
+    parent.QueryComponent<::Transform>()->SetPosition(Vector3f(0.5f, 0.0f, 0.0f));
+    ASSERT_EQ(1, box.GetShapeCount());
+    EXPECT_NEAR(2.0f, box.GetBounds().GetMax().x, 1e-5f) << "a real move of the parent rebuilds the child";
+}
+
+TEST_F(Collider2DTest, SizesAndRadiiAreRaisedToTheirMinimum)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+    box.SetSize(Vector2f(0.0f, 5.0f));
+    EXPECT_EQ(0.0001f, box.GetSize().x);
+    EXPECT_EQ(5.0f, box.GetSize().y);
+    box.SetSize(Vector2f(kNaN, 2.0f));
+    EXPECT_EQ(0.0001f, box.GetSize().x);
+
+    CircleCollider2D& circle = Make<CircleCollider2D>("CircleCollider2D");
+    struct Case { float in, out; };
+    const Case cases[] = {{-1.0f, 0.0001f}, {kNaN, 0.0001f}, {2e6f, 1e6f}, {3.0f, 3.0f}};
+    for (const Case& c : cases)
+    {
+        circle.SetRadius(c.in);
+        EXPECT_EQ(c.out, circle.GetRadius()) << c.in;
+    }
+}
+
+TEST_F(Collider2DTest, ACircleTakesTheLargerScaleOfItsTransform)
+{
+    CircleCollider2D& circle = Make<CircleCollider2D>("CircleCollider2D", Vector3f(1.0f, 2.0f, 0.0f));
+    TransformOf(circle).SetLocalScale(Vector3f(2.0f, -3.0f, 1.0f));
+    ASSERT_EQ(1, circle.GetShapeCount());
+    const b2CircleShape& shape = *static_cast<const b2CircleShape*>(circle.GetFixtures()[0]->GetShape());
+    EXPECT_FLOAT_EQ(1.5f, shape.m_radius);
+    EXPECT_FLOAT_EQ(1.0f, shape.m_p.x);
+    EXPECT_FLOAT_EQ(2.0f, shape.m_p.y);
+    EXPECT_EQ(0, circle.GetErrorState());
+}
+
+TEST_F(Collider2DTest, ADisabledCircleKeepsItsRadiusForItsNextBuild)
+{
+    CircleCollider2D& circle = Make<CircleCollider2D>("CircleCollider2D");
+    circle.SetEnabled(false);
+    EXPECT_EQ(0, circle.GetShapeCount());
+    circle.SetRadius(2.0f);
+    EXPECT_EQ(0, circle.GetShapeCount());
+    EXPECT_FALSE(circle.OverlapPoint(Vector2f(0.0f, 0.0f)));
+    circle.SetEnabled(true);
+    ASSERT_EQ(1, circle.GetShapeCount());
+    EXPECT_FLOAT_EQ(2.0f, circle.GetFixtures()[0]->GetShape()->m_radius);
+    EXPECT_TRUE(circle.OverlapPoint(Vector2f(1.9f, 0.0f)));
+    EXPECT_FALSE(circle.OverlapPoint(Vector2f(2.1f, 0.0f)));
+}
+
+TEST_F(Collider2DTest, AnEdgeDropsNearDuplicatePointsAndNeedsTwoThatStayApart)
+{
+    EdgeCollider2D& edge = Make<EdgeCollider2D>("EdgeCollider2D");
+    EXPECT_EQ(1, edge.GetEdgeCount()) << "the default line from (-0.5, 0) to (0.5, 0)";
+
+    const Vector2f nearDuplicate[] = {Vector2f(0.0f, 0.0f), Vector2f(0.001f, 0.0f), Vector2f(1.0f, 0.0f)};
+    ASSERT_TRUE(edge.SetPoints(nearDuplicate, 3));
+    ASSERT_EQ(1, edge.GetEdgeCount());
+    const b2EdgeShape& shape = *static_cast<const b2EdgeShape*>(edge.GetFixtures()[0]->GetShape());
+    EXPECT_EQ(0.0f, shape.m_vertex1.x);
+    EXPECT_EQ(1.0f, shape.m_vertex2.x);
+    EXPECT_TRUE(shape.m_oneSided == false) << "edges collide from both sides";
+
+    const Vector2f onePoint[] = {Vector2f(5.0f, 5.0f)};
+    EXPECT_FALSE(edge.SetPoints(onePoint, 1));
+    EXPECT_EQ(3, edge.GetPointCount()) << "a rejected list leaves the old points";
+
+    const Vector2f coincident[] = {Vector2f(2.0f, 2.0f), Vector2f(2.0f, 2.0f)};
+    ASSERT_TRUE(edge.SetPoints(coincident, 2));
+    EXPECT_EQ(0, edge.GetShapeCount());
+    EXPECT_EQ(Collider2D::kErrorNoShape, edge.GetErrorState());
+
+    // Non-finite and far points are left out; the rest still makes a line.
+    const Vector2f damaged[] = {Vector2f(kNaN, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(2e6f, 0.0f), Vector2f(0.0f, 1.0f),
+                                Vector2f(kInfinity, 1.0f), Vector2f(1.0f, 1.0f)};
+    ASSERT_TRUE(edge.SetPoints(damaged, 6));
+    EXPECT_EQ(2, edge.GetEdgeCount());
+    EXPECT_EQ(0, edge.GetErrorState());
+}
+
+TEST_F(Collider2DTest, CollidersOnInactiveObjectsHaveNoShapesUntilActivated)
+{
+    Derud::GameObject& go = CreateGameObject("Widget", "Transform", nullptr);
+    go.Deactivate();
+    std::string error;
+    AddComponent(go, "BoxCollider2D", &error);
+    BoxCollider2D& box = *go.QueryComponent<BoxCollider2D>();
+    EXPECT_EQ(0, box.GetShapeCount());
+    go.Activate();
+    EXPECT_EQ(1, box.GetShapeCount());
+    go.Deactivate();
+    EXPECT_EQ(0, box.GetShapeCount());
+    EXPECT_EQ(nullptr, Ground()->GetFixtureList());
+}
+
+TEST_F(Collider2DTest, DestroyingAColliderRemovesItsFixtures)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+    Make<CircleCollider2D>("CircleCollider2D");
+    ASSERT_EQ(2, Ground()->GetWorld()->GetProxyCount());
+    DestroyObjectHighLevel(&box.GetGameObject());
+    EXPECT_EQ(1, Ground()->GetWorld()->GetProxyCount());
+}
+
+TEST_F(Collider2DTest, TriggerOffsetAndMaterialReachTheFixtures)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+    EXPECT_FLOAT_EQ(PhysicsMaterial2D::kDefaultFriction, box.GetFixtures()[0]->GetFriction());
+    box.SetIsTrigger(true);
+    ASSERT_EQ(1, box.GetShapeCount());
+    EXPECT_TRUE(box.GetFixtures()[0]->IsSensor());
+
+    PhysicsMaterial2D* material = CreateObjectFromCode<PhysicsMaterial2D>(kDefaultAwakeFromLoad);
+    material->SetFriction(0.9f);
+    material->SetBounciness(0.5f);
+    const b2Fixture* fixture = box.GetFixtures()[0];
+    box.SetMaterial(PPtr<PhysicsMaterial2D>(material));
+    EXPECT_EQ(fixture, box.GetFixtures()[0]) << "a material change rebuilds nothing";
+    EXPECT_FLOAT_EQ(0.9f, fixture->GetFriction());
+    EXPECT_FLOAT_EQ(0.5f, fixture->GetRestitution());
+
+    box.SetOffset(Vector2f(10.0f, 0.0f));
+    EXPECT_TRUE(box.OverlapPoint(Vector2f(10.2f, 0.2f)));
+    EXPECT_FALSE(box.OverlapPoint(Vector2f(0.0f, 0.0f)));
+}
+
+TEST_F(Collider2DTest, BoundsAreTheTightShapesAtTheTransformsDepth)
+{
+    BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D", Vector3f(3.0f, 4.0f, 2.0f));
+    const AABB bounds = box.GetBounds();
+    EXPECT_NEAR(3.0f, bounds.GetCenter().x, 1e-6f);
+    EXPECT_NEAR(4.0f, bounds.GetCenter().y, 1e-6f);
+    EXPECT_EQ(2.0f, bounds.GetCenter().z);
+    EXPECT_NEAR(0.5f, bounds.GetExtent().x, 1e-6f) << "the skin is left out";
+    EXPECT_EQ(0.0f, bounds.GetExtent().z);
+
+    CircleCollider2D& circle = Make<CircleCollider2D>("CircleCollider2D", Vector3f(-2.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(0.5f, circle.GetBounds().GetExtent().x, 1e-6f);
+    circle.SetEnabled(false);
+    EXPECT_EQ(Vector3f(-2.0f, 0.0f, 0.0f), circle.GetBounds().GetCenter());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), circle.GetBounds().GetExtent());
+}
+
+namespace
+{
+// A stored box as an older or damaged file may hold it: only the fields the box reads by name.
+struct StoredBox2D
+{
+    int version = 2;
+    float density = 1.0f;
+    Vector2f offset = Vector2f(0.0f, 0.0f);
+    Vector2f size = Vector2f(1.0f, 1.0f);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(density, "m_Density");
+        transfer.Transfer(offset, version >= 2 ? "m_Offset" : "m_Center");
+        transfer.Transfer(size, "m_Size");
+    }
+};
+}
+
+TEST_F(Collider2DTest, DamagedStoredValuesLoadAsDefaultsOrClamped)
+{
+    struct Case { int version; float density; Vector2f offset, size; float densityOut; Vector2f offsetOut, sizeOut; };
+    const Case cases[] = {
+        {2, -1.0f, Vector2f(kInfinity, 0.0f), Vector2f(kNaN, 1.0f), 0.0f, Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f)},
+        {2, 2e6f, Vector2f(1.0f, kNaN), Vector2f(0.0f, -3.0f), 1e6f, Vector2f(0.0f, 0.0f), Vector2f(0.0001f, 0.0001f)},
+        {2, kNaN, Vector2f(1.0f, 2.0f), Vector2f(2.0f, 3.0f), 0.0f, Vector2f(1.0f, 2.0f), Vector2f(2.0f, 3.0f)},
+        {1, 3.0f, Vector2f(4.0f, 5.0f), Vector2f(2.0f, 3.0f), 3.0f, Vector2f(4.0f, 5.0f), Vector2f(2.0f, 3.0f)},
+        {1, 3.0f, Vector2f(kNaN, 5.0f), Vector2f(2.0f, 3.0f), 3.0f, Vector2f(0.0f, 0.0f), Vector2f(2.0f, 3.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        StoredBox2D stored;
+        stored.version = c.version;
+        stored.density = c.density;
+        stored.offset = c.offset;
+        stored.size = c.size;
+        BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+        settingstest::ReadTolerant(settingstest::Store(stored, "BoxCollider2D"), box);
+        box.CheckConsistency();
+        box.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.densityOut, box.GetDensity()) << c.version << " " << c.density;
+        EXPECT_EQ(c.offsetOut, box.GetOffset()) << c.version;
+        EXPECT_EQ(c.sizeOut, box.GetSize()) << c.version;
+        // A box raised to the minimum size is too small for the library: no shape, error state 1.
+        const bool tiny = c.sizeOut.x < 0.01f;
+        EXPECT_EQ(tiny ? 0 : 1, box.GetShapeCount()) << c.version;
+        EXPECT_EQ(tiny ? 1 : 0, box.GetErrorState()) << c.version;
+    }
+}
