@@ -1,21 +1,31 @@
 #pragma once
 
+#include "Runtime/Math/Vector2.h"
+
 // The engine core's door to 2D physics. The operations are declared by the module that implements
 // them; core code only tests the slot and skips the feature while it is null.
+
+class Collider2D;
 class Ray;
 namespace Derud
 {
 class GameObject;
 }
 
-// One hit of a 2D ray cast.
+// One hit of a 2D query: ray and line casts, 3D-ray intersections and shape casts. Script code
+// reads arrays of it with this exact layout (40 bytes in a 64-bit build: the collider is a
+// pointer), so the field order is a contract.
 struct RaycastHit2D
 {
-    float point[2] = {0.0f, 0.0f};
-    float normal[2] = {0.0f, 0.0f};
+    // Shape casts: where the cast shape's origin is when it touches; other queries: the point
+    // (or the ray's origin for a hit that starts inside the collider).
+    Vector2f centroid = Vector2f(0.0f, 0.0f);
+    Vector2f point = Vector2f(0.0f, 0.0f);
+    // Out of the hit collider (for a start-inside hit, the reversed ray direction).
+    Vector2f normal = Vector2f(0.0f, 0.0f);
     float distance = 0.0f;
     float fraction = 0.0f;
-    int colliderInstanceID = 0;
+    Collider2D* collider = nullptr;
 };
 
 class IPhysics2D

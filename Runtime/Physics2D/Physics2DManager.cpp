@@ -2,8 +2,13 @@
 
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DOverlapQueries.h"
+#include "Runtime/Physics2D/Physics2DRayQueries.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DState.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +35,139 @@ void Physics2DManager::FixedUpdate()
 void Physics2DManager::DynamicUpdate()
 {
     // Nothing interpolates before rigid bodies exist.
+}
+
+// --- queries --------------------------------------------------------------------------------------
+
+namespace
+{
+int CopyHits(const std::vector<RaycastHit2D>& found, RaycastHit2D* hits, int max)
+{
+    const int count = std::min<int>(int(found.size()), std::max(max, 0));
+    std::copy(found.begin(), found.begin() + count, hits);
+    return count;
+}
+
+Collider2D* First(const std::vector<Collider2D*>& colliders)
+{
+    return colliders.empty() ? nullptr : colliders.front();
+}
+}
+
+bool Physics2DManager::Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit)
+{
+    return GetRayIntersection(ray, distance, layerMask, &hit, 1) == 1;
+}
+
+Derud::GameObject* Physics2DManager::GetGameObjectForRaycastHit(const RaycastHit2D& hit)
+{
+    // A collider's rigid body answers for it once bodies exist; until then its own object does.
+    return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr;
+}
+
+int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                              float maxDepth, bool forceStartInColliders, RaycastHit2D* hits, int max)
+{
+    if (max <= 0)
+        return 0;
+    std::vector<RaycastHit2D> found;
+    RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, forceStartInColliders, found);
+    return CopyHits(found, hits, max);
+}
+
+int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                                 float maxDepth, bool forceStartInColliders, std::vector<RaycastHit2D>& hits)
+{
+    hits.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_ray::RaycastAll(*world, origin, direction, distance, Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth),
+                                  forceStartInColliders, hits);
+    return int(hits.size());
+}
+
+int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                               bool forceStartInColliders, RaycastHit2D* hits, int max)
+{
+    if (max <= 0)
+        return 0;
+    std::vector<RaycastHit2D> found;
+    LinecastAll(start, end, layerMask, minDepth, maxDepth, forceStartInColliders, found);
+    return CopyHits(found, hits, max);
+}
+
+int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                                  bool forceStartInColliders, std::vector<RaycastHit2D>& hits)
+{
+    hits.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_ray::LinecastAll(*world, start, end, Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth), forceStartInColliders,
+                                   hits);
+    return int(hits.size());
+}
+
+int Physics2DManager::GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D* hits, int max)
+{
+    if (max <= 0)
+        return 0;
+    std::vector<RaycastHit2D> found;
+    GetRayIntersectionAll(ray, distance, layerMask, found);
+    return CopyHits(found, hits, max);
+}
+
+int Physics2DManager::GetRayIntersectionAll(const Ray& ray, float distance, int layerMask, std::vector<RaycastHit2D>& hits)
+{
+    hits.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_ray::GetRayIntersectionAll(*world, ray, distance, layerMask, hits);
+    return int(hits.size());
+}
+
+Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth)
+{
+    std::vector<Collider2D*> found;
+    OverlapPointAll(point, layerMask, minDepth, maxDepth, found);
+    return First(found);
+}
+
+int Physics2DManager::OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
+                                      std::vector<Collider2D*>& colliders)
+{
+    colliders.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_overlap::OverlapPointAll(*world, point, Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth), colliders);
+    return int(colliders.size());
+}
+
+Collider2D* Physics2DManager::OverlapCircle(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth)
+{
+    std::vector<Collider2D*> found;
+    OverlapCircleAll(centre, radius, layerMask, minDepth, maxDepth, found);
+    return First(found);
+}
+
+int Physics2DManager::OverlapCircleAll(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth,
+                                       std::vector<Collider2D*>& colliders)
+{
+    colliders.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_overlap::OverlapCircleAll(*world, centre, radius, Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth), colliders);
+    return int(colliders.size());
+}
+
+Collider2D* Physics2DManager::OverlapArea(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth)
+{
+    std::vector<Collider2D*> found;
+    OverlapAreaAll(pointA, pointB, layerMask, minDepth, maxDepth, found);
+    return First(found);
+}
+
+int Physics2DManager::OverlapAreaAll(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth,
+                                     std::vector<Collider2D*>& colliders)
+{
+    colliders.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_overlap::OverlapAreaAll(*world, pointA, pointB, Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth), colliders);
+    return int(colliders.size());
 }
 
 Physics2DManager* GetPhysicsManager2D()

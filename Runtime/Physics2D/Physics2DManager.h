@@ -1,11 +1,18 @@
 #pragma once
 
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Math/Vector2.h"
+
+#include <vector>
+
+class Collider2D;
 
 // The 2D module's implementation of the engine's IPhysics2D and the owner of the step: once per
 // fixed step it steps the process's 2D world with the settings' iteration counts; once per frame
 // it smooths the poses of interpolating bodies (there are none until rigid bodies exist, so the
-// dynamic update does nothing).
+// dynamic update does nothing). It answers the world's queries: the single and buffer forms
+// return how many hits they copied (at most `max`; none for max 0), the All forms fill a vector.
+// Depth ranges may be infinite and in either order.
 //
 // Made by the module's initialisation and destroyed by its clean-up (Physics2DModule); main
 // thread only, inside the player loop or script calls.
@@ -15,6 +22,31 @@ public:
     // Steps the world by the engine's fixed step; nothing without a world or a time manager.
     void FixedUpdate();
     void DynamicUpdate();
+
+    // IPhysics2D: the first collider the 3D ray meets (GetRayIntersection with one hit), and the
+    // game object a hit stands for.
+    bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) override;
+    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) override;
+
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth, float maxDepth,
+                bool forceStartInColliders, RaycastHit2D* hits, int max);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth, float maxDepth,
+                   bool forceStartInColliders, std::vector<RaycastHit2D>& hits);
+    int Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth, bool forceStartInColliders,
+                 RaycastHit2D* hits, int max);
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                    bool forceStartInColliders, std::vector<RaycastHit2D>& hits);
+    int GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D* hits, int max);
+    int GetRayIntersectionAll(const Ray& ray, float distance, int layerMask, std::vector<RaycastHit2D>& hits);
+
+    Collider2D* OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth);
+    int OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth, std::vector<Collider2D*>& colliders);
+    Collider2D* OverlapCircle(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth);
+    int OverlapCircleAll(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth,
+                         std::vector<Collider2D*>& colliders);
+    Collider2D* OverlapArea(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth);
+    int OverlapAreaAll(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth,
+                       std::vector<Collider2D*>& colliders);
 };
 
 // Null while the module is not initialised.

@@ -78,12 +78,18 @@ public:
 class FakePhysics2D : public IPhysics2D
 {
 public:
+    // The fake's targets are game objects, not colliders: the hit names none and the last found
+    // target answers for it.
     bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) override
     {
-        hit.colliderInstanceID = gCasts[1].Find(ray, distance, layerMask);
-        return hit.colliderInstanceID != 0;
+        hit = RaycastHit2D();
+        m_LastTarget = gCasts[1].Find(ray, distance, layerMask);
+        return m_LastTarget != 0;
     }
-    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) override { return GameObjectOf(hit.colliderInstanceID); }
+    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D&) override { return GameObjectOf(m_LastTarget); }
+
+private:
+    int m_LastTarget = 0;
 };
 
 FakeRaycast gRaycast;
