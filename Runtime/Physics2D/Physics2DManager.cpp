@@ -5,6 +5,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DOverlapQueries.h"
 #include "Runtime/Physics2D/Physics2DRayQueries.h"
+#include "Runtime/Physics2D/Physics2DShapeCasts.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DState.h"
 
@@ -119,6 +120,46 @@ int Physics2DManager::GetRayIntersectionAll(const Ray& ray, float distance, int 
     hits.clear();
     if (const b2World* world = GetPhysicsWorld2D())
         physics2d_ray::GetRayIntersectionAll(*world, ray, distance, layerMask, hits);
+    return int(hits.size());
+}
+
+int Physics2DManager::CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                                 float minDepth, float maxDepth, RaycastHit2D* hits, int max)
+{
+    if (max <= 0)
+        return 0;
+    std::vector<RaycastHit2D> found;
+    CircleCastAll(origin, radius, direction, distance, layerMask, minDepth, maxDepth, found);
+    return CopyHits(found, hits, max);
+}
+
+int Physics2DManager::CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                                    float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits)
+{
+    hits.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_cast::CircleCastAll(*world, origin, radius, direction, distance, Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth),
+                                      hits);
+    return int(hits.size());
+}
+
+int Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
+                              int layerMask, float minDepth, float maxDepth, RaycastHit2D* hits, int max)
+{
+    if (max <= 0)
+        return 0;
+    std::vector<RaycastHit2D> found;
+    BoxCastAll(origin, size, angle, direction, distance, layerMask, minDepth, maxDepth, found);
+    return CopyHits(found, hits, max);
+}
+
+int Physics2DManager::BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
+                                 int layerMask, float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits)
+{
+    hits.clear();
+    if (const b2World* world = GetPhysicsWorld2D())
+        physics2d_cast::BoxCastAll(*world, origin, size, angle, direction, distance,
+                                   Physics2DQueryFilter::Make(layerMask, minDepth, maxDepth), hits);
     return int(hits.size());
 }
 

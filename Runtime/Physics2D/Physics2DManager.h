@@ -39,6 +39,16 @@ public:
     int GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D* hits, int max);
     int GetRayIntersectionAll(const Ray& ray, float distance, int layerMask, std::vector<RaycastHit2D>& hits);
 
+    // Shape casts: a circle, or a box turned by `angle` degrees, swept from origin.
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                   float maxDepth, RaycastHit2D* hits, int max);
+    int CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                      float maxDepth, std::vector<RaycastHit2D>& hits);
+    int BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance, int layerMask,
+                float minDepth, float maxDepth, RaycastHit2D* hits, int max);
+    int BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance, int layerMask,
+                   float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits);
+
     Collider2D* OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth);
     int OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth, std::vector<Collider2D*>& colliders);
     Collider2D* OverlapCircle(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth);

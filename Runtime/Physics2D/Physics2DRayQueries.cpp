@@ -92,6 +92,9 @@ void LinecastAll(const b2World& world, const Vector2f& start, const Vector2f& en
                  bool startInColliders, std::vector<RaycastHit2D>& out)
 {
     out.clear();
+    // The library asserts on segments it cannot measure; such a query finds nothing.
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
+        return;
     if (startInColliders || QueriesStartInColliders())
         AddStartInsideHits(world, start, end, filter, out);
     const size_t inside = out.size();
