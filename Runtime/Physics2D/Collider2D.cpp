@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DState.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -192,11 +193,16 @@ void Collider2D::Deactivate(Derud::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     Cleanup(false);
+    // An ignored pair must be set again once the collider is back.
+    if (Physics2DManager* manager = GetPhysicsManager2D())
+        manager->DestroyColliderIgnoreCollisions(this);
 }
 
 void Collider2D::MainThreadCleanup()
 {
     Cleanup(false);
+    if (Physics2DManager* manager = GetPhysicsManager2D())
+        manager->DestroyColliderIgnoreCollisions(this);
     Super::MainThreadCleanup();
 }
 
@@ -333,6 +339,18 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
         if (fixture->TestPoint(p))
             return true;
     return false;
+}
+
+bool Collider2D::IsTouching(const Collider2D* other) const
+{
+    const Physics2DManager* manager = GetPhysicsManager2D();
+    return other != nullptr && other != this && manager != nullptr && manager->IsTouching(this, other);
+}
+
+bool Collider2D::IsTouchingLayers(int layerMask) const
+{
+    const Physics2DManager* manager = GetPhysicsManager2D();
+    return manager != nullptr && manager->IsTouchingLayers(this, layerMask);
 }
 
 void Collider2D::RecalculateContacts()

@@ -100,6 +100,10 @@ public:
     // Whether a world point lies inside one of the shapes; false without fixtures or game object.
     bool OverlapPoint(const Vector2f& point) const;
 
+    // Through the physics manager: false for null or itself.
+    bool IsTouching(const Collider2D* other) const;
+    bool IsTouchingLayers(int layerMask) const;
+
     // Re-filters every fixture and wakes the body.
     void RecalculateContacts();
     void WakeAllBodyContacts();

@@ -38,6 +38,120 @@ void Physics2DManager::DynamicUpdate()
     // Nothing interpolates before rigid bodies exist.
 }
 
+// --- collision filters and contact tests ------------------------------------------------------
+
+namespace
+{
+std::pair<int, int> PairKey(const Collider2D& a, const Collider2D& b)
+{
+    const int x = a.GetInstanceID();
+    const int y = b.GetInstanceID();
+    return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+}
+
+bool Touches(const b2Contact& contact, const Collider2D& collider)
+{
+    return GetColliderOfFixture(*contact.GetFixtureA()) == &collider || GetColliderOfFixture(*contact.GetFixtureB()) == &collider;
+}
+
+// The collider on the contact's other side from `collider`.
+const Collider2D* OtherCollider(const b2Contact& contact, const Collider2D& collider)
+{
+    const Collider2D* a = GetColliderOfFixture(*contact.GetFixtureA());
+    return a == &collider ? GetColliderOfFixture(*contact.GetFixtureB()) : a;
+}
+
+template<class Test>
+bool AnyTouchingContact(const Collider2D& collider, Test test)
+{
+    const b2Body* body = collider.GetAttachedBody();
+    if (body == nullptr)
+        return false;
+    for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+    {
+        const b2Contact& contact = *edge->contact;
+        if (contact.IsTouching() && Touches(contact, collider) && test(OtherCollider(contact, collider)))
+            return true;
+    }
+    return false;
+}
+}
+
+void Physics2DManager::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore)
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    const std::pair<int, int> key = PairKey(*a, *b);
+    if (ignore)
+        m_IgnoredPairs.insert(key);
+    else if (m_IgnoredPairs.erase(key) == 0)
+        return;
+    a->RecalculateContacts();
+    b->RecalculateContacts();
+}
+
+bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    return m_IgnoredPairs.count(PairKey(*a, *b)) != 0;
+}
+
+void Physics2DManager::DestroyColliderIgnoreCollisions(const Collider2D* collider)
+{
+    if (collider == nullptr)
+        return;
+    const int id = collider->GetInstanceID();
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end();)
+        it = it->first == id || it->second == id ? m_IgnoredPairs.erase(it) : std::next(it);
+}
+
+void Physics2DManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    if (settings == nullptr)
+        return;
+    settings->IgnoreLayerCollision(layer1, layer2, ignore);
+    b2World* world = GetPhysicsWorld2D();
+    if (world == nullptr)
+        return;
+    // Static colliders on the ground body keep their contacts until they are rebuilt.
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() == b2_staticBody)
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            const Collider2D* collider = GetColliderOfFixture(*fixture);
+            const int layer = collider != nullptr ? int(collider->GetGameObject().GetLayer()) : -1;
+            if (layer == layer1 || layer == layer2)
+                fixture->Refilter();
+        }
+    }
+}
+
+bool Physics2DManager::GetIgnoreLayerCollision(int layer1, int layer2) const
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return settings != nullptr && settings->GetIgnoreLayerCollision(layer1, layer2);
+}
+
+bool Physics2DManager::IsTouching(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    return AnyTouchingContact(*a, [b](const Collider2D* other) { return other == b; });
+}
+
+bool Physics2DManager::IsTouchingLayers(const Collider2D* collider, int layerMask) const
+{
+    if (collider == nullptr)
+        return false;
+    return AnyTouchingContact(*collider, [layerMask](const Collider2D* other) {
+        return other != nullptr && other->GetGameObjectPtr() != nullptr && (uint32_t(layerMask) & (1u << (other->GetGameObject().GetLayer() & 31))) != 0;
+    });
+}
+
 // --- queries --------------------------------------------------------------------------------------
 
 namespace

@@ -3,6 +3,8 @@
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Math/Vector2.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 class Collider2D;
@@ -22,6 +24,20 @@ public:
     // Steps the world by the engine's fixed step; nothing without a world or a time manager.
     void FixedUpdate();
     void DynamicUpdate();
+
+    // Pairs of colliders that never collide (the order of the two does not matter). A change
+    // re-filters both colliders' contacts; a pair set again to what it was changes nothing. A
+    // collider leaving the world (deactivated or destroyed) leaves every pair it was in.
+    void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+    bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
+    void DestroyColliderIgnoreCollisions(const Collider2D* collider);
+    // The settings' layer matrix; the fixtures of the bodies on either layer are re-filtered.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Whether the world has the two touching (a collider with itself or null: false), or the
+    // collider touching one on a layer of the mask.
+    bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+    bool IsTouchingLayers(const Collider2D* collider, int layerMask) const;
 
     // IPhysics2D: the first collider the 3D ray meets (GetRayIntersection with one hit), and the
     // game object a hit stands for.
@@ -57,6 +73,10 @@ public:
     Collider2D* OverlapArea(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth);
     int OverlapAreaAll(const Vector2f& pointA, const Vector2f& pointB, int layerMask, float minDepth, float maxDepth,
                        std::vector<Collider2D*>& colliders);
+
+private:
+    // Keyed by instance ids, the lower first: ids outlive a destroyed collider's address.
+    std::set<std::pair<int, int>> m_IgnoredPairs;
 };
 
 // Null while the module is not initialised.

@@ -17,6 +17,7 @@ Physics2DState::~Physics2DState()
 void Physics2DState::CreateWorld(const b2Vec2& gravity)
 {
     m_World = DERUD_NEW(b2World, kMemPhysics2D)(gravity);
+    m_World->SetContactFilter(&m_Filter);
     b2BodyDef ground;   // static, at the origin, no user data
     m_GroundBody = m_World->CreateBody(&ground);
 }

@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include "Runtime/Physics2D/ContactFilter2D.h"
+
 // The process's 2D world: the b2World and its static ground body at the origin, to which every
 // collider without a rigid body attaches its shapes.
 //
@@ -29,6 +31,7 @@ public:
 private:
     bool IsEmpty() const;
 
+    ContactFilter2D m_Filter;
     b2World* m_World = nullptr;
     b2Body* m_GroundBody = nullptr;
 };
