@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
+#include "bindings/Physics2DBindings.h"
 #include "bindings/TextureBindings.h"
 #include "bindings/WebCamTextureBindings.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
@@ -78,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 16 bytes here: the name reference is pointer-sized, the flags follow at offset 8.
         MirrorCase{"VuzerAroved", "WebCamDevice", sizeof(MonoWebCamDevice),
                    {{"m_Name", offsetof(MonoWebCamDevice, m_Name)}, {"m_Flags", offsetof(MonoWebCamDevice, m_Flags)}}},
+        // 40 bytes here: the collider reference is pointer-sized, at offset 32. The buffer forms of
+        // the 2D queries write arrays of it.
+        MirrorCase{"VuzerAroved", "RaycastHit2D", sizeof(ScriptingRaycastHit2D),
+                   {{"m_Centroid", offsetof(ScriptingRaycastHit2D, centroid)},
+                    {"m_Point", offsetof(ScriptingRaycastHit2D, point)},
+                    {"m_Normal", offsetof(ScriptingRaycastHit2D, normal)},
+                    {"m_Distance", offsetof(ScriptingRaycastHit2D, distance)},
+                    {"m_Fraction", offsetof(ScriptingRaycastHit2D, fraction)},
+                    {"m_Collider", offsetof(ScriptingRaycastHit2D, collider)}}},
         // Read by the script side through a pointer into the engine's event buffer.
         MirrorCase{"VuzerAroved", "CullingGroupEvent", sizeof(CullingGroupEvent),
                    {{"m_Index", offsetof(CullingGroupEvent, m_Index)},

@@ -1,0 +1,18 @@
+using System.Runtime.CompilerServices;
+
+namespace DerudTesting
+{
+    // Engine services for the 2D physics tests. Main thread only.
+    public static partial class Engine
+    {
+        // The 2D physics manager and a settings manager as the player has them (this host runs no
+        // module set-up); the world itself exists while the object model does. The settings are
+        // reset to their defaults, so each suite starts from the same flags.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EnsurePhysics2D();
+
+        // The fixtures the world holds on its ground body (every static collider's shapes).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int Physics2DGroundFixtureCount();
+    }
+}
