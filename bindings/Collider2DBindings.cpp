@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -26,7 +27,26 @@ typedef ReadOnlyScriptingObjectOfType<Collider2D> ScriptCollider2D;
 typedef ReadOnlyScriptingObjectOfType<BoxCollider2D> ScriptBoxCollider2D;
 typedef ReadOnlyScriptingObjectOfType<CircleCollider2D> ScriptCircleCollider2D;
 typedef ReadOnlyScriptingObjectOfType<EdgeCollider2D> ScriptEdgeCollider2D;
+typedef ReadOnlyScriptingObjectOfType<PolygonCollider2D> ScriptPolygonCollider2D;
 typedef ReadOnlyScriptingObjectOfType<PhysicsMaterial2D> ScriptPhysicsMaterial2D;
+
+template<class Points>
+ScriptingArray* NewVector2Array(const Points& points)
+{
+    ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().vector2, sizeof(Vector2f), points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        *static_cast<Vector2f*>(scripting_array_element_ptr(array, i, sizeof(Vector2f))) = points[i];
+    return array;
+}
+
+std::vector<Vector2f> CopyVector2Array(ScriptingArray* points)
+{
+    const uintptr_t count = scripting_array_length_safe(points);
+    std::vector<Vector2f> copy(count);
+    for (uintptr_t i = 0; i < count; ++i)
+        copy[i] = *static_cast<const Vector2f*>(scripting_array_element_ptr(points, i, sizeof(Vector2f)));
+    return copy;
+}
 
 // --- Collider2D -----------------------------------------------------------------------------------
 
@@ -190,11 +210,7 @@ ScriptingArray* EdgeCollider2D_Get_Points(ScriptEdgeCollider2D self)
     const EdgeCollider2D* edge = self.GetReference();
     if (edge == nullptr)
         return nullptr;
-    const std::vector<Vector2f>& points = edge->GetPoints();
-    ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().vector2, sizeof(Vector2f), points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        *static_cast<Vector2f*>(scripting_array_element_ptr(array, i, sizeof(Vector2f))) = points[i];
-    return array;
+    return NewVector2Array(edge->GetPoints());
 }
 
 void EdgeCollider2D_Set_Points(ScriptEdgeCollider2D self, ScriptingArray* points)
@@ -202,10 +218,7 @@ void EdgeCollider2D_Set_Points(ScriptEdgeCollider2D self, ScriptingArray* points
     EdgeCollider2D* edge = self.GetReference();
     if (edge == nullptr)
         return;
-    const uintptr_t count = scripting_array_length_safe(points);
-    std::vector<Vector2f> copy(count);
-    for (uintptr_t i = 0; i < count; ++i)
-        copy[i] = *static_cast<const Vector2f*>(scripting_array_element_ptr(points, i, sizeof(Vector2f)));
+    const std::vector<Vector2f> copy = CopyVector2Array(points);
     if (!edge->SetPoints(copy.data(), int(copy.size())))
         ErrorStringObject("Invalid points assigned to 2D edge collider.", edge->GetInstanceID());
 }
@@ -244,6 +257,107 @@ void PhysicsMaterial2D_Set_Friction(ScriptPhysicsMaterial2D self, float value)
 {
     if (PhysicsMaterial2D* material = self.GetReference())
         material->SetFriction(value);
+}
+
+// --- PolygonCollider2D ----------------------------------------------------------------------------
+
+ScriptingArray* PolygonCollider2D_Get_Points(ScriptPolygonCollider2D self)
+{
+    const PolygonCollider2D* polygon = self.GetReference();
+    if (polygon == nullptr)
+        return nullptr;
+    const Polygon2D& poly = polygon->GetPoly();
+    return poly.GetPathCount() > 0 ? NewVector2Array(poly.GetPath(0)) : NewVector2Array(std::vector<Vector2f>());
+}
+
+void PolygonCollider2D_Set_Points(ScriptPolygonCollider2D self, ScriptingArray* points)
+{
+    PolygonCollider2D* polygon = self.GetReference();
+    if (polygon == nullptr)
+        return;
+    const std::vector<Vector2f> copy = CopyVector2Array(points);
+    polygon->GetPoly().SetPoints(copy.data(), copy.size());
+    polygon->RefreshPoly();
+}
+
+// False, with the argument error raised, for an index that names no path.
+bool CheckPathIndex(const PolygonCollider2D& polygon, int index, bool mustExist)
+{
+    if (index < 0)
+    {
+        Scripting::RaiseArgumentException("Path %d does not exist; negative path index is invalid.", index);
+        return false;
+    }
+    if (mustExist && index >= polygon.GetPoly().GetPathCount())
+    {
+        Scripting::RaiseArgumentException("Path %d does not exist.", index);
+        return false;
+    }
+    return true;
+}
+
+ScriptingArray* PolygonCollider2D_GetPath(ScriptPolygonCollider2D self, int index)
+{
+    const PolygonCollider2D* polygon = self.GetReference();
+    if (polygon == nullptr || !CheckPathIndex(*polygon, index, true))
+        return nullptr;
+    return NewVector2Array(polygon->GetPoly().GetPath(index));
+}
+
+// A path past the last one adds paths up to it.
+void PolygonCollider2D_SetPath(ScriptPolygonCollider2D self, int index, ScriptingArray* points)
+{
+    PolygonCollider2D* polygon = self.GetReference();
+    if (polygon == nullptr || !CheckPathIndex(*polygon, index, false))
+        return;
+    const std::vector<Vector2f> copy = CopyVector2Array(points);
+    Polygon2D& poly = polygon->GetPoly();
+    if (index >= poly.GetPathCount())
+        poly.SetPathCount(index + 1);
+    Polygon2D::Path path(kMemTempAlloc);
+    path.assign(copy.begin(), copy.end());
+    poly.SetPath(index, path);
+    polygon->RefreshPoly();
+}
+
+int PolygonCollider2D_Get_PathCount(ScriptPolygonCollider2D self)
+{
+    const PolygonCollider2D* polygon = self.GetReference();
+    return polygon != nullptr ? polygon->GetPoly().GetPathCount() : 0;
+}
+
+void PolygonCollider2D_Set_PathCount(ScriptPolygonCollider2D self, int count)
+{
+    PolygonCollider2D* polygon = self.GetReference();
+    if (polygon == nullptr)
+        return;
+    polygon->GetPoly().SetPathCount(count < 0 ? 0 : count);
+    polygon->RefreshPoly();
+}
+
+int PolygonCollider2D_GetTotalPointCount(ScriptPolygonCollider2D self)
+{
+    const PolygonCollider2D* polygon = self.GetReference();
+    return polygon != nullptr ? int(polygon->GetPoly().GetTotalPointCount()) : 0;
+}
+
+void PolygonCollider2D_INTERNAL_CALL_CreatePrimitive(ScriptPolygonCollider2D self, int sides, const Vector2f& scale, const Vector2f& offset)
+{
+    PolygonCollider2D* polygon = self.GetReference();
+    if (polygon == nullptr)
+        return;
+    if (sides < 3)
+    {
+        ErrorStringObject("Cannot create a 2D polygon primitive collider with less than three sides.", polygon->GetInstanceID());
+        return;
+    }
+    if (!(scale.x > 0.0f) || !(scale.y > 0.0f))
+    {
+        ErrorStringObject("Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.",
+                          polygon->GetInstanceID());
+        return;
+    }
+    polygon->CreatePrimitive(sides, scale, offset, true);
 }
 
 // --- Rigidbody2D ----------------------------------------------------------------------------------
@@ -298,6 +412,14 @@ const Collider2DInternalCall kCollider2DInternalCalls[] = {
     DERUD_COLLIDER2D_ICALL("EdgeCollider2D::get_pointCount", EdgeCollider2D_Get_PointCount),
     DERUD_COLLIDER2D_ICALL("EdgeCollider2D::get_points", EdgeCollider2D_Get_Points),
     DERUD_COLLIDER2D_ICALL("EdgeCollider2D::set_points", EdgeCollider2D_Set_Points),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::get_points", PolygonCollider2D_Get_Points),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::set_points", PolygonCollider2D_Set_Points),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::GetPath", PolygonCollider2D_GetPath),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::SetPath", PolygonCollider2D_SetPath),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::get_pathCount", PolygonCollider2D_Get_PathCount),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::set_pathCount", PolygonCollider2D_Set_PathCount),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::GetTotalPointCount", PolygonCollider2D_GetTotalPointCount),
+    DERUD_COLLIDER2D_ICALL("PolygonCollider2D::INTERNAL_CALL_CreatePrimitive", PolygonCollider2D_INTERNAL_CALL_CreatePrimitive),
     DERUD_COLLIDER2D_ICALL("Rigidbody2D::get_isKinematic", Rigidbody2D_Get_IsKinematic),
     DERUD_COLLIDER2D_ICALL("Rigidbody2D::set_isKinematic", Rigidbody2D_Set_IsKinematic),
     DERUD_COLLIDER2D_ICALL("PhysicsMaterial2D::Internal_Create", PhysicsMaterial2D_Internal_Create),

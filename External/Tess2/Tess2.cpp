@@ -1,5 +1,7 @@
 #include "External/Tess2/Tess2.h"
 
+#include "External/Tess2/ConvexMerge.h"
+
 #include <GL/glu.h>
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct TESStesselator
     std::vector<TESSreal> vertices;
     std::vector<TESSindex> vertexIndices;
     std::vector<TESSindex> elements;
+    int polySize = 3;
 
     // State of the running tessellation.
     std::vector<PointRecord*> corners;   // triangle corners in GLU's order
@@ -115,6 +118,21 @@ double SignedArea2(const PointRecord* a, const PointRecord* b, const PointRecord
     return (b->coords[0] - a->coords[0]) * (c->coords[1] - a->coords[1]) -
            (b->coords[1] - a->coords[1]) * (c->coords[0] - a->coords[0]);
 }
+
+// The triangles joined into convex polygons of up to polySize corners, each padded with
+// TESS_UNDEF to polySize indices.
+void MergeElements(TESStesselator* tess, int polySize)
+{
+    const std::vector<std::vector<TESSindex>> polygons = MergeTrianglesIntoConvexPolygons(tess->vertices, tess->elements, polySize);
+    tess->elements.clear();
+    tess->elements.reserve(polygons.size() * std::size_t(polySize));
+    for (const std::vector<TESSindex>& polygon : polygons)
+    {
+        tess->elements.insert(tess->elements.end(), polygon.begin(), polygon.end());
+        tess->elements.insert(tess->elements.end(), std::size_t(polySize) - polygon.size(), TESS_UNDEF);
+    }
+    tess->polySize = polySize;
+}
 }
 
 TESStesselator* tessNewTess(TESSalloc* /*alloc*/)
@@ -173,7 +191,7 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         return 0;
     ClearOutput(tess);
     GLenum winding = ToGLUWinding(windingRule);
-    if (winding == 0 || elementType != TESS_POLYGONS || polySize != 3 || vertexSize != 2)
+    if (winding == 0 || elementType != TESS_POLYGONS || polySize < 3 || vertexSize != 2)
         return 0;
 
     for (PointRecord& point : tess->points)
@@ -216,6 +234,9 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         tess->elements.push_back(OutputIndexOf(tess, c));
     }
     tess->corners.clear();
+    tess->polySize = 3;
+    if (polySize > 3)
+        MergeElements(tess, polySize);
     return 1;
 }
 
@@ -236,7 +257,7 @@ const TESSindex* tessGetVertexIndices(TESStesselator* tess)
 
 int tessGetElementCount(TESStesselator* tess)
 {
-    return tess != nullptr ? static_cast<int>(tess->elements.size() / 3) : 0;
+    return tess != nullptr ? static_cast<int>(tess->elements.size() / std::size_t(tess->polySize)) : 0;
 }
 
 const TESSindex* tessGetElements(TESStesselator* tess)

@@ -53,9 +53,12 @@ void tessDeleteTess(TESStesselator* tess);
 // pointer. A count below 1 or a size outside 2..3 adds nothing.
 void tessAddContour(TESStesselator* tess, int size, const void* pointer, int stride, int count);
 
-// Tessellates every contour added so far. Only elementType TESS_POLYGONS with polySize 3 and
-// vertexSize 2 is supported; normal is ignored (the plane is z = 0, seen from +z, so triangles
-// come out counter-clockwise). Returns 1 on success, 0 on failure (then the output is empty).
+// Tessellates every contour added so far. Only elementType TESS_POLYGONS with vertexSize 2 is
+// supported; normal is ignored (the plane is z = 0, seen from +z, so polygons come out
+// counter-clockwise). polySize 3 gives triangles; a larger polySize joins neighbouring triangles
+// into convex polygons of up to polySize corners (each element polySize indices, the unused ones
+// TESS_UNDEF), covering the same region. Returns 1 on success, 0 on failure (then the output is
+// empty).
 int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int polySize, int vertexSize,
                   const TESSreal* normal);
 

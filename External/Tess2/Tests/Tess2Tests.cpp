@@ -121,7 +121,7 @@ TEST(Tess2, UnsupportedRequestsFailWithEmptyOutput)
     TessPtr tess(tessNewTess(nullptr));
     tessAddContour(tess.get(), 2, kSquareCCW.data(), 8, 4);
     EXPECT_EQ(tessTesselate(tess.get(), TESS_WINDING_NONZERO, TESS_BOUNDARY_CONTOURS, 3, 2, nullptr), 0);
-    EXPECT_EQ(tessTesselate(tess.get(), TESS_WINDING_NONZERO, TESS_POLYGONS, 4, 2, nullptr), 0);
+    EXPECT_EQ(tessTesselate(tess.get(), TESS_WINDING_NONZERO, TESS_POLYGONS, 2, 2, nullptr), 0);
     EXPECT_EQ(tessTesselate(tess.get(), 99, TESS_POLYGONS, 3, 2, nullptr), 0);
     EXPECT_EQ(tessGetElementCount(tess.get()), 0);
     EXPECT_EQ(tessGetVertexCount(tess.get()), 0);
@@ -150,4 +150,97 @@ TEST(Tess2, StrideSkipsTrailingFieldsOfEachRecord)
     const float* v = tessGetVertices(tess.get());
     for (int i = 0; i < tessGetVertexCount(tess.get()) * 2; ++i)
         EXPECT_TRUE(v[i] == 0.0f || v[i] == 2.0f);
+}
+
+namespace
+{
+// Polygons of up to polySize corners: each element's indices up to the first TESS_UNDEF.
+struct PolygonOutput
+{
+    std::vector<float> vertices;
+    std::vector<std::vector<int>> polygons;
+};
+
+PolygonOutput TessellatePolygons(const std::vector<std::vector<float>>& contours, int polySize, int winding = TESS_WINDING_ODD)
+{
+    TessPtr tess(tessNewTess(nullptr));
+    for (const std::vector<float>& c : contours)
+        tessAddContour(tess.get(), 2, c.data(), sizeof(float) * 2, static_cast<int>(c.size() / 2));
+    PolygonOutput out;
+    EXPECT_EQ(tessTesselate(tess.get(), winding, TESS_POLYGONS, polySize, 2, nullptr), 1);
+    const float* v = tessGetVertices(tess.get());
+    out.vertices.assign(v, v + tessGetVertexCount(tess.get()) * 2);
+    const int* e = tessGetElements(tess.get());
+    for (int i = 0; i < tessGetElementCount(tess.get()); ++i)
+    {
+        std::vector<int> polygon;
+        for (int k = 0; k < polySize && e[i * polySize + k] != TESS_UNDEF; ++k)
+            polygon.push_back(e[i * polySize + k]);
+        out.polygons.push_back(polygon);
+    }
+    return out;
+}
+
+double SignedPolygonArea(const PolygonOutput& out, const std::vector<int>& p)
+{
+    double area = 0.0;
+    for (size_t i = 0; i < p.size(); ++i)
+    {
+        const int a = p[i], b = p[(i + 1) % p.size()];
+        area += double(out.vertices[2 * a]) * out.vertices[2 * b + 1] - double(out.vertices[2 * b]) * out.vertices[2 * a + 1];
+    }
+    return area / 2.0;
+}
+
+bool IsConvexCounterClockwise(const PolygonOutput& out, const std::vector<int>& p)
+{
+    for (size_t i = 0; i < p.size(); ++i)
+    {
+        const int a = p[i], b = p[(i + 1) % p.size()], c = p[(i + 2) % p.size()];
+        const double turn = (double(out.vertices[2 * b]) - out.vertices[2 * a]) * (double(out.vertices[2 * c + 1]) - out.vertices[2 * a + 1]) -
+                            (double(out.vertices[2 * b + 1]) - out.vertices[2 * a + 1]) * (double(out.vertices[2 * c]) - out.vertices[2 * a]);
+        if (turn < 0.0)
+            return false;
+    }
+    return true;
+}
+}
+
+TEST(Tess2Polygons, TrianglesJoinIntoConvexPolygonsOfAtMostTheAskedSize)
+{
+    // A regular 12-gon: one convex region that needs at least two 8-cornered pieces (joining is
+    // greedy, so it may take more, never as many as the triangles).
+    std::vector<float> ring;
+    for (int i = 0; i < 12; ++i)
+    {
+        ring.push_back(std::cos(float(i) * 0.5235988f));
+        ring.push_back(std::sin(float(i) * 0.5235988f));
+    }
+    struct Case { std::vector<std::vector<float>> contours; int polySize; size_t maxPieces; double area; };
+    const Case cases[] = {
+        {{kSquareCCW}, 8, 1, 16.0},
+        {{ring}, 8, 4, 3.0},
+        {{ring}, 3, 10, 3.0},
+        // An L of 6 corners: concave, so at least two pieces (joining is greedy, not minimal).
+        {{{0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2}}, 8, 3, 3.0},
+        // A frame (odd winding): the hole stays empty.
+        {{kSquareCCW, {1, 1, 3, 1, 3, 3, 1, 3}}, 8, 8, 12.0},
+    };
+    for (const Case& c : cases)
+    {
+        const PolygonOutput out = TessellatePolygons(c.contours, c.polySize);
+        ASSERT_FALSE(out.polygons.empty());
+        EXPECT_LE(out.polygons.size(), c.maxPieces) << c.polySize;
+        double area = 0.0;
+        for (const std::vector<int>& p : out.polygons)
+        {
+            EXPECT_GE(p.size(), 3u);
+            EXPECT_LE(int(p.size()), c.polySize);
+            EXPECT_TRUE(IsConvexCounterClockwise(out, p));
+            area += SignedPolygonArea(out, p);
+        }
+        EXPECT_NEAR(c.area, area, 1e-4) << "the pieces cover the region exactly once";
+    }
+    // With more than three corners the square is one piece.
+    EXPECT_EQ(4u, TessellatePolygons({kSquareCCW}, 8).polygons[0].size());
 }

@@ -1,6 +1,8 @@
+using System;
 using NUnit.Framework;
 using VuzerAroved;
 using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
 
 namespace Physics2DNUnitTests
 {
@@ -69,6 +71,37 @@ namespace Physics2DNUnitTests
             named.bounciness = 0.5f;
             circle.sharedMaterial = named;
             NAssert.AreSame(named, circle.sharedMaterial);
+        }
+
+        [Test]
+        public void PolygonPathsAndPrimitives()
+        {
+            PolygonCollider2D polygon = Make("Polygon", Vector3.zero).AddComponent<PolygonCollider2D>();
+            polygon.points = new[] { Vector2.zero, Vector2.right, Vector2.one, Vector2.up };
+            NAssert.AreEqual(1, polygon.pathCount);
+            NAssert.AreEqual(1, polygon.shapeCount);
+            NAssert.AreEqual(4, polygon.GetTotalPointCount());
+            ArgumentException missing = NAssert.Throws<ArgumentException>(() => polygon.GetPath(1));
+            NAssert.AreEqual("Path 1 does not exist.", missing.Message);
+            ArgumentException negative = NAssert.Throws<ArgumentException>(() => polygon.GetPath(-1));
+            NAssert.AreEqual("Path -1 does not exist; negative path index is invalid.", negative.Message);
+            NAssert.Throws<ArgumentException>(() => polygon.SetPath(-1, new Vector2[0]));
+
+            polygon.SetPath(1, new[] { new Vector2(3, 0), new Vector2(4, 0), new Vector2(4, 1) });
+            NAssert.AreEqual(2, polygon.pathCount);
+            NAssert.AreEqual(new Vector2(4, 1), polygon.GetPath(1)[2]);
+
+            polygon.CreatePrimitive(5);
+            Vector2[] pentagon = polygon.points;
+            polygon.CreatePrimitive(5, Vector2.one, Vector2.zero);
+            NAssert.AreEqual(pentagon, polygon.points);
+            NAssert.AreEqual(new Vector2(0, 1), pentagon[0]);
+            m_Logged.Clear();
+            polygon.CreatePrimitive(2);
+            polygon.CreatePrimitive(4, new Vector2(0, 1));
+            NAssert.AreEqual(pentagon, polygon.points, "refused primitives change nothing");
+            NAssert.AreEqual(2, m_Logged.Count);
+            NAssert.AreEqual("Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.", m_Logged[1]);
         }
 
         [Test]

@@ -1,0 +1,150 @@
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+
+#include "External/Tess2/Tess2.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+
+#include <cmath>
+#include <memory>
+
+IMPLEMENT_CLASS_HAS_INIT(PolygonCollider2D)
+IMPLEMENT_OBJECT_SERIALIZE(PolygonCollider2D)
+
+namespace
+{
+struct TessDeleter
+{
+    void operator()(TESStesselator* tess) const { tessDeleteTess(tess); }
+};
+
+bool Finite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The element's corners, each near-duplicate of the last kept one skipped.
+std::vector<b2Vec2> ElementCorners(const TESSindex* element, const TESSreal* vertices)
+{
+    std::vector<b2Vec2> corners;
+    for (int k = 0; k < PolygonCollider2D::kMaximumPieceVertices && element[k] != TESS_UNDEF; ++k)
+    {
+        const b2Vec2 p(vertices[2 * element[k]], vertices[2 * element[k] + 1]);
+        if (!corners.empty() && b2DistanceSquared(corners.back(), p) <= PolygonCollider2D::kSquaredWeldDistance)
+            continue;
+        corners.push_back(p);
+    }
+    return corners;
+}
+}
+
+std::vector<Vector2f> TransformPolygonPath(const Polygon2D::Path& path, const Matrix4x4f& matrix, const Vector2f& offset)
+{
+    std::vector<Vector2f> out;
+    out.reserve(path.size());
+    const double limit = PolygonCollider2D::kMaximumPointDistance;
+    for (const Vector2f& p : path)
+    {
+        const Vector3f v = matrix.MultiplyPoint3(Vector3f(p.x + offset.x, p.y + offset.y, 0.0f));
+        if (!Finite(v))
+            return out;
+        if (double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z > limit * limit)
+            return {};
+        if (!out.empty())
+        {
+            const float dx = v.x - out.back().x, dy = v.y - out.back().y;
+            if (dx * dx + dy * dy <= PolygonCollider2D::kSquaredWeldDistance)
+                continue;
+        }
+        out.push_back(Vector2f(v.x, v.y));
+    }
+    return out;
+}
+
+PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+    m_Poly.SetPathCount(0);
+}
+
+PolygonCollider2D::~PolygonCollider2D() = default;
+
+void PolygonCollider2D::InitializeClass()
+{
+    RegisterAllowNameConversion(GetClassStringStatic(), "m_Poly", "m_Points");
+}
+
+void PolygonCollider2D::Reset()
+{
+    Super::Reset();
+    m_Poly.SetPathCount(0);
+}
+
+void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const Vector2f& offset, bool recreate)
+{
+    m_Poly.GenerateNSidedPolygon(sides, scale, offset);
+    if (recreate)
+        RecreateCollider(true, nullptr);
+}
+
+void PolygonCollider2D::CreateInternal(const Rigidbody2D* ignore)
+{
+    if (!HasActiveGameObject())
+        return;
+    if (m_Poly.GetPathCount() == 0 || m_Poly.GetPath(0).size() < 3)
+    {
+        SetErrorState(kErrorNoShape);
+        return;
+    }
+    b2Body* body = nullptr;
+    Matrix4x4f matrix;
+    CalculateColliderTransformation(body, matrix, ignore);
+    std::vector<b2PolygonShape> pieces = ExtractConvexShapes(matrix);
+    if (pieces.empty())
+    {
+        SetErrorState(kErrorNoShape);
+        return;
+    }
+    dynamic_array<b2Shape*> shapes(kMemTempAlloc);
+    shapes.reserve(pieces.size());
+    for (b2PolygonShape& piece : pieces)
+        shapes.push_back(&piece);
+    b2FixtureDef definition;
+    FinalizeCreate(matrix, definition, body, &shapes);
+}
+
+std::vector<b2PolygonShape> PolygonCollider2D::ExtractConvexShapes(const Matrix4x4f& matrix)
+{
+    std::unique_ptr<TESStesselator, TessDeleter> tess(tessNewTess(nullptr));
+    if (tess == nullptr)
+        return {};
+    int contours = 0;
+    for (const Polygon2D::Path& path : m_Poly.GetPaths())
+    {
+        if (path.size() < 3)
+            continue;
+        const std::vector<Vector2f> points = TransformPolygonPath(path, matrix, m_Offset);
+        if (points.size() < 3)
+            continue;
+        tessAddContour(tess.get(), 2, points.data(), int(sizeof(Vector2f)), int(points.size()));
+        ++contours;
+    }
+    if (contours == 0 || !tessTesselate(tess.get(), TESS_WINDING_ODD, TESS_POLYGONS, kMaximumPieceVertices, 2, nullptr))
+        return {};
+    const int count = tessGetElementCount(tess.get());
+    const TESSindex* elements = tessGetElements(tess.get());
+    const TESSreal* vertices = tessGetVertices(tess.get());
+    std::vector<b2PolygonShape> pieces;
+    pieces.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const std::vector<b2Vec2> corners = ElementCorners(elements + i * kMaximumPieceVertices, vertices);
+        b2PolygonShape piece;
+        if (corners.size() < 3 || !box2d_adapter::SetPolygon(piece, corners.data(), int(corners.size())))
+        {
+            SetErrorState(kErrorPartsDropped);
+            continue;
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
