@@ -6,8 +6,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DState.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
@@ -99,7 +101,8 @@ void Collider2D::SetDensity(float density)
 {
     // Fixtures on the ground body have no rigid body, and so no automatic mass to feed.
     b2Body* body = GetAttachedBody();
-    if (body == nullptr || body->GetType() == b2_staticBody)
+    Rigidbody2D* owner = GetAttachedRigidbody(false);
+    if (body == nullptr || body->GetType() == b2_staticBody || owner == nullptr || !owner->GetUseAutoMass())
     {
         WarningStringObject("Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass.",
                             GetInstanceID());
@@ -108,6 +111,7 @@ void Collider2D::SetDensity(float density)
     m_Density = density > 0.0f ? std::min(density, kMaximumDensity) : 0.0f;
     for (b2Fixture* fixture : m_Fixtures)
         fixture->SetDensity(m_Density);
+    owner->ResetMassData();
     body->SetAwake(true);
 }
 
@@ -175,7 +179,11 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
     // activation get their shapes from AddToManager.
     const int kAnimatedProperty = 0x10;
     if (mode == kDefaultAwakeFromLoad || (mode & kInstantiateOrCreateFromCodeAwakeFromLoad) != 0 || (mode & kAnimatedProperty) != 0)
+    {
         RecreateCollider((mode & kAnimatedProperty) != 0, nullptr);
+        if (Rigidbody2D* owner = GetAttachedRigidbody(false))
+            owner->GetBody()->SetAwake(true);
+    }
 }
 
 void Collider2D::AddToManager()
@@ -226,8 +234,12 @@ void Collider2D::Cleanup(bool reportEnds)
     if (!m_Fixtures.empty() && GetPhysicsWorld2D() != nullptr)
     {
         b2Body* body = m_Fixtures[0]->GetBody();
+        Rigidbody2D* owner = GetRigidbodyOfBody(*body);
         for (b2Fixture* fixture : m_Fixtures)
             body->DestroyFixture(fixture);
+        // The library reset the mass by its own rules at each removal: the body's rules once now.
+        if (owner != nullptr)
+            owner->ResetMassData();
     }
     m_Fixtures.clear();
     m_ErrorState = kErrorNone;
@@ -236,11 +248,65 @@ void Collider2D::Cleanup(bool reportEnds)
 
 // --- building -------------------------------------------------------------------------------------
 
+namespace
+{
+// The rotation by minus the z angle of `rotation`.
+Quaternionf InverseZTwist(const Quaternionf& rotation)
+{
+    return physics2d_pose::ZRotation(-physics2d_pose::ZAngleOfRotation(rotation));
+}
+
+bool CanCarryShapes(const Rigidbody2D* candidate, const Rigidbody2D* ignore)
+{
+    return candidate != nullptr && candidate != ignore && candidate->GetGameObjectPtr() != nullptr &&
+           candidate->GetGameObject().IsActive() && candidate->GetBody() != nullptr;
+}
+}
+
 void Collider2D::CalculateColliderTransformation(b2Body*& body, Matrix4x4f& matrix, const Rigidbody2D* ignore) const
 {
-    (void)ignore;   // no rigid body exists to hang on yet: every collider is static
-    matrix = GetGameObject().QueryComponent<::Transform>()->GetLocalToWorldMatrix();
+    const ::Transform& own = *GetGameObject().QueryComponent<::Transform>();
+    const Matrix4x4f localToWorld = own.GetLocalToWorldMatrix();
+    // A body on the collider's own object: its frame is the transform's without translation
+    // and without the twist about z.
+    const Rigidbody2D* here = GetGameObject().QueryComponentExactType<Rigidbody2D>();
+    if (CanCarryShapes(here, ignore))
+    {
+        Matrix4x4f untranslated = localToWorld;
+        untranslated.Get(0, 3) = untranslated.Get(1, 3) = untranslated.Get(2, 3) = 0.0f;
+        Matrix4x4f twist;
+        QuaternionToMatrix(InverseZTwist(own.GetRotation()), twist);
+        matrix = twist * untranslated;
+        body = here->GetBody();
+        return;
+    }
+    for (const ::Transform* parent = own.GetParent(); parent != nullptr; parent = parent->GetParent())
+    {
+        const Derud::GameObject* go = parent->GetGameObjectPtr();
+        if (go == nullptr)
+            continue;
+        const Rigidbody2D* above = go->QueryComponentExactType<Rigidbody2D>();
+        if (!CanCarryShapes(above, ignore))
+            continue;
+        // World space into the body's frame: its position and z angle taken off.
+        Matrix4x4f toBody;
+        toBody.SetTRInverse(parent->GetPosition(), physics2d_pose::ZRotation(physics2d_pose::ZAngleOfRotation(parent->GetRotation())));
+        matrix = toBody * localToWorld;
+        body = above->GetBody();
+        return;
+    }
+    matrix = localToWorld;
     body = GetPhysicsGroundBody2D();
+}
+
+Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
+{
+    if (b2Body* body = GetAttachedBody())
+        if (Rigidbody2D* owner = GetRigidbodyOfBody(*body))
+            return owner;
+    if (!search || GetGameObjectPtr() == nullptr)
+        return nullptr;
+    return Rigidbody2D::FindRigidbody(GetGameObject(), nullptr);
 }
 
 Vector2f Collider2D::TransformColliderPoint(const Matrix4x4f& matrix, const Vector2f& point) const
@@ -258,7 +324,8 @@ void Collider2D::FinalizeCreate(const Matrix4x4f& matrix, b2FixtureDef& definiti
     definition.friction = material.friction;
     definition.restitution = material.bounciness;
     // Only a rigid body's automatic mass reads the density; the ground body has no mass.
-    definition.density = 1.0f;
+    Rigidbody2D* owner = GetRigidbodyOfBody(*body);
+    definition.density = owner != nullptr && owner->GetUseAutoMass() ? m_Density : 1.0f;
     box2d_adapter::SetFixtureUserData(definition, this);
     definition.isSensor = m_IsTrigger;
     if (shapes == nullptr)
@@ -272,8 +339,10 @@ void Collider2D::FinalizeCreate(const Matrix4x4f& matrix, b2FixtureDef& definiti
             m_Fixtures.push_back(box2d_adapter::CreateFixture(*body, copy));
         }
     }
+    if (owner != nullptr)
+        owner->ResetMassData();
     m_ColliderMatrix = matrix;
-    m_BodyScale = Vector3f(1.0f, 1.0f, 1.0f);
+    m_BodyScale = owner != nullptr ? owner->GetGameObject().QueryComponent<::Transform>()->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
 }
 
 // --- transform changes ----------------------------------------------------------------------------
@@ -288,12 +357,23 @@ bool Collider2D::MatrixMatchesCache(const Matrix4x4f& matrix) const
 
 void Collider2D::TransformChanged(int mask)
 {
-    if (!IsAddedToManager())
+    const Physics2DManager* manager = GetPhysicsManager2D();
+    if (!IsAddedToManager() || (manager != nullptr && !manager->IsTransformMessageEnabled()))
         return;
+    if ((mask & ::Transform::kParentChanged) != 0 &&
+        GetAttachedRigidbody(false) != Rigidbody2D::FindRigidbody(GetGameObject(), nullptr))
+    {
+        RecreateCollider(true, nullptr);
+        return;
+    }
     b2Body* body = nullptr;
     Matrix4x4f matrix;
     CalculateColliderTransformation(body, matrix, nullptr);
-    const Vector3f scale(1.0f, 1.0f, 1.0f);
+    if (body == nullptr)
+        return;
+    const Rigidbody2D* owner = GetRigidbodyOfBody(*body);
+    const Vector3f scale =
+        owner != nullptr ? owner->GetGameObject().QueryComponent<::Transform>()->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
     const Vector3f ds = scale - m_BodyScale;
     const bool sameScale = ds.x * ds.x + ds.y * ds.y + ds.z * ds.z <= kSquaredVectorEpsilon;
     // A collider with an error state has no shapes to compare: any move may make it buildable.

@@ -12,14 +12,13 @@
 
 #include <box2d/box2d.h>
 
-// The 2D rigid body a collider's shapes may hang on; none exists yet, so every collider is static.
 class Rigidbody2D;
 
 // The abstract base of the 2D colliders (class 53). It owns the fixtures its subclass builds,
-// chooses the body they hang on and rebuilds them when the collider, its transform or its
-// hierarchy changes. Without a rigid body above it a collider is static: its shapes are built in
-// world coordinates on the world's ground body, so a move is a rebuild in place (fixtures are
-// never moved).
+// chooses the body they hang on (the nearest rigid body at or above it) and rebuilds them when
+// the collider, its transform or its hierarchy changes. Without a rigid body above it a collider
+// is static: its shapes are built in world coordinates on the world's ground body, so a move is
+// a rebuild in place (fixtures are never moved).
 //
 // States: no fixtures (disabled, inactive, after Cleanup, or a shape that could not be built:
 // error state 1) and fixtures on one body. A subclass's CreateInternal builds its shapes in the
@@ -69,10 +68,14 @@ public:
     // Removes the fixtures (without a mass reset each); error state 0, cached matrix identity.
     void Cleanup(bool reportEnds);
     // The body the shapes belong on and the matrix from collider-local points into its frame:
-    // the ground body and the local-to-world matrix for a static collider.
+    // the nearest active rigid body's (not `ignore`) in its frame without scale, else the ground
+    // body and the local-to-world matrix.
     void CalculateColliderTransformation(b2Body*& body, Matrix4x4f& matrix, const Rigidbody2D* ignore) const;
 
     b2Body* GetAttachedBody() const { return m_Fixtures.empty() ? nullptr : m_Fixtures[0]->GetBody(); }
+    // The rigid body the fixtures hang on; without one (no fixtures or the ground) and with
+    // `search`, the one the collider would hang on.
+    Rigidbody2D* GetAttachedRigidbody(bool search) const;
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
     int GetShapeCount() const { return (int)m_Fixtures.size(); }
     int GetErrorState() const { return m_ErrorState; }

@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/Physics2DShapeCasts.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DState.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 #include <algorithm>
 
@@ -30,12 +31,34 @@ void Physics2DManager::FixedUpdate()
     // Read at every step: a script may change them between steps.
     const int velocityIterations = settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations;
     const int positionIterations = settings != nullptr ? settings->GetPositionIterations() : kDefaultPositionIterations;
+    m_BodyUpdates.PrepareInterpolation();
     box2d_adapter::Step(*world, time->GetFixedDeltaTime(), velocityIterations, positionIterations);
+    SetTransformMessageEnabled(false);
+    m_BodyUpdates.WriteBack();
+    SetTransformMessageEnabled(true);
 }
 
 void Physics2DManager::DynamicUpdate()
 {
-    // Nothing interpolates before rigid bodies exist.
+    const TimeManager* time = GetTimeManagerPtr();
+    if (!m_BodyUpdates.HasInterpolation() || time == nullptr)
+        return;
+    SetTransformMessageEnabled(false);
+    const float sinceFixedStep = float(time->GetCurTime()) - float(time->GetFixedTime());
+    m_BodyUpdates.Interpolate(sinceFixedStep, time->GetFixedDeltaTime());
+    SetTransformMessageEnabled(true);
+}
+
+void Physics2DManager::AddRigidbodyUpdates(Rigidbody2D* body)
+{
+    if (body != nullptr)
+        m_BodyUpdates.Add(*body);
+}
+
+void Physics2DManager::RemoveRigidbodyUpdates(Rigidbody2D* body)
+{
+    if (body != nullptr)
+        m_BodyUpdates.Remove(*body);
 }
 
 // --- collision filters and contact tests ------------------------------------------------------
@@ -176,8 +199,10 @@ bool Physics2DManager::Raycast(const Ray& ray, float distance, int layerMask, Ra
 
 Derud::GameObject* Physics2DManager::GetGameObjectForRaycastHit(const RaycastHit2D& hit)
 {
-    // A collider's rigid body answers for it once bodies exist; until then its own object does.
-    return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr;
+    if (hit.collider == nullptr)
+        return nullptr;
+    const Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false);
+    return body != nullptr ? body->GetGameObjectPtr() : hit.collider->GetGameObjectPtr();
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,

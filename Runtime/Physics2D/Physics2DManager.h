@@ -2,12 +2,14 @@
 
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Physics2D/Physics2DBodyUpdates.h"
 
 #include <set>
 #include <utility>
 #include <vector>
 
 class Collider2D;
+class Rigidbody2D;
 
 // The 2D module's implementation of the engine's IPhysics2D and the owner of the step: once per
 // fixed step it steps the process's 2D world with the settings' iteration counts; once per frame
@@ -21,9 +23,21 @@ class Collider2D;
 class Physics2DManager : public IPhysics2D
 {
 public:
-    // Steps the world by the engine's fixed step; nothing without a world or a time manager.
+    // Steps the world by the engine's fixed step and writes the bodies' poses back to their
+    // transforms; nothing without a world or a time manager.
     void FixedUpdate();
+    // Smooths the interpolating and extrapolating bodies between steps.
     void DynamicUpdate();
+
+    // A body joins the write-back lists when its body is made or its place in the hierarchy
+    // changes, and leaves them with its body.
+    void AddRigidbodyUpdates(Rigidbody2D* body);
+    void RemoveRigidbodyUpdates(Rigidbody2D* body);
+    const Physics2DBodyUpdates& GetBodyUpdates() const { return m_BodyUpdates; }
+    // False while the world writes poses: colliders and bodies then ignore their transforms'
+    // change messages.
+    bool IsTransformMessageEnabled() const { return m_TransformMessagesEnabled; }
+    void SetTransformMessageEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
 
     // Pairs of colliders that never collide (the order of the two does not matter). A change
     // re-filters both colliders' contacts; a pair set again to what it was changes nothing. A
@@ -75,6 +89,8 @@ public:
                        std::vector<Collider2D*>& colliders);
 
 private:
+    Physics2DBodyUpdates m_BodyUpdates;
+    bool m_TransformMessagesEnabled = true;
     // Keyed by instance ids, the lower first: ids outlive a destroyed collider's address.
     std::set<std::pair<int, int>> m_IgnoredPairs;
 };

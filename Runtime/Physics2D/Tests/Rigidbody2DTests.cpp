@@ -1,0 +1,207 @@
+// 2D rigid bodies: their defaults and clamps, the mass rules through their colliders, moves that
+// last one step, constraints, kinematic switching, colliders moving onto and off bodies, and the
+// world writing simulated poses back to transforms in depth order.
+
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DPose.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+
+#include <cmath>
+
+using namespace physics2dtest;
+
+namespace
+{
+class Rigidbody2DTest : public Physics2DWorldTest
+{
+protected:
+    Rigidbody2DTest()
+    {
+        m_Time = CreateObjectFromCode<TimeManager>(kDefaultAwakeFromLoad);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+    }
+    ~Rigidbody2DTest() override { SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr); }
+
+    // A game object with a body and a box of the given density.
+    Rigidbody2D& BodyWithBox(const Vector3f& position, float density, bool autoMass, bool trigger = false)
+    {
+        Derud::GameObject& go = CreateGameObject("Body", "Transform", nullptr);
+        go.QueryComponent<::Transform>()->SetPosition(position);
+        std::string error;
+        Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(go, "Rigidbody2D", &error));
+        body.SetUseAutoMass(autoMass);
+        BoxCollider2D& box = *static_cast<BoxCollider2D*>(AddComponent(go, "BoxCollider2D", &error));
+        box.SetIsTrigger(trigger);
+        box.SetDensity(density);
+        return body;
+    }
+
+    void Step(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i)
+            GetPhysicsManager2D()->FixedUpdate();
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+}
+
+TEST_F(Rigidbody2DTest, ANewBodyHasTheDefaultsAndClampsItsValues)
+{
+    Rigidbody2D& body = Make<Rigidbody2D>("Rigidbody2D");
+    ASSERT_NE(nullptr, body.GetBody());
+    EXPECT_EQ(b2_dynamicBody, body.GetBody()->GetType());
+    EXPECT_EQ(1.0f, body.GetMass());
+    EXPECT_EQ(0.0f, body.GetDrag());
+    EXPECT_FLOAT_EQ(0.05f, body.GetAngularDrag());
+    EXPECT_EQ(1.0f, body.GetGravityScale());
+    EXPECT_EQ(Rigidbody2D::kStartAwake, body.GetSleepMode());
+    EXPECT_EQ(0, body.GetConstraints());
+    EXPECT_EQ(&body, GetRigidbodyOfBody(*body.GetBody()));
+
+    body.SetMass(0.0f);
+    EXPECT_EQ(0.0001f, body.GetMass());
+    body.SetGravityScale(2e6f);
+    EXPECT_EQ(1e6f, body.GetGravityScale());
+    body.SetDrag(-1.0f);
+    EXPECT_EQ(0.0f, body.GetDrag());
+}
+
+TEST_F(Rigidbody2DTest, AutomaticMassComesFromTheCollidersDensityWithoutTriggers)
+{
+    Rigidbody2D& dense = BodyWithBox(Vector3f(0, 0, 0), 2.0f, true);
+    EXPECT_NEAR(2.0f, dense.GetBody()->GetMass(), 0.1f) << "a 1 x 1 box of density 2 (with its skin)";
+    EXPECT_FLOAT_EQ(dense.GetBody()->GetMass(), dense.GetMass()) << "automatic mass is written back";
+
+    Rigidbody2D& explicitMass = BodyWithBox(Vector3f(5, 0, 0), 1.0f, false);
+    explicitMass.SetMass(3.0f);
+    EXPECT_FLOAT_EQ(3.0f, explicitMass.GetBody()->GetMass());
+
+    Rigidbody2D& triggers = BodyWithBox(Vector3f(10, 0, 0), 1.0f, false, true);
+    EXPECT_FLOAT_EQ(1.0f, triggers.GetBody()->GetMass());
+    EXPECT_FLOAT_EQ(1.0f, triggers.GetBody()->GetInertia()) << "no fixture gives inertia: the default one";
+    triggers.SetUseAutoMass(true);
+    EXPECT_FLOAT_EQ(1.0f, triggers.GetMass()) << "triggers add no mass";
+
+    ScopedLogCapture log;
+    dense.SetMass(5.0f);
+    EXPECT_EQ(1, log.Count("Mass cannot be set on the rigid-body when it is using auto-mass."));
+    EXPECT_NEAR(2.0f, dense.GetMass(), 0.1f);
+
+    BoxCollider2D& staticBox = Make<BoxCollider2D>("BoxCollider2D", Vector3f(20, 0, 0));
+    staticBox.SetDensity(3.0f);
+    EXPECT_EQ(1, log.Count("Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass."));
+}
+
+TEST_F(Rigidbody2DTest, MovesLastOneStepAndTakeTheShortWayRound)
+{
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    body.SetIsKinematic(true);
+    body.SetDrag(0.5f);
+    body.MovePosition(Vector2f(1.0f, 0.0f));
+    const float dt = m_Time->GetFixedDeltaTime();
+    EXPECT_FLOAT_EQ(1.0f / dt, body.GetBody()->GetLinearVelocity().x);
+    EXPECT_EQ(0.0f, body.GetBody()->GetLinearDamping());
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), body.GetVelocity()) << "the velocity from before the move";
+    Step();
+    EXPECT_NEAR(1.0f, body.GetPosition().x, 1e-5f);
+    EXPECT_EQ(0.0f, body.GetBody()->GetLinearVelocity().x) << "the move is over";
+    EXPECT_EQ(0.5f, body.GetBody()->GetLinearDamping());
+    EXPECT_NEAR(1.0f, TransformOf(body).GetPosition().x, 1e-5f) << "the world wrote the pose back";
+
+    body.MoveRotation(350.0f);
+    EXPECT_NEAR(-10.0f * physics2d_pose::kDegreesToRadians / dt, body.GetBody()->GetAngularVelocity(), 1e-3f);
+    Step();
+    EXPECT_NEAR(-10.0f, body.GetRotation(), 1e-3f);
+}
+
+TEST_F(Rigidbody2DTest, TurningKinematicStopsABodyAndConstraintsLockItsAxes)
+{
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    body.SetVelocity(Vector2f(3.0f, 4.0f));
+    body.SetIsKinematic(true);
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), body.GetVelocity());
+    body.SetIsKinematic(false);
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), body.GetVelocity()) << "dynamic again, it stays at rest";
+
+    b2World& world = *GetPhysicsWorld2D();
+    body.SetConstraints(Rigidbody2D::kFreezePositionX | Rigidbody2D::kFreezePositionY);
+    EXPECT_EQ(2, world.GetJointCount());
+    body.SetConstraints(0);
+    EXPECT_EQ(0, world.GetJointCount());
+    body.SetFreezeRotation(true);
+    EXPECT_TRUE(body.GetBody()->IsFixedRotation());
+    EXPECT_EQ(0.0f, body.GetBody()->GetInertia());
+}
+
+TEST_F(Rigidbody2DTest, CollidersMoveOntoANewBodyAndBackToTheGroundWhenItGoes)
+{
+    Derud::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
+    parent.QueryComponent<::Transform>()->SetPosition(Vector3f(2, 0, 0));
+    BoxCollider2D& child = Make<BoxCollider2D>("BoxCollider2D", Vector3f(3, 0, 0));
+    TransformOf(child).SetParent(parent.QueryComponent<::Transform>());
+    EXPECT_EQ(Ground(), child.GetAttachedBody());
+
+    std::string error;
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(parent, "Rigidbody2D", &error));
+    ASSERT_EQ(body.GetBody(), child.GetAttachedBody());
+    EXPECT_EQ(&body, child.GetAttachedRigidbody(false));
+    // In the body's frame the box sits one unit to the right.
+    EXPECT_NEAR(1.5f, child.GetBounds().GetMax().x - 2.0f, 1e-4f);
+
+    DestroyObjectHighLevel(&body);
+    EXPECT_EQ(Ground(), child.GetAttachedBody());
+    EXPECT_NEAR(3.5f, child.GetBounds().GetMax().x, 1e-4f);
+}
+
+TEST_F(Rigidbody2DTest, TheStepWritesPosesBackKeepingTiltAndDepthOrder)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 10, 3), 1.0f, false);
+    Step(10);
+    const Vector3f position = TransformOf(body).GetPosition();
+    EXPECT_LT(position.y, 10.0f);
+    EXPECT_EQ(3.0f, position.z) << "z is the transform's";
+
+    // A transform at 45 degrees whose body is at 90 ends at exactly 90.
+    TransformOf(body).SetRotation(physics2d_pose::ZRotation(0.25f * float(M_PI)));
+    body.GetBody()->SetTransform(body.GetBody()->GetPosition(), 0.5f * float(M_PI));
+    body.GetBody()->SetAwake(true);
+    Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    body.SetVelocity(Vector2f(0.0f, 0.0f));
+    body.SetAngularVelocity(0.0f);
+    Step();
+    EXPECT_NEAR(90.0f, physics2d_pose::ZAngleOfRotation(TransformOf(body).GetRotation()) * physics2d_pose::kRadiansToDegrees, 1e-4f);
+
+    // Seventy levels down shares the last depth list.
+    ::Transform* parent = nullptr;
+    for (int depth = 0; depth < 70; ++depth)
+    {
+        Derud::GameObject& level = CreateGameObject("Level", "Transform", nullptr);
+        if (parent != nullptr)
+            level.QueryComponent<::Transform>()->SetParent(parent);
+        parent = level.QueryComponent<::Transform>();
+    }
+    std::string error;
+    Rigidbody2D& deep = *static_cast<Rigidbody2D*>(AddComponent(parent->GetGameObject(), "Rigidbody2D", &error));
+    EXPECT_EQ(Physics2DBodyUpdates::kDepthCount - 1, GetPhysicsManager2D()->GetBodyUpdates().GetDepthListIndex(deep));
+    EXPECT_EQ(0, GetPhysicsManager2D()->GetBodyUpdates().GetDepthListIndex(body));
+}
+
+TEST_F(Rigidbody2DTest, MovingTheTransformMovesTheBody)
+{
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    TransformOf(body).SetPosition(Vector3f(4, 5, 0));
+    EXPECT_EQ(Vector2f(4, 5), body.GetPosition());
+    TransformOf(body).SetRotation(physics2d_pose::ZRotation(0.5f));
+    EXPECT_NEAR(0.5f, body.GetBody()->GetAngle(), 1e-6f);
+
+    TransformOf(body).GetGameObject().Deactivate();
+    EXPECT_EQ(nullptr, body.GetBody()) << "an inactive object has no body";
+    TransformOf(body).GetGameObject().Activate();
+    ASSERT_NE(nullptr, body.GetBody());
+    EXPECT_EQ(Vector2f(4, 5), body.GetPosition());
+}
