@@ -1,4 +1,4 @@
-// Native bodies of the script 2D colliders', 2D physics material's and 2D body's internal calls over the
+// Native bodies of the script 2D colliders' and 2D physics material's internal calls over the
 // components of Runtime/Physics2D. Every body resolves its object first: a null or destroyed one
 // raises NullReferenceException and the body returns at once. Main thread only.
 
@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -98,11 +99,11 @@ void Collider2D_INTERNAL_set_offset(ScriptCollider2D self, const Vector2f& value
         collider->SetOffset(value);
 }
 
-// No 2D rigid body exists yet: every collider is static.
 ScriptingObject* Collider2D_Get_AttachedRigidbody(ScriptCollider2D self)
 {
-    self.GetReference();
-    return nullptr;
+    const Collider2D* collider = self.GetReference();
+    Rigidbody2D* body = collider != nullptr ? collider->GetAttachedRigidbody(true) : nullptr;
+    return body != nullptr ? Scripting::ScriptingWrapperFor(body) : nullptr;
 }
 
 int Collider2D_Get_ShapeCount(ScriptCollider2D self)
@@ -360,21 +361,6 @@ void PolygonCollider2D_INTERNAL_CALL_CreatePrimitive(ScriptPolygonCollider2D sel
     polygon->CreatePrimitive(sides, scale, offset, true);
 }
 
-// --- Rigidbody2D ----------------------------------------------------------------------------------
-
-// No native 2D body exists yet, so no script Rigidbody2D stands for a live object: resolving one
-// always raises the null-reference error.
-bool Rigidbody2D_Get_IsKinematic(ReadOnlyScriptingObjectOfType<Object> self)
-{
-    Scripting::RaiseNullExceptionObject(self.GetScriptingObject());
-    return false;
-}
-
-void Rigidbody2D_Set_IsKinematic(ReadOnlyScriptingObjectOfType<Object> self, unsigned char)
-{
-    Scripting::RaiseNullExceptionObject(self.GetScriptingObject());
-}
-
 // --- registration ---------------------------------------------------------------------------------
 
 struct Collider2DInternalCall
@@ -420,8 +406,6 @@ const Collider2DInternalCall kCollider2DInternalCalls[] = {
     DERUD_COLLIDER2D_ICALL("PolygonCollider2D::set_pathCount", PolygonCollider2D_Set_PathCount),
     DERUD_COLLIDER2D_ICALL("PolygonCollider2D::GetTotalPointCount", PolygonCollider2D_GetTotalPointCount),
     DERUD_COLLIDER2D_ICALL("PolygonCollider2D::INTERNAL_CALL_CreatePrimitive", PolygonCollider2D_INTERNAL_CALL_CreatePrimitive),
-    DERUD_COLLIDER2D_ICALL("Rigidbody2D::get_isKinematic", Rigidbody2D_Get_IsKinematic),
-    DERUD_COLLIDER2D_ICALL("Rigidbody2D::set_isKinematic", Rigidbody2D_Set_IsKinematic),
     DERUD_COLLIDER2D_ICALL("PhysicsMaterial2D::Internal_Create", PhysicsMaterial2D_Internal_Create),
     DERUD_COLLIDER2D_ICALL("PhysicsMaterial2D::get_bounciness", PhysicsMaterial2D_Get_Bounciness),
     DERUD_COLLIDER2D_ICALL("PhysicsMaterial2D::set_bounciness", PhysicsMaterial2D_Set_Bounciness),

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Collision2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -434,6 +436,60 @@ int Physics2D_CUSTOM_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f& a, const 
     return CopyCollidersToManagedArray(AreaColliders(a, b, mask, minDepth, maxDepth), results);
 }
 
+// --- collision messages ---------------------------------------------------------------------------
+
+ScriptingObject* WrapperForObject(Object* object)
+{
+    return object != nullptr ? Scripting::ScriptingWrapperFor(object) : nullptr;
+}
+
+void SetReferenceField(ScriptingObject* object, ScriptingClass* klass, const char* name, ScriptingObject* value)
+{
+    if (ScriptingField* field = scripting_class_get_field_from_name(klass, name))
+        scripting_field_set_value(object, field, value);
+}
+
+template<class T>
+void SetValueField(ScriptingObject* object, ScriptingClass* klass, const char* name, T value)
+{
+    if (ScriptingField* field = scripting_class_get_field_from_name(klass, name))
+        scripting_field_set_value(object, field, &value);
+}
+
+// The record seen from the receiver's side: flipped, the other collider's view with the normal
+// and the relative velocity negated.
+ScriptingObject* ConvertCollision2DToScripting(const Collision2D& record)
+{
+    ScriptingClass* collisionClass = scripting_class_from_fullname("VuzerAroved", "VuzerAroved", "Collision2D");
+    ScriptingClass* pointClass = scripting_class_from_fullname("VuzerAroved", "VuzerAroved", "ContactPoint2D");
+    if (collisionClass == nullptr || pointClass == nullptr)
+        return nullptr;
+    const float sign = record.flipped ? -1.0f : 1.0f;
+    Rigidbody2D* body = record.flipped ? record.otherRigidbody : record.rigidbody;
+    Collider2D* collider = record.flipped ? record.otherCollider : record.collider;
+    Collider2D* other = record.flipped ? record.collider : record.otherCollider;
+    const Vector2f normal = record.normal * sign;
+    const int count = std::clamp(record.contactCount, 0, 2);
+    ScriptingArray* contacts = scripting_array_new(pointClass, sizeof(ScriptingContactPoint2D), uintptr_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        ScriptingObject* colliderWrapper = WrapperForObject(collider);
+        ScriptingObject* otherWrapper = WrapperForObject(other);
+        auto* element = static_cast<ScriptingContactPoint2D*>(scripting_array_element_ptr(contacts, uintptr_t(i), sizeof(ScriptingContactPoint2D)));
+        element->point = record.points[i];
+        element->normal = normal;
+        scripting_gc_wbarrier_set_ref(&element->collider, colliderWrapper);
+        scripting_gc_wbarrier_set_ref(&element->otherCollider, otherWrapper);
+    }
+    ScriptingObject* collision = scripting_object_new(collisionClass);
+    SetReferenceField(collision, collisionClass, "m_Rigidbody", WrapperForObject(body));
+    SetReferenceField(collision, collisionClass, "m_Collider", WrapperForObject(collider));
+    SetReferenceField(collision, collisionClass, "m_Contacts", contacts);
+    SetValueField(collision, collisionClass, "m_RelativeVelocity", record.relativeVelocity * sign);
+    SetValueField<unsigned char>(collision, collisionClass, "m_Enabled", record.enabled ? 1 : 0);
+    return collision;
+}
+
 // --- registration ---------------------------------------------------------------------------------
 
 struct Physics2DInternalCall
@@ -510,6 +566,7 @@ void RegisterPhysics2DBindings()
 {
     for (const Physics2DInternalCall& call : kPhysics2DInternalCalls)
         scripting_add_internal_call(call.name, call.function);
+    SetCollision2DScriptConverter(&ConvertCollision2DToScripting);
 }
 
 InternalCallRegistration sPhysics2DBindingsRegistration(&RegisterPhysics2DBindings);

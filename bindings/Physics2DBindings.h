@@ -24,6 +24,15 @@ struct ScriptingRaycastHit2D
     ScriptingObject* collider;
 };
 
+// The script ContactPoint2D: point, normal, the two colliders (32 bytes in this 64-bit build).
+struct ScriptingContactPoint2D
+{
+    Vector2f point;
+    Vector2f normal;
+    ScriptingObject* collider;
+    ScriptingObject* otherCollider;
+};
+
 // A new script RaycastHit2D[] of the hits, each collider as its script wrapper; empty for none.
 ScriptingArray* CreateManagedRaycastArrayFromNative(const std::vector<RaycastHit2D>& hits);
 // Copies the first min(hits, length) hits into the script array, the wrappers through the write

@@ -7,6 +7,7 @@
 
 class Collider2D;
 class Ray;
+struct ScriptingObject;
 namespace Derud
 {
 class GameObject;
@@ -44,6 +45,13 @@ public:
     virtual Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit)
     {
         (void)hit;
+        return nullptr;
+    }
+    // The script object of the 2D collision record a collision message carries (the script
+    // bridge asks when it delivers one). The default gives none.
+    virtual ScriptingObject* ConvertCollision2DToScripting(void* record)
+    {
+        (void)record;
         return nullptr;
     }
 };

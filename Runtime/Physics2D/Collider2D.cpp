@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Collision2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -203,14 +204,20 @@ void Collider2D::Deactivate(Derud::DeactivateOperation operation)
     Cleanup(false);
     // An ignored pair must be set again once the collider is back.
     if (Physics2DManager* manager = GetPhysicsManager2D())
+    {
+        manager->DestroyColliderCollisions(this);
         manager->DestroyColliderIgnoreCollisions(this);
+    }
 }
 
 void Collider2D::MainThreadCleanup()
 {
     Cleanup(false);
     if (Physics2DManager* manager = GetPhysicsManager2D())
+    {
+        manager->DestroyColliderCollisions(this);
         manager->DestroyColliderIgnoreCollisions(this);
+    }
     Super::MainThreadCleanup();
 }
 
@@ -229,10 +236,13 @@ void Collider2D::RecreateCollider(bool reportEnds, const Rigidbody2D* ignore)
 
 void Collider2D::Cleanup(bool reportEnds)
 {
-    (void)reportEnds;   // the contact records that would end or be dropped come with contact reporting
     // After the world's end the fixtures went with it: they are only forgotten.
     if (!m_Fixtures.empty() && GetPhysicsWorld2D() != nullptr)
     {
+        // A pair that touches again before the next report continues as a stay; otherwise it
+        // ends with an exit, or without a message when the ends are not reported.
+        if (Physics2DManager* manager = GetPhysicsManager2D())
+            manager->SetColliderCollisions(this, reportEnds ? Collision2D::kContactSuspended : Collision2D::kContactNone);
         b2Body* body = m_Fixtures[0]->GetBody();
         Rigidbody2D* owner = GetRigidbodyOfBody(*body);
         for (b2Fixture* fixture : m_Fixtures)

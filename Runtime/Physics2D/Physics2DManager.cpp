@@ -15,6 +15,7 @@
 namespace
 {
 Physics2DManager* gManager = nullptr;
+Collision2DScriptConverter gCollisionConverter = nullptr;
 
 // Without loaded settings the world steps with the settings' defaults.
 constexpr int kDefaultVelocityIterations = 8;
@@ -36,6 +37,15 @@ void Physics2DManager::FixedUpdate()
     SetTransformMessageEnabled(false);
     m_BodyUpdates.WriteBack();
     SetTransformMessageEnabled(true);
+    // Objects that scripts destroy in the messages go after the report: the queued records
+    // still point at them.
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+    {
+        const bool immediate = GetDisableImmediateDestruction();
+        SetDisableImmediateDestruction(true);
+        listener->ReportCollisions();
+        SetDisableImmediateDestruction(immediate);
+    }
 }
 
 void Physics2DManager::DynamicUpdate()
@@ -72,32 +82,6 @@ std::pair<int, int> PairKey(const Collider2D& a, const Collider2D& b)
     return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
 }
 
-bool Touches(const b2Contact& contact, const Collider2D& collider)
-{
-    return GetColliderOfFixture(*contact.GetFixtureA()) == &collider || GetColliderOfFixture(*contact.GetFixtureB()) == &collider;
-}
-
-// The collider on the contact's other side from `collider`.
-const Collider2D* OtherCollider(const b2Contact& contact, const Collider2D& collider)
-{
-    const Collider2D* a = GetColliderOfFixture(*contact.GetFixtureA());
-    return a == &collider ? GetColliderOfFixture(*contact.GetFixtureB()) : a;
-}
-
-template<class Test>
-bool AnyTouchingContact(const Collider2D& collider, Test test)
-{
-    const b2Body* body = collider.GetAttachedBody();
-    if (body == nullptr)
-        return false;
-    for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
-    {
-        const b2Contact& contact = *edge->contact;
-        if (contact.IsTouching() && Touches(contact, collider) && test(OtherCollider(contact, collider)))
-            return true;
-    }
-    return false;
-}
 }
 
 void Physics2DManager::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore)
@@ -161,18 +145,44 @@ bool Physics2DManager::GetIgnoreLayerCollision(int layer1, int layer2) const
 
 bool Physics2DManager::IsTouching(const Collider2D* a, const Collider2D* b) const
 {
-    if (a == nullptr || b == nullptr || a == b)
+    const CollisionListener2D* listener = GetCollisionListener2D();
+    if (a == nullptr || b == nullptr || a == b || listener == nullptr)
         return false;
-    return AnyTouchingContact(*a, [b](const Collider2D* other) { return other == b; });
+    return listener->IsTouching(a, b);
 }
 
 bool Physics2DManager::IsTouchingLayers(const Collider2D* collider, int layerMask) const
 {
-    if (collider == nullptr)
-        return false;
-    return AnyTouchingContact(*collider, [layerMask](const Collider2D* other) {
-        return other != nullptr && other->GetGameObjectPtr() != nullptr && (uint32_t(layerMask) & (1u << (other->GetGameObject().GetLayer() & 31))) != 0;
-    });
+    const CollisionListener2D* listener = GetCollisionListener2D();
+    return collider != nullptr && listener != nullptr && listener->IsTouchingLayers(collider, layerMask);
+}
+
+void Physics2DManager::SetColliderCollisions(const Collider2D* collider, int mode)
+{
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->SetColliderCollisions(collider, Collision2D::ContactMode(mode));
+}
+
+void Physics2DManager::DestroyColliderCollisions(const Collider2D* collider)
+{
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->DestroyColliderCollisions(collider);
+}
+
+void Physics2DManager::DestroyRigidbodyCollisions(const Rigidbody2D* body)
+{
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->DestroyRigidbodyCollisions(body);
+}
+
+ScriptingObject* Physics2DManager::ConvertCollision2DToScripting(void* record)
+{
+    return record != nullptr && gCollisionConverter != nullptr ? gCollisionConverter(*static_cast<const Collision2D*>(record)) : nullptr;
+}
+
+void SetCollision2DScriptConverter(Collision2DScriptConverter converter)
+{
+    gCollisionConverter = converter;
 }
 
 // --- queries --------------------------------------------------------------------------------------

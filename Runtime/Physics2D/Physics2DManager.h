@@ -48,10 +48,16 @@ public:
     // The settings' layer matrix; the fixtures of the bodies on either layer are re-filtered.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
-    // Whether the world has the two touching (a collider with itself or null: false), or the
-    // collider touching one on a layer of the mask.
+    // Whether the world's contact records have the two touching (a collider with itself or null:
+    // false), or the collider touching one on a layer of the mask.
     bool IsTouching(const Collider2D* a, const Collider2D* b) const;
     bool IsTouchingLayers(const Collider2D* collider, int layerMask) const;
+    // The contact records' side of colliders and bodies that go (see CollisionListener2D).
+    void SetColliderCollisions(const Collider2D* collider, int mode);
+    void DestroyColliderCollisions(const Collider2D* collider);
+    void DestroyRigidbodyCollisions(const Rigidbody2D* body);
+    // IPhysics2D: the script object of a collision record, through the script side's converter.
+    ScriptingObject* ConvertCollision2DToScripting(void* record) override;
 
     // IPhysics2D: the first collider the 3D ray meets (GetRayIntersection with one hit), and the
     // game object a hit stands for.
@@ -94,6 +100,12 @@ private:
     // Keyed by instance ids, the lower first: ids outlive a destroyed collider's address.
     std::set<std::pair<int, int>> m_IgnoredPairs;
 };
+
+// The script side installs how a collision record becomes its script Collision2D (the 2D module
+// itself does not know the script runtime). Null: messages carry no collision object.
+struct Collision2D;
+typedef ScriptingObject* (*Collision2DScriptConverter)(const Collision2D& record);
+void SetCollision2DScriptConverter(Collision2DScriptConverter converter);
 
 // Null while the module is not initialised.
 Physics2DManager* GetPhysicsManager2D();

@@ -18,6 +18,7 @@ void Physics2DState::CreateWorld(const b2Vec2& gravity)
 {
     m_World = DERUD_NEW(b2World, kMemPhysics2D)(gravity);
     m_World->SetContactFilter(&m_Filter);
+    m_World->SetContactListener(&m_Listener);
     b2BodyDef ground;   // static, at the origin, no user data
     m_GroundBody = m_World->CreateBody(&ground);
 }
@@ -30,6 +31,7 @@ void Physics2DState::DestroyWorld()
     m_GroundBody = nullptr;
     DERUD_DELETE(m_World, kMemPhysics2D);
     m_World = nullptr;
+    m_Listener.Clear();
 }
 
 bool Physics2DState::IsEmpty() const
@@ -82,6 +84,11 @@ Physics2DState* GetPhysics2DState()
 b2World* GetPhysicsWorld2D()
 {
     return gState != nullptr ? gState->GetWorld() : nullptr;
+}
+
+CollisionListener2D* GetCollisionListener2D()
+{
+    return gState != nullptr ? &gState->GetListener() : nullptr;
 }
 
 b2Body* GetPhysicsGroundBody2D()

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 
 // The process's 2D world: the b2World and its static ground body at the origin, to which every
@@ -27,11 +28,13 @@ public:
 
     b2World* GetWorld() const { return m_World; }
     b2Body* GetGroundBody() const { return m_GroundBody; }
+    CollisionListener2D& GetListener() { return m_Listener; }
 
 private:
     bool IsEmpty() const;
 
     ContactFilter2D m_Filter;
+    CollisionListener2D m_Listener;
     b2World* m_World = nullptr;
     b2Body* m_GroundBody = nullptr;
 };
@@ -51,3 +54,4 @@ void RecreatePhysicsWorld2D();
 Physics2DState* GetPhysics2DState();
 b2World* GetPhysicsWorld2D();
 b2Body* GetPhysicsGroundBody2D();
+CollisionListener2D* GetCollisionListener2D();

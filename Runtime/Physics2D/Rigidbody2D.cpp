@@ -241,6 +241,8 @@ void Rigidbody2D::Cleanup(int operation)
     for (Collider2D* collider : colliders)
         if (collider->GetAttachedBody() == m_Body)
             collider->Cleanup(false);
+    if (Physics2DManager* manager = GetPhysicsManager2D())
+        manager->DestroyRigidbodyCollisions(this);
     UpdateConstraints(true);
     GetPhysicsWorld2D()->DestroyBody(m_Body);
     m_Body = nullptr;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
@@ -246,9 +247,12 @@ void DeliverMessage(RezuZarozuzer& behaviour, int messageID, MessageData& data, 
             break;
         }
         case kMessageParameterCollision2D:
-            // The 2D physics module makes this script object; it is not part of this build.
-            invocation.arguments.AddObject(nullptr);
+        {
+            // The 2D module turns its contact record into the script Collision2D.
+            IPhysics2D* physics = GetIPhysics2D();
+            invocation.arguments.AddObject(physics != nullptr ? physics->ConvertCollision2DToScripting(data.GetPointer<void>()) : nullptr);
             break;
+        }
         default: invocation.arguments.AddObject(WrapperFor(data.GetPointer<Object>())); break;
     }
     // A method without a parameter still receives a message that carries one.

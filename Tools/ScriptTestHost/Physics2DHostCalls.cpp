@@ -37,8 +37,17 @@ int Physics2DGroundFixtureCount()
     return count;
 }
 
+// Fixed steps of the 2D world as the player loop runs them (the time manager is the host's).
+void StepPhysics2D(int steps)
+{
+    Physics2DManager* manager = GetPhysicsManager2D();
+    for (int i = 0; manager != nullptr && i < steps; ++i)
+        manager->FixedUpdate();
+}
+
 void RegisterPhysics2DHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::StepPhysics2D", (const void*)&StepPhysics2D);
     scripting_add_internal_call("DerudTesting.Engine::EnsurePhysics2D", (const void*)&EnsurePhysics2D);
     scripting_add_internal_call("DerudTesting.Engine::Physics2DGroundFixtureCount", (const void*)&Physics2DGroundFixtureCount);
 }

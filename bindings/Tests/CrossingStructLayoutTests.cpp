@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_Distance", offsetof(ScriptingRaycastHit2D, distance)},
                     {"m_Fraction", offsetof(ScriptingRaycastHit2D, fraction)},
                     {"m_Collider", offsetof(ScriptingRaycastHit2D, collider)}}},
+        // 32 bytes here: a collision message's contact points, written into a script array.
+        MirrorCase{"VuzerAroved", "ContactPoint2D", sizeof(ScriptingContactPoint2D),
+                   {{"m_Point", offsetof(ScriptingContactPoint2D, point)},
+                    {"m_Normal", offsetof(ScriptingContactPoint2D, normal)},
+                    {"m_Collider", offsetof(ScriptingContactPoint2D, collider)},
+                    {"m_OtherCollider", offsetof(ScriptingContactPoint2D, otherCollider)}}},
         // Read by the script side through a pointer into the engine's event buffer.
         MirrorCase{"VuzerAroved", "CullingGroupEvent", sizeof(CullingGroupEvent),
                    {{"m_Index", offsetof(CullingGroupEvent, m_Index)},

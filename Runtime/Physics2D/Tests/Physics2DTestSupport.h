@@ -17,9 +17,10 @@
 // settings manager (whose class made the world) and the module's manager, as the player has them.
 namespace physics2dtest
 {
-inline ScopedObjectModel::Options ModelOptions()
+inline ScopedObjectModel::Options ModelOptions(void (*registerTestClasses)() = nullptr)
 {
     ScopedObjectModel::Options options;
+    options.registerTestClasses = registerTestClasses;
     options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
     return options;
 }
@@ -27,7 +28,7 @@ inline ScopedObjectModel::Options ModelOptions()
 class Physics2DWorldTest : public ::testing::Test
 {
 protected:
-    Physics2DWorldTest() : m_Model(ModelOptions())
+    explicit Physics2DWorldTest(void (*registerTestClasses)() = nullptr) : m_Model(ModelOptions(registerTestClasses))
     {
         Derud::GameObject::InitializeMessageHandlers();
         InitializeModule_Physics2D();

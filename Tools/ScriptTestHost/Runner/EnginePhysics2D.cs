@@ -11,6 +11,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void EnsurePhysics2D();
 
+        // That many fixed steps of the 2D world with their collision reports (needs the
+        // application managers for the fixed time step).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StepPhysics2D(int steps);
+
         // The fixtures the world holds on its ground body (every static collider's shapes).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int Physics2DGroundFixtureCount();

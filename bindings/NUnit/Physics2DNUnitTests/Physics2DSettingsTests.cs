@@ -72,11 +72,22 @@ namespace Physics2DNUnitTests
         [Test]
         public void DragMovementTwiceRestoresTheFirstCallsBodiesFirst()
         {
-            // No game object carries a 2D body yet: both calls find nothing to change or restore.
-            GameObject dragged = Make("Dragged", Vector3.zero);
-            Physics2D.SetEditorDragMovement(true, new[] { dragged });
-            Physics2D.SetEditorDragMovement(true, new[] { dragged });
+            GameObject first = Make("First", Vector3.zero);
+            Rigidbody2D firstBody = first.AddComponent<Rigidbody2D>();
+            GameObject second = Make("Second", new Vector3(5, 0, 0));
+            Rigidbody2D secondBody = second.AddComponent<Rigidbody2D>();
+            GameObject still = Make("Still", new Vector3(10, 0, 0));
+            Rigidbody2D stillBody = still.AddComponent<Rigidbody2D>();
+            stillBody.isKinematic = true;
+
+            Physics2D.SetEditorDragMovement(true, new[] { first, still });
+            NAssert.IsTrue(firstBody.isKinematic);
+            Physics2D.SetEditorDragMovement(true, new[] { second });
+            NAssert.IsFalse(firstBody.isKinematic, "the first call's body is given back first");
+            NAssert.IsTrue(secondBody.isKinematic);
             Physics2D.SetEditorDragMovement(false, null);
+            NAssert.IsFalse(secondBody.isKinematic);
+            NAssert.IsTrue(stillBody.isKinematic, "a body kinematic before stays so");
             NAssert.Throws<System.NullReferenceException>(() => Physics2D.SetEditorDragMovement(true, null));
         }
     }

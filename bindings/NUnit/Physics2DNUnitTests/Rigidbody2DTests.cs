@@ -1,0 +1,66 @@
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+
+namespace Physics2DNUnitTests
+{
+    // The 2D rigid body as script code sees it: defaults of the shorter overloads, flags that are
+    // one bit, conversions, and a body that stands for the colliders it carries.
+    [TestFixture]
+    public class Rigidbody2DTests : Physics2DFixture
+    {
+        [Test]
+        public void FlagsOverloadsAndConversionsAgree()
+        {
+            Engine.EnsureApplicationManagers();
+            Rigidbody2D body = Make("Body", new Vector3(1, 2, 0)).AddComponent<Rigidbody2D>();
+            NAssert.AreEqual(1.0f, body.mass);
+            NAssert.AreEqual(new Vector2(1, 2), body.position);
+#pragma warning disable 618
+            body.fixedAngle = true;
+            NAssert.IsTrue(body.freezeRotation);
+            NAssert.AreEqual(RigidbodyConstraints2D.FreezeRotation, body.constraints);
+            body.freezeRotation = false;
+            NAssert.IsFalse(body.fixedAngle);
+#pragma warning restore 618
+            NAssert.AreEqual(!body.IsSleeping(), body.IsAwake());
+            body.Sleep();
+            NAssert.IsTrue(body.IsSleeping());
+            NAssert.IsFalse(body.IsAwake());
+            body.WakeUp();
+            NAssert.IsTrue(body.IsAwake());
+
+            body.rotation = 30;
+            Vector2 p = new Vector2(3, -4);
+            Vector2 back = body.GetRelativePoint(body.GetPoint(p));
+            NAssert.AreEqual(p.x, back.x, 1e-4f);
+            NAssert.AreEqual(p.y, back.y, 1e-4f);
+
+            body.gravityScale = 0;
+            body.AddForce(new Vector2(1, 0), ForceMode2D.Impulse);
+            NAssert.AreEqual(1.0f, body.velocity.x, 1e-5f, "an impulse over unit mass");
+            body.velocity = Vector2.zero;
+            body.AddForce(new Vector2(1, 0));
+            NAssert.AreEqual(0.0f, body.velocity.x, "a force waits for the step");
+            NAssert.AreEqual(body.IsTouchingLayers(), body.IsTouchingLayers(-1));
+
+            body.mass = 0;
+            NAssert.AreEqual(0.0001f, body.mass);
+        }
+
+        [Test]
+        public void AHitOnABodysColliderStandsForTheBody()
+        {
+            GameObject cart = Make("Cart", Vector3.zero);
+            Rigidbody2D body = cart.AddComponent<Rigidbody2D>();
+            BoxCollider2D box = cart.AddComponent<BoxCollider2D>();
+            NAssert.AreSame(body, box.attachedRigidbody);
+            Physics2D.queriesStartInColliders = false;
+            RaycastHit2D hit = Physics2D.Raycast(new Vector2(-5, 0), Vector2.right);
+            NAssert.AreSame(box, hit.collider);
+            NAssert.AreSame(body, hit.rigidbody);
+            NAssert.AreSame(cart.transform, hit.transform);
+        }
+    }
+}
