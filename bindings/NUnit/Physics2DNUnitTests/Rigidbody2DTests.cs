@@ -62,5 +62,17 @@ namespace Physics2DNUnitTests
             NAssert.AreSame(body, hit.rigidbody);
             NAssert.AreSame(cart.transform, hit.transform);
         }
+
+        [Test]
+        public void AConstantForceKeepsItsValuesAsGiven()
+        {
+            ConstantForce2D push = Make("Pushed", Vector3.zero).AddComponent<ConstantForce2D>();
+            push.force = new Vector2(3, -2);
+            NAssert.AreEqual(new Vector2(3, -2), push.force);
+            push.relativeForce = new Vector2(-1, 0.5f);
+            NAssert.AreEqual(new Vector2(-1, 0.5f), push.relativeForce);
+            push.torque = 57.2958f;
+            NAssert.AreEqual(57.2958f, push.torque);
+        }
     }
 }
