@@ -387,7 +387,8 @@ ScriptingObject* FirstWrapper(const std::vector<Collider2D*>& colliders)
 
 ScriptingObject* Physics2D_CUSTOM_INTERNAL_CALL_OverlapPoint(const Vector2f& point, int mask, float minDepth, float maxDepth)
 {
-    return FirstWrapper(PointColliders(point, mask, minDepth, maxDepth));
+    Physics2DManager* manager = Manager();
+    return manager != nullptr ? WrapperFor(manager->OverlapPoint(point, mask, minDepth, maxDepth)) : nullptr;
 }
 
 ScriptingArray* Physics2D_CUSTOM_INTERNAL_CALL_OverlapPointAll(const Vector2f& point, int mask, float minDepth, float maxDepth)

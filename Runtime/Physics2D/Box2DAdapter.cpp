@@ -246,6 +246,36 @@ bool SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count)
     return true;
 }
 
+bool SetParallelogram(b2PolygonShape& shape, const b2Vec2 (&corners)[4])
+{
+    // No two corners within the weld distance, and area enough: then ValidatePolygonShape
+    // accepts the four and the library's hull is these corners counter-clockwise.
+    const float weld = 0.5f * b2_linearSlop;
+    const float minimum = weld * weld;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (!(b2DistanceSquared(corners[i], corners[j]) >= minimum))
+                return false;
+    const float area = b2Cross(corners[1] - corners[0], corners[3] - corners[0]);
+    if (!(std::fabs(area) > 1.1920929e-7f) || !std::isfinite(area))
+        return false;
+    const bool counterClockwise = area > 0.0f;
+    for (int i = 0; i < 4; ++i)
+        shape.m_vertices[i] = corners[counterClockwise ? i : 3 - i];
+    shape.m_count = 4;
+    b2Vec2 centre(0.0f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const b2Vec2 edge = shape.m_vertices[(i + 1) % 4] - shape.m_vertices[i];
+        shape.m_normals[i] = b2Cross(edge, 1.0f);
+        shape.m_normals[i].Normalize();
+        centre += 0.25f * shape.m_vertices[i];
+    }
+    shape.m_centroid = centre;
+    shape.m_radius = gPolygonRadius;
+    return true;
+}
+
 void SetTwoSidedEdge(b2EdgeShape& shape, const b2Vec2& from, const b2Vec2& to)
 {
     shape.SetTwoSided(from, to);

@@ -83,6 +83,11 @@ void SetAsBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2
 // False, leaving the shape alone, for points that give no valid convex polygon (see
 // ValidatePolygonShape); 2.4.1 would silently make such a shape a 2 x 2 box.
 bool SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count);
+// The parallelogram a box's four corners (in order around it, either way) make, set directly:
+// false, leaving the shape alone, when it is too thin or small for the fast path to be sure, and
+// the caller then goes through SetPolygon. The same polygon SetPolygon would give (its first
+// vertex may differ).
+bool SetParallelogram(b2PolygonShape& shape, const b2Vec2 (&corners)[4]);
 // A two-sided edge (2.4's chains and one-sided edges collide from one side only).
 void SetTwoSidedEdge(b2EdgeShape& shape, const b2Vec2& from, const b2Vec2& to);
 

@@ -61,7 +61,8 @@ void BoxCollider2D::CreateInternal(const Rigidbody2D* ignore)
     }
     b2PolygonShape shape;
     // A flattened or vanishing box (a zero scale, corners within the weld distance) has no shape.
-    if (!box2d_adapter::SetPolygon(shape, corners, 4))
+    // Every moved widget comes here: the plain parallelogram is set directly.
+    if (!box2d_adapter::SetParallelogram(shape, corners) && !box2d_adapter::SetPolygon(shape, corners, 4))
     {
         SetErrorState(kErrorNoShape);
         return;

@@ -251,7 +251,8 @@ void Collider2D::Cleanup(bool reportEnds)
         if (owner != nullptr)
             owner->ResetMassData();
     }
-    m_Fixtures.clear();
+    // Kept: a moved static collider is emptied and filled again at every move.
+    m_Fixtures.clear_keep_memory();
     m_ErrorState = kErrorNone;
     m_ColliderMatrix.SetIdentity();
 }

@@ -314,9 +314,10 @@ int Physics2DManager::BoxCastAll(const Vector2f& origin, const Vector2f& size, f
 
 Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth)
 {
-    std::vector<Collider2D*> found;
-    OverlapPointAll(point, layerMask, minDepth, maxDepth, found);
-    return First(found);
+    // Every touch asks this: the storage is kept (main thread only) instead of made per call.
+    m_QueryScratch.clear();
+    OverlapPointAll(point, layerMask, minDepth, maxDepth, m_QueryScratch);
+    return First(m_QueryScratch);
 }
 
 int Physics2DManager::OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth,

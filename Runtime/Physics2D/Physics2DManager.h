@@ -96,6 +96,7 @@ public:
 
 private:
     Physics2DBodyUpdates m_BodyUpdates;
+    std::vector<Collider2D*> m_QueryScratch;
     bool m_TransformMessagesEnabled = true;
     // Keyed by instance ids, the lower first: ids outlive a destroyed collider's address.
     std::set<std::pair<int, int>> m_IgnoredPairs;

@@ -26,10 +26,14 @@ public:
     {
     }
 
+    // The point test first: it is cheaper than the filter's look at the game object and its
+    // transform, and both must pass.
     bool ReportFixture(b2Fixture* fixture) override
     {
+        if (!fixture->TestPoint(m_Point))
+            return true;
         Collider2D* collider = m_Filter.Accept(*fixture);
-        if (collider != nullptr && !Contains(m_Out, collider) && fixture->TestPoint(m_Point))
+        if (collider != nullptr && !Contains(m_Out, collider))
             m_Out.push_back(collider);
         return true;
     }

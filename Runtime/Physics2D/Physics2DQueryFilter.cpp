@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -54,6 +55,15 @@ float ColliderDepth(const Collider2D& collider)
 
 void SortCollidersByDepth(std::vector<Collider2D*>& colliders)
 {
-    std::stable_sort(colliders.begin(), colliders.end(),
-                     [](const Collider2D* a, const Collider2D* b) { return ColliderDepth(*a) < ColliderDepth(*b); });
+    if (colliders.size() < 2)
+        return;
+    // Each depth is a walk up the transform hierarchy: taken once per collider, not per
+    // comparison. The storage is kept between queries (main thread only).
+    static std::vector<std::pair<float, Collider2D*>> byDepth;
+    byDepth.clear();
+    for (Collider2D* collider : colliders)
+        byDepth.emplace_back(ColliderDepth(*collider), collider);
+    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < colliders.size(); ++i)
+        colliders[i] = byDepth[i].second;
 }

@@ -16,6 +16,15 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepPhysics2D(int steps);
 
+        // The touch benchmark's anchor: the widgets (centre x, y, width, height, depth per five
+        // floats) as boxes of a world of its own, and touches (x, y pairs) asked of it from C++
+        // with the library's box query, point test and a pick by stored depth; returns the hits.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BuildTouchAnchorWorld(float[] widgets);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int TouchAnchorOverlapPoints(float[] touches);
+
         // The fixtures the world holds on its ground body (every static collider's shapes).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int Physics2DGroundFixtureCount();
