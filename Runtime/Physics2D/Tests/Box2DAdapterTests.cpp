@@ -340,3 +340,45 @@ TEST_F(Box2DAdapterTest, AFullyElasticBallBouncesOnlyAboveTheVelocityThreshold)
         EXPECT_EQ(c.bounces, highestUpwardSpeed > 3.0f) << highestUpwardSpeed;
     }
 }
+
+TEST(Box2DAdapterParallelogram, TheDirectParallelogramIsTheLibrarysPolygonOrRefusedForTheLibraryToDecide)
+{
+    // Boxes mapped through rotations, mirrors, shears and scales down to the weld distance.
+    struct Case
+    {
+        float ax, ay, bx, by;   // the two edge vectors from the first corner
+        bool direct;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, true},   {0, 1, 1, 0, true},     {2, 1, -1, 3, true},  {-1, 0, 0, 1, true},
+        {0.5f, 0.5f, -0.5f, 0.5f, true},   {0.003f, 0, 0, 0.003f, true},   {0.002f, 0, 0, 1, false},
+        {1, 0, 2, 0, false},  {0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const b2Vec2 origin(3.0f, -2.0f);
+        const b2Vec2 a(c.ax, c.ay), b(c.bx, c.by);
+        const b2Vec2 corners[4] = {origin, origin + a, origin + a + b, origin + b};
+        b2PolygonShape direct;
+        ASSERT_EQ(c.direct, SetParallelogram(direct, corners)) << c.ax << " " << c.by;
+        if (!c.direct)
+            continue;
+        b2PolygonShape library;
+        ASSERT_TRUE(SetPolygon(library, corners, 4));
+        ASSERT_EQ(library.m_count, direct.m_count);
+        EXPECT_NEAR(library.m_centroid.x, direct.m_centroid.x, 1e-5f);
+        EXPECT_NEAR(library.m_centroid.y, direct.m_centroid.y, 1e-5f);
+        EXPECT_EQ(library.m_radius, direct.m_radius);
+        // The same counter-clockwise cycle, from whichever vertex each starts.
+        int shift = 0;
+        while (shift < 4 && b2DistanceSquared(library.m_vertices[0], direct.m_vertices[shift]) > 1e-10f)
+            ++shift;
+        ASSERT_LT(shift, 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(library.m_vertices[i].x, direct.m_vertices[(i + shift) % 4].x, 1e-5f);
+            EXPECT_NEAR(library.m_normals[i].x, direct.m_normals[(i + shift) % 4].x, 1e-5f);
+            EXPECT_NEAR(library.m_normals[i].y, direct.m_normals[(i + shift) % 4].y, 1e-5f);
+        }
+    }
+}
