@@ -12,9 +12,9 @@ class Collider2D;
 class Rigidbody2D;
 
 // The 2D module's implementation of the engine's IPhysics2D and the owner of the step: once per
-// fixed step it steps the process's 2D world with the settings' iteration counts; once per frame
-// it smooths the poses of interpolating bodies (there are none until rigid bodies exist, so the
-// dynamic update does nothing). It answers the world's queries: the single and buffer forms
+// fixed step it steps the process's 2D world with the settings' iteration counts, writes the
+// bodies' poses back and reports the contacts; once per frame it smooths the poses of
+// interpolating bodies. It answers the world's queries: the single and buffer forms
 // return how many hits they copied (at most `max`; none for max 0), the All forms fill a vector.
 // Depth ranges may be infinite and in either order.
 //
