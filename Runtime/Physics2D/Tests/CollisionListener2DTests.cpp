@@ -265,3 +265,19 @@ TEST_F(CollisionListener2DTest, LibraryCallsForPairsWithoutRecordAreIgnored)
     Step(2);
     EXPECT_TRUE(Heard().empty() || Count("CollisionEnter:Crate<Floor") <= 1) << "a pair found again later begins anew";
 }
+
+TEST_F(CollisionListener2DTest, IgnoringTheLayersOfATouchingPairEndsItWithAnExit)
+{
+    BoxCollider2D& floor = Floor();
+    Rigidbody2D& crate = Crate();
+    Step(2);
+    ASSERT_TRUE(floor.IsTouching(crate.GetGameObject().QueryComponent<BoxCollider2D>()));
+    crate.GetGameObject().SetLayer(3);
+    floor.GetGameObject().SetLayer(5);
+    Heard().clear();
+    // The body's fixtures are re-filtered: the pair's contact goes at the next step.
+    GetPhysicsManager2D()->IgnoreLayerCollision(3, 5, true);
+    Step();
+    EXPECT_EQ(1, Count("CollisionExit:Crate<Floor"));
+    EXPECT_FALSE(floor.IsTouching(crate.GetGameObject().QueryComponent<BoxCollider2D>()));
+}
