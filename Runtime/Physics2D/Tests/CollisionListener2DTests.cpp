@@ -258,12 +258,18 @@ TEST_F(CollisionListener2DTest, EachSideSeesTheNormalFromTheOtherSideTowardsItse
 TEST_F(CollisionListener2DTest, LibraryCallsForPairsWithoutRecordAreIgnored)
 {
     Floor();
-    Crate();
+    Rigidbody2D& crate = Crate();
     Step(2);
-    // The records go while the library's contacts stay: its next pre-solves and ends find none.
+    // The records go while the library's contact stays: its next pre-solves find none, and so
+    // does its end when the crate is moved away.
     GetCollisionListener2D()->Clear();
+    Heard().clear();
     Step(2);
-    EXPECT_TRUE(Heard().empty() || Count("CollisionEnter:Crate<Floor") <= 1) << "a pair found again later begins anew";
+    EXPECT_EQ(0, GetCollisionListener2D()->GetRecordCount());
+    crate.GetBody()->SetTransform(b2Vec2(40.0f, 10.0f), 0.0f);
+    Step(2);
+    EXPECT_TRUE(Heard().empty()) << "no message for a pair the listener never recorded";
+    EXPECT_EQ(0, GetCollisionListener2D()->GetRecordCount());
 }
 
 TEST_F(CollisionListener2DTest, IgnoringTheLayersOfATouchingPairEndsItWithAnExit)
