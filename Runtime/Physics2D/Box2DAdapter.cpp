@@ -246,6 +246,21 @@ bool SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count)
     return true;
 }
 
+float DistanceWithRadii(const b2DistanceProxy& a, const b2Transform& transformA, const b2DistanceProxy& b, const b2Transform& transformB)
+{
+    b2DistanceInput input;
+    input.proxyA = a;
+    input.proxyB = b;
+    input.transformA = transformA;
+    input.transformB = transformB;
+    input.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    return output.distance;
+}
+
 bool SetParallelogram(b2PolygonShape& shape, const b2Vec2 (&corners)[4])
 {
     // No two corners within the weld distance, and area enough: then ValidatePolygonShape

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 // The one place that knows which Box2D this build links (Debian's 2.4.1) and how it differs from
@@ -90,6 +91,10 @@ bool SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count);
 bool SetParallelogram(b2PolygonShape& shape, const b2Vec2 (&corners)[4]);
 // A two-sided edge (2.4's chains and one-sided edges collide from one side only).
 void SetTwoSidedEdge(b2EdgeShape& shape, const b2Vec2& from, const b2Vec2& to);
+
+// The distance between two shapes' children at their transforms, their skins counted (0 when
+// they overlap).
+float DistanceWithRadii(const b2DistanceProxy& a, const b2Transform& transformA, const b2DistanceProxy& b, const b2Transform& transformB);
 
 // True when `points` make a convex polygon the library can build: 3 to 8 finite points of which
 // at least 3 stay apart after welding those closer than half the linear slop, spanning an area.

@@ -256,23 +256,25 @@ void CollisionListener2D::SetColliderCollisions(const Collider2D* collider, Coll
             copy.mode = Collision2D::kContactNone;
 }
 
-void CollisionListener2D::DestroyColliderCollisions(const Collider2D* collider)
+template<class Involves>
+void CollisionListener2D::Forget(Involves involves)
 {
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-        it = Holds(it->second, collider) ? m_Contacts.erase(it) : std::next(it);
+        it = involves(it->second) ? m_Contacts.erase(it) : std::next(it);
+    // Copies queued for the running report stay (their messages are skipped, not freed).
     for (Collision2D& copy : m_Reports)
-        if (Holds(copy, collider))
+        if (involves(copy))
             copy.mode = Collision2D::kContactNone;
+}
+
+void CollisionListener2D::DestroyColliderCollisions(const Collider2D* collider)
+{
+    Forget([collider](const Collision2D& record) { return Holds(record, collider); });
 }
 
 void CollisionListener2D::DestroyRigidbodyCollisions(const Rigidbody2D* body)
 {
-    auto involves = [body](const Collision2D& record) { return record.rigidbody == body || record.otherRigidbody == body; };
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-        it = involves(it->second) ? m_Contacts.erase(it) : std::next(it);
-    for (Collision2D& copy : m_Reports)
-        if (involves(copy))
-            copy.mode = Collision2D::kContactNone;
+    Forget([body](const Collision2D& record) { return record.rigidbody == body || record.otherRigidbody == body; });
 }
 
 void CollisionListener2D::Clear()

@@ -53,6 +53,9 @@ private:
     static void Fill(Collision2D& record, const b2Contact& contact, Collision2D::ContactMode mode);
     void Deliver(Collision2D& copy);
     void QueueReports();
+    // Erases the records `involves` names and marks its queued copies None.
+    template<class Involves>
+    void Forget(Involves involves);
 
     std::unordered_map<PairKey, Collision2D, PairHash> m_Contacts;
     std::vector<Collision2D> m_Reports;

@@ -196,6 +196,17 @@ int CopyHits(const std::vector<RaycastHit2D>& found, RaycastHit2D* hits, int max
     return count;
 }
 
+// The single and buffer forms: the All form's first `max` hits (none asked, no query).
+template<class AllHits>
+int FirstHits(RaycastHit2D* hits, int max, AllHits allHits)
+{
+    if (max <= 0)
+        return 0;
+    std::vector<RaycastHit2D> found;
+    allHits(found);
+    return CopyHits(found, hits, max);
+}
+
 Collider2D* First(const std::vector<Collider2D*>& colliders)
 {
     return colliders.empty() ? nullptr : colliders.front();
@@ -218,11 +229,7 @@ Derud::GameObject* Physics2DManager::GetGameObjectForRaycastHit(const RaycastHit
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
                               float maxDepth, bool forceStartInColliders, RaycastHit2D* hits, int max)
 {
-    if (max <= 0)
-        return 0;
-    std::vector<RaycastHit2D> found;
-    RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, forceStartInColliders, found);
-    return CopyHits(found, hits, max);
+    return FirstHits(hits, max, [&](std::vector<RaycastHit2D>& found) { RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, forceStartInColliders, found); });
 }
 
 int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
@@ -238,11 +245,7 @@ int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& directi
 int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
                                bool forceStartInColliders, RaycastHit2D* hits, int max)
 {
-    if (max <= 0)
-        return 0;
-    std::vector<RaycastHit2D> found;
-    LinecastAll(start, end, layerMask, minDepth, maxDepth, forceStartInColliders, found);
-    return CopyHits(found, hits, max);
+    return FirstHits(hits, max, [&](std::vector<RaycastHit2D>& found) { LinecastAll(start, end, layerMask, minDepth, maxDepth, forceStartInColliders, found); });
 }
 
 int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
@@ -257,11 +260,7 @@ int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, in
 
 int Physics2DManager::GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D* hits, int max)
 {
-    if (max <= 0)
-        return 0;
-    std::vector<RaycastHit2D> found;
-    GetRayIntersectionAll(ray, distance, layerMask, found);
-    return CopyHits(found, hits, max);
+    return FirstHits(hits, max, [&](std::vector<RaycastHit2D>& found) { GetRayIntersectionAll(ray, distance, layerMask, found); });
 }
 
 int Physics2DManager::GetRayIntersectionAll(const Ray& ray, float distance, int layerMask, std::vector<RaycastHit2D>& hits)
@@ -275,11 +274,7 @@ int Physics2DManager::GetRayIntersectionAll(const Ray& ray, float distance, int 
 int Physics2DManager::CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
                                  float minDepth, float maxDepth, RaycastHit2D* hits, int max)
 {
-    if (max <= 0)
-        return 0;
-    std::vector<RaycastHit2D> found;
-    CircleCastAll(origin, radius, direction, distance, layerMask, minDepth, maxDepth, found);
-    return CopyHits(found, hits, max);
+    return FirstHits(hits, max, [&](std::vector<RaycastHit2D>& found) { CircleCastAll(origin, radius, direction, distance, layerMask, minDepth, maxDepth, found); });
 }
 
 int Physics2DManager::CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
@@ -295,11 +290,7 @@ int Physics2DManager::CircleCastAll(const Vector2f& origin, float radius, const 
 int Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
                               int layerMask, float minDepth, float maxDepth, RaycastHit2D* hits, int max)
 {
-    if (max <= 0)
-        return 0;
-    std::vector<RaycastHit2D> found;
-    BoxCastAll(origin, size, angle, direction, distance, layerMask, minDepth, maxDepth, found);
-    return CopyHits(found, hits, max);
+    return FirstHits(hits, max, [&](std::vector<RaycastHit2D>& found) { BoxCastAll(origin, size, angle, direction, distance, layerMask, minDepth, maxDepth, found); });
 }
 
 int Physics2DManager::BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,

@@ -71,17 +71,9 @@ private:
         const int children = shape.GetType() == b2Shape::e_chain ? shape.GetChildCount() : 1;
         for (int child = 0; child < children; ++child)
         {
-            b2DistanceInput input;
-            input.proxyA = m_Proxy;
-            input.proxyB.Set(&shape, child);
-            input.transformA = m_Transform;
-            input.transformB = fixture.GetBody()->GetTransform();
-            input.useRadii = true;
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput output;
-            b2Distance(&output, &cache, &input);
-            if (output.distance <= kTouchDistance)
+            b2DistanceProxy target;
+            target.Set(&shape, child);
+            if (box2d_adapter::DistanceWithRadii(m_Proxy, m_Transform, target, fixture.GetBody()->GetTransform()) <= kTouchDistance)
                 return true;
         }
         return false;

@@ -100,17 +100,8 @@ private:
 
     bool TouchesAtStart(const b2DistanceProxy& target, const b2Transform& targetTransform) const
     {
-        b2DistanceInput input;
-        input.proxyA = m_Proxy;
-        input.proxyB = target;
-        input.transformA = b2Transform(m_Origin, b2Rot(m_Angle));
-        input.transformB = targetTransform;
-        input.useRadii = true;
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput output;
-        b2Distance(&output, &cache, &input);
-        return output.distance <= kStartTouchDistance;
+        return box2d_adapter::DistanceWithRadii(m_Proxy, b2Transform(m_Origin, b2Rot(m_Angle)), target, targetTransform) <=
+               kStartTouchDistance;
     }
 
     // The earliest touch over the candidate's children; none leaves its child at -1.
