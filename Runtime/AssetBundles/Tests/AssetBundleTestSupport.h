@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
@@ -119,6 +120,35 @@ protected:
         for (size_t i = 0; i < objects.size(); ++i)
             EXPECT_TRUE(writer.AddObject(*objects[i], (int64_t)i + 1));
         EXPECT_TRUE(writer.WriteToFile(path)) << writer.GetError();
+    }
+
+    // An LZ4 archive as the data builder writes it: one serialized file named cabName holding the
+    // AssetBundle (asset "assets/<name>.asset") and a BTAsset of that value, at local ids 1 and 2.
+    std::string BuildArchiveBytes(const std::string& name, const std::string& cabName, int value)
+    {
+        const std::string serialized = PathOf(name + ".serialized");
+        AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+        BTAsset* asset = CreateObjectFromCode<BTAsset>();
+        asset->value = value;
+        bundle->m_AssetBundleName = name;
+        AssetBundle::AssetInfo info;
+        info.asset = PPtr<Object>(asset);
+        bundle->m_Container.insert({"assets/" + name + ".asset", info});
+        WriteFile(serialized, {bundle, asset});
+        DestroySingleObject(bundle);
+        DestroySingleObject(asset);
+        std::string data;
+        EXPECT_TRUE(ReadStringFromFile(&data, serialized));
+        const std::string path = PathOf(name + ".bundle");
+        ArchiveStorageCreator creator;
+        EXPECT_TRUE(creator.Initialize(path, true, false));
+        EXPECT_TRUE(creator.BeginBlock(kCompressionLz4, kCompressionLevelNormal, 4096));
+        EXPECT_TRUE(creator.AppendData(data.data(), data.size()));
+        EXPECT_TRUE(creator.AppendRawNode(cabName, 4, 0, data.size()));
+        EXPECT_TRUE(creator.Finalize(nullptr));
+        std::string bytes;
+        EXPECT_TRUE(ReadStringFromFile(&bytes, path));
+        return bytes;
     }
 
     static int IDOf(const std::string& path, int64_t localID)

@@ -52,7 +52,7 @@ void PutPlaceholder(Texture2D& texture)
 
 // Everything of a load but the upload.
 bool LoadImageIntoTextureInternal(Texture2D& texture, const unsigned char* data, size_t size, LoadImageCompression compression,
-                                  bool markNonReadable)
+                                  bool markNonReadable, bool failWhenUndecodable = false)
 {
     const bool compress = compression != 0 && GetGraphicsCaps().hasS3TCCompression;
     texture.UnshareTextureData();
@@ -60,6 +60,8 @@ bool LoadImageIntoTextureInternal(Texture2D& texture, const unsigned char* data,
     const bool decoded = DecodeImageFileIntoView(data, size, [&](int width, int height, TextureFormat format) {
         return InitializeTextureImageLoad(texture, compress ? kTexFormatDXT5 : format, width, height, compress, scratch);
     });
+    if (!decoded && failWhenUndecodable)
+        return false;
     if (!decoded)
     {
         if (!texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, -1, 0))
@@ -103,7 +105,8 @@ void UpdateTextureImageDataOnMainThread(Texture2D* texture)
     texture->AwakeFromLoad(static_cast<AwakeFromLoadMode>(2));
 }
 
-Texture2D* CreateTextureFromBufferOnBackgroundThread(const unsigned char* data, size_t size, bool markNonReadable)
+Texture2D* CreateTextureFromBufferOnBackgroundThread(const unsigned char* data, size_t size, bool markNonReadable,
+                                                     bool nullWhenUndecodable)
 {
     Texture2D* texture = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemBaseObject, kObjectCreateFromLoadingThread));
     if (texture == nullptr)
@@ -112,7 +115,7 @@ Texture2D* CreateTextureFromBufferOnBackgroundThread(const unsigned char* data, 
     texture->Reset();
     const LoadImageCompression compression = IsDXTFormat(texture->GetTextureFormat()) ? kLoadImageDXTCompressDithered
                                                                                       : kLoadImageUncompressed;
-    if (!LoadImageIntoTextureInternal(*texture, data, size, compression, markNonReadable))
+    if (!LoadImageIntoTextureInternal(*texture, data, size, compression, markNonReadable, nullWhenUndecodable))
     {
         DestroySingleObject(texture);
         return nullptr;

@@ -26,8 +26,10 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const unsigned char* data, 
 
 // Any thread but the main one: builds a new texture without an instance id, then waits for
 // UpdateTextureImageDataOnMainThread, run as a main-thread job, to register and upload it.
-// Null (the half-made texture destroyed) when the load fails.
-Texture2D* CreateTextureFromBufferOnBackgroundThread(const unsigned char* data, size_t size, bool markNonReadable);
+// Null (the half-made texture destroyed) when the load fails, and, with nullWhenUndecodable, for
+// bytes that would give the placeholder (a download's texture is null then, not the question mark).
+Texture2D* CreateTextureFromBufferOnBackgroundThread(const unsigned char* data, size_t size, bool markNonReadable,
+                                                     bool nullWhenUndecodable = false);
 
 // The finishing job of the background path (main thread): instance id, upload, awake.
 void UpdateTextureImageDataOnMainThread(Texture2D* texture);

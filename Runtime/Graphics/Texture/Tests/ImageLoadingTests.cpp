@@ -179,5 +179,13 @@ TEST_F(ImageLoadingTest, TheBackgroundPathHandsBackARegisteredUploadedTexture)
     EXPECT_FALSE(unreadable->IsReadable());
     EXPECT_EQ(8, unreadable->GetDataWidth());
     EXPECT_EQ(nullptr, unreadable->GetTextureData());
+
+    // Asked for no placeholder: undecodable bytes give no texture, decodable ones still do.
+    const uint8_t garbage[] = {0x89, 'P', 'N', 'G', 0x00};
+    EXPECT_EQ(nullptr, CreateTextureFromBufferOnBackgroundThread(garbage, sizeof(garbage), false, true));
+    EXPECT_EQ(nullptr, CreateTextureFromBufferOnBackgroundThread(nullptr, 0, false, true));
+    Texture2D* decoded = CreateTextureFromBufferOnBackgroundThread(png.data(), png.size(), false, true);
+    ASSERT_NE(nullptr, decoded);
+    EXPECT_EQ(20, decoded->GetDataWidth());
 }
 }  // namespace
