@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "PlatformDependent/iPhonePlayer/WWWConnectionFunctions.h"
 #include "PlatformDependent/iPhonePlayer/WWWConnectionReports.h"
 
 const char* const DerudWWWConnectionDelegate::kHttpWarning =
@@ -226,3 +227,14 @@ void DerudShouldCancelWWW(void* connection)
 }
 
 void DerudDestroyWWWConnection(void* connection) { delete Delegate(connection); }
+
+namespace
+{
+// The engine's transports reach these functions through the table (the engine cannot include
+// the shell).
+[[maybe_unused]] const bool s_WWWConnectionFunctionsInstalled = [] {
+    SetWWWConnectionFunctions({&DerudStartWWWConnectionCustom, &DerudSendWWWConnection, &DerudBlockWWWConnectionIsDone,
+                               &DerudBlockWWWConnectionUntilDone, &DerudShouldCancelWWW, &DerudDestroyWWWConnection});
+    return true;
+}();
+}
