@@ -75,6 +75,13 @@ WebRequestErrorCode HeaderHelper::Set(std::string_view name, std::string_view va
     return kWebErrorOK;
 }
 
+void HeaderHelper::Remove(std::string_view name)
+{
+    auto found = m_Headers.find(name);
+    if (found != m_Headers.end())
+        m_Headers.erase(found);
+}
+
 void HeaderHelper::SetUnvalidated(std::string_view name, std::string_view value)
 {
     auto found = m_Headers.find(name);

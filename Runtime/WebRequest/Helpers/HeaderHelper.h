@@ -31,6 +31,9 @@ public:
     void SetAllHeaders(const char* text);
     void SetAllHeaders(const char* text, size_t length);
 
+    // Removes the entry of an equal name, if any.
+    void Remove(std::string_view name);
+
     const Map& GetMap() const { return m_Headers; }
     size_t Size() const { return m_Headers.size(); }
     void Clear() { m_Headers.clear(); }
