@@ -31,8 +31,6 @@ typedef ScriptingObjectWithIntPtrField<WWW> ICallWWW;
 const char kDisposed[] = "WWW class has already been disposed.";
 const char kCachedDataRefused[] = "WWWCached data can only be accessed using the assetBundle property!";
 const char kNoCrossDomainPolicy[] = "No valid crossdomain policy available to allow access";
-const char kVersionHeader[] = "X-Derud-Version";
-const char kVersion[] = "5.3.4v1";
 
 // The instance's download; raises the disposed exception when there is none.
 WWW* DownloadOf(ICallWWW self)
@@ -59,15 +57,13 @@ std::string StringAt(ScriptingArray* array, uintptr_t index)
 }
 
 // Header lines from name, value pairs: a later pair of one name replaces the earlier value, an
-// odd last element is ignored; an http(s) URL also names the engine's version.
-std::string HeaderText(const std::string& url, ScriptingArray* headers)
+// odd last element is ignored (WWW::Create adds the engine's version).
+std::string HeaderText(ScriptingArray* headers)
 {
     std::map<std::string, std::string> fields;
     const uintptr_t count = scripting_array_length_safe(headers);
     for (uintptr_t i = 0; i + 1 < count; i += 2)
         fields[StringAt(headers, i)] = StringAt(headers, i + 1);
-    if (url.compare(0, 4, "http") == 0)
-        fields[kVersionHeader] = kVersion;
     std::string text;
     for (const auto& [name, value] : fields)
         text += name + ": " + value + "\r\n";
@@ -77,7 +73,7 @@ std::string HeaderText(const std::string& url, ScriptingArray* headers)
 void WWW_CUSTOM_InitWWW(ICallWWW self, ICallString url, ScriptingArray* postData, ScriptingArray* headers)
 {
     const std::string address = url.AsUTF8();
-    const std::string headerText = HeaderText(address, headers);
+    const std::string headerText = HeaderText(headers);
     const void* data = nullptr;
     // No body at all is told apart from an empty one by the largest length.
     size_t length = size_t(-1);
@@ -248,7 +244,7 @@ ScriptingObject* WWW_Get_Custom_PropAssetBundle(ICallWWW self)
 ScriptingString* WWW_CUSTOM_GetURL(ICallString url)
 {
     const std::string address = url.AsUTF8();
-    const std::string headers = HeaderText(address, nullptr);
+    const std::string headers = HeaderText(nullptr);
     WWW* www = WWW::Create(address.c_str(), nullptr, size_t(-1), headers.c_str(), true, false, Hash128(), 0);
     if (www == nullptr)
         return scripting_string_new("");

@@ -68,6 +68,9 @@ void DerudWWWConnectionDelegate::send(const void* data, uint32_t length, bool bl
     // Set before the worker starts, so it always sees the final value.
     m_ManuallyHandleRedirect = block;
     m_Request.followRedirects = !block;
+    // A download that does not wait (the engine's WWW) may read the app's local files; a web
+    // request (waiting, following redirects itself) stays on http and https.
+    m_Request.allowFileScheme = !block;
     m_Connection = std::make_unique<host::URLConnection>(m_Request, this);
     m_Connection->Start();
     if (block)

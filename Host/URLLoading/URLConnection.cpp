@@ -335,7 +335,7 @@ void URLConnection::Run()
     api->curl_easy_setopt(curl, CURLOPT_URL, m_Request.url.c_str());
     api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_Request.allowFileScheme ? "http,https,file" : "http,https");
     api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Request.followRedirects ? 1L : 0L);
     api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);

@@ -53,6 +53,9 @@ struct URLRequest
     HeaderFields headers;
     std::vector<uint8_t> body;
     bool followRedirects = true;
+    // Only http and https by default. Set, the request's own url may also be a file URL (the
+    // app's local images and sounds); redirects stay http and https either way.
+    bool allowFileScheme = false;
     // Both empty: no credentials.
     std::string user, password;
     // Seconds to connect, and seconds without a byte moving before the transfer is given up.

@@ -1,8 +1,62 @@
 #include "Runtime/Export/WWW.h"
 
+#include <cstring>
+#include <map>
+#include <string>
+
 namespace
 {
 std::atomic<WWW::Factory> gFactory{nullptr};
+
+const char kVersionHeader[] = "X-Derud-Version";
+const char kVersion[] = "5.3.4v1";
+
+// "Name: value" lines (CR LF or LF ended) into a map of exact names; a later line of one name
+// replaces the earlier value.
+std::map<std::string, std::string> ParseHeaderLines(const char* text)
+{
+    std::map<std::string, std::string> fields;
+    if (text == nullptr)
+        return fields;
+    const std::string all(text);
+    size_t start = 0;
+    while (start < all.size())
+    {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos && colon != 0)
+        {
+            size_t value = colon + 1;
+            while (value < line.size() && (line[value] == ' ' || line[value] == '\t'))
+                ++value;
+            fields[line.substr(0, colon)] = line.substr(value);
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::string HeaderLines(const std::map<std::string, std::string>& fields)
+{
+    std::string text;
+    for (const auto& [name, value] : fields)
+        text += name + ": " + value + "\r\n";
+    return text;
+}
+}
+
+std::string WWW::HeadersForRequest(const char* url, const char* headers)
+{
+    std::map<std::string, std::string> fields = ParseHeaderLines(headers);
+    // Exactly "http" in small letters: http and https (and anything else spelt so), not "HTTP".
+    if (url != nullptr && std::strncmp(url, "http", 4) == 0)
+        fields[kVersionHeader] = kVersion;
+    return HeaderLines(fields);
 }
 
 void WWW::SetFactory(Factory factory)
@@ -14,7 +68,10 @@ WWW* WWW::Create(const char* url, const void* postData, size_t postLength, const
                  const Hash128& hash, uint32_t crc)
 {
     Factory factory = gFactory.load();
-    return factory != nullptr ? factory(url, postData, postLength, headers, flag, cached, hash, crc) : nullptr;
+    if (factory == nullptr)
+        return nullptr;
+    const std::string requestHeaders = HeadersForRequest(url, headers);
+    return factory(url, postData, postLength, requestHeaders.c_str(), flag, cached, hash, crc);
 }
 
 void WWW::Retain()

@@ -37,6 +37,10 @@ public:
     static void SetFactory(Factory factory);
     static WWW* Create(const char* url, const void* postData, size_t postLength, const char* headers, bool flag,
                        bool cached, const Hash128& hash, uint32_t crc);
+    // The header lines a download of url sends: the caller's (one value per exact name), and for
+    // a url starting with "http" the engine's "X-Derud-Version", replacing a caller's value of
+    // that exact name. Every download made by Create sends these, cached ones included.
+    static std::string HeadersForRequest(const char* url, const char* headers);
 
     // The whole body once done (null before, and for downloads that refuse it).
     virtual const uint8_t* GetData() { return nullptr; }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <condition_variable>
 #include <mutex>
@@ -147,3 +151,60 @@ TEST(URLConnection, URLsAreTakenApartWithDecodedCredentials)
     EXPECT_EQ("", host::ParseURL("http://h/").port);
 }
 }
+
+namespace
+{
+// A file URL is read only when the request allows it, and a redirect never reaches one.
+TEST(URLConnection, FileURLsOnlyWhenAllowedAndNeverByRedirect)
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/url-file-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string path = pattern + "/local.txt";
+    {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fputs("local bytes", file);
+        fclose(file);
+    }
+    for (bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        host::URLRequest request;
+        request.url = "file://" + path;
+        request.allowFileScheme = allowed;
+        Collector collector;
+        host::URLConnection connection(request, &collector);
+        connection.Start();
+        ASSERT_TRUE(collector.WaitForEnd());
+        connection.Wait();
+        if (allowed)
+        {
+            EXPECT_EQ(collector.code, 0);
+            EXPECT_EQ(collector.body, "local bytes");
+        }
+        else
+        {
+            EXPECT_EQ(collector.code, host::kURLErrorUnsupportedURL);
+            EXPECT_EQ(collector.body, "");
+        }
+    }
+
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& c) {
+        c.Write(LoopbackServer::Response(302, "Found", {{"Location", "file://" + path}}, ""));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    host::URLRequest redirected;
+    redirected.url = server.BaseURL() + "/to-file";
+    redirected.allowFileScheme = true;
+    Collector collector;
+    host::URLConnection connection(redirected, &collector);
+    connection.Start();
+    ASSERT_TRUE(collector.WaitForEnd());
+    connection.Wait();
+    EXPECT_NE(collector.code, 0);
+    EXPECT_EQ(collector.body.find("local bytes"), std::string::npos);
+    std::remove(path.c_str());
+    rmdir(pattern.c_str());
+}
+}  // namespace
