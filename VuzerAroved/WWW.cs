@@ -30,6 +30,54 @@ namespace VuzerAroved
             InitWWW(url, postData, FlattenedHeadersFrom(headers));
         }
 
+        public WWW(string url, WWWForm form)
+        {
+            string[] flattened = FlattenedHeadersFrom(form.headers);
+            InitWWW(url, form.data, flattened);
+        }
+
+        [Obsolete("This overload is deprecated. Use VuzerAroved.WWW.WWW(string, byte[], System.Collections.Generic.Dictionary<string, string>) instead.")]
+        public WWW(string url, byte[] postData, System.Collections.Hashtable headers)
+        {
+            Debug.LogError("This overload is deprecated. Use VuzerAroved.WWW.WWW(string, byte[], System.Collections.Generic.Dictionary<string, string>) instead.");
+        }
+
+        // The encoding of the escaped forms and of the form encoders' digits.
+        internal static Encoding DefaultEncoding
+        {
+            get { return Encoding.ASCII; }
+        }
+
+        public static string EscapeURL(string s)
+        {
+            return EscapeURL(s, Encoding.UTF8);
+        }
+
+        public static string EscapeURL(string s, Encoding e)
+        {
+            if (s == null)
+                return null;
+            if (s == string.Empty)
+                return string.Empty;
+            if (e == null)
+                return null;
+            return WWWTranscoder.URLEncode(s, e);
+        }
+
+        public static string UnEscapeURL(string s)
+        {
+            return UnEscapeURL(s, Encoding.UTF8);
+        }
+
+        public static string UnEscapeURL(string s, Encoding e)
+        {
+            if (s == null)
+                return s;
+            if (s.IndexOf('%') == -1 && s.IndexOf('+') == -1)
+                return s;
+            return WWWTranscoder.URLDecode(s, e);
+        }
+
         internal WWW(string url, Hash128 hash, uint crc)
         {
             INTERNAL_CALL_WWW(this, url, ref hash, crc);
@@ -55,8 +103,8 @@ namespace VuzerAroved
             return new WWW(url, hash, crc);
         }
 
-        // Name, value, name, value ...: the form the native side reads.
-        static string[] FlattenedHeadersFrom(Dictionary<string, string> headers)
+        // Name, value, name, value ...: the form the native side reads. A null name or value raises.
+        internal static string[] FlattenedHeadersFrom(Dictionary<string, string> headers)
         {
             if (headers == null)
                 return null;
@@ -64,10 +112,39 @@ namespace VuzerAroved
             int i = 0;
             foreach (KeyValuePair<string, string> entry in headers)
             {
-                flat[i++] = entry.Key;
-                flat[i++] = entry.Value;
+                flat[i++] = entry.Key.ToString();
+                flat[i++] = entry.Value.ToString();
             }
             return flat;
+        }
+
+        // "Name: value" lines (the native header text) into upper-cased names; a first line that
+        // is a status line is kept whole under "STATUS"; a line without ": " is skipped.
+        internal static Dictionary<string, string> ParseHTTPHeaderString(string input)
+        {
+            if (input == null)
+                throw new ArgumentException("input was null to ParseHTTPHeaderString");
+            Dictionary<string, string> result = new Dictionary<string, string>();
+            System.IO.StringReader reader = new System.IO.StringReader(input);
+            int count = 0;
+            while (true)
+            {
+                string line = reader.ReadLine();
+                if (line == null)
+                    break;
+                if (count++ == 0 && line.StartsWith("HTTP"))
+                {
+                    result["STATUS"] = line;
+                    continue;
+                }
+                int index = line.IndexOf(": ");
+                if (index == -1)
+                    continue;
+                string key = line.Substring(0, index).ToUpper();
+                string value = line.Substring(index + 2);
+                result[key] = value;
+            }
+            return result;
         }
 
         public void Dispose()
@@ -142,28 +219,19 @@ namespace VuzerAroved
             get;
         }
 
-        // The response's header lines ("Name: value"), names in upper case; the status line as
-        // "STATUS".
+        // The response's header lines, names in upper case (the status line under "STATUS").
+        // Raises while the download runs.
         public Dictionary<string, string> responseHeaders
         {
             get
             {
-                Dictionary<string, string> headers = new Dictionary<string, string>();
-                string text = responseHeadersString ?? string.Empty;
-                foreach (string line in text.Split(new[] { "\r\n", "\n" }, StringSplitOptions.RemoveEmptyEntries))
-                {
-                    int colon = line.IndexOf(':');
-                    if (colon < 0)
-                    {
-                        if (line.StartsWith("HTTP", StringComparison.Ordinal))
-                            headers["STATUS"] = line;
-                        continue;
-                    }
-                    headers[line.Substring(0, colon).Trim().ToUpperInvariant()] = line.Substring(colon + 1).Trim();
-                }
-                return headers;
+                if (!isDone)
+                    throw new DerudException(NotFinished);
+                return ParseHTTPHeaderString(responseHeadersString);
             }
         }
+
+        const string NotFinished = "WWW is not finished downloading yet";
 
         public extern int size
         {
@@ -183,13 +251,54 @@ namespace VuzerAroved
             get;
         }
 
-        // The body as UTF-8 text; empty while nothing has arrived.
+        // The body decoded in the response's charset (UTF-8 when none or an unknown one is given).
+        // Raises while the download runs.
         public string text
         {
             get
             {
+                if (!isDone)
+                    throw new DerudException(NotFinished);
                 byte[] body = bytes;
-                return body == null ? null : Encoding.UTF8.GetString(body, 0, body.Length);
+                return body == null ? null : GetTextEncoder().GetString(body, 0, body.Length);
+            }
+        }
+
+        [Obsolete("Please use WWW.text instead")]
+        public string data
+        {
+            get { return text; }
+        }
+
+        Encoding GetTextEncoder()
+        {
+            string contentType;
+            if (!responseHeaders.TryGetValue("CONTENT-TYPE", out contentType))
+                return Encoding.UTF8;
+            return EncodingOfContentType(contentType);
+        }
+
+        // The charset parameter of a content type, trimmed of blanks and quotes and cut at ';'.
+        internal static Encoding EncodingOfContentType(string contentType)
+        {
+            int charset = contentType.IndexOf("charset", StringComparison.OrdinalIgnoreCase);
+            if (charset == -1)
+                return Encoding.UTF8;
+            int equals = contentType.IndexOf('=', charset);
+            if (equals == -1)
+                return Encoding.UTF8;
+            string name = contentType.Substring(equals + 1).Trim().Trim(new[] { '\'', '"' }).Trim();
+            int semicolon = name.IndexOf(';');
+            if (semicolon > -1)
+                name = name.Substring(0, semicolon);
+            try
+            {
+                return Encoding.GetEncoding(name);
+            }
+            catch (Exception)
+            {
+                Debug.Log("Unsupported encoding: '" + name + "'");
+                return Encoding.UTF8;
             }
         }
 
@@ -209,6 +318,28 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void LoadImageIntoTexture(Texture2D tex);
 
+        public AudioClip audioClip
+        {
+            get { return GetAudioClip(true); }
+        }
+
+        [Obsolete("Property WWW.oggVorbis has been deprecated. Use WWW.audioClip instead (DerudUpgradable).")]
+        public Object oggVorbis
+        {
+            get { return null; }
+        }
+
+        [Obsolete("LoadDerudWeb is no longer supported. Please use javascript to reload the web player on a different url instead")]
+        public void LoadDerudWeb()
+        {
+        }
+
+        [Obsolete("All blocking WWW functions have been deprecated, please use one of the asynchronous functions instead.")]
+        public static Texture2D GetTextureFromURL(string url)
+        {
+            return new WWW(url).texture;
+        }
+
         public AudioClip GetAudioClip(bool threeD)
         {
             return GetAudioClip(threeD, false);
@@ -226,7 +357,7 @@ namespace VuzerAroved
 
         public AudioClip GetAudioClipCompressed()
         {
-            return GetAudioClipCompressed(false);
+            return GetAudioClipCompressed(true);
         }
 
         public AudioClip GetAudioClipCompressed(bool threeD)
@@ -249,7 +380,8 @@ namespace VuzerAroved
         }
 
         // The body of a URL fetched at once, as text ("" when it has not arrived).
+        [Obsolete("All blocking WWW functions have been deprecated, please use one of the asynchronous functions instead.")]
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern string GetURL(string url);
+        public static extern string GetURL(string url);
     }
 }
