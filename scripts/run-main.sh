@@ -24,6 +24,14 @@ rm -rf "$persistent"
 mkdir -p "$persistent"
 XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
+# level0's WWWProbe loads the data folder's raw PNG (on a screen quad in the last frame), its
+# tone WAV and the materials bundle by file URL and saves what it found through JsonUtility.
+probeSave="$persistent/zoriv3o/probe-save.json"
+if ! python3 -m json.tool "$probeSave" > /dev/null; then
+    echo "run: level0's WWW probe wrote no JSON save file $probeSave" >&2
+    exit 1
+fi
+echo "run: level0's WWW probe saved $probeSave: $(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print("texture %dx%d, clip %d samples, %d bundle assets, %d errors" % (d["textureWidth"], d["textureHeight"], d["clipSamples"], len(d.get("bundleAssets") or []), len(d.get("errors") or [])))' "$probeSave")"
 goldens="$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens"
 # The engine's demo on its own (build.json's scene 4 in level0's place, which the app's first
 # scene keeps for itself): the shell plays the touch script into it and keeps its frames 60 and

@@ -1,5 +1,7 @@
 #include "Classes/Derud/PlayerEngine.h"
 
+#include "Runtime/File/PlatformFolders.h"
+
 #include <any>
 #include <cstdint>
 #include <cstdio>
@@ -236,6 +238,9 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     const std::string dataFolder = app + "/Data";
     // The script runtime starts inside the engine's own start-up (the scripting manager opens
     // the "Managed" folder of the data folder); the "res:" file system is the folders service's.
+    // The app's data folder is the bundle's (not the program's folder): Application.dataPath and
+    // streamingAssetsPath, which the content reads its raw files from by file URL, follow it.
+    platformfolders::SetDataFolder(dataFolder);
     SetPlayerScreen(&s_Screen);
     SetPlayerPlatform(&s_Platform);
     SetPlayerAds(&s_Ads);

@@ -1775,6 +1775,48 @@ bool WriteBundle(const std::vector<const FileContents*>& files, const std::strin
     return WriteBundleArchive(raw + "/" + name, members, layout, entry.crc, error);
 }
 
+// The described raw files into "<outputFolder>/Raw" beside the bundles (after them: writing the
+// bundles starts the folder afresh): content files copied, sounds generated.
+bool WriteRawFiles(const DataDescription& description, const std::string& outputFolder, std::string& error)
+{
+    if (description.rawFiles.empty())
+        return true;
+    const std::string raw = outputFolder + "/" + kManifestBundleName;
+    std::error_code ignored;
+    std::filesystem::create_directories(raw, ignored);
+    for (const RawFileDescription& file : description.rawFiles)
+    {
+        std::string bytes;
+        if (!file.file.empty())
+        {
+            std::ifstream in(description.contentFolder + "/" + file.file, std::ios::binary);
+            if (in.is_open())
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in.is_open() || in.bad())
+            {
+                error = "raw file " + file.name + ": cannot read " + file.file;
+                return false;
+            }
+        }
+        else
+        {
+            BuiltSound sound;
+            if (!BuildClipSound(file.sound.clip, description.contentFolder, sound, error))
+                return false;
+            bytes.assign(sound.bytes.begin(), sound.bytes.end());
+        }
+        std::ofstream out(raw + "/" + file.name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            error = "raw file " + file.name + ": cannot write " + raw + "/" + file.name;
+            return false;
+        }
+    }
+    return true;
+}
+
 // The bundles into "<outputFolder>/Raw", the manifest bundle last, and "bundles.json". The
 // build's table gains the bundles' objects: what they use of the player's files (the built-in
 // shaders) is written as references into those.
@@ -2041,6 +2083,8 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
             if (BuildSettings* found = dynamic_pptr_cast<BuildSettings>(entry.first))
                 settings = found;
     bool written = WriteBundles(bundles, made, table, outputFolder, settings, error);
+    if (written)
+        written = WriteRawFiles(description, outputFolder, error);
     for (const FileContents& file : files)
     {
         if (written && !WriteFile(file, table, outputFolder, error))

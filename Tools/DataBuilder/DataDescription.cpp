@@ -1100,6 +1100,46 @@ bool ParseAudioSettings(const rapidjson::Value& value, const std::string& where,
     return true;
 }
 
+// "rawFiles": [{"name": N, "file": F} or {"name": N, "clip": {...}}]; a plain file name (no
+// folder) and a content file named below the content folder.
+bool ParseRawFiles(const rapidjson::Value& list, const std::string& where, std::vector<RawFileDescription>& out, std::string& error)
+{
+    if (!list.IsArray())
+    {
+        error = where + ": \"rawFiles\" must be an array of objects";
+        return false;
+    }
+    for (const rapidjson::Value& entry : list.GetArray())
+    {
+        RawFileDescription raw;
+        if (!entry.IsObject() || !ReadString(entry, "name", where, raw.name, error) || !ReadString(entry, "file", where, raw.file, error))
+        {
+            if (error.empty())
+                error = where + ": every raw file is an object";
+            return false;
+        }
+        if (raw.name.empty() || raw.name.find('/') != std::string::npos || raw.name == "." || raw.name == "..")
+        {
+            error = where + ": a raw file needs a plain \"name\": \"" + raw.name + "\"";
+            return false;
+        }
+        if (raw.file.empty() == !entry.HasMember("clip"))
+        {
+            error = where + ": the raw file \"" + raw.name + "\" needs either a \"file\" or a \"clip\"";
+            return false;
+        }
+        if (!raw.file.empty() && (raw.file[0] == '/' || ("/" + raw.file + "/").find("/../") != std::string::npos))
+        {
+            error = where + ": the raw file's \"file\" must lie inside the content folder: \"" + raw.file + "\"";
+            return false;
+        }
+        if (entry.HasMember("clip") && !ParseAudioSource(entry, where + " (" + raw.name + ")", raw.sound, error))
+            return false;
+        out.push_back(raw);
+    }
+    return true;
+}
+
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)
 {
     const std::string buildPath = contentFolder + "/build.json";
@@ -1158,6 +1198,8 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
     }
     if (!ReadString(document, "library", buildPath, out.libraryFile, error))
+        return false;
+    if (document.HasMember("rawFiles") && !ParseRawFiles(document["rawFiles"], buildPath, out.rawFiles, error))
         return false;
     if (!document.HasMember("scenes"))
     {

@@ -361,6 +361,15 @@ struct AudioSettingsDescription
     bool disableAudio = false;
 };
 
+// One file the player reads by URL from "<data>/Raw/" ("rawFiles"): a file of the content folder
+// copied as it is, or a generated sound (the clip fields of an audio source) as its file.
+struct RawFileDescription
+{
+    std::string name;
+    std::string file;
+    AudioSourceDescription sound;
+};
+
 struct DataDescription
 {
     // The folder the description was read from (its shaders and other sources live there).
@@ -381,6 +390,7 @@ struct DataDescription
     // "library": the asset library's description file (AssetLibrary.h), relative to the content
     // folder; empty: no library.
     std::string libraryFile;
+    std::vector<RawFileDescription> rawFiles;
 };
 
 // Reads build.json and the scene files it lists. False with a message naming the file and

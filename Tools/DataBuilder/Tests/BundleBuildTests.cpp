@@ -265,13 +265,14 @@ TEST_F(BundleBuildDeathTest, BuiltBundlesLoadInThePlayerWithTheirDependencyVaria
 {
     const std::string folder = BundleTestFolder();
     EXPECT_EXIT(BuildContentAndExit(folder), ::testing::ExitedWithCode(0), "");
-    for (const char* name : {"materials", "props.hd", "legacy", "levels", "Raw", "bundles.json"})
+    // The bundles, the manifest and its table, and build.json's two raw files.
+    for (const char* name : {"materials", "props.hd", "legacy", "levels", "Raw", "bundles.json", "probe.png", "tone.wav"})
         EXPECT_TRUE(std::filesystem::exists(folder + "/Raw/" + name)) << name;
     // Nothing of the writing is left beside them.
     int files = 0;
     for (const auto& item : std::filesystem::directory_iterator(folder + "/Raw"))
         files += item.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 6);
+    EXPECT_EQ(files, 8);
     EXPECT_EXIT(LoadBundlesAndExit(folder), ::testing::ExitedWithCode(0), "bundle checks: [0-9]+, wrong: 0");
 }
 

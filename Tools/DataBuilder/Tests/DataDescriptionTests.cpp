@@ -607,3 +607,59 @@ TEST(DataDescriptionTest, BadScriptsAreRefusedWithTheObjectAndTheFault)
     }
 }
 }
+
+// build.json's raw files: a plain name with a content file or a generated clip, never both or
+// neither, and nothing outside the content folder.
+TEST(DataDescriptionTest, RawFilesAreReadAndBadOnesNamed)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-raw-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    const struct
+    {
+        const char* raw;
+        const char* message;   // empty: read
+    } cases[] = {
+        {R"([{"name": "a.png", "file": "Textures/A.png"}, {"name": "t.wav", "clip": {"name": "T", "tone": 300, "rate": 8000}}])", ""},
+        {R"([])", ""},
+        {R"({})", "build.json: \"rawFiles\" must be an array of objects"},
+        {R"([3])", "build.json: every raw file is an object"},
+        {R"([{"file": "A.png"}])", "build.json: a raw file needs a plain \"name\": \"\""},
+        {R"([{"name": "x/a.png", "file": "A.png"}])", "a raw file needs a plain \"name\": \"x/a.png\""},
+        {R"([{"name": "..", "file": "A.png"}])", "a raw file needs a plain \"name\": \"..\""},
+        {R"([{"name": "a"}])", "the raw file \"a\" needs either a \"file\" or a \"clip\""},
+        {R"([{"name": "a", "file": "A.png", "clip": {"name": "T"}}])", "the raw file \"a\" needs either a \"file\" or a \"clip\""},
+        {R"([{"name": "a", "file": "../secret"}])", "the raw file's \"file\" must lie inside the content folder: \"../secret\""},
+        {R"([{"name": "a", "file": "/etc/passwd"}])", "must lie inside the content folder"},
+        {R"([{"name": "t", "clip": {"name": "T", "rate": 5}}])", "rate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.raw);
+        std::ofstream(folder + "/build.json", std::ios::trunc) << R"({"scenes": ["Scenes.json"], "rawFiles": )" << c.raw << "}";
+        DataDescription description;
+        std::string error;
+        const bool read = LoadDataDescription(folder, description, error);
+        if (*c.message == 0)
+        {
+            EXPECT_TRUE(read) << error;
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    std::ofstream(folder + "/build.json", std::ios::trunc)
+        << R"({"scenes": ["Scenes.json"], "rawFiles": [{"name": "a.png", "file": "Textures/A.png"},
+                 {"name": "t.wav", "clip": {"name": "T", "tone": 300, "rate": 8000}}]})";
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(folder, description, error)) << error;
+    ASSERT_EQ(description.rawFiles.size(), 2u);
+    EXPECT_EQ(description.rawFiles[0].name, "a.png");
+    EXPECT_EQ(description.rawFiles[0].file, "Textures/A.png");
+    EXPECT_EQ(description.rawFiles[1].name, "t.wav");
+    EXPECT_TRUE(description.rawFiles[1].file.empty());
+    EXPECT_EQ(description.rawFiles[1].sound.clip.toneHz, 300.0f);
+    EXPECT_EQ(description.rawFiles[1].sound.clip.rate, 8000);
+    std::filesystem::remove_all(folder);
+}
