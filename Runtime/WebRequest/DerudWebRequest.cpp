@@ -34,8 +34,7 @@ DerudWebRequest::DerudWebRequest()
 
 DerudWebRequest::~DerudWebRequest()
 {
-    if (DerudWebRequestAsyncOperation* operation = m_AsyncOperation.load())
-        operation->CleanupCoroutine();
+    // No operation is attached here: an attached one holds a count on this request.
     ReplaceHandler<UploadHandler>(m_UploadHandler, nullptr);
     ReplaceHandler<DownloadHandler>(m_DownloadHandler, nullptr);
     DerudWebRequestManager::Unregister(this);
@@ -243,11 +242,25 @@ void DerudWebRequest::Finalize()
         else
             m_DownloadHandler->OnAbort();
     }
-    if (DerudWebRequestAsyncOperation* operation = m_AsyncOperation.load())
+    if (DerudWebRequestAsyncOperation* operation = m_AsyncOperation.exchange(nullptr))
     {
         // The waiting coroutine resumes on the main thread once state and handler are final.
         JobFence fence;
         ScheduleJobInternal(fence, &DerudWebRequestAsyncOperation::Job_InvokeCoroutine, operation, kJobPriorityMainThread);
         CompleteFenceInternal(fence);
+        operation->Release();
     }
+}
+
+void DerudWebRequest::AttachAsyncOperation(DerudWebRequestAsyncOperation* operation)
+{
+    operation->Retain();
+    if (DerudWebRequestAsyncOperation* previous = m_AsyncOperation.exchange(operation))
+        previous->Release();
+}
+
+void DerudWebRequest::DetachAsyncOperation(DerudWebRequestAsyncOperation* operation)
+{
+    DerudWebRequestAsyncOperation* expected = operation;
+    m_AsyncOperation.compare_exchange_strong(expected, nullptr);
 }

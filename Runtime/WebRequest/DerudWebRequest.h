@@ -92,7 +92,12 @@ public:
     // The script binding's Abort: only a running connection is stopped (state 4, code 17).
     void Abort() { m_Transport.Abort(); }
 
-    void SetAsyncOperation(DerudWebRequestAsyncOperation* operation) { m_AsyncOperation.store(operation); }
+    // The operation Send returns. The request holds a count on it from here until Finalize has
+    // resumed its waiter, so the main thread dropping the operation once it sees the request done
+    // never frees it under the worker.
+    void AttachAsyncOperation(DerudWebRequestAsyncOperation* operation);
+    // The operation's destructor: forgets it when it is still the attached one.
+    void DetachAsyncOperation(DerudWebRequestAsyncOperation* operation);
     DerudWebRequestAsyncOperation* GetAsyncOperation() const { return m_AsyncOperation.load(); }
 
     // The worker's whole exchange (public for the job and the tests).

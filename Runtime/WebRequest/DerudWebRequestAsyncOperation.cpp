@@ -6,12 +6,12 @@
 DerudWebRequestAsyncOperation::DerudWebRequestAsyncOperation(DerudWebRequest* request) : m_Request(request)
 {
     m_Request->Retain();
-    m_Request->SetAsyncOperation(this);
+    m_Request->AttachAsyncOperation(this);
 }
 
 DerudWebRequestAsyncOperation::~DerudWebRequestAsyncOperation()
 {
-    m_Request->SetAsyncOperation(nullptr);
+    m_Request->DetachAsyncOperation(this);
     m_Request->Release();
 }
 

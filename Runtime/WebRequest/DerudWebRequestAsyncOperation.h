@@ -5,7 +5,8 @@
 class DerudWebRequest;
 
 // What Send returns to script code: done when the request is, its progress the download
-// handler's. Holds one count on the request and is its back pointer while it lives.
+// handler's. Holds one count on the request; the request holds one on it until its run has
+// resumed the waiter (an operation of a request that is never sent lives as long as it).
 class DerudWebRequestAsyncOperation : public AsyncOperation
 {
 public:

@@ -77,7 +77,9 @@ const uint8_t* iPhoneWWW::GetPartialData() const
 
 size_t iPhoneWWW::GetPartialSize() const
 {
-    return m_DownloadBuffer->GetLength();
+    // The buffer's own count is counted under the partial-data lock, after the bytes are in:
+    // exact for a reader holding the lock, and safe to read without it (bytesDownloaded does).
+    return m_DownloadBuffer->GetReceivedBytes();
 }
 
 double iPhoneWWW::GetETA()
@@ -104,6 +106,8 @@ bool iPhoneWWW::IsDownloadingDone()
 
 float iPhoneWWW::GetProgress() const
 {
+    // The buffer's size and room change under the lock while the body arrives.
+    Mutex::AutoLock lock(m_PartialDataMutex);
     return m_DownloadBuffer->GetProgress();
 }
 

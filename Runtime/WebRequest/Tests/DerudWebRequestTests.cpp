@@ -416,12 +416,17 @@ TEST_F(DerudWebRequestTest, TheOperationIsDoneWithTheRequestAndReportsItsHandler
     EXPECT_EQ(bare->GetAsyncOperation(), operation);
     EXPECT_FALSE(operation->IsDone());
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.0f);
+    EXPECT_EQ(operation->GetRefCount(), 2) << "the request holds the operation until its run ends";
     Send(bare);
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    // Dropped as soon as it is seen done, as script code may: the run still resumes it safely.
     operation->Release();
+    const auto detached = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((bare->GetAsyncOperation() != nullptr || bare->GetRefCount() != 1) && std::chrono::steady_clock::now() < detached)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(bare->GetAsyncOperation(), nullptr);
-    EXPECT_EQ(bare->GetRefCount(), 1);
+    EXPECT_EQ(bare->GetRefCount(), 1) << "the operation and the job gave their counts back";
 
     auto* handler = DERUD_NEW(RecordingBuffer, kMemWebRequest)();
     DerudWebRequest* buffered = Make(server.BaseURL() + "/", handler);
@@ -433,5 +438,7 @@ TEST_F(DerudWebRequestTest, TheOperationIsDoneWithTheRequestAndReportsItsHandler
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FLOAT_EQ(withHandler->GetProgress(), 1.0f);
     withHandler->Release();
+    while (buffered->GetRefCount() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 }  // namespace
