@@ -17,6 +17,13 @@
 #include "Host/URLLoading/Tests/LoopbackServer.h"
 #include "PlatformDependent/iPhonePlayer/DerudWebStream.h"
 #include "PlatformDependent/iPhonePlayer/WebRequest/iPhoneWWW.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
+#include "Runtime/Caching/CachingManager.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 
 namespace
 {
@@ -261,5 +268,82 @@ TEST(iPhoneWWW, TheTimeLeftIsTheMissingBytesAtTheAverageRate)
     EXPECT_DOUBLE_EQ(iPhoneWWW::CalculateEta(500, 1000, 10.0, 10.05), 0.1) << "elapsed counts as at least 0.1 s";
     EXPECT_DOUBLE_EQ(iPhoneWWW::CalculateEta(500, 0, 10.0, 11.0), 0.0) << "unknown total";
     EXPECT_DOUBLE_EQ(iPhoneWWW::CalculateEta(1200, 1000, 10.0, 11.0), 0.0) << "more than announced";
+}
+}  // namespace
+
+namespace
+{
+// A bundle served over loopback: the download finds the archive signature in its first piece
+// and streams the body into a web stream, which builds the bundle.
+class iPhoneWWWBundleTest : public BundleObjectTest
+{
+protected:
+    iPhoneWWWBundleTest()
+    {
+        GetBackgroundJobQueue().Initialize(2);
+        SetCachingLibraryDirectoryForTests(PathOf("Library"));
+        GetCachingManager().Reset();
+    }
+    ~iPhoneWWWBundleTest() override
+    {
+        GetBackgroundJobQueue().Shutdown();
+        EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u) << "a test left a bundle loaded";
+        ReleasePreloadManager();
+        GetCachingManager().Dispose();
+        SetCachingLibraryDirectoryForTests("");
+    }
+};
+
+TEST_F(iPhoneWWWBundleTest, AnArchiveIsStreamedIntoItsBundle)
+{
+    const std::string archive = BuildArchiveBytes("materials", "CAB-00000000000000000000000000000064", 64);
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        if (request.target == "/materials")
+        {
+            // In pieces, so the stream is fed while the body arrives.
+            connection.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) + "\r\n\r\n");
+            for (size_t at = 0; at < archive.size(); at += 300)
+                connection.Write(archive.substr(at, 300));
+        }
+        else
+            connection.Write(LoopbackServer::Response(200, "OK", {}, "plain text, no archive"));
+    });
+    ASSERT_TRUE(server.IsRunning());
+
+    WWW* www = Start(server.BaseURL() + "/materials");
+    WaitDone(*www);
+    ASSERT_NE(www->GetDerudWebStream(), nullptr);
+    EXPECT_EQ(www->GetError(), nullptr);
+    EXPECT_EQ(www->GetSize(), archive.size());
+    AssetBundle* bundle = www->GetDownloadedAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(www->GetDownloadedAssetBundle(), bundle);
+    www->Release();
+    UnloadAssetBundle(bundle, true);
+
+    WWW* plain = Start(server.BaseURL() + "/text");
+    WaitDone(*plain);
+    EXPECT_EQ(plain->GetDerudWebStream(), nullptr) << "a body without the signature stays a plain download";
+    EXPECT_EQ(plain->GetDownloadedAssetBundle(), nullptr);
+    plain->Release();
+}
+
+TEST_F(iPhoneWWWBundleTest, ADamagedArchiveEndsWithTheStreamsErrorAndTheUrl)
+{
+    std::string archive = BuildArchiveBytes("broken", "CAB-00000000000000000000000000000065", 65);
+    archive.resize(archive.size() / 2);
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
+        connection.Write(LoopbackServer::Response(200, "OK", {}, archive));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    WWW* www = Start(server.BaseURL() + "/broken");
+    WaitDone(*www);
+    ASSERT_NE(www->GetDerudWebStream(), nullptr);
+    ASSERT_NE(www->GetError(), nullptr);
+    const std::string error = www->GetError();
+    EXPECT_NE(error.find(" URL: " + server.BaseURL() + "/broken"), std::string::npos) << error;
+    EXPECT_EQ(std::string(www->GetError()), error) << "the text is built once";
+    EXPECT_EQ(www->GetDownloadedAssetBundle(), nullptr);
+    www->Release();
 }
 }  // namespace
