@@ -205,9 +205,13 @@ WebRequestErrorCode DerudWebRequest::PostRequest()
     ResponseHelper& response = m_Responses.back();
     const int32_t status = m_Transport.GetStatus();
     response.GetStatus().SetStatusCode(status);
-    // A connection that failed before any answer leaves the URL-loading error number.
+    // A connection that failed before any answer leaves the URL-loading error number: the run
+    // fails with its code, and the record says no HTTP status arrived.
     if (status < 0)
+    {
+        response.GetStatus().SetStatusCode(0);
         return WebRequestErrorFromURLError(status);
+    }
     if (response.GetStatus().IsRedirect())
     {
         const WebRequestErrorCode limit = m_Redirects.OnRedirect(status);

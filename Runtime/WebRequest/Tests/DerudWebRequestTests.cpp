@@ -312,6 +312,7 @@ TEST_F(DerudWebRequestTest, AConnectionThatFailsEndsWithTheCodeOfItsError)
     Send(refused);
     EXPECT_EQ(refused->GetState(), DerudWebRequest::kStateFailed);
     EXPECT_EQ(refused->GetResultCode(), kWebErrorCannotConnectToHost);
+    EXPECT_EQ(refused->GetResponseCode(), 0) << "no HTTP status arrived";
     EXPECT_STREQ(refused->GetError(), GetWebRequestErrorString(kWebErrorCannotConnectToHost));
     EXPECT_EQ(handler->aborts.load(), 1);
 
