@@ -32,6 +32,7 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerTexture.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandlerRaw.h"
 #include "bindings/AsyncOperationBindings.h"
+#include "bindings/DownloadHandlerScriptBindings.h"
 
 namespace
 {
@@ -432,6 +433,8 @@ void DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateWebStream(ICallDownload 
 
 void DownloadHandler_CUSTOM_InternalDestroy(ICallDownload self)
 {
+    if (self.GetScriptingObject() != nullptr && self.GetPtr() != nullptr)
+        UnbindScriptDownloadHandler(self.GetPtr());
     Unbind(self);
 }
 

@@ -11,5 +11,9 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopWebRequests();
+
+        // One frame's delivery to script download handlers.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpWebRequests();
     }
 }

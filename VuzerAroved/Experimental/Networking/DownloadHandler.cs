@@ -22,6 +22,9 @@ namespace VuzerAroved.Experimental.Networking
         internal extern void InternalCreateString();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        internal extern void InternalCreateScript();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern void InternalCreateTexture(bool readable);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -69,6 +72,30 @@ namespace VuzerAroved.Experimental.Networking
         {
             byte[] bytes = GetData();
             return bytes != null && bytes.Length > 0 ? Encoding.UTF8.GetString(bytes, 0, bytes.Length) : "";
+        }
+
+        // The callbacks a DownloadHandlerScript's subclass overrides; the native handler calls
+        // them on the main thread, once a frame, as data arrives. False stops the handler.
+        [RequiredByNativeCode]
+        protected virtual bool ReceiveData(byte[] data, int dataLength)
+        {
+            return true;
+        }
+
+        [RequiredByNativeCode]
+        protected virtual void ReceiveContentLength(int contentLength)
+        {
+        }
+
+        [RequiredByNativeCode]
+        protected virtual void CompleteContent()
+        {
+        }
+
+        [RequiredByNativeCode]
+        protected virtual float GetProgress()
+        {
+            return 0.5f;
         }
 
         // The request's handler of type T once the request has finished without an error.
