@@ -63,6 +63,27 @@ private:
     bool m_Close = false;
 };
 
+// Every request a server's handler saw, in order: the handler adds from its connection's
+// thread, the test copies on its own.
+class RequestJournal
+{
+public:
+    void Add(const HttpRequest& request)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Requests.push_back(request);
+    }
+    std::vector<HttpRequest> Copy()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Requests;
+    }
+
+private:
+    std::mutex m_Lock;
+    std::vector<HttpRequest> m_Requests;
+};
+
 class LoopbackServer
 {
 public:

@@ -24,6 +24,7 @@ namespace
 using host::test::HttpRequest;
 using host::test::LoopbackConnection;
 using host::test::LoopbackServer;
+using host::test::RequestJournal;
 
 // Records how the request ended its handler; Prepare may answer from a "cache".
 class RecordingBuffer : public DownloadHandlerBuffer
@@ -42,23 +43,6 @@ public:
 
 private:
     WebRequestErrorCode m_Prepared;
-};
-
-// Every request the server saw, in order.
-struct Journal
-{
-    std::mutex lock;
-    std::vector<HttpRequest> requests;
-    void Add(const HttpRequest& request)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        requests.push_back(request);
-    }
-    std::vector<HttpRequest> Copy()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return requests;
-    }
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -142,7 +126,7 @@ TEST_F(DerudWebRequestTest, NothingIsCreatedBeforeTheSystemIsInitialized)
 
 TEST_F(DerudWebRequestTest, ASentRequestRefusesASecondSendAndEveryChange)
 {
-    Journal journal;
+    RequestJournal journal;
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         journal.Add(request);
         connection.Write(LoopbackServer::Response(200, "OK", {}, "body"));
@@ -172,7 +156,7 @@ TEST_F(DerudWebRequestTest, ASentRequestRefusesASecondSendAndEveryChange)
 
 TEST_F(DerudWebRequestTest, TheSystemHeadersAndTheDefaultContentType)
 {
-    Journal journal;
+    RequestJournal journal;
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         journal.Add(request);
         connection.Write(LoopbackServer::Response(200, "OK", {}, ""));
@@ -214,7 +198,7 @@ TEST_F(DerudWebRequestTest, TheSystemHeadersAndTheDefaultContentType)
 // decides.
 TEST_F(DerudWebRequestTest, RedirectsAndFinalStatuses)
 {
-    Journal journal;
+    RequestJournal journal;
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         journal.Add(request);
         const std::string& t = request.target;
@@ -369,7 +353,7 @@ TEST_F(DerudWebRequestTest, AnAbortWhileTheBodyArrivesEndsWithCode17)
 // within one host they go along.
 TEST_F(DerudWebRequestTest, CredentialsDoNotFollowARedirectToAnotherHost)
 {
-    Journal journal;
+    RequestJournal journal;
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         journal.Add(request);
         if (request.target == "/elsewhere")

@@ -30,22 +30,7 @@ namespace
 using host::test::HttpRequest;
 using host::test::LoopbackConnection;
 using host::test::LoopbackServer;
-
-struct Journal
-{
-    std::mutex lock;
-    std::vector<HttpRequest> requests;
-    void Add(const HttpRequest& request)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        requests.push_back(request);
-    }
-    std::vector<HttpRequest> Copy()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return requests;
-    }
-};
+using host::test::RequestJournal;
 
 // Polls the download (and the web streams, as the player loop does) until it is done.
 void WaitDone(WWW& www)
@@ -71,7 +56,7 @@ WWW* Start(const std::string& url, const void* body = nullptr, size_t length = s
 
 TEST(iPhoneWWW, AGetOrAPostWithTheEngineHeaderAndTheResponseKept)
 {
-    Journal journal;
+    RequestJournal journal;
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         journal.Add(request);
         connection.Write(LoopbackServer::Response(200, "OK", {{"X-Answer", "yes"}}, request.method + ":" + request.body));
@@ -114,7 +99,7 @@ TEST(iPhoneWWW, AGetOrAPostWithTheEngineHeaderAndTheResponseKept)
 // "127.0.0.1" being two).
 TEST(iPhoneWWW, RedirectsAreFollowedWithoutCarryingCredentialsToAnotherHost)
 {
-    Journal journal;
+    RequestJournal journal;
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         journal.Add(request);
         if (request.target == "/away")
