@@ -5,6 +5,7 @@
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/LayerRefiltering.h"
+#include "Runtime/Dynamics/PhysXRaycast.h"
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
 #include "Runtime/Dynamics/PhysicsModuleInterface.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
@@ -85,6 +86,7 @@ void PhysicsManager::AttachToScene()
 
 void PhysicsManager::InitializeClass()
 {
+    PhysXRaycast::InitializeClass();
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     if (CreatePhysicsSDK())
         CreateDynamicsScene(false);
@@ -95,6 +97,7 @@ void PhysicsManager::InitializeClass()
 
 void PhysicsManager::CleanupClass()
 {
+    PhysXRaycast::CleanupClass();
     InstallPlayerLoopSlots(false);
     if (GetIPhysics() == &gModuleInterface)
         SetIPhysics(nullptr);

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsBodies.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PhysicsSettings.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -68,6 +69,9 @@ public:
     PhysicsReports& GetReports() { return m_Reports; }
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
+    // The scene queries (raycasts, sweeps, overlaps) under the manager's settings.
+    PhysicsQuery& GetQuery() { return m_Query; }
+
 protected:
     ~PhysicsManager() override;
 
@@ -81,6 +85,7 @@ private:
     PhysicsBodies m_Bodies;
     PhysicsReports m_Reports;
     double m_SimulatedTime = 0;
+    PhysicsQuery m_Query;
 };
 
 DECLARE_MANAGER_ACCESSORS(PhysicsManager)

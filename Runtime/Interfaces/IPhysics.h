@@ -1,21 +1,57 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
-namespace Derud
-{
-class GameObject;
-}
+class CapsuleCollider;
+class Collider;
+class Mesh;
+class MeshCollider;
+class Rigidbody;
 struct Collision;
 struct ScriptingObject;
+namespace Derud
+{
+class Cloth;
+class GameObject;
+}
 
-// The engine core's door to 3D physics. The operations are declared by the module that implements
-// them; core code only tests the slot and skips the feature while it is null.
+// Handles the physics module hands out and takes back: a cooked collision mesh, a stream of
+// cooked mesh bytes, a height field. Opaque to everyone else.
+struct PhysicsModuleMesh;
+struct PhysicsModuleStream;
+struct PhysicsModuleHeightField;
+
+// The engine core's door to 3D physics, for modules that must work whether or not physics is
+// present (meshes, audio, particles, terrain, the scripting bridge). Core code tests the slot and
+// skips the feature while it is null. Every default below does nothing and answers nothing, so a
+// physics module without an operation (collision meshes, height fields and cloth come later)
+// leaves the caller where a missing module would.
+//
+// Threads: main thread, like the operations the module forwards to; meaningful only while the
+// physics manager and SDK exist. Virtual slots in the order declared.
 class IPhysics
 {
 public:
+    struct RigidBodyState
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f velocity;
+        Vector3f angularVelocity;
+    };
+
     virtual ~IPhysics() = default;
 
+    virtual void SetRigidBodyState(Rigidbody& body, const RigidBodyState& state) { (void)body, (void)state; }
+    virtual void GetRigidBodyState(Rigidbody& body, RigidBodyState& state) { (void)body, (void)state; }
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual void CapsuleColliderSetHeight(CapsuleCollider& collider, float height) { (void)collider, (void)height; }
     // The world velocity of the game object's own rigid body (exactly class 54, not a parent's):
     // the Doppler of audio sources and listeners on a body. False, velocity untouched, without
     // one; the default knows no bodies.
@@ -31,6 +67,49 @@ public:
         (void)collision;
         return nullptr;
     }
+    virtual int GetColliderMaterialInstanceID(Collider& collider)
+    {
+        (void)collider;
+        return 0;
+    }
+    virtual int GetColliderSharedMeshInstanceID(MeshCollider& collider)
+    {
+        (void)collider;
+        return 0;
+    }
+    virtual PhysicsModuleMesh* CreateNxMeshFromDerudMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix,
+                                                         int transformType)
+    {
+        (void)mesh, (void)convex, (void)matrix, (void)transformType;
+        return nullptr;
+    }
+    // The cooked bytes into `out`; false (and `out` untouched) when nothing could be cooked.
+    virtual bool BakeNxMeshStreamFromDerudMesh(Mesh* mesh, bool convex, bool targetPlatform, std::vector<uint8_t>& out)
+    {
+        (void)mesh, (void)convex, (void)targetPlatform, (void)out;
+        return false;
+    }
+    virtual void SetUpSkinnedBuffersOnSkinnedCloth(Derud::Cloth* cloth, void* vertices, void* normals, void* tangents,
+                                                   size_t stride, bool readBack)
+    {
+        (void)cloth, (void)vertices, (void)normals, (void)tangents, (void)stride, (void)readBack;
+    }
+    virtual void ReleaseHeightField(PhysicsModuleHeightField* heightField) { (void)heightField; }
+    // `description` is the SDK's height-field description.
+    virtual PhysicsModuleHeightField* CreateNxHeightField(const void* description)
+    {
+        (void)description;
+        return nullptr;
+    }
+    virtual void ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh) { (void)mesh; }
+    virtual void ReleaseNxConvexMesh(PhysicsModuleMesh* mesh) { (void)mesh; }
+    virtual PhysicsModuleMesh* CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount)
+    {
+        (void)convex, (void)bytes, (void)byteCount;
+        return nullptr;
+    }
+    // Null does nothing.
+    virtual void DeleteMemoryStream(PhysicsModuleStream* stream) { (void)stream; }
 };
 
 // The slot: null until the physics module stores its implementation at its initialisation, null again after its

@@ -63,16 +63,19 @@ Derud::GameObject* GameObjectOf(int id)
     return dynamic_pptr_cast<Derud::GameObject>(Object::IDToPointer(id));
 }
 
+// The stand-in has no colliders: a hit carries its target's game object id in the face id,
+// which nothing on the camera's road reads.
 class FakeRaycast : public IRaycast
 {
 public:
     bool Raycast(const Ray& ray, float distance, int layerMask, int queryTriggerInteraction, RaycastHit& hit) override
     {
         gCasts[0].lastQueryTrigger = queryTriggerInteraction;
-        hit.colliderInstanceID = gCasts[0].Find(ray, distance, layerMask);
-        return hit.colliderInstanceID != 0;
+        const int found = gCasts[0].Find(ray, distance, layerMask);
+        hit.faceID = uint32_t(found);
+        return found != 0;
     }
-    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) override { return GameObjectOf(hit.colliderInstanceID); }
+    Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) override { return GameObjectOf(int(hit.faceID)); }
 };
 
 class FakePhysics2D : public IPhysics2D

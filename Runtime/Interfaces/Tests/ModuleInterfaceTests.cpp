@@ -60,12 +60,12 @@ TEST(ModuleInterfaceTest, SlotsAreNullWhenTheModuleIsAbsent)
 
 TEST(RaycastInterfaceTest, BatchBoxEnclosesEveryEndPoint)
 {
-    BatchedRaycast one[] = {{Vector3f(0, 0, 0), Vector3f(1, -2, 3)}};
+    BatchedRaycast one[] = {{0, Vector3f(0, 0, 0), Vector3f(1, -2, 3)}};
     MinMaxAABB box = IRaycast::ComputeBatchAABB(one, 1);
     EXPECT_EQ(Vector3f(0, -2, 0), box.GetMin());
     EXPECT_EQ(Vector3f(1, 0, 3), box.GetMax());
 
-    BatchedRaycast two[] = {{Vector3f(0, 0, 0), Vector3f(1, -2, 3)}, {Vector3f(-4, 5, 1), Vector3f(2, 2, 2)}};
+    BatchedRaycast two[] = {{0, Vector3f(0, 0, 0), Vector3f(1, -2, 3)}, {1, Vector3f(-4, 5, 1), Vector3f(2, 2, 2)}};
     box = IRaycast::ComputeBatchAABB(two, 2);
     EXPECT_EQ(Vector3f(-4, -2, 0), box.GetMin());
     EXPECT_EQ(Vector3f(2, 5, 3), box.GetMax());
@@ -78,7 +78,7 @@ TEST(RaycastInterfaceTest, BatchBoxEnclosesEveryEndPoint)
 
 TEST(RaycastInterfaceTest, IntersectAnyCountsTouchingBoxes)
 {
-    BatchedRaycast ray{Vector3f(0, 0, 0), Vector3f(2, 0, 0)};
+    BatchedRaycast ray{0, Vector3f(0, 0, 0), Vector3f(2, 0, 0)};
     struct Case
     {
         float centreX;
