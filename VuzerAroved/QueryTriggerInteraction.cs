@@ -1,10 +1,10 @@
 namespace VuzerAroved
 {
-    // Whether a physics query hits trigger colliders; UseGlobal follows the physics settings.
+    // Whether a physics query hits trigger colliders; UseGlobal follows Physics.queriesHitTriggers.
     public enum QueryTriggerInteraction
     {
         UseGlobal = 0,
-        Ignore = 1,
-        Collide = 2,
+        IgnoreTriggers = 1,
+        HitTriggers = 2,
     }
 }

@@ -134,17 +134,27 @@ BatchedRaycastResult ResultFor(uint32_t index, const SegmentHit& hit)
 }
 }
 
+namespace
+{
+// The instance the class made: a test may put another raycaster into the slot meanwhile, which
+// is not this class's to delete.
+PhysXRaycast* s_Instance = nullptr;
+}
+
 void PhysXRaycast::InitializeClass()
 {
-    SetRaycastInterface(DERUD_NEW(PhysXRaycast, kMemPhysics)());
+    if (s_Instance == nullptr)
+        s_Instance = DERUD_NEW(PhysXRaycast, kMemPhysics)();
+    SetRaycastInterface(s_Instance);
 }
 
 void PhysXRaycast::CleanupClass()
 {
-    IRaycast* raycast = GetRaycastInterface();
-    SetRaycastInterface(nullptr);
-    if (raycast != nullptr)
-        DERUD_DELETE(raycast, kMemPhysics);
+    if (GetRaycastInterface() == s_Instance)
+        SetRaycastInterface(nullptr);
+    if (s_Instance != nullptr)
+        DERUD_DELETE(s_Instance, kMemPhysics);
+    s_Instance = nullptr;
 }
 
 int PhysXRaycast::BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results,

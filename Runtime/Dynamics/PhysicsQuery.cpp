@@ -1,10 +1,13 @@
 #include "Runtime/Dynamics/PhysicsQuery.h"
 
 #include "External/PhysicsSDK/Geometry.h"
+#include "External/PhysicsSDK/GeometryQuery.h"
+#include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/RigidBody.h"
 #include "External/PhysicsSDK/RigidBodyExt.h"
 #include "External/PhysicsSDK/Scene.h"
 #include "External/PhysicsSDK/Shape.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsCastFilter.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/PhysicsQueryGeometry.h"
@@ -224,6 +227,23 @@ PhysicsSDK::Transform SpherePose(const Vector3f& center)
 {
     return PhysicsSDK::Transform(ToPx(center));
 }
+}
+
+bool RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance, ::RaycastHit& hit)
+{
+    const Shape* shape = collider.GetShape();
+    if (shape == nullptr)
+        return false;
+    const PhysicsSDK::Transform pose = shape->getActor()->getGlobalPose() * shape->getLocalPose();
+    PhysicsSDK::RaycastHit found;
+    if (GeometryQuery::raycast(ToPx(ray.GetOrigin()), ToPx(ray.GetDirection()), shape->getGeometry().any(), pose,
+                               FiniteDistance(maxDistance), kLocationHitFlags, 1, &found) == 0 ||
+        !(found.distance > 0.0f))
+        return false;
+    found.shape = const_cast<Shape*>(shape);
+    found.actor = shape->getActor();
+    hit = ToRaycastHit(found);
+    return true;
 }
 
 PhysicsQuery::PhysicsQuery()

@@ -29,6 +29,10 @@ class RigidBody;
 // Threads: main thread only. The lists returned by the all-hit and overlap queries are members,
 // valid until the next query of the same kind; they keep their storage, so a steady stream of
 // queries allocates nothing.
+// The ray against this one collider's shape (the direction as given; +infinity as the largest
+// float): false without a shape and for a ray that starts inside or on it.
+bool RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance, RaycastHit& hit);
+
 class PhysicsQuery
 {
 public:

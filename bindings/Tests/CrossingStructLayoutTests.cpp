@@ -16,6 +16,7 @@
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/Physics2DBindings.h"
+#include "bindings/PhysicsScriptingHits.h"
 #include "bindings/TextureBindings.h"
 #include "bindings/WebCamTextureBindings.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
@@ -76,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         MirrorCase{"VuzerAroved", "RenderBuffer", sizeof(ScriptingRenderBuffer),
                    {{"m_RenderTextureInstanceID", offsetof(ScriptingRenderBuffer, m_RenderTextureInstanceID)},
                     {"m_BufferPtr", offsetof(ScriptingRenderBuffer, m_BufferPtr)}}},
+        // 48 bytes here: the collider reference follows the uv at offset 40. Native hits are copied
+        // into it field by field (PhysicsScriptingHits.h).
+        MirrorCase{"VuzerAroved", "RaycastHit", sizeof(ScriptingRaycastHit),
+                   {{"m_Point", offsetof(ScriptingRaycastHit, point)},
+                    {"m_Normal", offsetof(ScriptingRaycastHit, normal)},
+                    {"m_FaceID", offsetof(ScriptingRaycastHit, faceID)},
+                    {"m_Distance", offsetof(ScriptingRaycastHit, distance)},
+                    {"m_UV", offsetof(ScriptingRaycastHit, uv)},
+                    {"m_Collider", offsetof(ScriptingRaycastHit, collider)}}},
         // 16 bytes here: the name reference is pointer-sized, the flags follow at offset 8.
         MirrorCase{"VuzerAroved", "WebCamDevice", sizeof(MonoWebCamDevice),
                    {{"m_Name", offsetof(MonoWebCamDevice, m_Name)}, {"m_Flags", offsetof(MonoWebCamDevice, m_Flags)}}},

@@ -23,8 +23,8 @@ namespace CameraNUnitTests
         {
             Camera camera = MakeCamera("c");
             Engine.InstallFakeRaycasts(true);
-            camera.RaycastTry(kForward, 100.0f, -1, QueryTriggerInteraction.Collide);
-            Assert.AreEqual((int)QueryTriggerInteraction.Collide, Engine.LastRaycastQueryTrigger());
+            camera.RaycastTry(kForward, 100.0f, -1, QueryTriggerInteraction.HitTriggers);
+            Assert.AreEqual((int)QueryTriggerInteraction.HitTriggers, Engine.LastRaycastQueryTrigger());
             camera.RaycastTry(kForward, 100.0f, -1);
             Assert.AreEqual((int)QueryTriggerInteraction.UseGlobal, Engine.LastRaycastQueryTrigger());
         }
