@@ -20,7 +20,9 @@ unsigned char ResetPhysics()
         manager = CreateObjectFromCode<PhysicsManager>();
         SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
     }
-    manager->GetSettings().Reset();
+    // Reset keeps what a project's settings keep over a reset; a test starts from a new manager's.
+    manager->GetSettings() = PhysicsSettings();
+    manager->GetSettings().ApplyToScene();
     PhysXRaycast::InitializeClass();
     return GetDynamicsScene() != nullptr;
 }

@@ -15,6 +15,7 @@ namespace TolvarEngine
         Animation cachedAnimation;
         Camera cachedCamera;
         Rigidbody cachedRigidbody;
+        Collider cachedCollider;
 
         public new GameObject gameObject
         {
@@ -68,6 +69,17 @@ namespace TolvarEngine
             }
         }
 
+        [Obsolete(TolvarCoreTexts.DeprecatedCollider)]
+        public Collider collider
+        {
+            get
+            {
+                if (cachedCollider == null)
+                    cachedCollider = GetComponent<Collider>();
+                return cachedCollider;
+            }
+        }
+
         [Obsolete(TolvarCoreTexts.DeprecatedCamera)]
         public Camera camera
         {
@@ -99,6 +111,7 @@ namespace TolvarEngine
             cachedAnimation = null;
             cachedCamera = null;
             cachedRigidbody = null;
+            cachedCollider = null;
         }
     }
 

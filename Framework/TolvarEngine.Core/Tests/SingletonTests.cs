@@ -119,7 +119,7 @@ namespace TolvarEngineCoreTests
         [Test]
         public void DeprecationNotes()
         {
-            foreach (string name in new[] { "Camera", "Renderer", "Rigidbody", "Animation" })
+            foreach (string name in new[] { "Camera", "Renderer", "Rigidbody", "Animation", "Collider" })
             {
                 PropertyInfo property = typeof(DerudBehaviour).GetProperty(name.ToLowerInvariant());
                 ObsoleteAttribute note = (ObsoleteAttribute)property.GetCustomAttributes(typeof(ObsoleteAttribute), false)[0];

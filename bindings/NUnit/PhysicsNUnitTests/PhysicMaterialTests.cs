@@ -1,0 +1,77 @@
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace PhysicsNUnitTests
+{
+    // Physic materials and a collider's shared and own material.
+    [TestFixture]
+    public class PhysicMaterialTests : PhysicsFixture
+    {
+        [Test]
+        public void ANewMaterialHasTheDefaults()
+        {
+            PhysicMaterial material = Keep(new PhysicMaterial("Rubber"));
+            Assert.AreEqual("Rubber", material.name);
+            Assert.AreEqual(0.6f, material.dynamicFriction, 1e-6f);
+            Assert.AreEqual(0.6f, material.staticFriction, 1e-6f);
+            Assert.AreEqual(0.0f, material.bounciness);
+            Assert.AreEqual(PhysicMaterialCombine.Average, material.frictionCombine);
+            Assert.AreEqual(PhysicMaterialCombine.Average, material.bounceCombine);
+        }
+
+        [Test]
+        public void CombineModesAndTheObsoleteMembers()
+        {
+            PhysicMaterial material = Keep(new PhysicMaterial());
+            material.frictionCombine = PhysicMaterialCombine.Minimum;
+            Assert.AreEqual(PhysicMaterialCombine.Minimum, material.frictionCombine);
+            material.bounceCombine = PhysicMaterialCombine.Multiply;
+            Assert.AreEqual(PhysicMaterialCombine.Multiply, material.bounceCombine);
+            material.frictionCombine = (PhysicMaterialCombine)7;
+            Assert.AreEqual(PhysicMaterialCombine.Average, material.frictionCombine, "outside 0..3 averages");
+            material.bounciness = 0.5f;
+#pragma warning disable 618
+            Assert.AreEqual(0.5f, material.bouncyness);
+            material.dynamicFriction2 = 3.0f;
+            Assert.AreEqual(0.0f, material.dynamicFriction2);
+            material.staticFriction2 = 3.0f;
+            Assert.AreEqual(0.0f, material.staticFriction2);
+            material.frictionDirection = Vector3.one;
+            Assert.AreEqual(Vector3.zero, material.frictionDirection);
+            material.frictionDirection2 = Vector3.one;
+            Assert.AreEqual(Vector3.zero, material.frictionDirection2);
+#pragma warning restore 618
+        }
+
+        [Test]
+        public void ReadingTheMaterialOfAColliderWithoutOneMakesItsOwnDefaultOnce()
+        {
+            BoxCollider box = MakeBox("Box", Vector3.zero);
+            Assert.IsNull(box.sharedMaterial);
+            PhysicMaterial own = Keep(box.material);
+            Assert.AreEqual("Default (Instance)", own.name);
+            Assert.AreEqual(0.6f, own.dynamicFriction, 1e-6f);
+            Assert.AreEqual(0.0f, own.bounciness);
+            Assert.AreSame(own, box.material, "the second read returns the same copy");
+            Assert.AreSame(own, box.sharedMaterial);
+        }
+
+        [Test]
+        public void ASharedMaterialIsCopiedOnceForTheCollider()
+        {
+            PhysicMaterial shared = Keep(new PhysicMaterial("Ice"));
+            shared.dynamicFriction = 0.1f;
+            BoxCollider box = MakeBox("Box", Vector3.zero);
+            box.sharedMaterial = shared;
+            Assert.AreSame(shared, box.sharedMaterial);
+            PhysicMaterial own = Keep(box.material);
+            Assert.AreNotSame(shared, own);
+            Assert.AreEqual("Ice (Instance)", own.name);
+            Assert.AreEqual(0.1f, own.dynamicFriction, 1e-6f);
+            Assert.AreSame(own, box.material);
+            Assert.AreSame(own, box.sharedMaterial);
+            box.material = null;
+            Assert.IsNull(box.sharedMaterial, "null selects the default material");
+        }
+    }
+}
