@@ -22,7 +22,10 @@ mkdir -p "$build/run"
 persistent="$(cd "$build/run" && pwd)/persistent"
 rm -rf "$persistent"
 mkdir -p "$persistent"
-XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120
+# The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
+# names the collider under each one.
+XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
+    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt"
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
 # level0's WWWProbe loads the data folder's raw PNG (on a screen quad in the last frame), its
 # tone WAV and the materials bundle by file URL and saves what it found through JsonUtility.
