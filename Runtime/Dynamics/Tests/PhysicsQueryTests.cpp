@@ -341,3 +341,22 @@ TEST_F(PhysicsQueryTest, TheModuleInterfaceForwardsAndAnswersNullForWhatIsMissin
     EXPECT_EQ(nullptr, GetIPhysics());
 }
 }
+
+namespace
+{
+// A stand-in another module (a test host's camera suite) may put into the raycast slot.
+class StandInRaycast : public IRaycast
+{
+};
+
+TEST_F(PhysicsQueryTest, CleanupDeletesOnlyTheRaycasterTheClassMade)
+{
+    StandInRaycast standIn;
+    SetRaycastInterface(&standIn);
+    PhysXRaycast::CleanupClass();
+    EXPECT_EQ(&standIn, GetRaycastInterface()) << "a stand-in is neither deleted nor taken out";
+    PhysXRaycast::InitializeClass();
+    ASSERT_NE(&standIn, GetRaycastInterface());
+    EXPECT_NE(nullptr, dynamic_cast<PhysXRaycast*>(GetRaycastInterface()));
+}
+}

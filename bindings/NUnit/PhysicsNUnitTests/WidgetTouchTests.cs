@@ -59,6 +59,23 @@ namespace PhysicsNUnitTests
             Assert.Greater(touchesOnWidgets, kTouches / 10, "the layout leaves most widgets reachable");
         }
 
+        // The mouse events' pointer cast goes through the same raycaster: the game object of the
+        // collider under the pointer, on the camera's culling and event layers but never layer 2.
+        [Test]
+        public void TheCamerasPointerCastAnswersTheWidgetsGameObject()
+        {
+            Engine.EnsureScreen();
+            Camera camera = MakeObject("EventCamera", new Vector3(0.0f, 0.0f, -10.0f)).AddComponent<Camera>();
+            BoxCollider widget = MakeBox("Widget", new Vector3(0.0f, 0.0f, 0.0f), new Vector3(2.0f, 2.0f, 0.1f));
+            widget.isTrigger = true;
+            Ray ray = new Ray(camera.transform.position, Vector3.forward);
+            Assert.AreSame(widget.gameObject, camera.RaycastTry(ray, 100.0f, -1));
+            Assert.IsNull(camera.RaycastTry(ray, 5.0f, -1), "the widget lies beyond the distance");
+            Assert.IsNull(camera.RaycastTry(ray, 100.0f, -1, QueryTriggerInteraction.IgnoreTriggers));
+            widget.gameObject.layer = 2;
+            Assert.IsNull(camera.RaycastTry(ray, 100.0f, -1));
+        }
+
         static float Range(System.Random random, float min, float max)
         {
             return min + (float)random.NextDouble() * (max - min);
