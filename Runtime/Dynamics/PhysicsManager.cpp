@@ -7,7 +7,7 @@
 #include "Runtime/Dynamics/LayerRefiltering.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
-#include "Runtime/Dynamics/PhysicsModuleInterface.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
 #include "Runtime/Input/TimeManager.h"
@@ -54,7 +54,6 @@ public:
 };
 
 ManagerFilterSource gManagerFilterSource;
-PhysicsModuleInterface gModuleInterface;
 
 void InstallPlayerLoopSlots(bool installed)
 {
@@ -91,7 +90,7 @@ void PhysicsManager::InitializeClass()
     if (CreatePhysicsSDK())
         CreateDynamicsScene(false);
     SetPhysicsFilterSource(&gManagerFilterSource);
-    SetIPhysics(&gModuleInterface);
+    InstallPhysicsModuleInterface(true);
     InstallPlayerLoopSlots(true);
 }
 
@@ -99,8 +98,7 @@ void PhysicsManager::CleanupClass()
 {
     PhysXRaycast::CleanupClass();
     InstallPlayerLoopSlots(false);
-    if (GetIPhysics() == &gModuleInterface)
-        SetIPhysics(nullptr);
+    InstallPhysicsModuleInterface(false);
     if (GetPhysicsFilterSource() == &gManagerFilterSource)
         SetPhysicsFilterSource(nullptr);
     DestroyPhysicsSDK();

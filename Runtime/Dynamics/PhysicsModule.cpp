@@ -1,9 +1,10 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Player/ModuleManager.h"
 
 Vector3f PhysicsModule::GetGravity()
@@ -22,17 +23,41 @@ int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider)
     return collider.GetMaterial().GetInstanceID();
 }
 
+bool PhysicsModule::GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const
+{
+    const Rigidbody* body = gameObject.QueryComponentExactType<Rigidbody>();
+    if (!body)
+        return false;
+    velocity = body->GetVelocity();
+    return true;
+}
+
+ScriptingObject* PhysicsModule::ConvertContactToMono(const Collision& collision) const
+{
+    return ::ConvertContactToMono(collision);
+}
+
+namespace
+{
+PhysicsModule gPhysicsModule;
+}
+
+void InstallPhysicsModuleInterface(bool installed)
+{
+    if (installed)
+        SetIPhysics(&gPhysicsModule);
+    else if (GetIPhysics() == &gPhysicsModule)
+        SetIPhysics(nullptr);
+}
+
 void InitializeModule_Physics()
 {
-    SetIPhysics(DERUD_NEW(PhysicsModule, kMemPhysics)());
+    InstallPhysicsModuleInterface(true);
 }
 
 void CleanupModule_Physics()
 {
-    IPhysics* module = GetIPhysics();
-    SetIPhysics(nullptr);
-    if (module != nullptr)
-        DERUD_DELETE(module, kMemPhysics);
+    InstallPhysicsModuleInterface(false);
 }
 
 void RegisterModule_Physics()

@@ -2,8 +2,8 @@
 
 #include "Runtime/Interfaces/IPhysics.h"
 
-// The physics module's IPhysics: stateless forwarding to the physics manager and the colliders.
-// Rigid-body state, contacts, collision meshes, height fields and cloth keep the interface's
+// The physics module's IPhysics: stateless forwarding to the physics manager, the colliders and
+// the bodies. Rigid-body state, collision meshes, height fields and cloth keep the interface's
 // neutral answers until those parts of the module exist.
 class PhysicsModule : public IPhysics
 {
@@ -11,11 +11,18 @@ public:
     Vector3f GetGravity() override;
     void CapsuleColliderSetHeight(CapsuleCollider& collider, float height) override;
     int GetColliderMaterialInstanceID(Collider& collider) override;
+    bool GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const override;
+    ScriptingObject* ConvertContactToMono(const Collision& collision) const override;
 };
 
-// The module's hooks, registered with the ModuleManager under "Physics". Initialise stores a
-// PhysicsModule with SetIPhysics; clean-up frees it and stores null. The physics internal calls
-// are registered with the script bindings, not here. Main thread, at start-up and shut-down.
+// Stores the module's one (static) PhysicsModule in the IPhysics slot, or takes it out again when
+// it is the one stored. Both the module's initialisation and the physics manager's class
+// initialisation install it, so code that starts only the classes (tests, tools) has it too.
+void InstallPhysicsModuleInterface(bool installed);
+
+// The module's hooks, registered with the ModuleManager under "Physics": initialise installs the
+// interface, clean-up takes it out. The physics internal calls are registered with the script
+// bindings, not here. Main thread, at start-up and shut-down.
 void RegisterModule_Physics();
 void InitializeModule_Physics();
 void CleanupModule_Physics();
