@@ -95,6 +95,10 @@ public:
         BlobSize measure(use64BitOffsetPtr);
         data.Transfer(measure);
         alignment = measure.m_MaxAlignment;
+        // A structure declared 16-aligned (a vector) keeps that alignment in every blob, as in
+        // memory; smaller alignments follow the fields, so 4-byte-offset blobs stay packed.
+        if constexpr (alignof(T) >= 16)
+            alignment = alignment > alignof(T) ? alignment : alignof(T);
         size = blob_detail::AlignUp(measure.m_Size, alignment);
     }
 

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dizozud
+{
+// The reserved names the engine itself refers to, in table order.
+enum eString
+{
+    eT,
+    eQ,
+    eS,
+    eA,
+    eB,
+    eC,
+    eD,
+    eE,
+    eX,
+    eY,
+    eZ,
+    eW,
+    eResult,
+    eMin,
+    eMax,
+    eValue,
+    eMinMin,
+    eMinMax,
+    eMaxMin,
+    eMaxMax,
+    eIn,
+    eOut,
+    eRangeA,
+    eRangeB,
+    eRangeC,
+    eRangeD,
+    eRangeE,
+    eWeightA,
+    eWeightB,
+    eWeightC,
+    eWeightD,
+    eWeightE,
+    eOutA,
+    eOutB,
+    eOutC,
+    eOutD,
+    eOutE,
+    eNum,
+    eDen,
+    eRem,
+    eDampTime,
+    eDeltaTime,
+    ePreviousValue,
+    eGravityWeight,
+    eSrcRefX,
+    eDstRefX,
+    eSrcPivotX,
+    eDstPivotX,
+    eRefWeight,
+    ePivotWeight,
+    eXI,
+    eXO,
+    eCondition,
+    eStateTime,
+    eStateSpeed,
+    eStateExitTime,
+    eDoTransition,
+    eNextStateStartTime,
+    eTransitionDuration,
+    eTransitionOffset,
+    eTransitionStartTime,
+    eStateMachineWeight,
+    eTransitionTime,
+    eBlendWeight,
+    eStateWeight,
+    eStabilizeFeet,
+    eRootX,
+    eLeftFootWeightT,
+    eLeftFootWeightR,
+    eRightFootWeightT,
+    eRightFootWeightR,
+    eComputeSource,
+    eLookAt,
+    eLeftFootX,
+    eRightFootX,
+    eLeftFootSpeedT,
+    eLeftFootSpeedQ,
+    eRightFootSpeedT,
+    eRightFootSpeedQ,
+    eLeftFootStableT,
+    eLeftFootStableQ,
+    eRightFootStableT,
+    eRightFootStableQ,
+    eRootSpeedT,
+    eRootSpeedQ,
+    eRootStableT,
+    eRootStableQ,
+    eLeftFootProjX,
+    eRightFootProjX,
+    ePlantFeet,
+    eLeftFootSafeX,
+    eRightFootSafeX,
+    ePositionX,
+    ePositionY,
+    ePositionZ,
+    eQuaternionX,
+    eQuaternionY,
+    eQuaternionZ,
+    eQuaternionW,
+    eScaleX,
+    eScaleY,
+    eScaleZ,
+    eDynamicCurve,
+    eLastString
+};
+
+struct ReflectionEntry
+{
+    uint32_t id;        // CRC-32 of the name
+    const char* name;
+};
+
+// The table of eLastString entries, built on the first call (concurrent first callers wait for
+// one builder); constant and shared afterwards.
+const ReflectionEntry* ReserveKeywordTable();
+// The id of one entry; `index` must lie in [0, eLastString).
+uint32_t CRCKey(eString index);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+namespace dizozud
+{
+namespace human
+{
+// The human bones, in the order every stored bone array uses.
+enum Bones
+{
+    kHips = 0,
+    kLeftUpperLeg,
+    kRightUpperLeg,
+    kLeftLowerLeg,
+    kRightLowerLeg,
+    kLeftFoot,
+    kRightFoot,
+    kSpine,
+    kChest,
+    kNeck,
+    kHead,
+    kLeftShoulder,
+    kRightShoulder,
+    kLeftUpperArm,
+    kRightUpperArm,
+    kLeftLowerArm,
+    kRightLowerArm,
+    kLeftHand,
+    kRightHand,
+    kLeftToes,
+    kRightToes,
+    kLeftEye,
+    kRightEye,
+    kJaw,
+    kLastBone
+};
+
+constexpr int kLastDoF = 52;    // body muscles, the indices of a pose's degrees of freedom
+constexpr int kLastTDoF = 7;    // bones with translation degrees of freedom
+constexpr int kLastGoal = 4;    // left foot, right foot, left hand, right hand
+
+// One IK goal: the bone it belongs to.
+struct HumanGoalInfo
+{
+    int m_Index;
+};
+extern const HumanGoalInfo s_HumanGoalInfo[kLastGoal];
+
+// Names by index; no range check (valid indices only).
+const char* BoneName(int bone);
+const char* MuscleName(int muscle);
+// The bone of translation degree of freedom i; -1 for i outside 0 to 6.
+int BoneFromTDoF(int i);
+}
+}
