@@ -35,7 +35,18 @@ void ExtendByCurves(std::pair<float, float>& range, const Curves& curves)
 }
 }
 
-AnimationClip::AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+namespace
+{
+// The heap the clips' muscle clip blocks come from. Any thread (the heap locks).
+dizozud::memory::Allocator& MuscleClipHeap()
+{
+    static dizozud::memory::DizozudAllocator heap(kMemAnimation);
+    return heap;
+}
+}
+
+AnimationClip::AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_MuscleClipAllocator(MuscleClipHeap(), 4 * 1024)
 {
 }
 
@@ -179,6 +190,27 @@ void AnimationClip::AddRuntimeEvent(const AnimationEvent& event)
     const auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event, EventSorter());
     m_Events.insert(position, event);
     NotifyChanged();
+}
+
+void AnimationClip::DropMuscleClip()
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipAllocator.Reset();
+}
+
+void AnimationClip::AcceptReadMuscleClip(bool readWhole)
+{
+    const char* reason = "its stored data is damaged or cut short";
+    if (readWhole && m_MuscleClip != nullptr)
+    {
+        if (dizozud::animation::IsValidClipMuscleConstant(*m_MuscleClip, reason))
+            return;
+    }
+    const std::string message = std::string("The animation clip '") + GetName() + "' has a muscle clip that cannot be used (" +
+                                reason + "); the clip keeps none.";
+    DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    DropMuscleClip();
+    m_MuscleClipSize = 0;
 }
 
 IMPLEMENT_CLASS_INIT_ONLY(AnimationClip)

@@ -13,6 +13,9 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsCurve.h"
+#include "Runtime/dizozud/BlobTransfer.h"
+#include "Runtime/dizozud/ChainedAllocator.h"
+#include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 
 class AnimationState;
 class CompressedAnimationCurve;
@@ -26,8 +29,11 @@ class CompressedAnimationCurve;
 // modified-clip callback, which receives the clip (null when it is destroyed) and the list of
 // those states.
 //
-// The clip keeps no precompiled muscle clip: the animator's queries (average duration, speeds,
-// looping) answer as for a clip without one, and the length is always the range's stop.
+// The clip carries its muscle clip (the animation kernel's form of its curves) as stored data:
+// a blob in the clip's own chained allocator, read and written with the clip and checked on
+// every read; a damaged one is dropped with an error naming the clip. The animator's queries
+// (average duration, speeds, looping) still answer as for a clip without one, and the length is
+// always the range's stop.
 //
 // Main thread; GetRange writes its cache, so no other thread may read the clip meanwhile.
 class AnimationClip : public Motion
@@ -181,11 +187,26 @@ public:
     // The legacy states playing the clip (they link their own nodes).
     StateList& GetStateListeners() { return m_StateListeners; }
 
+    // --- the muscle clip
+    // The clip's muscle clip, or null when it has none (none read, a stored size of 0, or a
+    // damaged one dropped). Lives until the next read or the clip's destruction.
+    dizozud::animation::ClipMuscleConstant* GetRuntimeAsset() { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+    uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
+    // The stored fields "m_MuscleClipSize" and "m_MuscleClip", in that order, for the clip's
+    // field list. Reading replaces the muscle clip: the earlier one's blocks are returned first.
+    // Writing a clip without one writes (and keeps) a default one.
+    template<class TransferFunction>
+    void TransferMuscleClip(TransferFunction& transfer);
+
 protected:
     ~AnimationClip() override;
 
 private:
     void InvalidateRange();
+    void DropMuscleClip();
+    // After a read: keeps a muscle clip that was read whole and passes the kernel's check,
+    // otherwise drops it with an error naming the clip.
+    void AcceptReadMuscleClip(bool readWhole);
     // The steps every change ends with: users, range, listening states.
     void NotifyChanged();
     void CallDidModifyClip(AnimationClip* clip);
@@ -205,6 +226,9 @@ private:
     bool m_Legacy = false;
     std::pair<float, float> m_RangeCache{0.0f, 0.0f};
     AABB m_Bounds;
+    dizozud::memory::ChainedAllocator m_MuscleClipAllocator;
+    dizozud::animation::ClipMuscleConstant* m_MuscleClip = nullptr;
+    uint32_t m_MuscleClipSize = 0;
 
     template<class Record, class TransferFunction>
     static void TransferTransformCurve(Record& record, TransferFunction& transfer)
@@ -235,3 +259,17 @@ private:
         }
     }
 };
+
+template<class TransferFunction>
+void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+        DropMuscleClip();
+    void* previous = transfer.GetUserData();
+    transfer.SetUserData(static_cast<dizozud::memory::Allocator*>(&m_MuscleClipAllocator));
+    const bool whole =
+        dizozud::TransferBlobSerialize(m_MuscleClip, "m_MuscleClip", m_MuscleClipSize, "m_MuscleClipSize", transfer);
+    transfer.SetUserData(previous);
+    if constexpr (TransferFunction::IsReading())
+        AcceptReadMuscleClip(whole);
+}
