@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Runtime/dizozud/Bitset.h"
+
+namespace dizozud
+{
+namespace human
+{
+// Which parts of a human pose a layer or copy touches: bit 0 the root, 1 to 52 the body
+// muscles, 53 to 56 the goals, 57 and 58 the hands, 59 to 65 the translation DoFs.
+typedef bitset<66> HumanPoseMask;
+
+constexpr int kMaskRootIndex = 0;
+constexpr int kMaskGoalStartIndex = 53;
+
+inline HumanPoseMask FullBodyMask()
+{
+    HumanPoseMask mask;
+    mask.set();
+    return mask;
+}
+inline bool MaskHasLeftFootGoal(const HumanPoseMask& mask)
+{
+    return mask.test(kMaskGoalStartIndex);
+}
+inline bool MaskHasRightFootGoal(const HumanPoseMask& mask)
+{
+    return mask.test(kMaskGoalStartIndex + 1);
+}
+}
+}
