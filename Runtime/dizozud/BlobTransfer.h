@@ -128,6 +128,21 @@ void ReadStaticArray(StaticArrayTransfer<T, N>& array, TransferFunction& transfe
     }
 }
 
+// An element of an array of pointers: one OffsetPtr, stored like an OffsetPtr member.
+template<class T>
+struct OffsetPtrElement
+{
+    OffsetPtr<T> m_Pointer;
+
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    T* Get() const { return m_Pointer.Get(); }
+    void Set(T* target) { m_Pointer.Set(target); }
+};
+
 // --- the field helpers a record's Transfer uses --------------------------------------------------
 
 // An OffsetPtr member. Reading and writing first give a null pointer a default target from the
@@ -204,6 +219,35 @@ void TransferStaticArray(T (&elements)[N], const char* name, TransferFunction& t
     {
         StaticArrayTransfer<T, N> array{elements};
         transfer.Transfer(array, name);
+    }
+}
+
+template<class T>
+template<class TransferFunction>
+void OffsetPtrElement<T>::Transfer(TransferFunction& transfer)
+{
+    if constexpr (kIsBlobLayout<TransferFunction>)
+    {
+        transfer.Transfer(m_Pointer, "data");
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+    }
+    else
+    {
+        if (m_Pointer.IsNull() && (TransferFunction::IsReading() || TransferFunction::IsWriting()))
+        {
+            memory::Allocator* allocator = GetBlobAllocator(transfer);
+            if (allocator != nullptr)
+                m_Pointer.Set(allocator->template Construct<T>());
+        }
+        if (m_Pointer.IsNull())
+        {
+            T probe{};
+            transfer.Transfer(probe, "data");
+            return;
+        }
+        transfer.Transfer(*m_Pointer, "data");
     }
 }
 

@@ -7,6 +7,26 @@
 // lives with the generic evaluation code.
 namespace math
 {
+// A 2D point or vector of blend-tree data, stored as "Vector2f".
+struct float2
+{
+    float x = 0.0f, y = 0.0f;
+
+    float2() = default;
+    constexpr float2(float x_, float y_) : x(x_), y(y_) {}
+
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr size_t kMinimumStreamedByteSize = 8;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+
 struct alignas(16) float4
 {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
