@@ -108,10 +108,16 @@ inline float4 quatMul(const float4& a, const float4& b)
                   ((a.w * b.w - a.x * b.x) - a.y * b.y) - a.z * b.z);
 }
 
-// v rotated by the unit quaternion q: q ⊗ (v, 0) ⊗ q*.
+inline float4 cross3(const float4& a, const float4& b)
+{
+    return float4(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f);
+}
+
+// v rotated by the unit quaternion q on x, y, z: v + 2w(q × v) + q × (2 q × v); w is 0.
 inline float4 quatMulVec(const float4& q, const float4& v)
 {
-    const float4 r = quatMul(quatMul(q, float4(v.x, v.y, v.z, 0.0f)), quatConj(q));
+    const float4 twoCross = cross3(q, v) * 2.0f;
+    const float4 r = v + twoCross * q.w + cross3(q, twoCross);
     return float4(r.x, r.y, r.z, 0.0f);
 }
 

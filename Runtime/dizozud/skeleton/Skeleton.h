@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/dizozud/BlobTransfer.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/DizozudMath.h"
+#include "Runtime/dizozud/skeleton/Axes.h"
+
+namespace math
+{
+// A 3×3 rotation-scale matrix as three columns (fourth components 0) and a translation.
+struct alignas(16) affineX
+{
+    float4 rs[3] = {float4(1, 0, 0, 0), float4(0, 1, 0, 0), float4(0, 0, 1, 0)};
+    float4 t{0.0f, 0.0f, 0.0f, 0.0f};
+};
+}
+
+namespace dizozud
+{
+namespace skeleton
+{
+struct Node
+{
+    int32_t m_ParentId = -1;
+    int32_t m_AxesId = -1;
+
+    static const char* GetTypeString() { return "Node"; }
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr size_t kMinimumStreamedByteSize = 8;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ParentId, "m_ParentId");
+        transfer.Transfer(m_AxesId, "m_AxesId");
+    }
+};
+static_assert(sizeof(Node) == 8, "two indices");
+
+// A flat transform hierarchy: node 0 is the root and every parent comes before its children.
+// Node ids are the hashes of the nodes' paths (matching nodes between skeletons).
+struct Skeleton
+{
+    uint32_t m_Count = 0;
+    OffsetPtr<Node> m_Node;
+    OffsetPtr<uint32_t> m_ID;
+    uint32_t m_AxesCount = 0;
+    OffsetPtr<math::Axes> m_AxesArray;
+
+    static const char* GetTypeString() { return "Skeleton"; }
+    static constexpr bool kMightContainPPtr = false;
+};
+
+// One transform per node, local (relative to the parent) or global (the skeleton's root space).
+template<class T>
+struct SkeletonPoseT
+{
+    uint32_t m_Count = 0;
+    OffsetPtr<T> m_X;
+};
+typedef SkeletonPoseT<math::trsX> SkeletonPose;
+
+Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& alloc);
+void DestroySkeleton(Skeleton* skeleton, memory::Allocator& alloc);
+void SkeletonCopy(const Skeleton& source, Skeleton& destination);
+int32_t SkeletonFindNode(const Skeleton& skeleton, uint32_t id);
+int32_t* SkeletonBuildIndexArray(int32_t* out, const Skeleton& from, const Skeleton& to);
+void SkeletonBuildReverseIndexArray(int32_t* out, const int32_t* indexArray, const Skeleton& from, const Skeleton& to);
+
+template<class T>
+SkeletonPoseT<T>* CreateSkeletonPose(const Skeleton& skeleton, memory::Allocator& alloc);
+template<class T>
+void DestroySkeletonPose(SkeletonPoseT<T>* pose, memory::Allocator& alloc);
+
+math::affineX ToAffine(const math::trsX& x);
+
+void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::trsX>& destination);
+void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::affineX>& destination);
+void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::trsX>& destination, uint32_t count,
+                      const int32_t* indexArray);
+void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::affineX>& destination, uint32_t count,
+                      const int32_t* indexArray);
+void SkeletonPoseCopy(const Skeleton& sourceSkeleton, const SkeletonPoseT<math::trsX>& source, const Skeleton& destinationSkeleton,
+                      SkeletonPoseT<math::trsX>& destination);
+
+template<class T>
+void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPoseT<T>& localPose, SkeletonPoseT<T>& globalPose);
+template<class T>
+void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPoseT<T>& localPose, SkeletonPoseT<T>& globalPose,
+                               int32_t index, int32_t stopIndex);
+void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPoseT<math::trsX>& globalPose,
+                              SkeletonPoseT<math::trsX>& localPose);
+template<class T>
+void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPoseT<T>& globalPose, SkeletonPoseT<T>& localPose,
+                              int32_t index, int32_t stopIndex);
+void SkeletonPoseComputeGlobalQ(const Skeleton& skeleton, const SkeletonPoseT<math::trsX>& localPose,
+                                SkeletonPoseT<math::trsX>& globalPose, int32_t index, int32_t stopIndex);
+void SkeletonPoseComputeLocalQ(const Skeleton& skeleton, const SkeletonPoseT<math::trsX>& globalPose,
+                               SkeletonPoseT<math::trsX>& localPose);
+void SkeletonPoseComputeLocalQ(const Skeleton& skeleton, const SkeletonPoseT<math::trsX>& globalPose,
+                               SkeletonPoseT<math::trsX>& localPose, int32_t index, int32_t stopIndex);
+}
+}
