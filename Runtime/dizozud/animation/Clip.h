@@ -88,6 +88,10 @@ struct Clip
 };
 
 // S + D + C.
+// 64-bit layouts (8-byte offsets): the stored forms are field lists and do not change.
+static_assert(sizeof(StreamedClip) == 24 && sizeof(DenseClip) == 32 && sizeof(ConstantClip) == 16 && sizeof(Clip) == 80,
+              "clip records at their 64-bit sizes");
+
 inline uint64_t GetClipCurveCount(const Clip& clip)
 {
     return (uint64_t)clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.dataSize;

@@ -78,6 +78,8 @@ struct ClipMuscleConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+// In memory: the stored 1840 bytes spread by 16-byte alignment and 8-byte offsets.
+static_assert(sizeof(ClipMuscleConstant) == 1936, "the muscle clip at its 64-bit size");
 
 template<class TransferFunction>
 void ClipMuscleConstant::Transfer(TransferFunction& transfer)

@@ -31,6 +31,7 @@ struct MotionOutput
     float m_RightFootSpeedT = 0.0f;
     float m_RightFootSpeedQ = 0.0f;
 };
+static_assert(sizeof(MotionOutput) == 464, "the motion output keeps its layout");
 
 void MotionOutputClear(MotionOutput& out);
 void MotionOutputCopy(MotionOutput& out, const MotionOutput& in, bool rootMotion, bool humanoid, const human::HumanPoseMask& mask);

@@ -53,6 +53,8 @@ struct ValueArrayWeight : ValueArraySections<float, float, float, float>
 {
     static const char* GetTypeString() { return "ValueArrayWeight"; }
 };
+static_assert(sizeof(ValueArray) == 96 && sizeof(ValueArrayMask) == 96 && sizeof(ValueArrayWeight) == 96,
+              "six sections of a count and an 8-byte offset");
 
 // --- constants --------------------------------------------------------------------------------
 

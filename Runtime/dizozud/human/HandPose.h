@@ -31,5 +31,6 @@ struct HandPose
         transfer.Transfer(m_Grab, "m_Grab");
     }
 };
+static_assert(sizeof(HandPose) == 144, "the hand pose keeps its size");
 }
 }

@@ -60,5 +60,6 @@ struct HumanPose
         TransferStaticArray(m_TDoFArray, "m_TDoFArray", transfer);
     }
 };
+static_assert(sizeof(HumanGoal) == 96 && sizeof(HumanPose) == 1072, "pose records at their 16-aligned sizes");
 }
 }

@@ -61,6 +61,8 @@ struct SkeletonPoseT
     OffsetPtr<T> m_X;
 };
 typedef SkeletonPoseT<math::trsX> SkeletonPose;
+static_assert(sizeof(Skeleton) == 40 && sizeof(SkeletonPose) == 16, "skeleton headers at their 64-bit sizes");
+static_assert(sizeof(math::affineX) == 64, "three columns and a translation");
 
 Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& alloc);
 void DestroySkeleton(Skeleton* skeleton, memory::Allocator& alloc);

@@ -102,6 +102,8 @@ struct StateMachineMemory
     }
 };
 
+static_assert(sizeof(StateMachineMemory) == 96, "the state machine memory at its 64-bit size");
+
 // A jump requested from outside (play or cross-fade to a state); one per layer.
 struct GotoStateInfo
 {
