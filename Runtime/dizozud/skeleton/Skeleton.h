@@ -77,6 +77,9 @@ template<class T>
 void DestroySkeletonPose(SkeletonPoseT<T>* pose, memory::Allocator& alloc);
 
 math::affineX ToAffine(const math::trsX& x);
+// The global transform of a child from its parent's global and its own local transform (the
+// fourth translation component carried along); the rule every global walk applies.
+math::trsX GlobalFromLocal(const math::trsX& parent, const math::trsX& child);
 
 void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::trsX>& destination);
 void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::affineX>& destination);

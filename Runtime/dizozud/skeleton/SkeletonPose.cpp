@@ -19,16 +19,6 @@ float4 Quotient(const float4& a, const float4& b)
     return float4(a.x / b.x, a.y / b.y, a.z / b.z, a.w / b.w);
 }
 
-trsX GlobalFromLocal(const trsX& parent, const trsX& child)
-{
-    trsX r;
-    const float4 moved = parent.t + math::quatMulVec(parent.q, parent.s * child.t);
-    r.t = float4(moved.x, moved.y, moved.z, parent.t.w + child.t.w * parent.s.w);
-    r.q = math::quatNormalize(math::quatMul(parent.q, child.q));
-    r.s = parent.s * child.s;
-    return r;
-}
-
 trsX LocalFromGlobal(const trsX& parent, const trsX& global)
 {
     trsX r;
@@ -110,6 +100,16 @@ void ChainWalk(const Skeleton& skeleton, int32_t index, int32_t stopIndex, Rule 
     for (int k = depth - 1; k >= 0; --k)
         rule(chain[k], ParentOf(skeleton, (uint32_t)chain[k]));
 }
+}
+
+trsX GlobalFromLocal(const trsX& parent, const trsX& child)
+{
+    trsX r;
+    const float4 moved = parent.t + math::quatMulVec(parent.q, parent.s * child.t);
+    r.t = float4(moved.x, moved.y, moved.z, parent.t.w + child.t.w * parent.s.w);
+    r.q = math::quatNormalize(math::quatMul(parent.q, child.q));
+    r.s = parent.s * child.s;
+    return r;
 }
 
 affineX ToAffine(const trsX& x)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Runtime/dizozud/human/HumanPose.h"
+#include "Runtime/dizozud/human/HumanPoseMask.h"
+
+// The arithmetic of human poses: results go into the first argument, which may be an input too.
+namespace dizozud
+{
+namespace human
+{
+void HumanPoseClear(HumanPose& pose);
+void HumanPoseClear(HumanPose& pose, const HumanPoseMask& mask);
+void HumanPoseCopy(HumanPose& destination, const HumanPose& source, bool dofOnly = false);
+void HumanPoseCopy(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask);
+void HumanPoseAdd(HumanPose& out, const HumanPose& a, const HumanPose& b);
+void HumanPoseSub(HumanPose& out, const HumanPose& a, const HumanPose& b);
+void HumanPoseWeight(HumanPose& out, const HumanPose& a, float w);
+// In place, across the avatar's X axis (left and right exchanged).
+void HumanPoseMirror(HumanPose& pose);
+void HumanPoseBlendBegin(HumanPose& pose);
+void HumanPoseBlendNode(HumanPose& pose, const HumanPose& node, float w);
+void HumanPoseBlendEnd(HumanPose& pose, const float& weightSum);
+void HumanPoseAddOverrideLayer(HumanPose& out, const HumanPose& layer, float w, const HumanPoseMask& mask);
+void HumanPoseAddAdditiveLayer(HumanPose& out, const HumanPose& layer, float w, const HumanPoseMask& mask);
+// A foot or hand goal moved to the other side: x negated, turned half about Y (feet) or Z (hands).
+math::trsX MirrorGoal(const math::trsX& goal, int goalIndex);
+}
+}
