@@ -65,35 +65,6 @@ trsX DeltaChannels(const ClipMuscleConstant& constant, int first, bool stop)
     });
 }
 
-// Fractions, cycles and clip times of the previous and the current time of one step.
-struct StepTimes
-{
-    float previousCycle = 0.0f;
-    float currentCycle = 0.0f;
-    float previousClipTime = 0.0f;
-    float currentClipTime = 0.0f;
-    float currentFraction = 0.0f;
-};
-
-StepTimes ComputeStepTimes(const ClipMuscleConstant& constant, const ClipMuscleInput& input)
-{
-    StepTimes times;
-    const float cycleOffset = constant.m_CycleOffset + input.m_CycleOffset;
-    const bool reverse = input.m_Time < 0.0f;
-    float fraction = 0.0f;
-    times.previousClipTime = ComputeClipTime(input.m_PreviousTime, constant.m_StartTime, constant.m_StopTime, cycleOffset,
-                                             constant.m_LoopTime, input.m_Speed, fraction, times.previousCycle, reverse);
-    times.currentClipTime = ComputeClipTime(input.m_Time, constant.m_StartTime, constant.m_StopTime, cycleOffset,
-                                            constant.m_LoopTime, input.m_Speed, times.currentFraction, times.currentCycle, reverse);
-    return times;
-}
-
-trsX Heading(const trsX& x)
-{
-    trsX r = x;
-    r.q = math::quatNormalize(float4(0.0f, x.q.y, 0.0f, x.q.w));
-    return r;
-}
 
 // The angle wrapped into [−π, π] keeping its sign: 270° acts as −90°.
 float WrapAngle(float radians)
@@ -144,8 +115,7 @@ void BlendLoop(const ClipMuscleConstant& constant, const trsX& start, trsX& x)
     }
 }
 
-// The delta rotation brought to w = 1, then reduced to what the clip's settings leave moving.
-trsX PostProcessDelta(const ClipMuscleConstant& constant, trsX delta)
+trsX ReduceDelta(const ClipMuscleConstant& constant, trsX delta)
 {
     const float w = delta.q.w != 0.0f ? delta.q.w : kTinyW;
     float4 q(delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f);
@@ -167,7 +137,7 @@ trsX PostProcessDelta(const ClipMuscleConstant& constant, trsX delta)
     return delta;
 }
 
-trsX StepDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const StepTimes& times, const trsX& cur,
+trsX StepDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipStepTimes& times, const trsX& cur,
                const trsX& prev, trsX start, trsX stop)
 {
     if (!constant.m_LoopTime)
@@ -178,12 +148,61 @@ trsX StepDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
     return GetDeltaX(cur, prev, start, stop, std::abs(cycles));
 }
 
-float StepDeltaTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input)
+// The root adjustment's rotation, translation and reference start (already reduced to heading).
+struct RootAdjustment
+{
+    float4 rotation;
+    float4 translation;
+    trsX start;
+};
+
+RootAdjustment MakeRootAdjustment(const ClipMuscleConstant& constant, const trsX& headingStart)
+{
+    return RootAdjustment{OrientationOffset(constant, headingStart), PositionOffset(constant, headingStart), headingStart};
+}
+}
+
+trsX HeadingOnly(const trsX& x)
+{
+    trsX r = x;
+    r.q = math::quatNormalize(float4(0.0f, x.q.y, 0.0f, x.q.w));
+    return r;
+}
+
+ClipStepTimes ComputeClipStepTimes(const ClipMuscleConstant& constant, const ClipMuscleInput& input)
+{
+    ClipStepTimes times;
+    const float cycleOffset = constant.m_CycleOffset + input.m_CycleOffset;
+    const bool reverse = input.m_Time < 0.0f;
+    float fraction = 0.0f;
+    times.previousClipTime = ComputeClipTime(input.m_PreviousTime, constant.m_StartTime, constant.m_StopTime, cycleOffset,
+                                             constant.m_LoopTime, input.m_Speed, fraction, times.previousCycle, reverse);
+    times.currentClipTime = ComputeClipTime(input.m_Time, constant.m_StartTime, constant.m_StopTime, cycleOffset,
+                                            constant.m_LoopTime, input.m_Speed, times.currentFraction, times.currentCycle, reverse);
+    return times;
+}
+
+trsX PostProcessDelta(const ClipMuscleConstant& constant, trsX delta)
+{
+    return ReduceDelta(constant, delta);
+}
+
+float ComputeStepDeltaTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input)
 {
     if (input.m_Speed == 0.0f)
         return 0.0f;
     return (input.m_Time - input.m_PreviousTime) * (constant.m_StopTime - constant.m_StartTime) / std::fabs(input.m_Speed);
 }
+
+trsX AdjustRootTransform(const ClipMuscleConstant& constant, const trsX& start, const trsX& x)
+{
+    const RootAdjustment adjustment = MakeRootAdjustment(constant, HeadingOnly(start));
+    trsX adjustedStart = adjustment.start;
+    ApplyOffset(adjustedStart, adjustment.rotation, adjustment.translation);
+    trsX r = HeadingOnly(x);
+    ApplyOffset(r, adjustment.rotation, adjustment.translation);
+    BlendLoop(constant, adjustedStart, r);
+    return r;
 }
 
 bool HasMotionCurves(const ClipMuscleConstant& constant)
@@ -243,14 +262,13 @@ trsX GetDeltaX(const trsX& cur, const trsX& prev, const trsX& start, const trsX&
 
 void AdjustRoot(const ClipMuscleConstant& constant, trsX& start, trsX& stop, trsX& prev, trsX& cur)
 {
-    start = Heading(start);
-    stop = Heading(stop);
-    prev = Heading(prev);
-    cur = Heading(cur);
-    const float4 rotation = OrientationOffset(constant, start);
-    const float4 translation = PositionOffset(constant, start);
+    start = HeadingOnly(start);
+    stop = HeadingOnly(stop);
+    prev = HeadingOnly(prev);
+    cur = HeadingOnly(cur);
+    const RootAdjustment adjustment = MakeRootAdjustment(constant, start);
     for (trsX* x : {&start, &stop, &prev, &cur})
-        ApplyOffset(*x, rotation, translation);
+        ApplyOffset(*x, adjustment.rotation, adjustment.translation);
     for (trsX* x : {&stop, &prev, &cur})
         BlendLoop(constant, start, *x);
 }
@@ -264,7 +282,7 @@ void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const Clip
     const bool motion = HasMotionCurves(constant);
     if (!motion && !HasRootCurves(constant))
         return;
-    const StepTimes times = ComputeStepTimes(constant, input);
+    const ClipStepTimes times = ComputeClipStepTimes(constant, input);
     trsX start = motion ? GetMotionStartX(constant) : GetRootStartX(constant);
     trsX stop = motion ? GetMotionStopX(constant) : GetRootStopX(constant);
     trsX prev = motion ? EvaluateMotion(constant, memory, times.previousClipTime) : EvaluateRoot(constant, memory, times.previousClipTime);
@@ -274,8 +292,8 @@ void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const Clip
     out.m_MotionX = cur;
     out.m_MotionStartX = start;
     out.m_MotionStopX = stop;
-    const trsX delta = PostProcessDelta(constant, StepDelta(constant, input, times, cur, prev, start, stop));
-    out.m_DeltaTime = StepDeltaTime(constant, input);
+    const trsX delta = ReduceDelta(constant, StepDelta(constant, input, times, cur, prev, start, stop));
+    out.m_DeltaTime = ComputeStepDeltaTime(constant, input);
     MotionOutputSetDeltaPosition(out, float4(delta.t.x, delta.t.y, delta.t.z, 0.0f));
     MotionOutputSetDeltaRotation(out, delta.q);
 }
@@ -283,7 +301,7 @@ void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const Clip
 void EvaluateClipMusclePrevTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& out,
                                 ClipMemory& memory)
 {
-    const StepTimes times = ComputeStepTimes(constant, input);
+    const ClipStepTimes times = ComputeClipStepTimes(constant, input);
     out.m_PrevMotionX = EvaluateMotion(constant, memory, times.previousClipTime);
     out.m_PrevRootX = EvaluateRoot(constant, memory, times.previousClipTime);
     out.m_PrevLeftFootX = EvaluateGoal(constant, memory, times.previousClipTime, 0);

@@ -32,6 +32,25 @@ math::trsX GetDeltaX(const math::trsX& cur, const math::trsX& prev, const math::
 // The root adjustment of a root-family clip, applied to start, stop, prev and cur: heading only,
 // the orientation offset and level, the keep-original offsets and the loop blending.
 void AdjustRoot(const ClipMuscleConstant& constant, math::trsX& start, math::trsX& stop, math::trsX& prev, math::trsX& cur);
+// The same adjustment of one more transform, against an (unadjusted) start transform.
+math::trsX AdjustRootTransform(const ClipMuscleConstant& constant, const math::trsX& start, const math::trsX& x);
+// A rotation's turn about the vertical axis only.
+math::trsX HeadingOnly(const math::trsX& x);
+
+// Fractions, cycles and clip times of the previous and current time of one step.
+struct ClipStepTimes
+{
+    float previousCycle = 0.0f;
+    float currentCycle = 0.0f;
+    float previousClipTime = 0.0f;
+    float currentClipTime = 0.0f;
+    float currentFraction = 0.0f;
+};
+ClipStepTimes ComputeClipStepTimes(const ClipMuscleConstant& constant, const ClipMuscleInput& input);
+// The delta rotation brought to w = 1, then reduced to what the clip's root settings leave moving.
+math::trsX PostProcessDelta(const ClipMuscleConstant& constant, math::trsX delta);
+// Clip seconds of the step over the absolute speed (0 for speed 0).
+float ComputeStepDeltaTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input);
 
 // The root-motion delta of a generic clip from the previous to the current time.
 void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& out,

@@ -8,6 +8,7 @@
 #include "Runtime/dizozud/BlobTransfer.h"
 #include "Runtime/dizozud/ChainedAllocator.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 
@@ -16,7 +17,7 @@
 // each reader (streamed in both byte orders, tolerant under its own type tree) into an owner's
 // chained allocator, checked as a clip checks it on load, and a muscle clip the check passes
 // evaluated the way players evaluate it (curves at times forwards, backwards, past the end and
-// infinite; root-motion steps across loops). Null when what must hold held: the check is the
+// infinite; root-motion and humanoid steps across loops). Null when what must hold held: the check is the
 // evaluation's only guard, so nothing it passes may read outside the clip's arrays.
 namespace musclefuzz
 {
@@ -67,6 +68,8 @@ inline void Evaluate(const ClipMuscleConstant& constant)
             input.m_Time = step[1];
             EvaluateClipMusclePrevTime(constant, input, out, *memory);
             EvaluateClipRootMotionDeltaX(constant, input, out, *memory);
+            human::HumanPose pose;
+            EvaluateClipMuscle(constant, input, output->m_Values, out, pose, *memory);
         }
     }
     DestroyClipOutput(output, heap);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+#include "Runtime/dizozud/animation/ClipTime.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
+#include "Runtime/dizozud/human/HumanPose.h"
+
+namespace dizozud
+{
+namespace animation
+{
+// A humanoid muscle clip at the input's times: the human pose (relative to the motion
+// transform), the root-motion delta across any loop cycles, the match target, the previous
+// feet and the foot speeds. `values` are the clip's curve values at the current clip time.
+// Call EvaluateClipMusclePrevTime first (it fills the previous transforms this reads).
+void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values, MotionOutput& out,
+                        human::HumanPose& pose, ClipMemory& memory);
+}
+}
