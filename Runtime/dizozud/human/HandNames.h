@@ -13,5 +13,9 @@ constexpr int kLastDoF = kLastFinger * kLastFingerDoF;
 const char* FingerName(int finger);
 const char* PhalangeName(int phalange);
 const char* FingerDoFName(int dof);
+// The finger muscle of a finger bone's DoF axis (0 x, 1 y, 2 z; bone = finger × 3 + phalange),
+// -1 for none; and the finger bone a finger muscle moves (no range check).
+int MuscleFromBone(int bone, int axis);
+int BoneFromMuscle(int muscle);
 }
 }

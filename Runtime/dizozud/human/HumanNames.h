@@ -50,5 +50,11 @@ const char* BoneName(int bone);
 const char* MuscleName(int muscle);
 // The bone of translation degree of freedom i; -1 for i outside 0 to 6.
 int BoneFromTDoF(int i);
+// Whether an avatar must map the bone (hips, legs, feet, spine, head, arms, hands).
+bool RequiredBone(int bone);
+// The body muscle of a bone's DoF axis (0 x: twist, 1 y, 2 z); -1 for none or out of range.
+int MuscleFromBone(int bone, int axis);
+// The bone owning a body muscle; -1 past the last muscle.
+int BoneFromMuscle(int muscle);
 }
 }
