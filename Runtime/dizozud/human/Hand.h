@@ -23,6 +23,14 @@ struct Hand
         for (int32_t& index : m_HandBoneIndex)
             index = -1;
     }
+
+    static const char* GetTypeString() { return "Hand"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferStaticArray(m_HandBoneIndex, "m_HandBoneIndex", transfer);
+    }
 };
 
 Hand* CreateHand(memory::Allocator& alloc);

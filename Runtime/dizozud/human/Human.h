@@ -24,6 +24,22 @@ struct Collider
     float m_MaxLimitX = 0.0f;
     float m_MaxLimitY = 0.0f;
     float m_MaxLimitZ = 0.0f;
+
+    static const char* GetTypeString() { return "Collider"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_XMotionType, "m_XMotionType");
+        transfer.Transfer(m_YMotionType, "m_YMotionType");
+        transfer.Transfer(m_ZMotionType, "m_ZMotionType");
+        transfer.Transfer(m_MinLimitX, "m_MinLimitX");
+        transfer.Transfer(m_MaxLimitX, "m_MaxLimitX");
+        transfer.Transfer(m_MaxLimitY, "m_MaxLimitY");
+        transfer.Transfer(m_MaxLimitZ, "m_MaxLimitZ");
+    }
 };
 static_assert(sizeof(Collider) == 80, "the collider keeps its size");
 }
@@ -38,6 +54,16 @@ struct Handle
     math::trsX m_X;
     uint32_t m_ParentHumanIndex = 0xFFFFFFFFu;
     uint32_t m_ID = 0xFFFFFFFFu;
+
+    static const char* GetTypeString() { return "Handle"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_ParentHumanIndex, "m_ParentHumanIndex");
+        transfer.Transfer(m_ID, "m_ID");
+    }
 };
 static_assert(sizeof(Handle) == 64, "the handle keeps its size");
 
@@ -69,6 +95,35 @@ struct alignas(16) Human
     bool m_HasTDoF = false;
 
     Human();
+
+    static const char* GetTypeString() { return "Human"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_RootX, "m_RootX");
+        TransferOffsetPtr(m_Skeleton, "m_Skeleton", transfer);
+        TransferOffsetPtr(m_SkeletonPose, "m_SkeletonPose", transfer);
+        TransferOffsetPtr(m_LeftHand, "m_LeftHand", transfer);
+        TransferOffsetPtr(m_RightHand, "m_RightHand", transfer);
+        TransferOffsetPtrArray(m_HandlesCount, m_Handles, "m_Handles", transfer);
+        TransferOffsetPtrArray(m_ColliderCount, m_ColliderArray, "m_ColliderArray", transfer);
+        TransferStaticArray(m_HumanBoneIndex, "m_HumanBoneIndex", transfer);
+        TransferStaticArray(m_HumanBoneMass, "m_HumanBoneMass", transfer);
+        TransferStaticArray(m_ColliderIndex, "m_ColliderIndex", transfer);
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(m_ArmTwist, "m_ArmTwist");
+        transfer.Transfer(m_ForeArmTwist, "m_ForeArmTwist");
+        transfer.Transfer(m_UpperLegTwist, "m_UpperLegTwist");
+        transfer.Transfer(m_LegTwist, "m_LegTwist");
+        transfer.Transfer(m_ArmStretch, "m_ArmStretch");
+        transfer.Transfer(m_LegStretch, "m_LegStretch");
+        transfer.Transfer(m_FeetSpacing, "m_FeetSpacing");
+        transfer.Transfer(m_HasLeftHand, "m_HasLeftHand");
+        transfer.Transfer(m_HasRightHand, "m_HasRightHand");
+        transfer.Transfer(m_HasTDoF, "m_HasTDoF");
+        transfer.Align();
+    }
 };
 
 Human* CreateHuman(skeleton::Skeleton* skeleton, skeleton::SkeletonPose* skeletonPose, uint32_t handlesCount, uint32_t colliderCount,

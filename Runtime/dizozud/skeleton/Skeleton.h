@@ -51,6 +51,29 @@ struct Skeleton
 
     static const char* GetTypeString() { return "Skeleton"; }
     static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (kIsBlobLayout<TransferFunction>)
+        {
+            transfer.Transfer(m_Count, "m_Count");
+            transfer.TransferBlobArray(m_Node, m_Count, "m_Node");
+            transfer.TransferBlobArray(m_ID, m_Count, "m_ID");
+            transfer.Transfer(m_AxesCount, "m_AxesCount");
+            transfer.TransferBlobArray(m_AxesArray, m_AxesCount, "m_AxesArray");
+        }
+        else
+        {
+            // The nodes and the ids share one count in memory but are two stored arrays: a
+            // reader keeps only as many nodes as both arrays hold.
+            TransferOffsetPtrArray(m_Count, m_Node, "m_Node", transfer);
+            uint32_t idCount = m_Count;
+            TransferOffsetPtrArray(idCount, m_ID, "m_ID", transfer);
+            if constexpr (TransferFunction::IsReading())
+                m_Count = idCount < m_Count ? idCount : m_Count;
+            TransferOffsetPtrArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer);
+        }
+    }
 };
 
 // One transform per node, local (relative to the parent) or global (the skeleton's root space).
@@ -59,6 +82,14 @@ struct SkeletonPoseT
 {
     uint32_t m_Count = 0;
     OffsetPtr<T> m_X;
+
+    static const char* GetTypeString() { return "SkeletonPose"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(m_Count, m_X, "m_X", transfer);
+    }
 };
 typedef SkeletonPoseT<math::trsX> SkeletonPose;
 static_assert(sizeof(Skeleton) == 40 && sizeof(SkeletonPose) == 16, "skeleton headers at their 64-bit sizes");
