@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Vector2.h"
 
 // The engine core's door to 2D physics. The operations are declared by the module that implements
@@ -46,6 +49,17 @@ public:
     {
         (void)hit;
         return nullptr;
+    }
+    // A batch of circle casts for callers outside 2D physics (particle collision with the 2D
+    // world): each ray sweeps a circle of its radius from `from` to `to` in the xy plane on the
+    // mask's layers at every depth, and its first hit writes the next result. `results` holds at
+    // least lastIndex + 1 records: the batch stops after writing position lastIndex. Returns the
+    // count written. The default finds nothing.
+    virtual int BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results, size_t lastIndex,
+                               int layerMask)
+    {
+        (void)rays, (void)rayCount, (void)results, (void)lastIndex, (void)layerMask;
+        return 0;
     }
     // The script object of the 2D collision record a collision message carries (the script
     // bridge asks when it delivers one). The default gives none.

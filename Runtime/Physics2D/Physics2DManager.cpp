@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -224,6 +225,34 @@ Derud::GameObject* Physics2DManager::GetGameObjectForRaycastHit(const RaycastHit
         return nullptr;
     const Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false);
     return body != nullptr ? body->GetGameObjectPtr() : hit.collider->GetGameObjectPtr();
+}
+
+int Physics2DManager::BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results, size_t lastIndex,
+                                     int layerMask)
+{
+    if (rays == nullptr || results == nullptr)
+        return 0;
+    const float infinity = std::numeric_limits<float>::infinity();
+    // The shapes' skin: a hit's centroid stands off the surface by it, the point lies on it.
+    const float skin = box2d_adapter::GetPolygonRadius();
+    size_t written = 0;
+    for (size_t i = 0; i < rayCount && written <= lastIndex; ++i)
+    {
+        const BatchedRaycast& ray = rays[i];
+        const Vector2f from(ray.from.x, ray.from.y);
+        const Vector2f path = Vector2f(ray.to.x, ray.to.y) - from;
+        RaycastHit2D hit;
+        if (CircleCast(from, ray.radius, path, Magnitude(path), layerMask, -infinity, infinity, &hit, 1) == 0 || hit.collider == nullptr)
+            continue;
+        BatchedRaycastResult& result = results[written++];
+        result.index = static_cast<uint32_t>(ray.index);
+        result.point = Vector3f(hit.centroid.x + hit.normal.x * skin, hit.centroid.y + hit.normal.y * skin, ray.to.z);
+        result.normal = Vector3f(hit.normal.x, hit.normal.y, 0.0f);
+        result.colliderInstanceID = hit.collider->GetInstanceID();
+        const Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false);
+        result.bodyInstanceID = body != nullptr ? body->GetInstanceID() : result.colliderInstanceID;
+    }
+    return static_cast<int>(written);
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,

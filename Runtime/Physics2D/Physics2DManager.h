@@ -63,6 +63,9 @@ public:
     // game object a hit stands for.
     bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) override;
     Derud::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) override;
+    // IPhysics2D: circle casts for a batch of rays, one result for each ray that hits.
+    int BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results, size_t lastIndex,
+                       int layerMask) override;
 
     int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth, float maxDepth,
                 bool forceStartInColliders, RaycastHit2D* hits, int max);

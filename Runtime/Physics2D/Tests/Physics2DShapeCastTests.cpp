@@ -5,9 +5,11 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace physics2dtest;
@@ -123,4 +125,47 @@ TEST_F(Physics2DShapeCastTest, CastsReportEachColliderOnceNearestFirstWhateverIt
     EXPECT_NEAR(3.25f, hits[1].centroid.x, kImpactTolerance);
     EXPECT_NEAR(-1.0f, hits[1].normal.x, 1e-4f);
     EXPECT_LT(hits[1].fraction, hits[2].fraction);
+}
+
+// The batch other modules use (particles against the 2D world): one circle cast per ray, results
+// packed in ray order with the ray's own index, never past the last position the caller gives.
+TEST_F(Physics2DShapeCastTest, ABatchOfCastsWritesOneResultPerHitRayAndStopsAtTheLastIndex)
+{
+    BoxCollider2D& wall = Wall();
+    Derud::GameObject& moving = CreateGameObject("Moving", "Transform", nullptr);
+    moving.QueryComponent<::Transform>()->SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
+    std::string error;
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(moving, "Rigidbody2D", &error));
+    BoxCollider2D& carried = *static_cast<BoxCollider2D*>(AddComponent(moving, "BoxCollider2D", &error));
+    carried.SetSize(Vector2f(2.0f, 2.0f));
+
+    const std::vector<BatchedRaycast> rays = {
+        {11, Vector3f(0, 0, 3), Vector3f(10, 0, 3), 0.5f},       // at the wall's left face
+        {12, Vector3f(0, 5, 3), Vector3f(10, 5, 3), 0.5f},       // above everything
+        {13, Vector3f(0, 0, 0), Vector3f(10, 0, 0), 0.0001f},    // too thin to hit
+        {14, Vector3f(0, 5, -2), Vector3f(0, 15, -2), 0.25f},    // up into the body's box
+    };
+    std::vector<BatchedRaycastResult> results(4);
+    ASSERT_EQ(2, Manager().BatchIntersect(rays.data(), rays.size(), results.data(), results.size() - 1, kAllLayers));
+
+    EXPECT_EQ(11u, results[0].index);
+    EXPECT_EQ(wall.GetInstanceID(), results[0].colliderInstanceID);
+    EXPECT_EQ(wall.GetInstanceID(), results[0].bodyInstanceID) << "a collider without a body stands for itself";
+    EXPECT_NEAR(-1.0f, results[0].normal.x, 1e-5f);
+    EXPECT_EQ(0.0f, results[0].normal.z);
+    EXPECT_NEAR(4.5f - box2d_adapter::GetPolygonRadius(), results[0].point.x, kImpactTolerance) << "centroid moved along the normal by the skin";
+    EXPECT_EQ(3.0f, results[0].point.z) << "the ray's end depth";
+
+    EXPECT_EQ(14u, results[1].index);
+    EXPECT_EQ(carried.GetInstanceID(), results[1].colliderInstanceID);
+    EXPECT_EQ(body.GetInstanceID(), results[1].bodyInstanceID);
+    EXPECT_EQ(-2.0f, results[1].point.z);
+
+    // Position 0 is the last the caller has room for: the second hit is never written.
+    std::vector<BatchedRaycastResult> guarded(2);
+    guarded[1].index = 99;
+    EXPECT_EQ(1, Manager().BatchIntersect(rays.data(), rays.size(), guarded.data(), 0, kAllLayers));
+    EXPECT_EQ(11u, guarded[0].index);
+    EXPECT_EQ(99u, guarded[1].index);
+    EXPECT_EQ(0, Manager().BatchIntersect(nullptr, 4, guarded.data(), 1, kAllLayers));
 }
