@@ -47,8 +47,16 @@ void DerudWWWConnectionDelegate::setRequest(const std::string& method, const Pla
 
 void DerudWWWConnectionDelegate::send(const void* data, uint32_t length, bool block)
 {
+    std::unique_lock<std::mutex> connectionLock(m_ConnectionLock);
     if (m_Connection)
         return;   // a connection is sent once
+    if (m_ShouldAbort)
+    {
+        // Cancelled before it was sent: nothing goes out, and a waiter is released.
+        connectionLock.unlock();
+        SignalConnection();
+        return;
+    }
     if (data != nullptr && length != 0)
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -73,8 +81,16 @@ void DerudWWWConnectionDelegate::send(const void* data, uint32_t length, bool bl
     m_Request.allowFileScheme = !block;
     m_Connection = std::make_unique<host::URLConnection>(m_Request, this);
     m_Connection->Start();
+    connectionLock.unlock();
     if (block)
         waitUntilDone();
+}
+
+void DerudWWWConnectionDelegate::CancelConnection()
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionLock);
+    if (m_Connection)
+        m_Connection->Cancel();
 }
 
 void DerudWWWConnectionDelegate::SignalConnection()
@@ -98,20 +114,24 @@ void DerudWWWConnectionDelegate::waitUntilDone()
 
 void DerudWWWConnectionDelegate::cancel()
 {
-    if (m_Connection)
-        m_Connection->Cancel();
+    // The flag first: a send that has not made its connection yet then makes none.
     m_ShouldAbort = true;
+    CancelConnection();
     SignalConnection();
 }
 
 void DerudWWWConnectionDelegate::cleanup()
 {
-    if (m_Connection)
+    std::unique_ptr<host::URLConnection> connection;
     {
-        m_Connection->Cancel();
-        m_Connection->Wait();
+        std::lock_guard<std::mutex> lock(m_ConnectionLock);
+        connection = std::move(m_Connection);
     }
-    m_Connection.reset();
+    if (connection)
+    {
+        connection->Cancel();
+        connection->Wait();
+    }
     SignalConnection();
 }
 
@@ -120,8 +140,7 @@ void DerudWWWConnectionDelegate::handleResponse(const host::URLResponse& respons
     if (m_ShouldAbort)
     {
         SignalConnection();
-        if (m_Connection)
-            m_Connection->Cancel();
+        CancelConnection();
         return;
     }
     m_Status = response.statusCode;
@@ -161,8 +180,7 @@ void DerudWWWConnectionDelegate::WillRedirect(const host::URLResponse& redirect,
         response.headerFields.emplace_back("Location", absoluteTarget);
     handleResponse(response);
     SignalConnection();
-    if (m_Connection)
-        m_Connection->Cancel();
+    CancelConnection();
 }
 
 void DerudWWWConnectionDelegate::DidReceiveResponse(const host::URLResponse& response) { handleResponse(response); }
@@ -172,8 +190,7 @@ void DerudWWWConnectionDelegate::DidReceiveData(const uint8_t* bytes, size_t cou
     if (m_ShouldAbort)
     {
         SignalConnection();
-        if (m_Connection)
-            m_Connection->Cancel();
+        CancelConnection();
         return;
     }
     DerudReportWWWReceivedData(m_Udata, bytes, (uint32_t)count, m_EstimatedLength);

@@ -56,11 +56,17 @@ public:
 private:
     void handleResponse(const host::URLResponse& response);
     void SignalConnection();
+    // Cancels the connection if it has been made. Any thread: the transport cancels from the
+    // main thread while a worker may be sending.
+    void CancelConnection();
 
     void* m_Udata;
     std::string m_Url, m_User, m_Password;
     host::URLRequest m_Request;
+    // Made once by send, on whichever thread sends; read by cancel and the worker's callbacks.
+    // Assigned and read under m_ConnectionLock; reset only after the worker has finished.
     std::unique_ptr<host::URLConnection> m_Connection;
+    std::mutex m_ConnectionLock;
     std::string m_ResponseHeader;
     int m_Status = 0;
     uint32_t m_EstimatedLength = 0;

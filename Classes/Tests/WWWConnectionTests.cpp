@@ -2,6 +2,7 @@
 // five reports.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -381,4 +382,22 @@ TEST(WWWConnection, MalformedAnswersEndInAStatusErrorThenFinished)
     EXPECT_EQ("response 200 0", events[0]);
     EXPECT_EQ("error -", events[1].substr(0, 7));
     EXPECT_EQ("finished", events[2]);
+}
+
+TEST(WWWConnection, ACancelBeforeTheSendSendsNothingAndReleasesABlockingSend)
+{
+    std::atomic<int> requests{0};
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& c) {
+        ++requests;
+        c.Write(Ok("never asked for"));
+    });
+    RecordingTransport transport;
+    void* connection = DerudStartWWWConnectionCustom(&transport, "GET", nullptr, (server.BaseURL() + "/").c_str());
+    DerudShouldCancelWWW(connection);
+    DerudSendWWWConnection(connection, nullptr, 0, true);   // returns at once: nothing to wait for
+    EXPECT_TRUE(DerudBlockWWWConnectionIsDone(connection));
+    DerudDestroyWWWConnection(connection);
+    transport.MarkDestroyed();
+    EXPECT_EQ(0, requests.load());
+    EXPECT_TRUE(transport.Events().empty());
 }
