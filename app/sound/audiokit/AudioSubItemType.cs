@@ -1,0 +1,8 @@
+namespace AudioKit
+{
+    public enum AudioSubItemType
+    {
+        Clip = 0,
+        Item = 1,
+    }
+}
