@@ -22,6 +22,18 @@ namespace TolvarEngine
         public abstract void UnPauseCategory(string category, float fade);
         public abstract void StopCategory(string category, float fade);
         public abstract void StopCategory(string category);
+        // Plays a named sound of the loaded banks; null when none plays it.
+        public abstract IAudioObject PlaySound(string name, float volume, float delay, float startTime);
+        public abstract void StopSound(string name);
+    }
+
+    // One playing sound as the framework sees it, whatever kit plays it.
+    public interface IAudioObject
+    {
+        void Pause();
+        void Pause(float fadeOutLength);
+        bool IsPaused(bool includeFadingOut);
+        bool IsPlaying();
     }
 
     public interface IAudioManager

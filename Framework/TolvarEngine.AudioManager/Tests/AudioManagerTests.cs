@@ -29,6 +29,8 @@ namespace TolvarEngineAudioManagerTests
         public override void PauseSoundBank(RData bank, float fade) { Calls.Add("pause " + bank.GUID + " " + fade); }
         public override void UnPauseSoundBank(RData bank, float fade) { Calls.Add("unpause " + bank.GUID + " " + fade); }
         public override void StopSoundBank(RData bank, float fade) { Calls.Add("stop " + bank.GUID + " " + fade); }
+        public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { Calls.Add("play " + name); return null; }
+        public override void StopSound(string name) { Calls.Add("stop sound " + name); }
     }
 
     public class BankLoader : RezuZarozuzer, IDataLoader
