@@ -1,0 +1,127 @@
+using System;
+using System.Collections.Generic;
+using VuzerAroved;
+
+namespace AudioKit
+{
+    // A group of items with a volume; categories form a tree through parent names resolved in
+    // the owning controller. Authored data; `_parentCategory` and `audioController` are caches.
+    [Serializable]
+    public class AudioCategory
+    {
+        public string Name;
+        [NonSerialized] AudioCategory _parentCategory;
+        [SerializeField] string _parentCategoryName;
+        public GameObject AudioObjectPrefab;
+        public AudioItem[] AudioItems;
+        [SerializeField] float _volume = 1.0f;
+        [NonSerialized] AudioController owner;
+
+        public AudioCategory() { }
+        public AudioCategory(AudioController controller) { owner = controller; }
+
+        public float Volume
+        {
+            get { return _volume; }
+            set
+            {
+                _volume = value;
+                _ApplyVolumeChange();
+            }
+        }
+
+        public float VolumeTotal
+        {
+            get
+            {
+                AudioCategory parent = parentCategory;
+                return parent == null ? _volume : _volume * parent.VolumeTotal;
+            }
+        }
+
+        public AudioController audioController
+        {
+            get { return owner; }
+            set { owner = value; }
+        }
+
+        public AudioCategory parentCategory
+        {
+            get
+            {
+                if (string.IsNullOrEmpty(_parentCategoryName))
+                    return null;
+                if (_parentCategory != null)
+                    return _parentCategory;
+                if (owner != null)
+                {
+                    _parentCategory = owner._GetCategory(_parentCategoryName);
+                    return _parentCategory;
+                }
+                AudioKitLog.Warn(AudioKitTexts.NoControllerForParent, Name);
+                return _parentCategory;
+            }
+            set
+            {
+                _parentCategory = value;
+                _parentCategoryName = value != null ? value.Name : null;
+            }
+        }
+
+        // Playing objects of this category and its sub-categories re-apply their volume; paused
+        // ones take it when they resume.
+        public void _ApplyVolumeChange()
+        {
+            foreach (AudioObject audioObject in RegisteredComponentController.GetAllOfType<AudioObject>())
+            {
+                if (audioObject == null || !audioObject.IsPlaying() || audioObject.category == null)
+                    continue;
+                if (_IsCategoryParentOf(audioObject.category, this))
+                    audioObject._ApplyVolumeBoth();
+            }
+        }
+
+        public void _AnalyseAudioItems(Dictionary<string, AudioItem> audioItemsDict)
+        {
+            if (AudioItems == null)
+                return;
+            foreach (AudioItem item in AudioItems)
+            {
+                if (item == null)
+                    continue;
+                item._Initialize(this);
+                if (audioItemsDict == null)
+                    continue;
+                if (audioItemsDict.ContainsKey(item.Name))
+                    AudioKitLog.Warn(AudioKitTexts.DuplicateAudioID, item.Name, Name);
+                else
+                    audioItemsDict.Add(item.Name, item);
+            }
+        }
+
+        public int _GetIndexOf(AudioItem item)
+        {
+            if (AudioItems == null)
+                return -1;
+            for (int i = 0; i < AudioItems.Length; ++i)
+                if (ReferenceEquals(AudioItems[i], item))
+                    return i;
+            return -1;
+        }
+
+        // True when the candidate is the tested category itself or one of its ancestors.
+        public static bool _IsCategoryParentOf(AudioCategory toTest, AudioCategory parent)
+        {
+            for (AudioCategory walk = toTest; walk != null; walk = walk.parentCategory)
+                if (ReferenceEquals(walk, parent))
+                    return true;
+            return false;
+        }
+
+        public void UnloadAllAudioClips()
+        {
+            foreach (AudioItem item in AudioItems)
+                item.UnloadAudioClip();
+        }
+    }
+}
