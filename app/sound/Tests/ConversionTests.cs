@@ -1,0 +1,304 @@
+using System;
+using System.Diagnostics;
+using System.IO;
+using AppSound;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace AppSoundTests
+{
+    // A buffer with chosen contents and format, for the conversion steps.
+    public class TestBuffer : SoundInfo
+    {
+        public TestBuffer(int channels, int rate, params float[] samples)
+        {
+            ChannelCount = channels;
+            SampleRate = rate;
+            SetRawData(samples);
+        }
+    }
+
+    [TestFixture]
+    public class ConversionTests
+    {
+        // Clips take their samples only from a running audio engine (the non-real-time output).
+        [SetUp]
+        public void StartAudio()
+        {
+            Engine.EnsureApplicationManagers();
+            Assert.IsTrue(Engine.StartAudio(44100, 441));
+        }
+
+        [TearDown]
+        public void StopAudio() { Engine.StopAudio(); }
+
+        static float[] Ramp(int count)
+        {
+            float[] samples = new float[count];
+            for (int i = 0; i < count; ++i)
+                samples[i] = i;
+            return samples;
+        }
+
+        [Test]
+        public void MonoAt22050BecomesStereoAt44100BySampleRepetition()
+        {
+            TestBuffer buffer = new TestBuffer(1, 22050, 0.1f, 0.2f, 0.3f);
+            buffer.NormalizeData(0);
+            CollectionAssert.AreEqual(new[] { 0.1f, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f, 0.2f, 0.2f, 0.3f, 0.3f, 0.3f, 0.3f }, buffer.RawData);
+            Assert.AreEqual(12, buffer.RawDataSize);
+            Assert.AreEqual(2, buffer.ChannelCount);
+            Assert.AreEqual(44100, buffer.SampleRate);
+        }
+
+        [Test]
+        public void StereoAt48000IsRelabelledNotResampled()
+        {
+            TestBuffer buffer = new TestBuffer(2, 48000, 1, 2, 3, 4);
+            buffer.NormalizeData(0);
+            CollectionAssert.AreEqual(new float[] { 1, 2, 3, 4 }, buffer.RawData);
+            Assert.AreEqual(44100, buffer.SampleRate);
+            TestBuffer twice = new TestBuffer(2, 96000, 1, 2, 3, 4, 5, 6, 7, 8);
+            twice.NormalizeSampleRate();
+            CollectionAssert.AreEqual(new float[] { 1, 2, 5, 6 }, twice.RawData);
+            // An odd tail's frame would fall past the end of the halved buffer: dropped.
+            TestBuffer odd = new TestBuffer(2, 96000, 1, 2, 3, 4, 5, 6);
+            odd.NormalizeSampleRate();
+            CollectionAssert.AreEqual(new float[] { 1, 2, 5 }, odd.RawData);
+        }
+
+        [TestCase(8000, 6)]
+        [TestCase(11025, 4)]
+        [TestCase(16000, 3)]
+        [TestCase(22050, 2)]
+        [TestCase(32000, 1)]
+        [TestCase(44100, 0)]
+        [TestCase(48000, -1)]
+        [TestCase(96000, -2)]
+        public void TheSampleRateRatio(int rate, int ratio)
+        {
+            Assert.AreEqual(ratio, new TestBuffer(2, rate).GetSampleRateRatio());
+        }
+
+        [TestCase(0.5f, 44100)]
+        [TestCase(0f, 6)]
+        [TestCase(-1f, 6)]
+        public void NormaliseDataPadsOrCutsToTheDuration(float seconds, int floats)
+        {
+            TestBuffer buffer = new TestBuffer(2, 44100, 1, 2, 3, 4, 5, 6);
+            buffer.NormalizeData(seconds);
+            Assert.AreEqual(floats, buffer.RawDataSize);
+            Assert.AreEqual(3f, buffer.RawData[2]);
+            if (floats > 6)
+                Assert.AreEqual(0f, buffer.RawData[floats - 1]);
+        }
+
+        [Test]
+        public void SlicesRunToTheEndThenPadAndComplete()
+        {
+            TestBuffer buffer = new TestBuffer(2, 44100, Ramp(200));
+            buffer.InitEncodingData(false);
+            Assert.AreEqual(80, buffer.InitFrameData(80).Length);
+            Assert.AreEqual(80, buffer.InitFrameData(80).Length);
+            Assert.IsFalse(buffer.IsCompleted);
+            float[] last = buffer.InitFrameData(80);
+            Assert.AreEqual(160f, last[0]);
+            Assert.AreEqual(199f, last[39]);
+            Assert.AreEqual(0f, last[40]);
+            Assert.AreEqual(0f, last[79]);
+            Assert.IsTrue(buffer.IsCompleted);
+            Assert.AreEqual(100, buffer.ReadPosition);
+        }
+
+        [Test]
+        public void AMonoSliceAt22050SpansItsShareOfTheOutputAndLeavesTheBufferNormalised()
+        {
+            TestBuffer buffer = new TestBuffer(1, 22050, Ramp(40));
+            buffer.InitEncodingData(false);
+            // 8 output floats: 4 stereo frames at 44100 Hz, 2 mono frames at 22050 Hz; the
+            // share is counted as 8 x 2 channels x 2 rate ratio.
+            float[] slice = buffer.InitFrameData(8);
+            Assert.AreEqual(32, buffer.RawDataFrameSize);
+            Assert.AreEqual(32, slice.Length);
+            Assert.AreEqual(31f, slice[31]);
+            Assert.AreEqual(2, buffer.ChannelCount);
+            Assert.AreEqual(44100, buffer.SampleRate);
+        }
+
+        [Test]
+        public void AnEncodingNotYetComputedCountsNoFrames()
+        {
+            TestBuffer buffer = new TestBuffer(2, 44100, Ramp(20));
+            Assert.AreEqual(0, buffer.GetSampleCount());
+            Assert.IsTrue(buffer.IsCompleted);
+        }
+
+        // (sample, low byte, high byte); beyond -1..1 saturates.
+        [TestCase(1.0f, 0xFF, 0x7F)]
+        [TestCase(-1.0f, 0x01, 0x80)]
+        [TestCase(0.5f, 0xFF, 0x3F)]
+        [TestCase(-0.00001f, 0x00, 0x00)]
+        [TestCase(1.5f, 0xFF, 0x7F)]
+        [TestCase(-3.0f, 0x00, 0x80)]
+        public void SixteenBitEncodingIsLittleEndianAndSaturates(float sample, int low, int high)
+        {
+            TestBuffer buffer = new TestBuffer(2, 44100, sample, 0);
+            buffer.InitEncodingData(true);
+            Assert.AreEqual(4, buffer.Data.Length);
+            Assert.AreEqual(low, buffer.Data[0]);
+            Assert.AreEqual(high, buffer.Data[1]);
+        }
+
+        [TestCase(44100, 15)]
+        [TestCase(44541, 16)]
+        public void TheFrameCountDurationRoundsUp(int monoSamples, int frames)
+        {
+            TestBuffer buffer = new TestBuffer(1, 44100, new float[monoSamples]);
+            Assert.AreEqual(frames, buffer.GetFrameCountDuration(15));
+            Assert.AreEqual(monoSamples, buffer.SampleCount);
+        }
+
+        [Test]
+        public void RemovingPaddingKeepsUpToTheLastSoundAndAllZerosWhole()
+        {
+            TestBuffer buffer = new TestBuffer(2, 44100, 0, 1, 0, 2, 0, 0, 0);
+            buffer.RemovePadding();
+            CollectionAssert.AreEqual(new float[] { 0, 1, 0, 2 }, buffer.RawData);
+            TestBuffer silent = new TestBuffer(2, 44100, 0, 0);
+            silent.RemovePadding();
+            Assert.AreEqual(2, silent.RawDataSize);
+        }
+
+        [Test]
+        public void AStereoClipIsReadWholeAndMadeBackWithItsFrameCount()
+        {
+            AudioClip clip = AudioClip.Create("stereo", 4, 2, 44100, false);
+            Assert.IsTrue(clip.SetData(new float[] { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f }, 0));
+            SoundInfo sound = new SoundInfo(clip);
+            Assert.AreEqual(8, sound.RawDataSize);
+            Assert.AreEqual(0.8f, sound.RawData[7], 1e-4f);
+            AudioClip back = sound.GetAudioClip();
+            Assert.AreEqual(4, back.samples);
+            Assert.AreEqual(2, back.channels);
+            Assert.IsNull(new TestBuffer(2, 44100).GetAudioClip());
+        }
+
+        [Test]
+        public void ALoopingMusicSliceWrapsToTheStart()
+        {
+            AudioClip clip = AudioClip.Create("music", 100, 2, 44100, false);
+            float[] frames = new float[200];
+            for (int i = 0; i < 100; ++i)
+                frames[2 * i] = frames[2 * i + 1] = i / 100f;
+            Assert.IsTrue(clip.SetData(frames, 0));
+            MusicInfo music = new MusicInfo(clip);
+            music.InitFrameData(80);
+            music.InitFrameData(80);
+            float[] third = music.InitFrameData(80);
+            Assert.AreEqual(0.80f, third[0], 1e-4f);
+            Assert.AreEqual(0.99f, third[38], 1e-4f);
+            Assert.AreEqual(0.00f, third[40], 1e-4f);
+            Assert.AreEqual(0.19f, third[78], 1e-4f);
+            Assert.AreEqual(20, music.ReadPosition);
+            Assert.IsFalse(music.IsCompleted);
+        }
+    }
+
+    [TestFixture]
+    public class WavTests
+    {
+        string folder;
+
+        [SetUp]
+        public void MakeFolder()
+        {
+            folder = Path.Combine(Path.GetTempPath(), "wav-tests-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+        }
+
+        [TearDown]
+        public void RemoveFolder() { Directory.Delete(folder, true); }
+
+        static byte[] Canonical(short channels, int rate, byte[] samples)
+        {
+            MemoryStream stream = new MemoryStream();
+            BinaryWriter writer = new BinaryWriter(stream);
+            writer.Write(System.Text.Encoding.ASCII.GetBytes("RIFF"));
+            writer.Write(36 + samples.Length);
+            writer.Write(System.Text.Encoding.ASCII.GetBytes("WAVEfmt "));
+            writer.Write(16);
+            writer.Write((short)1);
+            writer.Write(channels);
+            writer.Write(rate);
+            writer.Write(rate * channels * 2);
+            writer.Write((short)(channels * 2));
+            writer.Write((short)16);
+            writer.Write(System.Text.Encoding.ASCII.GetBytes("data"));
+            writer.Write(samples.Length);
+            writer.Write(samples);
+            return stream.ToArray();
+        }
+
+        [Test]
+        public void TheCanonicalHeaderIsReadAtItsOffsets()
+        {
+            WavSound wav = new WavSound(Canonical(2, 22050, new byte[] { 1, 2, 3, 4 }));
+            Assert.AreEqual(44, wav.DataIndex);
+            Assert.AreEqual(4, wav.DataSize);
+            CollectionAssert.AreEqual(new byte[] { 1, 2, 3, 4 }, wav.Data);
+            Assert.AreEqual(2, wav.ChannelCount);
+            Assert.AreEqual(22050, wav.SampleRate);
+            Assert.AreEqual(88200, wav.ByteRate);
+            Assert.AreEqual(4, wav.BlockAlign);
+            Assert.AreEqual(16, wav.BitsPerSample);
+            Assert.AreEqual(1, wav.AudioFormat);
+            Assert.AreEqual(16, wav.FormatChunkSize);
+            Assert.AreEqual(40, wav.ChunkSize);
+        }
+
+        // (bytes kept of a canonical file, or -1 for a data size raised past the end; the field named)
+        [TestCase(3, "ChunkSize")]
+        [TestCase(30, "ByteRate")]
+        [TestCase(40, "DataIndex")]
+        [TestCase(46, "DataSize")]
+        [TestCase(-1, "DataSize")]
+        public void ATruncatedOrOverlongFileNamesTheField(int kept, string field)
+        {
+            byte[] whole = Canonical(1, 8000, new byte[] { 1, 2, 3, 4, 5, 6 });
+            byte[] bytes;
+            if (kept < 0)
+            {
+                bytes = whole;
+                bytes[40] = 0xFF;
+            }
+            else
+            {
+                bytes = new byte[kept];
+                Array.Copy(whole, bytes, kept);
+            }
+            InvalidDataException refused = Assert.Throws<InvalidDataException>(() => new WavSound(bytes));
+            StringAssert.Contains(field, refused.Message);
+        }
+
+        [Test]
+        public void AFileWrittenBySoxParsesLikeTheCanonicalOne()
+        {
+            string path = Path.Combine(folder, "tone.wav");
+            ProcessStartInfo start = new ProcessStartInfo("sox", "-n -r 8000 -c 1 -b 16 -e signed-integer " + path + " synth 0.01 sine 440");
+            start.UseShellExecute = false;
+            using (Process sox = Process.Start(start))
+            {
+                Assert.IsTrue(sox.WaitForExit(60000), "sox did not finish");
+                Assert.AreEqual(0, sox.ExitCode);
+            }
+            byte[] bytes = File.ReadAllBytes(path);
+            WavSound wav = new WavSound(bytes);
+            Assert.AreEqual(1, wav.ChannelCount);
+            Assert.AreEqual(8000, wav.SampleRate);
+            Assert.AreEqual(16, wav.BitsPerSample);
+            Assert.AreEqual(160, wav.DataSize);
+            Assert.AreEqual(bytes.Length - 160, wav.DataIndex);
+        }
+    }
+}
