@@ -9,5 +9,9 @@ namespace AppSound
         public const string WavFieldMissing = "WAV: the file is too short for its {0}.";
         // {0}: the data size, {1}: the bytes after the header.
         public const string WavDataPastEnd = "WAV: the DataSize {0} runs past the {1} bytes that follow.";
+        // {0}: the object or bank.
+        public const string MainBankWithoutController = "AudioToolkitManager: the main bank {0} has no AudioController.";
+        public const string BankNotAdditional = "AudioToolkitManager: the bank {0} is not an additional audio controller.";
+        public const string BankNotLoaded = "AudioToolkitManager: the bank {0} is not loaded.";
     }
 }
