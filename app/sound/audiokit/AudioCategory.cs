@@ -30,12 +30,26 @@ namespace AudioKit
             }
         }
 
+        // Authored parent names can form a loop; a chain deeper than any real tree is one, and
+        // is cut there (with a warning) instead of recursing without end.
+        public const int kMaxParentDepth = 64;
+
         public float VolumeTotal
         {
             get
             {
-                AudioCategory parent = parentCategory;
-                return parent == null ? _volume : _volume * parent.VolumeTotal;
+                float total = 1;
+                int depth = 0;
+                for (AudioCategory walk = this; walk != null; walk = walk.parentCategory)
+                {
+                    if (++depth > kMaxParentDepth)
+                    {
+                        AudioKitLog.Warn(AudioKitTexts.ParentLoop, Name);
+                        break;
+                    }
+                    total *= walk._volume;
+                }
+                return total;
             }
         }
 
@@ -112,7 +126,8 @@ namespace AudioKit
         // True when the candidate is the tested category itself or one of its ancestors.
         public static bool _IsCategoryParentOf(AudioCategory toTest, AudioCategory parent)
         {
-            for (AudioCategory walk = toTest; walk != null; walk = walk.parentCategory)
+            int depth = 0;
+            for (AudioCategory walk = toTest; walk != null && ++depth <= kMaxParentDepth; walk = walk.parentCategory)
                 if (ReferenceEquals(walk, parent))
                     return true;
             return false;

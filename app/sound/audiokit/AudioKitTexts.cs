@@ -31,6 +31,7 @@ namespace AudioKit
         public const string NoCategoriesToOutput = "AudioKit: the controller has no categories.";
         // {0}: the category.
         public const string NoControllerForParent = "AudioKit: the category {0} has no controller to find its parent in.";
+        public const string ParentLoop = "AudioKit: the parents of the category {0} form a loop; its volume stops there.";
         public const string UnknownCategory = "AudioKit: no category is named {0}.";
         // {0}: the audio ID, {1}: the category.
         public const string DuplicateAudioID = "AudioKit: the audio ID {0} of {1} is taken already; the first item stays.";

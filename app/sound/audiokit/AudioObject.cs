@@ -187,7 +187,8 @@ namespace AudioKit
 
         public bool DoesBelongToCategory(string categoryName)
         {
-            for (AudioCategory walk = category; walk != null; walk = walk.parentCategory)
+            int depth = 0;
+            for (AudioCategory walk = category; walk != null && ++depth <= AudioCategory.kMaxParentDepth; walk = walk.parentCategory)
                 if (walk.Name == categoryName)
                     return true;
             return false;

@@ -109,6 +109,25 @@ namespace AudioKitTests
         }
 
         [Test]
+        public void ParentsNamingEachOtherAreCutWithAWarningInsteadOfRecursingForEver()
+        {
+            GameObject holder = Make("controller");
+            holder.SetActive(false);
+            AudioController owner = Add<AudioController>(holder);
+            AudioCategory a = new AudioCategory(owner) { Name = "a", Volume = 0.5f };
+            AudioCategory b = new AudioCategory(owner) { Name = "b", Volume = 1f };
+            owner.Categories = new[] { a, b };
+            a.parentCategory = b;
+            b.parentCategory = a;
+            float total = 1;
+            string[] warnings = Logged(LogType.Warning, () => total = a.VolumeTotal);
+            Assert.AreEqual(1, warnings.Length);
+            StringAssert.Contains("a", warnings[0]);
+            Assert.Less(total, 1e-6f);
+            Assert.IsFalse(AudioCategory._IsCategoryParentOf(a, new AudioCategory(owner) { Name = "c" }));
+        }
+
+        [Test]
         public void ADuplicateAudioIDKeepsTheFirstItemAndWarns()
         {
             AudioCategory holder = new AudioCategory(null) { Name = "holder" };
