@@ -43,8 +43,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
   # shader build tool: optional GLSL check
   glslang-tools
-  # audio checks of the main job's WAV output
-  sox
+  # audio checks of the main job's WAV output; the app's WAV tests write fixtures with sox and libsndfile
+  sox libsndfile1
   # shell: HTTP connections, libcrypto's digests and the tests' TLS server; the save files' AES (libcrypto.so.3)
   libcurl4-openssl-dev libssl-dev
   # shell: movie playback (probe, decoding, BGRA conversion); the tests write movies with libavcodec

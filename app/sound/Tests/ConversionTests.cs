@@ -1,6 +1,7 @@
 using System;
 using System.Diagnostics;
 using System.IO;
+using System.Runtime.InteropServices;
 using AppSound;
 using DerudTesting;
 using NUnit.Framework;
@@ -281,8 +282,56 @@ namespace AppSoundTests
             StringAssert.Contains(field, refused.Message);
         }
 
+        [StructLayout(LayoutKind.Sequential)]
+        struct SfInfo
+        {
+            public long frames;
+            public int samplerate;
+            public int channels;
+            public int format;
+            public int sections;
+            public int seekable;
+        }
+
+        const int SfmWrite = 0x20;
+        const int SfFormatWav16 = 0x010000 | 0x0002;
+
+        [DllImport("libsndfile.so.1")]
+        static extern IntPtr sf_open(string path, int mode, ref SfInfo info);
+
+        [DllImport("libsndfile.so.1")]
+        static extern long sf_write_short(IntPtr file, short[] samples, long items);
+
+        [DllImport("libsndfile.so.1")]
+        static extern int sf_close(IntPtr file);
+
+        static void WriteWithLibsndfile(string path, short[] samples, int rate)
+        {
+            SfInfo info = new SfInfo { samplerate = rate, channels = 1, format = SfFormatWav16 };
+            IntPtr file = sf_open(path, SfmWrite, ref info);
+            Assert.AreNotEqual(IntPtr.Zero, file, "libsndfile could not open " + path);
+            Assert.AreEqual(samples.Length, sf_write_short(file, samples, samples.Length));
+            Assert.AreEqual(0, sf_close(file));
+        }
+
         [Test]
-        public void AFileWrittenBySoxParsesLikeTheCanonicalOne()
+        public void FilesWrittenBySoxAndLibsndfileParseAlike()
+        {
+            WavSound fromSox = new WavSound(File.ReadAllBytes(SoxTone()));
+            short[] samples = new short[fromSox.DataSize / 2];
+            Buffer.BlockCopy(fromSox.Data, 0, samples, 0, fromSox.DataSize);
+            string path = Path.Combine(folder, "libsndfile.wav");
+            WriteWithLibsndfile(path, samples, 8000);
+            WavSound fromLibsndfile = new WavSound(File.ReadAllBytes(path));
+            Assert.AreEqual(fromSox.ChannelCount, fromLibsndfile.ChannelCount);
+            Assert.AreEqual(fromSox.SampleRate, fromLibsndfile.SampleRate);
+            Assert.AreEqual(fromSox.ByteRate, fromLibsndfile.ByteRate);
+            Assert.AreEqual(fromSox.BlockAlign, fromLibsndfile.BlockAlign);
+            Assert.AreEqual(fromSox.BitsPerSample, fromLibsndfile.BitsPerSample);
+            CollectionAssert.AreEqual(fromSox.Data, fromLibsndfile.Data);
+        }
+
+        string SoxTone()
         {
             string path = Path.Combine(folder, "tone.wav");
             ProcessStartInfo start = new ProcessStartInfo("sox", "-n -r 8000 -c 1 -b 16 -e signed-integer " + path + " synth 0.01 sine 440");
@@ -292,7 +341,13 @@ namespace AppSoundTests
                 Assert.IsTrue(sox.WaitForExit(60000), "sox did not finish");
                 Assert.AreEqual(0, sox.ExitCode);
             }
-            byte[] bytes = File.ReadAllBytes(path);
+            return path;
+        }
+
+        [Test]
+        public void AFileWrittenBySoxParsesLikeTheCanonicalOne()
+        {
+            byte[] bytes = File.ReadAllBytes(SoxTone());
             WavSound wav = new WavSound(bytes);
             Assert.AreEqual(1, wav.ChannelCount);
             Assert.AreEqual(8000, wav.SampleRate);
