@@ -222,5 +222,51 @@ namespace AudioKitTests
             Assert.AreEqual(AudioObject.TransformVolume(0.5f), played.primaryAudioSource.volume, 1e-5f);
             Assert.AreEqual(1, AudioController.GetPlayingAudioObjectsInCategory("Effects", false).Count);
         }
+
+        AudioController Bank(string categoryName, float volume)
+        {
+            GameObject holder = Make("bank");
+            holder.SetActive(false);
+            AudioController bank = Add<AudioController>(holder);
+            bank.isAdditionalAudioController = true;
+            bank.Categories = new[] { new AudioCategory(bank) { Name = categoryName, Volume = volume, AudioItems = new AudioItem[0] } };
+            holder.SetActive(true);
+            return bank;
+        }
+
+        [Test]
+        public void ABankJoiningTakesThePrimarysCategoryVolumesAndBothChangeTogether()
+        {
+            category.Volume = 0.25f;
+            AudioController bank = Bank("Effects", 1);
+            Assert.AreEqual(0.25f, bank.Categories[0].Volume, "copied at the join");
+            AudioController.AddToCategory(bank.Categories[0], ConstantClip("banked", 1, 0.1f), "banked");
+            Assert.IsTrue(AudioController.IsValidAudioID("banked"));
+            AudioController.SetCategoryVolume("Effects", 0.6f);
+            Assert.AreEqual(0.6f, category.Volume);
+            Assert.AreEqual(0.6f, bank.Categories[0].Volume);
+            bank.gameObject.SetActive(false);
+            Assert.IsFalse(AudioController.IsValidAudioID("banked"), "the bank left with its items");
+        }
+
+        [Test]
+        public void OutputESoundIdListsTheSelectedCategorysItems()
+        {
+            Item("first", ConstantClip("first", 1, 0.1f));
+            Item("second", ConstantClip("second", 1, 0.1f));
+            string[] lines = AllLogged(() => controller.OutputESoundId());
+            Assert.IsTrue(System.Array.Exists(lines, line => line.Contains("first") && line.Contains("second")), string.Join(" | ", lines));
+        }
+
+        static string[] AllLogged(System.Action body)
+        {
+            DerudTesting.Engine.BeginLogCapture();
+            try { body(); }
+            finally { DerudTesting.Engine.EndLogCapture(); }
+            List<string> captured = new List<string>();
+            for (int i = 0; i < DerudTesting.Engine.LogEntryCount(); ++i)
+                captured.Add(DerudTesting.Engine.LogEntryMessage(i));
+            return captured.ToArray();
+        }
     }
 }
