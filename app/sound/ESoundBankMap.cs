@@ -42,5 +42,14 @@ namespace AppSound
         }
 
         public static RDataAndSoundCategory GetValue(ESound key) { return Value[key]; }
+
+        // The builder's way in: the stored lists follow the enumeration, then the map is rebuilt
+        // from them as after a load.
+        public void Set(ESound key, RDataAndSoundCategory entry)
+        {
+            UpdateFromEnum();
+            m_SerializedU[m_SerializedT.IndexOf(key)] = entry;
+            OnAfterDeserialize();
+        }
     }
 }
