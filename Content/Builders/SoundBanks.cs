@@ -11,7 +11,7 @@ namespace DerudContent.Builders
     // ("Sound/ESoundBankMap", the address whose MD5 ESoundBankMap looks the asset up by) from
     // each key to its bank and category; and the audio manager's prefab
     // ("Managers/AudioToolkitManager"), whose main bank it makes itself at start. The banks'
-    // clips join them as the library's sounds are made.
+    // clips join them as the library's sounds are made. A probe in the engine demo reads them back.
     public class SoundBanks : IContentBuilder
     {
         public const string BankFolder = "Sound/Banks/";
@@ -33,6 +33,10 @@ namespace DerudContent.Builders
             GameObject manager = ContentBuild.CreateRoot("AudioToolkitManager");
             manager.AddComponent<AudioToolkitManager>();
             ContentBuild.AddResource(ManagerPath, manager);
+
+            GameObject probe = ContentBuild.CreateRoot("SoundBankProbe");
+            probe.AddComponent<SoundBankProbe>().audioManager = ContentBuild.Reference(ManagerPath, typeof(GameObject));
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
         }
 
         static RData AddBank(ESound key, ESoundCategory category)
