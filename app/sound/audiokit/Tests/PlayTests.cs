@@ -290,5 +290,25 @@ namespace AudioKitTests
             Step(1);
             Assert.AreEqual(before + kStep, AudioController.systemTime, 1e-6);
         }
+
+        [Test]
+        public void EqualPowerFadesMakeAHalfWayFaderAnAmplitudeOfSineQuarterPi()
+        {
+            Item("half", ConstantClip("half", 2, 0.1f));
+            AudioObject played = PlayHere("half", 1);
+            Assert.AreEqual(0.5f, played._EqualizePowerForCrossfading(0.5f), "linear without equal power");
+            controller.EqualPowerFades = true;
+            float amplitude = AudioObject.TransformVolume(played._EqualizePowerForCrossfading(0.5f));
+            Assert.AreEqual(Math.Sin(Math.PI / 4), amplitude, 1e-5);
+        }
+
+        [TestCase(12f, 2f)]
+        [TestCase(-12f, 0.5f)]
+        [TestCase(7f, 1.4983071f)]
+        public void PitchShiftsAreSemitones(float semitones, float factor)
+        {
+            Assert.AreEqual(factor, AudioObject.TransformPitch(semitones), 1e-5f);
+            Assert.AreEqual(semitones, AudioObject.InverseTransformPitch(factor), 1e-4f);
+        }
     }
 }
