@@ -1,0 +1,141 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyleState.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
+#include "Runtime/TextRendering/Font.h"
+
+class GUIState;
+namespace TextRenderingPrivate
+{
+class TextMeshGenerator;
+}
+
+// How a control looks and measures: a background per interaction state, nine-slice border,
+// margin, padding and overflow, font, alignment, wrapping, clipping, where an image sits next to
+// the text, and fixed sizes. A style lives as long as its script object or the serialized object
+// holding it. Drawing (GUIStyle.cpp, GUIStyleContent.cpp) and measuring (GUIStyleMeasure.cpp)
+// work on the given GUI state's current event and settings. Main thread.
+class GUIStyle
+{
+public:
+    // The interaction states in the order the script side numbers them (0 to 7).
+    enum StateIndex
+    {
+        kNormal, kHover, kActive, kFocused, kOnNormal, kOnHover, kOnActive, kOnFocused, kStateCount
+    };
+    // The offsets in the order the script side numbers them (0 to 3).
+    enum OffsetIndex
+    {
+        kBorder, kMargin, kPadding, kOverflow, kOffsetCount
+    };
+    // Where an image sits beside the text.
+    enum ImagePosition
+    {
+        kImageLeft = 0, kImageAbove = 1, kImageOnly = 2, kTextOnly = 3
+    };
+
+    GUIStyleState& GetState(int index) { return (&m_Normal)[index]; }
+    const GUIStyleState& GetState(int index) const { return (&m_Normal)[index]; }
+    RectOffset& GetOffset(int index) { return (&m_Border)[index]; }
+    const RectOffset& GetOffset(int index) const { return (&m_Border)[index]; }
+
+    // ---- drawing ----
+    // The usual entry: hover, active and keyboard focus from the hot and keyboard controls and
+    // the mouse; the content's tooltip becomes the mouse or key tooltip.
+    void Draw(GUIState& state, const RectT<float>& rect, GUIContent& content, int controlID, bool on);
+    void Draw(GUIState& state, const RectT<float>& rect, GUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus);
+    // The state whose background and text colour are shown; never null (normal at worst).
+    const GUIStyleState* GetGUIStyleState(const GUIState& state, bool isHover, bool isActive, bool on,
+                                          bool hasKeyboardFocus) const;
+    void DrawBackground(GUIState& state, const RectT<float>& rect, const GUIStyleState* styleState) const;
+    void DrawContent(GUIState& state, const RectT<float>& rect, GUIContent& content, const GUIStyleState* styleState) const;
+
+    // Places an image of imageSize and a text of textSize in contentRect; outputs start at 0.
+    static void CalcContentRects(const RectT<float>& contentRect, Vector2f imageSize, Vector2f textSize,
+                                 RectT<float>& imageRect, RectT<float>& textRect, float& contentWidth,
+                                 float& contentHeight, int imagePosition, int alignment, const Vector2f& contentOffset);
+
+    // The laid-out text for the rectangle shrunk by the padding; null without text rendering.
+    TextRenderingPrivate::TextMeshGenerator* GetGenerator(const GUIState& state, const RectT<float>& rect,
+                                                          const GUIContent& content, ColorRGBA32 color) const;
+    // With the normal state's text colour under the GUI's tints.
+    TextRenderingPrivate::TextMeshGenerator* GetGenerator(const GUIState& state, const RectT<float>& rect,
+                                                          const GUIContent& content) const;
+    void RenderText(const RectT<float>& rect, TextRenderingPrivate::TextMeshGenerator& generator,
+                    const ColorRGBAf& color) const;
+    // m_Font when it resolves, else the default font, else the built-in one (null when even
+    // that cannot be loaded).
+    TextRenderingPrivate::Font* GetCurrentFont() const;
+    static TextRenderingPrivate::Font* GetBuiltinFont();
+    // The font of styles without one of their own; null clears it.
+    static void SetDefaultFont(TextRenderingPrivate::Font* font);
+    static void SetMouseTooltip(GUIState& state, const UTF16String& text, const RectT<float>& rect);
+
+    // ---- measuring (GUIStyleMeasure.cpp) ----
+    float GetLineHeight() const;
+    Vector2f CalcSize(const GUIState& state, const GUIContent& content) const;
+    Vector2f CalcSizeWithConstraints(const GUIState& state, const GUIContent& content, const Vector2f& constraints) const;
+    float CalcHeight(const GUIState& state, const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIState& state, const GUIContent& content, float* minWidth, float* maxWidth) const;
+    int GetNumCharactersThatFitWithinWidth(const UTF16String& text, float width) const;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "GUIStyle"; }
+
+    std::string m_Name;
+    GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
+    RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
+    PPtr<TextRenderingPrivate::Font> m_Font;
+    int m_Alignment = 0; // text anchor 0 (upper left) to 8 (lower right)
+    bool m_WordWrap = false;
+    bool m_RichText = true;
+    int m_TextClipping = 0; // 0 overflow, anything else clips
+    int m_ImagePosition = kImageLeft;
+    Vector2f m_ContentOffset{0, 0};
+    Vector2f m_ClipOffset{0, 0}; // never stored: text fields scroll their text with it
+    float m_FixedWidth = 0.0f;   // 0: not fixed
+    float m_FixedHeight = 0.0f;
+    int m_FontSize = 0; // 0: the font's own size
+    int m_FontStyle = 0;
+    bool m_StretchWidth = true;
+    bool m_StretchHeight = false;
+
+private:
+    Vector2f DoCalcSize(const GUIState& state, const GUIContent& content, const Vector2f& constraints) const;
+};
+
+template<class TransferFunction>
+void GUIStyle::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Name, "m_Name");
+    static const char* const kStateNames[kStateCount] = {"m_Normal", "m_Hover", "m_Active", "m_Focused",
+                                                         "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
+    for (int i = 0; i < kStateCount; ++i)
+        transfer.Transfer(GetState(i), kStateNames[i]);
+    static const char* const kOffsetNames[kOffsetCount] = {"m_Border", "m_Margin", "m_Padding", "m_Overflow"};
+    for (int i = 0; i < kOffsetCount; ++i)
+        transfer.Transfer(GetOffset(i), kOffsetNames[i]);
+    transfer.Transfer(m_Font, "m_Font");
+    transfer.Transfer(m_FontSize, "m_FontSize");
+    transfer.Transfer(m_FontStyle, "m_FontStyle");
+    transfer.Transfer(m_Alignment, "m_Alignment");
+    transfer.Transfer(m_WordWrap, "m_WordWrap");
+    transfer.Transfer(m_RichText, "m_RichText");
+    transfer.Align();
+    transfer.Transfer(m_TextClipping, "m_TextClipping");
+    transfer.Transfer(m_ImagePosition, "m_ImagePosition");
+    transfer.Transfer(m_ContentOffset, "m_ContentOffset", (TransferMetaFlags)0x200000);
+    transfer.Transfer(m_FixedWidth, "m_FixedWidth");
+    transfer.Transfer(m_FixedHeight, "m_FixedHeight");
+    transfer.Transfer(m_StretchWidth, "m_StretchWidth");
+    transfer.Transfer(m_StretchHeight, "m_StretchHeight");
+    transfer.Align();
+}
