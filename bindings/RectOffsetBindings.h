@@ -1,23 +1,9 @@
 #pragma once
 
+#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
-
-// The native record behind a script RectOffset: the offsets of a rectangle's four edges, in
-// this order. A GUI style keeps its records inside itself; a script RectOffset made by its own
-// constructor owns a record of its own (NewNativeRectOffset / Cleanup).
-struct RectOffset
-{
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-
-    // Wrapping 32-bit sums, as script code's int arithmetic wraps.
-    int GetHorizontal() const { return (int)((unsigned)left + (unsigned)right); }
-    int GetVertical() const { return (int)((unsigned)top + (unsigned)bottom); }
-};
 
 // Native bodies of the script RectOffset's internal calls. The record's address is the script
 // object's first field, m_Ptr: Init allocates a zeroed record, Cleanup (the finaliser, only for

@@ -86,6 +86,27 @@ public:
     void CalcMinMaxWidth(const GUIState& state, const GUIContent& content, float* minWidth, float* maxWidth) const;
     int GetNumCharactersThatFitWithinWidth(const UTF16String& text, float width) const;
 
+    // ---- text cursor and selection (GUIStyleTextCursor.cpp) ----
+    // Where the cursor before character `index` sits, scrolled by the clip offset; (0, 0)
+    // without text rendering.
+    Vector2f GetCursorPixelPosition(const GUIState& state, const RectT<float>& rect, const GUIContent& content,
+                                    int index) const;
+    // The character under the point; 0 without text rendering.
+    int GetCursorStringIndex(const GUIState& state, const RectT<float>& rect, const GUIContent& content,
+                             const Vector2f& position) const;
+    void DrawCursor(GUIState& state, const RectT<float>& rect, const GUIContent& content, int index,
+                    const ColorRGBAf& cursorColor) const;
+    // The control with the selection (or, for a composition, its underline and the cursor at
+    // its end) highlighted under the text.
+    void DrawWithTextSelection(GUIState& state, const RectT<float>& rect, GUIContent& content, bool isHover,
+                               bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                               int firstSelected, int lastSelected, const ColorRGBAf& cursorColor,
+                               const ColorRGBAf& selectionColor);
+    void DrawTextSelection(GUIState& state, const RectT<float>& rect, const GUIContent& content, int first, int last,
+                           const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    void DrawTextUnderline(GUIState& state, const RectT<float>& rect, const GUIContent& content, int first, int last,
+                           const GUIStyleState* styleState) const;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
     static const char* GetTypeString() { return "GUIStyle"; }
@@ -109,6 +130,11 @@ public:
     bool m_StretchHeight = false;
 
 private:
+    // Sets the clip rectangle for drawing over the text: the visible area, or with text
+    // clipping the padded rectangle within it, scrolled. Returns whether it clipped.
+    bool ClipToText(GUIState& state, const RectT<float>& rect) const;
+    // A filled rectangle with the built-in white texture and the blend material.
+    static void DrawFilledRect(const RectT<float>& rect, const ColorRGBAf& color);
     Vector2f DoCalcSize(const GUIState& state, const GUIContent& content, const Vector2f& constraints) const;
 };
 

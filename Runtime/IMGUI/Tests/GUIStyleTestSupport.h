@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUIDrawing.h"
 #include "Runtime/IMGUI/GUIEventType.h"
@@ -52,6 +53,7 @@ protected:
         m_Previous = GetUncheckedGfxDevice();
         SetGfxDevice(&m_Device);
         InitScreenManager();
+        builtintex::GenerateBuiltinTextures();
         if (TextRendering::GetITextRendering() == nullptr)
         {
             TextRenderingPrivate::InitializeTextRenderingModule();
