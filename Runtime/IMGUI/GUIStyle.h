@@ -7,7 +7,6 @@
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/TextRendering/Font.h"
 
 class GUIState;
@@ -20,7 +19,9 @@ class TextMeshGenerator;
 // margin, padding and overflow, font, alignment, wrapping, clipping, where an image sits next to
 // the text, and fixed sizes. A style lives as long as its script object or the serialized object
 // holding it. Drawing (GUIStyle.cpp, GUIStyleContent.cpp) and measuring (GUIStyleMeasure.cpp)
-// work on the given GUI state's current event and settings. Main thread.
+// work on the given GUI state's current event and settings. Its stored form (a style as a field
+// of a serialized script object) is the scripting layer's GUIStyleValue (GUIStyleStoredForm.h).
+// Main thread.
 class GUIStyle
 {
 public:
@@ -107,9 +108,6 @@ public:
     void DrawTextUnderline(GUIState& state, const RectT<float>& rect, const GUIContent& content, int first, int last,
                            const GUIStyleState* styleState) const;
 
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-    static const char* GetTypeString() { return "GUIStyle"; }
 
     std::string m_Name;
     GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
@@ -137,31 +135,3 @@ private:
     static void DrawFilledRect(const RectT<float>& rect, const ColorRGBAf& color);
     Vector2f DoCalcSize(const GUIState& state, const GUIContent& content, const Vector2f& constraints) const;
 };
-
-template<class TransferFunction>
-void GUIStyle::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Name, "m_Name");
-    static const char* const kStateNames[kStateCount] = {"m_Normal", "m_Hover", "m_Active", "m_Focused",
-                                                         "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
-    for (int i = 0; i < kStateCount; ++i)
-        transfer.Transfer(GetState(i), kStateNames[i]);
-    static const char* const kOffsetNames[kOffsetCount] = {"m_Border", "m_Margin", "m_Padding", "m_Overflow"};
-    for (int i = 0; i < kOffsetCount; ++i)
-        transfer.Transfer(GetOffset(i), kOffsetNames[i]);
-    transfer.Transfer(m_Font, "m_Font");
-    transfer.Transfer(m_FontSize, "m_FontSize");
-    transfer.Transfer(m_FontStyle, "m_FontStyle");
-    transfer.Transfer(m_Alignment, "m_Alignment");
-    transfer.Transfer(m_WordWrap, "m_WordWrap");
-    transfer.Transfer(m_RichText, "m_RichText");
-    transfer.Align();
-    transfer.Transfer(m_TextClipping, "m_TextClipping");
-    transfer.Transfer(m_ImagePosition, "m_ImagePosition");
-    transfer.Transfer(m_ContentOffset, "m_ContentOffset", (TransferMetaFlags)0x200000);
-    transfer.Transfer(m_FixedWidth, "m_FixedWidth");
-    transfer.Transfer(m_FixedHeight, "m_FixedHeight");
-    transfer.Transfer(m_StretchWidth, "m_StretchWidth");
-    transfer.Transfer(m_StretchHeight, "m_StretchHeight");
-    transfer.Align();
-}

@@ -3,8 +3,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Serialize/PPtrTransfer.h"
-#include "Runtime/Serialize/SerializeTraitsColor.h"
 
 // How a GUI style looks in one interaction state: the background drawn nine-sliced behind the
 // control and the colour of its text. A state without a background is never shown (the style
@@ -14,15 +12,6 @@ struct GUIStyleState
     PPtr<Texture2D> m_Background;
     ColorRGBAf m_TextColor{0, 0, 0, 1};
 
-    static const char* GetTypeString() { return "GUIStyleState"; }
-
     // The background when it names a texture that exists (or loads); null otherwise.
     Texture2D* GetBackground() const { return m_Background; }
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Background, "m_Background");
-        transfer.Transfer(m_TextColor, "m_TextColor");
-    }
 };

@@ -30,6 +30,9 @@ void FillIMGUIScriptingClasses()
     IMGUIScriptingClasses* table = DERUD_NEW(IMGUIScriptingClasses, kMemScriptManager)();
     if (OptionalType(kEngineAssemblyName, kNamespace, "GUIUtility") != nullptr)
         LookUpEntries(*table);
+    else
+        // Styles are stored in script fields before the rest of the GUI's classes exist.
+        table->guiStyle = OptionalType(kEngineAssemblyName, kNamespace, "GUIStyle");
     IMGUIScriptingClasses* previous = gIMGUIScriptingClasses;
     gIMGUIScriptingClasses = table;
     DERUD_DELETE(previous, kMemScriptManager);

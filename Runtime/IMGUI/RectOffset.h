@@ -28,15 +28,4 @@ struct RectOffset
         return RectT<float>(rect.x - (float)left, rect.y - (float)top, rect.width + (float)left + (float)right,
                             rect.height + (float)top + (float)bottom);
     }
-
-    static const char* GetTypeString() { return "RectOffset"; }
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(left, "m_Left");
-        transfer.Transfer(right, "m_Right");
-        transfer.Transfer(top, "m_Top");
-        transfer.Transfer(bottom, "m_Bottom");
-    }
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingGUIStyleValue.h"
 #include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -10,10 +11,8 @@
 // The member lists of structures whose JSON form is not their stored binary form. One list
 // serves both directions, like a Transfer: `transfer` is JSONRead or JSONWrite. Every other
 // structure is visited through its own Transfer (SerializeTraits).
-//
-// The immediate-mode GUI's style and style state (GUIStyle, GUIStyleState, with their font and
-// texture references as "instanceID") are not here yet: their member lists join these once the
-// GUI's native style exists.
+// The immediate-mode GUI's style and style state keep their stored member lists; their font and
+// texture references are written as "instanceID".
 namespace json_detail
 {
 // A 32-bit colour as four byte members (its stored form is one "rgba" word).
@@ -72,6 +71,13 @@ void JSONForm(TF& transfer, PPtr<Object>& reference)
     transfer.Transfer(pathID, "m_PathID");
     if constexpr (TF::IsReading())
         reference.SetInstanceID(instanceID);
+}
+
+// A style's font or background: the instance id (valid only within the running process).
+template<class TF, class Tag>
+void JSONForm(TF& transfer, script_serialization::TypedReferenceValue<Tag>& reference)
+{
+    transfer.Transfer(reference.instanceID, "instanceID");
 }
 
 template<class TF, class T>

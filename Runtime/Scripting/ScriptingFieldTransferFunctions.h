@@ -333,20 +333,59 @@ void StoreNativeValueIntoField(const W& value, const SerializationCommandArgumen
                     " has no native value; the stored value is not applied.");
 }
 
+// Values that keep references visit them when remapped; a value with an after-read step runs
+// it on the field's object once the object holds the new value.
+template<class W>
+concept NativeValueWithAfterRead = W::kHasAfterRead;
+
+template<class W>
+void AfterNativeValueRead(ScriptingObject* object)
+{
+    if constexpr (NativeValueWithAfterRead<W>)
+        W::AfterRead(object);
+}
+
+// The value's references through the remapper (with the field's meta flags), written back
+// into the native value when the remapper writes; a null field visits a default value.
+template<class W, class TF>
+bool RemapNativeValue(TF& transfer, ScriptingObject* object, int nativePointerOffset, TransferMetaFlags metaFlags)
+{
+    W value;
+    void* native = NativeValueOf(object, nativePointerOffset);
+    if (native != nullptr)
+        value.Load(native);
+    if (metaFlags != kNoTransferFlags)
+        transfer.PushMetaFlag(metaFlags);
+    value.Transfer(transfer);
+    if (metaFlags != kNoTransferFlags)
+        transfer.PopMetaFlag();
+    if (native == nullptr || !transfer.IsReadingPPtr())
+        return false;
+    value.Store(native);
+    return true;
+}
+
 template<class W, class TF>
 void Transfer_SimpleNativeClass(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
+    const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
     if constexpr (kIsRemap<TF>)
     {
         // Curves, gradients and rect offsets hold no references.
+        if constexpr (W::kMightContainPPtr)
+        {
+            ScriptingObject* object = ReadReference(FieldAddress(arguments, info));
+            if (RemapNativeValue<W>(TransferOf<TF>(info), object, arguments.nativePointerOffset, metaFlags))
+                AfterNativeValueRead<W>(object);
+        }
         return;
     }
     else
     {
         TF& transfer = TransferOf<TF>(info);
         const char* name = arguments.staticInfo.fieldName;
-        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
         W value;
+        bool stored = false;
         if constexpr (kIsWrite<TF>)
         {
             if (void* native = NativeValueOf(ReadReference(FieldAddress(arguments, info)), arguments.nativePointerOffset))
@@ -361,15 +400,18 @@ void Transfer_SimpleNativeClass(const SerializationCommandArguments& arguments, 
         }
         else if constexpr (kIsSafeRead<TF>)
         {
-            if (SafeReadValue(transfer, value, name, W::GetTypeString(), true))
-                StoreNativeValueIntoField(value, arguments, info);
+            stored = SafeReadValue(transfer, value, name, W::GetTypeString(), true);
         }
         else
         {
             transfer.Transfer(value, name, metaFlags);
-            if (WasRead(transfer))
-                StoreNativeValueIntoField(value, arguments, info);
+            stored = WasRead(transfer);
         }
+        if (!stored)
+            return;
+        StoreNativeValueIntoField(value, arguments, info);
+        if (info.instance.address != nullptr)
+            AfterNativeValueRead<W>(ReadReference(FieldAddress(arguments, info)));
     }
 }
 
@@ -610,16 +652,29 @@ void Transfer_String_Elements(const SerializationCommandArguments& arguments, Ru
 template<class W, class TF>
 void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
+    ArrayInfo& array = *info.arrayInfo;
+    const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
     if constexpr (kIsRemap<TF>)
     {
+        if constexpr (W::kMightContainPPtr)
+        {
+            std::vector<ScriptingObject*> remapped;
+            for (int i = 0; i < array.count; ++i)
+            {
+                ScriptingObject* element = scripting_array_get_ref(array.array, i);
+                if (RemapNativeValue<W>(TransferOf<TF>(info), element, arguments.nativePointerOffset, metaFlags))
+                    remapped.push_back(element);
+            }
+            // Each element's step runs once the whole collection holds its new values.
+            for (ScriptingObject* element : remapped)
+                AfterNativeValueRead<W>(element);
+        }
         return;
     }
     else
     {
         TF& transfer = TransferOf<TF>(info);
-        ArrayInfo& array = *info.arrayInfo;
         const char* name = arguments.staticInfo.fieldName;
-        const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
         std::vector<W> buffer;
         if constexpr (kIsWrite<TF>)
         {
@@ -662,6 +717,8 @@ void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& ar
                 if (void* native = NativeValueOf(element, arguments.nativePointerOffset))
                     buffer[i].Store(native);
             }
+            for (size_t i = 0; i < buffer.size(); ++i)
+                AfterNativeValueRead<W>(scripting_array_get_ref(array.array, i));
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingFieldTransferFunctions.h"
+#include "Runtime/Scripting/ScriptingGUIStyleValue.h"
 #include "Runtime/Scripting/ScriptingSerializationCommands.h"
 #include "Runtime/Scripting/ScriptingSerializationRules.h"
 
@@ -131,6 +132,7 @@ struct Helper
             case kFieldKindAnimationCurve: return Native<AnimationCurveValue>();
             case kFieldKindGradient: return Native<GradientValue>();
             case kFieldKindRectOffset: return Native<RectOffsetValue>();
+            case kFieldKindGUIStyle: return Native<GUIStyleValue>();
             case kFieldKindReference:
                 if constexpr (kElements)
                     return &Transfer_VuzerArovedObject_Elements<TF>;

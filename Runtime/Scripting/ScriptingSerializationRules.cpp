@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -181,24 +182,30 @@ ScriptingFieldClassification ClassifyScriptingFieldType(ScriptingClass* klass, i
     }
     if (typeCode == kElementClass)
     {
+        IIMGUI* gui = GetIIMGUI();
         const struct
         {
             ScriptingClass* klass;
             ScriptingFieldKind kind;
+            bool holdsReferences;
         } nativeRows[] = {
-            {core.animationCurve, kFieldKindAnimationCurve},
-            {core.gradient, kFieldKindGradient},
-            {core.rectOffset, kFieldKindRectOffset},
+            {core.animationCurve, kFieldKindAnimationCurve, false},
+            {core.gradient, kFieldKindGradient, false},
+            {core.rectOffset, kFieldKindRectOffset, false},
+            // The immediate-mode GUI's style, while that module reports its class: its font and
+            // backgrounds are references.
+            {gui != nullptr ? gui->GetGUIStyleScriptingClass() : nullptr, kFieldKindGUIStyle, true},
         };
-        // The immediate-mode GUI style would follow here; that module is not part of the build,
-        // so no style class is ever reported.
         for (const auto& row : nativeRows)
         {
             if (!IsClass(klass, row.klass))
                 continue;
             result.nativePointerOffset = NativePointerOffset(klass);
             if (result.nativePointerOffset > 0)
+            {
                 result.kind = row.kind;
+                result.holdsReferences = row.holdsReferences;
+            }
             return result;
         }
         if (DerivesFromEngineObject(klass, core))

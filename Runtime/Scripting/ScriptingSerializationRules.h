@@ -34,6 +34,7 @@ enum ScriptingFieldKind
     kFieldKindAnimationCurve,
     kFieldKindGradient,
     kFieldKindRectOffset,
+    kFieldKindGUIStyle,
     kFieldKindReference,
     kFieldKindNestedObject,
 };

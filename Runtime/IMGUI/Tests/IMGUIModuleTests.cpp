@@ -5,6 +5,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Player/ModuleManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 
 namespace
 {
@@ -47,14 +48,18 @@ TEST_F(IMGUIModuleTest, InitialisationPublishesAndFillsBothSlotsAndCleanupUndoes
     EXPECT_EQ(nullptr, gPlayerLoopCallbacks.IMGUISendQueuedEvents);
 }
 
-TEST_F(IMGUIModuleTest, TheInterfaceAnswersForAPlayerWithoutConsoleOrScriptClasses)
+TEST_F(IMGUIModuleTest, TheInterfaceAnswersForAPlayerWithoutConsole)
 {
     InitializeModule_IMGUI();
     IIMGUI& gui = *GetIIMGUI();
     gui.SetDeveloperConsoleVisible(true);
     gui.ClearDeveloperConsole();
     EXPECT_FALSE(gui.IsDeveloperConsoleVisible());
-    EXPECT_EQ(nullptr, gui.GetGUIStyleScriptingClass());
+    // The style class is reported as soon as the engine assembly has it (styles are stored in
+    // script fields before the rest of the GUI's classes are there).
+    ScriptingClass* style = gui.GetGUIStyleScriptingClass();
+    ASSERT_NE(nullptr, style);
+    EXPECT_STREQ("GUIStyle", scripting_class_get_name(style));
     EXPECT_EQ(1, gui.QueryGUIDisplayTarget(nullptr)) << "display 0 only";
 }
 

@@ -7,9 +7,13 @@
 #include <cmath>
 
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Scripting/RezuZarozuzerAnimationBinding.h"
+#include "Runtime/Scripting/ScriptingGUIStyleValue.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/TransferPPtrToMonoObject.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
@@ -348,5 +352,290 @@ TEST_F(ScriptComponentSerializationTest, NativeBackedValuesRoundTripThroughEvery
             << described;
     }
     EXPECT_EQ(log.Count("has no native value"), 0);
+}
+}
+
+namespace
+{
+using script_serialization::GUIStyleValue;
+
+// ---- GUI styles in script fields ---------------------------------------------------------------
+// The stand-in style class (CountedStyle) keeps a GUIStyleValue of its own as its native value,
+// so the stored form is seen without the GUI module; EngineStyle runs the engine's own style.
+
+GUIStyleValue* NewCountedStyle()
+{
+    return new GUIStyleValue();
+}
+
+void FreeCountedStyle(GUIStyleValue* style)
+{
+    delete style;
+}
+
+ScriptingString* CountedStyleName(GUIStyleValue* style)
+{
+    return scripting_string_new(style != nullptr ? style->name.c_str() : "");
+}
+
+void SetCountedStyleName(GUIStyleValue* style, ScriptingString* name)
+{
+    if (style != nullptr)
+        style->name = scripting_cpp_string_for(name);
+}
+
+void RegisterCountedStyleCalls()
+{
+    const char* const prefix = "DerudTests.Serialization.CountedStyle::";
+    scripting_add_internal_call((std::string(prefix) + "NewStyle").c_str(), (const void*)&NewCountedStyle);
+    scripting_add_internal_call((std::string(prefix) + "FreeStyle").c_str(), (const void*)&FreeCountedStyle);
+    scripting_add_internal_call((std::string(prefix) + "GetName").c_str(), (const void*)&CountedStyleName);
+    scripting_add_internal_call((std::string(prefix) + "SetName").c_str(), (const void*)&SetCountedStyleName);
+}
+InternalCallRegistration sCountedStyleCalls(&RegisterCountedStyleCalls);
+
+void LoadCounted(const void* native, GUIStyleValue& value)
+{
+    value = *static_cast<const GUIStyleValue*>(native);
+}
+
+void StoreCounted(const GUIStyleValue& value, void* native)
+{
+    *static_cast<GUIStyleValue*>(native) = value;
+}
+
+const script_serialization::GUIStyleValueConverters kCountedConverters = {&LoadCounted, &StoreCounted};
+
+// Reports the style class the test names, as the GUI module reports its own.
+class StyleReportingGUI : public IIMGUI
+{
+public:
+    ScriptingClass* GetGUIStyleScriptingClass() override { return styleClass; }
+    ScriptingClass* styleClass = nullptr;
+};
+
+class ScriptStyleSerializationTest : public ScriptComponentSerializationTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentSerializationTest::SetUp();
+        m_PreviousGUI = GetIIMGUI();
+        m_PreviousConverters = script_serialization::GetGUIStyleValueConverters();
+        m_GUI.styleClass = Class("CountedStyle");
+        SetIIMGUI(&m_GUI);
+        script_serialization::SetGUIStyleValueConverters(&kCountedConverters);
+        ResetCounts();
+    }
+    void TearDown() override
+    {
+        script_serialization::SetGUIStyleValueConverters(m_PreviousConverters);
+        SetIIMGUI(m_PreviousGUI);
+        ScriptComponentSerializationTest::TearDown();
+    }
+
+    void ResetCounts() { CallStatic("CountedStyle", "ResetCounts", {}); }
+    // "count:name,name,...": the after-read calls and the names they saw.
+    std::string Counts() { return scripting_test::ToString(CallStatic("CountedStyle", "Counts", {})); }
+    int AfterReads() { return std::stoi(Counts()); }
+
+    // The native value of the style object in the field.
+    static GUIStyleValue* StyleOf(ScriptingObject* style)
+    {
+        return style != nullptr ? Get<GUIStyleValue*>(style, "m_Ptr") : nullptr;
+    }
+    // A behaviour of the class whose `style` field holds a new style with the name.
+    RezuZarozuzer* WithStyle(const char* className, const char* name)
+    {
+        RezuZarozuzer* behaviour = MakeScript(className);
+        ScriptingObject* style = scripting_object_new(Class("CountedStyle"));
+        ScriptingInvocation constructor(style, ".ctor");
+        constructor.Invoke();
+        StyleOf(style)->name = name;
+        SetRef(behaviour->GetInstance(), "style", style);
+        return behaviour;
+    }
+
+    StyleReportingGUI m_GUI;
+    IIMGUI* m_PreviousGUI = nullptr;
+    const script_serialization::GUIStyleValueConverters* m_PreviousConverters = nullptr;
+};
+
+TEST_F(ScriptStyleSerializationTest, AStyleIsStoredAsItsNameThenTheStatesOffsetsAndSettings)
+{
+    RezuZarozuzer* behaviour = WithStyle("OneStyle", "Box");
+    GUIStyleValue& style = *StyleOf(GetRef(behaviour->GetInstance(), "style"));
+    style.states[0].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1);
+    style.states[7].background.instanceID = 0;
+    style.fixedHeight = 18;
+    const Bytes bytes = WriteFields(behaviour->GetInstance(), behaviour->GetClass());
+    // Name (4 + 3 + 1 alignment), eight states of 28, four offsets of 16, the font (12), three
+    // ints, two bools aligned, two ints, the offset, two floats, two bools aligned.
+    ASSERT_EQ(bytes.size(), 352u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{3, 0, 0, 0, 'B', 'o', 'x', 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 20), Bytes(12, 0)) << "no background: file 0, path 0";
+    float color[4];
+    std::memcpy(color, bytes.data() + 20, sizeof(color));
+    EXPECT_EQ(color[0], 0.25f);
+    EXPECT_EQ(color[3], 1.0f);
+    float fixedHeight = 0;
+    std::memcpy(&fixedHeight, bytes.data() + 352 - 8, sizeof(fixedHeight));
+    EXPECT_EQ(fixedHeight, 18.0f);
+    EXPECT_EQ(bytes[352 - 4], 1) << "stretch width";
+    EXPECT_EQ(bytes[352 - 3], 0) << "stretch height";
+}
+
+TEST_F(ScriptStyleSerializationTest, TheTypeTreeHoldsTheTwentySixFields)
+{
+    TypeTree tree;
+    FieldTypeTree(Class("OneStyle"), tree);
+    const TypeTreeIterator style = Child(tree.Root(), "style");
+    EXPECT_STREQ(style.Type(), "GUIStyle");
+    const std::vector<std::string> names = {
+        "m_Name",         "m_Normal",      "m_Hover",        "m_Active",        "m_Focused",     "m_OnNormal",   "m_OnHover",
+        "m_OnActive",     "m_OnFocused",   "m_Border",       "m_Margin",        "m_Padding",     "m_Overflow",   "m_Font",
+        "m_FontSize",     "m_FontStyle",   "m_Alignment",    "m_WordWrap",      "m_RichText",    "m_TextClipping",
+        "m_ImagePosition", "m_ContentOffset", "m_FixedWidth", "m_FixedHeight",  "m_StretchWidth", "m_StretchHeight"};
+    EXPECT_EQ(ChildNames(style), names);
+    const struct
+    {
+        const char* field;
+        const char* type;
+    } types[] = {{"m_Name", "string"},   {"m_Normal", "GUIStyleState"}, {"m_Border", "RectOffset"},
+                 {"m_Font", "PPtr<Font>"}, {"m_WordWrap", "bool"},     {"m_ContentOffset", "Vector2f"},
+                 {"m_FixedWidth", "float"}, {"m_TextClipping", "int"}};
+    for (const auto& row : types)
+        EXPECT_STREQ(Child(style, row.field).Type(), row.type) << row.field;
+    EXPECT_EQ(ChildNames(Child(style, "m_Normal")), (std::vector<std::string>{"m_Background", "m_TextColor"}));
+    EXPECT_STREQ(Child(Child(style, "m_Normal"), "m_Background").Type(), "PPtr<Texture2D>");
+    EXPECT_STREQ(Child(Child(style, "m_Normal"), "m_TextColor").Type(), "ColorRGBA");
+    EXPECT_NE(Child(style, "m_ContentOffset")->m_MetaFlag & 0x200000u, 0u);
+}
+
+TEST_F(ScriptStyleSerializationTest, ReadingMakesTheStyleOfANullFieldAndRunsItsAfterReadOnce)
+{
+    RezuZarozuzer* source = WithStyle("OneStyle", "stored");
+    StyleOf(GetRef(source->GetInstance(), "style"))->fontSize = 21;
+    const Bytes bytes = WriteFields(source->GetInstance(), source->GetClass());
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, kNoTransferInstructionFlags);
+    const Bytes whole = WriteObject(*source);
+    for (int reader = 0; reader < 2; ++reader)
+    {
+        ResetCounts();
+        RezuZarozuzer* copy = MakeScript("OneStyle");
+        ASSERT_EQ(nullptr, GetRef(copy->GetInstance(), "style"));
+        if (reader == 0)
+            ReadFields<false>(bytes, copy->GetInstance(), copy->GetClass());
+        else
+            SafeReadObject(*copy, tree, whole);
+        GUIStyleValue* read = StyleOf(GetRef(copy->GetInstance(), "style"));
+        ASSERT_NE(nullptr, read) << reader;
+        EXPECT_EQ(read->name, "stored") << reader;
+        EXPECT_EQ(read->fontSize, 21) << reader;
+        EXPECT_EQ(AfterReads(), 1) << reader;
+    }
+}
+
+TEST_F(ScriptStyleSerializationTest, CollectionsRunEachElementsAfterReadInOrderOnceAllAreRead)
+{
+    RezuZarozuzer* source = MakeScript("StyleCollections");
+    CallMethod(source->GetInstance(), "Fill");
+    const Bytes bytes = WriteFields(source->GetInstance(), source->GetClass());
+    RezuZarozuzer* copy = MakeScript("StyleCollections");
+    ResetCounts();
+    ReadFields<false>(bytes, copy->GetInstance(), copy->GetClass());
+    EXPECT_EQ(scripting_test::ToString(CallMethod(copy->GetInstance(), "Names")), "single;first,second,;listed,");
+    EXPECT_EQ(Counts(), "4:single,first,second,listed");
+}
+
+TEST_F(ScriptStyleSerializationTest, RemappingToZeroClearsTheEightBackgroundsAndTheFontOnly)
+{
+    RezuZarozuzer* behaviour = WithStyle("OneStyle", "kept");
+    GUIStyleValue& style = *StyleOf(GetRef(behaviour->GetInstance(), "style"));
+    for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
+    {
+        style.states[i].background.instanceID = 100 + i;
+        style.states[i].textColor = ColorRGBAf(1, 0, 0, 1);
+    }
+    style.font.instanceID = 200;
+    style.fontSize = 12;
+    style.offsets[2] = script_serialization::RectOffsetValue{1, 2, 3, 4};
+
+    struct Collect : GenerateIDFunctor
+    {
+        int GenerateInstanceID(int id, TransferMetaFlags) override
+        {
+            ids.push_back(id);
+            return 0;
+        }
+        std::vector<int> ids;
+    } collect;
+    {
+        RemapPPtrTransfer visit(kNoTransferInstructionFlags, false);
+        visit.SetGenerateIDFunctor(&collect);
+        TransferScriptingObject(visit, behaviour->GetInstance(), behaviour->GetClass(), nullptr);
+    }
+    EXPECT_EQ(collect.ids, (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 200})) << "backgrounds, then the font";
+    EXPECT_EQ(style.font.instanceID, 200) << "no write-back";
+    EXPECT_EQ(AfterReads(), 0);
+
+    RemapPPtrTransfer remap(kNoTransferInstructionFlags, true);
+    remap.SetGenerateIDFunctor(&collect);
+    TransferScriptingObject(remap, behaviour->GetInstance(), behaviour->GetClass(), nullptr);
+    for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
+    {
+        EXPECT_EQ(style.states[i].background.instanceID, 0) << i;
+        EXPECT_EQ(style.states[i].textColor.r, 1.0f) << i;
+    }
+    EXPECT_EQ(style.font.instanceID, 0);
+    EXPECT_EQ(style.name, "kept");
+    EXPECT_EQ(style.fontSize, 12);
+    EXPECT_EQ(style.offsets[2].bottom, 4);
+    EXPECT_EQ(AfterReads(), 1);
+}
+
+TEST_F(ScriptStyleSerializationTest, ATolerantReadOfAPartlyStoredStyleLeavesTheRestAtTheDefaults)
+{
+    RezuZarozuzer* partial = MakeScript("OneStyleStoredPartially");
+    ScriptingObject* stored = scripting_object_new(Class("PartialStyle"));
+    SetString(stored, "m_Name", "older");
+    Set<int32_t>(stored, "m_FontSize", 30);
+    SetRef(partial->GetInstance(), "style", stored);
+    TypeTree tree;
+    GenerateTypeTree(*partial, tree, kNoTransferInstructionFlags);
+    const Bytes bytes = WriteObject(*partial);
+
+    RezuZarozuzer* copy = WithStyle("OneStyle", "replaced");
+    GUIStyleValue& style = *StyleOf(GetRef(copy->GetInstance(), "style"));
+    style.fixedWidth = 5;
+    style.richText = false;
+    ResetCounts();
+    SafeReadObject(*copy, tree, bytes);
+    EXPECT_EQ(style.name, "older");
+    EXPECT_EQ(style.fontSize, 30);
+    EXPECT_EQ(style.fixedWidth, 0.0f) << "the whole value is replaced";
+    EXPECT_TRUE(style.richText);
+    EXPECT_TRUE(style.stretchWidth);
+    EXPECT_EQ(style.states[3].textColor.a, 1.0f);
+    EXPECT_EQ(AfterReads(), 1);
+}
+
+// The engine's GUIStyle, with the GUI module's copies of its native style.
+TEST_F(ScriptStyleSerializationTest, TheEnginesStyleRoundTripsWithItsStatesAndOffsets)
+{
+    script_serialization::SetGUIStyleValueConverters(m_PreviousConverters);
+    ASSERT_NE(nullptr, m_PreviousConverters) << "the GUI module installs its copies when the program starts";
+    m_GUI.styleClass = scripting_test::Manager().GetScriptingClass("VuzerAroved.dll", "VuzerAroved", "GUIStyle");
+    ASSERT_NE(nullptr, m_GUI.styleClass);
+    RezuZarozuzer* source = MakeScript("EngineStyle");
+    CallMethod(source->GetInstance(), "Fill");
+    const std::string expected = scripting_test::ToString(CallMethod(source->GetInstance(), "Describe"));
+    EXPECT_EQ(expected, "Box/14/3/1,0.5,0");
+    const Bytes bytes = WriteFields(source->GetInstance(), source->GetClass());
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{3, 0, 0, 0, 'B', 'o', 'x', 0}));
+    RezuZarozuzer* copy = MakeScript("EngineStyle");
+    ReadFields<false>(bytes, copy->GetInstance(), copy->GetClass());
+    EXPECT_EQ(scripting_test::ToString(CallMethod(copy->GetInstance(), "Describe")), expected);
 }
 }
