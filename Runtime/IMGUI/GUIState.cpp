@@ -61,6 +61,14 @@ void GUIState::Internal_SetManagedEvent(InputEvent* event)
     m_OwnsCurrentEvent = false;
 }
 
+void GUIState::ForgetManagedEvent(const InputEvent* event)
+{
+    if (event != m_CurrentEvent || m_OwnsCurrentEvent)
+        return;
+    m_CurrentEvent = DERUD_NEW(InputEvent, kMemManager)(*event);
+    m_OwnsCurrentEvent = true;
+}
+
 void GUIState::BeginFrame(float pixelsPerPoint)
 {
     m_PixelsPerPoint = pixelsPerPoint;
@@ -145,6 +153,11 @@ GUIState& GetSpecificGUIState(int displayIndex)
     // An index outside the eight displays reaches display 0 rather than memory beyond the table.
     AssertMsg(IsDisplay(displayIndex), "GUI state asked for a display outside 0 to 7");
     return *gGUIStates[IsDisplay(displayIndex) ? displayIndex : 0];
+}
+
+GUIState* FindGUIState(int displayIndex)
+{
+    return IsDisplay(displayIndex) ? gGUIStates[displayIndex] : nullptr;
 }
 
 GUIState& GetGUIState()

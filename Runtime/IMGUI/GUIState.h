@@ -61,6 +61,8 @@ public:
     void SetEvent(const InputEvent& event);
     // Points the state at an event the script side owns; an owned current event is freed.
     void Internal_SetManagedEvent(InputEvent* event);
+    // The script side is about to free `event`: a state pointing at it takes an own copy.
+    void ForgetManagedEvent(const InputEvent* event);
     void BeginFrame(float pixelsPerPoint);
     void BeginOnGUI(ObjectGUIState& objectState);
     void EndOnGUI();
@@ -100,5 +102,8 @@ private:
 void InitGUIState(int displayIndex);
 void CleanupGUIState(int displayIndex);
 GUIState& GetSpecificGUIState(int displayIndex);
+// The display's state, null before InitGUIState (the GUI module has not started) and for an index
+// outside the eight displays.
+GUIState* FindGUIState(int displayIndex);
 // The state of the display on top of the display-index stack; display 0's when it is empty.
 GUIState& GetGUIState();
