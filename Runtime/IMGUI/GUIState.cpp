@@ -160,6 +160,11 @@ GUIState* FindGUIState(int displayIndex)
     return IsDisplay(displayIndex) ? gGUIStates[displayIndex] : nullptr;
 }
 
+GUIState* FindCurrentGUIState()
+{
+    return FindGUIState(GetGUIStateCurrentDisplayIndex());
+}
+
 GUIState& GetGUIState()
 {
     return GetSpecificGUIState(GetGUIStateCurrentDisplayIndex());

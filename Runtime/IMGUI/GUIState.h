@@ -105,5 +105,7 @@ GUIState& GetSpecificGUIState(int displayIndex);
 // The display's state, null before InitGUIState (the GUI module has not started) and for an index
 // outside the eight displays.
 GUIState* FindGUIState(int displayIndex);
+// GetGUIState's state, or null before the GUI module made it.
+GUIState* FindCurrentGUIState();
 // The state of the display on top of the display-index stack; display 0's when it is empty.
 GUIState& GetGUIState();

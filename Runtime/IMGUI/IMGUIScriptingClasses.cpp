@@ -28,7 +28,7 @@ void LookUpEntries(IMGUIScriptingClasses& table)
 void FillIMGUIScriptingClasses()
 {
     IMGUIScriptingClasses* table = DERUD_NEW(IMGUIScriptingClasses, kMemScriptManager)();
-    if (OptionalType(kEngineAssemblyName, kNamespace, "GUIUtility") != nullptr)
+    if (OptionalType(kEngineAssemblyName, kNamespace, "GUILayoutUtility") != nullptr)
         LookUpEntries(*table);
     else
         // Styles are stored in script fields before the rest of the GUI's classes exist.
