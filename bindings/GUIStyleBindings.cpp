@@ -5,7 +5,6 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/IMGUI/GUIStateDisplayIndex.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -65,6 +64,16 @@ ScriptingObject* WrapperFor(int instanceID)
 ScriptingObject* LoadedWrapperFor(int instanceID)
 {
     return Object::IDToPointer(instanceID) != nullptr ? WrapperFor(instanceID) : nullptr;
+}
+
+// The style and the current display's state, both needed to measure or draw: null (after the
+// style's "GetRef" for a null style) when either is missing; before the GUI module made the
+// display's state the calls answer zeros and draw nothing.
+GUIStyle* StyleWithState(GUIStyle* target, GUIState*& state)
+{
+    GUIStyle* style = StyleAt(target);
+    state = FindCurrentGUIState();
+    return state != nullptr ? style : nullptr;
 }
 
 GUIContent& Content(ScriptingObject* content)
@@ -227,28 +236,35 @@ static float GUIStyle_CUSTOM_Internal_GetLineHeight(GUIStyle* target)
 
 static void GUIStyle_CUSTOM_Internal_CalcSize(GUIStyle* target, ScriptingObject* content, Vector2f* result)
 {
-    if (GUIStyle* style = StyleAt(target))
-        *result = style->CalcSize(GetGUIState(), Content(content));
+    *result = Vector2f(0, 0);
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        *result = style->CalcSize(*state, Content(content));
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_CalcSizeWithConstraints(GUIStyle* target, ScriptingObject* content,
                                                                           const Vector2f* constraints, Vector2f* result)
 {
-    if (GUIStyle* style = StyleAt(target))
-        *result = style->CalcSizeWithConstraints(GetGUIState(), Content(content), *constraints);
+    *result = Vector2f(0, 0);
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        *result = style->CalcSizeWithConstraints(*state, Content(content), *constraints);
 }
 
 static float GUIStyle_CUSTOM_Internal_CalcHeight(GUIStyle* target, ScriptingObject* content, float width)
 {
-    GUIStyle* style = StyleAt(target);
-    return style != nullptr ? style->CalcHeight(GetGUIState(), Content(content), width) : 0.0f;
+    GUIState* state = nullptr;
+    GUIStyle* style = StyleWithState(target, state);
+    return style != nullptr ? style->CalcHeight(*state, Content(content), width) : 0.0f;
 }
 
 static void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(GUIStyle* target, ScriptingObject* content, float* minWidth,
                                                      float* maxWidth)
 {
-    if (GUIStyle* style = StyleAt(target))
-        style->CalcMinMaxWidth(GetGUIState(), Content(content), minWidth, maxWidth);
+    *minWidth = *maxWidth = 0.0f;
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        style->CalcMinMaxWidth(*state, Content(content), minWidth, maxWidth);
 }
 
 static int GUIStyle_CUSTOM_Internal_GetNumCharactersThatFitWithinWidth(GUIStyle* target, ScriptingString* text, float width)
@@ -264,37 +280,43 @@ static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(GUISty
                                                                          ScriptingObject* content, int index,
                                                                          Vector2f* result)
 {
-    if (GUIStyle* style = StyleAt(target))
-        *result = style->GetCursorPixelPosition(GetGUIState(), *position, Content(content), index);
+    *result = Vector2f(0, 0);
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        *result = style->GetCursorPixelPosition(*state, *position, Content(content), index);
 }
 
 static int GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorStringIndex(GUIStyle* target, const Rectf* position,
                                                                       ScriptingObject* content, const Vector2f* point)
 {
-    GUIStyle* style = StyleAt(target);
-    return style != nullptr ? style->GetCursorStringIndex(GetGUIState(), *position, Content(content), *point) : 0;
+    GUIState* state = nullptr;
+    GUIStyle* style = StyleWithState(target, state);
+    return style != nullptr ? style->GetCursorStringIndex(*state, *position, Content(content), *point) : 0;
 }
 
 static float GUIStyle_CUSTOM_Internal_GetCursorFlashOffset()
 {
     GUIManager* manager = GetGUIManagerPtr();
-    return manager != nullptr ? manager->GetCursorFlashTime(GetGUIState().m_DisplayIndex) : 0.0f;
+    GUIState* state = FindCurrentGUIState();
+    return manager != nullptr && state != nullptr ? manager->GetCursorFlashTime(state->m_DisplayIndex) : 0.0f;
 }
 
 // ---- drawing --------------------------------------------------------------------------------
 
 static void GUIStyle_CUSTOM_Internal_Draw(ScriptingObject* content, MonoInternal_DrawArguments* arguments)
 {
-    if (GUIStyle* style = StyleAt(arguments->target))
-        style->Draw(GetGUIState(), arguments->position, Content(content), arguments->isHover != 0, arguments->isActive != 0,
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(arguments->target, state))
+        style->Draw(*state, arguments->position, Content(content), arguments->isHover != 0, arguments->isActive != 0,
                     arguments->on != 0, arguments->hasKeyboardFocus != 0);
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(GUIStyle* target, const Rectf* position, ScriptingObject* content,
                                                         int controlID, bool on)
 {
-    if (GUIStyle* style = StyleAt(target))
-        style->Draw(GetGUIState(), *position, Content(content), controlID, on);
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        style->Draw(*state, *position, Content(content), controlID, on);
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel(GUIStyle* target, const Rectf* position,
@@ -302,22 +324,25 @@ static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel(GUIStyle* tar
 {
     // Its own temporary: a prefix label is drawn while another call's content is in use.
     static GUIContent prefixTemp;
-    if (GUIStyle* style = StyleAt(target))
-        style->Draw(GetGUIState(), *position, MonoGUIContentToTempNative(content, prefixTemp), controlID, on);
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        style->Draw(*state, *position, MonoGUIContentToTempNative(content, prefixTemp), controlID, on);
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf* position,
                                                              ScriptingObject* content, int index, const ColorRGBAf* color)
 {
-    if (GUIStyle* style = StyleAt(target))
-        style->DrawCursor(GetGUIState(), *position, Content(content), index, *color);
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(target, state))
+        style->DrawCursor(*state, *position, Content(content), index, *color);
 }
 
 static void GUIStyle_CUSTOM_Internal_DrawWithTextSelection(ScriptingObject* content,
                                                            MonoInternal_DrawWithTextSelectionArguments* arguments)
 {
-    if (GUIStyle* style = StyleAt(arguments->target))
-        style->DrawWithTextSelection(GetGUIState(), arguments->position, Content(content), arguments->isHover != 0,
+    GUIState* state = nullptr;
+    if (GUIStyle* style = StyleWithState(arguments->target, state))
+        style->DrawWithTextSelection(*state, arguments->position, Content(content), arguments->isHover != 0,
                                      arguments->isActive != 0, arguments->on != 0, arguments->hasKeyboardFocus != 0,
                                      arguments->drawSelectionAsComposition != 0, arguments->firstPos, arguments->lastPos,
                                      arguments->cursorColor, arguments->selectionColor);
