@@ -111,6 +111,37 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void UpdateUndoName();
 
+        // ---- skins ----
+
+        static GUISkin s_FallbackSkin;
+
+        // The built-in skin for the skin mode; a skin of default styles when the built-in
+        // resources have none (GUI code then still draws, plainly).
+        internal static GUISkin GetDefaultSkin()
+        {
+            GUISkin skin = Internal_GetDefaultSkin(s_SkinMode) as GUISkin;
+            if (skin)
+                return skin;
+            if (!s_FallbackSkin)
+            {
+                s_FallbackSkin = ScriptableObject.CreateInstance<GUISkin>();
+                s_FallbackSkin.hideFlags = HideFlags.HideAndDontSave;
+            }
+            return s_FallbackSkin;
+        }
+
+        internal static GUISkin GetBuiltinSkin(int skin)
+        {
+            Object found = Internal_GetBuiltinSkin(skin);
+            return found != null && found.GetType() == typeof(GUISkin) ? (GUISkin)found : null;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object Internal_GetDefaultSkin(int skinMode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object Internal_GetBuiltinSkin(int skin);
+
         // ---- state objects ----
 
         public static object GetStateObject(Type t, int controlID)

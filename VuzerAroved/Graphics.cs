@@ -230,8 +230,9 @@ namespace VuzerAroved
             DrawTexture(ref arguments);
         }
 
+        // Also the GUI's texture drawing (GUI.DrawTexture).
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+        internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Blit(Texture source, RenderTexture dest);

@@ -6,6 +6,8 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Utilities/CopyBuffer.h"
@@ -111,6 +113,30 @@ void GUIUtility_Set_Custom_PropSystemCopyBuffer(ScriptingString* value)
     SetCopyBuffer(scripting_cpp_string_for(value));
 }
 
+// The built-in skins: only entry 0, the game skin, is ever filled, loaded on the first request
+// that finds it empty (again after it was destroyed).
+PPtr<Object> gBuiltinSkins[1];
+
+ScriptingObject* BuiltinSkin(int index)
+{
+    if (index != 0)
+        return nullptr;
+    if (gBuiltinSkins[0].Resolve() == nullptr)
+        gBuiltinSkins[0] = GetBuiltinResourceManager().GetResource(CLASS_RezuZarozuzer, "GameSkin/GameSkin.guiskin");
+    return Scripting::ScriptingWrapperFor(gBuiltinSkins[0].Resolve());
+}
+
+// Every skin mode answers the game skin.
+ScriptingObject* GUIUtility_CUSTOM_Internal_GetDefaultSkin(int)
+{
+    return BuiltinSkin(0);
+}
+
+ScriptingObject* GUIUtility_CUSTOM_Internal_GetBuiltinSkin(int index)
+{
+    return BuiltinSkin(index);
+}
+
 // Leaving a pass early needs no native work: the clip stack and the GUI depth are repaired by
 // the native end of every OnGUI call.
 void GUIUtility_CUSTOM_Internal_ExitGUI() {}
@@ -144,6 +170,8 @@ const GUIUtilityInternalCall kGUIUtilityInternalCalls[] = {
     DERUD_GUIUTILITY_ICALL("set_textFieldInput", GUIUtility_Set_Custom_PropTextFieldInput),
     DERUD_GUIUTILITY_ICALL("get_systemCopyBuffer", GUIUtility_Get_Custom_PropSystemCopyBuffer),
     DERUD_GUIUTILITY_ICALL("set_systemCopyBuffer", GUIUtility_Set_Custom_PropSystemCopyBuffer),
+    DERUD_GUIUTILITY_ICALL("Internal_GetDefaultSkin", GUIUtility_CUSTOM_Internal_GetDefaultSkin),
+    DERUD_GUIUTILITY_ICALL("Internal_GetBuiltinSkin", GUIUtility_CUSTOM_Internal_GetBuiltinSkin),
     DERUD_GUIUTILITY_ICALL("Internal_ExitGUI", GUIUtility_CUSTOM_Internal_ExitGUI),
     DERUD_GUIUTILITY_ICALL("UpdateUndoName", GUIUtility_CUSTOM_UpdateUndoName),
 };

@@ -43,6 +43,9 @@ Matrix4x4f CalculateGUIClipMatrix(const RectT<float>& rect)
 void SetGUIClipRect(const RectT<float>& rect)
 {
     gGUIClipRect = rect;
+    // Without a device (a program that never started graphics) there is nothing to clip.
+    if (!IsGfxDevice())
+        return;
     GetGfxDevice().GetBuiltinParamValues().SetMatrixParam(kShaderMatGUIClipTextureMatrix, CalculateGUIClipMatrix(rect));
 }
 

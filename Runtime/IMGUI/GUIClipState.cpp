@@ -229,7 +229,7 @@ void GUIClipState::LoadDeviceMatrices(const GUIClip& entry)
     const float pw = std::max(entry.physicalRect.width, 0.0f);
     const float ph = std::max(entry.physicalRect.height, 0.0f);
     // Nothing to draw into, or an entry of no area (its clip rectangle hides everything anyway).
-    if (W <= 0 || H <= 0 || pw <= 0 || ph <= 0)
+    if (W <= 0 || H <= 0 || pw <= 0 || ph <= 0 || !IsGfxDevice())
         return;
     const Vector3f scale(pw / W, ph / H, 1.0f);
     const Vector2f t = ProjectGUIPoint(m_Matrix, Position(entry.physicalRect) - entry.renderOffset);

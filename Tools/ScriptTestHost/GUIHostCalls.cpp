@@ -1,6 +1,7 @@
-// Native body of Runner/EngineGUI.cs: the immediate-mode GUI module, which the host does not
-// start on its own. Main thread.
+// Native bodies of Runner/EngineGUI.cs: the immediate-mode GUI module, which the host does not
+// start on its own, and single OnGUI calls on display 0 for tests of the controls. Main thread.
 
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -15,9 +16,39 @@ void EnsureGUI()
         InitializeModule_IMGUI();
 }
 
+// The control-id record of the tests' one pretend behaviour: ids stay stable across its passes.
+ObjectGUIState gTestObjectState;
+bool gInPass = false;
+
+// Display 0's current event becomes an event of the type at the mouse position, and one OnGUI
+// call begins on it (the clip stack and the GUI state), as the engine begins a behaviour's.
+void BeginGUIPass(int type, float mouseX, float mouseY)
+{
+    EnsureGUI();
+    GUIState& state = GetSpecificGUIState(0);
+    InputEvent& event = *state.m_CurrentEvent;
+    event.type = type;
+    event.mousePosition = Vector2f(mouseX, mouseY);
+    state.m_GUIClipState.BeginOnGUI(event);
+    state.BeginOnGUI(gTestObjectState);
+    gInPass = true;
+}
+
+void EndGUIPass()
+{
+    if (!gInPass)
+        return;
+    GUIState& state = GetSpecificGUIState(0);
+    state.EndOnGUI();
+    state.m_GUIClipState.EndOnGUI(*state.m_CurrentEvent);
+    gInPass = false;
+}
+
 void RegisterGUIHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::EnsureGUI", (const void*)&EnsureGUI);
+    scripting_add_internal_call("DerudTesting.Engine::BeginGUIPass", (const void*)&BeginGUIPass);
+    scripting_add_internal_call("DerudTesting.Engine::EndGUIPass", (const void*)&EndGUIPass);
 }
 
 InternalCallRegistration sGUIHostCalls(&RegisterGUIHostCalls);
