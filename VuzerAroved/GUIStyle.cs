@@ -362,6 +362,66 @@ namespace VuzerAroved
             INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
         }
 
+        // The cursor colour at time t: visible in the first half of each blink period after the
+        // last input (offset), always when the speed is 0; transparent black otherwise.
+        internal static Color BlinkingCursorColor(Color cursorColor, float speed, float t, float offset)
+        {
+            if (speed == 0 || ((t - offset) % speed) / speed < 0.5f)
+                return cursorColor;
+            return new Color(0, 0, 0, 0);
+        }
+
+        static Color CurrentCursorColor()
+        {
+            GUISettings settings = GUI.skin.settings;
+            return BlinkingCursorColor(settings.cursorColor, settings.cursorFlashSpeed, Time.realtimeSinceStartup,
+                                       Internal_GetCursorFlashOffset());
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern float Internal_GetCursorFlashOffset();
+
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int Character)
+        {
+            Event evt = Event.current;
+            if (evt.type != EventType.Repaint)
+                return;
+            Color cursorColor = CurrentCursorColor();
+            INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, Character, ref cursorColor);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content,
+                                                                     int pos, ref Color cursorColor);
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter)
+        {
+            DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+        }
+
+        internal void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                            int lastSelectedCharacter, bool drawSelectionAsComposition)
+        {
+            Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            arguments.firstPos = firstSelectedCharacter;
+            arguments.lastPos = lastSelectedCharacter;
+            arguments.cursorColor = CurrentCursorColor();
+            arguments.selectionColor = GUI.skin.settings.selectionColor;
+            arguments.isHover = position.Contains(Event.current.mousePosition) ? 1 : 0;
+            arguments.isActive = controlID == GUIUtility.hotControl ? 1 : 0;
+            arguments.on = 0;
+            arguments.hasKeyboardFocus = controlID == GUIUtility.keyboardControl && showKeyboardFocus ? 1 : 0;
+            arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+            Internal_DrawWithTextSelection(content, ref arguments);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_DrawWithTextSelection(GUIContent content,
+                                                                  ref Internal_DrawWithTextSelectionArguments arguments);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_Draw(GUIContent content, ref Internal_DrawArguments arguments);
 

@@ -1082,6 +1082,41 @@ namespace VuzerAroved
             return dir == 1 ? p : p + 1;
         }
 
+        // ---- drawing ----
+
+        // The field with its selection and cursor, scrolled; an input method's pending text is
+        // shown at the cursor, underlined, without entering the text.
+        public void DrawCursor(string newText)
+        {
+            string realText = text;
+            int cursorPos = cursorIndex;
+            string composition = Input.compositionString ?? "";
+            if (composition.Length > 0)
+            {
+                m_Content.text = newText.Substring(0, cursorIndex) + composition + newText.Substring(selectIndex);
+                cursorPos += composition.Length;
+            }
+            else
+                m_Content.text = newText;
+
+            graphicalCursorPos = style.GetCursorPixelPosition(new Rect(0, 0, position.width, position.height), m_Content, cursorPos);
+            Vector2 originalContentOffset = style.contentOffset;
+            style.contentOffset -= scrollOffset;
+            style.Internal_clipOffset = scrollOffset;
+            Input.compositionCursorPos = graphicalCursorPos + new Vector2(position.x, position.y + style.lineHeight) - scrollOffset;
+
+            if (composition.Length > 0)
+                style.DrawWithTextSelection(position, m_Content, controlID, cursorIndex, cursorIndex + composition.Length, true);
+            else
+                style.DrawWithTextSelection(position, m_Content, controlID, cursorIndex, selectIndex);
+            if (altCursorPos != -1)
+                style.DrawCursor(position, m_Content, controlID, altCursorPos);
+
+            style.contentOffset = originalContentOffset;
+            style.Internal_clipOffset = Vector2.zero;
+            m_Content.text = realText;
+        }
+
         // ---- cursor positions, backup, scrolling ----
 
         public void GrabGraphicalCursorPos()

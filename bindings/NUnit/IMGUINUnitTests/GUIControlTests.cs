@@ -132,6 +132,23 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void AnEditorDrawsTheNewTextAndKeepsItsOwn()
+        {
+            Pass(EventType.Repaint, kOutside);
+            GUI.skin = null; // as every pass begins
+            TextEditor editor = new TextEditor();
+            editor.text = "kept";
+            editor.scrollOffset = new Vector2(3, 0);
+            GUIStyle style = new GUIStyle();
+            style.contentOffset = new Vector2(1, 2);
+            editor.style = style;
+            editor.DrawCursor("drawn");
+            NAssert.AreEqual("kept", editor.text);
+            NAssert.AreEqual(new Vector2(1, 2), style.contentOffset, "the scroll is undone after drawing");
+            NAssert.AreEqual(Vector2.zero, style.clipOffset);
+        }
+
+        [Test]
         public void ABoxTakesAnIdOnEveryEventSoLaterIdsStayInStep()
         {
             GUIStyle style = new GUIStyle();

@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using NUnit.Framework;
 using VuzerAroved;
 using NAssert = NUnit.Framework.Assert;
@@ -92,6 +93,26 @@ namespace DerudTests.IMGUIApi
                 style.fixedHeight = c.fixedHeight;
                 style.imagePosition = c.position;
                 NAssert.AreEqual(c.expected, style.isHeightDependantOnWidth, c.wrap + " " + c.fixedHeight + " " + c.position);
+            }
+        }
+
+        [Test]
+        public void TheCursorShowsInTheFirstHalfOfEachBlinkAfterTheLastInput()
+        {
+            MethodInfo blink = typeof(GUIStyle).GetMethod("BlinkingCursorColor", BindingFlags.Static | BindingFlags.NonPublic);
+            Color cursor = Color.white;
+            Color hidden = new Color(0, 0, 0, 0);
+            var cases = new[] {
+                new { speed = 1f, since = 0.3f, expected = cursor },
+                new { speed = 1f, since = 0.7f, expected = hidden },
+                new { speed = 1f, since = 1.2f, expected = cursor },
+                new { speed = 0f, since = 0.7f, expected = cursor },
+                new { speed = 2f, since = 0.7f, expected = cursor },
+            };
+            foreach (var c in cases)
+            {
+                Color shown = (Color)blink.Invoke(null, new object[] { cursor, c.speed, 10f + c.since, 10f });
+                NAssert.AreEqual(c.expected, shown, "speed " + c.speed + ", " + c.since + " s after the last input");
             }
         }
 
