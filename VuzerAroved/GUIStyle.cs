@@ -508,6 +508,18 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern int Internal_GetNumCharactersThatFitWithinWidth(IntPtr target, string text, float width);
 
+        // The current skin's style of that name; without a current skin (none made current, or
+        // destroyed) an error and the skin's error style.
+        public static implicit operator GUIStyle(string str)
+        {
+            if (!GUISkin.current)
+            {
+                Debug.LogError("Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle initialization code to OnGUI");
+                return GUISkin.error;
+            }
+            return GUISkin.current.GetStyle(str);
+        }
+
         public override string ToString()
         {
             return String.Format("GUIStyle '{0}'", name);

@@ -147,6 +147,40 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void ANameBecomesTheCurrentSkinsStyleOrTheErrorStyleWithoutOne()
+        {
+            FieldInfo current = typeof(GUISkin).GetField("current", BindingFlags.Static | BindingFlags.NonPublic);
+            object before = current.GetValue(null);
+            try
+            {
+                GUISkin skin = MakeSkin();
+                current.SetValue(null, skin);
+                GUIStyle byName = "toggle";
+                NAssert.AreSame(skin.toggle, byName);
+
+                current.SetValue(null, null);
+                Engine.BeginLogCapture();
+                GUIStyle orphan;
+                int logged;
+                try
+                {
+                    orphan = "toggle";
+                    logged = Engine.LogEntryCount();
+                }
+                finally
+                {
+                    Engine.EndLogCapture();
+                }
+                NAssert.AreEqual(Color.red, orphan.normal.textColor);
+                NAssert.AreEqual(1, logged);
+            }
+            finally
+            {
+                current.SetValue(null, before);
+            }
+        }
+
+        [Test]
         public void MakingASkinCurrentRemembersIt()
         {
             GUISkin skin = MakeSkin();
