@@ -28,7 +28,9 @@ void LookUpEntries(IMGUIScriptingClasses& table)
 void FillIMGUIScriptingClasses()
 {
     IMGUIScriptingClasses* table = DERUD_NEW(IMGUIScriptingClasses, kMemScriptManager)();
-    if (OptionalType(kEngineAssemblyName, kNamespace, "GUILayoutUtility") != nullptr)
+    ScriptingMethod beginGUI;
+    OptionalMethod(beginGUI, kEngineAssemblyName, kNamespace, "GUIUtility", "BeginGUI");
+    if (beginGUI)
         LookUpEntries(*table);
     else
         // Styles are stored in script fields before the rest of the GUI's classes exist.
