@@ -1,10 +1,234 @@
+using System;
+using System.Collections.Generic;
+
 namespace VuzerAroved
 {
-    // Automatic layout of the immediate-mode GUI. So far the style that marks spacing entries,
-    // which the groups' arithmetic recognises by identity. Main thread.
+    // Automatic layout: on the layout event every request adds an entry to the open group and
+    // gets a dummy rectangle; after OnGUI the tree is measured and placed (Layout); on the events
+    // that follow the same requests in the same order read the placed rectangles back. One tree
+    // per script instance and one per window. Main thread.
     public class GUILayoutUtility
     {
+        internal sealed class LayoutCache
+        {
+            internal GUILayoutGroup topLevel = new GUILayoutGroup();
+            internal Stack<GUILayoutGroup> layoutGroups = new Stack<GUILayoutGroup>();
+            internal GUILayoutGroup windows = new GUILayoutGroup();
+
+            internal LayoutCache()
+            {
+                layoutGroups.Push(topLevel);
+            }
+        }
+
+        static readonly Dictionary<int, LayoutCache> s_StoredLayouts = new Dictionary<int, LayoutCache>();
+        static readonly Dictionary<int, LayoutCache> s_StoredWindows = new Dictionary<int, LayoutCache>();
+        internal static LayoutCache current = new LayoutCache();
+        static readonly Rect kDummyRect = new Rect(0, 0, 1, 1);
         static GUIStyle s_SpaceStyle;
+
+        // ---- trees ----
+
+        internal static LayoutCache SelectIDList(int instanceID, bool isWindow)
+        {
+            Dictionary<int, LayoutCache> store = isWindow ? s_StoredWindows : s_StoredLayouts;
+            LayoutCache cache;
+            if (!store.TryGetValue(instanceID, out cache))
+            {
+                cache = new LayoutCache();
+                store[instanceID] = cache;
+            }
+            current.topLevel = cache.topLevel;
+            current.layoutGroups = cache.layoutGroups;
+            current.windows = cache.windows;
+            return cache;
+        }
+
+        internal static void Begin(int instanceID)
+        {
+            LayoutCache cache = SelectIDList(instanceID, false);
+            if (Event.current.type == EventType.Layout)
+            {
+                current.topLevel = cache.topLevel = new GUILayoutGroup();
+                current.layoutGroups.Clear();
+                current.layoutGroups.Push(current.topLevel);
+                current.windows = cache.windows = new GUILayoutGroup();
+            }
+            else
+            {
+                current.topLevel = cache.topLevel;
+                current.layoutGroups = cache.layoutGroups;
+                current.windows = cache.windows;
+            }
+        }
+
+        internal static void Layout()
+        {
+            if (current.topLevel.windowID == -1)
+            {
+                current.topLevel.CalcWidth();
+                current.topLevel.SetHorizontal(0, Mathf.Min(Screen.width / GUIUtility.pixelsPerPoint, current.topLevel.maxWidth));
+                current.topLevel.CalcHeight();
+                current.topLevel.SetVertical(0, Mathf.Min(Screen.height / GUIUtility.pixelsPerPoint, current.topLevel.maxHeight));
+                LayoutFreeGroup(current.windows);
+            }
+            else
+            {
+                LayoutSingleGroup(current.topLevel);
+                LayoutFreeGroup(current.windows);
+            }
+        }
+
+        internal static void LayoutFromEditorWindow()
+        {
+            current.topLevel.CalcWidth();
+            current.topLevel.SetHorizontal(0, Screen.width / GUIUtility.pixelsPerPoint);
+            current.topLevel.CalcHeight();
+            current.topLevel.SetVertical(0, Screen.height / GUIUtility.pixelsPerPoint);
+            LayoutFreeGroup(current.windows);
+        }
+
+        internal static void LayoutFreeGroup(GUILayoutGroup toplevel)
+        {
+            foreach (GUILayoutEntry entry in toplevel.entries)
+                LayoutSingleGroup((GUILayoutGroup)entry);
+            toplevel.ResetCursor();
+        }
+
+        // A free group keeps its position and gets its preferred size within the limits it had
+        // before measuring (an area: exactly its own size).
+        static void LayoutSingleGroup(GUILayoutGroup i)
+        {
+            float minWidth = i.minWidth, maxWidth = i.maxWidth;
+            i.CalcWidth();
+            i.SetHorizontal(i.rect.x, Mathf.Clamp(i.maxWidth, minWidth, maxWidth));
+            float minHeight = i.minHeight, maxHeight = i.maxHeight;
+            i.CalcHeight();
+            i.SetVertical(i.rect.y, Mathf.Clamp(i.maxHeight, minHeight, maxHeight));
+        }
+
+        // ---- groups ----
+
+        internal static GUILayoutGroup topLevel
+        {
+            get { return current.topLevel; }
+        }
+
+        static GUILayoutGroup CreateGUILayoutGroupInstanceOfType(Type LayoutType)
+        {
+            if (!typeof(GUILayoutGroup).IsAssignableFrom(LayoutType))
+                throw new ArgumentException("LayoutType needs to be of type GUILayoutGroup");
+            return (GUILayoutGroup)Activator.CreateInstance(LayoutType);
+        }
+
+        internal static GUILayoutGroup BeginLayoutGroup(GUIStyle style, GUILayoutOption[] options, Type layoutType)
+        {
+            GUILayoutGroup g;
+            EventType type = Event.current.type;
+            if (type == EventType.Layout || type == EventType.Used)
+            {
+                g = CreateGUILayoutGroupInstanceOfType(layoutType);
+                g.style = style;
+                if (options != null)
+                    g.ApplyOptions(options);
+                current.topLevel.Add(g);
+            }
+            else
+            {
+                g = current.topLevel.GetNext() as GUILayoutGroup;
+                if (g == null)
+                    throw new ArgumentException("GUILayout: Mismatched LayoutGroup." + Event.current.type);
+                g.ResetCursor();
+            }
+            current.layoutGroups.Push(g);
+            current.topLevel = g;
+            return g;
+        }
+
+        internal static void EndLayoutGroup()
+        {
+            current.layoutGroups.Pop();
+            current.topLevel = current.layoutGroups.Peek();
+        }
+
+        // ---- rectangles ----
+
+        public static Rect GetRect(GUIContent content, GUIStyle style)
+        {
+            return DoGetRect(content, style, null);
+        }
+
+        public static Rect GetRect(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return DoGetRect(content, style, options);
+        }
+
+        static Rect DoGetRect(GUIContent content, GUIStyle style, GUILayoutOption[] options)
+        {
+            GUIUtility.CheckOnGUI();
+            switch (Event.current.type)
+            {
+                case EventType.Layout:
+                {
+                    // Word-wrapping text is measured on one line until the word-wrap sizer lands.
+                    Vector2 constraints = new Vector2(0, 0);
+                    if (options != null)
+                    {
+                        foreach (GUILayoutOption option in options)
+                        {
+                            if (option.type == GUILayoutOption.Type.maxHeight)
+                                constraints.y = (float)option.value;
+                            else if (option.type == GUILayoutOption.Type.maxWidth)
+                                constraints.x = (float)option.value;
+                        }
+                    }
+                    Vector2 size = style.CalcSizeWithConstraints(content, constraints);
+                    current.topLevel.Add(new GUILayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                    return kDummyRect;
+                }
+                case EventType.Used:
+                    return kDummyRect;
+                default:
+                    return current.topLevel.GetNext().rect;
+            }
+        }
+
+        public static Rect GetRect(float width, float height) { return DoGetRect(width, width, height, height, GUIStyle.none, null); }
+        public static Rect GetRect(float width, float height, params GUILayoutOption[] options) { return DoGetRect(width, width, height, height, GUIStyle.none, options); }
+        public static Rect GetRect(float width, float height, GUIStyle style) { return DoGetRect(width, width, height, height, style, null); }
+        public static Rect GetRect(float width, float height, GUIStyle style, params GUILayoutOption[] options) { return DoGetRect(width, width, height, height, style, options); }
+        public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, GUIStyle.none, null); }
+        public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, params GUILayoutOption[] options) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, GUIStyle.none, options); }
+        public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, style, null); }
+        public static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, params GUILayoutOption[] options) { return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, style, options); }
+
+        static Rect DoGetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUILayoutOption[] options)
+        {
+            switch (Event.current.type)
+            {
+                case EventType.Layout:
+                    current.topLevel.Add(new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
+                    return kDummyRect;
+                case EventType.Used:
+                    return kDummyRect;
+                default:
+                    return current.topLevel.GetNext().rect;
+            }
+        }
+
+        public static Rect GetLastRect()
+        {
+            switch (Event.current.type)
+            {
+                case EventType.Layout:
+                case EventType.Used:
+                    return kDummyRect;
+                default:
+                    return current.topLevel.GetLast();
+            }
+        }
+
+        // ---- spacing ----
 
         internal static GUIStyle spaceStyle
         {

@@ -1,0 +1,179 @@
+using System;
+using System.Reflection;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+
+namespace DerudTests.IMGUIApi
+{
+    // Automatic layout over two OnGUI calls on display 0, a layout event and the event after it,
+    // as the engine runs them for a behaviour.
+    [TestFixture]
+    public class GUILayoutTests
+    {
+        const int kOwner = 4242;
+
+        [TestFixtureSetUp]
+        public void StartGUI()
+        {
+            Engine.EnsureGUI();
+            typeof(Event).GetMethod("Internal_MakeMasterEventCurrent", BindingFlags.Static | BindingFlags.NonPublic)
+                .Invoke(null, new object[] { 0 });
+        }
+
+        [TearDown]
+        public void EndPass()
+        {
+            Engine.EndGUIPass();
+        }
+
+        static void Call(string method, params object[] arguments)
+        {
+            MethodInfo found = null;
+            foreach (MethodInfo m in typeof(GUILayoutUtility).GetMethods(BindingFlags.Static | BindingFlags.NonPublic))
+            {
+                if (m.Name == method && m.GetParameters().Length == arguments.Length)
+                    found = m;
+            }
+            found.Invoke(null, arguments);
+        }
+
+        // One OnGUI call of the owner over an event of the type, running `gui`; a layout event
+        // also lays the tree out afterwards.
+        static void Pass(EventType type, Action gui)
+        {
+            Engine.EndGUIPass();
+            Engine.BeginGUIPass((int)type, 500, 500);
+            Call("Begin", kOwner);
+            gui();
+            if (type == EventType.Layout)
+                Call("Layout");
+            Engine.EndGUIPass();
+        }
+
+        static GUIStyle Sized(float width, float height)
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = width;
+            style.fixedHeight = height;
+            return style;
+        }
+
+        [Test]
+        public void TheLayoutEventHandsOutDummiesAndTheNextEventThePlacedRectangles()
+        {
+            GUIStyle a = Sized(50, 20), b = Sized(70, 30);
+            Rect first = new Rect(), second = new Rect();
+            Action gui = () => {
+                first = GUILayoutUtility.GetRect(GUIContent.none, a);
+                second = GUILayoutUtility.GetRect(GUIContent.none, b);
+            };
+            Pass(EventType.Layout, gui);
+            NAssert.AreEqual(new Rect(0, 0, 1, 1), first);
+            NAssert.AreEqual(new Rect(0, 0, 1, 1), second);
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(new Rect(0, 0, 50, 20), first);
+            NAssert.AreEqual(new Rect(0, 20, 70, 30), second);
+        }
+
+        [Test]
+        public void ARowPlacesItsChildrenSideBySide()
+        {
+            GUIStyle a = Sized(50, 20), b = Sized(70, 20);
+            Rect left = new Rect(), right = new Rect();
+            Action gui = () => {
+                GUILayout.BeginHorizontal();
+                left = GUILayoutUtility.GetRect(GUIContent.none, a);
+                GUILayout.Space(10);
+                right = GUILayoutUtility.GetRect(GUIContent.none, b);
+                GUILayout.EndHorizontal();
+            };
+            Pass(EventType.Layout, gui);
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(new Rect(0, 0, 50, 20), left);
+            NAssert.AreEqual(new Rect(60, 0, 70, 20), right);
+        }
+
+        [Test]
+        public void TheRootIsTheSmallerOfTheScreenAndItsContent()
+        {
+            GUIStyle stretching = new GUIStyle();
+            Rect placed = new Rect();
+            Action gui = () => { placed = GUILayoutUtility.GetRect(300, 300, 10, 10, stretching); };
+            Pass(EventType.Layout, gui);
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(Mathf.Min(300, Screen.width), placed.width);
+
+            Action wide = () => { placed = GUILayoutUtility.GetRect(100, 100000, 10, 10, stretching); };
+            Pass(EventType.Layout, wide);
+            Pass(EventType.Repaint, wide);
+            NAssert.AreEqual((float)Screen.width, placed.width, "a root wider than the screen is cut to it");
+        }
+
+        [Test]
+        public void UsedEventsConsumeNothingAndAskingTooMuchIsAnError()
+        {
+            GUIStyle a = Sized(50, 20);
+            Pass(EventType.Layout, () => GUILayoutUtility.GetRect(GUIContent.none, a));
+            Rect used = new Rect();
+            Pass(EventType.Used, () => {
+                used = GUILayoutUtility.GetRect(GUIContent.none, a);
+                NAssert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.GetLastRect());
+            });
+            NAssert.AreEqual(new Rect(0, 0, 1, 1), used);
+
+            NAssert.Throws<ArgumentException>(() => Pass(EventType.Repaint, () => {
+                GUILayoutUtility.GetRect(GUIContent.none, a);
+                GUILayoutUtility.GetRect(GUIContent.none, a);
+            }));
+            Pass(EventType.Repaint, () => {});
+        }
+
+        [Test]
+        public void TheLastRectRightAfterAGroupBeganIsAnError()
+        {
+            GUIStyle a = Sized(50, 20);
+            Action gui = () => {
+                GUILayout.BeginHorizontal();
+                GUILayoutUtility.GetRect(GUIContent.none, a);
+                GUILayout.EndHorizontal();
+            };
+            Pass(EventType.Layout, gui);
+            Rect last = new Rect();
+            int logged = 0;
+            Engine.BeginLogCapture();
+            try
+            {
+                Pass(EventType.Repaint, () => {
+                    GUILayout.BeginHorizontal();
+                    last = GUILayoutUtility.GetLastRect();
+                    GUILayoutUtility.GetRect(GUIContent.none, a);
+                    GUILayout.EndHorizontal();
+                });
+                logged = Engine.LogEntryCount();
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+            }
+            NAssert.AreEqual(new Rect(0, 0, 1, 1), last);
+            NAssert.AreEqual(1, logged);
+        }
+
+        [Test]
+        public void TreesAreKeptPerOwner()
+        {
+            GUIStyle a = Sized(50, 20);
+            Pass(EventType.Layout, () => GUILayoutUtility.GetRect(GUIContent.none, a));
+            // Another owner lays out nothing; the first owner's tree is untouched by it.
+            Engine.BeginGUIPass((int)EventType.Layout, 0, 0);
+            Call("Begin", kOwner + 1);
+            Call("Layout");
+            Engine.EndGUIPass();
+            Rect placed = new Rect();
+            Pass(EventType.Repaint, () => { placed = GUILayoutUtility.GetRect(GUIContent.none, a); });
+            NAssert.AreEqual(new Rect(0, 0, 50, 20), placed);
+        }
+    }
+}
