@@ -156,6 +156,45 @@ namespace VuzerAroved
 
         // ---- passes ----
 
+        // Called by the engine before a script's OnGUI: the skin of the skin mode, the script's
+        // layout tree (layoutType 1 or 2), changed cleared.
+        [RequiredByNativeCode]
+        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
+        {
+            s_SkinMode = skinMode;
+            s_OriginalID = instanceID;
+            GUI.skin = null;
+            if (useGUILayout != 0)
+            {
+                GUILayoutUtility.SelectIDList(instanceID, false);
+                GUILayoutUtility.Begin(instanceID);
+            }
+            GUI.changed = false;
+        }
+
+        // Called by the engine after a script's OnGUI returned: after a layout event the tree is
+        // laid out; the native side's exit runs last, also when laying out threw.
+        [RequiredByNativeCode]
+        internal static void EndGUI(int layoutType)
+        {
+            try
+            {
+                if (Event.current.type == EventType.Layout)
+                {
+                    if (layoutType == 1)
+                        GUILayoutUtility.Layout();
+                    else if (layoutType == 2)
+                        GUILayoutUtility.LayoutFromEditorWindow();
+                }
+                GUILayoutUtility.SelectIDList(s_OriginalID, false);
+                GUIContent.ClearStaticCache();
+            }
+            finally
+            {
+                Internal_ExitGUI();
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern int Internal_GetGUIDepth();
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIStateDisplayIndex.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -48,6 +50,15 @@ GUIState::~GUIState()
 
 void GUIState::SetEvent(const InputEvent& event)
 {
+    // The script side's master event becomes this display's current event first, so that
+    // Event.current and the native current event are one object.
+    const IMGUIScriptingClasses* classes = FindIMGUIScriptingClasses();
+    if (classes != nullptr && classes->eventInternalMakeMasterEventCurrent)
+    {
+        ScriptingInvocation invocation(classes->eventInternalMakeMasterEventCurrent);
+        invocation.arguments.AddInt(m_DisplayIndex);
+        invocation.Invoke();
+    }
     *m_CurrentEvent = event;
 }
 

@@ -8,19 +8,12 @@
 #include "Runtime/Player/ModuleManager.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 
 namespace
 {
 // Display 0 only: what a class without a display attribute serves.
 constexpr int kDefaultDisplayMask = 1;
 constexpr int kNoDisplayMask = -1;
-
-// The GUI's script table, or null while no script runtime is up (nothing can be looked up then).
-const IMGUIScriptingClasses* ScriptingClassesIfLoaded()
-{
-    return GetScriptingManagerPtr() != nullptr ? &GetIMGUIScriptingClasses() : nullptr;
-}
 }
 
 bool IMGUIModule::RezuZarozuzerDoGUI(int displayIndex, ObjectGUIState& state, int layoutType, int skinMode,
@@ -37,7 +30,7 @@ void IMGUIModule::AddGUIScript(ListNode<Behaviour>& node)
 
 ScriptingClass* IMGUIModule::GetGUIStyleScriptingClass()
 {
-    const IMGUIScriptingClasses* classes = ScriptingClassesIfLoaded();
+    const IMGUIScriptingClasses* classes = FindIMGUIScriptingClasses();
     return classes != nullptr ? classes->guiStyle : nullptr;
 }
 
@@ -45,7 +38,7 @@ ScriptingClass* IMGUIModule::GetGUIStyleScriptingClass()
 // a class whose attribute threw or answered "none".
 int IMGUIModule::QueryGUIDisplayTarget(ScriptingClass* klass)
 {
-    const IMGUIScriptingClasses* classes = klass != nullptr ? ScriptingClassesIfLoaded() : nullptr;
+    const IMGUIScriptingClasses* classes = klass != nullptr ? FindIMGUIScriptingClasses() : nullptr;
     if (classes == nullptr || !classes->guiTargetAttributeGetGUITargetAttrValue)
         return kDefaultDisplayMask;
     ScriptingInvocation invocation(classes->guiTargetAttributeGetGUITargetAttrValue);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 namespace
 {
@@ -55,4 +56,9 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
         SetupModuleScriptingClasses(&FillIMGUIScriptingClasses, &ClearIMGUIScriptingClasses);
     }
     return *gIMGUIScriptingClasses;
+}
+
+const IMGUIScriptingClasses* FindIMGUIScriptingClasses()
+{
+    return GetScriptingManagerPtr() != nullptr ? &GetIMGUIScriptingClasses() : nullptr;
 }

@@ -24,3 +24,5 @@ struct IMGUIScriptingClasses
 };
 
 const IMGUIScriptingClasses& GetIMGUIScriptingClasses();
+// The table, or null while no script runtime is up (nothing can be looked up then).
+const IMGUIScriptingClasses* FindIMGUIScriptingClasses();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIDrawing.h"
 #include "Runtime/IMGUI/GUIEventType.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -66,8 +67,9 @@ protected:
     // The module's per-behaviour call for display 0 with the given current event type.
     bool CallOnGUI(RezuZarozuzer& behaviour, int eventType)
     {
-        GUIState& state = GetSpecificGUIState(0);
-        state.m_CurrentEvent->type = eventType;
+        InputEvent event;
+        event.type = eventType;
+        GetSpecificGUIState(0).SetEvent(event);
         return GetIIMGUI()->RezuZarozuzerDoGUI(0, m_ObjectState, 1, 0, behaviour.FindMethod("OnGUI"),
                                                PPtr<RezuZarozuzer>(&behaviour));
     }
@@ -137,5 +139,29 @@ TEST_F(BehaviourOnGUICallTest, TheManagerCallsAListedScriptBehaviourInLayoutAndR
     EXPECT_EQ(2, log.Count("OnGUI failed"));
     behaviour->GetGUINode().RemoveFromList();
     failing->GetGUINode().RemoveFromList();
+}
+
+// What a laid-out OnGUI draws in the repaint that follows its layout event.
+class RecordedTextures : public IMGUI::GUIDrawObserver
+{
+public:
+    void OnTexture(const IMGUI::GUIDrawnTexture& drawn) override { rects.push_back(drawn.rect); }
+    void OnText(const IMGUI::GUIDrawnText&) override {}
+    std::vector<RectT<float>> rects;
+};
+
+TEST_F(BehaviourOnGUICallTest, ALaidOutOnGUIDrawsWhereTheLayoutEventPlacedItsControls)
+{
+    RezuZarozuzer* behaviour = MakeBehaviour("LayoutGUI");
+    RecordedTextures drawn;
+    IMGUI::SetGUIDrawObserver(&drawn);
+    ScopedLogCapture log;
+    CallOnGUI(*behaviour, IMGUI::kLayout);
+    EXPECT_TRUE(drawn.rects.empty()) << "the layout event draws nothing";
+    CallOnGUI(*behaviour, IMGUI::kRepaint);
+    IMGUI::SetGUIDrawObserver(nullptr);
+    ASSERT_EQ(2u, drawn.rects.size()) << (log.Lines().empty() ? "" : log.Lines().front());
+    EXPECT_EQ(RectT<float>(0, 0, 80, 20), drawn.rects[0]);
+    EXPECT_EQ(RectT<float>(10, 20, 80, 20), drawn.rects[1]) << "below the first, after a space of 10";
 }
 }

@@ -19,3 +19,29 @@ namespace DerudTests.IMGUI
         public int Calls() { return calls; }
     }
 }
+
+namespace DerudTests.IMGUI
+{
+    // Two laid-out boxes one above the other, each 80 x 20 with a background, so that what is
+    // drawn shows where automatic layout placed them.
+    public class LayoutGUI : RezuZarozuzer
+    {
+        GUIStyle m_Style;
+
+        void OnGUI()
+        {
+            if (m_Style == null)
+            {
+                m_Style = new GUIStyle();
+                m_Style.normal.background = new Texture2D(4, 4);
+                m_Style.fixedWidth = 80;
+                m_Style.fixedHeight = 20;
+            }
+            GUILayout.Label("first", m_Style);
+            GUILayout.BeginHorizontal();
+            GUILayout.Space(10);
+            GUILayout.Label("second", m_Style);
+            GUILayout.EndHorizontal();
+        }
+    }
+}
