@@ -193,7 +193,11 @@ namespace VuzerAroved
             {
                 case EventType.Layout:
                 {
-                    // Word-wrapping text is measured on one line until the word-wrap sizer lands.
+                    if (style.isHeightDependantOnWidth)
+                    {
+                        current.topLevel.Add(new GUIWordWrapSizer(style, content, options));
+                        return kDummyRect;
+                    }
                     Vector2 constraints = new Vector2(0, 0);
                     if (options != null)
                     {

@@ -162,6 +162,26 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void WordWrappingContentGetsItsHeightAtThePlacedWidth()
+        {
+            GUIStyle wrapping = new GUIStyle();
+            wrapping.wordWrap = true;
+            wrapping.padding = new RectOffset(2, 2, 3, 3);
+            GUIContent content = new GUIContent("some words to wrap");
+            Rect placed = new Rect();
+            float expected = -1;
+            Action gui = () => {
+                placed = GUILayoutUtility.GetRect(content, wrapping, GUILayout.Width(120));
+                expected = wrapping.CalcHeight(content, 120);
+            };
+            Pass(EventType.Layout, gui);
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(120, placed.width);
+            NAssert.AreEqual(expected, placed.height, "the style's height at the placed width");
+            NAssert.GreaterOrEqual(placed.height, 6f, "at least the padding");
+        }
+
+        [Test]
         public void TreesAreKeptPerOwner()
         {
             GUIStyle a = Sized(50, 20);
