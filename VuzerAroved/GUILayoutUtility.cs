@@ -243,6 +243,26 @@ namespace VuzerAroved
             }
         }
 
+        // The style has no effect: the sizer measures nothing but its width.
+        public static Rect GetAspectRect(float aspect) { return DoGetAspectRect(aspect, null); }
+        public static Rect GetAspectRect(float aspect, GUIStyle style) { return DoGetAspectRect(aspect, null); }
+        public static Rect GetAspectRect(float aspect, params GUILayoutOption[] options) { return DoGetAspectRect(aspect, options); }
+        public static Rect GetAspectRect(float aspect, GUIStyle style, params GUILayoutOption[] options) { return DoGetAspectRect(aspect, options); }
+
+        static Rect DoGetAspectRect(float aspect, GUILayoutOption[] options)
+        {
+            switch (Event.current.type)
+            {
+                case EventType.Layout:
+                    current.topLevel.Add(new GUIAspectSizer(aspect, options));
+                    return kDummyRect;
+                case EventType.Used:
+                    return kDummyRect;
+                default:
+                    return current.topLevel.GetNext().rect;
+            }
+        }
+
         public static Rect GetLastRect()
         {
             switch (Event.current.type)

@@ -182,6 +182,21 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void AnAspectRectTakesItsHeightFromItsWidth()
+        {
+            Rect plain = new Rect(), styled = new Rect();
+            GUIStyle ignored = Sized(999, 999);
+            Action gui = () => {
+                plain = GUILayoutUtility.GetAspectRect(2, GUILayout.Width(300));
+                styled = GUILayoutUtility.GetAspectRect(2, ignored, GUILayout.Width(300));
+            };
+            Pass(EventType.Layout, gui);
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(new Rect(0, 0, 300, 150), plain);
+            NAssert.AreEqual(new Rect(0, 150, 300, 150), styled, "the style changes nothing");
+        }
+
+        [Test]
         public void TreesAreKeptPerOwner()
         {
             GUIStyle a = Sized(50, 20);

@@ -1,0 +1,20 @@
+namespace VuzerAroved
+{
+    // The layout entry of GetAspectRect: its height follows the width it was placed at (width
+    // divided by height = aspect). Its widths are 0 unless options set them.
+    internal sealed class GUIAspectSizer : GUILayoutEntry
+    {
+        readonly float m_Aspect;
+
+        public GUIAspectSizer(float aspect, GUILayoutOption[] options) : base(0, 0, 0, 0, GUIStyle.none)
+        {
+            m_Aspect = aspect;
+            ApplyOptions(options);
+        }
+
+        public override void CalcHeight()
+        {
+            minHeight = maxHeight = rect.width / m_Aspect;
+        }
+    }
+}
