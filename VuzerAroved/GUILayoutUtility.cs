@@ -168,6 +168,35 @@ namespace VuzerAroved
             return g;
         }
 
+        // An area's group: made in (and on later events taken from) the windows group, laid out
+        // on its own rather than inside the group open when it began.
+        internal static GUILayoutGroup BeginLayoutArea(GUIStyle style, Type layoutType)
+        {
+            GUILayoutGroup g;
+            EventType type = Event.current.type;
+            if (type == EventType.Layout || type == EventType.Used)
+            {
+                g = CreateGUILayoutGroupInstanceOfType(layoutType);
+                g.style = style;
+                current.windows.Add(g);
+            }
+            else
+            {
+                g = current.windows.GetNext() as GUILayoutGroup;
+                if (g == null)
+                    throw new ArgumentException("GUILayout: Mismatched LayoutGroup." + Event.current.type);
+                g.ResetCursor();
+            }
+            current.layoutGroups.Push(g);
+            current.topLevel = g;
+            return g;
+        }
+
+        internal static GUILayoutGroup DoBeginLayoutArea(GUIStyle style, Type layoutType)
+        {
+            return BeginLayoutArea(style, layoutType);
+        }
+
         internal static void EndLayoutGroup()
         {
             current.layoutGroups.Pop();

@@ -197,6 +197,23 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void AnAreaLaysItsContentsOutFromItsOwnCorner()
+        {
+            GUIStyle a = Sized(50, 20);
+            Rect inside = new Rect(), outside = new Rect();
+            Action gui = () => {
+                outside = GUILayoutUtility.GetRect(GUIContent.none, a);
+                GUILayout.BeginArea(new Rect(100, 200, 300, 100));
+                inside = GUILayoutUtility.GetRect(GUIContent.none, a);
+                GUILayout.EndArea();
+            };
+            Pass(EventType.Layout, gui);
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(new Rect(0, 0, 50, 20), outside);
+            NAssert.AreEqual(new Rect(0, 0, 50, 20), inside, "in the area's own coordinates");
+        }
+
+        [Test]
         public void TreesAreKeptPerOwner()
         {
             GUIStyle a = Sized(50, 20);
