@@ -48,6 +48,45 @@ namespace VuzerAroved
             return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
         }
 
+        // ---- sliders ----
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUILayoutOption[] options)
+        {
+            return DoHorizontalSlider(value, leftValue, rightValue, GUI.skin.horizontalSlider, GUI.skin.horizontalSliderThumb, options);
+        }
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
+                                             params GUILayoutOption[] options)
+        {
+            return DoHorizontalSlider(value, leftValue, rightValue, slider, thumb, options);
+        }
+
+        // The placeholder text only gives the slider a size to measure.
+        static float DoHorizontalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
+                                        GUILayoutOption[] options)
+        {
+            return GUI.HorizontalSlider(GUILayoutUtility.GetRect(GUIContent.Temp("mmmm"), slider, options), value, leftValue,
+                                        rightValue, slider, thumb);
+        }
+
+        public static float VerticalSlider(float value, float leftValue, float rightValue, params GUILayoutOption[] options)
+        {
+            return DoVerticalSlider(value, leftValue, rightValue, GUI.skin.verticalSlider, GUI.skin.verticalSliderThumb, options);
+        }
+
+        public static float VerticalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
+                                           params GUILayoutOption[] options)
+        {
+            return DoVerticalSlider(value, leftValue, rightValue, slider, thumb, options);
+        }
+
+        static float DoVerticalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
+                                      GUILayoutOption[] options)
+        {
+            return GUI.VerticalSlider(GUILayoutUtility.GetRect(GUIContent.Temp("\n\n\n\n\n"), slider, options), value,
+                                      leftValue, rightValue, slider, thumb);
+        }
+
         // ---- space ----
 
         public static void Space(float pixels)

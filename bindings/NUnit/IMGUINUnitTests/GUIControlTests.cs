@@ -148,6 +148,85 @@ namespace DerudTests.IMGUIApi
             NAssert.AreEqual(Vector2.zero, style.clipOffset);
         }
 
+        static GUIStyle Thumb(float width)
+        {
+            GUIStyle thumb = new GUIStyle();
+            thumb.fixedWidth = width;
+            return thumb;
+        }
+
+        static float Slide(EventType type, float mouseX, float value, float size, GUIStyle thumb, float width = 110)
+        {
+            Pass(type, new Vector2(mouseX, 5));
+            int id = 777;
+            return GUI.Slider(new Rect(0, 0, width, 10), value, size, 0, 100, new GUIStyle(), thumb, true, id);
+        }
+
+        [Test]
+        public void ASliderJumpsUnderTheMouseAndFollowsTheDrag()
+        {
+            GUIStyle thumb = Thumb(10);
+            float value = Slide(EventType.MouseDown, 60, 0, 0, thumb);
+            NAssert.AreEqual(55, value, "one value per pixel: the thumb's centre under the mouse");
+            value = Slide(EventType.MouseDrag, 70, value, 0, thumb);
+            NAssert.AreEqual(65, value);
+            Slide(EventType.MouseUp, 70, value, 0, thumb);
+            NAssert.AreEqual(0, GUIUtility.hotControl);
+        }
+
+        [Test]
+        public void AThinThumbIsGrabbedWithinTwelvePixels()
+        {
+            GUIStyle thumb = Thumb(4);
+            // 106 pixels for 100 values: the thumb of 50 starts at 53.
+            NAssert.AreEqual(50, Slide(EventType.MouseDown, 50, 50, 0, thumb), "inside the widened thumb: no jump");
+            Slide(EventType.MouseUp, 50, 50, 0, thumb);
+            NAssert.AreNotEqual(50, Slide(EventType.MouseDown, 47, 50, 0, thumb), "outside it the thumb jumps");
+            Slide(EventType.MouseUp, 47, 50, 0, thumb);
+        }
+
+        [Test]
+        public void ATrackNoLongerThanTheThumbKeepsTheValue()
+        {
+            GUIStyle thumb = Thumb(10);
+            float value = Slide(EventType.MouseDown, 5, 30, 0, thumb, 10);
+            NAssert.AreEqual(30, value);
+            NAssert.AreEqual(30, Slide(EventType.MouseDrag, 8, value, 0, thumb, 10));
+            Slide(EventType.MouseUp, 8, value, 0, thumb, 10);
+        }
+
+        [Test]
+        public void AHeldTroughPagesAfterAQuarterSecondThenEveryThirtyMilliseconds()
+        {
+            FieldInfo clock = typeof(GUI).GetField("s_Now", BindingFlags.Static | BindingFlags.NonPublic);
+            object realClock = clock.GetValue(null);
+            DateTime now = new DateTime(2026, 1, 1, 12, 0, 0);
+            clock.SetValue(null, (Func<DateTime>)(() => now));
+            try
+            {
+                GUIStyle thumb = Thumb(10);
+                float value = Slide(EventType.MouseDown, 80, 0, 10, thumb);
+                NAssert.AreEqual(9, value, "one page of 0.9 x the thumb's extent");
+                now = now.AddMilliseconds(200);
+                value = Slide(EventType.Repaint, 80, value, 10, thumb);
+                NAssert.AreEqual(9, value, "before a quarter second nothing repeats");
+                now = now.AddMilliseconds(60);
+                value = Slide(EventType.Repaint, 80, value, 10, thumb);
+                NAssert.AreEqual(18, value);
+                now = now.AddMilliseconds(20);
+                value = Slide(EventType.Repaint, 80, value, 10, thumb);
+                NAssert.AreEqual(18, value, "30 ms between steps");
+                now = now.AddMilliseconds(20);
+                value = Slide(EventType.Repaint, 80, value, 10, thumb);
+                NAssert.AreEqual(27, value);
+                Slide(EventType.MouseUp, 80, value, 10, thumb);
+            }
+            finally
+            {
+                clock.SetValue(null, realClock);
+            }
+        }
+
         [Test]
         public void ABoxTakesAnIdOnEveryEventSoLaterIdsStayInStep()
         {
