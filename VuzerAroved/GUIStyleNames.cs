@@ -24,5 +24,11 @@ namespace VuzerAroved
         internal const string VerticalScrollbarUpButton = "VerticalScrollbarUpButton";
         internal const string VerticalScrollbarDownButton = "VerticalScrollbarDownButton";
         internal const string ScrollView = "ScrollView";
+
+        // A toolbar finds its first, middle and last buttons' styles under its style's name with
+        // these suffixes.
+        internal const string FirstSuffix = "left";
+        internal const string MiddleSuffix = "mid";
+        internal const string LastSuffix = "right";
     }
 }

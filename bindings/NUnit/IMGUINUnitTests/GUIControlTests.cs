@@ -227,6 +227,45 @@ namespace DerudTests.IMGUIApi
             }
         }
 
+        static Rect[] GridRects(Rect position, int count, int xCount, float width, float height, GUIStyle style)
+        {
+            MethodInfo calc = typeof(GUI).GetMethod("CalcMouseRects", BindingFlags.Static | BindingFlags.NonPublic);
+            return (Rect[])calc.Invoke(null, new object[] { position, count, xCount, width, height, style, style, style, style, false });
+        }
+
+        [Test]
+        public void GridButtonsAreLaidOutInRowsAndRoundedHalvesToEven()
+        {
+            GUIStyle style = new GUIStyle();
+            Rect[] five = GridRects(new Rect(0, 0, 100, 60), 5, 2, 50, 20, style);
+            NAssert.AreEqual(new Rect(0, 40, 50, 20), five[4], "three rows, the last one at the left");
+            Rect[] two = GridRects(new Rect(0, 0, 101, 20), 2, 2, 50.5f, 20, style);
+            NAssert.AreEqual(new Rect(0, 0, 50, 20), two[0]);
+            NAssert.AreEqual(new Rect(50, 0, 51, 20), two[1]);
+        }
+
+        [Test]
+        public void AGridSelectsTheButtonReleasedOverOrNearest()
+        {
+            GUIStyle style = new GUIStyle();
+            style.margin = new RectOffset(10, 10, 0, 0);
+            Rect position = new Rect(0, 0, 110, 20); // two buttons of 50 with a gap of 10
+            string[] texts = { "a", "b" };
+            Pass(EventType.MouseDown, new Vector2(56, 10));
+            NAssert.AreEqual(0, GUI.SelectionGrid(position, 0, texts, 2, style));
+            NAssert.AreEqual(EventType.Used, Event.current.type, "a press between the buttons still takes the grid");
+            Pass(EventType.MouseUp, new Vector2(56, 10));
+            GUI.changed = false;
+            NAssert.AreEqual(1, GUI.SelectionGrid(position, 0, texts, 2, style), "the nearer button");
+            NAssert.IsTrue(GUI.changed);
+            Pass(EventType.MouseDown, new Vector2(55, 10));
+            GUI.SelectionGrid(position, 1, texts, 2, style);
+            Pass(EventType.MouseUp, new Vector2(55, 10));
+            NAssert.AreEqual(0, GUI.SelectionGrid(position, 1, texts, 2, style), "a tie goes to the lower index");
+            Pass(EventType.Repaint, new Vector2(5, 5));
+            NAssert.AreEqual(7, GUI.SelectionGrid(position, 7, texts, 2, style), "an index outside the grid stays");
+        }
+
         [Test]
         public void ABoxTakesAnIdOnEveryEventSoLaterIdsStayInStep()
         {
