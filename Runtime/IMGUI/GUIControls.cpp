@@ -2,6 +2,7 @@
 
 #include "Runtime/IMGUI/GUIEventFilter.h"
 #include "Runtime/IMGUI/GUIEventType.h"
+#include "Runtime/IMGUI/GUIRectMath.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 
@@ -11,11 +12,6 @@ namespace
 {
 constexpr int kNativeFocus = 0;
 constexpr uint16_t kSpace = 32;
-
-bool Contains(const RectT<float>& rect, const Vector2f& point)
-{
-    return rect.x <= point.x && point.x < rect.GetXMax() && rect.y <= point.y && point.y < rect.GetYMax();
-}
 
 void Use(InputEvent& event)
 {
@@ -28,7 +24,7 @@ bool DoClickable(GUIState& state, const RectT<float>& rect, GUIContent& content,
 {
     InputEvent& event = *state.m_CurrentEvent;
     int& hot = state.m_EternalGUIState->m_HotControl;
-    const bool inside = Contains(rect, event.mousePosition);
+    const bool inside = IMGUI::RectContains(rect, event.mousePosition);
     switch (GetEventTypeForControl(state, event, id))
     {
         case kMouseDown:
@@ -86,7 +82,7 @@ void GUILabel(GUIState& state, const RectT<float>& rect, GUIContent& content, GU
     if (state.m_CurrentEvent->type != kRepaint)
         return;
     style.Draw(state, rect, content, false, false, false, false);
-    if (!content.m_Tooltip.IsEmpty() && Contains(rect, state.m_CurrentEvent->mousePosition) &&
+    if (!content.m_Tooltip.IsEmpty() && IMGUI::RectContains(rect, state.m_CurrentEvent->mousePosition) &&
         state.m_GUIClipState.IsEnabled())
         GUIStyle::SetMouseTooltip(state, content.m_Tooltip, rect);
 }

@@ -4,31 +4,23 @@
 
 #include "Runtime/IMGUI/GUIClipRect.h"
 #include "Runtime/IMGUI/GUIDrawing.h"
+#include "Runtime/IMGUI/GUIRectMath.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleResources.h"
 
 namespace
 {
-bool Contains(const RectT<float>& rect, const Vector2f& point)
-{
-    return rect.x <= point.x && point.x < rect.GetXMax() && rect.y <= point.y && point.y < rect.GetYMax();
-}
-
 bool HasBackground(const GUIStyleState& state)
 {
     return state.GetBackground() != nullptr;
 }
 
-float Snap(float value)
-{
-    return std::floor(value + 0.5f);
-}
 }
 
 void GUIStyle::Draw(GUIState& state, const RectT<float>& rect, GUIContent& content, int controlID, bool on)
 {
     const int hot = state.m_EternalGUIState->m_HotControl;
-    const bool inside = Contains(rect, state.m_CurrentEvent->mousePosition);
+    const bool inside = IMGUI::RectContains(rect, state.m_CurrentEvent->mousePosition);
     bool isHover = false, mouseOverForTooltip = false;
     if (inside && state.m_GUIClipState.IsEnabled())
     {
@@ -55,8 +47,8 @@ void GUIStyle::Draw(GUIState& state, const RectT<float>& rect, GUIContent& conte
 {
     const float width = m_FixedWidth != 0.0f ? m_FixedWidth : rect.width;
     const float height = m_FixedHeight != 0.0f ? m_FixedHeight : rect.height;
-    const float x0 = Snap(rect.x), x1 = Snap(rect.x + width);
-    const float y0 = Snap(rect.y), y1 = Snap(rect.y + height);
+    const float x0 = IMGUI::SnapToPixel(rect.x), x1 = IMGUI::SnapToPixel(rect.x + width);
+    const float y0 = IMGUI::SnapToPixel(rect.y), y1 = IMGUI::SnapToPixel(rect.y + height);
     const RectT<float> snapped(x0, y0, x1 - x0, y1 - y0);
 
     // Controls wholly above or below the visible area draw nothing.

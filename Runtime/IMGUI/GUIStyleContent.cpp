@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/IMGUI/GUIClipRect.h"
 #include "Runtime/IMGUI/GUIDrawing.h"
+#include "Runtime/IMGUI/GUIRectMath.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleResources.h"
@@ -18,23 +19,10 @@
 
 namespace
 {
-float Snap(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
-// The overlap of two rectangles; no overlap gives a rectangle of no area.
-RectT<float> Intersect(const RectT<float>& a, const RectT<float>& b)
-{
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.GetXMax(), b.GetXMax()), y1 = std::min(a.GetYMax(), b.GetYMax());
-    return RectT<float>(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
 // The image scaled by `scale`, each side rounded to whole units.
 Vector2f Scaled(const Vector2f& size, float scale)
 {
-    return Vector2f(Snap(size.x * scale), Snap(size.y * scale));
+    return Vector2f(IMGUI::SnapToPixel(size.x * scale), IMGUI::SnapToPixel(size.y * scale));
 }
 
 DuvoraDod::FastPropertyName PropertyName(const char* name)
@@ -86,7 +74,7 @@ void GUIStyle::DrawContent(GUIState& state, const RectT<float>& rect, GUIContent
         RectT<float> moved = contentRect;
         moved.x += m_ContentOffset.x + m_ClipOffset.x;
         moved.y += m_ContentOffset.y + m_ClipOffset.y;
-        const RectT<float> clip = Intersect(moved, visible);
+        const RectT<float> clip = IMGUI::IntersectRects(moved, visible);
         if (clip.width == 0.0f || clip.height == 0.0f)
             return;
         IMGUI::SetGUIClipRect(clip);
@@ -142,8 +130,8 @@ void GUIStyle::CalcContentRects(const RectT<float>& contentRect, Vector2f imageS
     // Anchors above 8 place the content at the top left.
     const float h = alignment >= 0 && alignment <= 8 ? (float)(alignment % 3) * 0.5f : 0.0f;
     const float v = alignment >= 0 && alignment <= 8 ? (float)(alignment / 3) * 0.5f : 0.0f;
-    const float left = Snap(contentRect.x + h * (cw - contentWidth) + contentOffset.x);
-    const float top = Snap(contentRect.y + v * (ch - contentHeight) + contentOffset.y);
+    const float left = IMGUI::SnapToPixel(contentRect.x + h * (cw - contentWidth) + contentOffset.x);
+    const float top = IMGUI::SnapToPixel(contentRect.y + v * (ch - contentHeight) + contentOffset.y);
 
     switch (imagePosition)
     {
@@ -157,11 +145,11 @@ void GUIStyle::CalcContentRects(const RectT<float>& contentRect, Vector2f imageS
             }
             break;
         case kImageAbove:
-            imageRect = RectT<float>(Snap(left + (contentWidth - imageSize.x) * 0.5f), top, imageSize.x, imageSize.y);
-            textRect = RectT<float>(Snap(left + (contentWidth - textSize.x) * 0.5f), top + imageSize.y, textSize.x, textSize.y);
+            imageRect = RectT<float>(IMGUI::SnapToPixel(left + (contentWidth - imageSize.x) * 0.5f), top, imageSize.x, imageSize.y);
+            textRect = RectT<float>(IMGUI::SnapToPixel(left + (contentWidth - textSize.x) * 0.5f), top + imageSize.y, textSize.x, textSize.y);
             break;
         case kImageOnly:
-            imageRect = RectT<float>(Snap(left + (contentWidth - imageSize.x) * 0.5f), top, imageSize.x, imageSize.y);
+            imageRect = RectT<float>(IMGUI::SnapToPixel(left + (contentWidth - imageSize.x) * 0.5f), top, imageSize.x, imageSize.y);
             break;
         case kTextOnly:
             textRect = RectT<float>(left, top, textSize.x, textSize.y);

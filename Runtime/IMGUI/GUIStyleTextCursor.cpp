@@ -4,26 +4,12 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/IMGUI/GUIClipRect.h"
 #include "Runtime/IMGUI/GUIDrawing.h"
+#include "Runtime/IMGUI/GUIRectMath.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleResources.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
-
-namespace
-{
-float Snap(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
-RectT<float> Intersect(const RectT<float>& a, const RectT<float>& b)
-{
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.GetXMax(), b.GetXMax()), y1 = std::min(a.GetYMax(), b.GetYMax());
-    return RectT<float>(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-}
 
 Vector2f GUIStyle::GetCursorPixelPosition(const GUIState& state, const RectT<float>& rect, const GUIContent& content,
                                           int index) const
@@ -68,8 +54,8 @@ void GUIStyle::DrawWithTextSelection(GUIState& state, const RectT<float>& rect, 
                                      int firstSelected, int lastSelected, const ColorRGBAf& cursorColor,
                                      const ColorRGBAf& selectionColor)
 {
-    const RectT<float> snapped(Snap(rect.x), Snap(rect.y), Snap(m_FixedWidth != 0.0f ? m_FixedWidth : rect.width),
-                               Snap(m_FixedHeight != 0.0f ? m_FixedHeight : rect.height));
+    const RectT<float> snapped(IMGUI::SnapToPixel(rect.x), IMGUI::SnapToPixel(rect.y), IMGUI::SnapToPixel(m_FixedWidth != 0.0f ? m_FixedWidth : rect.width),
+                               IMGUI::SnapToPixel(m_FixedHeight != 0.0f ? m_FixedHeight : rect.height));
     const GUIStyleState* shown = GetGUIStyleState(state, isHover, isActive, on, hasKeyboardFocus);
     DrawBackground(state, snapped, shown);
     if (hasKeyboardFocus)
@@ -92,7 +78,7 @@ bool GUIStyle::ClipToText(GUIState& state, const RectT<float>& rect) const
     IMGUI::SetGUIClipRect(visible);
     if (m_TextClipping == 0)
         return false;
-    RectT<float> clip = Intersect(m_Padding.Remove(rect), visible);
+    RectT<float> clip = IMGUI::IntersectRects(m_Padding.Remove(rect), visible);
     clip.x += m_ContentOffset.x + m_ClipOffset.x;
     clip.y += m_ContentOffset.y + m_ClipOffset.y;
     IMGUI::SetGUIClipRect(clip);
