@@ -18,9 +18,7 @@ namespace DerudTests.IMGUIApi
         [TestFixtureSetUp]
         public void StartGUI()
         {
-            Engine.EnsureGUI();
-            typeof(Event).GetMethod("Internal_MakeMasterEventCurrent", BindingFlags.Static | BindingFlags.NonPublic)
-                .Invoke(null, new object[] { 0 });
+            GUIPasses.Start();
         }
 
         [TearDown]
@@ -32,8 +30,7 @@ namespace DerudTests.IMGUIApi
 
         static void Pass(EventType type, Vector2 mouse)
         {
-            Engine.EndGUIPass();
-            Engine.BeginGUIPass((int)type, mouse.x, mouse.y);
+            GUIPasses.Begin(type, mouse);
         }
 
         [Test]

@@ -17,9 +17,7 @@ namespace DerudTests.IMGUIApi
         [TestFixtureSetUp]
         public void StartGUI()
         {
-            Engine.EnsureGUI();
-            typeof(Event).GetMethod("Internal_MakeMasterEventCurrent", BindingFlags.Static | BindingFlags.NonPublic)
-                .Invoke(null, new object[] { 0 });
+            GUIPasses.Start();
         }
 
         [TearDown]
@@ -43,8 +41,7 @@ namespace DerudTests.IMGUIApi
         // also lays the tree out afterwards.
         static void Pass(EventType type, Action gui)
         {
-            Engine.EndGUIPass();
-            Engine.BeginGUIPass((int)type, 500, 500);
+            GUIPasses.Begin(type, new Vector2(500, 500));
             Call("Begin", kOwner);
             gui();
             if (type == EventType.Layout)
