@@ -30,5 +30,12 @@ namespace VuzerAroved
         internal const string FirstSuffix = "left";
         internal const string MiddleSuffix = "mid";
         internal const string LastSuffix = "right";
+
+        // A scrollbar style finds its thumb and arrow buttons' styles under its name with these.
+        internal const string ThumbSuffix = "thumb";
+        internal const string LeftButtonSuffix = "leftbutton";
+        internal const string RightButtonSuffix = "rightbutton";
+        internal const string UpButtonSuffix = "upbutton";
+        internal const string DownButtonSuffix = "downbutton";
     }
 }
