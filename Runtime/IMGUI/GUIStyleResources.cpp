@@ -22,9 +22,9 @@ struct LazyMaterial
     bool tried = false;
 };
 
-LazyMaterial gBlend{"Internal-GUITextureClip.shader"};
-LazyMaterial gBlit{"Internal-GUITextureBlit.shader"};
-LazyMaterial gText{"Internal-GUITextureClipText.shader"};
+LazyMaterial gBlend{"Internal-GUITextureClip.shader", {}};
+LazyMaterial gBlit{"Internal-GUITextureBlit.shader", {}};
+LazyMaterial gText{"Internal-GUITextureClipText.shader", {}};
 
 PPtr<TextRenderingPrivate::Font> gDefaultFont;
 PPtr<TextRenderingPrivate::Font> gBuiltinFont;
