@@ -271,5 +271,34 @@ namespace DerudTests.Json
             NAssert.AreEqual(2, JsonUtility.FromJson<NativeClasses>("{\"curve\":{\"m_Curve\":[{\"time\":1},{\"time\":2}]}}").curve.length);
             NAssert.AreEqual(0, JsonUtility.FromJson<NativeClasses>("{\"curve\":{\"m_Curve\":null}}").curve.length);
         }
+
+        [Test]
+        public void GUIStylesKeepTheirStoredFieldsAndFontsByInstanceID()
+        {
+            Engine.EnsureGUI();   // the GUI module lends the serializer its style copies, as in the player
+            var style = new GUIStyle();
+            style.name = "title";
+            style.fontSize = 14;
+            style.wordWrap = true;
+            style.fixedWidth = 120;
+            style.padding = new RectOffset(1, 2, 3, 4);
+            style.normal.textColor = new Color(0.25f, 0.5f, 0.75f, 1);
+            var styled = new Styled { style = style, styles = new[] { new GUIStyle { name = "row" } } };
+            string text = JsonUtility.ToJson(styled);
+            StringAssert.Contains("\"m_Name\":\"title\"", text);
+            StringAssert.Contains("\"m_Font\":{\"instanceID\":0}", text);
+            StringAssert.Contains("\"m_Padding\":{\"m_Left\":1,\"m_Right\":2,\"m_Top\":3,\"m_Bottom\":4}", text);
+
+            var read = JsonUtility.FromJson<Styled>(text);
+            NAssert.AreEqual("title", read.style.name);
+            NAssert.AreEqual(14, read.style.fontSize);
+            NAssert.IsTrue(read.style.wordWrap);
+            NAssert.AreEqual(120f, read.style.fixedWidth);
+            NAssert.AreEqual(style.padding.ToString(), read.style.padding.ToString());
+            NAssert.AreEqual(style.normal.textColor, read.style.normal.textColor);
+            NAssert.AreEqual(1, read.styles.Length);
+            NAssert.AreEqual("row", read.styles[0].name);
+            NAssert.AreEqual(text, JsonUtility.ToJson(read), "what was read writes the same text");
+        }
     }
 }

@@ -215,6 +215,13 @@ namespace DerudTests.Json
     }
 
     [Serializable]
+    public class Styled
+    {
+        public GUIStyle style;
+        public GUIStyle[] styles;
+    }
+
+    [Serializable]
     public class WithUnsupportedEnum
     {
         public LongKind kind;
