@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -24,6 +25,16 @@ void BoxCollider2D::Reset()
 {
     Super::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+        return;
+    SetSize(Vector2f(2.0f * bounds.m_Extent.x, 2.0f * bounds.m_Extent.y));
+    SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void BoxCollider2D::CheckConsistency()

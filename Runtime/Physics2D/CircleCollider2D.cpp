@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -24,6 +25,16 @@ void CircleCollider2D::Reset()
 {
     Super::Reset();
     m_Radius = 0.5f;
+}
+
+void CircleCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+        return;
+    SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.y));   // clamped by the setter
+    SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void CircleCollider2D::CheckConsistency()

@@ -20,6 +20,8 @@ public:
     CircleCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
 
     void Reset() override;
+    // Fits the shape to the game object's local bounds when it has any (a collider just added).
+    void SmartReset() override;
     void CheckConsistency() override;
     void CreateInternal(const Rigidbody2D* ignore) override;
 

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -47,6 +48,26 @@ void EdgeCollider2D::Reset()
 {
     Super::Reset();
     m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+}
+
+void EdgeCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+        return;
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
+    // Bounds narrower than this give two points the collider would weld into one.
+    const float kNarrowestSegment = 0.00005025f;
+    if (e.x < kNarrowestSegment)
+    {
+        // Too narrow for two distinct points: the default segment, built when the collider is.
+        m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+        return;
+    }
+    const Vector2f points[] = {Vector2f(c.x - e.x, c.y), Vector2f(c.x + e.x, c.y)};
+    SetPoints(points, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, int count)

@@ -24,6 +24,8 @@ public:
     EdgeCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
 
     void Reset() override;
+    // Fits the shape to the game object's local bounds when it has any (a collider just added).
+    void SmartReset() override;
     void CreateInternal(const Rigidbody2D* ignore) override;
 
     const std::vector<Vector2f>& GetPoints() const { return m_Points; }

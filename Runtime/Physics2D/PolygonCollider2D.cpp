@@ -1,10 +1,12 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
 #include "External/Tess2/Tess2.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -77,6 +79,22 @@ void PolygonCollider2D::Reset()
 {
     Super::Reset();
     m_Poly.SetPathCount(0);
+}
+
+void PolygonCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    // A pentagon over the game object's local bounds, or a unit one at the origin without any.
+    Vector2f centre(0.0f, 0.0f);
+    float size = 1.0f;
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    {
+        centre = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+        const float larger = std::max(bounds.m_Extent.x, bounds.m_Extent.y);
+        size = larger > 0.0f ? larger : 1.0f;
+    }
+    CreatePrimitive(5, Vector2f(size, size), centre, true);
 }
 
 void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const Vector2f& offset, bool recreate)

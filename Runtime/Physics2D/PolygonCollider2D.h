@@ -29,6 +29,8 @@ public:
     static void CleanupClass() {}
 
     void Reset() override;
+    // Fits the shape to the game object's local bounds when it has any (a collider just added).
+    void SmartReset() override;
     void CreateInternal(const Rigidbody2D* ignore) override;
     virtual Polygon2D& GetPoly() { return m_Poly; }
     const Polygon2D& GetPoly() const { return m_Poly; }

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
+#include "Runtime/Geometry/ObjectBounds.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
@@ -51,6 +53,25 @@ Renderer::~Renderer()
     ClearCustomProperties();
 }
 
+namespace
+{
+// The game object as the bounds templates read it: components by class, the transform typed.
+struct GameObjectBoundsView
+{
+    Derud::GameObject& gameObject;
+    Derud::Component* QueryComponentImplementation(int classID) { return gameObject.QueryComponentImplementation(classID); }
+    Transform& QueryComponentTransform() { return *static_cast<Transform*>(gameObject.QueryComponentTransform()); }
+};
+
+bool GameObjectLocalBounds(Derud::GameObject& gameObject, AABB& result)
+{
+    if (gameObject.QueryComponentTransform() == nullptr)
+        return false;   // a damaged object without a transform has no local space
+    GameObjectBoundsView view{gameObject};
+    return CalculateLocalAABB<Renderer>(view, result);
+}
+}
+
 void Renderer::InitializeClass()
 {
     gRenderersToUpdate = DERUD_NEW(RendererList, kMemRenderer)();
@@ -58,6 +79,7 @@ void Renderer::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_Renderer, kTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);
     Derud::GameObject::RegisterMessageHandler(CLASS_Renderer, kLayerChanged, &OnLayerChangedHandler, kMessageParameterNone);
     InitializeRendererAnimationBindingInterface();
+    SetGameObjectLocalBoundsFunction(&GameObjectLocalBounds);
 }
 
 void Renderer::PostInitializeClass()
@@ -81,6 +103,7 @@ Transform* Renderer::GetIdentityTransform()
 void Renderer::CleanupClass()
 {
     CleanupRendererAnimationBindingInterface();
+    SetGameObjectLocalBoundsFunction(nullptr);
     gIdentityTransform = PPtr<Transform>();
     DERUD_DELETE(gRenderersToUpdate, kMemRenderer);
     DERUD_DELETE(gNextFrameUpdateRenderers, kMemRenderer);

@@ -131,6 +131,10 @@ public:
 protected:
     ~Renderer() override;
 
+    // Reads the cached transform and bounds, and refreshes them when dirty (Geometry/ObjectBounds.h).
+    template<class RendererT, class GameObjectT>
+    friend bool CalculateLocalAABB(GameObjectT& gameObject, AABB& result);
+
     // The object's event list numbers (InvokeEvent).
     enum { kBecameVisibleEvent = 0, kBecameInvisibleEvent = 1 };
 

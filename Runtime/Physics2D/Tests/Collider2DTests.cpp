@@ -3,16 +3,19 @@
 // epsilon), the error state of shapes that cannot be built, enabling and activation, materials,
 // bounds and the point test, and the readers' repair of damaged values.
 
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Settings/Tests/SettingsTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace physics2dtest;
@@ -299,5 +302,80 @@ TEST_F(Collider2DTest, DamagedStoredValuesLoadAsDefaultsOrClamped)
         const bool tiny = c.sizeOut.x < 0.01f;
         EXPECT_EQ(tiny ? 0 : 1, box.GetShapeCount()) << c.version;
         EXPECT_EQ(tiny ? 1 : 0, box.GetErrorState()) << c.version;
+    }
+}
+
+namespace
+{
+// The bounds the renderer class would answer, installed for the test's own object only.
+AABB gFakeBounds;
+bool gHasFakeBounds = false;
+bool FakeLocalBounds(Derud::GameObject&, AABB& result)
+{
+    result = gFakeBounds;
+    return gHasFakeBounds;
+}
+
+struct ScopedFakeBounds
+{
+    ScopedFakeBounds(bool has, const AABB& bounds)
+    {
+        gHasFakeBounds = has;
+        gFakeBounds = bounds;
+        SetGameObjectLocalBoundsFunction(&FakeLocalBounds);
+    }
+    ~ScopedFakeBounds() { SetGameObjectLocalBoundsFunction(nullptr); }
+};
+
+template<class T>
+T& AddTo(Derud::GameObject& go, const char* className)
+{
+    std::string error;
+    return *static_cast<T*>(AddComponent(go, className, &error));
+}
+}
+
+// A collider added to a drawn object fits the object's local bounds; without bounds it keeps its
+// defaults (the pentagon of a polygon then stands at the origin with size 1).
+TEST_F(Collider2DTest, AnAddedColliderFitsTheLocalBoundsOfItsGameObject)
+{
+    const AABB drawn(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 2.0f, 7.0f));
+    {
+        ScopedFakeBounds bounds(true, drawn);
+        Derud::GameObject& go = CreateGameObject("Drawn", "Transform", nullptr);
+        BoxCollider2D& box = AddTo<BoxCollider2D>(go, "BoxCollider2D");
+        EXPECT_EQ(Vector2f(1.0f, 4.0f), box.GetSize());
+        EXPECT_EQ(Vector2f(1.0f, 2.0f), box.GetOffset());
+        CircleCollider2D& circle = AddTo<CircleCollider2D>(go, "CircleCollider2D");
+        EXPECT_EQ(2.0f, circle.GetRadius()) << "the larger of the x and y extents";
+        EXPECT_EQ(Vector2f(1.0f, 2.0f), circle.GetOffset());
+        EdgeCollider2D& edge = AddTo<EdgeCollider2D>(go, "EdgeCollider2D");
+        ASSERT_EQ(2, edge.GetPointCount());
+        EXPECT_EQ(Vector2f(0.5f, 2.0f), edge.GetPoints()[0]);
+        EXPECT_EQ(Vector2f(1.5f, 2.0f), edge.GetPoints()[1]);
+        PolygonCollider2D& polygon = AddTo<PolygonCollider2D>(go, "PolygonCollider2D");
+        ASSERT_EQ(1, polygon.GetPoly().GetPathCount());
+        EXPECT_EQ(5u, polygon.GetPoly().GetPath(0).size());
+        for (const Vector2f& corner : polygon.GetPoly().GetPath(0))
+            EXPECT_NEAR(2.0f, Magnitude(corner - Vector2f(1.0f, 2.0f)), 1e-4f) << "a pentagon of radius 2 about the centre";
+    }
+    {
+        ScopedFakeBounds bounds(true, AABB(Vector3f(4.0f, 0.0f, 0.0f), Vector3f(0.00001f, 3.0f, 0.0f)));
+        Derud::GameObject& go = CreateGameObject("Thin", "Transform", nullptr);
+        EdgeCollider2D& edge = AddTo<EdgeCollider2D>(go, "EdgeCollider2D");
+        ASSERT_EQ(2, edge.GetPointCount()) << "too narrow for a segment: the default one";
+        EXPECT_EQ(Vector2f(-0.5f, 0.0f), edge.GetPoints()[0]);
+        CircleCollider2D& circle = AddTo<CircleCollider2D>(go, "CircleCollider2D");
+        EXPECT_EQ(3.0f, circle.GetRadius());
+    }
+    {
+        ScopedFakeBounds bounds(false, drawn);
+        Derud::GameObject& go = CreateGameObject("Undrawn", "Transform", nullptr);
+        EXPECT_EQ(Vector2f(1.0f, 1.0f), AddTo<BoxCollider2D>(go, "BoxCollider2D").GetSize());
+        EXPECT_EQ(0.5f, AddTo<CircleCollider2D>(go, "CircleCollider2D").GetRadius());
+        PolygonCollider2D& polygon = AddTo<PolygonCollider2D>(go, "PolygonCollider2D");
+        ASSERT_EQ(1, polygon.GetPoly().GetPathCount());
+        for (const Vector2f& corner : polygon.GetPoly().GetPath(0))
+            EXPECT_NEAR(1.0f, Magnitude(corner), 1e-4f);
     }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
@@ -511,3 +512,22 @@ TEST_F(RendererAnimationBindingTest, WithoutAnAnimationModuleNothingIsMade)
 } // namespace
 
 IMPLEMENT_CLASS(TestRenderer)
+
+// What a collider added beside a renderer fits itself to: the renderer's bounds in the game
+// object's own space, refreshed when the transform moved; nothing for an object without one.
+TEST_F(RendererTest, TheRendererClassAnswersAGameObjectsLocalBounds)
+{
+    Derud::GameObject* owner = nullptr;
+    MakeRenderer(&owner);
+    Transform& transform = *owner->QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(10, 0, 0));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    AABB bounds;
+    ASSERT_TRUE(CalculateGameObjectLocalBounds(*owner, bounds));
+    EXPECT_TRUE(CompareApproximately(bounds.m_Center, Vector3f(0, 0, 0)));
+    EXPECT_TRUE(CompareApproximately(bounds.m_Extent, Vector3f(1, 1, 1))) << "the renderer's own unit box, in the object's space";
+
+    Derud::GameObject& bare = CreateGameObject("Bare", "Transform", nullptr);
+    EXPECT_FALSE(CalculateGameObjectLocalBounds(bare, bounds));
+    EXPECT_EQ(Vector3f(0, 0, 0), bounds.m_Extent);
+}

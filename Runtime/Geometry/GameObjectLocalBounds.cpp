@@ -1,0 +1,16 @@
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
+
+namespace
+{
+GameObjectLocalBoundsFunction gLocalBounds = nullptr;
+}
+
+void SetGameObjectLocalBoundsFunction(GameObjectLocalBoundsFunction function) { gLocalBounds = function; }
+
+bool CalculateGameObjectLocalBounds(Derud::GameObject& gameObject, AABB& result)
+{
+    if (gLocalBounds != nullptr && gLocalBounds(gameObject, result))
+        return true;
+    result = AABB::zero;
+    return false;
+}
