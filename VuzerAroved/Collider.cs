@@ -14,6 +14,13 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // The rigid body whose actor carries this collider's shape (its own object's or the nearest
+        // ancestor's); null for a static collider and for one without a shape.
+        public extern Rigidbody attachedRigidbody
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
         public extern bool isTrigger
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -65,10 +65,23 @@ namespace VuzerAroved
             }
         }
 
-        // The collider's transform (its rigid body's once bodies have script classes).
+        // Null for a miss (a destroyed collider counts as none); else the collider's body, if any.
+        public Rigidbody rigidbody
+        {
+            get { return m_Collider != null ? m_Collider.attachedRigidbody : null; }
+        }
+
+        // What was hit as one moving thing: the rigid body's transform when the collider is on a
+        // body (possibly a parent's), else the collider's own; null for a miss.
         public Transform transform
         {
-            get { return m_Collider != null ? m_Collider.transform : null; }
+            get
+            {
+                Rigidbody body = rigidbody;
+                if (body != null)
+                    return body.transform;
+                return m_Collider != null ? m_Collider.transform : null;
+            }
         }
 
         static Vector2 CalculateRaycastTexCoord(Collider collider, Vector2 uv, Vector3 point, int face, int textcoord)

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
@@ -53,6 +54,13 @@ void Collider_Set_Custom_PropEnabled(ScriptCollider self, unsigned char enabled)
 {
     if (Collider* collider = self.GetReference())
         collider->SetEnabled(enabled != 0);
+}
+
+// The body the collider's shape hangs on: null for a static collider and for one without a shape.
+ScriptingObject* Collider_Get_Custom_PropAttachedRigidbody(ScriptCollider self)
+{
+    Collider* collider = self.GetReference();
+    return collider != nullptr ? Scripting::ScriptingWrapperFor(collider->GetRigidbody()) : nullptr;
 }
 
 bool Collider_Get_Custom_PropIsTrigger(ScriptCollider self)
@@ -204,6 +212,7 @@ struct ColliderInternalCall
 const ColliderInternalCall kColliderInternalCalls[] = {
     DERUD_COLLIDER_ICALL("Collider", "get_enabled", Collider_Get_Custom_PropEnabled),
     DERUD_COLLIDER_ICALL("Collider", "set_enabled", Collider_Set_Custom_PropEnabled),
+    DERUD_COLLIDER_ICALL("Collider", "get_attachedRigidbody", Collider_Get_Custom_PropAttachedRigidbody),
     DERUD_COLLIDER_ICALL("Collider", "get_isTrigger", Collider_Get_Custom_PropIsTrigger),
     DERUD_COLLIDER_ICALL("Collider", "set_isTrigger", Collider_Set_Custom_PropIsTrigger),
     DERUD_COLLIDER_ICALL("Collider", "get_contactOffset", Collider_Get_Custom_PropContactOffset),

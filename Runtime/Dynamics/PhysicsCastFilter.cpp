@@ -1,8 +1,10 @@
 #include "Runtime/Dynamics/PhysicsCastFilter.h"
 
+#include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/Shape.h"
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 
 bool ResolveQueriesHitTriggers(int queryTriggerInteraction)
 {
@@ -27,7 +29,10 @@ bool CastFilter::Accepts(const PhysicsSDK::FilterData& filterData, const Physics
         return false;
     if (shape.isTrigger() && !m_HitTriggers)
         return false;
-    // A body whose collision detection is off is skipped here once rigid bodies exist.
+    // A body's actor carries the body as user data; a static collider's actor carries nothing.
+    if (actor != nullptr && actor->userData != nullptr &&
+        !static_cast<const Rigidbody*>(actor->userData)->GetDetectCollisions())
+        return false;
     const PhysicsSDK::FilterData shapeData = shape.getQueryFilterData();
     if (!filterData.isZero())
     {

@@ -13,7 +13,8 @@ class RigidActor;
 // triggers" setting (true without a manager).
 bool ResolveQueriesHitTriggers(int queryTriggerInteraction);
 
-// Pre-filter: the excluded actor, triggers unless they are hit, a pair of colliders that ignore
+// Pre-filter: the excluded actor, triggers unless they are hit, the shapes of a body whose
+// collision detection is off, a pair of colliders that ignore
 // each other (only a body sweep's own filter record names a collider) and layers outside the
 // mask give no hit; every other shape the filter's hit type. Post-filter: a hit at distance 0 or
 // less (the query started inside the shape) gives no hit.

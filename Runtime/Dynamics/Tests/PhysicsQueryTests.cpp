@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQueryGeometry.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
@@ -181,6 +182,26 @@ TEST_F(PhysicsQueryTest, AllHitQueriesPastOneTouchBufferReturnEveryCollider)
     EXPECT_EQ(size_t(count), Query().RaycastAll(Ray(Vector3f(-1, 0, 0), Vector3f(1, 0, 0)), 1000, -1, kUseGlobal).size());
     RaycastHit buffer[3];
     EXPECT_EQ(3, Query().RaycastNonAlloc(Ray(Vector3f(-1, 0, 0), Vector3f(1, 0, 0)), buffer, 3, 1000, -1, kUseGlobal));
+}
+
+TEST_F(PhysicsQueryTest, TheShapesOfABodyWithCollisionDetectionOffAreFoundByNoQuery)
+{
+    Derud::GameObject& go = CreateGameObject("Body", "Transform", "Rigidbody", "BoxCollider", nullptr);
+    go.QueryComponent<::Transform>()->SetPosition(Vector3f(0, 0, 2));
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    Box("Static", Vector3f(0, 0, 4));
+    RaycastHit hit;
+    for (bool detect : {false, true})
+    {
+        body.SetDetectCollisions(detect);
+        const char* what = detect ? "detecting collisions" : "not detecting collisions";
+        ASSERT_TRUE(Query().Raycast(kAlongZ, 100, hit, kDefaultMask, kUseGlobal)) << what;
+        EXPECT_EQ(detect ? 1.5f : 3.5f, hit.distance) << what << ": the static box behind stays";
+        EXPECT_EQ(detect ? 2u : 1u, Query().RaycastAll(kAlongZ, 100, kDefaultMask, kUseGlobal).size()) << what;
+        EXPECT_EQ(detect ? 1u : 0u, Query().OverlapSphere(Vector3f(0, 0, 2), 0.1f, -1, kUseGlobal).size()) << what;
+        EXPECT_EQ(detect, Query().SphereTest(Vector3f(0, 0, 2), 0.1f, -1, kUseGlobal)) << what;
+    }
 }
 
 TEST_F(PhysicsQueryTest, QueriesWithoutAManagerSettingOrSceneFindNothing)

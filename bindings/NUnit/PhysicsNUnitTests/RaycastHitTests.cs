@@ -1,9 +1,10 @@
 using NUnit.Framework;
 using VuzerAroved;
+using Object = VuzerAroved.Object;
 
 namespace PhysicsNUnitTests
 {
-    // The hit record's derived members.
+    // The hit record's derived members, and what a hit says of the body its collider is on.
     [TestFixture]
     public class RaycastHitTests : PhysicsFixture
     {
@@ -36,6 +37,72 @@ namespace PhysicsNUnitTests
                 Assert.AreSame(hit.collider.transform, hit.transform);
                 AreClose(-Vector3.forward, hit.normal, "normal");
             }
+        }
+
+        [Test]
+        public void AHitOnABodysChildNamesTheBodyAndTheBodysTransform()
+        {
+            GameObject cart = MakeObject("Cart", new Vector3(0.0f, 0.0f, 5.0f));
+            Rigidbody body = cart.AddComponent<Rigidbody>();
+            body.isKinematic = true;
+            GameObject wheelObject = MakeObject("Wheel", new Vector3(0.0f, 0.0f, 3.0f));
+            wheelObject.transform.SetParent(cart.transform, true);
+            BoxCollider wheel = wheelObject.AddComponent<BoxCollider>();
+            BoxCollider wall = MakeBox("Wall", new Vector3(3.0f, 0.0f, 3.0f));
+            Assert.AreSame(body, wheel.attachedRigidbody, "the parent's body carries the child's shape");
+            Assert.IsNull(wall.attachedRigidbody, "a static collider");
+
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(Vector3.zero, Vector3.forward, out hit));
+            Assert.AreSame(wheel, hit.collider);
+            Assert.AreSame(body, hit.rigidbody);
+            Assert.AreSame(cart.transform, hit.transform, "the body's transform, not the collider's");
+            RaycastHit[] all = Physics.RaycastAll(Vector3.zero, Vector3.forward);
+            Assert.AreEqual(1, all.Length);
+            Assert.AreSame(cart.transform, all[0].transform);
+
+            Assert.IsTrue(Physics.Raycast(new Vector3(3.0f, 0.0f, 0.0f), Vector3.forward, out hit));
+            Assert.IsNull(hit.rigidbody);
+            Assert.AreSame(wall.transform, hit.transform);
+
+            wheel.enabled = false;
+            Assert.IsNull(wheel.attachedRigidbody, "a collider without a shape");
+            wheel.enabled = true;
+            Assert.AreSame(body, wheel.attachedRigidbody);
+            Assert.IsTrue(Physics.Raycast(Vector3.zero, Vector3.forward, out hit));
+            Object.DestroyImmediate(wheelObject);
+            Assert.IsNull(hit.rigidbody, "a destroyed collider counts as none");
+            Assert.IsNull(hit.transform);
+        }
+
+        [Test]
+        public void AMissNamesNoColliderBodyOrTransform()
+        {
+            MakeBox("Aside", new Vector3(3.0f, 0.0f, 3.0f));
+            RaycastHit hit;
+            Assert.IsFalse(Physics.Raycast(Vector3.zero, Vector3.forward, out hit));
+            Assert.IsNull(hit.collider);
+            Assert.IsNull(hit.rigidbody);
+            Assert.IsNull(hit.transform);
+        }
+
+        [Test]
+        public void ABodyThatDetectsNoCollisionsIsFoundByNoQuery()
+        {
+            GameObject crate = MakeObject("Crate", new Vector3(0.0f, 0.0f, 3.0f));
+            crate.AddComponent<BoxCollider>();
+            Rigidbody body = crate.AddComponent<Rigidbody>();
+            body.isKinematic = true;
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(Vector3.zero, Vector3.forward, out hit));
+            body.detectCollisions = false;
+            Assert.IsFalse(body.detectCollisions);
+            Assert.IsFalse(Physics.Raycast(Vector3.zero, Vector3.forward, out hit));
+            Assert.AreEqual(0, Physics.RaycastAll(Vector3.zero, Vector3.forward).Length);
+            Assert.AreEqual(0, Physics.OverlapSphere(new Vector3(0.0f, 0.0f, 3.0f), 0.1f).Length);
+            body.detectCollisions = true;
+            Assert.IsTrue(Physics.Raycast(Vector3.zero, Vector3.forward, out hit));
+            Assert.AreSame(body, hit.rigidbody);
         }
 
         [Test]
