@@ -463,6 +463,46 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_ResetInertiaTensor(Rigidbody self);
 
+        // The whole body moved along the direction, itself excluded, into what its layer collides
+        // with; fills the hit as Physics.Raycast does. The defaults reach infinitely far and follow
+        // Physics.queriesHitTriggers.
+        public bool SweepTest(Vector3 direction, out RaycastHit hitInfo, float maxDistance, QueryTriggerInteraction queryTriggerInteraction)
+        {
+            return INTERNAL_CALL_SweepTest(this, ref direction, out hitInfo, maxDistance, queryTriggerInteraction);
+        }
+
+        public bool SweepTest(Vector3 direction, out RaycastHit hitInfo, float maxDistance)
+        {
+            return SweepTest(direction, out hitInfo, maxDistance, QueryTriggerInteraction.UseGlobal);
+        }
+
+        public bool SweepTest(Vector3 direction, out RaycastHit hitInfo)
+        {
+            return SweepTest(direction, out hitInfo, Mathf.Infinity, QueryTriggerInteraction.UseGlobal);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool INTERNAL_CALL_SweepTest(Rigidbody self, ref Vector3 direction, out RaycastHit hitInfo, float maxDistance, QueryTriggerInteraction queryTriggerInteraction);
+
+        // Every hit of the same sweep, in the scene's order, as a new array.
+        public RaycastHit[] SweepTestAll(Vector3 direction, float maxDistance, QueryTriggerInteraction queryTriggerInteraction)
+        {
+            return INTERNAL_CALL_SweepTestAll(this, ref direction, maxDistance, queryTriggerInteraction);
+        }
+
+        public RaycastHit[] SweepTestAll(Vector3 direction, float maxDistance)
+        {
+            return SweepTestAll(direction, maxDistance, QueryTriggerInteraction.UseGlobal);
+        }
+
+        public RaycastHit[] SweepTestAll(Vector3 direction)
+        {
+            return SweepTestAll(direction, Mathf.Infinity, QueryTriggerInteraction.UseGlobal);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern RaycastHit[] INTERNAL_CALL_SweepTestAll(Rigidbody self, ref Vector3 direction, float maxDistance, QueryTriggerInteraction queryTriggerInteraction);
+
         [Obsolete("use Rigidbody.maxAngularVelocity instead.")]
         public void SetMaxAngularVelocity(float a)
         {

@@ -5,12 +5,16 @@
 // unchecked, the body clamps or refuses them itself. Vector and rotation values travel by address
 // in the script layouts. Main thread only.
 
+#include <vector>
+
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicsQueryGeometry.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "bindings/PhysicsScriptingHits.h"
 
 namespace
 {
@@ -196,6 +200,37 @@ bool Rigidbody_CUSTOM_INTERNAL_CALL_IsSleeping(ScriptingRigidbodyPtr self)
     return body && body->IsSleeping();
 }
 
+// The sweeps answer a direction too short to have a unit one (no hit, an empty array) before
+// they look at the body, so a destroyed body raises only for a direction that runs a query.
+bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(ScriptingRigidbodyPtr self, const Vector3f& direction,
+                                              ScriptingRaycastHit& hit, float maxDistance, int interaction)
+{
+    ClearScriptRaycastHitCollider(hit);
+    Vector3f unit;
+    if (!ToUnitQueryDirection(direction, unit))
+        return false;
+    Rigidbody* body = self.GetReference();
+    if (!body)
+        return false;
+    RaycastHit native;
+    if (!body->SweepTest(unit, maxDistance, interaction, native))
+        return false;
+    CopyRaycastHitToScript(native, hit);
+    return true;
+}
+
+ScriptingArray* Rigidbody_CUSTOM_INTERNAL_CALL_SweepTestAll(ScriptingRigidbodyPtr self, const Vector3f& direction,
+                                                            float maxDistance, int interaction)
+{
+    Vector3f unit;
+    if (!ToUnitQueryDirection(direction, unit))
+        return ConvertNativeRaycastHitsToManaged(std::vector<RaycastHit>());
+    Rigidbody* body = self.GetReference();
+    if (!body)
+        return nullptr;
+    return ConvertNativeRaycastHitsToManaged(body->SweepTestAll(unit, maxDistance, interaction));
+}
+
 // ---- constant force: the four stored vectors, read and written as they are -------------------
 
 template<Vector3f ConstantForce::*Field>
@@ -287,6 +322,8 @@ const RigidbodyInternalCall kRigidbodyInternalCalls[] = {
     DERUD_ICALL("INTERNAL_CALL_WakeUp", CallOnBody<&Rigidbody::WakeUp>),
     DERUD_ICALL("INTERNAL_CALL_ResetCenterOfMass", CallOnBody<&Rigidbody::ResetCenterOfMass>),
     DERUD_ICALL("INTERNAL_CALL_ResetInertiaTensor", CallOnBody<&Rigidbody::ResetInertiaTensor>),
+    DERUD_ICALL("INTERNAL_CALL_SweepTest", Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest),
+    DERUD_ICALL("INTERNAL_CALL_SweepTestAll", Rigidbody_CUSTOM_INTERNAL_CALL_SweepTestAll),
     DERUD_FORCE("force", m_Force),
     DERUD_FORCE("relativeForce", m_RelativeForce),
     DERUD_FORCE("torque", m_Torque),

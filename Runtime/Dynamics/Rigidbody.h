@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <memory>
+#include <vector>
 
 namespace PhysicsSDK
 {
@@ -18,6 +19,7 @@ struct Quat;
 }
 
 class Collider;
+struct RaycastHit;
 struct RootMotionData;
 
 // Freeze bits of m_Constraints: position bits on world axes; rotation bits on world axes for a
@@ -175,6 +177,14 @@ public:
     // With no shapes the world centre of mass; otherwise the nearest of the shapes' bounds, ties
     // keeping the earlier shape.
     void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
+
+    // The body's shapes moved along the unit direction through the scene, the body itself
+    // excluded, against the layers its game object's layer collides with (a layer outside 0..31:
+    // every layer but 2). The all form answers the query's reused list, valid until the next body
+    // sweep. Without a physics manager nothing is found.
+    bool SweepTest(const Vector3f& direction, float maxDistance, int queryTriggerInteraction, RaycastHit& hit) const;
+    const std::vector<RaycastHit>& SweepTestAll(const Vector3f& direction, float maxDistance,
+                                                int queryTriggerInteraction) const;
 
     // --- for the manager and the colliders ---
     PhysicsSDK::RigidDynamic* GetActor() const { return m_Actor; }

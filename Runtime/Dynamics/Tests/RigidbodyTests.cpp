@@ -11,8 +11,10 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace PhysicsSDK;
 
@@ -332,6 +334,84 @@ TEST_F(RigidbodyTest, TeleportsOfADynamicBodyAreNotInterpolatedAndSleepingBodies
     TransformOf(body.GetGameObject()).SetPositionAndRotationSafeWithoutNotification(Vector3f(7, 0, 0), Quaternionf::identity);
     Step();
     EXPECT_FLOAT_EQ(TransformOf(body.GetGameObject()).GetPosition().x, 7) << "a sleeping body is left alone";
+}
+
+// The body sweeps a sphere of radius 0.5 from the origin along z.
+class RigidbodySweepTest : public BodyTest
+{
+protected:
+    void SetUp() override
+    {
+        BodyTest::SetUp();
+        m_Body = &BodyOf(Make("Ball", Vector3f(0, 0, 0), "Rigidbody", "SphereCollider"));
+        m_Body->SetUseGravity(false);
+    }
+    static Collider& Wall(const char* name, float z, int layer = 0)
+    {
+        Derud::GameObject& go = Make(name, Vector3f(0, 0, z), "BoxCollider");
+        go.SetLayer(layer);
+        return *go.QueryComponent<BoxCollider>();
+    }
+
+    Rigidbody* m_Body = nullptr;
+};
+
+constexpr float kFar = std::numeric_limits<float>::infinity();
+const Vector3f kForward(0, 0, 1);
+
+TEST_F(RigidbodySweepTest, TheBodyFindsTheNearestWallAndEveryWallButNeverItsOwnShapes)
+{
+    Collider& near = Wall("Near", 5);
+    Collider& far = Wall("Far", 8);
+    // A shape of the body itself, on a child in its path, is never hit.
+    Derud::GameObject& nose = Make("Nose", Vector3f(0, 0, 1), "SphereCollider");
+    TransformOf(nose).SetParent(&TransformOf(m_Body->GetGameObject()));
+    ASSERT_EQ(nose.QueryComponent<SphereCollider>()->GetRigidbody(), m_Body);
+
+    ::RaycastHit hit;
+    ASSERT_TRUE(m_Body->SweepTest(kForward, kFar, 0, hit));
+    EXPECT_EQ(&near, hit.collider);
+    EXPECT_NEAR(3.0f, hit.distance, 1e-3f) << "the nose reaches the near wall's face at 4.5 first";
+    EXPECT_FALSE(m_Body->SweepTest(kForward, 2.5f, 0, hit)) << "out of reach";
+
+    std::vector<const Collider*> all;
+    for (const ::RaycastHit& h : m_Body->SweepTestAll(kForward, kFar, 0))
+        all.push_back(h.collider);
+    // Each of the body's shapes reports what its own path touches: a wall may come once per shape.
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<const Collider*> walls = {&near, &far};
+    std::sort(walls.begin(), walls.end());
+    EXPECT_EQ(walls, all);
+}
+
+TEST_F(RigidbodySweepTest, TheBodySweepsIntoTheLayersItsOwnLayerCollidesWith)
+{
+    m_Body->GetGameObject().SetLayer(5);
+    Wall("Separated", 3, 3);
+    Collider& other = Wall("Colliding", 6, 4);
+    m_Manager->IgnoreCollision(5, 3, true);
+    ::RaycastHit hit;
+    ASSERT_TRUE(m_Body->SweepTest(kForward, kFar, 0, hit));
+    EXPECT_EQ(&other, hit.collider) << "row 5 of the matrix leaves layer 3 out";
+    EXPECT_EQ(1u, m_Body->SweepTestAll(kForward, kFar, 0).size());
+    m_Manager->IgnoreCollision(5, 3, false);
+    ASSERT_TRUE(m_Body->SweepTest(kForward, kFar, 0, hit));
+    EXPECT_NE(&other, hit.collider);
+}
+
+TEST_F(RigidbodySweepTest, TriggersFollowTheInteractionAndNothingIsFoundWithoutAManager)
+{
+    Wall("Trigger", 4).SetIsTrigger(true);
+    ::RaycastHit hit;
+    EXPECT_TRUE(m_Body->SweepTest(kForward, kFar, 2, hit));
+    EXPECT_FALSE(m_Body->SweepTest(kForward, kFar, 1, hit));
+    EXPECT_TRUE(m_Body->SweepTestAll(kForward, kFar, 1).empty());
+
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+    EXPECT_FALSE(m_Body->SweepTest(kForward, kFar, 2, hit));
+    EXPECT_TRUE(m_Body->SweepTestAll(kForward, kFar, 2).empty());
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
 }
 
 TEST_F(RigidbodyTest, DeactivationParksTheBodyAndKeepsItsVelocityAndScriptCentre)

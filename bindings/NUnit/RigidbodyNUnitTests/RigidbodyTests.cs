@@ -109,6 +109,80 @@ namespace DerudTests.Bodies
             Assert.Throws<NullReferenceException>(() => body.AddForce(Vector3.up));
         }
 
+        // A body with a sphere of radius 0.5 and a unit box wall ahead of it.
+        Rigidbody BallBeforeAWall(float wallZ, out BoxCollider wall)
+        {
+            GameObject ball = Make("ball", Vector3.zero);
+            ball.AddComponent<SphereCollider>();
+            Rigidbody body = ball.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            wall = Make("wall", new Vector3(0, 0, wallZ)).AddComponent<BoxCollider>();
+            return body;
+        }
+
+        [Test]
+        public void ASweepFindsWhatTheBodyWouldRunIntoWhateverTheDirectionsLength()
+        {
+            BoxCollider wall;
+            Rigidbody body = BallBeforeAWall(5, out wall);
+            RaycastHit unit, longer;
+            Assert.IsTrue(body.SweepTest(Vector3.forward, out unit));
+            Assert.AreSame(wall, unit.collider);
+            Assert.AreEqual(4.0f, unit.distance, 1e-3f);
+            Assert.IsTrue(body.SweepTest(new Vector3(0, 0, 3), out longer, Mathf.Infinity, QueryTriggerInteraction.UseGlobal));
+            Assert.AreEqual(unit.distance, longer.distance, "(0, 0, 3) sweeps as (0, 0, 1)");
+            Assert.IsNull(longer.rigidbody, "the wall is static");
+
+            RaycastHit miss = unit;
+            Assert.IsFalse(body.SweepTest(Vector3.forward, out miss, 3.5f), "out of reach");
+            Assert.IsNull(miss.collider);
+
+            RaycastHit[] all = body.SweepTestAll(new Vector3(0, 0, 3));
+            Assert.AreEqual(1, all.Length);
+            Assert.AreSame(wall, all[0].collider);
+            Assert.AreEqual(unit.distance, all[0].distance);
+            Assert.AreEqual(0, body.SweepTestAll(Vector3.forward, 3.5f).Length);
+            Assert.AreEqual(0, body.SweepTestAll(Vector3.zero).Length, "no direction, no sweep");
+        }
+
+        [Test]
+        public void TheShortSweepsFollowTheTriggerSetting()
+        {
+            BoxCollider wall;
+            Rigidbody body = BallBeforeAWall(5, out wall);
+            wall.isTrigger = true;
+            bool hitTriggers = Physics.queriesHitTriggers;
+            try
+            {
+                RaycastHit hit;
+                Physics.queriesHitTriggers = true;
+                Assert.IsTrue(body.SweepTest(Vector3.forward, out hit));
+                Assert.AreEqual(1, body.SweepTestAll(Vector3.forward).Length);
+                Physics.queriesHitTriggers = false;
+                Assert.IsFalse(body.SweepTest(Vector3.forward, out hit));
+                Assert.AreEqual(0, body.SweepTestAll(Vector3.forward).Length);
+                Assert.IsTrue(body.SweepTest(Vector3.forward, out hit, 10, QueryTriggerInteraction.HitTriggers));
+            }
+            finally
+            {
+                Physics.queriesHitTriggers = hitTriggers;
+            }
+        }
+
+        [Test]
+        public void ADestroyedBodyRaisesFromASweepOnlyWhenItsDirectionRunsOne()
+        {
+            BoxCollider wall;
+            Rigidbody body = BallBeforeAWall(5, out wall);
+            Engine.DestroyImmediate(body.GetInstanceID());
+            RaycastHit hit;
+            Assert.IsFalse(body.SweepTest(Vector3.zero, out hit));
+            Assert.IsNull(hit.collider);
+            Assert.AreEqual(0, body.SweepTestAll(Vector3.zero).Length);
+            Assert.Throws<NullReferenceException>(() => body.SweepTest(Vector3.right, out hit));
+            Assert.Throws<NullReferenceException>(() => body.SweepTestAll(Vector3.right));
+        }
+
         [Test]
         public void ConstantForceVectorsReadBackBitForBit()
         {
