@@ -306,8 +306,8 @@ void Physics_CUSTOM_INTERNAL_get_gravity(Vector3f& value)
 
 void Physics_CUSTOM_INTERNAL_set_gravity(const Vector3f& value)
 {
-    if (PhysicsSettings* settings = Settings())
-        settings->SetGravity(value);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetGravity(value);
 }
 
 template<class T, T (PhysicsSettings::*Get)() const>

@@ -141,6 +141,12 @@ void PhysicsManager::SetupDefaultMaterial()
     }
 }
 
+void PhysicsManager::SetGravity(const Vector3f& gravity)
+{
+    if (m_Settings.SetGravity(gravity))
+        m_Bodies.WakeUpAll();
+}
+
 void PhysicsManager::IgnoreCollision(int layer1, int layer2, bool ignore)
 {
     IgnoreLayerCollision(m_Settings.GetLayerCollisionMatrix(), GetDynamicsScene(), layer1, layer2, ignore);

@@ -45,6 +45,10 @@ public:
     // restitution 0 without one.
     void SetupDefaultMaterial();
 
+    // A gravity that differs in any component reaches the scene and wakes every body, since a
+    // sleeping body would not feel it; the same gravity again changes nothing.
+    void SetGravity(const Vector3f& gravity);
+
     // Layers outside 0..31: "layer numbers must be between 0 and 31", nothing changes. A change
     // re-filters the moving actors on either layer.
     void IgnoreCollision(int layer1, int layer2, bool ignore);

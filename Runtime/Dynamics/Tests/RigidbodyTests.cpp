@@ -336,6 +336,21 @@ TEST_F(RigidbodyTest, TeleportsOfADynamicBodyAreNotInterpolatedAndSleepingBodies
     EXPECT_FLOAT_EQ(TransformOf(body.GetGameObject()).GetPosition().x, 7) << "a sleeping body is left alone";
 }
 
+TEST_F(RigidbodyTest, ANewGravityWakesEveryBodyAndTheSameGravityNone)
+{
+    Rigidbody& first = FreeBody("First");
+    Rigidbody& second = FreeBody("Second", Vector3f(5, 0, 0));
+    const Vector3f gravity = m_Manager->GetSettings().GetGravity();
+    for (Rigidbody* body : {&first, &second})
+        body->Sleep();
+    m_Manager->SetGravity(gravity);
+    EXPECT_TRUE(first.IsSleeping() && second.IsSleeping()) << "the same gravity changes nothing";
+    m_Manager->SetGravity(Vector3f(gravity.x, gravity.y, 1));
+    EXPECT_FALSE(first.IsSleeping()) << "a change in one component is a change";
+    EXPECT_FALSE(second.IsSleeping());
+    EXPECT_EQ(1.0f, m_Manager->GetSettings().GetGravity().z);
+}
+
 // The body sweeps a sphere of radius 0.5 from the origin along z.
 class RigidbodySweepTest : public BodyTest
 {

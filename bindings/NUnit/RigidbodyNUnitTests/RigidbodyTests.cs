@@ -184,6 +184,26 @@ namespace DerudTests.Bodies
         }
 
         [Test]
+        public void ANewGravityWakesTheSleepingBodies()
+        {
+            Rigidbody body = FreeBody("sleeper", Vector3.zero);
+            Vector3 gravity = Physics.gravity;
+            try
+            {
+                body.Sleep();
+                Physics.gravity = gravity;
+                Assert.IsTrue(body.IsSleeping(), "the same gravity again");
+                Physics.gravity = new Vector3(0, -5, 0);
+                Assert.IsFalse(body.IsSleeping());
+                AreNear(new Vector3(0, -5, 0), Physics.gravity, 0, "the new gravity");
+            }
+            finally
+            {
+                Physics.gravity = gravity;
+            }
+        }
+
+        [Test]
         public void ConstantForceVectorsReadBackBitForBit()
         {
             GameObject go = Make("pushed", Vector3.zero);
