@@ -1,4 +1,3 @@
-using System.Reflection;
 using DerudBuilding;
 using DerudContent;
 using VuzerAroved;
@@ -20,27 +19,18 @@ namespace DerudContent.Builders
             GameObject pedestal = ContentBuild.CreateRoot("Pedestal");
             pedestal.transform.position = new Vector3(3, -0.25f, 0);
             pedestal.transform.localScale = new Vector3(2, 0.5f, 2);
-            AddBoxCollider(pedestal);
+            pedestal.AddComponent<BoxCollider>();
             pedestal.AddComponent<BoxView>().color = new Color(0.55f, 0.6f, 0.65f, 1);
             ContentBuild.AddSceneRoot(Scene, pedestal);
 
             GameObject cube = ContentBuild.CreateRoot("FallingCube");
             cube.transform.position = new Vector3(3, 4, 0);
             cube.transform.rotation = Quaternion.Euler(10, 30, 0);
-            AddBoxCollider(cube);
+            cube.AddComponent<BoxCollider>();
             cube.AddComponent<Rigidbody>();
             cube.AddComponent<BoxView>().color = new Color(0.95f, 0.45f, 0.2f, 1);
             cube.AddComponent<RestProbe>();
             ContentBuild.AddSceneRoot(Scene, cube);
-        }
-
-        // By engine class name: the box collider's script class comes with the colliders' script
-        // API; the engine's default unit size, scaled by the transform, is what these boxes need.
-        static void AddBoxCollider(GameObject gameObject)
-        {
-            MethodInfo add = typeof(GameObject).GetMethod("AddComponentInternal", BindingFlags.Instance | BindingFlags.NonPublic);
-            if (add == null || add.Invoke(gameObject, new object[] { "BoxCollider" }) == null)
-                throw new ContentBuildException("FallingCube: no box collider on " + gameObject.name);
         }
     }
 }
