@@ -1,0 +1,81 @@
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace WidgetsCoreTests
+{
+    [TestFixture]
+    public class UIGeometryTests
+    {
+        static UIGeometry Quad(Color32 colour)
+        {
+            UIGeometry geometry = new UIGeometry();
+            Vector3[] corners = { new Vector3(0f, 0f), new Vector3(0f, 10f), new Vector3(20f, 10f), new Vector3(20f, 0f) };
+            foreach (Vector3 corner in corners)
+            {
+                geometry.vertices.Add(corner);
+                geometry.texCoords.Add(new Vector2(corner.x / 20f, corner.y / 10f));
+                geometry.colors.Add(colour);
+            }
+            return geometry;
+        }
+
+        [Test]
+        public void ApplyTransformMovesTheQuadsIntoPanelSpace()
+        {
+            UIGeometry geometry = Quad(new Color32(1, 2, 3, 4));
+            Assert.IsTrue(geometry.hasVertices);
+            Assert.IsFalse(geometry.hasTransformed);
+            Matrix4x4 m = Matrix4x4.TRS(new Vector3(5f, 6f, 7f), Quaternion.Euler(0f, 0f, 90f), new Vector3(2f, 2f, 2f));
+            geometry.ApplyTransform(m);
+            Assert.IsTrue(geometry.hasTransformed);
+            Vector3 moved = geometry.panelVertices[2];
+            Assert.AreEqual(5f - 20f, moved.x, 1e-4f);
+            Assert.AreEqual(6f + 40f, moved.y, 1e-4f);
+            Assert.AreEqual(7f, moved.z, 1e-4f);
+            Assert.AreEqual(-1f, geometry.panelNormal.z, 1e-5f, "the back axis, not scaled");
+            Assert.AreEqual(1f, geometry.panelTangent.y, 1e-5f, "the right axis turned by 90 degrees");
+            Assert.AreEqual(-1f, geometry.panelTangent.w);
+        }
+
+        [Test]
+        public void AnEmptyGeometryKeepsItsNormalAndWritesNothing()
+        {
+            UIGeometry geometry = Quad(new Color32(9, 9, 9, 9));
+            geometry.ApplyTransform(Matrix4x4.TRS(Vector3.zero, Quaternion.Euler(0f, 0f, 90f), Vector3.one));
+            Vector4 tangent = geometry.panelTangent;
+            geometry.Clear();
+            Assert.IsFalse(geometry.hasVertices);
+            geometry.ApplyTransform(Matrix4x4.identity);
+            Assert.AreEqual(tangent, geometry.panelTangent);
+
+            BetterList<Vector3> v = new BetterList<Vector3>();
+            geometry.WriteToBuffers(v, new BetterList<Vector2>(), new BetterList<Color32>(), null, null);
+            Assert.AreEqual(0, v.size);
+        }
+
+        [Test]
+        public void WriteToBuffersAppendsOneNormalAndTangentPerVertexOnlyWhenAsked()
+        {
+            UIGeometry first = Quad(new Color32(1, 1, 1, 1));
+            UIGeometry second = Quad(new Color32(2, 2, 2, 2));
+            first.ApplyTransform(Matrix4x4.identity);
+            second.ApplyTransform(Matrix4x4.TRS(new Vector3(100f, 0f, 0f), Quaternion.identity, Vector3.one));
+
+            BetterList<Vector3> v = new BetterList<Vector3>();
+            BetterList<Vector2> u = new BetterList<Vector2>();
+            BetterList<Color32> c = new BetterList<Color32>();
+            BetterList<Vector3> n = new BetterList<Vector3>();
+            BetterList<Vector4> t = new BetterList<Vector4>();
+            first.WriteToBuffers(v, u, c, n, t);
+            second.WriteToBuffers(v, u, c, null, null);
+            Assert.AreEqual(8, v.size);
+            Assert.AreEqual(8, u.size);
+            Assert.AreEqual(8, c.size);
+            Assert.AreEqual(4, n.size, "only the batch that asked got normals");
+            Assert.AreEqual(4, t.size);
+            Assert.AreEqual(120f, v[6].x);
+            Assert.AreEqual(2, c[7].r);
+            Assert.AreEqual(new Vector2(1f, 1f), u[6]);
+        }
+    }
+}
