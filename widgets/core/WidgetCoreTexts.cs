@@ -1,6 +1,30 @@
-// The fixed texts of the toolkit's core: log messages, names of engine assets it looks up.
+// The fixed texts of the toolkit's core: log messages and the names of engine assets and
+// shader properties it looks up.
 public static class WidgetCoreTexts
 {
     // Put before the digits of bits 23, 15 and 7 by WidgetMath.IntToBinary.
     public const string BinarySeparator = " ";
+
+    // The shader a batch draws with when neither a shader nor a material names one.
+    public const string DefaultShader = "Widget Colored";
+    // Shader names of older data spell the family with a slash; the current one with a space.
+    public const string LegacyShaderFragment = "Widget/";
+    public const string CurrentShaderFragment = "Widget ";
+    // Exactly seven characters: the clipped variants live under it, "Hidden/<name> <count>".
+    public const string HiddenShaderPrefix = "Hidden/";
+    // The single-region variant of older data, "<name> (SoftClip)".
+    public const string LegacyClipSuffix = " (SoftClip)";
+    public const string LegacyClipSharpness = "_ClipSharpness";
+    public static readonly string[] ClipRangeProperties = { "_ClipRange0", "_ClipRange1", "_ClipRange2", "_ClipRange3" };
+    public static readonly string[] ClipArgsProperties = { "_ClipArgs0", "_ClipArgs1", "_ClipArgs2", "_ClipArgs3" };
+    public const string DefaultMeshName = "Widget Batch";
+
+    public const string QuadCountError = "Widgets must fill four vertices per quad; this batch has {0} vertices with {1} texture coordinates and {2} colours";
+    public const string TooManyVerticesError = "Too many vertices on one panel: {0} (a batch holds at most 64996)";
+    public const string MissingClipShaderError = "No clipped variant of the shader \"{0}\" for {1} clip regions: the batch draws unclipped";
+    public const string RotatedClipWarning = "Clipping is only correct when the clipping panels have no X or Y rotation";
+
+    public const string NoMaterialError = "{0} has no material, texture or shader of its own to set";
+    public const string WidgetLayerWarning = "A widget must be on the layer of its panel: it is moved to the panel's layer";
+    public const string NoCameraForLayerWarning = "No camera draws the layer ";
 }

@@ -1,0 +1,138 @@
+using System;
+using System.Linq;
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace WidgetsCoreTests
+{
+    [TestFixture]
+    public class UIDrawCallTests : WidgetFixture
+    {
+        static void FillQuads(UIDrawCall dc, int vertices, int texCoords, int colors)
+        {
+            for (int i = 0; i < vertices; ++i)
+                dc.vertices.Add(new Vector3(i, i & 1));
+            for (int i = 0; i < texCoords; ++i)
+                dc.texCoords.Add(Vector2.zero);
+            for (int i = 0; i < colors; ++i)
+                dc.colors.Add(new Color32(255, 255, 255, 255));
+        }
+
+        UIDrawCall MakeCall(UIPanel panel)
+        {
+            UIDrawCall dc = UIDrawCall.Create(panel, MakeMaterial("Test/Batch"), null, null);
+            dc.panel = panel;
+            return dc;
+        }
+
+        static MeshFilter Filter(UIDrawCall dc)
+        {
+            return dc.GetComponent<MeshFilter>();
+        }
+
+        [Test]
+        public void TheLargestBatchIs64996VerticesAnd65000AreRefused()
+        {
+            UIPanel panel = MakePanel("panel");
+            UIDrawCall dc = MakeCall(panel);
+            FillQuads(dc, 64996, 64996, 64996);
+            string[] none = Errors(dc.UpdateGeometry);
+            Assert.IsEmpty(none);
+            Assert.AreEqual(64996, Filter(dc).mesh.vertexCount);
+            Assert.AreEqual(32498, dc.triangles);
+
+            FillQuads(dc, 65000, 65000, 65000);
+            string[] logged = Errors(dc.UpdateGeometry);
+            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.TooManyVerticesError, 65000) }, logged);
+            Assert.AreEqual(0, Filter(dc).mesh.vertexCount, "nothing of the batch is drawn");
+            Assert.AreEqual(0, dc.triangles);
+            Assert.AreEqual(0, dc.vertices.size, "the buffers are emptied");
+        }
+
+        [TestCase(8, 8, 7)]
+        [TestCase(6, 6, 6)]
+        [TestCase(0, 0, 0)]
+        public void QuadDataThatIsNotWholeQuadsEmptiesTheMesh(int vertices, int texCoords, int colors)
+        {
+            UIPanel panel = MakePanel("panel");
+            UIDrawCall dc = MakeCall(panel);
+            FillQuads(dc, 8, 8, 8);
+            dc.UpdateGeometry();
+            Assert.AreEqual(8, Filter(dc).mesh.vertexCount);
+
+            FillQuads(dc, vertices, texCoords, colors);
+            string[] logged = Errors(dc.UpdateGeometry);
+            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.QuadCountError, vertices, texCoords, colors) }, logged);
+            Assert.AreEqual(0, Filter(dc).mesh.vertexCount, "the existing mesh is cleared");
+            Assert.AreEqual(new[] { 0, 0, 0 }, new[] { dc.vertices.size, dc.texCoords.size, dc.colors.size });
+        }
+
+        [Test]
+        public void EqualBatchesShareOneCachedIndexBuffer()
+        {
+            UIPanel panel = MakePanel("panel");
+            UIDrawCall first = MakeCall(panel);
+            UIDrawCall second = MakeCall(panel);
+            FillQuads(first, 24, 24, 24);
+            FillQuads(second, 24, 24, 24);
+            first.UpdateGeometry();
+            second.UpdateGeometry();
+            Assert.AreSame(first.indexBuffer, second.indexBuffer);
+            Assert.AreEqual(36, first.indexBuffer.Length);
+            Assert.AreEqual(new[] { 0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4 }, first.indexBuffer.Take(12).ToArray());
+            Assert.AreEqual(new[] { 20, 21, 22, 22, 23, 20 }, first.indexBuffer.Skip(30).ToArray());
+        }
+
+        [Test]
+        public void ATwelfthIndexLengthEvictsTheOldestCachedBuffer()
+        {
+            // Lengths no other test asks for, so the cache's earlier entries do not matter.
+            int[] firstBuilt = UIDrawCall.GenerateCachedIndexBuffer(40000, 60000);
+            for (int i = 1; i < 12; ++i)
+                UIDrawCall.GenerateCachedIndexBuffer(40000 + i * 4, 60000 + i * 6);
+            Assert.AreEqual(11, UIDrawCall.cachedIndexBufferCount);
+            int[] again = UIDrawCall.GenerateCachedIndexBuffer(40000, 60000);
+            Assert.AreNotSame(firstBuilt, again, "the first one built is no longer cached");
+            Assert.AreSame(again, UIDrawCall.GenerateCachedIndexBuffer(40000, 60000));
+        }
+
+        [TestCase("Hidden/Test/Clip 2", "Test/Clip")]
+        [TestCase("Test/Clip 3", "Test/Clip")]
+        [TestCase("Test/Clip (SoftClip)", "Test/Clip")]
+        [TestCase("Widget/Clip", "Widget Clip")]
+        [TestCase("A 1", "A")]
+        [TestCase("A0", "A0")]
+        [TestCase(" 1", " 1")]
+        public void ShaderNamesAreNormalizedToTheirBase(string name, string expected)
+        {
+            Assert.AreEqual(expected, UIDrawCall.NormalizeShaderName(name));
+        }
+
+        [Test]
+        public void APooledCallComesBackReactivated()
+        {
+            UIPanel panel = MakePanel("panel");
+            UIDrawCall dc = MakeCall(panel);
+            UIDrawCall.Destroy(dc);
+            Assert.IsFalse(dc.gameObject.activeSelf);
+            Assert.IsTrue(UIDrawCall.inactiveList.Contains(dc));
+            UIDrawCall again = MakeCall(panel);
+            Assert.AreSame(dc, again);
+            Assert.IsTrue(again.gameObject.activeSelf);
+            Assert.AreEqual(1, UIDrawCall.Count(panel));
+        }
+
+        [TestCase(4f, 4f, 0f, 37.5f, 25f, 0f, 1f)]
+        [TestCase(0f, 2f, 0f, 1000f, 50f, 0f, 1f)]
+        [TestCase(4f, 0f, 90f, 37.5f, 1000f, -1f, 0f)]
+        public void SoftnessAndAngleBecomeTheClipArguments(float softX, float softY, float angle,
+                                                            float sharpX, float sharpY, float sin, float cos)
+        {
+            Vector4 args = UIDrawCall.ClipArguments(new Vector4(10f, 20f, 150f, 100f), new Vector2(softX, softY), angle);
+            Assert.AreEqual(sharpX, args.x, 1e-4f);
+            Assert.AreEqual(sharpY, args.y, 1e-4f);
+            Assert.AreEqual(sin, args.z, 1e-6f);
+            Assert.AreEqual(cos, args.w, 1e-6f);
+        }
+    }
+}
