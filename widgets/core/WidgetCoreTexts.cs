@@ -27,4 +27,16 @@ public static class WidgetCoreTexts
     public const string NoMaterialError = "{0} has no material, texture or shader of its own to set";
     public const string WidgetLayerWarning = "A widget must be on the layer of its panel: it is moved to the panel's layer";
     public const string NoCameraForLayerWarning = "No camera draws the layer ";
+
+    public const string HierarchySeparator = "/";
+    // Joins the data folder and a file name, and a type name and a method name.
+    public const string PathSeparator = "/";
+    public const string NoObjectName = "Null";
+    // Type names lose these prefixes: the toolkit's own classes, then the engine's.
+    public const string ToolkitTypePrefix = "UI";
+    public const string EngineTypePrefix = "VuzerAroved.";
+    public const string SoundVolumeKey = "Sound";
+    public const string SaveFailedError = "Could not save {0}: {1}";
+    // A save is written here first and renamed over the file once whole.
+    public const string PartialSaveSuffix = ".partial";
 }

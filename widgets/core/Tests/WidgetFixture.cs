@@ -61,6 +61,8 @@ namespace WidgetsCoreTests
         {
             Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
             Engine.EnsureApplicationManagers();
+            Engine.EnsureScreen();
+            Engine.SetScreenSize(1024, 768);
         }
 
         [TearDown]

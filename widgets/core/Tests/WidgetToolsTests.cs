@@ -1,0 +1,172 @@
+using System;
+using System.IO;
+using System.Linq;
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace WidgetsCoreTests
+{
+    [TestFixture]
+    public class WidgetToolsTests : WidgetFixture
+    {
+        [Test]
+        public void ActivatingABranchWhoseChildrenAreAllOffSwitchesItAllOn()
+        {
+            GameObject root = Make("root");
+            GameObject a = Child(root, "a");
+            GameObject b = Child(root, "b");
+            GameObject grandChild = Child(a, "grandChild");
+            foreach (GameObject go in new[] { root, a, b, grandChild })
+                go.SetActive(false);
+            WidgetTools.SetActive(root, true);
+            Assert.IsTrue(new[] { root, a, b, grandChild }.All(go => go.activeSelf));
+
+            WidgetTools.SetActive(root, false);
+            Assert.IsFalse(root.activeSelf);
+            Assert.IsTrue(a.activeSelf && b.activeSelf, "only the object's own flag is cleared");
+
+            b.SetActive(false);
+            WidgetTools.SetActive(root, true);
+            Assert.IsTrue(root.activeSelf);
+            Assert.IsFalse(b.activeSelf, "a branch with an active child keeps its children as they are");
+        }
+
+        [Test]
+        public void NextDepthIsOneAboveTheDeepestWidgetBelow()
+        {
+            GameObject empty = Make("empty");
+            Assert.AreEqual(0, WidgetTools.CalculateNextDepth(empty));
+            TestQuad first = Add<TestQuad>(Child(empty, "first"));
+            first.depth = 3;
+            TestQuad second = Add<TestQuad>(Child(empty, "second"));
+            second.depth = 7;
+            Assert.AreEqual(8, WidgetTools.CalculateNextDepth(empty));
+            TestQuad added = WidgetTools.AddWidget<TestQuad>(empty);
+            Assert.AreEqual(8, added.depth);
+            Assert.AreEqual(empty.transform, added.cachedTransform.parent);
+            Assert.AreEqual("TestQuad", added.name.Substring(added.name.LastIndexOf('.') + 1));
+        }
+
+        [TestCase(new[] { 5, 5, 9, 20 }, new[] { 0, 0, 1, 2 })]
+        [TestCase(new[] { -3, 0, 0, 0 }, new[] { 0, 1, 1, 1 })]
+        [TestCase(new int[0], new int[0])]
+        public void SortedDepthsAreRenumberedWithoutGaps(int[] depths, int[] expected)
+        {
+            Assert.AreEqual(expected, WidgetTools.DenseNumbers(depths));
+        }
+
+        [Test]
+        public void BringForwardShiftsTheBranchAndRenumbersAllWidgets()
+        {
+            GameObject root = Make("root");
+            TestQuad back = Add<TestQuad>(Child(root, "back"));
+            back.depth = 5;
+            GameObject branch = Child(root, "branch");
+            TestQuad front = Add<TestQuad>(Child(branch, "front"));
+            front.depth = 2;
+            WidgetTools.BringForward(branch);
+            Assert.Greater(front.depth, back.depth);
+            Assert.AreEqual(new[] { 0, 1 }, new[] { back.depth, front.depth }.OrderBy(d => d).ToArray());
+
+            GameObject bare = Make("bare");
+            Assert.AreEqual(2, WidgetTools.AdjustDepth(bare, 5), "no panels: the widget branch, even without widgets");
+            Assert.AreEqual(0, WidgetTools.AdjustDepth(null, 5));
+        }
+
+        [Test]
+        public void SmallConversions()
+        {
+            Assert.AreEqual(4, WidgetTools.RandomRange(4, 4));
+            Color pma = WidgetTools.ApplyPMA(new Color(1f, 0.5f, 0.2f, 0.5f));
+            Assert.AreEqual(new[] { 0.5f, 0.25f, 0.1f, 0.5f }, new[] { pma.r, pma.g, pma.b, pma.a });
+            Assert.AreEqual(Color.red, WidgetTools.ApplyPMA(Color.red));
+            Assert.AreEqual("FF8000", WidgetTools.EncodeColor(new Color(1f, 0.5f, 0f, 0.25f)));
+            Assert.AreEqual(new Vector3(2f, 2f, -0f), WidgetTools.Round(new Vector3(2.5f, 1.5f, -0.4f)));
+            Transform t = Make("t").transform;
+            Assert.IsTrue(WidgetTools.IsChild(t, t));
+            Assert.IsFalse(WidgetTools.IsChild(null, t));
+        }
+
+        [Test]
+        public void TheViewOfACameraIsOneSharedBuffer()
+        {
+            Camera cam = Make("camera").AddComponent<Camera>();
+            Assume.That(Screen.height, Is.GreaterThan(0), "the host screen");
+            Assume.That(cam.rect.height, Is.GreaterThan(0f), "a full-screen viewport");
+            cam.orthographic = true;
+            cam.orthographicSize = 1f;
+            Vector3[] first = WidgetTools.GetSides(cam);
+            Vector3 left = first[0];
+            cam.transform.position = new Vector3(10f, 0f, 0f);
+            Vector3[] second = WidgetTools.GetSides(cam);
+            Assert.AreSame(first, second);
+            Assert.AreEqual(left.x + 10f, second[0].x, 1e-4f);
+            Vector3[] corners = WidgetTools.GetWorldCorners(cam);
+            Assert.AreEqual(1f, corners[1].y, 1e-5f, "top-left corner one orthographic size up");
+        }
+
+        [Test]
+        public void SaveWritesWholeFilesAndLoadReadsThem()
+        {
+            string name = "widgets-save-" + Guid.NewGuid().ToString("N");
+            string path = Path.Combine(Application.persistentDataPath, name);
+            try
+            {
+                Assert.IsTrue(WidgetTools.Save(name, new byte[] { 1, 2, 3 }));
+                Assert.AreEqual(new byte[] { 1, 2, 3 }, WidgetTools.Load(name));
+                Assert.IsTrue(WidgetTools.Save(name, new byte[] { 9 }));
+                Assert.AreEqual(new byte[] { 9 }, WidgetTools.Load(name), "the old file is replaced");
+                Assert.IsFalse(File.Exists(path + WidgetCoreTexts.PartialSaveSuffix));
+                Assert.IsTrue(WidgetTools.Save(name, null));
+                Assert.IsFalse(File.Exists(path), "no bytes delete the file");
+                Assert.IsNull(WidgetTools.Load(name));
+            }
+            finally
+            {
+                File.Delete(path);
+            }
+        }
+
+        [Test]
+        public void AFailedSaveLogsLeavesTheOldContentAndNoPartialFile()
+        {
+            string name = "widgets-dir-" + Guid.NewGuid().ToString("N");
+            string path = Path.Combine(Application.persistentDataPath, name);
+            Directory.CreateDirectory(path);
+            try
+            {
+                bool saved = true;
+                string[] errors = Errors(() => saved = WidgetTools.Save(name, new byte[] { 1 }));
+                Assert.IsFalse(saved);
+                Assert.AreEqual(1, errors.Length);
+                StringAssert.StartsWith(string.Format(WidgetCoreTexts.SaveFailedError, Application.persistentDataPath + "/" + name, ""), errors[0]);
+                Assert.IsTrue(Directory.Exists(path), "what was there is untouched");
+                Assert.IsFalse(File.Exists(path + WidgetCoreTexts.PartialSaveSuffix));
+
+                string[] missing = Errors(() => saved = WidgetTools.Save(name + "/no/such/folder", new byte[] { 1 }));
+                Assert.IsFalse(saved);
+                Assert.AreEqual(1, missing.Length);
+            }
+            finally
+            {
+                Directory.Delete(path, true);
+            }
+        }
+
+        [Test]
+        public void AQuietInterfaceSoundIsNotPlayed()
+        {
+            float volume = WidgetTools.soundVolume;
+            try
+            {
+                WidgetTools.soundVolume = 0.005f;
+                Assert.IsNull(WidgetTools.PlaySound(AudioClip.Create("click", 10, 1, 44100, false), 1f));
+                Assert.IsNull(WidgetTools.PlaySound(null));
+            }
+            finally
+            {
+                WidgetTools.soundVolume = volume;
+            }
+        }
+    }
+}
