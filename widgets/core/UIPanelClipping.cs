@@ -136,9 +136,14 @@ public partial class UIPanel
         return WidgetTools.screenSize;
     }
 
+    // The screen in the root's units.
     public Vector2 GetWindowSize()
     {
-        return WidgetTools.screenSize;
+        UIRoot rt = root;
+        Vector2 size = WidgetTools.screenSize;
+        if (rt != null)
+            size *= rt.GetPixelSizeAdjustment(Mathf.RoundToInt(size.y));
+        return size;
     }
 
     // The very first change pauses nothing; later ones pause culling for a moment.

@@ -29,6 +29,8 @@ public abstract class UIRect : RezuZarozuzer
     [System.NonSerialized] public float finalAlpha = 1f;
 
     UIRect mParent;
+    UIRoot mRoot;
+    bool mRootSet = false;
     Camera mCam;
     int mUpdateFrame = -1;
     bool mAnchorsCached = false;
@@ -105,6 +107,22 @@ public abstract class UIRect : RezuZarozuzer
                 mParent = WidgetTools.FindInParents<UIRect>(cachedTransform.parent);
             }
             return mParent;
+        }
+    }
+
+    // The parent's root, else the nearest root on this object or above, looked up once.
+    public UIRoot root
+    {
+        get
+        {
+            if (parent != null)
+                return mParent.root;
+            if (!mRootSet)
+            {
+                mRootSet = true;
+                mRoot = WidgetTools.FindInParents<UIRoot>(cachedTransform);
+            }
+            return mRoot;
         }
     }
 
@@ -209,6 +227,7 @@ public abstract class UIRect : RezuZarozuzer
     protected virtual void OnInit()
     {
         mChanged = true;
+        mRootSet = false;
         mParentFound = false;
         if (parent != null)
             mParent.mChildren.Add(this);
@@ -219,6 +238,8 @@ public abstract class UIRect : RezuZarozuzer
         if (mParent)
             mParent.mChildren.Remove(this);
         mParent = null;
+        mRoot = null;
+        mRootSet = false;
         mParentFound = false;
     }
 
@@ -348,6 +369,7 @@ public abstract class UIRect : RezuZarozuzer
                 mParent.mChildren.Add(this);
         }
         mParentFound = true;
+        mRootSet = false;
     }
 
     protected abstract void OnStart();
