@@ -197,5 +197,35 @@ namespace WidgetsCoreTests
             Assert.AreEqual(1, middle.clipCount);
             Assert.IsTrue(middle.hasCumulativeClipping);
         }
+    
+        [Test]
+        public void AWidgetInsideAnotherMaterialsRangeForcesARebuild()
+        {
+            Material a = MakeMaterial("Test/A");
+            Material b = MakeMaterial("Test/B");
+            UIPanel panel = MakePanel("panel");
+            MakeQuad(panel, a, 1);
+            MakeQuad(panel, a, 5);
+            Frames(1);
+            Assert.AreEqual(1, panel.drawCalls.Count);
+            TestQuad intruder = MakeQuad(panel, b, 3);
+            Frames(1);
+            Assert.AreEqual(3, panel.drawCalls.Count, "A, B, A after the rebuild");
+            Assert.AreSame(intruder.drawCall, panel.drawCalls[1]);
+        }
+
+        [Test]
+        public void TheLastPanelToGoEmptiesTheDrawCallPool()
+        {
+            UIPanel panel = MakePanel("panel");
+            MakeQuad(panel, MakeMaterial("Test/A"), 1);
+            Frames(1);
+            UIDrawCall dc = panel.drawCalls[0];
+            panel.enabled = false;
+            Assert.AreEqual(0, UIDrawCall.inactiveList.size);
+            Assert.AreEqual(0, UIDrawCall.activeList.size);
+            Frames(1);
+            Assert.IsTrue(dc == null, "destroyed, not pooled");
+        }
     }
 }
