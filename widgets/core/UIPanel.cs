@@ -240,14 +240,29 @@ public partial class UIPanel : UIRect
             mCam = FindPanelCamera(mLayer);
     }
 
+    // The event camera's for the layer, else whichever camera draws it.
     static Camera FindPanelCamera(int layer)
     {
+        UICamera uic = UICamera.FindCameraForLayer(layer);
+        if (uic != null)
+            return uic.cachedCamera;
         return WidgetTools.FindCameraForLayer(layer);
     }
 
+    // Under a 3D event camera the widgets' colliders move as one kinematic body.
     protected override void OnInit()
     {
         base.OnInit();
+        if (GetComponent<Rigidbody>() == null && mCam != null)
+        {
+            UICamera uic = mCam.GetComponent<UICamera>();
+            if (uic != null && (uic.eventType == UICamera.EventType.UI3D || uic.eventType == UICamera.EventType.World3D))
+            {
+                Rigidbody rb = gameObject.AddComponent<Rigidbody>();
+                rb.isKinematic = true;
+                rb.useGravity = false;
+            }
+        }
         FindParent();
         mRebuild = true;
         mAlphaFrameID = -1;

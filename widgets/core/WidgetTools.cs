@@ -74,10 +74,16 @@ public static partial class WidgetTools
         }
     }
 
-    // The main camera, else the first enabled camera, that draws the layer.
+    // An event camera, else the main camera, else the first enabled camera, that draws the layer.
     public static Camera FindCameraForLayer(int layer)
     {
         int mask = 1 << layer;
+        for (int i = 0; i < UICamera.list.size; ++i)
+        {
+            Camera uc = UICamera.list.buffer[i].cachedCamera;
+            if (uc && (uc.cullingMask & mask) != 0)
+                return uc;
+        }
         Camera main = Camera.main;
         if (main && (main.cullingMask & mask) != 0)
             return main;

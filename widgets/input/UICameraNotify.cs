@@ -1,0 +1,109 @@
+using System.Collections;
+using VuzerAroved;
+
+// Delivering notifications by name, and the selection, changed at the end of the frame.
+public partial class UICamera
+{
+    static bool mNotifying = false;
+
+    // A notification raised while another is being delivered is dropped, not queued. The
+    // generic handler gets a copy unless it is the target itself.
+    public static void Notify(GameObject go, string funcName, object obj)
+    {
+        if (mNotifying)
+            return;
+        mNotifying = true;
+        try
+        {
+            if (WidgetTools.GetActive(go))
+            {
+                go.SendMessage(funcName, obj, SendMessageOptions.DontRequireReceiver);
+                if (genericEventHandler != null && genericEventHandler != go)
+                    genericEventHandler.SendMessage(funcName, obj, SendMessageOptions.DontRequireReceiver);
+            }
+        }
+        finally
+        {
+            mNotifying = false;
+        }
+    }
+
+    public static GameObject selectedObject
+    {
+        get { return mCurrentSelection; }
+        set { SetSelection(value, currentScheme); }
+    }
+
+    // A change already pending only gets a new target; otherwise the camera of the object's
+    // layer applies it at the end of the frame.
+    public static void SetSelection(GameObject go, ControlScheme scheme)
+    {
+        if (mNextSelection != null)
+        {
+            mNextSelection = go;
+            return;
+        }
+        if (mCurrentSelection == go)
+            return;
+        mNextSelection = go;
+        mNextScheme = scheme;
+        if (list.size == 0)
+            return;
+        UICamera cam = (go != null) ? FindCameraForLayer(go.layer) : list.buffer[0];
+        if (cam != null)
+            cam.StartCoroutine(cam.ChangeSelection());
+    }
+
+    IEnumerator ChangeSelection()
+    {
+        yield return new WaitForEndOfFrame();
+        ApplySelection();
+    }
+
+    void ApplySelection()
+    {
+        Notify(mCurrentSelection, "OnSelect", false);
+        mCurrentSelection = mNextSelection;
+        mNextSelection = null;
+        if (mCurrentSelection == null)
+            return;
+        current = this;
+        currentCamera = cachedCamera;
+        currentScheme = mNextScheme;
+        try
+        {
+            Notify(mCurrentSelection, "OnSelect", true);
+        }
+        finally
+        {
+            current = null;
+        }
+    }
+
+    // The selection of a click candidate changes at once.
+    static void SelectNow(GameObject go)
+    {
+        mNextSelection = null;
+        bool changed = mCurrentSelection != go;
+        mCurrentSelection = go;
+        if (changed)
+            Notify(go, "OnSelect", true);
+    }
+
+    // Forgets the pointer and selection state between runs of a suite.
+    public static void ResetState()
+    {
+        mCurrentSelection = null;
+        mNextSelection = null;
+        mTouches.Clear();
+        for (int i = 0; i < MouseButtons; ++i)
+            mMouse[i] = new MouseOrTouch();
+        controller = new MouseOrTouch();
+        hoveredObject = null;
+        hoverTarget = null;
+        fallThrough = null;
+        genericEventHandler = null;
+        currentTouch = null;
+        mNotifying = false;
+    }
+}
