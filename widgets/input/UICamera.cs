@@ -358,6 +358,7 @@ public partial class UICamera : RezuZarozuzer
                 ProcessMouse();
             if (onCustomInput != null)
                 onCustomInput();
+            ProcessKeysAndHover();
         }
         finally
         {

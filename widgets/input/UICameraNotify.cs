@@ -105,5 +105,6 @@ public partial class UICamera
         genericEventHandler = null;
         currentTouch = null;
         mNotifying = false;
+        mNextEvent = 0f;
     }
 }

@@ -23,6 +23,7 @@ namespace WidgetsInputTests
         void OnDragOut(GameObject go) { Write("OnDragOut " + go.name); }
         void OnDragEnd() { Write("OnDragEnd"); }
         void OnDrop(GameObject go) { Write("OnDrop " + go.name); }
+        void OnKey(KeyCode key) { Write("OnKey " + (int)key); }
     }
 
     // Notifies again from inside a notification.
@@ -301,6 +302,112 @@ namespace WidgetsInputTests
         {
             Assert.IsFalse(UICamera.Raycast(new Vector3(float.NaN, 10f, 0f)));
             Assert.IsFalse(UICamera.Raycast(new Vector3(-5f, 10f, 0f)));
+        }
+    
+        GameObject Selected(string name)
+        {
+            GameObject go = Receiver(name);
+            UICamera.selectedObject = go;
+            Frame();
+            Heard();
+            return go;
+        }
+
+        static void KeyFrame(KeyCode key, bool down)
+        {
+            Engine.SetKey((int)key, down);
+            Frame();
+        }
+
+        [Test]
+        public void ReturnPressesAndClicksTheSelectedObject()
+        {
+            Selected("button");
+            KeyFrame(KeyCode.Return, true);
+            KeyFrame(KeyCode.Return, false);
+            Assert.AreEqual(new[] { "button: OnPress True", "button: OnPress False", "button: OnClick" }, Heard());
+            KeyFrame(KeyCode.Return, true);
+            KeyFrame(KeyCode.Return, false);
+            Assert.Contains("button: OnDoubleClick", Heard(), "two presses within 0.35 s");
+        }
+
+        [Test]
+        public void KeysReachTheSelectedObjectAsOnKey()
+        {
+            Selected("list");
+            cam.useKeyboard = true;
+            KeyFrame(KeyCode.W, true);
+            KeyFrame(KeyCode.W, false);
+            KeyFrame(KeyCode.LeftArrow, true);
+            KeyFrame(KeyCode.LeftArrow, false);
+            KeyFrame(KeyCode.Tab, true);
+            KeyFrame(KeyCode.Tab, false);
+            KeyFrame(KeyCode.JoystickButton1, true);
+            KeyFrame(KeyCode.JoystickButton1, false);
+            Assert.AreEqual(new[] { "list: OnKey 273", "list: OnKey 276", "list: OnKey 9", "list: OnKey 27", "list: OnSelect False" }, Heard(),
+                            "a cancel key is reported as Escape, then clears the selection at the end of the frame");
+        }
+
+        [Test]
+        public void KeysWithoutASelectionPressNothing()
+        {
+            Receiver("button");
+            KeyFrame(KeyCode.Return, true);
+            KeyFrame(KeyCode.Return, false);
+            Assert.IsEmpty(Heard());
+        }
+
+        [Test]
+        public void EscapeClearsTheSelectionAtTheEndOfTheFrame()
+        {
+            cam.useTouch = false;
+            GameObject selected = Selected("field");
+            KeyFrame(KeyCode.Escape, true);
+            Assert.IsNull(UICamera.selectedObject);
+            Assert.Contains("field: OnSelect False", Heard());
+            Engine.SetKey((int)KeyCode.Escape, false);
+            Assert.IsNotNull(selected);
+        }
+
+        [Test]
+        public void AScreenSizeChangeIsReportedOnce()
+        {
+            int calls = 0;
+            UICamera.onScreenResize = () => ++calls;
+            try
+            {
+                Frame();
+                Assert.AreEqual(0, calls);
+                Engine.SetScreenSize(768, 1024);
+                Frame();
+                Frame();
+                Assert.AreEqual(1, calls);
+                Engine.SetScreenSize(1024, 768);
+                Frame();
+                Assert.AreEqual(2, calls);
+            }
+            finally
+            {
+                UICamera.onScreenResize = null;
+            }
+        }
+
+        [Test]
+        public void PausingEndsADragWithoutAClick()
+        {
+            GameObject item = Receiver("item");
+            UICamera.fallThrough = item;
+            TouchFrame(10f, 10f, TouchPhase.Began, 1);
+            Engine.ClearTouches();
+            Engine.AddTouch(7, 60f, 10f, (int)TouchPhase.Moved, 1);
+            Frame();
+            Heard();
+            cam.gameObject.SendMessage("OnApplicationPause", true);
+            string[] released = Heard();
+            Assert.Contains("item: OnDragEnd", released);
+            Assert.Contains("item: OnPress False", released);
+            Assert.IsFalse(released.Contains("item: OnClick"));
+            Assert.IsTrue(UICamera.GetTouch(1).touchBegan, "the next touch starts a fresh record");
         }
     }
 }
