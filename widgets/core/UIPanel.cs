@@ -198,7 +198,22 @@ public partial class UIPanel : UIRect
 
     public static UIPanel Find(Transform trans)
     {
-        return WidgetTools.FindInParents<UIPanel>(trans);
+        return Find(trans, false, -1);
+    }
+
+    public static UIPanel Find(Transform trans, bool createIfMissing)
+    {
+        return Find(trans, createIfMissing, -1);
+    }
+
+    // The nearest panel from the transform up; without one, a new interface is built at the
+    // top of the hierarchy when asked (layer -1 for the default).
+    public static UIPanel Find(Transform trans, bool createIfMissing, int layer)
+    {
+        UIPanel panel = WidgetTools.FindInParents<UIPanel>(trans);
+        if (panel != null || !createIfMissing)
+            return panel;
+        return WidgetTools.CreateUI(trans, false, layer);
     }
 
     public void FindParent()

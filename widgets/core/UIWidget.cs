@@ -609,7 +609,7 @@ public class UIWidget : UIRect
         base.ParentHasChanged();
         if (panel == null)
             return;
-        UIPanel p = UIPanel.Find(cachedTransform);
+        UIPanel p = UIPanel.Find(cachedTransform, true, cachedGameObject.layer);
         if (panel != p)
         {
             RemoveFromPanel();
@@ -749,7 +749,7 @@ public class UIWidget : UIRect
     {
         if (mStarted && panel == null && enabled && WidgetTools.GetActive(gameObject))
         {
-            panel = UIPanel.Find(cachedTransform);
+            panel = UIPanel.Find(cachedTransform, true, cachedGameObject.layer);
             if (panel != null)
             {
                 mParentFound = false;

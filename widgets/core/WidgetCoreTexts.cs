@@ -39,4 +39,11 @@ public static class WidgetCoreTexts
     public const string SaveFailedError = "Could not save {0}: {1}";
     // A save is written here first and renamed over the file once whole.
     public const string PartialSaveSuffix = ".partial";
+
+    // The layer an interface made on demand goes to, and the one taken when no layer has that
+    // name (the first is the text type names lose as the toolkit's prefix).
+    public const string InterfaceLayer = ToolkitTypePrefix;
+    public const string FallbackInterfaceLayer = "Default";
+    public const string Root2DName = "Widget Root";
+    public const string Root3DName = "Widget Root 3D";
 }

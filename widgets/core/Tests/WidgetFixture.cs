@@ -72,6 +72,9 @@ namespace WidgetsCoreTests
                 if (gameObject != null)
                     Engine.DestroyImmediate(gameObject.GetInstanceID());
             made.Clear();
+            foreach (UIRoot root in UIRoot.list.ToArray())
+                if (root != null)
+                    Engine.DestroyImmediate(root.gameObject.GetInstanceID());
             List<UIDrawCall> calls = new List<UIDrawCall>();
             foreach (UIDrawCall dc in UIDrawCall.activeList)
                 calls.Add(dc);

@@ -168,5 +168,33 @@ namespace WidgetsCoreTests
                 WidgetTools.soundVolume = volume;
             }
         }
+    
+        [Test]
+        public void AWidgetWithoutAPanelGetsAnInterfaceBuiltForIt()
+        {
+            GameObject scene = Make("scene");
+            Camera sceneCamera = Child(scene, "scene camera").AddComponent<Camera>();
+            sceneCamera.clearFlags = CameraClearFlags.SolidColor;
+            sceneCamera.depth = 3f;
+            GameObject top = Make("top");
+            top.layer = 5;
+            TestQuad quad = Add<TestQuad>(Child(top, "quad"));
+            Frames(1);
+            Assert.IsNotNull(quad.panel);
+            UIRoot root = quad.panel.GetComponent<UIRoot>();
+            Assert.IsNotNull(root, "root and panel on one object");
+            Assert.AreEqual(WidgetCoreTexts.Root2DName, root.name);
+            Assert.AreEqual(UIRoot.Scaling.Flexible, root.scalingStyle);
+            Assert.AreEqual(root.transform, top.transform.parent, "the widget's hierarchy moved under the panel");
+            UICamera eventCamera = root.GetComponentInChildren<UICamera>();
+            Camera cam = eventCamera.cachedCamera;
+            Assert.IsTrue(cam.orthographic);
+            Assert.AreEqual(new[] { 1f, -10f, 10f }, new[] { cam.orthographicSize, cam.nearClipPlane, cam.farClipPlane });
+            Assert.AreEqual(CameraClearFlags.Depth, cam.clearFlags, "another camera already clears");
+            Assert.AreEqual(4f, cam.depth);
+            Assert.AreEqual(1 << 5, cam.cullingMask);
+            Assert.AreEqual(0, sceneCamera.cullingMask & (1 << 5), "the scene camera no longer draws the layer");
+            Assert.AreSame(quad.panel, WidgetTools.CreateUI(false), "an existing root's panel serves");
+        }
     }
 }
