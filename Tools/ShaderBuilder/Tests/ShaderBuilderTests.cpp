@@ -114,7 +114,9 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         EXPECT_EQ(BuiltinResourceManager::GetTableFileID(CLASS_Shader, built.resourceName.c_str()), GetBuiltinResourcesFileID(m_Built, i));
     }
     EXPECT_EQ(expected, found);
-    EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "UI/Default", "UI/Default Font", "Standard", "Unlit/ColorIgnoreProjector",
+    EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "Widget Colored", "Hidden/Widget Colored 1", "Hidden/Widget Colored 2",
+                                        "Hidden/Widget Colored 3", "Hidden/Widget Colored 4", "UI/Default", "UI/Default Font",
+                                        "Standard", "Unlit/ColorIgnoreProjector",
                                         "Projector/Tint", "Legacy Shaders/Diffuse", "Hidden/Internal-DeferredShading",
                                         "Hidden/Internal-PrePassLighting", "Hidden/Internal-DeferredReflections"}),
               byNameOnly);
