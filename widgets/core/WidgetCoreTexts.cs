@@ -46,4 +46,10 @@ public static class WidgetCoreTexts
     public const string FallbackInterfaceLayer = "Default";
     public const string Root2DName = "Widget Root";
     public const string Root3DName = "Widget Root 3D";
+
+    // The steps ImmediatelyCreateDrawCalls runs by name: they must name the widgets' and
+    // panels' start, per-frame update and late update.
+    public const string StartStep = "Start";
+    public const string UpdateStep = "Update";
+    public const string LateUpdateStep = "LateUpdate";
 }

@@ -122,4 +122,31 @@ public static partial class WidgetTools
         SetChildLayer(panel.cachedTransform, panel.cachedGameObject.layer);
         return panel;
     }
+
+    // The hierarchy's draw calls exist before the next frame: its widgets and panels run their
+    // start, their update, and the panels their late update, now.
+    public static void ImmediatelyCreateDrawCalls(GameObject root)
+    {
+        ExecuteAll<UIWidget>(root, WidgetCoreTexts.StartStep);
+        ExecuteAll<UIPanel>(root, WidgetCoreTexts.StartStep);
+        ExecuteAll<UIWidget>(root, WidgetCoreTexts.UpdateStep);
+        ExecuteAll<UIPanel>(root, WidgetCoreTexts.UpdateStep);
+        ExecuteAll<UIPanel>(root, WidgetCoreTexts.LateUpdateStep);
+    }
+
+    // Widgets snap themselves; other objects round their position and scale, except anchored
+    // objects and roots, which place and scale themselves.
+    public static void MakePixelPerfect(Transform t)
+    {
+        UIWidget w = t.GetComponent<UIWidget>();
+        if (w != null)
+            w.MakePixelPerfect();
+        if (t.GetComponent<UIAnchor>() == null && t.GetComponent<UIRoot>() == null)
+        {
+            t.localPosition = Round(t.localPosition);
+            t.localScale = Round(t.localScale);
+        }
+        for (int i = 0, imax = t.childCount; i < imax; ++i)
+            MakePixelPerfect(t.GetChild(i));
+    }
 }

@@ -196,5 +196,34 @@ namespace WidgetsCoreTests
             Assert.AreEqual(0, sceneCamera.cullingMask & (1 << 5), "the scene camera no longer draws the layer");
             Assert.AreSame(quad.panel, WidgetTools.CreateUI(false), "an existing root's panel serves");
         }
+    
+        [Test]
+        public void DrawCallsCanBeMadeBeforeTheNextFrame()
+        {
+            UIPanel panel = MakePanel("panel");
+            TestQuad quad = MakeQuad(panel, MakeMaterial("Test/A"), 1);
+            Assert.AreEqual(0, panel.drawCalls.Count);
+            WidgetTools.ImmediatelyCreateDrawCalls(panel.gameObject);
+            Assert.AreEqual(1, panel.drawCalls.Count);
+            Assert.AreSame(panel.drawCalls[0], quad.drawCall);
+        }
+
+        [Test]
+        public void PixelPerfectRoundsEverythingButRootsAndTheirScale()
+        {
+            GameObject top = Make("top");
+            UIRoot root = Add<UIRoot>(top);
+            top.transform.localScale = new Vector3(0.0027f, 0.0027f, 0.0027f);
+            GameObject group = Child(top, "group");
+            group.transform.localPosition = new Vector3(1.5f, 2.4f, 0.6f);
+            TestQuad quad = Add<TestQuad>(Child(group, "quad"));
+            quad.cachedTransform.localPosition = new Vector3(3.5f, -0.5f, 0f);
+            quad.cachedTransform.localScale = new Vector3(-2f, 3f, 1f);
+            WidgetTools.MakePixelPerfect(top.transform);
+            Assert.AreEqual(0.0027f, root.transform.localScale.x, "the root keeps its scale");
+            Assert.AreEqual(new Vector3(2f, 2f, 1f), group.transform.localPosition);
+            Assert.AreEqual(new Vector3(4f, -0f, 0f), quad.cachedTransform.localPosition);
+            Assert.AreEqual(new Vector3(-1f, 1f, 1f), quad.cachedTransform.localScale);
+        }
     }
 }
