@@ -58,6 +58,7 @@ public partial class UICamera : RezuZarozuzer
     public struct DepthEntry
     {
         public int depth;
+        public RaycastHit hit;
         public Vector3 point;
         public GameObject go;
     }
@@ -78,6 +79,7 @@ public partial class UICamera : RezuZarozuzer
     public static bool showTooltips = true;
     public static Vector2 lastTouchPosition = Vector2.zero;
     public static Vector3 lastWorldPosition = Vector3.zero;
+    public static RaycastHit lastHit;
     public static UICamera current = null;
     public static Camera currentCamera = null;
     public static ControlScheme currentScheme = ControlScheme.Mouse;

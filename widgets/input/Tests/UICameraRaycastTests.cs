@@ -23,6 +23,7 @@ namespace WidgetsInputTests
             Engine.EnsureScreen();
             Engine.SetScreenSize(1024, 768);
             Engine.EnsurePhysics2D();
+            Engine.EnsurePhysicsManager();
         }
 
         [SetUp]
@@ -136,6 +137,39 @@ namespace WidgetsInputTests
             Frame();
             Assert.IsTrue(UICamera.Raycast(Centre));
             Assert.AreSame(under.gameObject, UICamera.hoveredObject);
+        }
+    
+        static Plate BoxPlateOn(UIPanel panel, string name, int depth, float z)
+        {
+            GameObject go = Engine.CreateGameObject(name);
+            go.transform.parent = panel.transform;
+            go.transform.localPosition = new Vector3(0f, 0f, z);
+            go.layer = panel.gameObject.layer;
+            Plate plate = (Plate)Engine.AddScriptComponent(go, typeof(Plate));
+            plate.depth = depth;
+            BoxCollider box = go.AddComponent<BoxCollider>();
+            box.size = new Vector3(100f, 100f, 0f);
+            box.isTrigger = true;
+            return plate;
+        }
+
+        // The deepest widget wins even when it is the farthest from the camera.
+        [Test]
+        public void ThreeDimensionalCamerasPickTheDeepestOfAllRayHits()
+        {
+            UICamera cam = FlatCamera("camera", 0f, NearLayer);
+            cam.eventType = UICamera.EventType.UI3D;
+            UIPanel panel = Panel("panel", NearLayer);
+            BoxPlateOn(panel, "near", 1, -5f);
+            Plate deep = BoxPlateOn(panel, "deep", 7, 5f);
+            BoxPlateOn(panel, "middle", 3, 0f);
+            Frame();
+            Assert.IsTrue(UICamera.Raycast(Centre));
+            Assert.AreSame(deep.gameObject, UICamera.hoveredObject);
+            Assert.AreEqual(5f, UICamera.lastWorldPosition.z, 1e-3f);
+            cam.eventType = UICamera.EventType.World3D;
+            Assert.IsTrue(UICamera.Raycast(Centre));
+            Assert.AreEqual("near", UICamera.hoveredObject.name, "one ray: the nearest collider");
         }
     }
 }
