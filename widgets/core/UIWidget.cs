@@ -52,6 +52,7 @@ public class UIWidget : UIRect
 
     public OnDimensionsChanged dimensionsCallback;
     public OnPostFillCallback postFillCallback;
+    public bool autoResizeCollider = false;
     public bool cullOffScreen = false;
     public AspectRatioSource aspectRatioSource = AspectRatioSource.Free;
     public float aspectRatio = 1f;
@@ -90,6 +91,8 @@ public class UIWidget : UIRect
             if (mDrawRegion != value)
             {
                 mDrawRegion = value;
+                if (autoResizeCollider)
+                    ResizeCollider();
                 MarkAsChanged();
             }
         }
@@ -239,6 +242,8 @@ public class UIWidget : UIRect
             if (mPivot != value)
             {
                 mPivot = value;
+                if (autoResizeCollider)
+                    ResizeCollider();
                 MarkAsChanged();
             }
         }
@@ -421,6 +426,21 @@ public class UIWidget : UIRect
         }
     }
 
+    public bool hasBoxCollider
+    {
+        get
+        {
+            BoxCollider box = GetComponent<Collider>() as BoxCollider;
+            return box != null || GetComponent<BoxCollider2D>() != null;
+        }
+    }
+
+    public void ResizeCollider()
+    {
+        if (WidgetTools.GetActive(this))
+            WidgetTools.UpdateWidgetCollider(gameObject);
+    }
+
     // A ratio of 0 leaves the dependent side as it is instead of dividing by zero.
     public void SetDimensions(int w, int h)
     {
@@ -435,6 +455,8 @@ public class UIWidget : UIRect
         else if (aspectRatioSource == AspectRatioSource.Free)
             aspectRatio = mWidth / (float)mHeight;
         mMoved = true;
+        if (autoResizeCollider)
+            ResizeCollider();
         MarkAsChanged();
     }
 
@@ -642,6 +664,7 @@ public class UIWidget : UIRect
         Vector3 scale = cachedTransform.localScale;
         mWidth = Mathf.Abs(Mathf.RoundToInt(scale.x));
         mHeight = Mathf.Abs(Mathf.RoundToInt(scale.y));
+        WidgetTools.UpdateWidgetCollider(gameObject, true);
     }
 
     protected override void OnStart()
@@ -718,6 +741,8 @@ public class UIWidget : UIRect
             mHeight = h;
             if (mIsInFront)
                 mChanged = true;
+            if (autoResizeCollider)
+                ResizeCollider();
         }
     }
 

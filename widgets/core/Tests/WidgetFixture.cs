@@ -63,6 +63,8 @@ namespace WidgetsCoreTests
             Engine.EnsureApplicationManagers();
             Engine.EnsureScreen();
             Engine.SetScreenSize(1024, 768);
+            Engine.EnsurePhysicsManager();
+            Engine.EnsurePhysics2D();
         }
 
         [TearDown]

@@ -225,5 +225,50 @@ namespace WidgetsCoreTests
             Assert.AreEqual(new Vector3(4f, -0f, 0f), quad.cachedTransform.localPosition);
             Assert.AreEqual(new Vector3(-1f, 1f, 1f), quad.cachedTransform.localScale);
         }
+    
+        [Test]
+        public void AWidgetColliderIsATriggerBoxThatFollowsTheWidget()
+        {
+            TestQuad quad = Add<TestQuad>(Make("quad"));
+            quad.SetDimensions(40, 20);
+            WidgetTools.AddWidgetCollider(quad.gameObject);
+            BoxCollider box = quad.GetComponent<BoxCollider>();
+            Assert.IsNotNull(box, "no flat event camera: a 3D box");
+            Assert.IsTrue(box.isTrigger);
+            Assert.IsTrue(quad.autoResizeCollider);
+            Assert.IsTrue(quad.hasBoxCollider);
+            Assert.AreEqual(new Vector3(40f, 20f, 0f), box.size);
+            quad.SetDimensions(60, 30);
+            Assert.AreEqual(new Vector3(60f, 30f, 0f), box.size);
+            quad.drawRegion = new Vector4(0f, 0f, 0.5f, 1f);
+            Assert.AreEqual(new Vector3(30f, 30f, 0f), box.size, "3D: only the drawn part");
+            Assert.AreEqual(new Vector3(-15f, 0f, 0f), box.center);
+        }
+
+        [Test]
+        public void AFlatColliderCoversTheWholeWidget()
+        {
+            TestQuad quad = Add<TestQuad>(Make("quad"));
+            quad.SetDimensions(40, 20);
+            quad.pivot = UIWidget.Pivot.BottomLeft;
+            BoxCollider2D box = quad.gameObject.AddComponent<BoxCollider2D>();
+            quad.drawRegion = new Vector4(0f, 0f, 0.5f, 1f);
+            WidgetTools.UpdateWidgetCollider(quad.gameObject);
+            Assert.AreEqual(new Vector2(40f, 20f), box.size);
+            Assert.AreEqual(new Vector2(20f, 10f), box.offset);
+        }
+
+        [Test]
+        public void NextDepthCanLeaveOutChildrenWithColliders()
+        {
+            GameObject parent = Make("parent");
+            TestQuad own = Add<TestQuad>(parent);
+            own.depth = 2;
+            TestQuad button = Add<TestQuad>(Child(parent, "button"));
+            button.depth = 9;
+            button.gameObject.AddComponent<BoxCollider>();
+            Assert.AreEqual(10, WidgetTools.CalculateNextDepth(parent));
+            Assert.AreEqual(3, WidgetTools.CalculateNextDepth(parent, true));
+        }
     }
 }
