@@ -8,8 +8,8 @@ namespace WidgetsBenchmarks
     }
 
     // A tap's hit test: the event camera's raycast over 200 widget colliders, three stacked under
-    // the point, beside the bare 2D overlap query of the same point (a flat event camera; one
-    // world unit is one pixel).
+    // the point, beside the bare physics query of all hits along the same ray (one world unit is
+    // one pixel).
     public static class TapHitTestBenchmarks
     {
         const int Widgets = 200;
@@ -21,13 +21,14 @@ namespace WidgetsBenchmarks
             Engine.EnsureApplicationManagers();
             Engine.EnsureScreen();
             Engine.SetScreenSize(1024, 768);
-            Engine.EnsurePhysics2D();
-            BuildCamera();
+            Engine.EnsurePhysicsManager();
+            Camera camera = BuildCamera();
             BuildPanel();
             Engine.StepTimeFrames(1, 0.02);
             Engine.RunScriptFrames(1, 0.02f);
             Vector3 tap = new Vector3(512f, 384f, 0f);
-            Vector2 point = Vector2.zero;
+            Ray ray = camera.ScreenPointToRay(tap);
+            float distance = camera.farClipPlane - camera.nearClipPlane;
             int mask = 1 << Layer;
             return new[]
             {
@@ -36,15 +37,15 @@ namespace WidgetsBenchmarks
                                   for (int i = 0; i < Taps; ++i)
                                       UICamera.Raycast(tap);
                               },
-                              "Physics2D.OverlapPointAll of the point, 10^3", () =>
+                              "Physics.RaycastAll of the same ray, 10^3", () =>
                               {
                                   for (int i = 0; i < Taps; ++i)
-                                      Physics2D.OverlapPointAll(point, mask);
+                                      Physics.RaycastAll(ray, distance, mask);
                               }, 3.0),
             };
         }
 
-        static void BuildCamera()
+        static Camera BuildCamera()
         {
             GameObject go = Engine.CreateGameObject("bench camera");
             Camera camera = go.AddComponent<Camera>();
@@ -52,8 +53,8 @@ namespace WidgetsBenchmarks
             camera.orthographicSize = 384f;
             camera.cullingMask = 1 << Layer;
             camera.transform.position = new Vector3(0f, 0f, -10f);
-            UICamera uic = go.AddComponent<UICamera>();
-            uic.eventType = UICamera.EventType.UI2D;
+            go.AddComponent<UICamera>();
+            return camera;
         }
 
         // Three plates stacked at the centre, the rest in a grid away from it.
@@ -72,8 +73,8 @@ namespace WidgetsBenchmarks
                 BenchPlate plate = (BenchPlate)Engine.AddScriptComponent(go, typeof(BenchPlate));
                 plate.SetDimensions(40, 12);
                 plate.depth = i;
-                BoxCollider2D box = go.AddComponent<BoxCollider2D>();
-                box.size = new Vector2(40f, 12f);
+                BoxCollider box = go.AddComponent<BoxCollider>();
+                box.size = new Vector3(40f, 12f, 0f);
                 box.isTrigger = true;
             }
         }
