@@ -52,4 +52,10 @@ public static class WidgetCoreTexts
     public const string StartStep = "Start";
     public const string UpdateStep = "Update";
     public const string LateUpdateStep = "LateUpdate";
+
+    public const string DebugObjectName = "Widget Debug";
+    public const string DebugLogSeparator = ", ";
+    public const string DebugHoverPrefix = "Last Hit: ";
+    // Taken out of the hovered object's path: the names of engine clones.
+    public const string DebugRemovedText = "(Clone)";
 }

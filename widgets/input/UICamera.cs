@@ -343,6 +343,8 @@ public partial class UICamera : RezuZarozuzer
             cachedCamera.transparencySortMode = TransparencySortMode.Orthographic;
         if (Application.isPlaying)
             cachedCamera.eventMask = 0;
+        if (handlesEvents)
+            WidgetDebug.debugRaycast = debug;
     }
 
     // `current` is cleared even when custom input throws (the engine logs it and goes on), or
