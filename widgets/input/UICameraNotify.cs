@@ -5,6 +5,8 @@ using VuzerAroved;
 public partial class UICamera
 {
     static bool mNotifying = false;
+    // Counts selection requests, so a request cancelled by an immediate selection is dropped.
+    static int mSelectionRequest = 0;
 
     // A notification raised while another is being delivered is dropped, not queued. The
     // generic handler gets a copy unless it is the target itself.
@@ -51,13 +53,14 @@ public partial class UICamera
             return;
         UICamera cam = (go != null) ? FindCameraForLayer(go.layer) : list.buffer[0];
         if (cam != null)
-            cam.StartCoroutine(cam.ChangeSelection());
+            cam.StartCoroutine(cam.ChangeSelection(++mSelectionRequest));
     }
 
-    IEnumerator ChangeSelection()
+    IEnumerator ChangeSelection(int request)
     {
         yield return new WaitForEndOfFrame();
-        ApplySelection();
+        if (request == mSelectionRequest)
+            ApplySelection();
     }
 
     void ApplySelection()
@@ -80,10 +83,13 @@ public partial class UICamera
         }
     }
 
-    // The selection of a click candidate changes at once.
+    // The selection of a click candidate changes at once and cancels a change still pending, so
+    // a press and release within one frame leave the object selected rather than deselected
+    // at the end of the frame.
     static void SelectNow(GameObject go)
     {
         mNextSelection = null;
+        ++mSelectionRequest;
         bool changed = mCurrentSelection != go;
         mCurrentSelection = go;
         if (changed)

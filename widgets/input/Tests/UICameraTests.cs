@@ -210,6 +210,8 @@ namespace WidgetsInputTests
             Assert.AreEqual("button: OnPress True", heard[0]);
             Assert.Contains("button: OnPress False", heard);
             Assert.Contains("button: OnClick", heard);
+            Assert.IsFalse(heard.Contains("button: OnSelect False"), "the end of the frame does not undo the selection");
+            Assert.AreSame(button, UICamera.selectedObject);
         }
 
         [Test]
