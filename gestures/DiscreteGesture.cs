@@ -1,0 +1,6 @@
+namespace GestureKitScripts
+{
+    public abstract class DiscreteGesture : Gesture
+    {
+    }
+}
