@@ -45,17 +45,23 @@ namespace GestureKitScripts
 
         void Update()
         {
+            Emulate(Input.GetAxis(pinchAxis), Input.GetAxis(twistAxis));
+        }
+
+        // One frame of emulation from this frame's readings of the two axes.
+        public void Emulate(float pinchAxisValue, float twistAxisValue)
+        {
             bool wasEmulating = pinching || twisting;
-            UpdatePinch();
-            UpdateTwist();
+            UpdatePinch(pinchAxisValue);
+            UpdateTwist(twistAxisValue);
             if (pinching || twisting)
                 PlaceTwoFingers(wasEmulating);
             UpdatePivot();
         }
 
-        void UpdatePinch()
+        void UpdatePinch(float axisValue)
         {
-            float delta = pinchAxisScale * Input.GetAxis(pinchAxis);
+            float delta = pinchAxisScale * axisValue;
             float now = Time.time;
             if (Mathf.Abs(delta) > AxisDeadZone)
             {
@@ -74,12 +80,12 @@ namespace GestureKitScripts
             }
         }
 
-        void UpdateTwist()
+        void UpdateTwist(float axisValue)
         {
             float now = Time.time;
             if (twistKey != KeyCode.None && Input.GetKey(twistKey))
             {
-                float delta = twistAxisScale * Input.GetAxis(twistAxis);
+                float delta = twistAxisScale * axisValue;
                 if (Mathf.Abs(delta) > AxisDeadZone)
                 {
                     if (!twisting)

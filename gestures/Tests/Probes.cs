@@ -100,3 +100,17 @@ namespace GestureKitTests
         void OnSwipe(SwipeGesture gesture) { received.Add("OnSwipe " + gesture.Direction); swipeDirection = gesture.Direction; }
     }
 }
+
+namespace GestureKitTests
+{
+    // Swaps the provider template when the kit asks, as a desktop scene's script would.
+    public class ProviderChooser : VuzerAroved.RezuZarozuzer
+    {
+        public GestureKitScripts.FGInputProvider template;
+
+        void OnSelectInputProvider(GestureKitScripts.InputProviderEvent selection)
+        {
+            selection.inputPrefab = template;
+        }
+    }
+}
