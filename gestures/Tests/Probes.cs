@@ -97,6 +97,9 @@ namespace GestureKitTests
             received.Add("OnTwist " + gesture.Phase);
             twistDelta += gesture.DeltaRotation;
         }
+        void OnDrag(DragGesture gesture) { received.Add("OnDrag " + gesture.Phase + " " + gesture.DeltaMove.x); }
+        void OnTap(TapGesture gesture) { received.Add("OnTap " + gesture.Taps); }
+        void OnLongPress(LongPressGesture gesture) { received.Add("OnLongPress"); }
         void OnSwipe(SwipeGesture gesture) { received.Add("OnSwipe " + gesture.Direction); swipeDirection = gesture.Direction; }
     }
 }

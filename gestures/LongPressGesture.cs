@@ -1,0 +1,6 @@
+namespace GestureKitScripts
+{
+    public class LongPressGesture : DiscreteGesture
+    {
+    }
+}
