@@ -31,6 +31,7 @@ namespace GestureKitScripts
         static readonly List<GestureRecognizer> s_Recognizers = new List<GestureRecognizer>();
 
         public static event GestureEventHandler OnGestureEvent;
+        public static event FingerEventHandler OnFingerEvent;
         public static event InputProviderChangedHandler OnInputProviderChanged;
 
         public static GestureKit Instance { get { return s_Instance; } }
@@ -67,6 +68,12 @@ namespace GestureKitScripts
         {
             if (OnGestureEvent != null)
                 OnGestureEvent(gesture);
+        }
+
+        public static void FireEvent(FingerEvent eventData)
+        {
+            if (OnFingerEvent != null)
+                OnFingerEvent(eventData);
         }
 
         public bool ShouldProcessTouch(int fingerIndex, Vector2 position)
