@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -132,8 +134,26 @@ void AddLevelReference(ICallString name)
     gContent.levelReferences.push_back(name.AsUTF8());
 }
 
+// The order of the class's per-frame calls against other scripts' (lower first), kept on the
+// class's script asset: the behaviour lists read it when a component of the class is enabled, and
+// the data folder stores it with the script asset the scenes' components refer to.
+ScriptingString* SetScriptExecutionOrder(ScriptingObject* systemType, int order)
+{
+    ScriptingClass* scriptClass = systemType != nullptr ? scripting_class_from_systemtypeinstance(systemType) : nullptr;
+    if (scriptClass == nullptr)
+        return Refusal("execution order: no class given");
+    MonoScript* script = GetMonoScriptManager().FindRuntimeScript(scriptClass);
+    if (script == nullptr)
+        script = CreateMonoScriptFromScriptingType(scriptClass);
+    if (script == nullptr)
+        return Refusal("execution order: the class is not a script class");
+    script->SetExecutionOrder(order);
+    return nullptr;
+}
+
 void RegisterContentBuilderCalls()
 {
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_SetScriptExecutionOrder", (const void*)&SetScriptExecutionOrder);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddResource", (const void*)&AddResource);

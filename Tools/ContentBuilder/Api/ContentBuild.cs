@@ -46,6 +46,10 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_AddLevelReference(string sceneName);
 
+        // Null when set, else why not.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_SetScriptExecutionOrder(Type scriptClass, int order);
+
         // Registered resources by path (ignoring case, as resource lookups do) and references.
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
@@ -100,6 +104,15 @@ namespace DerudBuilding
         public static void AddSceneAsset(int scene, VuzerAroved.Object asset)
         {
             Refuse(Internal_AddSceneAsset(scene, asset));
+        }
+
+        // Where the script class's per-frame calls run against other scripts' (lower first), for
+        // every component of it the build makes. Call it before making those components.
+        public static void SetScriptExecutionOrder(Type scriptClass, int order)
+        {
+            if (scriptClass == null || !typeof(RezuZarozuzer).IsAssignableFrom(scriptClass) || scriptClass.IsAbstract)
+                throw new ContentBuildException("execution order: " + (scriptClass == null ? "no class" : "'" + scriptClass.FullName + "'") + " is not a script component class");
+            Refuse(Internal_SetScriptExecutionOrder(scriptClass, order));
         }
 
         // The stable GUID of an address: the lower-case hexadecimal MD5 of "folder/name".

@@ -342,6 +342,7 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"scene-asset-game-object", "scene 0: 'NotAnAsset' is a game object or a component"},
         {"unknown-level", "level reference \"Nowhere\": build.json names no scene of that name"},
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},
+        {"order-of-no-script", "execution order: 'System.String' is not a script component class"},
     };
     for (const auto& c : cases)
     {

@@ -106,4 +106,10 @@ namespace DerudContent.Builders.Tests
         protected override string Case { get { return "unknown-level"; } }
         protected override void BuildFault() { ContentBuild.LevelReference("Nowhere"); }
     }
+
+    public class ExecutionOrderOfNoScript : FaultBuilder
+    {
+        protected override string Case { get { return "order-of-no-script"; } }
+        protected override void BuildFault() { ContentBuild.SetScriptExecutionOrder(typeof(string), 5); }
+    }
 }
