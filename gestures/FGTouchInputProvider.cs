@@ -3,8 +3,8 @@ using VuzerAroved;
 namespace GestureKitScripts
 {
     // Maps this frame's engine touches onto slots by finger id. The map is refreshed once per
-    // frame, by its own Update or by the first question of the frame, whichever comes first, so
-    // the kit sees this frame's touches whatever order the engine runs the two in.
+    // frame, by the first question of the frame, so the kit sees this frame's touches whatever
+    // order the engine runs the scripts in, and the provider needs no per-frame call of its own.
     [AddComponentMenu("GestureKit/Input Providers/Touch Input Provider")]
     public class FGTouchInputProvider : FGInputProvider
     {
@@ -21,11 +21,6 @@ namespace GestureKitScripts
         void Start()
         {
             EnsureMap();
-        }
-
-        void Update()
-        {
-            Refresh();
         }
 
         void EnsureMap()
