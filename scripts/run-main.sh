@@ -85,6 +85,20 @@ python3 "$(dirname "$0")/audio-levels.py" levels "$build/run-audio.wav" 440 880 
 if command -v sox > /dev/null; then
     sox "$build/run-audio.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: audio "
 fi
+# The gesture kit on its own (build.json's scene 6): the shell plays the touch script into the
+# gesture scene, whose picture a pinch scales and a twist turns; each recognised gesture is a
+# "GesturePicture:" line. Frames 30 (after the pinch), 60 (after the twist) and the last go under
+# build/run/gestures/, each compared with its reference.
+gestures="$build/run/gestures"
+rm -rf "$gestures"
+mkdir -p "$gestures/persistent"
+XDG_DATA_HOME="$(cd "$gestures/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 6 -output-folder "$gestures" \
+    -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/gestures.txt" -frame-png-at 30 "$gestures/frame-30.png" \
+    -frame-png-at 60 "$gestures/frame-60.png" > "$gestures/derud.log" 2>&1 || { cat "$gestures/derud.log"; exit 1; }
+show_matching "^GesturePicture: (pinch|twist) (Started|Ended)|^GesturePicture: (swipe|tap|drawn)" "run: gestures: " < "$gestures/derud.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/gestures_frame_30.png" \
+    "$gestures/frame-60.png" "$goldens/gestures_frame_60.png" "$gestures/last-frame.png" "$goldens/gestures_last_frame.png" \
+    | sed 's/^/run: gestures: /'
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen. The frame after each step goes under
