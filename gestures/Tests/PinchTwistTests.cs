@@ -50,6 +50,17 @@ namespace GestureKitTests
             Move(1, Centre.x - arm.x, Centre.y - arm.y);
         }
 
+        // A pinch begun by two fingers spreading from 100 px to 140 px apart.
+        PinchRecognizer StartPinch(out GestureReceiver receiver)
+        {
+            PinchRecognizer pinch = MakeRecognizer<PinchRecognizer>(out receiver);
+            PlaceApart(100f, true);
+            Frame();
+            PlaceApart(140f, false);
+            Frame();
+            return pinch;
+        }
+
         // The start gap is 100 px; 0.25 cm is 32.1 px, and the squared gaps are compared.
         [TestCase(105.0f, false)]
         [TestCase(105.1f, true)]
@@ -97,11 +108,7 @@ namespace GestureKitTests
         public void ASameWayFrameUpdatesTheGapSilently()
         {
             GestureReceiver receiver;
-            PinchRecognizer pinch = MakeRecognizer<PinchRecognizer>(out receiver);
-            PlaceApart(100f, true);
-            Frame();
-            PlaceApart(140f, false);
-            Frame();
+            PinchRecognizer pinch = StartPinch(out receiver);
             PinchGesture gesture = pinch.Gestures[0];
             Move(0, 81f, 100f);
             Move(1, 225f, 100f);
@@ -121,11 +128,7 @@ namespace GestureKitTests
         public void TinyGapChangesRaiseNothing(float step, bool raises)
         {
             GestureReceiver receiver;
-            PinchRecognizer pinch = MakeRecognizer<PinchRecognizer>(out receiver);
-            PlaceApart(100f, true);
-            Frame();
-            PlaceApart(140f, false);
-            Frame();
+            PinchRecognizer pinch = StartPinch(out receiver);
             Move(0, 80f - step, 100f);
             Move(1, 220f + step, 100f);
             Frame();
@@ -137,11 +140,7 @@ namespace GestureKitTests
         public void LiftingEndsAndAThirdFingerFails()
         {
             GestureReceiver receiver;
-            PinchRecognizer pinch = MakeRecognizer<PinchRecognizer>(out receiver);
-            PlaceApart(100f, true);
-            Frame();
-            PlaceApart(140f, false);
-            Frame();
+            PinchRecognizer pinch = StartPinch(out receiver);
             Down(2, 600f, 600f);
             Frame();
             Assert.AreEqual(GestureRecognitionState.Failed, pinch.Gestures[0].State);
