@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Director/Core/ConnectionList.h"
+#include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/PlayState.h"
+#include "Runtime/Scripting/Types/ScriptingTypes.h"
+
+class DirectorPlayer;
+
+// A node of a directed graph of time-based nodes: an ordered list of weighted inputs (children)
+// and a list of outputs (parents). Script playables wrap a script object whose class may override
+// the frame, time and play-state methods; engine playables override the virtual operations.
+//
+// Created, connected, weighted and destroyed on the main thread. A multithreadable graph's prepare
+// pass may run on a worker: it only reads connections. Allocated under the Director label.
+class Playable
+{
+public:
+    // Method index: -1 the node has no script methods, 0 not looked up yet, n >= 1 an entry of
+    // the director's method cache.
+    static constexpr int16_t kNoScriptMethods = -1;
+    static constexpr int16_t kScriptMethodsNotLookedUp = 0;
+
+    explicit Playable(ScriptingObject* instance = nullptr);
+    explicit Playable(ScriptingClass* klass);
+    virtual ~Playable();
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    virtual bool IsMultithreadable() { return m_ScriptMethodIndex == kNoScriptMethods; }
+    virtual void PrepareFrame(const FrameData& frame, Playable* parent);
+    virtual void SetTime(double time);
+    virtual double GetTime() const { return 0.0; }
+    virtual void SetPlayState(PlayState state);
+    virtual PlayState GetPlayState() const { return m_PlayState; }
+    virtual void SetData(uint64_t value, void* data);
+    virtual void Process(int port, const FrameData& frame, DirectorPlayer* player, void* userData);
+    virtual void DeallocateResources();
+    // 1 on success, 0 on failure.
+    virtual int SetInputConnection(Playable* playable, int port);
+    virtual int SetOutputConnection(Playable* playable, int port);
+
+    // Connects source's output port to destination's input port (-1 appends an input). Refuses,
+    // with an error, an edge that would close a cycle: the traversals would never end.
+    static int Connect(Playable* source, Playable* destination, int sourceOutputPort, int destinationInputPort);
+    static void Disconnect(Playable* playable, int inputPort);
+    static ScriptingObject* GetScriptInstance(const Playable* playable);
+
+    void ClearInputs();
+    void SetInputWeight(int port, float weight);
+    float GetInputWeight(int port) const;
+    void ScheduleForDestruction();
+
+    int GetInputCount() const { return (int)m_Connections->inputs.size(); }
+    int GetOutputCount() const { return (int)m_Connections->outputs.size(); }
+    const PortConnection& GetInput(int port) const { return m_Connections->inputs[port]; }
+    const PortConnection& GetOutput(int port) const { return m_Connections->outputs[port]; }
+    int GetConnectionBucket() const { return m_Connections->bucket; }
+
+    ScriptingObject* GetInstance() const { return m_ScriptInstance; }
+    int16_t GetScriptMethodIndex() const { return m_ScriptMethodIndex; }
+    ScriptingGCHandle GetGCHandle() const { return m_GCHandle; }
+
+private:
+    void AttachInstance(ScriptingObject* instance);
+    bool ScriptOverrides(int methodKind) const;
+    bool ReachesThroughInputs(const Playable* target) const;
+
+    ScriptingObject* m_ScriptInstance;
+    ConnectionList* m_Connections;
+    PlayState m_PlayState;
+    int16_t m_ScriptMethodIndex;
+    ScriptingGCHandle m_GCHandle;
+};
