@@ -1,0 +1,372 @@
+#include "Runtime/Director/DirectorManager.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Director/Core/ConnectionPool.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Threads/AtomicStack.h"
+
+namespace
+{
+DirectorManager* s_Manager = nullptr;
+
+// Queue nodes carry one pointer in their first data word.
+void PushPointer(AtomicStack* stack, void* pointer)
+{
+    AtomicNode* node = DERUD_NEW(AtomicNode, kMemDirector)();
+    node->SetData(0, pointer);
+    stack->Push(node);
+}
+
+template<typename Visit>
+void PopEach(AtomicStack* stack, Visit visit)
+{
+    AtomicNode* node = stack->PopAll();
+    while (node != nullptr)
+    {
+        AtomicNode* next = node->Next();
+        void* pointer = node->GetData(0);
+        DERUD_DELETE(node, kMemDirector);
+        visit(pointer);
+        node = next;
+    }
+}
+
+template<typename T>
+bool RemoveFirstSwapLast(dynamic_array<T>& list, const T& value)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] == value)
+        {
+            list[i] = list.back();
+            list.pop_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+void StageUpdate() { GetDirectorManager().ExecuteStage(kDirectorUpdate); }
+void StageLateUpdate() { GetDirectorManager().ExecuteStage(kDirectorLateUpdate); }
+void StageFixedUpdate() { GetDirectorManager().ExecuteStage(kDirectorFixedUpdate); }
+void StageAnimationBegin() { GetDirectorManager().ExecuteStage(kDirectorUpdateAnimationBegin); }
+void StageAnimationEnd() { GetDirectorManager().ExecuteStage(kDirectorUpdateAnimationEnd); }
+void StagePostPhysics() { GetDirectorManager().ExecuteStage(kDirectorFixedUpdatePostPhysics); }
+void StageRenderImage() { GetDirectorManager().ExecuteStage(kDirectorRenderImage); }
+void AdvanceTime() { GetDirectorManager().OnAdvanceTime(); }
+void FixedAdvanceTime() { GetDirectorManager().OnFixedAdvanceTime(); }
+void ReleaseOnWorldEnd() { GetDirectorManager().ReleaseResourcesCreatedViaScripting(false); }
+}
+
+DirectorManager::DirectorManager()
+    : m_AdvanceList(kMemDirector), m_FixedAdvanceList(kMemDirector), m_ScriptedPlayables(kMemDirector),
+      m_PlayablesBeingAdded(CreateAtomicStack()), m_PlayablesBeingRemoved(CreateAtomicStack()),
+      m_ControllersScheduledForRemoval(CreateAtomicStack())
+{
+}
+
+DirectorManager::~DirectorManager()
+{
+    StopPlayableControllersScheduledForRemoval();
+    ReleaseResourcesCreatedViaScripting(true);
+    DestroyAtomicStack(m_PlayablesBeingAdded);
+    DestroyAtomicStack(m_PlayablesBeingRemoved);
+    DestroyAtomicStack(m_ControllersScheduledForRemoval);
+}
+
+void DirectorManager::InstallPlayerLoopCallbacks()
+{
+    gPlayerLoopCallbacks.DirectorUpdate = &StageUpdate;
+    gPlayerLoopCallbacks.DirectorLateUpdate = &StageLateUpdate;
+    gPlayerLoopCallbacks.DirectorFixedUpdate = &StageFixedUpdate;
+    gPlayerLoopCallbacks.DirectorUpdateAnimationBegin = &StageAnimationBegin;
+    gPlayerLoopCallbacks.DirectorUpdateAnimationEnd = &StageAnimationEnd;
+    gPlayerLoopCallbacks.DirectorFixedUpdatePostPhysics = &StagePostPhysics;
+    gPlayerLoopCallbacks.DirectorRenderImage = &StageRenderImage;
+    gPlayerLoopCallbacks.DirectorAdvanceTime = &AdvanceTime;
+    gPlayerLoopCallbacks.DirectorFixedAdvanceTime = &FixedAdvanceTime;
+    GlobalCallbacks::Get().didDestroyWorld.Register(&ReleaseOnWorldEnd);
+    GlobalCallbacks::Get().exitPlayMode.Register(&ReleaseOnWorldEnd);
+}
+
+void DirectorManager::RemovePlayerLoopCallbacks()
+{
+    gPlayerLoopCallbacks.DirectorUpdate = nullptr;
+    gPlayerLoopCallbacks.DirectorLateUpdate = nullptr;
+    gPlayerLoopCallbacks.DirectorFixedUpdate = nullptr;
+    gPlayerLoopCallbacks.DirectorUpdateAnimationBegin = nullptr;
+    gPlayerLoopCallbacks.DirectorUpdateAnimationEnd = nullptr;
+    gPlayerLoopCallbacks.DirectorFixedUpdatePostPhysics = nullptr;
+    gPlayerLoopCallbacks.DirectorRenderImage = nullptr;
+    gPlayerLoopCallbacks.DirectorAdvanceTime = nullptr;
+    gPlayerLoopCallbacks.DirectorFixedAdvanceTime = nullptr;
+    GlobalCallbacks::Get().didDestroyWorld.Unregister(&ReleaseOnWorldEnd);
+    GlobalCallbacks::Get().exitPlayMode.Unregister(&ReleaseOnWorldEnd);
+}
+
+int32_t DirectorManager::GenerateUniqueId()
+{
+    return m_NextUniqueId.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void DirectorManager::SetScriptHooks(PlayableWrapperHook clearWrapper, ScriptCacheHook clearMethodCache)
+{
+    m_ClearWrapper = clearWrapper;
+    m_ClearMethodCache = clearMethodCache;
+}
+
+void DirectorManager::AddToManager(PlayableController* controller)
+{
+    const DirectorStage prepareStage = controller->GetPrepareStage();
+    (prepareStage == kDirectorFixedUpdate ? m_FixedAdvanceList : m_AdvanceList).push_back(controller);
+    dynamic_array<StageDesc> stages(kMemDirector);
+    for (int binding = 0; binding < controller->GetBindingCount(); ++binding)
+    {
+        DirectorJob job{controller, controller->GetPlayer(binding), controller->GetPort(binding),
+                        controller->GetRoot(binding), controller->GetTopologyHash(binding)};
+        JobList& prepare = controller->GetFrameData().multithreadable ? m_WorkerPrepareJobs[prepareStage]
+                                                                      : m_MainThreadPrepareJobs[prepareStage];
+        prepare.push_back(job);
+
+        stages.clear();
+        job.player->GetStages(stages);
+        for (const StageDesc& desc : stages)
+        {
+            std::vector<ProcessFrameJobGroup>& groups = m_ProcessGroups[desc.stage];
+            ProcessFrameJobGroup* group = nullptr;
+            for (ProcessFrameJobGroup& candidate : groups)
+                if (candidate.callback == desc.callback)
+                    group = &candidate;
+            if (group == nullptr)
+            {
+                groups.emplace_back();
+                group = &groups.back();
+                group->callback = desc.callback;
+            }
+            group->jobs.push_back(DirectorJob{controller, job.player, job.port, job.root, 0});
+        }
+    }
+}
+
+void DirectorManager::RemoveJobsOf(PlayableController* controller, JobList& jobs)
+{
+    for (size_t i = 0; i < jobs.size();)
+    {
+        if (jobs[i].controller != controller)
+        {
+            ++i;
+            continue;
+        }
+        jobs[i] = jobs.back();
+        jobs.pop_back();
+    }
+}
+
+void DirectorManager::RemoveFromManager(PlayableController* controller)
+{
+    const bool wasAdvanced = RemoveFirstSwapLast(m_AdvanceList, controller);
+    const bool wasFixed = RemoveFirstSwapLast(m_FixedAdvanceList, controller);
+    if (!wasAdvanced && !wasFixed)
+        return;
+    const DirectorStage stage = controller->GetPrepareStage();
+    RemoveJobsOf(controller, m_WorkerPrepareJobs[stage]);
+    RemoveJobsOf(controller, m_MainThreadPrepareJobs[stage]);
+    for (std::vector<ProcessFrameJobGroup>& groups : m_ProcessGroups)
+        for (ProcessFrameJobGroup& group : groups)
+            RemoveJobsOf(controller, group.jobs);
+}
+
+// Only single-binding controllers of the per-frame list: a controller shared with other players
+// stays for them.
+void DirectorManager::RemoveFromManager(DirectorPlayer* player)
+{
+    dynamic_array<PlayableController*> owned(kMemDirector);
+    for (PlayableController* controller : m_AdvanceList)
+        if (controller->GetBindingCount() < 2 && controller->BindsPlayer(player))
+            owned.push_back(controller);
+    for (PlayableController* controller : owned)
+        RemoveFromManager(controller);
+}
+
+void DirectorManager::ScheduleForRemoval(PlayableController* controller)
+{
+    PushPointer(m_ControllersScheduledForRemoval, controller);
+}
+
+void DirectorManager::ScheduleForInsertion(Playable* playable)
+{
+    PushPointer(m_PlayablesBeingAdded, playable);
+}
+
+void DirectorManager::ScheduleForDestruction(Playable* playable)
+{
+    if (m_ClearWrapper != nullptr)
+        m_ClearWrapper(playable);
+    PushPointer(m_PlayablesBeingRemoved, playable);
+}
+
+void DirectorManager::StopPlayableControllersScheduledForRemoval()
+{
+    PopEach(m_ControllersScheduledForRemoval, [this](void* pointer) {
+        PlayableController* controller = static_cast<PlayableController*>(pointer);
+        controller->ClearRemovalPending();
+        RemoveFromManager(controller);
+        if (controller->IsDestroyed())
+            DERUD_DELETE(controller, kMemDirector);
+    });
+}
+
+void DirectorManager::InsertPendingPlayables()
+{
+    PopEach(m_PlayablesBeingAdded, [this](void* pointer) { m_ScriptedPlayables.push_back(static_cast<Playable*>(pointer)); });
+}
+
+void DirectorManager::DestroyPendingPlayables()
+{
+    PopEach(m_PlayablesBeingRemoved, [this](void* pointer) {
+        Playable* playable = static_cast<Playable*>(pointer);
+        RemoveFirstSwapLast(m_ScriptedPlayables, playable);
+        playable->DeallocateResources();
+        DERUD_DELETE(playable, kMemDirector);
+    });
+}
+
+bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
+{
+    for (const Playable* scripted : m_ScriptedPlayables)
+        if (scripted == playable)
+            return true;
+    return false;
+}
+
+// Playables still queued for insertion are taken into the list first: they carry method indices
+// into the cache being emptied, so they go with the others instead of outliving it.
+void DirectorManager::ReleaseResourcesCreatedViaScripting(bool)
+{
+    if (m_ClearMethodCache != nullptr)
+        m_ClearMethodCache();
+    InsertPendingPlayables();
+    dynamic_array<Playable*> scripted(m_ScriptedPlayables);
+    for (Playable* playable : scripted)
+        ScheduleForDestruction(playable);
+    DestroyPendingPlayables();
+}
+
+void DirectorManager::PrepareFrameFunc(DirectorJob& job)
+{
+    uint64_t hash = 0;
+    job.controller->PrepareFrame(job.root, hash);
+    if (hash == job.lastTopologyHash)
+        return;
+    job.controller->MarkTopologyChanged();
+    job.player->PostProcessTopologyChangeMultithreaded(job.controller->GetFrameData(), job.root, job.port);
+    job.lastTopologyHash = hash;
+}
+
+void DirectorManager::PrepareJobForEach(void* userData, unsigned index)
+{
+    PrepareFrameFunc(static_cast<JobList*>(userData)->data()[index]);
+}
+
+void DirectorManager::ExecuteStage(DirectorStage stage)
+{
+    StopPlayableControllersScheduledForRemoval();
+    InsertPendingPlayables();
+    DestroyPendingPlayables();
+
+    JobFence fence;
+    JobList& workerJobs = m_WorkerPrepareJobs[stage];
+    if (!workerJobs.empty())
+        ScheduleJobForEachInternal(fence, &PrepareJobForEach, &workerJobs, (int)workerJobs.size(), nullptr);
+    for (DirectorJob& job : m_MainThreadPrepareJobs[stage])
+        PrepareFrameFunc(job);
+    CompleteFenceInternal(fence);
+
+    // Index loop: a callback may add groups (a player starting another), which may reallocate.
+    for (size_t i = 0; i < m_ProcessGroups[stage].size(); ++i)
+    {
+        const ProcessFrameJobGroup& group = m_ProcessGroups[stage][i];
+        if (!group.jobs.empty())
+            group.callback(group.jobs);
+    }
+}
+
+float DirectorManager::StepForMode(int mode) const
+{
+    switch (mode)
+    {
+        case kDspTimeMode: return m_DspTime;
+        case kScaledTimeMode: return m_DeltaTime;
+        case kUnscaledTimeMode: return m_UnscaledDeltaTime;
+        default: return 0.0f;
+    }
+}
+
+void DirectorManager::AdvanceJobForEach(void* userData, unsigned index)
+{
+    PlayableController* controller = static_cast<PlayableController**>(userData)[index];
+    controller->Tick(s_Manager->StepForMode(controller->GetTimeUpdateMode()));
+}
+
+void DirectorManager::FixedAdvanceJobForEach(void* userData, unsigned index)
+{
+    static_cast<PlayableController**>(userData)[index]->Tick(s_Manager->m_FixedDeltaTime);
+}
+
+void DirectorManager::OnAdvanceTime()
+{
+    GetPlayableConnectionPool().GrowEmptyBuckets();
+    if (m_AdvanceList.empty())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    m_DeltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_DspTime = m_DeltaTime;
+    m_UnscaledDeltaTime = time != nullptr ? (float)time->GetUnscaledDeltaTime() : 0.0f;
+    JobFence fence;
+    ScheduleJobForEachInternal(fence, &AdvanceJobForEach, m_AdvanceList.data(), (int)m_AdvanceList.size(), nullptr);
+    CompleteFenceInternal(fence);
+}
+
+void DirectorManager::OnFixedAdvanceTime()
+{
+    if (m_FixedAdvanceList.empty())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    m_FixedDeltaTime = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
+    JobFence fence;
+    ScheduleJobForEachInternal(fence, &FixedAdvanceJobForEach, m_FixedAdvanceList.data(),
+                               (int)m_FixedAdvanceList.size(), nullptr);
+    CompleteFenceInternal(fence);
+}
+
+DirectorManager& GetDirectorManager()
+{
+    return *s_Manager;
+}
+
+DirectorManager* GetDirectorManagerPtr()
+{
+    return s_Manager;
+}
+
+void CreateDirectorManager()
+{
+    s_Manager = DERUD_NEW(DirectorManager, kMemDirector)();
+    s_Manager->InstallPlayerLoopCallbacks();
+}
+
+void DestroyDirectorManager()
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->RemovePlayerLoopCallbacks();
+    DERUD_DELETE(s_Manager, kMemDirector);
+    s_Manager = nullptr;
+}
