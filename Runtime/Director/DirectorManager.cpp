@@ -10,6 +10,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 namespace
@@ -205,8 +206,12 @@ void DirectorManager::ScheduleForInsertion(Playable* playable)
     PushPointer(m_PlayablesBeingAdded, playable);
 }
 
+// Script code sees the node as gone from now on, though it is freed at the next stage.
 void DirectorManager::ScheduleForDestruction(Playable* playable)
 {
+    if (ScriptingObject* instance = Playable::GetScriptInstance(playable))
+        if (void** field = Scripting::GetFirstFieldAddress(instance))
+            *field = nullptr;
     if (m_ClearWrapper != nullptr)
         m_ClearWrapper(playable);
     PushPointer(m_PlayablesBeingRemoved, playable);
@@ -247,12 +252,15 @@ bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
 }
 
 // Playables still queued for insertion are taken into the list first: they carry method indices
-// into the cache being emptied, so they go with the others instead of outliving it.
+// into the cache being emptied, so they go with the others instead of outliving it. Those already
+// queued for destruction are destroyed before the list is walked, so none is queued twice.
 void DirectorManager::ReleaseResourcesCreatedViaScripting(bool)
 {
+    m_ScriptMethods.Clear();
     if (m_ClearMethodCache != nullptr)
         m_ClearMethodCache();
     InsertPendingPlayables();
+    DestroyPendingPlayables();
     dynamic_array<Playable*> scripted(m_ScriptedPlayables);
     for (Playable* playable : scripted)
         ScheduleForDestruction(playable);
@@ -360,6 +368,7 @@ void CreateDirectorManager()
 {
     s_Manager = DERUD_NEW(DirectorManager, kMemDirector)();
     s_Manager->InstallPlayerLoopCallbacks();
+    SetPlayableScriptHost(&s_Manager->GetScriptMethods());
 }
 
 void DestroyDirectorManager()
@@ -367,6 +376,7 @@ void DestroyDirectorManager()
     if (s_Manager == nullptr)
         return;
     s_Manager->RemovePlayerLoopCallbacks();
+    SetPlayableScriptHost(nullptr);
     DERUD_DELETE(s_Manager, kMemDirector);
     s_Manager = nullptr;
 }

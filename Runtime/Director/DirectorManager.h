@@ -7,6 +7,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Director/Core/DirectorStage.h"
 #include "Runtime/Director/DirectorJob.h"
+#include "Runtime/Director/DirectorScriptMethods.h"
 
 class AtomicStack;
 class DirectorPlayer;
@@ -68,8 +69,12 @@ public:
     const dynamic_array<Playable*>& GetScriptedPlayables() const { return m_ScriptedPlayables; }
     bool IsScriptedPlayable(const Playable* playable) const;
 
-    // Hooks the scripting side sets: clearing a destroyed playable's script wrapper, and emptying
-    // the script-method cache when the world's scripts go away.
+    // The script methods of script playables; installed as the playables' script host while the
+    // manager exists.
+    DirectorScriptMethods& GetScriptMethods() { return m_ScriptMethods; }
+
+    // Observers for tests: called with every playable scheduled for destruction (after its
+    // script object's native pointer was cleared) and when the method cache is emptied.
     typedef void (*PlayableWrapperHook)(Playable* playable);
     typedef void (*ScriptCacheHook)();
     void SetScriptHooks(PlayableWrapperHook clearWrapper, ScriptCacheHook clearMethodCache);
@@ -106,6 +111,7 @@ private:
     float m_UnscaledDeltaTime = 0.0f;
     float m_FixedDeltaTime = 0.0f;
 
+    DirectorScriptMethods m_ScriptMethods;
     PlayableWrapperHook m_ClearWrapper = nullptr;
     ScriptCacheHook m_ClearMethodCache = nullptr;
 };

@@ -60,6 +60,10 @@ public:
     int GetConnectionBucket() const { return m_Connections->bucket; }
 
     ScriptingObject* GetInstance() const { return m_ScriptInstance; }
+    // The node's identity for script equality: 0 until the director's counter gives it one (an
+    // address would not fit the script side's 32 bits without colliding).
+    int32_t GetUniqueId() const { return m_UniqueId; }
+    void SetUniqueId(int32_t id) { m_UniqueId = id; }
     int16_t GetScriptMethodIndex() const { return m_ScriptMethodIndex; }
     ScriptingGCHandle GetGCHandle() const { return m_GCHandle; }
 
@@ -73,4 +77,5 @@ private:
     PlayState m_PlayState;
     int16_t m_ScriptMethodIndex;
     ScriptingGCHandle m_GCHandle;
+    int32_t m_UniqueId = 0;
 };

@@ -204,6 +204,28 @@ TEST_F(DirectorTest, ReleasingScriptResourcesDestroysListedAndQueuedPlayables)
     Manager().SetScriptHooks(nullptr, nullptr);
 }
 
+// A playable released by script code sits in the destruction queue and still in the list until
+// the next stage; releasing everything then must destroy it once, not twice.
+TEST_F(DirectorTest, ReleasingScriptResourcesDestroysAQueuedReleaseOnce)
+{
+    static int s_Destroyed = 0;
+    s_Destroyed = 0;
+    struct CountedPlayable : Playable
+    {
+        ~CountedPlayable() override { ++s_Destroyed; }
+    };
+    Playable* released = DERUD_NEW(CountedPlayable, kMemDirector)();
+    Playable* kept = DERUD_NEW(CountedPlayable, kMemDirector)();
+    Manager().ScheduleForInsertion(released);
+    Manager().ScheduleForInsertion(kept);
+    Manager().ExecuteStage(kDirectorUpdate);
+    released->ScheduleForDestruction();
+
+    Manager().ReleaseResourcesCreatedViaScripting(false);
+    EXPECT_EQ(2, s_Destroyed);
+    EXPECT_TRUE(Manager().GetScriptedPlayables().empty());
+}
+
 TEST_F(DirectorTest, AdvanceRefillsEmptyConnectionBuckets)
 {
     ConnectionPool& pool = GetPlayableConnectionPool();
