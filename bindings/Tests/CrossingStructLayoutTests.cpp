@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -127,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"contactNormal", offsetof(ScriptingContactPoint, normal)},
                     {"thisColliderId", offsetof(ScriptingContactPoint, thisColliderId)},
                     {"otherColliderId", offsetof(ScriptingContactPoint, otherColliderId)}}},
+        // Handed by value to the playables' frame callbacks: packed to 4, so the doubles sit at 4,
+        // 12 and 20, and the time scale crosses as a double.
+        MirrorCase{"VuzerAroved.Experimental.Director", "FrameData", sizeof(ScriptFrameData),
+                   {{"m_UpdateId", offsetof(ScriptFrameData, updateId)},
+                    {"m_Time", offsetof(ScriptFrameData, time)},
+                    {"m_LastTime", offsetof(ScriptFrameData, lastTime)},
+                    {"m_TimeScale", offsetof(ScriptFrameData, timeScale)}}},
         MirrorCase{"VuzerAroved", "CombineInstance", sizeof(ScriptingCombineInstance),
                    {{"m_MeshInstanceID", offsetof(ScriptingCombineInstance, meshInstanceID)},
                     {"m_SubMeshIndex", offsetof(ScriptingCombineInstance, subMeshIndex)},
