@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/AnimatorClipInfo.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
+#include "Runtime/Animation/AnimatorTransitionInfo.h"
+#include "Runtime/Animation/MatchTargetWeightMask.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
@@ -135,6 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_Time", offsetof(ScriptFrameData, time)},
                     {"m_LastTime", offsetof(ScriptFrameData, lastTime)},
                     {"m_TimeScale", offsetof(ScriptFrameData, timeScale)}}},
+        // The animator's layer queries write these straight into script memory.
+        MirrorCase{"VuzerAroved", "AnimatorStateInfo", sizeof(AnimatorStateInfo),
+                   {{"m_Name", offsetof(AnimatorStateInfo, nameHash)},
+                    {"m_Path", offsetof(AnimatorStateInfo, pathHash)},
+                    {"m_FullPath", offsetof(AnimatorStateInfo, fullPathHash)},
+                    {"m_NormalizedTime", offsetof(AnimatorStateInfo, normalizedTime)},
+                    {"m_Length", offsetof(AnimatorStateInfo, length)},
+                    {"m_Speed", offsetof(AnimatorStateInfo, speed)},
+                    {"m_SpeedMultiplier", offsetof(AnimatorStateInfo, speedMultiplier)},
+                    {"m_Tag", offsetof(AnimatorStateInfo, tagHash)},
+                    {"m_Loop", offsetof(AnimatorStateInfo, loop)}}},
+        MirrorCase{"VuzerAroved", "AnimatorTransitionInfo", sizeof(AnimatorTransitionInfo),
+                   {{"m_FullPath", offsetof(AnimatorTransitionInfo, fullPathHash)},
+                    {"m_UserName", offsetof(AnimatorTransitionInfo, userNameHash)},
+                    {"m_Name", offsetof(AnimatorTransitionInfo, nameHash)},
+                    {"m_NormalizedTime", offsetof(AnimatorTransitionInfo, normalizedTime)},
+                    {"m_AnyState", offsetof(AnimatorTransitionInfo, anyState)},
+                    {"m_TransitionType", offsetof(AnimatorTransitionInfo, transitionType)}}},
+        MirrorCase{"VuzerAroved", "AnimatorClipInfo", sizeof(AnimatorClipInfo),
+                   {{"m_ClipInstanceID", offsetof(AnimatorClipInfo, clipInstanceID)},
+                    {"m_Weight", offsetof(AnimatorClipInfo, weight)}}},
+        MirrorCase{"VuzerAroved", "MatchTargetWeightMask", sizeof(MatchTargetWeightMask),
+                   {{"m_PositionXYZWeight", offsetof(MatchTargetWeightMask, positionXYZWeight)},
+                    {"m_RotationWeight", offsetof(MatchTargetWeightMask, rotationWeight)}}},
         MirrorCase{"VuzerAroved", "CombineInstance", sizeof(ScriptingCombineInstance),
                    {{"m_MeshInstanceID", offsetof(ScriptingCombineInstance, meshInstanceID)},
                     {"m_SubMeshIndex", offsetof(ScriptingCombineInstance, subMeshIndex)},
