@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/Animation/ControllerConstantCheck.h"
+#include "Runtime/dizozud/ChainedAllocator.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/animation/BlendTree.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
+#include "Runtime/dizozud/statemachine/StateMachineConstant.h"
+
+namespace
+{
+using namespace dizozud;
+using namespace dizozud::animation;
+using namespace dizozud::statemachine;
+
+// One layer over one state machine of two states (0 plays clip 0, 1 plays clip 1) with a
+// transition from 0 to 1 and a selector leading to state 0, made through the kernel's create
+// functions in an allocator of its own.
+struct TwoStateController
+{
+    memory::DizozudAllocator heap{kMemTempAlloc};
+    memory::ChainedAllocator alloc{heap, 4096};
+    ControllerConstant* controller = nullptr;
+
+    TwoStateController()
+    {
+        StateConstant* states[2];
+        for (uint32_t s = 0; s < 2; ++s)
+        {
+            TransitionConstant* toNext =
+                CreateTransitionConstant(nullptr, 0, 1, 0.25f, 0.0f, 0.9f, true, false, 0, false, false, alloc);
+            BlendTreeConstant* tree = CreateBlendTreeConstant(s, alloc);
+            states[s] = CreateStateConstant(&toNext, s == 0 ? 1 : 0, 1.0f, 0, false, false, false, 0, 0.0f, 0, &tree, 1,
+                                            100 + s, 200 + s, 300 + s, 0, true, alloc);
+        }
+        SelectorTransitionConstant* entry = CreateSelectorTransitionConstant(0, nullptr, 0, alloc);
+        SelectorStateConstant* selector = CreateSelectorStateConstant(&entry, 1, 400, true, alloc);
+        StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, &selector, 1, 1, alloc);
+        LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
+        ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 1, alloc);
+        ValueArray* defaults = CreateValueArray(values, alloc);
+        controller = CreateControllerConstant(1, &layer, 1, &machine, values, defaults, alloc);
+    }
+
+    StateMachineConstant& Machine() { return *controller->m_StateMachineArray[0].Get(); }
+    StateConstant& State(uint32_t s) { return *Machine().m_StateConstantArray[s].Get(); }
+    BlendTreeNodeConstant& Leaf(uint32_t s) { return *State(s).m_BlendTreeConstantArray[0].Get()->m_NodeArray[0].Get(); }
+};
+
+TEST(ControllerConstantCheckTests, AWellFormedControllerPasses)
+{
+    TwoStateController made;
+    const char* error = nullptr;
+    EXPECT_TRUE(IsValidControllerConstant(*made.controller, 2, error)) << (error != nullptr ? error : "");
+}
+
+// Each case breaks one index the evaluation would follow.
+TEST(ControllerConstantCheckTests, EveryIndexOutsideItsArrayIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t clipCount;
+        std::function<void(TwoStateController&)> breakIt;
+        const char* error;
+    } cases[] = {
+        {"leaf clip past the clip list", 1, [](TwoStateController&) {}, "clip"},
+        {"layer state machine", 2, [](TwoStateController& m) { m.controller->m_LayerArray[0].Get()->m_StateMachineIndex = 1; },
+         "state machine"},
+        {"layer motion set", 2,
+         [](TwoStateController& m) { m.controller->m_LayerArray[0].Get()->m_StateMachineMotionSetIndex = 1; }, "motion set"},
+        {"default state", 2, [](TwoStateController& m) { m.Machine().m_DefaultState = 2; }, "default state"},
+        {"transition destination", 2,
+         [](TwoStateController& m) { m.State(0).m_TransitionConstantArray[0].Get()->m_DestinationState = 5; },
+         "transition leads"},
+        {"selector destination past the selectors", 2,
+         [](TwoStateController& m) {
+             m.State(0).m_TransitionConstantArray[0].Get()->m_DestinationState = kSelectorStateEncoding + 1;
+         },
+         "transition leads"},
+        {"selector transition", 2,
+         [](TwoStateController& m) {
+             m.Machine().m_SelectorStateConstantArray[0].Get()->m_TransitionConstantArray[0].Get()->m_Destination = 7;
+         },
+         "selector transition"},
+        {"state tree index", 2, [](TwoStateController& m) { m.State(1).m_BlendTreeConstantIndexArray[0] = 3; }, "blend tree"},
+        {"tree child", 2,
+         [](TwoStateController& m) {
+             static uint32_t self = 0;
+             BlendTreeNodeConstant& root = m.Leaf(0);
+             root.m_ChildCount = 1;
+             root.m_ChildIndices.Set(&self);
+         },
+         "child"},
+        {"missing state", 2, [](TwoStateController& m) { m.Machine().m_StateConstantArray[1].Set(nullptr); }, "state is missing"},
+        {"missing values", 2, [](TwoStateController& m) { m.controller->m_DefaultValues.Set(nullptr); }, "values"},
+    };
+    for (const Case& c : cases)
+    {
+        TwoStateController made;
+        c.breakIt(made);
+        const char* error = nullptr;
+        EXPECT_FALSE(IsValidControllerConstant(*made.controller, c.clipCount, error)) << c.name;
+        ASSERT_NE(nullptr, error) << c.name;
+        EXPECT_NE(std::string::npos, std::string(error).find(c.error)) << c.name << ": " << error;
+    }
+}
+
+TEST(ControllerConstantCheckTests, LeavesWithoutAClipAndTransitionsWithoutADestinationPass)
+{
+    for (uint32_t destination : {kNoDestination, kSelectorStateEncoding})
+    {
+        TwoStateController made;
+        made.Leaf(1).m_ClipID = kNoClip;
+        made.State(0).m_TransitionConstantArray[0].Get()->m_DestinationState = destination;
+        const char* error = nullptr;
+        EXPECT_TRUE(IsValidControllerConstant(*made.controller, 1, error)) << destination << (error != nullptr ? error : "");
+    }
+}
+}
