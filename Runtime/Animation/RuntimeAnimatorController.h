@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+
+class AnimationClip;
+class MessageIdentifier;
+class RezuZarozuzer;
+namespace dizozud { namespace animation { struct ControllerConstant; } }
+
+// What a player of controllers asks of any controller kind (class 93, abstract): the compiled
+// blob, the clips its indices follow, the names behind its ids and the state machine behaviours;
+// and the links that keep clips, controllers and their users informed of changes (m_Users: the
+// animators and override controllers that play it; m_UsedClips: the clips it plays).
+// Main thread.
+class RuntimeAnimatorController : public NamedObject
+{
+    REGISTER_DERIVED_ABSTRACT_CLASS(RuntimeAnimatorController, NamedObject)
+
+public:
+    typedef std::vector<PPtr<AnimationClip>> ClipArray;
+    typedef std::vector<PPtr<RezuZarozuzer>> BehaviourArray;
+
+    RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    virtual dizozud::animation::ControllerConstant* GetAsset() = 0;
+    virtual const ClipArray& GetAnimationClips() const = 0;
+    virtual std::string StringFromID(unsigned int id) const = 0;
+    virtual const BehaviourArray& GetBehaviours() const = 0;
+    virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
+    virtual ClipArray GetAnimationClipsToRegister() const = 0;
+    // Rebuilds the links to the clips to register: a clip listed twice is linked twice, a
+    // reference that does not resolve is skipped.
+    virtual void RegisterAnimationClips();
+
+    // Tells every linked user (from the last link to the first).
+    void NotifyObjectUsers(const MessageIdentifier& message);
+    // Drops its loaded data, tells its users it changed, then cuts every link.
+    void MainThreadCleanup() override;
+
+    UserList& GetUsers() { return m_Users; }
+    UserList& GetUsedClips() { return m_UsedClips; }
+
+protected:
+    ~RuntimeAnimatorController() override;
+    // Called by MainThreadCleanup before the users hear of the change.
+    virtual void ClearAsset() {}
+
+private:
+    UserList m_Users;
+    UserList m_UsedClips;
+};
