@@ -3,7 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -53,7 +57,13 @@ ControllerConstant* MakeBlob(memory::Allocator& alloc, uint32_t destination)
 class AnimatorControllerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_Model = std::make_unique<ScopedObjectModel>(ScopedObjectModel::Options()); }
+    void SetUp() override
+    {
+        ScopedObjectModel::Options options;
+        options.registerTestClasses = &RegisterTestObjectClasses;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        m_Model = std::make_unique<ScopedObjectModel>(options);
+    }
     void TearDown() override { m_Model.reset(); }
 
     AnimatorController* MakeController(const char* name, uint32_t destination)
@@ -127,6 +137,37 @@ TEST_F(AnimatorControllerTest, ClearAssetDropsEverythingLoaded)
     EXPECT_EQ(nullptr, controller->GetAsset());
     EXPECT_EQ("", controller->StringFromID(100));
     EXPECT_TRUE(controller->GetAnimationClips().empty());
+}
+
+// A clip that changes reaches the players of every controller that lists it, once per listing.
+TEST_F(AnimatorControllerTest, ClipChangesReachTheControllersUsers)
+{
+    static int s_Heard = 0;
+    s_Heard = 0;
+    Derud::GameObject::RegisterMessageHandler(CLASS_TestDerivedA, kDidModifyAnimatorController,
+                                              [](void*, int, MessageData&) { ++s_Heard; }, kMessageParameterNone);
+    Derud::GameObject::InitializeMessageHandlers();
+    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+    AnimatorController* twice = MakeController("Twice", 1);
+    twice->GetAnimationClipsForEditing() = {PPtr<AnimationClip>(clip), PPtr<AnimationClip>(clip)};
+    twice->RegisterAnimationClips();
+    AnimatorController* other = MakeController("Other", 1);
+    other->GetAnimationClipsForEditing() = {PPtr<AnimationClip>(clip), PPtr<AnimationClip>()};
+    other->RegisterAnimationClips();
+    TestDerivedA* player = CreateObjectFromCode<TestDerivedA>();
+    UserListNode twiceNode(*player);
+    UserListNode otherNode(*player);
+    twice->GetUsers().AddUser(twiceNode);
+    other->GetUsers().AddUser(otherNode);
+
+    clip->SetName("Renamed");
+    EXPECT_EQ(3, s_Heard);
+
+    DestroySingleObject(twice);
+    EXPECT_EQ(4, s_Heard) << "a destroyed controller tells its players before the links are cut";
+    EXPECT_FALSE(twiceNode.IsConnected());
+    clip->SetName("Again");
+    EXPECT_EQ(5, s_Heard) << "only the remaining controller hears the clip";
 }
 
 TEST(StateMachineBehaviourVectorDescriptionTests, KeysOrderByUnsignedIdThenLayer)
