@@ -137,6 +137,60 @@ TEST_F(DirectorTest, TopologyChangesAreReportedOnceWithTheFlagForThatFrameOnly)
     EXPECT_EQ(1, player->topologyChanges);
 }
 
+// Graphs without script code are prepared on the workers; the bindings of one controller may be
+// prepared at once and both set its flag.
+TEST_F(DirectorTest, WorkerPreparedGraphsReportEachTopologyChangeOnce)
+{
+    for (int workers : {0, 1, 4})
+    {
+        CreateJobQueue("Derud Job System", "Worker Thread", workers);
+        std::vector<std::unique_ptr<Playable>> nodes;
+        std::vector<RecordingPlayer*> players;
+        for (int i = 0; i < 32; ++i)
+        {
+            nodes.push_back(std::make_unique<Playable>());
+            players.push_back(NewPlayer());
+            players.back()->Play(nodes.back().get(), nullptr);
+        }
+        RecordingPlayer* shared = NewPlayer();
+        std::unique_ptr<Playable> first = std::make_unique<Playable>();
+        std::unique_ptr<Playable> second = std::make_unique<Playable>();
+        PlayableController* controller = DERUD_NEW(PlayableController, kMemDirector)();
+        controller->SetTimeUpdateMode(kScaledTimeMode);
+        controller->Bind(first.get(), shared, -1, nullptr);
+        controller->Bind(second.get(), shared, -1, nullptr);
+        controller->Play();
+        ASSERT_TRUE(controller->GetFrameData().multithreadable);
+
+        std::vector<std::unique_ptr<Playable>> children;
+        for (std::unique_ptr<Playable>& root : nodes)
+        {
+            children.push_back(std::make_unique<Playable>());
+            Playable::Connect(children.back().get(), root.get(), 0, -1);
+        }
+        for (Playable* root : {static_cast<Playable*>(first.get()), static_cast<Playable*>(second.get())})
+        {
+            children.push_back(std::make_unique<Playable>());
+            Playable::Connect(children.back().get(), root, 0, -1);
+        }
+        Frame(0.02);
+        Manager().ExecuteStage(kDirectorUpdate);
+        for (RecordingPlayer* player : players)
+            EXPECT_EQ(1, player->topologyChanges.load()) << workers << " workers";
+        EXPECT_EQ(2, shared->topologyChanges.load()) << workers << " workers";
+        EXPECT_EQ(FrameData::kTopologyChanged, controller->GetFrameData().flags);
+
+        Manager().ExecuteStage(kDirectorUpdate);
+        EXPECT_EQ(2, shared->topologyChanges.load()) << "the new hashes are kept";
+        controller->Destroy();
+        for (RecordingPlayer* player : players)
+            DestroyObjectHighLevel(player);
+        DestroyObjectHighLevel(shared);
+        Manager().ExecuteStage(kDirectorUpdate);
+        DestroyJobQueue();
+    }
+}
+
 TEST_F(DirectorTest, PlayersSharingACallbackShareOneGroupAndOneCall)
 {
     std::unique_ptr<LoggingPlayable> first = NewNode("first");

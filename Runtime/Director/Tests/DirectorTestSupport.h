@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 namespace directortest
 {
@@ -54,10 +56,11 @@ public:
         for (DirectorStage stage : processStages)
             stages.push_back(StageDesc{&RecordingPlayer::OnStage, stage});
     }
+    // Runs on the thread that prepared the graph; one player may be prepared by several jobs.
     void PostProcessTopologyChangeMultithreaded(const FrameData& frame, Playable*, int) override
     {
         ++topologyChanges;
-        lastFlags = frame.flags;
+        lastFlags = std::atomic_ref<const uint32_t>(frame.flags).load();
     }
     DirectorUpdateMode GetTimeUpdateMode() const override { return updateMode; }
     void SetPrepareStage() override
@@ -76,8 +79,8 @@ public:
     std::vector<DirectorStage> processStages{kDirectorUpdate};
     DirectorUpdateMode updateMode = kScaledTimeMode;
     DirectorStage prepareStage = kDirectorUpdate;
-    int topologyChanges = 0;
-    uint32_t lastFlags = 0;
+    std::atomic<int> topologyChanges{0};
+    std::atomic<uint32_t> lastFlags{0};
     static inline int s_Calls = 0;
     static inline int s_JobsSeen = 0;
 };
