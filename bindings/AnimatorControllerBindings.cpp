@@ -1,0 +1,132 @@
+// Native bodies of the script classes RuntimeAnimatorController and AnimatorOverrideController
+// over the controller assets of Runtime/Animation. The receiver is resolved first (a null or
+// destroyed one raises NullReferenceException); object arguments become references (empty for
+// null) that the engine operations resolve. Nothing here logs. Main thread.
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> ICallController;
+typedef ReadOnlyScriptingObjectOfType<AnimatorOverrideController> ICallOverride;
+
+template<class T>
+PPtr<T> ReferenceOf(ScriptingObject* wrapper)
+{
+    return PPtr<T>(Scripting::GetInstanceIDFromScriptingWrapper(wrapper));
+}
+
+ScriptingObject* WrapperOf(Object* object)
+{
+    return object != nullptr ? Scripting::ScriptingWrapperFor(object) : nullptr;
+}
+
+ScriptingArray* ClipsToArray(const RuntimeAnimatorController::ClipArray& clips)
+{
+    std::vector<ScriptingObject*> wrappers;
+    wrappers.reserve(clips.size());
+    for (const PPtr<AnimationClip>& clip : clips)
+        wrappers.push_back(WrapperOf(static_cast<AnimationClip*>(clip)));
+    return Scripting::CreateScriptingArrayFromScriptingObjects(wrappers.data(), (int)wrappers.size(),
+                                                               GetScriptingManager().ClassIDToScriptingClass(CLASS_AnimationClip));
+}
+}
+
+ScriptingArray* RuntimeAnimatorController_Get_Custom_PropAnimationClips(ICallController self)
+{
+    RuntimeAnimatorController* controller = self.GetReference();
+    return controller != nullptr ? ClipsToArray(controller->GetAnimationClips()) : nullptr;
+}
+
+void AnimatorOverrideController_CUSTOM_Internal_CreateAnimationSet(ScriptingObject* wrapper)
+{
+    AnimatorOverrideController* controller = CreateObjectFromCode<AnimatorOverrideController>(kDefaultAwakeFromLoad);
+    Scripting::ConnectScriptingWrapperToObject(wrapper, controller);
+    controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+ScriptingObject* AnimatorOverrideController_Get_Custom_PropRuntimeAnimatorController(ICallOverride self)
+{
+    AnimatorOverrideController* controller = self.GetReference();
+    return controller != nullptr ? WrapperOf(static_cast<RuntimeAnimatorController*>(controller->GetAnimatorController()))
+                                 : nullptr;
+}
+
+void AnimatorOverrideController_Set_Custom_PropRuntimeAnimatorController(ICallOverride self, ScriptingObject* value)
+{
+    if (AnimatorOverrideController* controller = self.GetReference())
+        controller->SetAnimatorController(ReferenceOf<RuntimeAnimatorController>(value));
+}
+
+ScriptingObject* AnimatorOverrideController_CUSTOM_Internal_GetClipByName(ICallOverride self, ICallString name,
+                                                                         bool returnEffective)
+{
+    AnimatorOverrideController* controller = self.GetReference();
+    if (controller == nullptr)
+        return nullptr;
+    return WrapperOf(static_cast<AnimationClip*>(controller->GetClip(name.AsUTF8(), returnEffective)));
+}
+
+void AnimatorOverrideController_CUSTOM_Internal_SetClipByName(ICallOverride self, ICallString name, ScriptingObject* clip)
+{
+    if (AnimatorOverrideController* controller = self.GetReference())
+        controller->SetClip(name.AsUTF8(), ReferenceOf<AnimationClip>(clip));
+}
+
+ScriptingObject* AnimatorOverrideController_CUSTOM_Internal_GetClip(ICallOverride self, ScriptingObject* original,
+                                                                   bool returnEffective)
+{
+    AnimatorOverrideController* controller = self.GetReference();
+    if (controller == nullptr)
+        return nullptr;
+    return WrapperOf(static_cast<AnimationClip*>(controller->GetClip(ReferenceOf<AnimationClip>(original), returnEffective)));
+}
+
+void AnimatorOverrideController_CUSTOM_Internal_SetClip(ICallOverride self, ScriptingObject* original, ScriptingObject* clip)
+{
+    if (AnimatorOverrideController* controller = self.GetReference())
+        controller->SetClip(ReferenceOf<AnimationClip>(original), ReferenceOf<AnimationClip>(clip));
+}
+
+ScriptingArray* AnimatorOverrideController_CUSTOM_GetOriginalClips(ICallOverride self)
+{
+    AnimatorOverrideController* controller = self.GetReference();
+    return controller != nullptr ? ClipsToArray(controller->GetOriginalClips()) : nullptr;
+}
+
+ScriptingArray* AnimatorOverrideController_CUSTOM_GetOverrideClips(ICallOverride self)
+{
+    AnimatorOverrideController* controller = self.GetReference();
+    return controller != nullptr ? ClipsToArray(controller->GetOverrideClips()) : nullptr;
+}
+
+namespace
+{
+#define DERUD_ICALL(Class, Member, Function) scripting_add_internal_call("VuzerAroved." #Class "::" Member, (const void*)&Function)
+void RegisterAnimatorControllerBindings()
+{
+    DERUD_ICALL(RuntimeAnimatorController, "get_animationClips", RuntimeAnimatorController_Get_Custom_PropAnimationClips);
+    DERUD_ICALL(AnimatorOverrideController, "Internal_CreateAnimationSet", AnimatorOverrideController_CUSTOM_Internal_CreateAnimationSet);
+    DERUD_ICALL(AnimatorOverrideController, "get_runtimeAnimatorController", AnimatorOverrideController_Get_Custom_PropRuntimeAnimatorController);
+    DERUD_ICALL(AnimatorOverrideController, "set_runtimeAnimatorController", AnimatorOverrideController_Set_Custom_PropRuntimeAnimatorController);
+    DERUD_ICALL(AnimatorOverrideController, "Internal_GetClipByName", AnimatorOverrideController_CUSTOM_Internal_GetClipByName);
+    DERUD_ICALL(AnimatorOverrideController, "Internal_SetClipByName", AnimatorOverrideController_CUSTOM_Internal_SetClipByName);
+    DERUD_ICALL(AnimatorOverrideController, "Internal_GetClip", AnimatorOverrideController_CUSTOM_Internal_GetClip);
+    DERUD_ICALL(AnimatorOverrideController, "Internal_SetClip", AnimatorOverrideController_CUSTOM_Internal_SetClip);
+    DERUD_ICALL(AnimatorOverrideController, "GetOriginalClips", AnimatorOverrideController_CUSTOM_GetOriginalClips);
+    DERUD_ICALL(AnimatorOverrideController, "GetOverrideClips", AnimatorOverrideController_CUSTOM_GetOverrideClips);
+}
+#undef DERUD_ICALL
+}
+
+InternalCallRegistration sAnimatorControllerBindingsRegistration(&RegisterAnimatorControllerBindings);
