@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VuzerAroved
@@ -11,5 +12,11 @@ namespace VuzerAroved
         float m_Weight;
 
         public float weight { get { return m_Weight; } }
+
+        // The clip of that instance id; null without a native call for id 0.
+        public AnimationClip clip { get { return m_ClipInstanceID != 0 ? ClipInstanceToScriptingObject(m_ClipInstanceID) : null; } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern AnimationClip ClipInstanceToScriptingObject(int instanceID);
     }
 }

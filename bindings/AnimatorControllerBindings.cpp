@@ -1,5 +1,5 @@
-// Native bodies of the script classes RuntimeAnimatorController and AnimatorOverrideController
-// over the controller assets of Runtime/Animation. The receiver is resolved first (a null or
+// Native bodies of the script classes RuntimeAnimatorController, AnimatorOverrideController and
+// AnimatorClipInfo (its clip) over the controller assets of Runtime/Animation. The receiver is resolved first (a null or
 // destroyed one raises NullReferenceException); object arguments become references (empty for
 // null) that the engine operations resolve. Nothing here logs. Main thread.
 #include <vector>
@@ -110,11 +110,18 @@ ScriptingArray* AnimatorOverrideController_CUSTOM_GetOverrideClips(ICallOverride
     return controller != nullptr ? ClipsToArray(controller->GetOverrideClips()) : nullptr;
 }
 
+// The wrapper of the clip with that instance id; null when there is none (or it is no clip).
+ScriptingObject* AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int instanceID)
+{
+    return WrapperOf(static_cast<AnimationClip*>(PPtr<AnimationClip>(instanceID)));
+}
+
 namespace
 {
 #define DERUD_ICALL(Class, Member, Function) scripting_add_internal_call("VuzerAroved." #Class "::" Member, (const void*)&Function)
 void RegisterAnimatorControllerBindings()
 {
+    DERUD_ICALL(AnimatorClipInfo, "ClipInstanceToScriptingObject", AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject);
     DERUD_ICALL(RuntimeAnimatorController, "get_animationClips", RuntimeAnimatorController_Get_Custom_PropAnimationClips);
     DERUD_ICALL(AnimatorOverrideController, "Internal_CreateAnimationSet", AnimatorOverrideController_CUSTOM_Internal_CreateAnimationSet);
     DERUD_ICALL(AnimatorOverrideController, "get_runtimeAnimatorController", AnimatorOverrideController_Get_Custom_PropRuntimeAnimatorController);

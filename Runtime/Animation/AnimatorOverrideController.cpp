@@ -35,7 +35,7 @@ const RuntimeAnimatorController::ClipArray& EmptyClips()
 
 PPtr<AnimationClip> AnimationClipOverride::GetEffectiveClip() const
 {
-    return m_OverrideClip.IsValid() ? m_OverrideClip : m_OriginalClip;
+    return static_cast<AnimationClip*>(m_OverrideClip) != nullptr ? m_OverrideClip : m_OriginalClip;
 }
 
 AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label, ObjectCreationMode mode)

@@ -1,3 +1,4 @@
+using System.Reflection;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -47,6 +48,23 @@ namespace AnimatorNUnitTests
             NAssert.IsNull(outer.runtimeAnimatorController);
             Object.DestroyImmediate(outer);
             Object.DestroyImmediate(inner);
+        }
+
+        [Test]
+        public void ClipInfosAnswerTheirClipByInstanceId()
+        {
+            AnimatorClipInfo info = new AnimatorClipInfo();
+            NAssert.IsNull(info.clip);
+            NAssert.AreEqual(0.0f, info.weight);
+
+            // Native code fills the id; the test writes it the same way, into the boxed struct.
+            AnimationClip clip = new AnimationClip();
+            object boxed = info;
+            typeof(AnimatorClipInfo).GetField("m_ClipInstanceID", BindingFlags.NonPublic | BindingFlags.Instance)
+                .SetValue(boxed, clip.GetInstanceID());
+            NAssert.AreSame(clip, ((AnimatorClipInfo)boxed).clip);
+            Object.DestroyImmediate(clip);
+            NAssert.IsTrue(((AnimatorClipInfo)boxed).clip == null, "a destroyed clip answers null");
         }
 
         [Test]
