@@ -5,15 +5,11 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/dizozud/animation/BlendTree.h"
-#include "Runtime/dizozud/generic/ValueArray.h"
-#include "Runtime/dizozud/statemachine/StateMachineConstant.h"
 
 using namespace sertest;
 
@@ -35,42 +31,17 @@ struct ControllerFields
     }
 };
 
-// Two states, each playing its clip (0 and 1), with a transition from 0 to `destination`.
-ControllerConstant* MakeBlob(memory::Allocator& alloc, uint32_t destination)
-{
-    StateConstant* states[2];
-    for (uint32_t s = 0; s < 2; ++s)
-    {
-        TransitionConstant* toNext =
-            CreateTransitionConstant(nullptr, 0, destination, 0.25f, 0.0f, 0.9f, true, false, 0, false, false, alloc);
-        BlendTreeConstant* tree = CreateBlendTreeConstant(s, alloc);
-        states[s] = CreateStateConstant(&toNext, s == 0 ? 1 : 0, 1.0f, 0, false, false, false, 0, 0.0f, 0, &tree, 1,
-                                        100 + s, 200 + s, 300 + s, 0, true, alloc);
-    }
-    StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, nullptr, 0, 1, alloc);
-    LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
-    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 1, alloc);
-    ValueArray* defaults = CreateValueArray(values, alloc);
-    return CreateControllerConstant(1, &layer, 1, &machine, values, defaults, alloc);
-}
-
 class AnimatorControllerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ScopedObjectModel::Options options;
-        options.registerTestClasses = &RegisterTestObjectClasses;
-        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-        m_Model = std::make_unique<ScopedObjectModel>(options);
-    }
+    void SetUp() override { m_Model = std::make_unique<ScopedObjectModel>(controllertest::ModelOptions()); }
     void TearDown() override { m_Model.reset(); }
 
     AnimatorController* MakeController(const char* name, uint32_t destination)
     {
         AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
         controller->SetName(name);
-        controller->SetAsset(MakeBlob(controller->GetAllocator(), destination));
+        controller->SetAsset(controllertest::MakeTwoStateControllerBlob(controller->GetAllocator(), destination, false));
         controller->GetTOS()[100] = "Idle";
         controller->GetTOS()[101] = "Shutter";
         controller->GetAnimationClipsForEditing().resize(2);

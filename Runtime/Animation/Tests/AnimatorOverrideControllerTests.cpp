@@ -7,10 +7,9 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
-#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -23,10 +22,7 @@ class AnimatorOverrideControllerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ScopedObjectModel::Options options;
-        options.registerTestClasses = &RegisterTestObjectClasses;
-        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-        m_Model = std::make_unique<ScopedObjectModel>(options);
+        m_Model = std::make_unique<ScopedObjectModel>(controllertest::ModelOptions());
         walk = Clip("Walk");
         run = Clip("Run");
         jump = Clip("Jump");

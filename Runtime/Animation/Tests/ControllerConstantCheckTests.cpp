@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Animation/ControllerConstantCheck.h"
+#include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/dizozud/ChainedAllocator.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/animation/BlendTree.h"
@@ -17,34 +18,14 @@ using namespace dizozud;
 using namespace dizozud::animation;
 using namespace dizozud::statemachine;
 
-// One layer over one state machine of two states (0 plays clip 0, 1 plays clip 1) with a
-// transition from 0 to 1 and a selector leading to state 0, made through the kernel's create
-// functions in an allocator of its own.
+// The two-state controller with its selector, in an allocator of its own.
 struct TwoStateController
 {
     memory::DizozudAllocator heap{kMemTempAlloc};
     memory::ChainedAllocator alloc{heap, 4096};
-    ControllerConstant* controller = nullptr;
+    ControllerConstant* controller;
 
-    TwoStateController()
-    {
-        StateConstant* states[2];
-        for (uint32_t s = 0; s < 2; ++s)
-        {
-            TransitionConstant* toNext =
-                CreateTransitionConstant(nullptr, 0, 1, 0.25f, 0.0f, 0.9f, true, false, 0, false, false, alloc);
-            BlendTreeConstant* tree = CreateBlendTreeConstant(s, alloc);
-            states[s] = CreateStateConstant(&toNext, s == 0 ? 1 : 0, 1.0f, 0, false, false, false, 0, 0.0f, 0, &tree, 1,
-                                            100 + s, 200 + s, 300 + s, 0, true, alloc);
-        }
-        SelectorTransitionConstant* entry = CreateSelectorTransitionConstant(0, nullptr, 0, alloc);
-        SelectorStateConstant* selector = CreateSelectorStateConstant(&entry, 1, 400, true, alloc);
-        StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, &selector, 1, 1, alloc);
-        LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
-        ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 1, alloc);
-        ValueArray* defaults = CreateValueArray(values, alloc);
-        controller = CreateControllerConstant(1, &layer, 1, &machine, values, defaults, alloc);
-    }
+    TwoStateController() : controller(controllertest::MakeTwoStateControllerBlob(alloc, 1, true)) {}
 
     StateMachineConstant& Machine() { return *controller->m_StateMachineArray[0].Get(); }
     StateConstant& State(uint32_t s) { return *Machine().m_StateConstantArray[s].Get(); }
