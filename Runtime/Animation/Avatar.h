@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/dizozud/BlobTransfer.h"
+#include "Runtime/dizozud/ChainedAllocator.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
+
+// The rig an animator binds through (class 90): the kernel's avatar constant in an allocator of
+// its own and the transform paths behind its path hashes ("m_TOS"). A stored constant that is cut
+// short, claims more than the stream holds or has a broken skeleton is dropped with an error
+// naming the avatar (which is then invalid); one whose human is broken is kept as a generic
+// avatar with a warning. Its users (animators) hear kDidModifyAvatar. Main thread.
+class Avatar : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(Avatar, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Avatar(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const dizozud::animation::AvatarConstant* GetAsset() const { return m_Avatar; }
+    bool IsValid() const { return m_Avatar != nullptr; }
+    bool IsHuman() const { return m_Avatar != nullptr && dizozud::animation::IsHuman(*m_Avatar); }
+    // The transform path of a hash; "" when unknown.
+    std::string TOSFind(uint32_t pathHash) const;
+    const std::map<uint32_t, std::string>& GetTOS() const { return m_TOS; }
+
+    // For code that builds avatars (the builder, tests): takes over a constant made in this
+    // avatar's allocator with its paths, and tells the users.
+    dizozud::memory::ChainedAllocator& GetAllocator() { return m_AvatarAllocator; }
+    void SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map<uint32_t, std::string>& tos);
+
+    UserList& GetUsers() { return m_Users; }
+    void MainThreadCleanup() override;
+
+protected:
+    ~Avatar() override;
+
+private:
+    template<class TransferFunction>
+    void TransferAvatar(TransferFunction& transfer);
+    void AcceptReadAvatar(bool readWhole);
+    void DropAvatar();
+
+    dizozud::memory::ChainedAllocator m_AvatarAllocator;
+    dizozud::animation::AvatarConstant* m_Avatar = nullptr;
+    uint32_t m_AvatarSize = 0;
+    std::map<uint32_t, std::string> m_TOS;
+    UserList m_Users;
+};
+
+template<class TransferFunction>
+void Avatar::TransferAvatar(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+        DropAvatar();
+    void* previous = transfer.GetUserData();
+    transfer.SetUserData(static_cast<dizozud::memory::Allocator*>(&m_AvatarAllocator));
+    const bool whole = dizozud::TransferBlobSerialize(m_Avatar, "m_Avatar", m_AvatarSize, "m_AvatarSize", transfer);
+    transfer.SetUserData(previous);
+    if constexpr (TransferFunction::IsReading())
+        AcceptReadAvatar(whole);
+}
+
+template<class TransferFunction>
+void Avatar::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferAvatar(transfer);
+    transfer.Transfer(m_TOS, "m_TOS");
+}
