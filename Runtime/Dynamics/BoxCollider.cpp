@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/Shape.h"
 #include "Runtime/Dynamics/PrimitiveColliderGeometry.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -33,6 +34,20 @@ void BoxCollider::Reset()
     Super::Reset();
     m_Size = Vector3f(1, 1, 1);
     m_Center = Vector3f(0, 0, 0);
+}
+
+void BoxCollider::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    {
+        SetSize(bounds.m_Extent * 2.0f);
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 Vector3f BoxCollider::GetGlobalExtents(const Vector3f& factor) const

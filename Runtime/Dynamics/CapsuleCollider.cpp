@@ -1,9 +1,11 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 
 #include "External/PhysicsSDK/Shape.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -37,6 +39,28 @@ void CapsuleCollider::Reset()
     m_Height = 1.0f;
     m_Direction = 1;
     m_Center = Vector3f(0, 0, 0);
+}
+
+void CapsuleCollider::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    {
+        SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.z));
+        SetHeight(2.0f * bounds.m_Extent.y);
+        SetCenter(bounds.m_Center);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+    }
+    // Upright, whatever the capsule lay along, and posed again either way.
+    if (GetDirection() != 1)
+        SetDirection(1);
+    TransformChanged(kColliderRepose);
 }
 
 CapsuleColliderExtents CapsuleCollider::GetGlobalExtents(const Vector3f& factor) const

@@ -2,8 +2,11 @@
 
 #include "External/PhysicsSDK/Shape.h"
 #include "Runtime/Dynamics/PrimitiveColliderGeometry.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+
+#include <algorithm>
 
 SphereCollider::SphereCollider(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
 
@@ -24,6 +27,20 @@ void SphereCollider::Reset()
     Super::Reset();
     m_Radius = 0.5f;
     m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    {
+        SetRadius(std::max(bounds.m_Extent.x, std::max(bounds.m_Extent.y, bounds.m_Extent.z)));
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 float SphereCollider::GetScaledRadius(const Vector3f& factor) const

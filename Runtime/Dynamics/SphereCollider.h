@@ -19,6 +19,8 @@ public:
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
+    // Fits the primitive to the game object's local bounds (a collider just added), else the defaults.
+    void SmartReset() override;
 
     void Create(const Rigidbody* ignore) override;
     void ScaleChanged() override;

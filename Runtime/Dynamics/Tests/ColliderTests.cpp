@@ -12,11 +12,14 @@
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace PhysicsSDK;
 
@@ -576,3 +579,41 @@ TEST_F(ColliderTest, PrimitivesRoundTripTheirFieldsAndReloadsReachTheShape)
 }
 
 } // namespace
+
+namespace
+{
+// The bounds the renderer class would answer, for the objects of the test below.
+bool gHasLocalBounds = false;
+const AABB kDrawnBounds(Vector3f(0.0f, 1.0f, 2.0f), Vector3f(1.0f, 3.0f, 2.5f));
+bool DrawnLocalBounds(Derud::GameObject&, AABB& result)
+{
+    result = kDrawnBounds;
+    return gHasLocalBounds;
+}
+}
+
+// An added primitive fits what the object draws (box twice the extents, sphere the largest
+// extent, capsule upright over x and z), and without bounds takes the unit defaults.
+TEST_F(ColliderTest, AnAddedPrimitiveFitsTheLocalBoundsOfItsGameObject)
+{
+    SetGameObjectLocalBoundsFunction(&DrawnLocalBounds);
+    for (const bool drawn : {true, false})
+    {
+        gHasLocalBounds = drawn;
+        Derud::GameObject& go = CreateGameObject(drawn ? "Drawn" : "Undrawn", "Transform", nullptr);
+        std::string error;
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(go, "BoxCollider", &error));
+        SphereCollider& sphere = *static_cast<SphereCollider*>(AddComponent(go, "SphereCollider", &error));
+        CapsuleCollider& capsule = *static_cast<CapsuleCollider*>(AddComponent(go, "CapsuleCollider", &error));
+        const Vector3f centre = drawn ? kDrawnBounds.m_Center : Vector3f(0, 0, 0);
+        EXPECT_EQ(drawn ? Vector3f(2.0f, 6.0f, 5.0f) : Vector3f(1, 1, 1), box.GetSize()) << drawn;
+        EXPECT_EQ(centre, box.GetCenter()) << drawn;
+        EXPECT_EQ(drawn ? 3.0f : 0.5f, sphere.GetRadius()) << drawn;
+        EXPECT_EQ(centre, sphere.GetCenter()) << drawn;
+        EXPECT_EQ(drawn ? 2.5f : 0.5f, capsule.GetRadius()) << drawn;
+        EXPECT_EQ(drawn ? 6.0f : 1.0f, capsule.GetHeight()) << drawn;
+        EXPECT_EQ(centre, capsule.GetCenter()) << drawn;
+        EXPECT_EQ(1, capsule.GetDirection()) << "upright";
+    }
+    SetGameObjectLocalBoundsFunction(nullptr);
+}
