@@ -22,6 +22,12 @@
 // The file system must be running. Null when what must hold on any input held.
 namespace archivefuzz
 {
+// How far the data stream and each member are read. A compressed stream produces what its
+// header states from very few bytes (an LZMA stream of repeats expands thousands of times), so
+// a 64 KiB input can make gigabytes to decode: correct, but minutes of work under the fuzz
+// build's instrumentation. A mebibyte crosses every block and window edge a fuzz input holds.
+constexpr uint64_t kReadLimit = 1u << 20;
+
 struct ReaderRelease
 {
     ArchiveStorageReader* reader;
@@ -53,9 +59,7 @@ inline const char* ReadWholeStream(ArchiveStorageReader& reader)
         if (node.offset > total || node.size > total - node.offset)
             return "an opened archive has a member outside its data stream";
     static uint8_t buffer[4099];
-    // A huge stated stream is read only as far as a fuzz input can fill: every read past what
-    // the blocks hold fails, and the input is at most 64 KiB anyway.
-    const uint64_t limit = std::min<uint64_t>(total, 1u << 22);
+    const uint64_t limit = std::min<uint64_t>(total, kReadLimit);
     for (uint64_t at = 0; at < limit; at += sizeof(buffer))
     {
         uint64_t got = 0;
@@ -95,8 +99,9 @@ inline const char* ReadAsFiles(ArchiveStorageReader& reader)
         if (!fs.Open(entry, kReadPermission, kNormalBehavior))
             continue;
         const uint64_t size = fs.Size(entry);
-        uint64_t at = 0;
-        while (at < size && at < (1u << 20))
+        // A member that starts past the limit would be decoded up to its start.
+        uint64_t at = node.offset < kReadLimit ? 0 : size;
+        while (at < size && at < kReadLimit)
         {
             uint64_t got = 0;
             if (!fs.Read(entry, at, sizeof(buffer), buffer, &got) || got == 0)
@@ -109,9 +114,12 @@ inline const char* ReadAsFiles(ArchiveStorageReader& reader)
             }
             at += got;
         }
-        fs.Seek(entry, 1, kFileOriginEnd);
-        uint64_t got = 0;
-        fs.Read(entry, 1, buffer, &got);
+        if (node.offset + size <= kReadLimit)
+        {
+            fs.Seek(entry, 1, kFileOriginEnd);
+            uint64_t got = 0;
+            fs.Read(entry, 1, buffer, &got);
+        }
         fs.Close(entry);
     }
     fs.UnmountArchive(&reader);
@@ -126,8 +134,9 @@ public:
     bool OnArchiveStorageBlocksInfoProcessed(ArchiveStorageConverter* converter, ArchiveStorageReader*) override
     {
         // What the target may take: a conversion the stated sizes make huge is refused here,
-        // as a player with a bounded cache would.
-        if (converter->GetUncompressedArchiveSize() > (64u << 20))
+        // as a player with a bounded cache would (the bound is the reads' few mebibytes: a
+        // conversion decodes all it states, see kReadLimit).
+        if (converter->GetUncompressedArchiveSize() > 8 * kReadLimit)
             return false;
         return converter->InitializeTargetArchive(m_Path, kCompressionLz4, 0x4000);
     }
