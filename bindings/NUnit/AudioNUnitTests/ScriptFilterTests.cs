@@ -57,6 +57,42 @@ namespace DerudTests.AudioApi
             NAssert.IsTrue(Logged("InvalidOperationException: filter failed"));
         }
 
+        // A second Play before the audio manager's next update finds the first one's channel still
+        // waiting to start, and a Play on a paused source resumes it: neither makes a new channel,
+        // and a script filter added since (its script object made after the component joined, so
+        // the add itself could not put it in the chain) still joins.
+        [Test]
+        public void AScriptFilterAddedBeforeAPlayThatKeepsItsChannelJoinsTheChain()
+        {
+            AudioSource reference = NewSource(ConstantClip(kRate * 4, 0.5f));
+            reference.loop = true;
+            reference.Play();
+            double dry = Rms(Render(20), 2000, 4000);
+            Object.DestroyImmediate(reference.gameObject);
+            NAssert.Greater(dry, 0.1);
+
+            AudioSource sameFrame = NewSource(ConstantClip(kRate * 4, 0.5f));
+            sameFrame.loop = true;
+            sameFrame.Play();
+            HalvingFilter first = sameFrame.gameObject.AddComponent<HalvingFilter>();
+            sameFrame.Play();
+            double wet = Rms(Render(20), 2000, 4000);
+            NAssert.Greater(first.calls, 0, "the filter added on the frame of a second Play is called");
+            NAssert.AreEqual(-6.0206, 20.0 * Math.Log10(wet / dry), 0.01);
+            Object.DestroyImmediate(sameFrame.gameObject);
+
+            AudioSource paused = NewSource(ConstantClip(kRate * 4, 0.5f));
+            paused.loop = true;
+            paused.Play();
+            Render(5);
+            paused.Pause();
+            HalvingFilter second = paused.gameObject.AddComponent<HalvingFilter>();
+            paused.Play();
+            wet = Rms(Render(20), 2000, 4000);
+            NAssert.Greater(second.calls, 0, "the filter added while paused is called once the source resumes");
+            NAssert.AreEqual(-6.0206, 20.0 * Math.Log10(wet / dry), 0.01);
+        }
+
         [Test]
         public void ASourceWithoutAClipPlaysItsScriptFilterAsAGenerator()
         {
