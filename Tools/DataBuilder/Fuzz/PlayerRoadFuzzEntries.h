@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Tools/DataBuilder/Fuzz/PlayerDataCopy.h"
 #include "Tools/DataBuilder/Fuzz/PlayerRoadMutation.h"
 
 // Entry of the player-road fuzz harness (Fuzz/PlayerRoadFuzzer.cpp, `make fuzz`), also called by
@@ -34,10 +33,10 @@
 // that follows it), a bundle loaded with its assets and unloaded with them.
 //
 // The engine starts once per process, as the player starts, and is reset between inputs instead:
-// the script runtime cannot start a second time in one process, so a start per input would need a
-// process per input. Hence what start-up alone reads (globalgamemanagers and its assets, the
-// built-in resources) is read clean and not mutated here; each input's files are read afresh
-// because the reset closes their streams.
+// the script runtime cannot start a second time in one process. Hence what start-up alone reads
+// (globalgamemanagers and its assets, the built-in resources) is read clean and not mutated here:
+// the start-up harness (PlayerStartupFuzzEntries.h) changes those, with a process per input. Each
+// input's files are read afresh because the reset closes their streams.
 namespace playerroadfuzz
 {
 // The files an input may change, relative to the data folder: the first scene and its shared
@@ -60,93 +59,54 @@ inline bool SwallowConsole(LogType, const char*, va_list)
     return false;
 }
 
-inline std::vector<uint8_t> ReadWholeFile(const std::string& path)
+// The player started as the batch player starts it, on the copy's data folder: the runtime, the
+// engine without and then with graphics (no device). Its persistent folder (saves, the
+// framework's log) is the copy's own. False when any step failed; the caller cleans up either
+// way, as the player does.
+inline bool StartPlayerOn(const PlayerDataCopy& copy)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string persistent = copy.Folder() + "/persistent";
+    std::error_code error;
+    std::filesystem::create_directories(persistent, error);
+    setenv("XDG_DATA_HOME", persistent.c_str(), 1);
+    RuntimeInitialize();
+    // The damaged files' errors would drown libFuzzer's lines; PLAYER_ROAD_FUZZ_LOG keeps them.
+    if (std::getenv("PLAYER_ROAD_FUZZ_LOG") == nullptr)
+        SetLogEntryHandler(&SwallowConsole);
+    return PlayerInitEngineNoGraphics(copy.DataFolder(), copy.Folder()) && PlayerInitEngineGraphics(false);
 }
 
-inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+inline void StopPlayer()
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-    return (bool)out.flush();
+    if (IsRuntimeInitialized())
+    {
+        PlayerCleanup(true);
+        RuntimeCleanup();
+    }
 }
 
-// The player started on a copy of a built data folder, in a temporary folder of its own as
-// "<folder>/Data" (the contents folder being its parent, as in the phone's application bundle).
-// The copy leaves out the player data archive ("data.zoriv3o"): the player prefers it to the
-// loose files, so with it the changed loose files would never be read. One per process, main
-// thread; it ends the engine on destruction.
+// The player started on a copy of a built data folder whose road files (TargetFiles) an input
+// changes. One per process, main thread; it ends the engine on destruction.
 class PlayerRoadEnvironment
 {
 public:
-    explicit PlayerRoadEnvironment(const std::string& builtDataFolder)
+    explicit PlayerRoadEnvironment(const std::string& builtDataFolder) : m_Copy(builtDataFolder, TargetFiles())
     {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "player-road-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            return;
-        m_Root = pattern;
-        m_Data = m_Root + "/Data";
-        if (!CopyData(builtDataFolder))
-            return;
-        for (const std::string& name : TargetFiles())
-            m_Clean.push_back(ReadWholeFile(m_Data + "/" + name));
-        // The player's persistent folder (saves, the framework's log) is the run's own.
-        const std::string persistent = m_Root + "/persistent";
-        std::filesystem::create_directories(persistent, error);
-        setenv("XDG_DATA_HOME", persistent.c_str(), 1);
-        RuntimeInitialize();
-        // The damaged files' errors would drown libFuzzer's lines; PLAYER_ROAD_FUZZ_LOG keeps them.
-        if (std::getenv("PLAYER_ROAD_FUZZ_LOG") == nullptr)
-            SetLogEntryHandler(&SwallowConsole);
-        m_Started = PlayerInitEngineNoGraphics(m_Data, m_Root) && PlayerInitEngineGraphics(false);
+        m_Started = m_Copy.Copied() && StartPlayerOn(m_Copy);
     }
 
-    ~PlayerRoadEnvironment()
-    {
-        if (IsRuntimeInitialized())
-        {
-            PlayerCleanup(true);
-            RuntimeCleanup();
-        }
-        if (!m_Root.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_Root, ignored);
-        }
-    }
+    ~PlayerRoadEnvironment() { StopPlayer(); }
 
     // False when the data folder could not be copied or the player did not start on it.
     bool Started() const { return m_Started; }
     // The temporary folder holding the copy, for a process that ends without the destructor.
-    const std::string& Folder() const { return m_Root; }
-    const std::vector<std::vector<uint8_t>>& CleanFiles() const { return m_Clean; }
-    std::string PathOf(size_t target) const { return m_Data + "/" + TargetFiles()[target]; }
-
-    bool WriteTarget(size_t target, const std::vector<uint8_t>& bytes) const { return WriteWholeFile(PathOf(target), bytes); }
+    const std::string& Folder() const { return m_Copy.Folder(); }
+    const std::vector<std::vector<uint8_t>>& CleanFiles() const { return m_Copy.CleanFiles(); }
+    std::string PathOf(size_t target) const { return m_Copy.PathOf(target); }
+    bool WriteTarget(size_t target, const std::vector<uint8_t>& bytes) const { return m_Copy.WriteTarget(target, bytes); }
 
 private:
-    bool CopyData(const std::string& builtDataFolder)
-    {
-        std::error_code error;
-        std::filesystem::create_directories(m_Data, error);
-        for (const auto& entry : std::filesystem::directory_iterator(builtDataFolder, error))
-        {
-            if (entry.path().filename() == kPlayerDataBundleFilename)
-                continue;
-            std::filesystem::copy(entry.path(), m_Data + "/" + entry.path().filename().string(),
-                                  std::filesystem::copy_options::recursive, error);
-            if (error)
-                return false;
-        }
-        return !error;
-    }
-
-    std::string m_Root;
-    std::string m_Data;
-    std::vector<std::vector<uint8_t>> m_Clean;
+    PlayerDataCopy m_Copy;
     bool m_Started = false;
 };
 
@@ -229,6 +189,21 @@ inline const char* ResetRoad()
     return failure;
 }
 
+// The road on a started player: the first scene with its awakening, one frame, the second scene
+// loaded singly, the bundle at `bundlePath` loaded with its assets and unloaded with them. Null
+// when each loaded hierarchy was consistent.
+inline const char* RunRoad(const std::string& bundlePath)
+{
+    PlayerLoadFirstScene();
+    WaitForLoads();
+    const char* failure = CheckActiveScene();
+    PlayerLoopBatchMode();
+    if (failure == nullptr && LoadBuildSceneSingly(kSecondScene))
+        failure = CheckActiveScene();
+    LoadAndUnloadBundle(bundlePath);
+    return failure;
+}
+
 // One input: the changed file written, the road run, the clean file written back. Null when what
 // must hold held (each loaded hierarchy consistent); a crash or a sanitizer report is the other
 // kind of finding.
@@ -239,14 +214,8 @@ inline const char* FuzzPlayerRoad(PlayerRoadEnvironment& environment, const uint
     const Mutation mutation = ReadMutation(data, size, environment.CleanFiles());
     if (!environment.WriteTarget(mutation.target, ApplyMutation(mutation, environment.CleanFiles()[mutation.target])))
         return nullptr;
-    PlayerLoadFirstScene();
-    WaitForLoads();
-    const char* failure = CheckActiveScene();
-    PlayerLoopBatchMode();
-    if (failure == nullptr && LoadBuildSceneSingly(kSecondScene))
-        failure = CheckActiveScene();
     const size_t bundle = mutation.target >= kFirstBundleTarget ? mutation.target : kFirstBundleTarget;
-    LoadAndUnloadBundle(environment.PathOf(bundle));
+    const char* failure = RunRoad(environment.PathOf(bundle));
     const char* resetFailure = ResetRoad();
     environment.WriteTarget(mutation.target, environment.CleanFiles()[mutation.target]);
     return failure != nullptr ? failure : resetFailure;

@@ -3,14 +3,6 @@
 
 namespace
 {
-std::string s_CopyFolder;
-
-void RemoveCopyFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(s_CopyFolder, ignored);
-}
-
 // One player for the whole run, started on the build's data folder and never torn down:
 // libFuzzer ends the process itself (only the copy of the data folder is removed at exit).
 // DERUD_PLAYER_DATA_DIR is the fuzz build's own data folder (target player-data);
@@ -20,8 +12,7 @@ const char* RunThePlayersRoad(const uint8_t* data, size_t size)
     static playerroadfuzz::PlayerRoadEnvironment* const environment = [] {
         const char* folder = std::getenv("PLAYER_ROAD_DATA");
         auto* made = new playerroadfuzz::PlayerRoadEnvironment(folder != nullptr ? folder : DERUD_PLAYER_DATA_DIR);
-        s_CopyFolder = made->Folder();
-        std::atexit(&RemoveCopyFolder);
+        playerroadfuzz::RemoveFolderAtExit(made->Folder());
         if (!made->Started())
         {
             std::fprintf(stderr, "player-road fuzzing: the player did not start on the data folder\n");

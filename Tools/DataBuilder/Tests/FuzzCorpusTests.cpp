@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
 #include "Tools/DataBuilder/Fuzz/DataDescriptionFuzzEntries.h"
 #include "Tools/DataBuilder/Fuzz/PlayerRoadFuzzEntries.h"
+#include "Tools/DataBuilder/Fuzz/PlayerStartupFuzzEntries.h"
 
 TEST(FuzzCorpus, SceneDescriptionsKeepTheirProperties)
 {
@@ -22,18 +23,15 @@ TEST(FuzzCorpus, SceneDescriptionsKeepTheirProperties)
 
 namespace
 {
-// In a child of its own: the player starts once per process. Exits 0 when every input ran its
-// road with what must hold holding, naming each one that did not.
-// The count of inputs whose road broke what must hold, or -1 when the player did not start.
-int ReplayPlayerRoad(const std::vector<fuzzcorpus::Input>& inputs)
+// The count of inputs that `run` (an input's bytes to null or what broke) did not pass, each
+// named.
+template<class Run>
+int CountBroken(const std::vector<fuzzcorpus::Input>& inputs, Run run)
 {
-    playerroadfuzz::PlayerRoadEnvironment environment(DERUD_PLAYER_DATA_DIR);
-    if (!environment.Started())
-        return -1;
     int broken = 0;
     for (const fuzzcorpus::Input& input : inputs)
     {
-        if (const char* failure = playerroadfuzz::FuzzPlayerRoad(environment, input.bytes.data(), input.bytes.size()))
+        if (const char* failure = run(input.bytes))
         {
             std::fprintf(stderr, "%s: %s\n", input.name.c_str(), failure);
             ++broken;
@@ -42,14 +40,36 @@ int ReplayPlayerRoad(const std::vector<fuzzcorpus::Input>& inputs)
     return broken;
 }
 
-void ReplayPlayerRoadAndExit(const std::vector<fuzzcorpus::Input>& inputs)
+// Ends the replay's child: 0 when no input broke; `broken` -1 means the replay could not begin.
+[[noreturn]] void ExitWithCount(const char* replay, size_t inputs, int broken)
 {
-    const int broken = ReplayPlayerRoad(inputs);
     if (broken < 0)
-        std::fprintf(stderr, "the player did not start on %s\n", DERUD_PLAYER_DATA_DIR);
+        std::fprintf(stderr, "%s: could not begin over %s\n", replay, DERUD_PLAYER_DATA_DIR);
     else
-        std::fprintf(stderr, "player road: %d inputs, %d broken\n", (int)inputs.size(), broken);
+        std::fprintf(stderr, "%s: %d inputs, %d broken\n", replay, (int)inputs, broken);
     std::_Exit(broken == 0 ? 0 : 1);
+}
+
+// In a child of its own: the player starts once per process.
+int ReplayPlayerRoad(const std::vector<fuzzcorpus::Input>& inputs)
+{
+    playerroadfuzz::PlayerRoadEnvironment environment(DERUD_PLAYER_DATA_DIR);
+    if (!environment.Started())
+        return -1;
+    return CountBroken(inputs, [&](const std::vector<uint8_t>& bytes) {
+        return playerroadfuzz::FuzzPlayerRoad(environment, bytes.data(), bytes.size());
+    });
+}
+
+// Forks a child per input, from a process that has started no engine: the test's own child.
+int ReplayPlayerStartup(const std::vector<fuzzcorpus::Input>& inputs)
+{
+    playerroadfuzz::PlayerDataCopy copy(DERUD_PLAYER_DATA_DIR, playerroadfuzz::StartupTargetFiles());
+    if (!copy.Copied())
+        return -1;
+    return CountBroken(inputs, [&](const std::vector<uint8_t>& bytes) {
+        return playerroadfuzz::FuzzPlayerStartup(copy, bytes.data(), bytes.size());
+    });
 }
 }
 
@@ -61,5 +81,14 @@ TEST(FuzzCorpusDeathTest, ThePlayersRoadSurvivesEveryKeptChangeToTheBuiltData)
     // Judged by the exit code alone: the script runtime's own console lines make the child's
     // output long enough that a pattern over all of it stops matching. A failure shows the
     // output, with each broken input named.
-    EXPECT_EXIT(ReplayPlayerRoadAndExit(inputs), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExitWithCount("player road", inputs.size(), ReplayPlayerRoad(inputs)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FuzzCorpusDeathTest, ThePlayerStartsOrRefusesOnEveryKeptChangeToItsStartUpFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/PlayerStartupFuzzer");
+    ASSERT_FALSE(inputs.empty());
+    // Judged by the exit code alone, as the road's replay is.
+    EXPECT_EXIT(ExitWithCount("player start-up", inputs.size(), ReplayPlayerStartup(inputs)), ::testing::ExitedWithCode(0), "");
 }
