@@ -54,6 +54,11 @@ inline std::string StartupRoadBundle(const PlayerDataCopy& copy)
 {
     // A parent that the fuzzer ends (a time-out) takes its child with it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The script runtime writes its crash reports into the working folder: the copy's, not the
+    // checkout the fuzzer runs in. (The parent keeps its own, where it writes the finding; a copy
+    // that cannot be entered is the machine's fault, not the input's.)
+    if (chdir(copy.Folder().c_str()) != 0)
+        std::_Exit(0);
     const char* failure = nullptr;
     if (StartPlayerOn(copy))
     {
