@@ -30,11 +30,12 @@ run_one() {
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
   # ASan's leak check runs at exit; -rss_limit_mb keeps a runaway allocation a finding, not a
-  # machine-wide problem.
+  # machine-wide problem. The engine's error lines for the damaged inputs add up to gigabytes in
+  # ten minutes: the log keeps its last 4 MB, where libFuzzer's finding and its final figures are.
   nice -n 10 "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$work/log.txt" 2>&1
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$corpus" 2>&1 | tail -c 4000000 >"$work/log.txt"
   local runs findings
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | tail -1 | grep -o '[0-9]*$')
+  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | tail -1 | grep -o '[0-9]*$')
   findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   printf '%-28s %12s executions %4d findings\n' "$name" "${runs:-?}" "$findings" >"$work/summary.txt"
 }
