@@ -28,8 +28,8 @@
 // child's own, under the fuzzer or the address build) or a broken property ends the child with a
 // status that is not 0, and that is the finding.
 //
-// The child's coverage stays in the child, so the fuzzer is not steered by it: it goes on
-// changing the corpus's inputs at random. Main thread only.
+// The harness shares its coverage counters with the children (ChildCoverage.h), so the children's
+// start-ups steer the fuzzer; the corpus replay does without. Main thread only.
 namespace playerroadfuzz
 {
 // Relative to the data folder: the global managers and their assets (the assembly list, the
