@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Runtime/Player/EngineInitialization.h"
 
 // The copy of a built data folder that the player-road harnesses change and the player runs on,
@@ -32,12 +34,17 @@ inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
 }
 
 // For a harness whose process libFuzzer ends without destructors: `folder` (one per process) is
-// removed at exit.
+// removed at exit, by this process only: a forked child that ends through exit() (the script
+// runtime may) runs the handler too, and must not take the folder from under its parent.
 inline void RemoveFolderAtExit(const std::string& folder)
 {
     static std::string s_Folder;
+    static pid_t s_Owner = 0;
     s_Folder = folder;
+    s_Owner = getpid();
     std::atexit(+[] {
+        if (getpid() != s_Owner)
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(s_Folder, ignored);
     });

@@ -29,3 +29,17 @@ const char* StartThePlayer(const uint8_t* data, size_t size)
 }
 
 DERUD_FUZZ_HARNESS(StartThePlayer)
+
+// An input takes a second or more, so libFuzzer's length control, which lets inputs grow only
+// after thousands of runs without news, would keep them to a single short change for a whole
+// ten-minute run: it is turned off, and inputs hold up to the whole list of changes at once.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments(*argv, *argv + *argc);
+    static char lengthControlOff[] = "-len_control=0";
+    arguments.insert(arguments.begin() + 1, lengthControlOff);
+    arguments.push_back(nullptr);
+    *argc = (int)arguments.size() - 1;
+    *argv = arguments.data();
+    return 0;
+}
