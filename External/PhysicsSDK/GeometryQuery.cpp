@@ -99,8 +99,42 @@ float Gap(const GeometryCore& a, const GeometryCore& b)
     return CoreDistance(a, b).distance - (a.radius + b.radius);
 }
 
-// The first distance along dir at which core a touches core b. The gap is convex in the distance
-// travelled: find its minimum by golden section, then the first root before it by bisection.
+// A distance in [0, tMax] where the gap is at its least, by golden section over the gap, which is
+// convex in the distance travelled. The search stops at the first distance found where the cores
+// touch: the gap is zero all along an overlap, and a search that went on would close in on the
+// overlap's edge, where the gap rounds to just above zero and the contact would be lost.
+template <class GapAt>
+float DistanceOfLeastGap(const GapAt& gapAt, float tMax)
+{
+    float lo = 0, hi = tMax;
+    const float g = 0.6180339887f;
+    float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    float f1 = gapAt(x1), f2 = gapAt(x2);
+    for (int i = 0; i < 100 && hi - lo > tMax * 1e-7f; ++i)
+    {
+        if (f1 <= 0)
+            return x1;
+        if (f2 <= 0)
+            return x2;
+        if (f1 <= f2)
+        {
+            hi = x2; x2 = x1; f2 = f1; x1 = hi - g * (hi - lo); f1 = gapAt(x1);
+        }
+        else
+        {
+            lo = x1; x1 = x2; f1 = f2; x2 = lo + g * (hi - lo); f2 = gapAt(x2);
+        }
+    }
+    if (f1 <= 0)
+        return x1;
+    if (f2 <= 0)
+        return x2;
+    const float tMin = (lo + hi) * 0.5f;
+    return gapAt(tMax) < gapAt(tMin) ? tMax : tMin;
+}
+
+// The first distance along dir at which core a touches core b: the least gap found, then the
+// first root before it by bisection.
 bool FirstContact(const GeometryCore& a, const Vec3& dir, float maxDist, const GeometryCore& b, Contact& out)
 {
     if (Gap(a, b) <= 0)
@@ -115,28 +149,11 @@ bool FirstContact(const GeometryCore& a, const Vec3& dir, float maxDist, const G
     if (!(tMax > 0))
         return false;
     auto gapAt = [&](float t) { return Gap(a.translated(dir * t), b); };
-    float lo = 0, hi = tMax;
-    const float g = 0.6180339887f;
-    float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    float f1 = gapAt(x1), f2 = gapAt(x2);
-    for (int i = 0; i < 100 && hi - lo > tMax * 1e-7f; ++i)
-    {
-        if (f1 <= f2)
-        {
-            hi = x2; x2 = x1; f2 = f1; x1 = hi - g * (hi - lo); f1 = gapAt(x1);
-        }
-        else
-        {
-            lo = x1; x1 = x2; f1 = f2; x2 = lo + g * (hi - lo); f2 = gapAt(x2);
-        }
-    }
-    float tMin = (lo + hi) * 0.5f;
-    if (gapAt(tMax) < gapAt(tMin))
-        tMin = tMax;
+    const float tMin = DistanceOfLeastGap(gapAt, tMax);
     if (gapAt(tMin) > 0)
         return false;
-    lo = 0;
-    hi = tMin;
+    float lo = 0;
+    float hi = tMin;
     for (int i = 0; i < 64 && hi - lo > tMax * 1e-7f; ++i)
     {
         const float mid = (lo + hi) * 0.5f;

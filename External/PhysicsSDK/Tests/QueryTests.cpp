@@ -90,6 +90,75 @@ TEST(PhysicsSDKGeometryQuery, OverlapsAndSweepsBetweenPrimitives)
     }
 }
 
+// A box swept a long way along +z meets unit boxes ahead of it where the faces or edges leading
+// into the sweep meet: the first contact is analytic for turns of an eighth about x or y (an edge
+// leads by half the face's diagonal), and a turn about z keeps both boxes' depth along the sweep.
+// A sphere of the swept box's half size meets an unturned box straight ahead at the same
+// distance. Every start point and depth counts: where the first contact is found depends on
+// them.
+TEST(PhysicsSDKGeometryQuery, BoxSweepsMeetBoxesAtTheirAnalyticDistance)
+{
+    const float eighth = 3.14159265f * 0.25f;
+    const float diagonal = 1.41421356f;   // an edge's lead over a face's, per unit of half size
+    const Quat none;
+    const Quat aboutX = Quat::fromAxisAngle(Vec3(1, 0, 0), eighth);
+    const Quat aboutY = Quat::fromAxisAngle(Vec3(0, 1, 0), eighth);
+    const Quat aboutZ = Quat::fromAxisAngle(Vec3(0, 0, 1), 0.4f);
+    struct Case
+    {
+        const char* name;
+        float half;     // the swept box's half size
+        Quat swept, target;
+        Vec3 lateral;   // the target's offset across the sweep
+        float lead;     // how far ahead of the target's centre the swept centre is at contact, -1 for none
+    };
+    const Case cases[] = {
+        {"faces", 0.5f, none, none, Vec3(), 1.0f},
+        {"faces, off centre", 0.5f, none, none, Vec3(0.7f, -0.6f, 0), 1.0f},
+        {"small box, faces", 0.1f, none, none, Vec3(), 0.6f},
+        {"large box, faces", 1.0f, none, none, Vec3(), 1.5f},
+        {"turned about the sweep", 0.5f, aboutZ, aboutZ, Vec3(), 1.0f},
+        {"target's edge into a face", 0.5f, none, aboutX, Vec3(), 0.5f + 0.5f * diagonal},
+        {"target's other edge into a face", 0.5f, none, aboutY, Vec3(0.2f, 0, 0), 0.5f + 0.5f * diagonal},
+        {"edge into a face", 0.5f, aboutX, none, Vec3(), 0.5f * diagonal + 0.5f},
+        {"small box's edge into a face", 0.1f, aboutX, none, Vec3(), 0.1f * diagonal + 0.5f},
+        {"parallel edges", 0.5f, aboutX, aboutX, Vec3(), diagonal},
+        {"crossed edges", 0.5f, aboutX, aboutY, Vec3(), diagonal},
+        {"passing beside", 0.5f, none, none, Vec3(1.2f, 0, 0), -1},
+        {"passing above a turned box", 0.5f, none, aboutZ, Vec3(0, 1.3f, 0), -1},
+    };
+    const BoxGeometry unitBox(Vec3(0.5f, 0.5f, 0.5f));
+    const float sweepLength = 100;
+    for (const Case& c : cases)
+    {
+        const BoxGeometry sweptBox(Vec3(c.half, c.half, c.half));
+        for (float start : {0.0f, -1.0f, -2.5f, 0.3f})
+        {
+            for (float z : {2.0f, 4.0f, 6.0f, 8.0f, 25.0f, 60.0f})
+            {
+                const std::string where = std::string(c.name) + ", from z = " + std::to_string(start) + " to a box at z = " + std::to_string(z);
+                const Transform from(Vec3(0, 0, start), c.swept);
+                const Transform target(c.lateral + Vec3(0, 0, z), c.target);
+                SweepHit hit;
+                const bool swept = GeometryQuery::sweep(Vec3(0, 0, 1), sweepLength, sweptBox, from, unitBox, target, hit);
+                EXPECT_EQ(swept, c.lead >= 0) << where;
+                if (!swept || c.lead < 0)
+                    continue;
+                EXPECT_NEAR(hit.distance, z - start - c.lead, 1e-3f) << where;
+                EXPECT_LE(hit.normal.z, 0.0f) << where << ": the normal faces the sweep";
+                if (c.swept == none && c.target == none && c.lateral == Vec3())
+                {
+                    SweepHit sphere;
+                    ASSERT_TRUE(GeometryQuery::sweep(Vec3(0, 0, 1), sweepLength, SphereGeometry(c.half), Transform(from.p), unitBox,
+                                                     target, sphere))
+                        << where;
+                    EXPECT_NEAR(hit.distance, sphere.distance, 1e-3f) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST(PhysicsSDKGeometryQuery, WorldBoundsOfRotatedShapes)
 {
     const Quat quarterZ = Quat::fromAxisAngle(Vec3(0, 0, 1), 3.14159265f * 0.5f);
@@ -303,6 +372,40 @@ TEST_F(PhysicsSDKSceneQuery, SweepsReportInitialOverlapsAtDistanceZero)
     ASSERT_TRUE(scene->sweep(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)), Transform(Vec3(0, 0, 0)), Vec3(1, 0, 0), FLT_MAX, block));
     EXPECT_NEAR(block.block.distance, 1.0f, 1e-3f);
     EXPECT_NEAR(block.block.normal.x, -1.0f, 1e-3f);
+}
+
+// What a box cast over all hits asks of the scene: a long sweep that touches each box ahead,
+// whichever shape is swept.
+TEST_F(PhysicsSDKSceneQuery, LongSweepsTouchEveryBoxAheadAsASphereDoes)
+{
+    const float depths[] = {2, 4, 6, 8};
+    for (float z : depths)
+        addStaticBox(Vec3(0, 0, z), Vec3(0.5f, 0.5f, 0.5f));
+    struct Touching : QueryFilterCallback
+    {
+        QueryHitType::Enum preFilter(const FilterData&, const Shape*, const RigidActor*, HitFlags&) override { return QueryHitType::eTOUCH; }
+        QueryHitType::Enum postFilter(const FilterData&, const QueryHit&) override { return QueryHitType::eTOUCH; }
+    } touching;
+    const float half = 0.1f;
+    const GeometryHolder swept[] = {GeometryHolder(BoxGeometry(Vec3(half, half, half))), GeometryHolder(SphereGeometry(half))};
+    // Without inflation, and with the contact offset that script casts inflate by.
+    for (float inflation : {0.0f, 0.01f})
+    {
+        for (const GeometryHolder& geometry : swept)
+        {
+            HitBuffer<SweepHit, 16> hits;
+            scene->sweep(geometry.any(), Transform(), Vec3(0, 0, 1), 100, hits, HitFlag::eDEFAULT,
+                         QueryFilterData(FilterData(), QueryFlag::eSTATIC | QueryFlag::ePREFILTER), &touching, inflation);
+            std::vector<float> distances;
+            for (uint32_t i = 0; i < hits.nbTouches; ++i)
+                distances.push_back(hits.touches[i].distance);
+            std::sort(distances.begin(), distances.end());
+            const std::string what = "geometry type " + std::to_string(int(geometry.getType())) + ", inflation " + std::to_string(inflation);
+            ASSERT_EQ(distances.size(), std::size(depths)) << what;
+            for (size_t i = 0; i < distances.size(); ++i)
+                EXPECT_NEAR(distances[i], depths[i] - 0.5f - half - inflation, 1e-3f) << what;
+        }
+    }
 }
 
 TEST_F(PhysicsSDKSceneQuery, AnActorOfManyShapesIsSearchedThroughItsTree)
