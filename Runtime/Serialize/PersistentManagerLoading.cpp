@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentManagerLocks.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -249,10 +250,16 @@ Object* PersistentManager::ReadObject(int instanceID, AwakeFromLoadMode /*mode*/
 {
     // Read already (by the loading thread, or preallocated and read): integrate it alone. It is
     // entered into the map before it leaves the queue, so no reader ever finds it in neither.
+    // Only the main thread integrates. The loading thread gets here when a reference it reads
+    // names an object of its own batch (a damaged file can make any reference do so): it gets
+    // the object as read and leaves it to the batch, whose awakening still holds it; taken out
+    // here, it would be awakened on the wrong thread, linked into the wrong scene and freed twice.
     Object* integrated = nullptr;
     {
         IntegrationLock integration(*this);
         ActivationQueue::iterator found = m_ThreadedObjectActivationQueue.find(instanceID);
+        if (found != m_ThreadedObjectActivationQueue.end() && found->second.completed && !Thread::CurrentThreadIsMainThread())
+            return found->second.object;
         if (found != m_ThreadedObjectActivationQueue.end() && found->second.completed)
         {
             integrated = found->second.object;
