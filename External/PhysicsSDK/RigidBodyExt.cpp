@@ -120,6 +120,15 @@ Vec3 CenterOfMassWorld(const RigidBody& body)
     return body.getGlobalPose().transform(body.getCMassLocalPose().p);
 }
 
+// A body sweep given no filter data sweeps each shape with the shape's own query filter data, so
+// the filter callback knows which shape asks (its ignored pairs, its layer).
+QueryFilterData ShapeFilterData(const QueryFilterData& given, const Shape& shape)
+{
+    if (!given.data.isZero())
+        return given;
+    return QueryFilterData(shape.getQueryFilterData(), given.flags);
+}
+
 } // namespace
 
 void RigidBodyExt::setMassAndUpdateInertia(RigidBody& body, float mass, const Vec3* massLocalPose, bool includeNonSimShapes)
@@ -164,7 +173,7 @@ bool RigidBodyExt::linearSweepSingle(RigidBody& body, const Scene& scene, const 
         body.getShapes(&s, 1, i);
         HitBuffer<SweepHit> hit;
         if (!scene.sweep(s->getGeometry().any(), pose * s->getLocalPose(), unitDir, distance, hit, outputFlags,
-                         filterData, filterCall, inflation) ||
+                         ShapeFilterData(filterData, *s), filterCall, inflation) ||
             !hit.hasBlock)
             continue;
         if (!found || hit.block.distance < closestHit.distance)
@@ -202,8 +211,8 @@ uint32_t RigidBodyExt::linearSweepMultiple(RigidBody& body, const Scene& scene, 
         Shape* s = nullptr;
         body.getShapes(&s, 1, i);
         Collect hits;
-        scene.sweep(s->getGeometry().any(), pose * s->getLocalPose(), unitDir, distance, hits, outputFlags, filterData,
-                    filterCall, inflation);
+        scene.sweep(s->getGeometry().any(), pose * s->getLocalPose(), unitDir, distance, hits, outputFlags,
+                    ShapeFilterData(filterData, *s), filterCall, inflation);
         hits.all.insert(hits.all.end(), hits.touches, hits.touches + hits.nbTouches);
         for (const SweepHit& t : hits.all)
             touches.emplace_back(t, i);

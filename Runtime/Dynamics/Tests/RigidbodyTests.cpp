@@ -415,6 +415,23 @@ TEST_F(RigidbodySweepTest, TheBodySweepsIntoTheLayersItsOwnLayerCollidesWith)
     EXPECT_NE(&other, hit.collider);
 }
 
+TEST_F(RigidbodySweepTest, APairSetToIgnoreEachOtherIsSweptThrough)
+{
+    Collider& near = Wall("Near", 4);
+    Collider& far = Wall("Far", 7);
+    Collider& ball = *m_Body->GetGameObject().QueryComponent<SphereCollider>();
+    m_Manager->IgnoreCollision(ball, near, true);
+    ::RaycastHit hit;
+    ASSERT_TRUE(m_Body->SweepTest(kForward, kFar, 0, hit));
+    EXPECT_EQ(&far, hit.collider) << "the ignored wall is passed, the next one met";
+    const std::vector<::RaycastHit>& all = m_Body->SweepTestAll(kForward, kFar, 0);
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ(&far, all[0].collider);
+    m_Manager->IgnoreCollision(ball, near, false);
+    ASSERT_TRUE(m_Body->SweepTest(kForward, kFar, 0, hit));
+    EXPECT_EQ(&near, hit.collider);
+}
+
 TEST_F(RigidbodySweepTest, TriggersFollowTheInteractionAndNothingIsFoundWithoutAManager)
 {
     Wall("Trigger", 4).SetIsTrigger(true);
