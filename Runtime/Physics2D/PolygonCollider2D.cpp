@@ -2,6 +2,7 @@
 
 #include "External/Tess2/Tess2.h"
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
+#include "Runtime/Geometry/GameObjectSpriteOutline.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -84,7 +85,14 @@ void PolygonCollider2D::Reset()
 void PolygonCollider2D::SmartReset()
 {
     Super::SmartReset();
-    // A pentagon over the game object's local bounds, or a unit one at the origin without any.
+    // The outline of the sprite the object draws when it has one with paths.
+    if (GetGameObjectPtr() != nullptr && GenerateGameObjectSpriteOutline(GetGameObject(), 0.25f, 200, true, m_Poly) &&
+        m_Poly.GetPathCount() > 0)
+    {
+        RecreateCollider(true, nullptr);
+        return;
+    }
+    // Else a pentagon over the game object's local bounds, or a unit one at the origin without any.
     Vector2f centre(0.0f, 0.0f);
     float size = 1.0f;
     AABB bounds;

@@ -4,6 +4,7 @@
 // bounds and the point test, and the readers' repair of damaged values.
 
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
+#include "Runtime/Geometry/GameObjectSpriteOutline.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
@@ -378,4 +379,43 @@ TEST_F(Collider2DTest, AnAddedColliderFitsTheLocalBoundsOfItsGameObject)
         for (const Vector2f& corner : polygon.GetPoly().GetPath(0))
             EXPECT_NEAR(1.0f, Magnitude(corner), 1e-4f);
     }
+}
+
+namespace
+{
+// A sprite outline of one triangle, or none, as the sprite renderer class would answer.
+int gOutlinePaths = 1;
+float gOutlineDetail = 0.0f;
+bool TriangleOutline(Derud::GameObject&, float detail, unsigned char, bool, Polygon2D& polygon)
+{
+    gOutlineDetail = detail;
+    polygon.SetPathCount(gOutlinePaths);
+    if (gOutlinePaths > 0)
+    {
+        Polygon2D::Path path;
+        path.push_back(Vector2f(0, 0));
+        path.push_back(Vector2f(1, 0));
+        path.push_back(Vector2f(0, 1));
+        polygon.SetPath(0, path);
+    }
+    return true;
+}
+}
+
+// A polygon collider added to a sprite takes the sprite's outline; an outline without paths
+// leaves it the pentagon.
+TEST_F(Collider2DTest, AnAddedPolygonTakesTheOutlineOfTheSpriteItsObjectDraws)
+{
+    SetGameObjectSpriteOutlineFunction(&TriangleOutline);
+    for (const int paths : {1, 0})
+    {
+        gOutlinePaths = paths;
+        Derud::GameObject& go = CreateGameObject("Sprite", "Transform", nullptr);
+        PolygonCollider2D& polygon = AddTo<PolygonCollider2D>(go, "PolygonCollider2D");
+        ASSERT_EQ(1, polygon.GetPoly().GetPathCount()) << paths;
+        EXPECT_EQ(paths == 1 ? 3u : 5u, polygon.GetPoly().GetPath(0).size()) << paths;
+        EXPECT_GT(polygon.GetShapeCount(), 0) << paths;
+    }
+    EXPECT_EQ(0.25f, gOutlineDetail);
+    SetGameObjectSpriteOutlineFunction(nullptr);
 }

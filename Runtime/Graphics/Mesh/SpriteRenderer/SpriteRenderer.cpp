@@ -12,6 +12,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Geometry/GameObjectSpriteOutline.h"
+#include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -153,8 +155,23 @@ SpriteRenderer::SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode
     m_LightProbeUsage = 0;
 }
 
+namespace
+{
+bool SpriteOutlineOf(Derud::GameObject& gameObject, float detail, unsigned char alphaTolerance, bool holeDetection,
+                     Polygon2D& polygon)
+{
+    const SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    Sprite* sprite = renderer != nullptr ? static_cast<Sprite*>(renderer->GetSprite()) : nullptr;
+    if (sprite == nullptr)
+        return false;
+    polygon.GenerateFrom(*sprite, Vector2f(0.0f, 0.0f), detail, alphaTolerance, holeDetection);
+    return true;
+}
+}
+
 void SpriteRenderer::InitializeClass()
 {
+    SetGameObjectSpriteOutlineFunction(&SpriteOutlineOf);
     s_MainTex.Init("_MainTex");
     s_AlphaTex.Init("_AlphaTex");
     s_MainTexTexelSize.Init("_MainTex_TexelSize");
@@ -163,6 +180,7 @@ void SpriteRenderer::InitializeClass()
 
 void SpriteRenderer::CleanupClass()
 {
+    SetGameObjectSpriteOutlineFunction(nullptr);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&FindDefaultSpriteMaterial);
     s_DefaultSpriteMaterial = PPtr<Derud::Material>();
 }

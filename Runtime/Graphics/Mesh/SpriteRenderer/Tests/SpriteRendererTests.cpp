@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Geometry/GameObjectSpriteOutline.h"
+#include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
@@ -514,4 +516,17 @@ TEST_F(SpriteRendererTest, StoredFormRoundTrips)
     EXPECT_EQ(read.GetColor(), renderer.GetColor());
     EXPECT_TRUE(read.GetFlipY());
     EXPECT_FALSE(read.GetFlipX());
+}
+
+// The answer the sprite renderer class gives modules below it (a polygon collider's outline):
+// only an object whose sprite renderer draws a sprite has one.
+TEST_F(SpriteRendererTest, OnlyARendererWithASpriteGivesItsObjectAnOutline)
+{
+    Polygon2D polygon;
+    Derud::GameObject& bare = CreateGameObject("Bare", "Transform", nullptr);
+    EXPECT_FALSE(GenerateGameObjectSpriteOutline(bare, 0.25f, 200, true, polygon));
+    EXPECT_FALSE(GenerateGameObjectSpriteOutline(MakeRenderer(nullptr, "Empty").GetGameObject(), 0.25f, 200, true, polygon));
+    Texture2D& texture = MakeTexture(32, 32);
+    SpriteRenderer& drawn = MakeRenderer(&MakeSprite(texture, Rectf(0, 0, 32, 32)), "Drawn");
+    EXPECT_TRUE(GenerateGameObjectSpriteOutline(drawn.GetGameObject(), 0.25f, 0, true, polygon));
 }
