@@ -40,12 +40,33 @@ namespace GestureKitScripts
         {
             Ray ray = camera.ScreenPointToRay(new Vector3(screenPos.x, screenPos.y, 0f));
             data = new ScreenRaycastData();
-            if (!usePhysics2D || !camera.orthographic)
-                return false;
+            // An orthographic camera looks at a 2D collider under the point before any 3D one,
+            // even one standing in front of it.
+            if (usePhysics2D && camera.orthographic && Raycast2D(ray, ref data))
+                return true;
+            return Raycast3D(ray, ref data);
+        }
+
+        bool Raycast2D(Ray ray, ref ScreenRaycastData data)
+        {
             // A zero direction queries the point under the ray's origin.
-            data.Hit2D = Physics2D.Raycast(new Vector2(ray.origin.x, ray.origin.y), Vector2.zero, float.PositiveInfinity, ~ignoreLayerMask.value);
+            data.Hit2D = Physics2D.Raycast(new Vector2(ray.origin.x, ray.origin.y), Vector2.zero, float.PositiveInfinity, PickedLayers);
             data.Is2D = data.Hit2D.collider != null;
             return data.Is2D;
+        }
+
+        // A thickness makes the ray a sphere of that diameter, so thin objects near the
+        // finger's ray are still picked.
+        bool Raycast3D(Ray ray, ref ScreenRaycastData data)
+        {
+            if (rayThickness > 0f)
+                return Physics.SphereCast(ray, rayThickness * 0.5f, out data.Hit, float.PositiveInfinity, PickedLayers);
+            return Physics.Raycast(ray, out data.Hit, float.PositiveInfinity, PickedLayers);
+        }
+
+        int PickedLayers
+        {
+            get { return ~ignoreLayerMask.value; }
         }
     }
 }
