@@ -1,4 +1,6 @@
 using System.Collections.Generic;
+using System.Reflection;
+using DerudTesting;
 using GestureKitScripts;
 using NUnit.Framework;
 using VuzerAroved;
@@ -119,6 +121,53 @@ namespace GestureKitTests
         public void WithoutAClusterManagerThereAreNoClusterLines()
         {
             CollectionAssert.IsEmpty(FingerDebug.ClusterLines(null));
+        }
+
+        static void CallLayoutUtility(string method, params object[] arguments)
+        {
+            foreach (MethodInfo m in typeof(GUILayoutUtility).GetMethods(BindingFlags.Static | BindingFlags.NonPublic))
+            {
+                if (m.Name == method && m.GetParameters().Length == arguments.Length)
+                {
+                    m.Invoke(null, arguments);
+                    return;
+                }
+            }
+            Assert.Fail("GUILayoutUtility." + method + " is missing");
+        }
+
+        // One OnGUI call of the display as the engine makes it: a layout event, then a repaint
+        // over the laid-out tree. Unbalanced groups or areas would throw here.
+        static void GUIPass(FingerDebug debug, EventType type)
+        {
+            Engine.BeginGUIPass((int)type, 0f, 0f);
+            try
+            {
+                GUI.skin = null; // as every pass begins: the default skin
+                CallLayoutUtility("Begin", debug.GetInstanceID());
+                typeof(FingerDebug).GetMethod("OnGUI", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(debug, null);
+                if (type == EventType.Layout)
+                    CallLayoutUtility("Layout");
+            }
+            finally
+            {
+                Engine.EndGUIPass();
+            }
+        }
+
+        [Test]
+        public void ThePanelLaysOutInItsArea()
+        {
+            Engine.EnsureGUI();
+            typeof(Event).GetMethod("Internal_MakeMasterEventCurrent", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { 0 });
+            MakeKit(5);
+            FingerDebug debug = MakeDebug();
+            debug.showDebugInfo = true;
+            Down(0, 100f, 200f);
+            Down(1, 100f, 300f);
+            Frame();
+            GUIPass(debug, EventType.Layout);
+            GUIPass(debug, EventType.Repaint);
         }
     }
 }
