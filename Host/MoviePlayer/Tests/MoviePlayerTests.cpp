@@ -95,7 +95,8 @@ TEST_F(MoviePlayerTest, AssetProbesTracksAndDuration)
 // every load's completion has returned (so what it queued on the main loop is there).
 TEST_F(MoviePlayerTest, WaitingForLoadsEndsAfterEveryCompletionReturned)
 {
-    EXPECT_TRUE(host::WaitForMovieAssetLoads(0.0)) << "nothing loads yet";
+    // An earlier test's load may still be returning its completion on its worker.
+    ASSERT_TRUE(host::WaitForMovieAssetLoads((double)hosttest::kWaitBound.count())) << "earlier loads never ended";
     std::atomic<int> completed{0};
     std::vector<std::shared_ptr<host::MovieAsset>> assets = {host::MovieAsset::Make(path), host::MovieAsset::Make(path + ".missing")};
     for (const std::shared_ptr<host::MovieAsset>& asset : assets)
