@@ -144,49 +144,42 @@ namespace TolvarEngineCoreTests
         }
 
         // A destroyed sibling fails the engine null test, so its replacement is fetched.
+        void AssertFindsAndFetchesAReplacementAgain<T>(string name, Func<Cached, Component> cachedOf) where T : Component
+        {
+            GameObject holder = Make(name);
+            Cached cached = Add<Cached>(holder);
+            Assert.IsTrue(cachedOf(cached) == null);
+            T first = holder.AddComponent<T>();
+            Assert.AreSame(first, cachedOf(cached));
+            Engine.DestroyImmediate(first.GetInstanceID());
+            T second = holder.AddComponent<T>();
+            Assert.AreSame(second, cachedOf(cached));
+        }
+
+#pragma warning disable 618
         [Test]
         public void DerudBehaviourFetchesAReplacedRendererAgain()
         {
-            GameObject holder = Make("drawn");
-            Cached cached = Add<Cached>(holder);
-#pragma warning disable 618
-            Assert.IsTrue(cached.renderer == null);
-            MeshRenderer first = holder.AddComponent<MeshRenderer>();
-            Assert.AreSame(first, cached.renderer);
-            Engine.DestroyImmediate(first.GetInstanceID());
-            MeshRenderer second = holder.AddComponent<MeshRenderer>();
-            Assert.AreSame(second, cached.renderer);
-#pragma warning restore 618
+            AssertFindsAndFetchesAReplacementAgain<MeshRenderer>("drawn", c => c.renderer);
         }
 
         [Test]
         public void DerudBehaviourFindsItsRigidbodyAndFetchesAReplacedOneAgain()
         {
-            GameObject holder = Make("moving");
-            Cached cached = Add<Cached>(holder);
-#pragma warning disable 618
-            Assert.IsTrue(cached.rigidbody == null);
-            Rigidbody first = holder.AddComponent<Rigidbody>();
-            Assert.AreSame(first, cached.rigidbody);
-            Engine.DestroyImmediate(first.GetInstanceID());
-            Rigidbody second = holder.AddComponent<Rigidbody>();
-            Assert.AreSame(second, cached.rigidbody);
-#pragma warning restore 618
+            AssertFindsAndFetchesAReplacementAgain<Rigidbody>("moving", c => c.rigidbody);
         }
 
         [Test]
         public void DerudBehaviourCachesTheFirstAnimationAndFetchesAReplacementAgain()
         {
-            GameObject holder = Make("animated");
-            Cached cached = Add<Cached>(holder);
-#pragma warning disable 618
-            Assert.IsTrue(cached.animation == null);
-            Animation first = holder.AddComponent<Animation>();
-            Assert.AreSame(first, cached.animation);
-            Engine.DestroyImmediate(first.GetInstanceID());
-            Animation second = holder.AddComponent<Animation>();
-            Assert.AreSame(second, cached.animation);
-#pragma warning restore 618
+            AssertFindsAndFetchesAReplacementAgain<Animation>("animated", c => c.animation);
         }
+
+        [Test]
+        public void DerudBehaviourFindsItsColliderAndFetchesAReplacedOneAgain()
+        {
+            AssertFindsAndFetchesAReplacementAgain<BoxCollider>("touched", c => c.collider);
+        }
+#pragma warning restore 618
     }
 }
