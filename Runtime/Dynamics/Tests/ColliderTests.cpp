@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -26,32 +27,9 @@ using namespace PhysicsSDK;
 namespace
 {
 
-// The message ids exist before the classes register their handlers; the handler tables are
-// built after.
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
-class ColliderTest : public ::testing::Test
+class ColliderTest : public PhysicsSceneTest
 {
 protected:
-    ColliderTest() : m_Model(ModelOptions()) { Derud::GameObject::InitializeMessageHandlers(); }
-
-    void SetUp() override
-    {
-        m_Manager = CreateObjectFromCode<PhysicsManager>();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
-        ASSERT_NE(GetDynamicsScene(), nullptr);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-        DestroySingleObject(m_Manager);
-    }
-
     template<class T>
     T& Make(const char* name, const char* className, const Vector3f& position = Vector3f(0, 0, 0))
     {
@@ -74,9 +52,6 @@ protected:
         EXPECT_TRUE(c.GetShape()->getCapsuleGeometry(g));
         return g;
     }
-
-    ScopedObjectModel m_Model;
-    PhysicsManager* m_Manager = nullptr;
 };
 
 TEST_F(ColliderTest, ABoxHasItsOwnStaticActorAtTheTransformedCentreAndRaycastsFindIt)

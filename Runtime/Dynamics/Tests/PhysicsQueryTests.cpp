@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
 
@@ -27,34 +28,13 @@
 
 namespace
 {
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
 const Quaternionf kIdentity(0, 0, 0, 1);
 constexpr int kDefaultMask = -5;   // every layer but 2
 constexpr int kUseGlobal = 0, kIgnoreTriggers = 1, kHitTriggers = 2;
 
-class PhysicsQueryTest : public ::testing::Test
+class PhysicsQueryTest : public PhysicsSceneTest
 {
 protected:
-    PhysicsQueryTest() : m_Model(ModelOptions()) { Derud::GameObject::InitializeMessageHandlers(); }
-
-    void SetUp() override
-    {
-        m_Manager = CreateObjectFromCode<PhysicsManager>();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
-        ASSERT_NE(GetDynamicsScene(), nullptr);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-        DestroySingleObject(m_Manager);
-    }
-
     BoxCollider& Box(const char* name, const Vector3f& position, const Vector3f& size = Vector3f(1, 1, 1))
     {
         Derud::GameObject& go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
@@ -72,9 +52,6 @@ protected:
         return row;
     }
     PhysicsQuery& Query() { return m_Manager->GetQuery(); }
-
-    ScopedObjectModel m_Model;
-    PhysicsManager* m_Manager = nullptr;
 };
 
 const Ray kAlongZ(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
