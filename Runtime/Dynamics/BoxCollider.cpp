@@ -40,7 +40,7 @@ void BoxCollider::SmartReset()
 {
     Super::SmartReset();
     AABB bounds;
-    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
     {
         SetSize(bounds.m_Extent * 2.0f);
         SetCenter(bounds.m_Center);

@@ -45,7 +45,7 @@ void CapsuleCollider::SmartReset()
 {
     Super::SmartReset();
     AABB bounds;
-    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
     {
         SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.z));
         SetHeight(2.0f * bounds.m_Extent.y);

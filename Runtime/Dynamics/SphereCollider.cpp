@@ -33,7 +33,7 @@ void SphereCollider::SmartReset()
 {
     Super::SmartReset();
     AABB bounds;
-    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
     {
         SetRadius(std::max(bounds.m_Extent.x, std::max(bounds.m_Extent.y, bounds.m_Extent.z)));
         SetCenter(bounds.m_Center);

@@ -7,9 +7,9 @@ GameObjectLocalBoundsFunction gLocalBounds = nullptr;
 
 void SetGameObjectLocalBoundsFunction(GameObjectLocalBoundsFunction function) { gLocalBounds = function; }
 
-bool CalculateGameObjectLocalBounds(Derud::GameObject& gameObject, AABB& result)
+bool CalculateGameObjectLocalBounds(Derud::GameObject* gameObject, AABB& result)
 {
-    if (gLocalBounds != nullptr && gLocalBounds(gameObject, result))
+    if (gameObject != nullptr && gLocalBounds != nullptr && gLocalBounds(*gameObject, result))
         return true;
     result = AABB::zero;
     return false;

@@ -15,5 +15,6 @@ class GameObject;
 typedef bool (*GameObjectLocalBoundsFunction)(Derud::GameObject& gameObject, AABB& result);
 void SetGameObjectLocalBoundsFunction(GameObjectLocalBoundsFunction function);
 
-// True and the bounds when the installed answer finds them; false and AABB::zero otherwise.
-bool CalculateGameObjectLocalBounds(Derud::GameObject& gameObject, AABB& result);
+// True and the bounds when the installed answer finds them; false and AABB::zero otherwise (a
+// null game object, as a component not yet on one has, included).
+bool CalculateGameObjectLocalBounds(Derud::GameObject* gameObject, AABB& result);

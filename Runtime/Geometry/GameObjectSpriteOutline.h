@@ -15,5 +15,6 @@ typedef bool (*GameObjectSpriteOutlineFunction)(Derud::GameObject& gameObject, f
                                                 bool holeDetection, Polygon2D& polygon);
 void SetGameObjectSpriteOutlineFunction(GameObjectSpriteOutlineFunction function);
 
-bool GenerateGameObjectSpriteOutline(Derud::GameObject& gameObject, float detail, unsigned char alphaTolerance,
+// False for a null game object.
+bool GenerateGameObjectSpriteOutline(Derud::GameObject* gameObject, float detail, unsigned char alphaTolerance,
                                      bool holeDetection, Polygon2D& polygon);

@@ -31,7 +31,7 @@ void BoxCollider2D::SmartReset()
 {
     Super::SmartReset();
     AABB bounds;
-    if (GetGameObjectPtr() == nullptr || !CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (!CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
         return;
     SetSize(Vector2f(2.0f * bounds.m_Extent.x, 2.0f * bounds.m_Extent.y));
     SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));

@@ -31,7 +31,7 @@ void CircleCollider2D::SmartReset()
 {
     Super::SmartReset();
     AABB bounds;
-    if (GetGameObjectPtr() == nullptr || !CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (!CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
         return;
     SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.y));   // clamped by the setter
     SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));

@@ -54,7 +54,7 @@ void EdgeCollider2D::SmartReset()
 {
     Super::SmartReset();
     AABB bounds;
-    if (GetGameObjectPtr() == nullptr || !CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (!CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
         return;
     const Vector3f& c = bounds.m_Center;
     const Vector3f& e = bounds.m_Extent;

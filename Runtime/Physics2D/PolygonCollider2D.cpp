@@ -86,8 +86,7 @@ void PolygonCollider2D::SmartReset()
 {
     Super::SmartReset();
     // The outline of the sprite the object draws when it has one with paths.
-    if (GetGameObjectPtr() != nullptr && GenerateGameObjectSpriteOutline(GetGameObject(), 0.25f, 200, true, m_Poly) &&
-        m_Poly.GetPathCount() > 0)
+    if (GenerateGameObjectSpriteOutline(GetGameObjectPtr(), 0.25f, 200, true, m_Poly) && m_Poly.GetPathCount() > 0)
     {
         RecreateCollider(true, nullptr);
         return;
@@ -96,7 +95,7 @@ void PolygonCollider2D::SmartReset()
     Vector2f centre(0.0f, 0.0f);
     float size = 1.0f;
     AABB bounds;
-    if (GetGameObjectPtr() != nullptr && CalculateGameObjectLocalBounds(GetGameObject(), bounds))
+    if (CalculateGameObjectLocalBounds(GetGameObjectPtr(), bounds))
     {
         centre = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
         const float larger = std::max(bounds.m_Extent.x, bounds.m_Extent.y);

@@ -39,7 +39,7 @@ TEST(WWW, EveryHttpDownloadAnnouncesTheEngineVersion)
         {"https://a.test/", "", "X-Derud-Version: 5.3.4v1\r\n"},
         {"httpfoo", nullptr, "X-Derud-Version: 5.3.4v1\r\n"},
         {"HTTP://a.test/", nullptr, ""},
-        {"file:///tmp/a.png", "Accept: */*\r\n", "Accept: */*\r\n"},
+        {"file:///pictures/a.png", "Accept: */*\r\n", "Accept: */*\r\n"},
         {"ftp://a.test/", nullptr, ""},
         {"htt", nullptr, ""},
         {"http://a.test/", "X-Derud-Version: 9\r\nZ: last\r\nA: 1\r\n",

@@ -523,11 +523,11 @@ TEST_F(RendererTest, TheRendererClassAnswersAGameObjectsLocalBounds)
     transform.SetPosition(Vector3f(10, 0, 0));
     transform.SetLocalScale(Vector3f(2, 2, 2));
     AABB bounds;
-    ASSERT_TRUE(CalculateGameObjectLocalBounds(*owner, bounds));
+    ASSERT_TRUE(CalculateGameObjectLocalBounds(owner, bounds));
     EXPECT_TRUE(CompareApproximately(bounds.m_Center, Vector3f(0, 0, 0)));
     EXPECT_TRUE(CompareApproximately(bounds.m_Extent, Vector3f(1, 1, 1))) << "the renderer's own unit box, in the object's space";
 
     Derud::GameObject& bare = CreateGameObject("Bare", "Transform", nullptr);
-    EXPECT_FALSE(CalculateGameObjectLocalBounds(bare, bounds));
+    EXPECT_FALSE(CalculateGameObjectLocalBounds(&bare, bounds));
     EXPECT_EQ(Vector3f(0, 0, 0), bounds.m_Extent);
 }

@@ -524,9 +524,9 @@ TEST_F(SpriteRendererTest, OnlyARendererWithASpriteGivesItsObjectAnOutline)
 {
     Polygon2D polygon;
     Derud::GameObject& bare = CreateGameObject("Bare", "Transform", nullptr);
-    EXPECT_FALSE(GenerateGameObjectSpriteOutline(bare, 0.25f, 200, true, polygon));
-    EXPECT_FALSE(GenerateGameObjectSpriteOutline(MakeRenderer(nullptr, "Empty").GetGameObject(), 0.25f, 200, true, polygon));
+    EXPECT_FALSE(GenerateGameObjectSpriteOutline(&bare, 0.25f, 200, true, polygon));
+    EXPECT_FALSE(GenerateGameObjectSpriteOutline(MakeRenderer(nullptr, "Empty").GetGameObjectPtr(), 0.25f, 200, true, polygon));
     Texture2D& texture = MakeTexture(32, 32);
     SpriteRenderer& drawn = MakeRenderer(&MakeSprite(texture, Rectf(0, 0, 32, 32)), "Drawn");
-    EXPECT_TRUE(GenerateGameObjectSpriteOutline(drawn.GetGameObject(), 0.25f, 0, true, polygon));
+    EXPECT_TRUE(GenerateGameObjectSpriteOutline(drawn.GetGameObjectPtr(), 0.25f, 0, true, polygon));
 }
