@@ -17,17 +17,18 @@
 // The batch player's run options, spelt with one dash here (Runtime/Player/BatchRunOptions.h):
 // -first-scene starts on the build's scene N in level0's place, each -frame-png-at writes the
 // N-th presented frame to PATH, -microphone-wav makes a WAV file the one microphone, read one
-// display refresh (1/60 s) a frame. Headless, movies play on the refreshes too (1/60 s each), so
-// an unpaced run plays a full-screen movie to its end in a bounded number of refreshes; the run
-// logs the engine's pause while such a movie plays and its resume after.
+// display refresh (1/60 s) a frame. Headless, game time and movies run on the refreshes too
+// (1/60 s each), so an unpaced run shows the same frames on any machine and plays a full-screen
+// movie to its end in a bounded number of refreshes; the run logs the engine's pause while such a
+// movie plays and its resume after.
 #include <EGL/egl.h>
 #include <SDL.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/PlatformInput.h"
+#include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Player/BatchRunOptions.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
 
@@ -253,14 +255,25 @@ private:
     long long m_Refreshes = 0;
 };
 
-// Headless, the movies' clock is the refresh count (see the top): the unpaced refreshes follow
-// each other far faster than 60 a second. Installed while it lives; main thread, before each
-// refresh.
-class HeadlessMovieClock
+// Headless, the movies' clock and the game's start-up clock are the refresh count (see the
+// top): the unpaced refreshes follow each other far faster than 60 a second, so on the wall
+// clock a run's game time, fixed steps and what its frames show would depend on the machine's
+// speed. Installed while it lives; main thread, before each refresh (other threads may read the
+// start-up clock, hence the atomic).
+class HeadlessClock
 {
 public:
-    HeadlessMovieClock() { host::SetMediaClock(&m_Clock); }
-    ~HeadlessMovieClock() { host::SetMediaClock(nullptr); }
+    HeadlessClock()
+    {
+        host::SetMediaClock(&m_MovieClock);
+        s_GameSeconds.store(0.0);
+        SetTimeSinceStartupSource(&GameSeconds);
+    }
+    ~HeadlessClock()
+    {
+        SetTimeSinceStartupSource(nullptr);
+        host::SetMediaClock(nullptr);
+    }
 
     void BeforeRefresh()
     {
@@ -268,11 +281,16 @@ public:
         // it starts after the same refreshes on any machine.
         if (DerudIsFullScreenPlaying() && !host::WaitForMovieAssetLoads(10.0))
             std::printf("run: a movie was still being opened after 10 s\n");
-        m_Clock.Advance(1.0 / 60.0);
+        m_MovieClock.Advance(kRefreshSeconds);
+        s_GameSeconds.store(s_GameSeconds.load() + kRefreshSeconds);
     }
 
 private:
-    host::ManualMediaClock m_Clock;
+    static constexpr double kRefreshSeconds = 1.0 / 60.0;
+    static double GameSeconds() { return s_GameSeconds.load(std::memory_order_relaxed); }
+
+    static inline std::atomic<double> s_GameSeconds{0.0};
+    host::ManualMediaClock m_MovieClock;
 };
 
 // The windowed input source: SDL fingers and the mouse into the game view, SDL text input into
@@ -509,13 +527,13 @@ int main(int argc, char** argv)
         std::unique_ptr<ScriptedInput> scripted;
         if (!touchScriptPath.empty())
             scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-        std::unique_ptr<HeadlessMovieClock> movieClock;
+        std::unique_ptr<HeadlessClock> headlessClock;
         if (!window)
-            movieClock = std::make_unique<HeadlessMovieClock>();
+            headlessClock = std::make_unique<HeadlessClock>();
         MoviePauseLog moviePauses(controller);
-        auto beforeRefresh = [&scripted, &controller, &audio, &movieClock, &moviePauses] {
-            if (movieClock)
-                movieClock->BeforeRefresh();
+        auto beforeRefresh = [&scripted, &controller, &audio, &headlessClock, &moviePauses] {
+            if (headlessClock)
+                headlessClock->BeforeRefresh();
             moviePauses.BeforeRefresh();
             controller.WriteDueCaptures();
             audio.BeforeFrame((int)controller.presentedFrames());

@@ -25,7 +25,13 @@ mkdir -p "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one.
 XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
-    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt"
+    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" 2>&1 | tee "$build/run/derud.log"
+# Game time runs on the refreshes headless, so level0's falling cube lands and sleeps within the
+# run on any machine.
+if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
+    echo "run: level0's falling cube did not come to rest within the run" >&2
+    exit 1
+fi
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
 # level0's WWWProbe loads the data folder's raw PNG (on a screen quad in the last frame), its
 # tone WAV and the materials bundle by file URL and saves what it found through JsonUtility.
