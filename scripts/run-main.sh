@@ -93,17 +93,20 @@ if command -v sox > /dev/null; then
 fi
 # The gesture kit on its own (build.json's scene 6): the shell plays the touch script into the
 # gesture scene, whose picture a pinch scales and a twist turns; each recognised gesture is a
-# "GesturePicture:" line. Frames 30 (after the pinch), 60 (after the twist) and the last go under
-# build/run/gestures/, each compared with its reference.
+# "GesturePicture:" line, and each of the quick setup's a "QuickSetupLog:" line. The finger debug
+# display marks the fingers and lists them top left. Frames 30 (after the pinch), 60 (after the
+# twist), 110 (a finger drawing the circle) and the last go under build/run/gestures/, each
+# compared with its reference.
 gestures="$build/run/gestures"
 rm -rf "$gestures"
 mkdir -p "$gestures/persistent"
 XDG_DATA_HOME="$(cd "$gestures/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 6 -output-folder "$gestures" \
     -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/gestures.txt" -frame-png-at 30 "$gestures/frame-30.png" \
-    -frame-png-at 60 "$gestures/frame-60.png" > "$gestures/derud.log" 2>&1 || { cat "$gestures/derud.log"; exit 1; }
-show_matching "^GesturePicture: (pinch|twist) (Started|Ended)|^GesturePicture: (swipe|tap|drawn)" "run: gestures: " < "$gestures/derud.log"
+    -frame-png-at 60 "$gestures/frame-60.png" -frame-png-at 110 "$gestures/frame-110.png" > "$gestures/derud.log" 2>&1 || { cat "$gestures/derud.log"; exit 1; }
+show_matching "^GesturePicture: (pinch|twist) (Started|Ended)|^GesturePicture: (swipe|tap|drawn)|^QuickSetupLog:" "run: gestures: " < "$gestures/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/gestures_frame_30.png" \
-    "$gestures/frame-60.png" "$goldens/gestures_frame_60.png" "$gestures/last-frame.png" "$goldens/gestures_last_frame.png" \
+    "$gestures/frame-60.png" "$goldens/gestures_frame_60.png" "$gestures/frame-110.png" "$goldens/gestures_frame_110.png" \
+    "$gestures/last-frame.png" "$goldens/gestures_last_frame.png" \
     | sed 's/^/run: gestures: /'
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes

@@ -7,8 +7,10 @@ namespace DerudContent.Builders
 {
     // The gesture scene (build.json's scene 6): the kit with the touch provider, two box colliders
     // to pick, and a picture that pinch and twist scale and turn as the image picker does, with
-    // swipe, tap and shape recognizers beside them. The shape templates (circle, square,
-    // triangle, "V") are resources of their own.
+    // swipe, tap and shape recognizers beside them; the toolbox's quick setup with a logger of its
+    // messages, and the finger debug display (a marker under each finger, the text panel). The
+    // shape templates (circle, square, triangle, "V") and the marker's disc are resources of
+    // their own.
     public class GestureScene : IContentBuilder
     {
         const int Scene = 6;
@@ -31,6 +33,53 @@ namespace DerudContent.Builders
             AddBox("Left Box", new Vector3(-3f, -1.5f, 0f), new Color(0.7f, 0.35f, 0.3f, 1f));
             AddBox("Right Box", new Vector3(3f, -1.5f, 0f), new Color(0.3f, 0.45f, 0.7f, 1f));
             AddPicture(Templates());
+            AddQuickSetup();
+            AddFingerDebug();
+        }
+
+        static void AddQuickSetup()
+        {
+            GameObject setup = ContentBuild.CreateRoot("Quick Setup");
+            setup.AddComponent<TBQuickSetup>();
+            setup.AddComponent<QuickSetupLog>();
+            ContentBuild.AddSceneRoot(Scene, setup);
+        }
+
+        // The marker template is a screen-space disc of MarkerSize pixels at the screen's origin:
+        // the display moves its pixel inset under each finger.
+        const int MarkerSize = 32;
+
+        static void AddFingerDebug()
+        {
+            GameObject display = ContentBuild.CreateRoot("Finger Debug");
+            FingerDebug debug = display.AddComponent<FingerDebug>();
+            debug.showDebugInfo = true;
+            GameObject marker = ContentBuild.CreateChild(display, "Finger Marker");
+            marker.transform.localScale = Vector3.zero;
+            GUITexture texture = marker.AddComponent<GUITexture>();
+            texture.texture = MarkerDisc();
+            texture.pixelInset = new Rect(-MarkerSize * 0.5f, -MarkerSize * 0.5f, MarkerSize, MarkerSize);
+            debug.fingerMarkerPrefab = texture;
+            ContentBuild.AddSceneRoot(Scene, display);
+        }
+
+        static Texture2D MarkerDisc()
+        {
+            Texture2D disc = new Texture2D(MarkerSize, MarkerSize, TextureFormat.RGBA32, false);
+            disc.name = "Finger Marker";
+            Color32[] pixels = new Color32[MarkerSize * MarkerSize];
+            float radius = MarkerSize * 0.5f;
+            for (int y = 0; y < MarkerSize; ++y)
+                for (int x = 0; x < MarkerSize; ++x)
+                {
+                    float dx = x + 0.5f - radius, dy = y + 0.5f - radius;
+                    bool inside = dx * dx + dy * dy <= radius * radius;
+                    pixels[y * MarkerSize + x] = inside ? new Color32(255, 80, 40, 200) : new Color32(0, 0, 0, 0);
+                }
+            disc.SetPixels32(pixels);
+            disc.Apply();
+            ContentBuild.AddResource("Gestures/FingerMarker", disc);
+            return disc;
         }
 
         static void AddBox(string name, Vector3 position, Color color)
