@@ -7,6 +7,7 @@
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -83,6 +84,7 @@ enum class YieldKind
     kWaitForEndOfFrame,
     kEnumerator,
     kCoroutine,
+    kAsyncOperation,
     kOther,
 };
 
@@ -116,6 +118,8 @@ YieldKind KindOfYield(ScriptingClass* klass)
         kind = YieldKind::kEnumerator;
     else if (derivesFrom(ScriptCore::GetEngineClass(ScriptCore::kCoroutine)))
         kind = YieldKind::kCoroutine;
+    else if (derivesFrom(ScriptCore::GetEngineClass(ScriptCore::kAsyncOperation)))
+        kind = YieldKind::kAsyncOperation;
     if (complete)
         kinds.emplace(klass, kind);
     return kind;
@@ -332,12 +336,61 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, Script
             }
             break;
         }
+        case YieldKind::kAsyncOperation:
+        {
+            AsyncOperation* operation = nullptr;
+            if (ReadFirstField(value, &operation) && operation != nullptr)
+            {
+                WaitForAsyncOperation(coroutine, operation);
+                return;
+            }
+            break;
+        }
         case YieldKind::kOther:
             break;
     }
-    // Downloads and asynchronous operations are not part of this build: like anything else, they
-    // resume the coroutine in the next frame.
+    // Anything else (a download is an enumerator, above) resumes the coroutine in the next frame.
     ScheduleContinuation(coroutine, 0.0f, kNextFrameMode);
+}
+
+void Coroutine::WaitForAsyncOperation(Coroutine* coroutine, AsyncOperation* operation)
+{
+    // A finished operation never calls back, and an operation calls back one waiter only: both
+    // resume in the next frame instead.
+    if (operation->IsDone())
+    {
+        ScheduleContinuation(coroutine, 0.0f, kNextFrameMode);
+        return;
+    }
+    if (operation->HasCoroutineCallback())
+    {
+        ErrorString("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                    "operation can only be yielded once.");
+        ScheduleContinuation(coroutine, 0.0f, kNextFrameMode);
+        return;
+    }
+    // The reference added here is the operation's: its completion runs ContinueCoroutine, then
+    // CleanupCoroutine releases it (or the clean-up alone, when the owner is gone by then).
+    ++coroutine->m_RefCount;
+    operation->SetCoroutineCallback(&ContinueCoroutine, coroutine->m_Behaviour, coroutine, &CleanupCoroutine);
+    operation->Retain();
+    if (coroutine->m_AsyncOperation != nullptr)
+        coroutine->m_AsyncOperation->Release();
+    coroutine->m_AsyncOperation = operation;
+}
+
+bool Coroutine::StopWaitingForAsyncOperation(Coroutine* coroutine)
+{
+    AsyncOperation* operation = coroutine->m_AsyncOperation;
+    // Once the operation has called back, its callback is gone and this record waits no more.
+    if (operation == nullptr || !operation->HasCoroutineCallback())
+        return false;
+    // The clean-up may free the record and release the record's reference on the operation
+    // while the operation is still clearing its callback.
+    operation->Retain();
+    operation->CleanupCoroutine();
+    operation->Release();
+    return true;
 }
 
 void Coroutine::CleanupCoroutine(void* data)
@@ -356,6 +409,12 @@ void Coroutine::CleanupCoroutine(void* data)
     {
         awaited->m_ContinueWhenFinished = nullptr;
         coroutine->m_WaitingFor = nullptr;
+    }
+    if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+    {
+        coroutine->m_AsyncOperation = nullptr;
+        operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        operation->Release();
     }
     coroutine->RemoveFromList();
     scripting_gchandle_free(coroutine->m_CoroutineEnumeratorGCHandle);

@@ -35,7 +35,7 @@ public:
     bool m_DoneRunning;
     Coroutine* m_ContinueWhenFinished;          // the coroutine waiting for this one
     Coroutine* m_WaitingFor;                    // the coroutine this one waits for
-    AsyncOperation* m_AsyncOperation;           // not part of this build: always null
+    AsyncOperation* m_AsyncOperation;           // the operation last waited for (one reference), or null
     Coroutine* m_LivePrevious;                  // the list of live records (GetLiveCount)
     Coroutine* m_LiveNext;
 
@@ -59,6 +59,11 @@ public:
     static bool InvokeMoveNext(Coroutine* coroutine, bool* threw);
     static void ProcessCoroutineCurrent(Coroutine* coroutine);
     static void HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, ScriptingObject* value);
+    // A yielded operation resumes the coroutine when it completes (in the next frame when it
+    // already has, or when another coroutine already waits for it).
+    static void WaitForAsyncOperation(Coroutine* coroutine, AsyncOperation* operation);
+    // Detaches a stopped coroutine from the operation it waits for; false when it waits for none.
+    static bool StopWaitingForAsyncOperation(Coroutine* coroutine);
 
     // The stop-by-name, stop-by-enumerator and stop-this-one filters of the pending waits.
     static bool CompareCoroutineMethodName(void* callUserData, void* name);

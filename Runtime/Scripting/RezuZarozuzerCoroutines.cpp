@@ -159,7 +159,11 @@ void RezuZarozuzer::DoStopCoroutine(Coroutine* coroutine)
         awaited->m_ContinueWhenFinished = nullptr;
         coroutine->m_WaitingFor = nullptr;
         Coroutine::CleanupCoroutine(coroutine);
+        return;
     }
+    // A wait on an asynchronous operation is no delayed call: it is detached here.
+    if (Coroutine::StopWaitingForAsyncOperation(coroutine))
+        return;
     // Otherwise its pending wait, cancelled by the caller, released it.
 }
 

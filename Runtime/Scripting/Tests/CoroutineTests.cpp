@@ -1,10 +1,13 @@
 // Coroutines of C# script components: in which pass each kind of yield resumes, nesting, waiting
 // for other coroutines, stopping, and the release of records by script finalisers.
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/Tests/ScriptComponentTestSupport.h"
@@ -410,5 +413,100 @@ TEST_F(CoroutineTest, StopCoroutineByObjectStopsExactlyThatOne)
     Journal().clear();
     RunFrame();
     EXPECT_EQ("n1", JoinedJournal());
+}
+
+// An operation the test completes by hand. The test holds its first reference and releases it
+// last; a waiting coroutine holds one more while it waits.
+class HandOperation : public AsyncOperation
+{
+public:
+    bool done = false;
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
+    // What the engine does when an operation finishes.
+    void Complete()
+    {
+        done = true;
+        InvokeCoroutine();
+    }
+    std::string Address() const { return std::to_string(reinterpret_cast<uintptr_t>(this)); }
+};
+
+class CoroutineOperationTest : public CoroutineTest
+{
+protected:
+    void TearDown() override
+    {
+        m_Operation->Release();
+        CoroutineTest::TearDown();
+    }
+    void StartAwaiting()
+    {
+        // Started by name, so no script Coroutine object keeps the record after it ends.
+        Start("AwaitsOperationAt", scripting_string_new(m_Operation->Address().c_str()));
+    }
+
+    HandOperation* m_Operation = new HandOperation();
+};
+
+TEST_F(CoroutineOperationTest, YieldingAnOperationResumesWhenItCompletesNotBefore)
+{
+    StartAwaiting();
+    EXPECT_EQ("q0", JoinedJournal());
+    EXPECT_TRUE(m_Operation->HasCoroutineCallback());
+    EXPECT_EQ(2, m_Operation->GetRefCount());
+    Journal().clear();
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ("", JoinedJournal());
+    m_Operation->Complete();
+    EXPECT_EQ("q1", JoinedJournal());
+    // The ended coroutine gave its reference back.
+    EXPECT_EQ(1, m_Operation->GetRefCount());
+    ExpectNoRecordsLeft();
+}
+
+TEST_F(CoroutineOperationTest, AFinishedOperationResumesInTheNextFrameAndASecondWaiterIsRefused)
+{
+    scripting_test::LogCapture log;
+    StartAwaiting();
+    StartAwaiting();
+    EXPECT_EQ(1, log.Count("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                           "operation can only be yielded once."));
+    Journal().clear();
+    RunFrame();
+    // The refused waiter goes on in the next frame; the first waits for the completion.
+    EXPECT_EQ("q1", JoinedJournal());
+    m_Operation->Complete();
+    EXPECT_EQ("q1,q1", JoinedJournal());
+
+    Journal().clear();
+    StartAwaiting();
+    EXPECT_FALSE(m_Operation->HasCoroutineCallback());
+    RunFrame();
+    EXPECT_EQ("q0,q1", JoinedJournal());
+    EXPECT_EQ(1, m_Operation->GetRefCount());
+    ExpectNoRecordsLeft();
+}
+
+// Stopped or orphaned while waiting: the operation's completion resumes nothing, logs nothing, and
+// every reference and record is given back.
+TEST_F(CoroutineOperationTest, StoppingOrDestroyingTheOwnerDetachesTheWait)
+{
+    scripting_test::LogCapture log;
+    StartAwaiting();
+    m_Probe->StopAllCoroutines();
+    EXPECT_FALSE(m_Operation->HasCoroutineCallback());
+    EXPECT_EQ(1, m_Operation->GetRefCount());
+    ExpectNoRecordsLeft();
+
+    StartAwaiting();
+    Journal().clear();
+    DestroyObjectHighLevel(m_Probe);
+    m_Operation->Complete();
+    EXPECT_EQ("", JoinedJournal());
+    EXPECT_EQ(0, log.Count("Coroutine continue failure"));
+    EXPECT_EQ(1, m_Operation->GetRefCount());
+    ExpectNoRecordsLeft();
 }
 }

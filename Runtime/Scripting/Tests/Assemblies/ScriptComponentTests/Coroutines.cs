@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Reflection;
 using VuzerAroved;
 
 namespace DerudTests.Components
@@ -56,6 +57,20 @@ namespace DerudTests.Components
             Engine.StartCoroutineByName(this, "YieldNull", null);
         }
         public void StopForeverByEnumerator() { Engine.StopCoroutineEnumerator(this, foreverEnumerator); }
+
+        public IEnumerator AwaitsOperation(AsyncOperation operation) { Engine.Log("q0"); yield return operation; Engine.Log("q1"); }
+        public IEnumerator AwaitsOperationAt(string address) { return AwaitsOperation(MakeOperation(address)); }
+
+        // A script object over the test's native operation (its address in decimal). The test owns
+        // the operation, so this object must not release it when finalised.
+        static AsyncOperation MakeOperation(string address)
+        {
+            AsyncOperation operation = new AsyncOperation();
+            GC.SuppressFinalize(operation);
+            FieldInfo field = typeof(AsyncOperation).GetField("m_Ptr", BindingFlags.NonPublic | BindingFlags.Instance);
+            field.SetValue(operation, new IntPtr(long.Parse(address)));
+            return operation;
+        }
     }
 
     // A wait written by script code: keeps waiting for `steps` steps.
