@@ -4,6 +4,9 @@
 #include <map>
 #include <string>
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GameCode/CallDelayed.h"
+
 namespace
 {
 std::atomic<WWW::Factory> gFactory{nullptr};
@@ -83,4 +86,48 @@ void WWW::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
+}
+
+namespace
+{
+// One pending CallWhenDone: the download (one reference), what to call and the clean-up.
+struct WWWDelayCall
+{
+    WWW* download;
+    WWW::DoneCallback* callback;
+    void* userData;
+    WWW::DoneCleanup* cleanup;
+
+    static bool MatchForCancel(void* callUserData, void* cancelUserData) { return callUserData == cancelUserData; }
+
+    static void Callback(Object* object, void* data)
+    {
+        WWWDelayCall* record = static_cast<WWWDelayCall*>(data);
+        if (record->download != nullptr && !record->download->IsDone())
+            return;
+        record->callback(object, record->userData);
+        // Cancelling runs Cleanup, which frees the record.
+        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+            manager->CancelCallDelayed(PPtr<Object>(object), &Callback, &MatchForCancel, record);
+    }
+
+    static void Cleanup(void* data)
+    {
+        WWWDelayCall* record = static_cast<WWWDelayCall*>(data);
+        if (record->download != nullptr)
+            record->download->Release();
+        if (record->cleanup != nullptr)
+            record->cleanup(record->userData);
+        delete record;
+    }
+};
+}
+
+void WWW::CallWhenDone(DoneCallback* callback, Object* object, void* userData, DoneCleanup* cleanup)
+{
+    Retain();
+    WWWDelayCall* record = new WWWDelayCall{this, callback, userData, cleanup};
+    // A negative repeat rate polls on every frame pass from the next frame on.
+    ::CallDelayed(&WWWDelayCall::Callback, PPtr<Object>(object), 0.0f, record, -1.0f, &WWWDelayCall::Cleanup,
+                  DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }

@@ -11,6 +11,7 @@
 class AssetBundle;
 class AudioClip;
 class DerudWebStream;
+class Object;
 
 // One download of one URL whose response body collects in memory. Abstract: a transport derives
 // from it and fills the body; readers of the growing body bracket every read with
@@ -79,6 +80,16 @@ public:
     // The clip that streams from this download (not owned), null when none.
     virtual AudioClip* GetAudioClip() const { return m_AudioClip; }
     virtual void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
+
+    // Calls callback(object, userData) once, on the main thread, in the first frame pass after
+    // the download is done, never before the next frame (a download already done calls back in
+    // the next frame). Each pass polls the download, which a reference keeps alive until then.
+    // Once called, or when the object is destroyed first (then the callback never runs), cleanup
+    // (may be null) gets userData. Main thread; needs the delayed-call manager (without it the
+    // clean-up runs at once and the callback never).
+    typedef void DoneCallback(Object* object, void* userData);
+    typedef void DoneCleanup(void* userData);
+    void CallWhenDone(DoneCallback* callback, Object* object, void* userData, DoneCleanup* cleanup);
 
     void Retain();
     // Destroys the download through its virtual destructor when the last reference goes.

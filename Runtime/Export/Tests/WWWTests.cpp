@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/Export/WWW.h"
+#include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 
 namespace
 {
@@ -60,5 +61,90 @@ TEST(WWW, EveryHttpDownloadAnnouncesTheEngineVersion)
     WWW::SetFactory(nullptr);
     EXPECT_EQ(WWW::Create("http://a.test/", nullptr, 0, nullptr, true, false, Hash128(), 0), nullptr)
         << "without a web layer nothing is made";
+}
+
+// A download the test finishes by hand.
+class HandDownload : public NullDownload
+{
+public:
+    float progress = 0.0f;
+    float GetProgress() const override { return progress; }
+};
+
+struct DoneRecord
+{
+    int calls = 0;
+    int cleanups = 0;
+    Object* calledWith = nullptr;
+};
+
+void CountDone(Object* object, void* data)
+{
+    DoneRecord* record = static_cast<DoneRecord*>(data);
+    ++record->calls;
+    record->calledWith = object;
+}
+
+void CountDoneCleanup(void* data)
+{
+    ++static_cast<DoneRecord*>(data)->cleanups;
+}
+
+class WWWCallWhenDone : public GameCodeTest
+{
+protected:
+    ~WWWCallWhenDone() override { m_Download->Release(); }
+
+    // One frame's dynamic pass.
+    void NextFrame()
+    {
+        ++TestClock::frameCount;
+        m_DelayedCalls->Update(DelayedCallManager::kRunDynamicFrameRate);
+    }
+
+    HandDownload* m_Download = new HandDownload();
+    Object* m_Target = CreateObjectFromCode<TestNamedAsset>();
+    DoneRecord m_Record;
+};
+
+TEST_F(WWWCallWhenDone, CallsBackOnceInTheFirstFramePassAfterTheDownloadIsDone)
+{
+    m_Download->CallWhenDone(&CountDone, m_Target, &m_Record, &CountDoneCleanup);
+    EXPECT_EQ(2, m_Download->GetRefCount());
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(0, m_Record.calls);
+    m_Download->progress = 1.0f;
+    NextFrame();
+    EXPECT_EQ(1, m_Record.calls);
+    EXPECT_EQ(m_Target, m_Record.calledWith);
+    EXPECT_EQ(1, m_Record.cleanups);
+    NextFrame();
+    EXPECT_EQ(1, m_Record.calls);
+    EXPECT_EQ(1, m_Download->GetRefCount());
+    EXPECT_EQ(0u, m_DelayedCalls->GetCallCount());
+}
+
+TEST_F(WWWCallWhenDone, ADownloadAlreadyDoneCallsBackInTheNextFrameNotAtOnce)
+{
+    m_Download->progress = 1.0f;
+    m_Download->CallWhenDone(&CountDone, m_Target, &m_Record, nullptr);
+    EXPECT_EQ(0, m_Record.calls);
+    m_DelayedCalls->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(0, m_Record.calls);
+    NextFrame();
+    EXPECT_EQ(1, m_Record.calls);
+    EXPECT_EQ(1, m_Download->GetRefCount());
+}
+
+TEST_F(WWWCallWhenDone, AnObjectDestroyedFirstGetsOnlyTheCleanup)
+{
+    m_Download->CallWhenDone(&CountDone, m_Target, &m_Record, &CountDoneCleanup);
+    DestroySingleObject(m_Target);
+    m_Download->progress = 1.0f;
+    NextFrame();
+    EXPECT_EQ(0, m_Record.calls);
+    EXPECT_EQ(1, m_Record.cleanups);
+    EXPECT_EQ(1, m_Download->GetRefCount());
 }
 }  // namespace
