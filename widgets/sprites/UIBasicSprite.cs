@@ -1,0 +1,324 @@
+using VuzerAroved;
+
+// The base of every widget drawing a rectangle of a texture: turns the drawing rectangle, the
+// outer and inner UV rectangles and the sprite settings into quads (one, nine slices, tiles,
+// a partial fill or an advanced nine-slice). A subclass supplies the drawing rectangle, the UV
+// rectangles (through Fill), the border, the pixel size and the texture. Fills write straight
+// into the widget's geometry lists and share two static four-element scratch arrays, so they
+// run on the main thread only, one sprite at a time.
+public abstract partial class UIBasicSprite : UIWidget
+{
+    public enum Type
+    {
+        Simple = 0,
+        Sliced = 1,
+        Tiled = 2,
+        Filled = 3,
+        Advanced = 4,
+    }
+
+    public enum FillDirection
+    {
+        Horizontal = 0,
+        Vertical = 1,
+        Radial90 = 2,
+        Radial180 = 3,
+        Radial360 = 4,
+    }
+
+    public enum AdvancedType
+    {
+        Invisible = 0,
+        Sliced = 1,
+        Tiled = 2,
+    }
+
+    public enum Flip
+    {
+        Nothing = 0,
+        Horizontally = 1,
+        Vertically = 2,
+        Both = 3,
+    }
+
+    [SerializeField] protected Type mType = Type.Simple;
+    [SerializeField] protected FillDirection mFillDirection = FillDirection.Radial360;
+    [SerializeField] protected float mFillAmount = 1f;
+    [SerializeField] protected bool mInvert = false;
+    [SerializeField] protected Flip mFlip = Flip.Nothing;
+
+    [System.NonSerialized] protected Rect mInnerUV = new Rect();
+    [System.NonSerialized] protected Rect mOuterUV = new Rect();
+
+    public AdvancedType centerType = AdvancedType.Sliced;
+    public AdvancedType leftType = AdvancedType.Sliced;
+    public AdvancedType rightType = AdvancedType.Sliced;
+    public AdvancedType bottomType = AdvancedType.Sliced;
+    public AdvancedType topType = AdvancedType.Sliced;
+
+    protected static Vector2[] tempPositions = new Vector2[4];
+    protected static Vector2[] tempUVs = new Vector2[4];
+
+    public virtual Type type
+    {
+        get { return mType; }
+        set
+        {
+            if (mType != value)
+            {
+                mType = value;
+                MarkAsChanged();
+            }
+        }
+    }
+
+    public Flip flip
+    {
+        get { return mFlip; }
+        set
+        {
+            if (mFlip != value)
+            {
+                mFlip = value;
+                MarkAsChanged();
+            }
+        }
+    }
+
+    public FillDirection fillDirection
+    {
+        get { return mFillDirection; }
+        set
+        {
+            if (mFillDirection != value)
+            {
+                mFillDirection = value;
+                mChanged = true;
+            }
+        }
+    }
+
+    public float fillAmount
+    {
+        get { return mFillAmount; }
+        set
+        {
+            float val = Mathf.Clamp01(value);
+            if (mFillAmount != val)
+            {
+                mFillAmount = val;
+                mChanged = true;
+            }
+        }
+    }
+
+    public bool invert
+    {
+        get { return mInvert; }
+        set
+        {
+            if (mInvert != value)
+            {
+                mInvert = value;
+                mChanged = true;
+            }
+        }
+    }
+
+    public override int minWidth
+    {
+        get
+        {
+            if (type == Type.Sliced || type == Type.Advanced)
+            {
+                Vector4 b = border * pixelSize;
+                return Mathf.Max(base.minWidth, EvenSize(b.x + b.z));
+            }
+            return base.minWidth;
+        }
+    }
+
+    public override int minHeight
+    {
+        get
+        {
+            if (type == Type.Sliced || type == Type.Advanced)
+            {
+                Vector4 b = border * pixelSize;
+                return Mathf.Max(base.minHeight, EvenSize(b.y + b.w));
+            }
+            return base.minHeight;
+        }
+    }
+
+    // Rounded to the nearest whole pixel, then raised to the next even number.
+    protected static int EvenSize(float size)
+    {
+        int m = Mathf.RoundToInt(size);
+        return ((m & 1) == 1) ? m + 1 : m;
+    }
+
+    public bool hasBorder
+    {
+        get
+        {
+            Vector4 br = border;
+            return br.x != 0f || br.y != 0f || br.z != 0f || br.w != 0f;
+        }
+    }
+
+    public virtual bool premultipliedAlpha { get { return false; } }
+
+    public virtual float pixelSize { get { return 1f; } }
+
+    // The outer UV rectangle's corners (u0x, u0y, u1x, u1y) in flip order.
+    Vector4 drawingUVs
+    {
+        get
+        {
+            switch (mFlip)
+            {
+                case Flip.Horizontally: return new Vector4(mOuterUV.xMax, mOuterUV.yMin, mOuterUV.xMin, mOuterUV.yMax);
+                case Flip.Vertically: return new Vector4(mOuterUV.xMin, mOuterUV.yMax, mOuterUV.xMax, mOuterUV.yMin);
+                case Flip.Both: return new Vector4(mOuterUV.xMax, mOuterUV.yMax, mOuterUV.xMin, mOuterUV.yMin);
+                default: return new Vector4(mOuterUV.xMin, mOuterUV.yMin, mOuterUV.xMax, mOuterUV.yMax);
+            }
+        }
+    }
+
+    // The widget's colour at its alpha down the hierarchy, premultiplied for such materials.
+    Color32 drawingColor
+    {
+        get
+        {
+            Color colF = color;
+            colF.a = finalAlpha;
+            if (premultipliedAlpha)
+                colF = WidgetTools.ApplyPMA(colF);
+            return colF;
+        }
+    }
+
+    bool flipsHorizontally { get { return mFlip == Flip.Horizontally || mFlip == Flip.Both; } }
+
+    bool flipsVertically { get { return mFlip == Flip.Vertically || mFlip == Flip.Both; } }
+
+    // Remembers both UV rectangles, then appends the quads of the sprite's type.
+    protected void Fill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, Rect outer, Rect inner)
+    {
+        mOuterUV = outer;
+        mInnerUV = inner;
+        switch (type)
+        {
+            case Type.Simple: SimpleFill(verts, uvs, cols); break;
+            case Type.Sliced: SlicedFill(verts, uvs, cols); break;
+            case Type.Filled: FilledFill(verts, uvs, cols); break;
+            case Type.Tiled: TiledFill(verts, uvs, cols); break;
+            case Type.Advanced: AdvancedFill(verts, uvs, cols); break;
+        }
+    }
+
+    void SimpleFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
+    {
+        Vector4 v = drawingDimensions;
+        Vector4 u = drawingUVs;
+        AddQuad(verts, uvs, cols, v.x, v.y, v.z, v.w, u.x, u.y, u.z, u.w, drawingColor);
+    }
+
+    static void AddQuad(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
+                        float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color32 c)
+    {
+        verts.Add(new Vector3(x0, y0));
+        verts.Add(new Vector3(x0, y1));
+        verts.Add(new Vector3(x1, y1));
+        verts.Add(new Vector3(x1, y0));
+        uvs.Add(new Vector2(u0, v0));
+        uvs.Add(new Vector2(u0, v1));
+        uvs.Add(new Vector2(u1, v1));
+        uvs.Add(new Vector2(u1, v0));
+        cols.Add(c);
+        cols.Add(c);
+        cols.Add(c);
+        cols.Add(c);
+    }
+
+    // One quad in the standard corner order, its colour given as floats.
+    protected static void Fill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
+                               float v0x, float v1x, float v0y, float v1y, float u0x, float u1x, float u0y, float u1y, Color col)
+    {
+        AddQuad(verts, uvs, cols, v0x, v0y, v1x, v1y, u0x, u0y, u1x, u1y, col);
+    }
+
+    // The four slice lines (positions and UVs) of a nine-slice; a flip swaps the borders.
+    void SetSliceLines(Vector4 v, Vector4 b)
+    {
+        tempPositions[0] = new Vector2(v.x, v.y);
+        tempPositions[3] = new Vector2(v.z, v.w);
+        if (flipsHorizontally)
+        {
+            tempPositions[1].x = tempPositions[0].x + b.z;
+            tempPositions[2].x = tempPositions[3].x - b.x;
+            tempUVs[3].x = mOuterUV.xMin;
+            tempUVs[2].x = mInnerUV.xMin;
+            tempUVs[1].x = mInnerUV.xMax;
+            tempUVs[0].x = mOuterUV.xMax;
+        }
+        else
+        {
+            tempPositions[1].x = tempPositions[0].x + b.x;
+            tempPositions[2].x = tempPositions[3].x - b.z;
+            tempUVs[0].x = mOuterUV.xMin;
+            tempUVs[1].x = mInnerUV.xMin;
+            tempUVs[2].x = mInnerUV.xMax;
+            tempUVs[3].x = mOuterUV.xMax;
+        }
+        if (flipsVertically)
+        {
+            tempPositions[1].y = tempPositions[0].y + b.w;
+            tempPositions[2].y = tempPositions[3].y - b.y;
+            tempUVs[3].y = mOuterUV.yMin;
+            tempUVs[2].y = mInnerUV.yMin;
+            tempUVs[1].y = mInnerUV.yMax;
+            tempUVs[0].y = mOuterUV.yMax;
+        }
+        else
+        {
+            tempPositions[1].y = tempPositions[0].y + b.y;
+            tempPositions[2].y = tempPositions[3].y - b.w;
+            tempUVs[0].y = mOuterUV.yMin;
+            tempUVs[1].y = mInnerUV.yMin;
+            tempUVs[2].y = mInnerUV.yMax;
+            tempUVs[3].y = mOuterUV.yMax;
+        }
+    }
+
+    static bool IsZero(Vector4 b)
+    {
+        return b.x == 0f && b.y == 0f && b.z == 0f && b.w == 0f;
+    }
+
+    // Slice lines are not clamped: a widget smaller than its border gets overlapping quads.
+    void SlicedFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
+    {
+        Vector4 br = border * pixelSize;
+        if (IsZero(br))
+        {
+            SimpleFill(verts, uvs, cols);
+            return;
+        }
+        Color32 c = drawingColor;
+        SetSliceLines(drawingDimensions, br);
+        for (int x = 0; x < 3; ++x)
+        {
+            int x2 = x + 1;
+            for (int y = 0; y < 3; ++y)
+            {
+                if (centerType == AdvancedType.Invisible && x == 1 && y == 1)
+                    continue;
+                int y2 = y + 1;
+                AddQuad(verts, uvs, cols, tempPositions[x].x, tempPositions[y].y, tempPositions[x2].x, tempPositions[y2].y,
+                        tempUVs[x].x, tempUVs[y].y, tempUVs[x2].x, tempUVs[y2].y, c);
+            }
+        }
+    }
+}
