@@ -203,6 +203,42 @@ public abstract partial class UIBasicSprite : UIWidget
 
     bool flipsVertically { get { return mFlip == Flip.Vertically || mFlip == Flip.Both; } }
 
+    // Pads in pixels scaled by (px, py), the left and right (bottom and top) swapped by flips.
+    protected void InsetBy(float padLeft, float padBottom, float padRight, float padTop, float px, float py,
+                           ref float x0, ref float y0, ref float x1, ref float y1)
+    {
+        if (mFlip == Flip.Horizontally || mFlip == Flip.Both)
+        {
+            x0 += padRight * px;
+            x1 -= padLeft * px;
+        }
+        else
+        {
+            x0 += padLeft * px;
+            x1 -= padRight * px;
+        }
+        if (mFlip == Flip.Vertically || mFlip == Flip.Both)
+        {
+            y0 += padTop * py;
+            y1 -= padBottom * py;
+        }
+        else
+        {
+            y0 += padBottom * py;
+            y1 -= padTop * py;
+        }
+    }
+
+    // The rectangle (x0, y0)-(x1, y1) less the border br (left, bottom, right, top) in the
+    // widget's draw region.
+    protected Vector4 DrawRegion(float x0, float y0, float x1, float y1, Vector4 br)
+    {
+        float fw = br.x + br.z;
+        float fh = br.y + br.w;
+        return new Vector4(Mathf.Lerp(x0, x1 - fw, mDrawRegion.x), Mathf.Lerp(y0, y1 - fh, mDrawRegion.y),
+                           Mathf.Lerp(x0 + fw, x1, mDrawRegion.z), Mathf.Lerp(y0 + fh, y1, mDrawRegion.w));
+    }
+
     // Remembers both UV rectangles, then appends the quads of the sprite's type.
     protected void Fill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, Rect outer, Rect inner)
     {

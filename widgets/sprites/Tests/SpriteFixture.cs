@@ -82,14 +82,31 @@ namespace WidgetsSpritesTests
 #pragma warning disable 618 // a shader made from text: the suite has no shader assets
         protected Material MakeMaterial(string shaderName)
         {
-            return Keep(new Material("Shader \"" + shaderName + "\" { SubShader { Tags { \"Queue\" = \"Transparent\" } " +
-                                     PlaceholderPass + " } }"));
+            return Keep(new Material("Shader \"" + shaderName + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+                                     "SubShader { Tags { \"Queue\" = \"Transparent\" } " + PlaceholderPass + " } }"));
         }
 #pragma warning restore 618
 
         protected Texture2D MakeTexture(int width, int height)
         {
             return Keep(new Texture2D(width, height, TextureFormat.ARGB32, false));
+        }
+
+        // An atlas over a 64 x 64 texture whose sprites are given as (name, x, y, width, height).
+        protected UIAtlas MakeTexturedAtlas(string name, params object[] sprites)
+        {
+            UIAtlas atlas = MakeAtlas(name);
+            Material material = MakeMaterial("Widget Colored");
+            material.mainTexture = MakeTexture(64, 64);
+            atlas.spriteMaterial = material;
+            for (int i = 0; i + 4 < sprites.Length; i += 5)
+            {
+                UISpriteData sd = new UISpriteData();
+                sd.name = (string)sprites[i];
+                sd.SetRect((int)sprites[i + 1], (int)sprites[i + 2], (int)sprites[i + 3], (int)sprites[i + 4]);
+                atlas.spriteList.Add(sd);
+            }
+            return atlas;
         }
 
         protected UIAtlas MakeAtlas(string name, params string[] spriteNames)

@@ -1,0 +1,167 @@
+using VuzerAroved;
+
+// The border (with its ratio), the sizes and the drawing rectangle of an atlas sprite, and
+// its geometry.
+public partial class UISprite
+{
+    public override Vector4 border
+    {
+        get
+        {
+            if (type != Type.Sliced && type != Type.Advanced)
+                return Vector4.zero;
+            UISpriteData sp = GetAtlasSprite();
+            if (sp == null)
+                return Vector4.zero;
+            Vector4 b = new Vector4(sp.borderLeft, sp.borderBottom, sp.borderRight, sp.borderTop);
+            m_SlicedHorizontal = Mathf.Clamp(m_SlicedHorizontal, 0f, width);
+            m_SlicedVertical = Mathf.Clamp(m_SlicedVertical, 0f, height);
+            return RatioBorder(b, sp);
+        }
+    }
+
+    // Borders summing to 0 on the ratio's axis give a zero border rather than a division by 0.
+    Vector4 RatioBorder(Vector4 b, UISpriteData sp)
+    {
+        float horizontal = Ratio(m_SlicedHorizontal, sp.borderLeft + sp.borderRight);
+        float vertical = Ratio(m_SlicedVertical, sp.borderBottom + sp.borderTop);
+        float f;
+        switch (m_SlicedRatio)
+        {
+            case SlicedRatio.Both:
+                return new Vector4(b.x * horizontal, b.y * vertical, b.z * horizontal, b.w * vertical);
+            case SlicedRatio.Vertical:
+                f = vertical;
+                break;
+            case SlicedRatio.Horizontal:
+                f = horizontal;
+                break;
+            default:
+                f = 1f;
+                break;
+        }
+        return (f == 0f) ? Vector4.zero : b * f;
+    }
+
+    float Ratio(float wanted, int borders)
+    {
+        return (borders == 0) ? 0f : (wanted / mPixelSizeFactor) / borders;
+    }
+
+    public override int minWidth
+    {
+        get
+        {
+            if (type != Type.Sliced && type != Type.Advanced)
+                return base.minWidth;
+            Vector4 b = border * pixelSize;
+            float size = b.x + b.z;
+            UISpriteData sp = GetAtlasSprite();
+            int m = Mathf.RoundToInt(size) + ((sp != null) ? sp.paddingLeft + sp.paddingRight : 0);
+            return Mathf.Max(base.minWidth, ((m & 1) == 1) ? m + 1 : m);
+        }
+    }
+
+    public override int minHeight
+    {
+        get
+        {
+            if (type != Type.Sliced && type != Type.Advanced)
+                return base.minHeight;
+            Vector4 b = border * pixelSize;
+            float size = b.y + b.w;
+            UISpriteData sp = GetAtlasSprite();
+            int m = Mathf.RoundToInt(size) + ((sp != null) ? sp.paddingBottom + sp.paddingTop : 0);
+            return Mathf.Max(base.minHeight, ((m & 1) == 1) ? m + 1 : m);
+        }
+    }
+
+    // The widget's rectangle less the sprite's padding (scaled to the widget for simple and
+    // filled sprites, whose odd sizes get one more pixel of padding), in the draw region.
+    public override Vector4 drawingDimensions
+    {
+        get
+        {
+            Vector2 offset = pivotOffset;
+            float x0 = -offset.x * mWidth;
+            float y0 = -offset.y * mHeight;
+            float x1 = x0 + mWidth;
+            float y1 = y0 + mHeight;
+            UISpriteData sp = GetAtlasSprite();
+            if (sp != null && mType != Type.Tiled)
+                Inset(sp, ref x0, ref y0, ref x1, ref y1);
+            Vector4 br = (mAtlas != null) ? border * pixelSize : Vector4.zero;
+            return DrawRegion(x0, y0, x1, y1, br);
+        }
+    }
+
+    void Inset(UISpriteData sp, ref float x0, ref float y0, ref float x1, ref float y1)
+    {
+        int padLeft = sp.paddingLeft;
+        int padBottom = sp.paddingBottom;
+        int padRight = sp.paddingRight;
+        int padTop = sp.paddingTop;
+        int w = sp.width + padLeft + padRight;
+        int h = sp.height + padBottom + padTop;
+        float px = 1f;
+        float py = 1f;
+        if (w > 0 && h > 0 && (mType == Type.Simple || mType == Type.Filled))
+        {
+            if ((w & 1) != 0) ++padRight;
+            if ((h & 1) != 0) ++padTop;
+            px = mWidth / (float)w;
+            py = mHeight / (float)h;
+        }
+        InsetBy(padLeft, padBottom, padRight, padTop, px, py, ref x0, ref y0, ref x1, ref y1);
+    }
+
+    public override void MakePixelPerfect()
+    {
+        if (!isValid)
+            return;
+        base.MakePixelPerfect();
+        if (mType == Type.Tiled)
+            return;
+        UISpriteData sp = GetAtlasSprite();
+        if (sp == null || mainTexture == null)
+            return;
+        if (mType == Type.Simple || mType == Type.Filled || !sp.hasBorder)
+        {
+            Vector2 size = GetPixelPerfect();
+            width = (int)size.x;
+            height = (int)size.y;
+        }
+    }
+
+    // The sprite's padded size in widget units, raised to even numbers; (1, 1) without sprite.
+    public Vector2 GetPixelPerfect()
+    {
+        UISpriteData sp = GetAtlasSprite();
+        if (sp == null || mainTexture == null)
+            return Vector2.one;
+        int x = EvenSize(pixelSize * (sp.width + sp.paddingLeft + sp.paddingRight));
+        int y = EvenSize(pixelSize * (sp.height + sp.paddingTop + sp.paddingBottom));
+        return new Vector2(x, y);
+    }
+
+    public override void OnFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
+    {
+        Texture tex = mainTexture;
+        if (tex == null)
+            return;
+        if (mCachedSprite == null)
+            mCachedSprite = atlas.GetSprite(mSpriteName);
+        if (mCachedSprite == null)
+            return;
+        Rect outer = new Rect(mCachedSprite.x, mCachedSprite.y, mCachedSprite.width, mCachedSprite.height);
+        Rect inner = new Rect(mCachedSprite.x + mCachedSprite.borderLeft, mCachedSprite.y + mCachedSprite.borderTop,
+                              mCachedSprite.width - mCachedSprite.borderLeft - mCachedSprite.borderRight,
+                              mCachedSprite.height - mCachedSprite.borderBottom - mCachedSprite.borderTop);
+        outer = WidgetMath.ConvertToTexCoords(outer, tex.width, tex.height);
+        inner = WidgetMath.ConvertToTexCoords(inner, tex.width, tex.height);
+        int offset = verts.size;
+        Fill(verts, uvs, cols, outer, inner);
+        if (postFillCallback != null)
+            postFillCallback(this, offset, verts, uvs, cols);
+    }
+}
