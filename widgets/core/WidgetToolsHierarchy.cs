@@ -61,6 +61,17 @@ public static partial class WidgetTools
         return widget;
     }
 
+    // A sliced sprite when the named sprite has a border, else a simple one.
+    public static UISprite AddSprite(GameObject go, UIAtlas atlas, string spriteName)
+    {
+        UISpriteData sp = (atlas != null) ? atlas.GetSprite(spriteName) : null;
+        UISprite sprite = AddWidget<UISprite>(go);
+        sprite.type = (sp == null || !sp.hasBorder) ? UIBasicSprite.Type.Simple : UIBasicSprite.Type.Sliced;
+        sprite.atlas = atlas;
+        sprite.spriteName = spriteName;
+        return sprite;
+    }
+
     public static T AddMissingComponent<T>(GameObject go) where T : Component
     {
         T comp = go.GetComponent<T>();

@@ -27,6 +27,7 @@ public class UIStretch : RezuZarozuzer
 
     Transform mTrans;
     UIWidget mWidget;
+    UISprite mSprite;
     UIPanel mPanel;
     UIRoot mRoot;
     Animation mAnim;
@@ -39,6 +40,7 @@ public class UIStretch : RezuZarozuzer
         mRect = new Rect();
         mTrans = transform;
         mWidget = GetComponent<UIWidget>();
+        mSprite = GetComponent<UISprite>();
         mPanel = GetComponent<UIPanel>();
         UICamera.onScreenResize += ScreenSizeChanged;
     }
@@ -131,11 +133,20 @@ public class UIStretch : RezuZarozuzer
         return size;
     }
 
-    // A widget or panel takes the size itself and keeps a unit scale.
+    // A sprite, widget or panel takes the size itself and keeps a unit scale; a sprite's border
+    // padding is in atlas pixels (reading its atlas may start the lazy load).
     Vector3 Apply(Vector3 size)
     {
         bool xSide = style != Style.Vertical;
         bool ySide = style != Style.Horizontal;
+        if (mSprite != null)
+        {
+            UIAtlas atlas = mSprite.atlas;
+            float m = (atlas != null) ? atlas.pixelSize : 1f;
+            if (xSide) mSprite.width = Mathf.RoundToInt(size.x - borderPadding.x * m);
+            if (ySide) mSprite.height = Mathf.RoundToInt(size.y - borderPadding.y * m);
+            return Vector3.one;
+        }
         if (mWidget != null)
         {
             if (xSide) mWidget.width = Mathf.RoundToInt(size.x - borderPadding.x);

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
@@ -158,6 +159,42 @@ namespace WidgetsSpritesTests
             Assert.IsTrue(sprite.changed);
             Assert.IsFalse(unrelated.changed);
             Assert.AreEqual(0.5f, sprite.pixelSize);
+        }
+
+        [Test]
+        public void AddedSpritesAreSlicedWhenTheirSpriteHasABorder()
+        {
+            UIAtlas atlas = ButtonAtlas(4, 4, 4, 4);
+            GameObject parent = Make("parent");
+            UISprite framed = WidgetTools.AddSprite(parent, atlas, "button");
+            UISprite plain = WidgetTools.AddSprite(parent, atlas, "dot");
+            UISprite none = WidgetTools.AddSprite(parent, null, "dot");
+            Assert.AreEqual(UIBasicSprite.Type.Sliced, framed.type);
+            Assert.AreEqual(UIBasicSprite.Type.Simple, plain.type);
+            Assert.AreEqual(UIBasicSprite.Type.Simple, none.type);
+            Assert.AreSame(atlas, plain.atlas);
+            Assert.AreEqual("dot", plain.spriteName);
+            Assert.AreEqual(parent.transform, framed.transform.parent);
+            Assert.Less(framed.depth, plain.depth);
+        }
+
+        [Test]
+        public void AStretchedSpriteTakesItsPaddingInAtlasPixels()
+        {
+            GameObject container = Make("container");
+            UISprite plate = MakeSprite(ButtonAtlas(0, 0, 0, 0), "button", UIBasicSprite.Type.Simple, 300, 200);
+            plate.transform.parent = container.transform;
+            UIAtlas atlas = ButtonAtlas(0, 0, 0, 0);
+            atlas.pixelSize = 2f;
+            UISprite sprite = MakeSprite(atlas, "button", UIBasicSprite.Type.Sliced, 10, 10);
+            UIStretch stretch = Add<UIStretch>(sprite.gameObject);
+            stretch.container = plate.gameObject;
+            stretch.style = UIStretch.Style.Both;
+            stretch.borderPadding = new Vector2(20f, 10f);
+            Engine.StepTimeFrames(1, 0.02);
+            Engine.RunScriptFrames(1, 0.02f);
+            Assert.AreEqual(new[] { 260, 180 }, new[] { sprite.width, sprite.height });
+            Assert.AreEqual(Vector3.one, sprite.transform.localScale);
         }
 
         [Test]
