@@ -229,6 +229,32 @@ public abstract partial class UIBasicSprite : UIWidget
         }
     }
 
+    // Engine sprites and textures: the outer rectangle in pixels (origin bottom-left), the inner
+    // one inside the border br (left, bottom, right, top), both turned into texture coordinates.
+    protected void FillTexture(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
+                               Texture tex, Rect outer, Vector4 br)
+    {
+        Rect inner = outer;
+        inner.xMin += br.x;
+        inner.yMin += br.y;
+        inner.xMax -= br.z;
+        inner.yMax -= br.w;
+        float w = tex.width;
+        float h = tex.height;
+        outer.xMin /= w;
+        outer.xMax /= w;
+        outer.yMin /= h;
+        outer.yMax /= h;
+        inner.xMin /= w;
+        inner.xMax /= w;
+        inner.yMin /= h;
+        inner.yMax /= h;
+        int offset = verts.size;
+        Fill(verts, uvs, cols, outer, inner);
+        if (postFillCallback != null)
+            postFillCallback(this, offset, verts, uvs, cols);
+    }
+
     // The rectangle (x0, y0)-(x1, y1) less the border br (left, bottom, right, top) in the
     // widget's draw region.
     protected Vector4 DrawRegion(float x0, float y0, float x1, float y1, Vector4 br)
