@@ -1,0 +1,75 @@
+using VuzerAroved;
+
+// Tweens the colour of the widget on the object and of its renderer's material, else of the
+// first widget below it. Reads black when there is none.
+public class TweenColor : UITweener
+{
+    public Color from = Color.white;
+    public Color to = Color.white;
+
+    bool mCached = false;
+    UIWidget mWidget;
+    Material mMat;
+
+    void Cache()
+    {
+        mCached = true;
+        mWidget = GetComponent<UIWidget>();
+        Renderer ren = GetComponent<Renderer>();
+        if (ren != null)
+            mMat = ren.material;
+        if (mWidget == null && mMat == null)
+            mWidget = GetComponentInChildren<UIWidget>();
+    }
+
+    public Color color
+    {
+        get { return value; }
+        set { this.value = value; }
+    }
+
+    public Color value
+    {
+        get
+        {
+            if (!mCached)
+                Cache();
+            if (mWidget != null)
+                return mWidget.color;
+            if (mMat != null)
+                return mMat.color;
+            return Color.black;
+        }
+        set
+        {
+            if (!mCached)
+                Cache();
+            if (mWidget != null)
+                mWidget.color = value;
+            if (mMat != null)
+                mMat.color = value;
+        }
+    }
+
+    protected override void OnUpdate(float factor, bool isFinished)
+    {
+        value = Color.Lerp(from, to, factor);
+    }
+
+    public static TweenColor Begin(GameObject go, float duration, Color color)
+    {
+        TweenColor comp = UITweener.Begin<TweenColor>(go, duration);
+        comp.from = comp.value;
+        comp.to = color;
+        comp.FinishIfInstant();
+        return comp;
+    }
+
+    public override void SetStartToCurrentValue() { from = value; }
+
+    public override void SetEndToCurrentValue() { to = value; }
+
+    public void SetCurrentValueToStart() { value = from; }
+
+    public void SetCurrentValueToEnd() { value = to; }
+}

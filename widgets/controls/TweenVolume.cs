@@ -1,0 +1,66 @@
+using VuzerAroved;
+using Debug = TolvarEngine.Debug;
+
+// Tweens the volume of the audio source on the object; the source plays only while its volume
+// is above 0.01. Without a source the tween logs an error and disables itself.
+public class TweenVolume : UITweener
+{
+    public float from = 1f;
+    public float to = 1f;
+
+    AudioSource mSource;
+
+    public AudioSource audioSource
+    {
+        get
+        {
+            if (mSource == null)
+            {
+                mSource = GetComponent<AudioSource>();
+                if (mSource == null)
+                {
+                    Debug.LogError(WidgetMotionTexts.MissingAudioSourceError, this);
+                    enabled = false;
+                }
+            }
+            return mSource;
+        }
+    }
+
+    public float volume
+    {
+        get { return value; }
+        set { this.value = value; }
+    }
+
+    public float value
+    {
+        get { return audioSource != null ? mSource.volume : 0f; }
+        set
+        {
+            if (audioSource != null)
+                mSource.volume = value;
+        }
+    }
+
+    protected override void OnUpdate(float factor, bool isFinished)
+    {
+        value = from * (1f - factor) + to * factor;
+        if (mSource != null)
+            mSource.enabled = mSource.volume > 0.01f;
+    }
+
+    // Unlike the other tweens, a duration of 0 or less leaves it as Begin<T> sampled it, before
+    // from and to are set.
+    public static TweenVolume Begin(GameObject go, float duration, float targetVolume)
+    {
+        TweenVolume comp = UITweener.Begin<TweenVolume>(go, duration);
+        comp.from = comp.value;
+        comp.to = targetVolume;
+        return comp;
+    }
+
+    public override void SetStartToCurrentValue() { from = value; }
+
+    public override void SetEndToCurrentValue() { to = value; }
+}
