@@ -1,0 +1,97 @@
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace WidgetsControlsTests
+{
+    [TestFixture]
+    public class ActiveAnimationTests : MotionFixture
+    {
+        GameObject puppet;
+        Animation anim;
+        AnimationClip clip;
+
+        [SetUp]
+        public void MakePuppet()
+        {
+            Engine.StartAnimation();
+            puppet = Make("puppet");
+            anim = puppet.AddComponent<Animation>();
+            clip = new AnimationClip();
+            clip.name = "slide";
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, 1f, 10f));
+            anim.AddClip(clip, "slide");
+            anim.clip = clip;
+        }
+
+        [TearDown]
+        public void StopAnimation()
+        {
+            Object.DestroyImmediate(clip);
+            Engine.StopAnimation();
+        }
+
+        float x { get { return puppet.transform.localPosition.x; } }
+
+        [Test]
+        public void ReversePlayFromTheStartRunsBackOnRealTimeWhileTheGameIsPaused()
+        {
+            Time.timeScale = 0f;
+            ActiveAnimation player = ActiveAnimation.Play(anim, "slide", Direction.Reverse);
+            Assert.IsNotNull(player);
+            Assert.AreEqual(10f, x, 1e-4f, "the first pose is the end");
+            Assert.IsFalse(anim.enabled, "the player moves the animation by hand");
+            Frames(5, 0.1f);
+            Assert.AreEqual(5f, x, 1e-3f, "half a second back");
+            FramesUntil(() => !player.enabled, 20, 0.1f, "the reverse end");
+            Assert.AreEqual(0f, x, 1e-4f);
+        }
+
+        [Test]
+        public void ToggleTwiceReturnsToTheFirstDirection()
+        {
+            ActiveAnimation player = ActiveAnimation.Play(anim, "slide", Direction.Toggle);
+            FramesUntil(() => !player.enabled, 30, 0.1f, "the first toggle's end");
+            Assert.AreEqual(10f, x, 1e-4f, "the first toggle plays forward");
+            ActiveAnimation.Play(anim, "slide", Direction.Toggle);
+            FramesUntil(() => !player.enabled, 30, 0.1f, "the second toggle's end");
+            Assert.AreEqual(0f, x, 1e-4f, "the second plays back");
+            ActiveAnimation.Play(anim, "slide", Direction.Toggle);
+            Frames(2, 0.1f);
+            Assert.Greater(x, 0f, "and the third forward again");
+        }
+
+        [Test]
+        public void DisableAfterForwardDeactivatesOnlyAfterAForwardEnd()
+        {
+            int finishes = 0;
+            ActiveAnimation player = ActiveAnimation.Play(anim, "slide", Direction.Forward, EnableCondition.DoNothing, DisableCondition.DisableAfterForward);
+            EventDelegate.Add(player.onFinished, () => { ++finishes; Assert.AreSame(player, ActiveAnimation.current); });
+            FramesUntil(() => !puppet.activeSelf, 30, 0.1f, "the deactivation after the forward end");
+            Assert.AreEqual(1, finishes);
+
+            Assert.IsNull(ActiveAnimation.Play(anim, "slide", Direction.Reverse), "an inactive object is not played without EnableThenPlay");
+            player = ActiveAnimation.Play(anim, "slide", Direction.Reverse, EnableCondition.EnableThenPlay, DisableCondition.DisableAfterForward);
+            Assert.IsTrue(puppet.activeSelf);
+            FramesUntil(() => !player.enabled, 30, 0.1f, "the reverse end");
+            Assert.IsTrue(puppet.activeSelf, "a reverse end keeps it");
+        }
+
+        [Test]
+        public void AThrowingFinishDelegateLeavesNoCurrent()
+        {
+            ActiveAnimation player = ActiveAnimation.Play(anim, "slide", Direction.Forward);
+            FinishCounter counter = new FinishCounter { throwNext = true };
+            EventDelegate.Add(player.onFinished, counter.Heard);
+            Errors(() => FramesUntil(() => !player.enabled, 30, 0.1f, "the forward end"));
+            Assert.AreEqual(1, counter.calls);
+            Assert.IsNull(ActiveAnimation.current);
+            player = ActiveAnimation.Play(anim, "slide", Direction.Reverse);
+            EventDelegate.Add(player.onFinished, counter.Heard);
+            FramesUntil(() => !player.enabled, 30, 0.1f, "the reverse end");
+            Assert.AreEqual(2, counter.calls, "a later finish is reported");
+        }
+    }
+}
