@@ -229,7 +229,7 @@ namespace WidgetsControlsTests
             GameObject go = Make("silent");
             TweenVolume tw = null;
             string[] errors = Errors(() => tw = TweenVolume.Begin(go, 1f, 0.5f));
-            Assert.Contains(WidgetMotionTexts.MissingAudioSourceError, errors);
+            Assert.Contains("TweenVolume needs an AudioSource on its object to change the volume", errors);
             Assert.IsFalse(tw.enabled);
             Assert.AreEqual(0f, tw.value);
         }

@@ -1,0 +1,23 @@
+// The fixed texts of localization and text input: the translation table's names and keys,
+// which the app's data files and start-up code agree with, and the log messages.
+public static class WidgetLocalizationTexts
+{
+    // The first cell of the table's header row is stored under this key, whatever the file holds.
+    public const string HeaderKey = "KEY";
+    // The text asset among the resources that holds the translation table.
+    public const string TableResource = "Localization";
+    public const string LanguagePreferenceKey = "Language";
+    // The saved language's default before any language is known.
+    public const string DefaultLanguage = "English";
+    // Tried when the requested language is not a column of the table.
+    public const string FallbackLanguage = "English";
+    // Appended to a key to form its variant key, which is looked up first.
+    public const string VariantSuffix = " Mobile";
+    public const string CommentPrefix = "//";
+    // Stands for a line break inside one line of a text file.
+    public const string LineBreakEscape = "\\n";
+    public const string LineBreak = "\n";
+    // Followed by the dictionary's own message.
+    public const string DuplicateKeyError = "The localization table holds the key \"{0}\" more than once; the first row is kept: ";
+    public const string LocalizeMessage = "OnLocalize";
+}
