@@ -1,0 +1,174 @@
+#include "Host/VideoEncoding/AssetWriter.h"
+
+#include "Host/VideoEncoding/VideoEncodingLibraries.h"
+
+namespace host
+{
+std::unique_ptr<AssetWriter> AssetWriter::Open(const std::string& path, int width, int height, int fps, std::string* error)
+{
+    if (width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0 || fps < 1)
+    {
+        *error = "the movie size " + std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(fps) +
+                 " frames per second cannot be encoded (even sides, at least one frame per second)";
+        return nullptr;
+    }
+    std::unique_ptr<AssetWriter> writer(new AssetWriter());
+    writer->m_Libraries = OpenVideoEncodingLibraries(error);
+    writer->m_Width = width;
+    writer->m_Height = height;
+    if (writer->m_Libraries == nullptr || !writer->Start(path, fps, error))
+        return nullptr;
+    return writer;
+}
+
+bool AssetWriter::Fail(const char* what, int code, std::string* error)
+{
+    *error = std::string(what) + ": " + m_Libraries->ErrorText(code);
+    return false;
+}
+
+bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
+{
+    const VideoEncodingLibraries& av = *m_Libraries;
+    const AVCodec* codec = av.avcodec_find_encoder_by_name("libx264");
+    if (codec == nullptr)
+    {
+        *error = "the H.264 encoder libx264 is not available";
+        return false;
+    }
+    int code = av.avformat_alloc_output_context2(&m_Output, nullptr, "mov", path.c_str());
+    if (code < 0)
+        return Fail("the QuickTime muxer cannot be made", code, error);
+    m_Encoder = av.avcodec_alloc_context3(codec);
+    m_Stream = av.avformat_new_stream(m_Output, nullptr);
+    m_Frame = av.av_frame_alloc();
+    m_Packet = av.av_packet_alloc();
+    if (!m_Encoder || !m_Stream || !m_Frame || !m_Packet)
+        return Fail("the encoder cannot be made", AVERROR(ENOMEM), error);
+    m_Encoder->width = m_Width;
+    m_Encoder->height = m_Height;
+    m_Encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_Encoder->time_base = AVRational{1, fps};
+    m_Encoder->framerate = AVRational{fps, 1};
+    m_Encoder->colorspace = AVCOL_SPC_SMPTE170M;
+    m_Encoder->color_range = AVCOL_RANGE_MPEG;
+    // libavcodec starts one thread by default; the command line asks libx264 for its automatic count.
+    m_Encoder->thread_count = 0;
+    av.av_opt_set(m_Encoder->priv_data, "preset", "medium", 0);
+    av.av_opt_set(m_Encoder->priv_data, "crf", "23", 0);
+    if (m_Output->oformat->flags & AVFMT_GLOBALHEADER)
+        m_Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((code = av.avcodec_open2(m_Encoder, codec, nullptr)) < 0)
+        return Fail("the H.264 encoder cannot be opened", code, error);
+    if ((code = av.avcodec_parameters_from_context(m_Stream->codecpar, m_Encoder)) < 0)
+        return Fail("the video track cannot be described", code, error);
+    m_Stream->time_base = m_Encoder->time_base;
+    if ((code = av.avio_open(&m_Output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        return Fail(("the movie file " + path + " cannot be opened").c_str(), code, error);
+    if ((code = av.avformat_write_header(m_Output, nullptr)) < 0)
+        return Fail("the movie header cannot be written", code, error);
+    m_HeaderWritten = true;
+
+    m_Frame->format = AV_PIX_FMT_YUV420P;
+    m_Frame->width = m_Width;
+    m_Frame->height = m_Height;
+    if ((code = av.av_frame_get_buffer(m_Frame, 0)) < 0)
+        return Fail("the picture buffer cannot be made", code, error);
+    m_Scaler = av.sws_getContext(m_Width, m_Height, AV_PIX_FMT_RGB24, m_Width, m_Height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_Scaler == nullptr)
+        return Fail("the picture converter cannot be made", AVERROR(EINVAL), error);
+    const int* bt601 = av.sws_getCoefficients(SWS_CS_ITU601);
+    av.sws_setColorspaceDetails(m_Scaler, bt601, 1, bt601, 0, 0, 1 << 16, 1 << 16);
+    return true;
+}
+
+AssetWriter::~AssetWriter()
+{
+    if (m_Libraries == nullptr)
+        return;
+    const VideoEncodingLibraries& av = *m_Libraries;
+    if (m_Scaler)
+        av.sws_freeContext(m_Scaler);
+    av.av_packet_free(&m_Packet);
+    av.av_frame_free(&m_Frame);
+    av.avcodec_free_context(&m_Encoder);
+    if (m_Output)
+    {
+        if (m_Output->pb)
+            av.avio_closep(&m_Output->pb);
+        av.avformat_free_context(m_Output);
+    }
+}
+
+bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error)
+{
+    if (m_Finished)
+    {
+        *error = "the movie is already finished";
+        return false;
+    }
+    if (rgb == nullptr || duration < 1 || pts < m_NextPts)
+    {
+        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        return false;
+    }
+    const uint8_t* planes[1] = {rgb};
+    const int strides[1] = {3 * m_Width};
+    // The encoder may still hold the last picture's planes as a reference.
+    const int writable = m_Libraries->av_frame_make_writable(m_Frame);
+    if (writable < 0)
+        return Fail("the picture buffer cannot be made", writable, error);
+    m_Libraries->sws_scale(m_Scaler, planes, strides, 0, m_Height, m_Frame->data, m_Frame->linesize);
+    m_Frame->pts = pts;
+    m_Durations[pts] = duration;
+    if (!Send(m_Frame, error))
+        return false;
+    m_NextPts = pts + duration;
+    return true;
+}
+
+bool AssetWriter::Send(AVFrame* frame, std::string* error)
+{
+    const VideoEncodingLibraries& av = *m_Libraries;
+    int code = av.avcodec_send_frame(m_Encoder, frame);
+    if (code < 0)
+        return Fail("the frame cannot be encoded", code, error);
+    while ((code = av.avcodec_receive_packet(m_Encoder, m_Packet)) >= 0)
+    {
+        const auto duration = m_Durations.find(m_Packet->pts);
+        if (duration != m_Durations.end())
+        {
+            m_Packet->duration = duration->second;
+            m_Durations.erase(duration);
+        }
+        m_Packet->stream_index = m_Stream->index;
+        av.av_packet_rescale_ts(m_Packet, m_Encoder->time_base, m_Stream->time_base);
+        code = av.av_interleaved_write_frame(m_Output, m_Packet);
+        av.av_packet_unref(m_Packet);
+        if (code < 0)
+            return Fail("the frame cannot be written", code, error);
+    }
+    if (code != AVERROR(EAGAIN) && code != AVERROR_EOF)
+        return Fail("the frame cannot be encoded", code, error);
+    return true;
+}
+
+bool AssetWriter::Finish(std::string* error)
+{
+    if (m_Finished)
+    {
+        *error = "the movie is already finished";
+        return false;
+    }
+    m_Finished = true;
+    if (!Send(nullptr, error))
+        return false;
+    const int code = m_Libraries->av_write_trailer(m_Output);
+    if (code < 0)
+        return Fail("the movie trailer cannot be written", code, error);
+    const int closed = m_Libraries->avio_closep(&m_Output->pb);
+    if (closed < 0)
+        return Fail("the movie file cannot be closed", closed, error);
+    return true;
+}
+}

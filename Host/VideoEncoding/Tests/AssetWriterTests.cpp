@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "Host/VideoEncoding/AssetWriter.h"
+#include "Host/VideoEncoding/Tests/EncodingTestFiles.h"
+
+using encodingtest::Probe;
+using encodingtest::TempFolder;
+
+namespace
+{
+std::string WriteMovie(const TempFolder& folder, int width, int height, int fps, const std::vector<int>& durations)
+{
+    const std::string path = folder / "movie.mov";
+    std::string error;
+    std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(path, width, height, fps, &error);
+    EXPECT_TRUE(writer) << error;
+    if (!writer)
+        return path;
+    int64_t pts = 0;
+    for (size_t i = 0; i < durations.size(); ++i)
+    {
+        const std::vector<uint8_t> frame = encodingtest::MakeFrame(width, height, static_cast<int>(i));
+        EXPECT_TRUE(writer->Append(frame.data(), pts, durations[i], &error)) << error;
+        pts += durations[i];
+    }
+    EXPECT_TRUE(writer->Finish(&error)) << error;
+    return path;
+}
+}
+
+// The presentation times of the movie's frames, one "pts_time=" line each.
+static std::string FrameTimes(const std::string& path)
+{
+    const std::string lines = Probe(path, "-show_frames -show_entries frame=pts_time").text;
+    std::string times;
+    for (size_t at = lines.find("pts_time="); at != std::string::npos; at = lines.find("pts_time=", at + 1))
+        times += lines.substr(at, lines.find('\n', at) + 1 - at);
+    return times;
+}
+
+TEST(AssetWriter, FramesArePresentedAfterTheDurationsBeforeThem)
+{
+    struct Case
+    {
+        std::vector<int> durations;
+        const char* times;
+    };
+    for (const Case& c : {Case{{1, 1, 1}, "pts_time=0.000000\npts_time=0.066667\npts_time=0.133333\n"},
+                          Case{{1, 3, 1}, "pts_time=0.000000\npts_time=0.066667\npts_time=0.266667\n"}})
+    {
+        TempFolder folder;
+        EXPECT_EQ(c.times, FrameTimes(WriteMovie(folder, 64, 48, 15, c.durations)));
+    }
+}
+
+TEST(AssetWriter, TheMovieIsAQuickTimeH264MovieOfTheFramesSize)
+{
+    TempFolder folder;
+    const std::string path = WriteMovie(folder, 1280, 720, 15, {1, 1, 1});
+    const std::string format = Probe(path, "-show_format").text;
+    EXPECT_NE(std::string::npos, format.find("format_name=mov,mp4,m4a,3gp,3g2,mj2")) << format;
+    EXPECT_NE(std::string::npos, format.find("TAG:major_brand=qt  ")) << format;
+    const std::string streams = Probe(path, "-show_streams").text;
+    EXPECT_EQ(1, encodingtest::CountLines(streams, "codec_type="));
+    for (const char* field : {"codec_name=h264", "width=1280", "height=720", "pix_fmt=yuv420p", "r_frame_rate=15/1"})
+        EXPECT_NE(std::string::npos, streams.find(field)) << field << "\n" << streams;
+    EXPECT_NE(std::string::npos, format.find("duration=0.200000")) << format;
+}
+
+TEST(AssetWriter, RefusesWhatCannotBeEncoded)
+{
+    TempFolder folder;
+    struct Case
+    {
+        int width, height, fps;
+    };
+    for (const Case& bad : {Case{1281, 720, 15}, Case{1280, 721, 15}, Case{0, 0, 15}, Case{64, 48, 0}})
+    {
+        std::string error;
+        EXPECT_FALSE(host::AssetWriter::Open(folder / "bad.mov", bad.width, bad.height, bad.fps, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_FALSE(host::AssetWriter::Open(folder / "missing/folder/movie.mov", 64, 48, 15, &error));
+    EXPECT_NE(std::string::npos, error.find("cannot be opened")) << error;
+}
+
+TEST(AssetWriter, RefusesFramesWithoutTimeOrPixels)
+{
+    TempFolder folder;
+    std::string error;
+    std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(folder / "movie.mov", 64, 48, 15, &error);
+    ASSERT_TRUE(writer) << error;
+    const std::vector<uint8_t> frame = encodingtest::MakeFrame(64, 48, 0);
+    EXPECT_FALSE(writer->Append(frame.data(), 0, 0, &error));
+    EXPECT_FALSE(writer->Append(nullptr, 0, 1, &error));
+    EXPECT_TRUE(writer->Append(frame.data(), 0, 2, &error)) << error;
+    EXPECT_FALSE(writer->Append(frame.data(), 1, 1, &error)) << "a time inside the last frame";
+    EXPECT_TRUE(writer->Finish(&error)) << error;
+    EXPECT_FALSE(writer->Finish(&error));
+    EXPECT_FALSE(writer->Append(frame.data(), 2, 1, &error));
+}
