@@ -1,0 +1,207 @@
+#include "Libraries/Plugins/iOS/VideoEncoding/VideoEncoding.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "Host/Log/HostLog.h"
+#include "Host/RunLoop/GlobalQueue.h"
+#include "Host/VideoEncoding/AssetWriter.h"
+#include "Host/VideoEncoding/CafWriter.h"
+#include "Host/VideoEncoding/CompositionExport.h"
+#include "Libraries/Plugins/iOS/VideoEncoding/VideoEncodingTexts.h"
+
+namespace
+{
+constexpr int kBytesPerSoundFrame = 4;
+
+bool RemoveIfThere(const std::string& path, std::string* error)
+{
+    std::error_code code;
+    std::filesystem::remove(path, code);
+    if (code)
+        *error = path + " cannot be removed: " + code.message();
+    return !code;
+}
+}
+
+VideoEncoding& VideoEncoding::GetInstance()
+{
+    // Made once, under the initialisation lock of the static; lives for the process (a stage
+    // still running at exit touches nothing destroyed).
+    static VideoEncoding* instance = new VideoEncoding();
+    return *instance;
+}
+
+VideoEncoding::VideoEncoding() = default;
+VideoEncoding::~VideoEncoding() = default;
+
+void VideoEncoding::SetVideoSize(int width, int height)
+{
+    m_Width = width;
+    m_Height = height;
+}
+
+void VideoEncoding::Fail(const std::string& text)
+{
+    HostLogError(VideoEncodingTexts::kError + text);
+    m_AudioExportFailed = true;
+}
+
+void VideoEncoding::WaitForStage()
+{
+    std::unique_lock<std::mutex> hold(m_StageLock);
+    m_StageDone.wait(hold, [this] { return !m_StageRunning; });
+}
+
+// This machine has no background execution to ask for: the count only pairs the calls.
+void VideoEncoding::InitializeMuxing() { ++m_BackgroundTasks; }
+
+void VideoEncoding::FinalizeMuxing()
+{
+    WaitForStage();
+    if (m_BackgroundTasks > 0)
+        --m_BackgroundTasks;
+}
+
+void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
+{
+    WaitForStage();
+    m_AssetWriter.reset();
+    std::string error;
+    m_VideoPath = videoPath;
+    m_LastTime = 0;
+    if (!RemoveIfThere(videoPath, &error))
+    {
+        HostLogError(VideoEncodingTexts::kWriterCreationError + error);
+        return;
+    }
+    m_AssetWriter = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
+    if (!m_AssetWriter)
+        HostLogError(VideoEncodingTexts::kWriterCreationError + error);
+}
+
+void VideoEncoding::WriteVideoFrameWith(int duration, const uint8_t* rgb)
+{
+    if (!m_AssetWriter)
+    {
+        HostLogError(VideoEncodingTexts::kNotReady);
+        return;
+    }
+    std::string error;
+    if (!m_AssetWriter->Append(rgb, m_LastTime, duration, &error))
+    {
+        HostLogError(VideoEncodingTexts::kAppendFailed);
+        HostLogError(error);
+        return;
+    }
+    m_LastTime += duration;
+}
+
+void VideoEncoding::FinalizeVideoSession()
+{
+    if (!m_AssetWriter)
+        return;
+    std::string error;
+    if (!m_AssetWriter->Finish(&error))
+        HostLogError(VideoEncodingTexts::kError + error);
+    m_AssetWriter.reset();
+}
+
+void VideoEncoding::InitEncodeAudio(const std::string& destPath)
+{
+    WaitForStage();
+    m_DestAudioPath = destPath;
+    m_IsAudioExported = false;
+    m_FrameAudioPresentTime = 0;
+    m_AudioExportFailed = false;
+    m_MixComposition = host::Composition();
+}
+
+void VideoEncoding::CreateFrameAudio(int sampleRate, int sampleFrames, const uint8_t* pcm, const std::string& path)
+{
+    if (m_AudioExportFailed)
+        return;
+    std::string error;
+    if (!host::WriteStereoPcmCaf(path, sampleRate, pcm, sampleFrames, &error))
+        Fail(error);
+}
+
+void VideoEncoding::AddVideoInMixComposition(int frameIndex)
+{
+    m_MixComposition = host::Composition();
+    m_MixComposition.basePath = m_VideoPath;
+    if (frameIndex < 1)
+        return;
+    // From the second stage on the base is the last stage's export, which holds the earlier sounds.
+    std::string error;
+    if (!RemoveIfThere(m_VideoPath, &error))
+        return Fail(error);
+    std::error_code code;
+    if (std::filesystem::exists(m_DestAudioPath, code))
+        std::filesystem::copy_file(m_DestAudioPath, m_VideoPath, code);
+    if (code)
+        Fail(m_DestAudioPath + " cannot be copied to " + m_VideoPath + ": " + code.message());
+}
+
+void VideoEncoding::EncodeAudio(const std::string& path, int frameIndex)
+{
+    if (m_AudioExportFailed)
+        return;
+    std::error_code code;
+    if (!std::filesystem::exists(path, code))
+    {
+        HostLogError(path + VideoEncodingTexts::kSoundMissing);
+        m_AudioExportFailed = true;
+        return;
+    }
+    if (frameIndex % kExportFrequence == 0)
+    {
+        WaitForStage();
+        AddVideoInMixComposition(frameIndex);
+        m_IsAudioExported = false;
+        if (m_AudioExportFailed)
+            return;
+    }
+    std::vector<uint8_t> samples;
+    std::string error;
+    if (!host::ReadStereoPcm(path, &samples, &error))
+    {
+        HostLogError(VideoEncodingTexts::kAssetNotSet);
+        return Fail(error);
+    }
+    m_MixComposition.sounds.push_back({path, m_FrameAudioPresentTime});
+    m_FrameAudioPresentTime += static_cast<int64_t>(samples.size() / kBytesPerSoundFrame);
+}
+
+void VideoEncoding::ExportVideoAndAudio()
+{
+    if (m_AudioExportFailed)
+        return;
+    WaitForStage();
+    {
+        std::lock_guard<std::mutex> hold(m_StageLock);
+        m_StageRunning = true;
+    }
+    host::DispatchGlobal([this, composition = m_MixComposition, dest = m_DestAudioPath] {
+        std::string error;
+        const bool exported = host::ExportComposition(composition, dest, &error);
+        // The flags are set before the stage counts as ended: a caller that waited for it and
+        // then starts a new export must not see them change afterwards.
+        if (exported)
+        {
+            HostLogWarning(VideoEncodingTexts::kExportSuccessful);
+            m_IsAudioExported = true;
+        }
+        else
+        {
+            m_AudioExportFailed = true;
+            HostLogError(VideoEncodingTexts::kExportFailed);
+            HostLogError(VideoEncodingTexts::kError + error);
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_StageLock);
+            m_StageRunning = false;
+        }
+        m_StageDone.notify_all();
+    });
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Host/VideoEncoding/Composition.h"
+
+namespace host
+{
+class AssetWriter;
+}
+
+// The native side of the movie export, behind the AVF C functions (VideoEncodingPlugin.cpp): the
+// video-only movie from packed RGB frames, one CAF file per frame sound, and mixing stages that
+// lay the sounds of up to 16 frames into the movie of the previous stage.
+//
+// Threads: every call on the main thread, except that a stage runs on a global-queue worker, which
+// writes only the two flags (atomic) and the stage's running state (under m_StageLock). Calls that
+// would touch the stage's files (a new session, a new sound side, the end of muxing, the next
+// stage) wait for a running stage first, so no rename lands after the script deleted its files.
+//
+// Failures never end the process: a missing or unreadable frame sound, a file error of a stage or
+// a failed export is logged and sets the failure flag, after which the sound calls do nothing
+// until InitEncodeAudio starts again.
+class VideoEncoding
+{
+public:
+    static constexpr int kExportFrequence = 16;
+
+    static VideoEncoding& GetInstance();
+
+    void SetFrameRate(int fps) { m_FPS = fps; }
+    void SetVideoSize(int width, int height);
+    void InitializeMuxing();
+    void FinalizeMuxing();
+
+    void InitializeVideoSession(const std::string& videoPath);
+    // Writes the trailer before it returns, so the first stage finds a whole movie.
+    void FinalizeVideoSession();
+    // `rgb`: width x height x 3 bytes, top row first.
+    void WriteVideoFrameWith(int duration, const uint8_t* rgb);
+
+    void InitEncodeAudio(const std::string& destPath);
+    void CreateFrameAudio(int sampleRate, int sampleFrames, const uint8_t* pcm, const std::string& path);
+    void EncodeAudio(const std::string& path, int frameIndex);
+    void ExportVideoAndAudio();
+    bool IsAudioExported() const { return m_IsAudioExported; }
+    bool AudioExportFailed() const { return m_AudioExportFailed; }
+
+    // Blocks until no stage runs.
+    void WaitForStage();
+
+    // The presentation time of the next video frame (in frames) and of the next frame sound (in
+    // samples of 44,100 Hz).
+    int64_t GetLastTime() const { return m_LastTime; }
+    int64_t GetFrameAudioPresentTime() const { return m_FrameAudioPresentTime; }
+
+private:
+    VideoEncoding();
+    ~VideoEncoding();
+    void AddVideoInMixComposition(int frameIndex);
+    void Fail(const std::string& text);
+
+    std::unique_ptr<host::AssetWriter> m_AssetWriter;
+    host::Composition m_MixComposition;
+    std::string m_VideoPath;
+    std::string m_DestAudioPath;
+    int m_Width = 0;
+    int m_Height = 0;
+    int64_t m_LastTime = 0;
+    int64_t m_FrameAudioPresentTime = 0;
+    std::atomic<bool> m_IsAudioExported{false};
+    std::atomic<bool> m_AudioExportFailed{false};
+    std::atomic<int> m_FPS{0};
+    int m_BackgroundTasks = 0;
+
+    std::mutex m_StageLock;
+    std::condition_variable m_StageDone;
+    bool m_StageRunning = false;
+};
