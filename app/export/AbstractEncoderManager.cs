@@ -1,0 +1,127 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using App;
+using AppSound;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppExport
+{
+    // The platform-independent half of the movie encoder: captured frames become packed RGB
+    // bytes, and each project frame's sound is mixed from the music and the frame sounds still
+    // playing into one 16-bit stereo 44,100 Hz block; the platform encoder writes both through
+    // its hooks. Main thread only, as engine coroutines of this component.
+    public abstract class AbstractEncoderManager<T> : MonoSingleton<T> where T : AbstractEncoderManager<T>
+    {
+        public Action<float> audioFrameProgress;
+        public Action audioFrameDone;
+        public Action<float> videoFrameProgress;
+        public Action videoFrameDone;
+        public bool isInitialized;
+        public MusicInfo music;
+        public SoundInfo mixedFrameAudio;
+        public List<SoundInfo> activeClips = new List<SoundInfo>();
+
+        protected override void Init() { }
+
+        protected virtual IEnumerator EncodeVideoFrameInternal(byte[] rgb, int count) { yield break; }
+        protected virtual void InitializeAudioEncoding(string path) { }
+        protected virtual IEnumerator EncodeAudioClip(SoundInfo block, string path, bool isLast, int frameIndex) { yield break; }
+        protected virtual void FinalizeMuxingInternal() { }
+        protected virtual void CancelEncodingInternal() { }
+
+        public IEnumerator AddVideoFrame(Texture2D texture, int count) { return ConvertFrame(texture, count); }
+
+        // Spread over about ten displayed frames: one yield after each tenth of the rows.
+        IEnumerator ConvertFrame(Texture2D texture, int count)
+        {
+            if (!isInitialized)
+            {
+                AppExportLog.Log.Error(EncoderTexts.NotInitialized);
+                yield break;
+            }
+            int textureWidth = texture.width;
+            int w = FrameConversion.EvenSide(textureWidth);
+            int h = FrameConversion.EvenSide(texture.height);
+            Color[] pixels = texture.GetPixels();
+            byte[] rgb = new byte[w * h * 3];
+            int position = 0;
+            int step = h / 10;
+            int nextReport = h - step - 1;
+            int reports = 0;
+            for (int y = h - 1; y >= 0; --y)
+            {
+                position = FrameConversion.WriteRow(pixels, textureWidth, y, w, rgb, position);
+                if (y == nextReport)
+                {
+                    ++reports;
+                    nextReport = y - step;
+                    FunctionUtil.SafeInvoke(videoFrameProgress, (float)reports / (count + 10));
+                    yield return null;
+                }
+            }
+            yield return StartCoroutine(EncodeVideoFrameInternal(rgb, count));
+            GC.Collect();
+            FunctionUtil.SafeInvoke(videoFrameDone);
+        }
+
+        public void SetMusic(object music) { this.music = (MusicInfo)music; }
+
+        public void AddAudioClip(object clip)
+        {
+            if (!isInitialized)
+            {
+                AppExportLog.Log.Error(EncoderTexts.NotInitialized);
+                return;
+            }
+            SoundInfo sound = (SoundInfo)clip;
+            if (activeClips.Contains(sound))
+                return;
+            activeClips.Add(sound);
+            sound.NormalizeData(-1);
+            sound.InitEncodingData(true);
+        }
+
+        public IEnumerator MixAudio(float frameSeconds, float fadeStart, float fadeEnd, string path, bool isLast, int frameIndex)
+        {
+            mixedFrameAudio = new SoundInfo();
+            mixedFrameAudio.NormalizeData(frameSeconds);
+            int size = mixedFrameAudio.GetFrameDataSize(frameSeconds);
+            float[] mixed = mixedFrameAudio.RawData;
+            if (music != null)
+            {
+                float[] slice = music.InitFrameData(size);
+                Array.Copy(slice, mixed, Math.Min(Math.Min(slice.Length, size), mixed.Length));
+            }
+            for (int i = activeClips.Count - 1; i >= 0; --i)
+            {
+                SoundInfo clip = activeClips[i];
+                AudioMixing.AddClamped(mixed, clip.InitFrameData(size), size);
+                if (clip.IsCompleted)
+                    activeClips.RemoveAt(i);
+                yield return null;
+            }
+            AudioMixing.Fade(mixed, mixedFrameAudio.RawDataSize, fadeStart, fadeEnd);
+            mixedFrameAudio.InitEncodingData(true);
+            yield return StartCoroutine(EncodeAudioClip(mixedFrameAudio, path, isLast, frameIndex));
+        }
+
+        public void FinalizeEncoding()
+        {
+            if (isInitialized)
+                FinalizeMuxingInternal();
+            else
+                AppExportLog.Log.Error(EncoderTexts.NotInitialized);
+        }
+
+        // Stops only this component's coroutines.
+        public void CancelEncoding()
+        {
+            AppExportLog.Log.Info(EncoderTexts.Cancelling);
+            StopAllCoroutines();
+            CancelEncodingInternal();
+            AppExportLog.Log.Info(EncoderTexts.Cancelled);
+        }
+    }
+}
