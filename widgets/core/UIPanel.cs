@@ -361,6 +361,13 @@ public partial class UIPanel : UIRect
         {
             RefillPendingDrawCalls();
         }
+        if (mUpdateScroll)
+        {
+            mUpdateScroll = false;
+            UIScrollView sv = GetComponent<UIScrollView>();
+            if (sv != null)
+                sv.UpdateScrollbars();
+        }
     }
 
     // A call that ends up empty goes back to the pool; the next one is examined in its place.

@@ -96,6 +96,9 @@ public partial class UIPanel
                 PauseCulling();
                 mClipRange = value;
                 mMatrixFrame = -1;
+                UIScrollView sv = GetComponent<UIScrollView>();
+                if (sv != null)
+                    sv.UpdatePosition();
                 if (clipMovedCallback != null)
                     clipMovedCallback(this);
             }
