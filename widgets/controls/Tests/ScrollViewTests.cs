@@ -126,6 +126,48 @@ namespace WidgetsControlsTests
         }
 
         [Test]
+        public void CoastingWithPlainMomentumCorrectsAtOnceAndDropsThatAxissMomentum()
+        {
+            view.dragEffect = UIScrollView.DragEffect.Momentum;
+            view.currentMomentum = new Vector3(5f, 0f, 0f);
+            Frames(1);
+            Assert.AreEqual(0f, contentAt.x, 1e-3f, "pushed past the left end and put straight back");
+            Assert.AreEqual(0f, view.currentMomentum.x);
+            Assert.IsNull(view.GetComponent<SpringPanel>());
+        }
+
+        [Test]
+        public void TheViewStopsOnceWhenItsMomentumIsSpent()
+        {
+            int stopped = 0, steps = 0;
+            view.onStopped = () => ++stopped;
+            view.onMomentumStep = () => ++steps;
+            view.currentMomentum = new Vector3(-5f, 0f, 0f);
+            Frames(200);
+            Assert.AreEqual(1, stopped);
+            Assert.Greater(steps, 0);
+            Assert.IsFalse(view.scrolling);
+            Assert.Less(contentAt.x, -5f, "the flick carried the content on");
+        }
+
+        [Test]
+        public void ADragScrollViewHandsItsItemsPressesAndDragsToTheViewAbove()
+        {
+            view.restrictToBounds = false;
+            UIDragScrollView item = Add<UIDragScrollView>(view.transform.Find("content").gameObject);
+            Frames(1);
+            Assert.AreSame(view, item.scrollView, "found among the parents");
+            touch.pos = ScreenOf(0f, 0f);
+            UICamera.lastWorldPosition = Vector3.zero;
+            item.gameObject.SendMessage("OnPress", true);
+            touch.pos = ScreenOf(-30f, 0f);
+            item.gameObject.SendMessage("OnDrag", Vector2.zero);
+            Assert.AreEqual(-30f, contentAt.x, 1e-3f);
+            item.gameObject.SendMessage("OnScroll", 1f);
+            Assert.AreEqual(0.25f, view.pendingWheel);
+        }
+
+        [Test]
         public void WheelStepsAddUpUntilOneGoesTheOtherWay()
         {
             view.Scroll(1f);
