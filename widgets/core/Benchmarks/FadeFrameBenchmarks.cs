@@ -39,7 +39,7 @@ namespace WidgetsBenchmarks
         const string PlaceholderPass = "Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }";
 
 #pragma warning disable 618 // a shader made from text: the benchmark has no shader assets
-        static Material MakeMaterial()
+        internal static Material MakeMaterial()
         {
             return new Material("Shader \"Bench/Widget\" { SubShader { " + PlaceholderPass + " } }");
         }
