@@ -52,6 +52,8 @@ const ApplicationInfoSource kShellSource = [] {
 }();
 }
 
+std::string MainBundleInfoString(const std::string& key) { return DerudMainBundleInfo().GetString(key, ""); }
+
 bool ReadMobileProvision(const std::string& path, host::PlistValue& out)
 {
     out = host::PlistValue();

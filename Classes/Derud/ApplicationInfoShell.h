@@ -19,5 +19,8 @@ bool ReadMobileProvision(const std::string& path, host::PlistValue& out);
 // devices with or without "get-task-allow" in its entitlements.
 int InstallModeFromProvision(const host::PlistValue* profile);
 
+// A string entry of the bundle's information dictionary; empty when absent or not a string.
+std::string MainBundleInfoString(const std::string& key);
+
 // Installs the source reading the bundle given by DerudMainBundlePath (null uninstalls).
 void InstallShellApplicationInfo(bool install);

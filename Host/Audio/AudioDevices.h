@@ -48,6 +48,17 @@ public:
     virtual int captureCount() = 0;
     virtual DeviceInfo captureInfo(int index) = 0;
     virtual std::unique_ptr<CaptureStream> openCapture(int index, int rate, int channels) = 0;
+
+    // The audio session's output route (AudioRoute.cpp). The route's name: by default the first
+    // output device's; false when there is no output to name.
+    virtual bool outputRouteName(std::string& name);
+    // The override of the route to the built-in loudspeaker: 0 once set (or cleared), else a
+    // non-zero status and the flag unchanged; by default refused (1) without an output device.
+    virtual int setSpeakerOverride(bool on);
+    bool speakerOverride() const { return m_SpeakerOverride; }
+
+protected:
+    bool m_SpeakerOverride = false;   // main thread
 };
 
 // The backend in use: the SDL2 one unless a test set another. Not owned.
@@ -73,6 +84,12 @@ public:
     std::vector<float> TakePulled(int index);
     // Releases `frames` more frames of capture device `index` to its open stream.
     void Feed(int index, size_t frames);
+    // The route a test plugs in ("Headphones"); empty goes back to the first output's name.
+    void SetOutputRouteName(const std::string& name);
+    // The status setSpeakerOverride answers (0 applies the flag).
+    void SetSpeakerOverrideStatus(int status);
+    bool outputRouteName(std::string& name) override;
+    int setSpeakerOverride(bool on) override;
 
     int outputCount() override;
     DeviceInfo outputInfo(int index) override;
@@ -88,6 +105,8 @@ private:
     std::mutex m_Mutex;
     std::vector<std::shared_ptr<Output>> m_Outputs;
     std::vector<std::shared_ptr<Capture>> m_Captures;
+    std::string m_RouteName;
+    int m_OverrideStatus = 0;
 };
 
 }  // namespace HostAudio

@@ -70,6 +70,18 @@ std::unique_ptr<CameraSession> CameraBackendList::Open(int index, CameraOpenResu
     return backend->Open(index, result);
 }
 
+CameraFocus* CameraBackendList::Focus(int index)
+{
+    CameraBackend* backend = Find(index);
+    return backend ? backend->Focus(index) : nullptr;
+}
+
+CameraFocus* DefaultVideoDeviceFocus()
+{
+    CameraBackend& backend = GetCameraBackend();
+    return backend.DeviceCount() > 0 ? backend.Focus(0) : nullptr;
+}
+
 CameraAccess CameraBackendList::Access()
 {
     // One backend that may open its cameras is enough: access is refused only by all of them.

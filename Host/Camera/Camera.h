@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Host/Camera/CameraFocus.h"
+
 // The camera capture facility: the machine's cameras, each opened as a session that delivers
 // 32-bit BGRA frames to the main dispatch queue, latest only.
 //
@@ -103,6 +105,8 @@ public:
     virtual CameraDeviceInfo DeviceInfo(int index) = 0;
     virtual std::unique_ptr<CameraSession> Open(int index, CameraOpenResult& result) = 0;
     virtual CameraAccess Access() { return CameraAccess::kGranted; }
+    // The focus control of camera `index`; null when it has none. Owned by the backend.
+    virtual CameraFocus* Focus(int /*index*/) { return nullptr; }
     // One display refresh: cameras without a clock of their own (the file camera) make a frame.
     virtual void Tick() {}
 };
@@ -121,6 +125,7 @@ public:
     CameraDeviceInfo DeviceInfo(int index) override;
     std::unique_ptr<CameraSession> Open(int index, CameraOpenResult& result) override;
     CameraAccess Access() override;
+    CameraFocus* Focus(int index) override;
     void Tick() override;
 
 private:

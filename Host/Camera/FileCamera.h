@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Host/Camera/Camera.h"
+#include "Host/Camera/FileCameraFocus.h"
 
 // The "File Camera": the camera of headless runs and tests. Its frames are the images of a
 // folder in name order (PNG or JPEG, repeated from the first after the last), or, without a
@@ -41,6 +42,9 @@ public:
     std::unique_ptr<CameraSession> Open(int index, CameraOpenResult& result) override;
     // Main thread: one frame for every running session, queued to the main dispatch queue.
     void Tick() override;
+    CameraFocus* Focus(int index) override { return index == 0 ? &m_Focus : nullptr; }
+    // The camera's focus, for tests to set and read.
+    FileCameraFocus& GetFocus() { return m_Focus; }
 
     class Session;
 
@@ -48,6 +52,7 @@ private:
     friend class Session;
     std::string m_Folder;
     std::vector<Session*> m_Sessions;
+    FileCameraFocus m_Focus;
 };
 
 // The images of `folder` as frames, in name order; files that are not a readable PNG or JPEG

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Host/Camera/PixelConversion.h"
+#include "Host/Camera/V4L2Focus.h"
 #include "Host/Log/HostLog.h"
 
 namespace host
@@ -463,6 +464,7 @@ void V4L2CameraBackend::Refresh()
     m_Listed = true;
     m_Denied = 0;
     m_Devices.clear();
+    m_Focus.clear();
     for (const std::string& path : m_Io.DevicePaths())
     {
         const int fd = m_Io.Open(path);
@@ -494,6 +496,17 @@ CameraDeviceInfo V4L2CameraBackend::DeviceInfo(int index)
     if (index >= 0 && index < DeviceCount())
         info.name = m_Devices[size_t(index)].name;
     return info;
+}
+
+CameraFocus* V4L2CameraBackend::Focus(int index)
+{
+    if (index < 0 || index >= DeviceCount())
+        return nullptr;
+    m_Focus.resize(m_Devices.size());
+    std::unique_ptr<CameraFocus>& focus = m_Focus[size_t(index)];
+    if (!focus)
+        focus = std::make_unique<V4L2CameraFocus>(m_Io, m_Devices[size_t(index)].path);
+    return focus.get();
 }
 
 std::unique_ptr<CameraSession> V4L2CameraBackend::Open(int index, CameraOpenResult& result)

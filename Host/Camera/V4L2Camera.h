@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,15 @@ public:
     std::unique_ptr<CameraSession> Open(int index, CameraOpenResult& result) override;
     // Refused when at least one node refused us and none could be listed.
     CameraAccess Access() override;
+    // The device's focus controls (V4L2Focus.h); kept until the next Refresh.
+    CameraFocus* Focus(int index) override;
 
 private:
     V4L2Io& m_Io;
     bool m_Listed = false;
     int m_Denied = 0;
     std::vector<V4L2DeviceDescription> m_Devices;
+    std::vector<std::unique_ptr<CameraFocus>> m_Focus;   // by device index, made on first use
 };
 
 // The description of the device open at `fd`; false when it cannot capture and stream.

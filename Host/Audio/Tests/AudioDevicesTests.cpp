@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -87,6 +88,35 @@ TEST(HostAudio, ReadWavRefusesOtherFiles)
     int ch = 0, rate = 0;
     EXPECT_FALSE(HostAudio::ReadWavFile(path, frames, ch, rate));
     std::remove(path.c_str());
+}
+
+TEST(HostAudio, OutputRouteIsTheFirstOutputUnlessATestPlugsOneIn)
+{
+    HostAudio::TestBackend backend;
+    std::string name = "unchanged";
+    EXPECT_FALSE(backend.outputRouteName(name)) << "no output, no route";
+    EXPECT_EQ("unchanged", name);
+    backend.AddOutputDevice("Speaker");
+    backend.AddOutputDevice("Line Out");
+    ASSERT_TRUE(backend.outputRouteName(name));
+    EXPECT_EQ("Speaker", name);
+    backend.SetOutputRouteName("Headphones");
+    ASSERT_TRUE(backend.outputRouteName(name));
+    EXPECT_EQ("Headphones", name);
+    backend.SetOutputRouteName("");
+    ASSERT_TRUE(backend.outputRouteName(name));
+    EXPECT_EQ("Speaker", name);
+}
+
+TEST(HostAudio, SpeakerOverrideKeepsItsFlagOnlyWhenSet)
+{
+    HostAudio::TestBackend backend;
+    EXPECT_FALSE(backend.speakerOverride());
+    EXPECT_EQ(0, backend.setSpeakerOverride(true));
+    EXPECT_TRUE(backend.speakerOverride());
+    backend.SetSpeakerOverrideStatus(-50);
+    EXPECT_EQ(-50, backend.setSpeakerOverride(false));
+    EXPECT_TRUE(backend.speakerOverride()) << "a refused change keeps the flag";
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ struct FakeV4L2Node
     int openError = 0;   // errno Open answers with, 0: opens
     std::vector<Format> formats;
     uint32_t paddingPerRow = 0;   // bytes per line past the packed row
+    std::map<uint32_t, int> controls;   // the controls the node has, with their values
+    std::vector<std::pair<uint32_t, int>> controlWrites;   // every VIDIOC_S_CTRL, in order
 };
 
 class FakeV4L2Io : public host::V4L2Io
@@ -203,6 +205,28 @@ public:
             m_Buffers[filled.index].queued = false;
             ++dequeued;
             m_Changed.notify_all();
+            return 0;
+        }
+        case VIDIOC_QUERYCTRL:
+            return node.controls.count(static_cast<v4l2_queryctrl*>(arg)->id) ? 0 : -EINVAL;
+        case VIDIOC_G_CTRL:
+        {
+            auto* c = static_cast<v4l2_control*>(arg);
+            auto found = node.controls.find(c->id);
+            if (found == node.controls.end())
+                return -EINVAL;
+            c->value = found->second;
+            return 0;
+        }
+        case VIDIOC_S_CTRL:
+        {
+            auto* c = static_cast<v4l2_control*>(arg);
+            auto found = node.controls.find(c->id);
+            if (found == node.controls.end())
+                return -EINVAL;
+            node.controlWrites.emplace_back(c->id, c->value);
+            // A button reads back as 0: pressing it changes no state.
+            found->second = c->id == V4L2_CID_AUTO_FOCUS_START ? 0 : c->value;
             return 0;
         }
         case VIDIOC_STREAMON:
