@@ -55,6 +55,8 @@ packages=(
   libbullet-dev
   # benchmark anchors only
   libmeshoptimizer-dev libsamplerate0-dev
+  # the PDF export's checks (qpdf, pdfinfo and pdftoppm) and its benchmark anchor
+  qpdf poppler-utils img2pdf
   # profiling
   linux-perf
 )
