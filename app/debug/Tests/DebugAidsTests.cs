@@ -20,28 +20,8 @@ namespace AppDebugTests
     }
 
     [TestFixture]
-    public class DebugAidsTests
+    public class DebugAidsTests : DebugFixture
     {
-        readonly List<GameObject> made = new List<GameObject>();
-
-        [SetUp]
-        public void Managers() { Engine.EnsureApplicationManagers(); }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject gameObject in made)
-                if (gameObject != null)
-                    Engine.DestroyImmediate(gameObject.GetInstanceID());
-            made.Clear();
-        }
-
-        GameObject Make(string name)
-        {
-            GameObject gameObject = Engine.CreateGameObject(name);
-            made.Add(gameObject);
-            return gameObject;
-        }
 
         static string[] Logged(LogType type, Action body)
         {
@@ -95,7 +75,7 @@ namespace AppDebugTests
             CheatManager manager = (CheatManager)Engine.AddScriptComponent(holder, typeof(CheatManager));
             manager.consolePrefab = prefab;
             CheatManager.OpenCheatScreen();
-            made.Add(manager.ConsoleInstance);
+            Keep(manager.ConsoleInstance);
             RecordingDisplay display = (RecordingDisplay)manager.Display;
             Assert.IsNotNull(display, "the console prefab's display is shown");
             Assert.AreEqual(1, display.Shown);
