@@ -26,7 +26,8 @@ namespace AppExport
         protected override void Init() { }
 
         protected virtual IEnumerator EncodeVideoFrameInternal(byte[] rgb, int count) { yield break; }
-        protected virtual void InitializeAudioEncoding(string path) { }
+        // Called by the export manager before the first frame's sound.
+        public virtual void InitializeAudioEncoding(string path) { }
         protected virtual IEnumerator EncodeAudioClip(SoundInfo block, string path, bool isLast, int frameIndex) { yield break; }
         protected virtual void FinalizeMuxingInternal() { }
         protected virtual void CancelEncodingInternal() { }

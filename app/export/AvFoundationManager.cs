@@ -1,0 +1,108 @@
+using System;
+using System.Collections;
+using App;
+using AppSound;
+
+namespace AppExport
+{
+    // The platform half of the encoder over the video encoding plug-in: opens the writer, writes
+    // each frame as many times as it lasts, writes one sound file per frame and exports the
+    // growing movie with sound after every 16th frame and after the last, polling the native
+    // flags once per displayed frame. Main thread only.
+    public class AvFoundationManager : AbstractEncoderManager<AvFoundationManager>
+    {
+        public const int SoundSampleRate = 44100;
+
+        // Tests put a recorder here before the encoder is initialised.
+        public IVideoEncodingPlugin plugin = new NativeVideoEncodingPlugin();
+
+        // Raised on every poll while the native side reports a failed export; the export
+        // manager shows its failure popup, whose command cancels the encoding.
+        public Action exportFailed;
+
+        bool isWritingVideoFinished;
+
+        public bool IsWritingVideoFinished { get { return isWritingVideoFinished; } }
+
+        public void Initialize(string path, EncodingSettings settings)
+        {
+            plugin.SetFrameRate(settings.frameRate);
+            plugin.SetVideoSize(settings.width, settings.height);
+            plugin.InitializeMuxing(path);
+            isInitialized = true;
+        }
+
+        public void InitializVideoEncoding(string videoPath, string mixedPath)
+        {
+            plugin.InitializeVideoSession(videoPath, mixedPath);
+            AppExportLog.Log.Info(EncoderTexts.VideoSessionOpened);
+        }
+
+        public void FinalizeVideoEncoding()
+        {
+            if (!isInitialized)
+            {
+                AppExportLog.Log.Error(EncoderTexts.NotInitialized);
+                return;
+            }
+            plugin.FinalizeVideoSession();
+            isWritingVideoFinished = true;
+        }
+
+        public void FinalizeVideoSession()
+        {
+            if (isInitialized)
+                plugin.FinalizeVideoSession();
+            else
+                AppExportLog.Log.Error(EncoderTexts.NotInitialized);
+        }
+
+        // One write per video frame the picture lasts, one displayed frame each.
+        protected override IEnumerator EncodeVideoFrameInternal(byte[] rgb, int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                plugin.WriteVideoFrame(1, rgb);
+                FunctionUtil.SafeInvoke(videoFrameProgress, (float)(i + 10) / (count + 10));
+                yield return null;
+            }
+        }
+
+        public override void InitializeAudioEncoding(string path) { plugin.InitEncodeAudio(path); }
+
+        protected override IEnumerator EncodeAudioClip(SoundInfo block, string path, bool isLast, int frameIndex)
+        {
+            if (plugin.CreateFrameAudio(SoundSampleRate, block.SampleCount, block.Data, path))
+            {
+                plugin.EncodeFrameAudio(path, frameIndex);
+                if (ShouldExportVideo(isLast, frameIndex))
+                    yield return StartCoroutine(ExportVideoAndAudio());
+            }
+            else
+            {
+                // A block the native side would misread: nothing was written, so the movie
+                // cannot be whole.
+                FunctionUtil.SafeInvoke(exportFailed);
+            }
+            yield return null;
+        }
+
+        protected override void FinalizeMuxingInternal() { plugin.FinalizeMuxing(); }
+
+        public bool ShouldExportVideo(bool isLast, int frameIndex)
+        {
+            return isLast || (frameIndex + 1) % plugin.GetExportFrequence() == 0;
+        }
+
+        public IEnumerator ExportVideoAndAudio()
+        {
+            plugin.ExportVideoAndAudio();
+            while (!plugin.IsFrameAudioExported())
+            {
+                if (plugin.AudioExportFailed())
+                    FunctionUtil.SafeInvoke(exportFailed);
+                yield return null;
+            }
+        }
+    }
+}

@@ -1,0 +1,180 @@
+using System.Collections;
+using System.Collections.Generic;
+using AppExport;
+using AppSound;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace AppExportTests
+{
+    [TestFixture]
+    public class AvFoundationManagerTests
+    {
+        GameObject holder;
+        AvFoundationManager encoder;
+        RecordingPlugin plugin;
+        readonly List<Object> made = new List<Object>();
+
+        [SetUp]
+        public void MakeEncoder()
+        {
+            Engine.EnsureApplicationManagers();
+            holder = Engine.CreateGameObject("encoder");
+            encoder = (AvFoundationManager)Engine.AddScriptComponent(holder, typeof(AvFoundationManager));
+            plugin = new RecordingPlugin();
+            encoder.plugin = plugin;
+        }
+
+        [TearDown]
+        public void DestroyEncoder()
+        {
+            Engine.ClearDelayedCalls();
+            Engine.DestroyImmediate(holder.GetInstanceID());
+            foreach (Object o in made)
+                Object.DestroyImmediate(o);
+            made.Clear();
+        }
+
+        int RunToEnd(IEnumerator routine)
+        {
+            bool done = false;
+            encoder.StartCoroutine(Then(routine, () => done = true));
+            int frames = 0;
+            while (!done)
+            {
+                Assert.Less(frames, 1000, "the coroutine never ended");
+                Engine.RunScriptFrames(1, 1 / 60f);
+                ++frames;
+            }
+            return frames;
+        }
+
+        static IEnumerator Then(IEnumerator routine, System.Action after)
+        {
+            while (routine.MoveNext())
+                yield return routine.Current;
+            after();
+        }
+
+        void Initialize()
+        {
+            encoder.Initialize("video.mov", new EncodingSettings(15, 1280, 720, 1411200, 44100));
+            plugin.Calls.Clear();
+        }
+
+        // Mixes frames 0..count-1 of one frame time each, the last marked.
+        void MixFrames(int count)
+        {
+            encoder.InitializeAudioEncoding("mixed.mov");
+            for (int i = 0; i < count; ++i)
+                RunToEnd(encoder.MixAudio(1 / 15f, 1, 1, "frame" + i + ".caf", i == count - 1, i));
+        }
+
+        List<int> ExportsAfter()
+        {
+            List<int> after = new List<int>();
+            int lastFrame = -1;
+            foreach (string call in plugin.Calls)
+            {
+                if (call.StartsWith("EncodeFrameAudio "))
+                    lastFrame = int.Parse(call.Substring(call.LastIndexOf(' ') + 1));
+                else if (call == "ExportVideoAndAudio")
+                    after.Add(lastFrame);
+            }
+            return after;
+        }
+
+        [Test]
+        public void InitialisingSetsTheRateTheSizeAndTheMuxing()
+        {
+            Assert.IsFalse(encoder.isInitialized);
+            encoder.Initialize("video.mov", new EncodingSettings(12, 1280, 720, 1411200, 44100));
+            encoder.InitializVideoEncoding("video.mov", "mixed.mov");
+            CollectionAssert.AreEqual(new[] { "SetFrameRate 12", "SetVideoSize 1280 720", "InitializeMuxing video.mov", "InitializeVideoSession video.mov mixed.mov" }, plugin.Calls);
+            Assert.IsTrue(encoder.isInitialized);
+            Assert.IsFalse(encoder.IsWritingVideoFinished);
+            encoder.FinalizeVideoEncoding();
+            Assert.IsTrue(encoder.IsWritingVideoFinished);
+            encoder.FinalizeEncoding();
+            CollectionAssert.AreEqual(new[] { "FinalizeVideoSession", "FinalizeMuxing" }, plugin.Calls.GetRange(4, 2));
+        }
+
+        [Test]
+        public void AFrameIsWrittenOncePerVideoFrameItLastsAndReportsAfterTheConversion()
+        {
+            Initialize();
+            Texture2D texture = new Texture2D(1280, 720, TextureFormat.RGB24, false);
+            made.Add(texture);
+            List<float> progress = new List<float>();
+            encoder.videoFrameProgress += p => progress.Add(p);
+            RunToEnd(encoder.AddVideoFrame(texture, 3));
+            CollectionAssert.AreEqual(new[] { "WriteVideoFrame 1 2764800", "WriteVideoFrame 1 2764800", "WriteVideoFrame 1 2764800" }, plugin.Calls);
+            Assert.AreEqual(12, progress.Count);
+            CollectionAssert.AreEqual(new[] { 10 / 13f, 11 / 13f, 12 / 13f }, progress.GetRange(9, 3));
+        }
+
+        [TestCase(16, new[] { 15 })]
+        [TestCase(17, new[] { 15, 16 })]
+        [TestCase(1, new[] { 0 })]
+        [TestCase(33, new[] { 15, 31, 32 })]
+        public void TheMovieIsExportedAfterEvery16thFrameAndAfterTheLast(int frames, int[] expected)
+        {
+            Initialize();
+            MixFrames(frames);
+            CollectionAssert.AreEqual(expected, ExportsAfter());
+        }
+
+        [Test]
+        public void EachFramesSoundIsWrittenThenAddedInOrder()
+        {
+            Initialize();
+            MixFrames(2);
+            CollectionAssert.AreEqual(new[]
+            {
+                "InitEncodeAudio mixed.mov",
+                "CreateFrameAudio 44100 2940 11760 frame0.caf", "EncodeFrameAudio frame0.caf 0",
+                "CreateFrameAudio 44100 2940 11760 frame1.caf", "EncodeFrameAudio frame1.caf 1", "ExportVideoAndAudio",
+            }, plugin.Calls);
+        }
+
+        [Test]
+        public void TheExportIsPolledOncePerDisplayedFrameUntilDone()
+        {
+            Initialize();
+            plugin.PollsUntilExported = 5;
+            int frames = RunToEnd(encoder.ExportVideoAndAudio());
+            Assert.GreaterOrEqual(frames, 4);
+        }
+
+        [Test]
+        public void AFailedExportIsReportedOnEveryPollUntilCancelled()
+        {
+            Initialize();
+            plugin.Fails = true;
+            int failures = 0;
+            encoder.exportFailed += () => ++failures;
+            encoder.StartCoroutine(encoder.ExportVideoAndAudio());
+            Engine.RunScriptFrames(3, 1 / 60f);
+            Assert.GreaterOrEqual(failures, 3);
+            encoder.CancelEncoding();
+            int before = failures;
+            Engine.RunScriptFrames(3, 1 / 60f);
+            Assert.AreEqual(before, failures, "cancel stops the polling");
+        }
+
+        [Test]
+        public void ASoundBlockTheNativeSideWouldMisreadIsNotAddedAndReported()
+        {
+            Initialize();
+            plugin.RefuseSound = true;
+            int failures = 0;
+            encoder.exportFailed += () => ++failures;
+            encoder.InitializeAudioEncoding("mixed.mov");
+            RunToEnd(encoder.MixAudio(1 / 15f, 1, 1, "frame0.caf", true, 0));
+            Assert.AreEqual(1, failures);
+            Assert.IsFalse(plugin.Calls.Exists(c => c.StartsWith("EncodeFrameAudio") || c == "ExportVideoAndAudio"));
+        }
+    }
+}
