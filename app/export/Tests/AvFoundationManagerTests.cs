@@ -1,61 +1,21 @@
-using System.Collections;
 using System.Collections.Generic;
 using AppExport;
 using AppSound;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
-using Object = VuzerAroved.Object;
 
 namespace AppExportTests
 {
     [TestFixture]
-    public class AvFoundationManagerTests
+    public class AvFoundationManagerTests : EncoderFixture<AvFoundationManager>
     {
-        GameObject holder;
-        AvFoundationManager encoder;
         RecordingPlugin plugin;
-        readonly List<Object> made = new List<Object>();
 
-        [SetUp]
-        public void MakeEncoder()
+        protected override void Prepare()
         {
-            Engine.EnsureApplicationManagers();
-            holder = Engine.CreateGameObject("encoder");
-            encoder = (AvFoundationManager)Engine.AddScriptComponent(holder, typeof(AvFoundationManager));
             plugin = new RecordingPlugin();
             encoder.plugin = plugin;
-        }
-
-        [TearDown]
-        public void DestroyEncoder()
-        {
-            Engine.ClearDelayedCalls();
-            Engine.DestroyImmediate(holder.GetInstanceID());
-            foreach (Object o in made)
-                Object.DestroyImmediate(o);
-            made.Clear();
-        }
-
-        int RunToEnd(IEnumerator routine)
-        {
-            bool done = false;
-            encoder.StartCoroutine(Then(routine, () => done = true));
-            int frames = 0;
-            while (!done)
-            {
-                Assert.Less(frames, 1000, "the coroutine never ended");
-                Engine.RunScriptFrames(1, 1 / 60f);
-                ++frames;
-            }
-            return frames;
-        }
-
-        static IEnumerator Then(IEnumerator routine, System.Action after)
-        {
-            while (routine.MoveNext())
-                yield return routine.Current;
-            after();
         }
 
         void Initialize()
@@ -105,8 +65,7 @@ namespace AppExportTests
         public void AFrameIsWrittenOncePerVideoFrameItLastsAndReportsAfterTheConversion()
         {
             Initialize();
-            Texture2D texture = new Texture2D(1280, 720, TextureFormat.RGB24, false);
-            made.Add(texture);
+            Texture2D texture = Made(new Texture2D(1280, 720, TextureFormat.RGB24, false));
             List<float> progress = new List<float>();
             encoder.videoFrameProgress += p => progress.Add(p);
             RunToEnd(encoder.AddVideoFrame(texture, 3));
@@ -156,11 +115,11 @@ namespace AppExportTests
             int failures = 0;
             encoder.exportFailed += () => ++failures;
             encoder.StartCoroutine(encoder.ExportVideoAndAudio());
-            Engine.RunScriptFrames(3, 1 / 60f);
+            Frames(3);
             Assert.GreaterOrEqual(failures, 3);
             encoder.CancelEncoding();
             int before = failures;
-            Engine.RunScriptFrames(3, 1 / 60f);
+            Frames(3);
             Assert.AreEqual(before, failures, "cancel stops the polling");
         }
 

@@ -45,9 +45,10 @@ namespace AppExportTests
         public Samples(params float[] samples) { SetRawData(samples); }
     }
 
-    public abstract class EncoderFixture
+    // An encoder component of its own per test, and its coroutines run frame by frame.
+    public abstract class EncoderFixture<TEncoder> where TEncoder : RezuZarozuzer
     {
-        protected RecordingEncoder encoder;
+        protected TEncoder encoder;
         GameObject holder;
         readonly List<Object> made = new List<Object>();
 
@@ -56,9 +57,12 @@ namespace AppExportTests
         {
             Engine.EnsureApplicationManagers();
             holder = Engine.CreateGameObject("encoder");
-            encoder = (RecordingEncoder)Engine.AddScriptComponent(holder, typeof(RecordingEncoder));
-            encoder.isInitialized = true;
+            encoder = (TEncoder)Engine.AddScriptComponent(holder, typeof(TEncoder));
+            Prepare();
         }
+
+        // What each suite sets on its new encoder.
+        protected virtual void Prepare() { }
 
         [TearDown]
         public void DestroyEncoder()
@@ -76,6 +80,8 @@ namespace AppExportTests
             return o;
         }
 
+        protected static void Frames(int count) { Engine.RunScriptFrames(count, 1 / 60f); }
+
         // Runs `routine` on the encoder, one displayed frame at a time, to its end; the number of
         // frames it took. The bound fails a routine that never ends instead of hanging the suite.
         protected int RunToEnd(IEnumerator routine)
@@ -86,7 +92,7 @@ namespace AppExportTests
             while (!done)
             {
                 Assert.Less(frames, 1000, "the coroutine never ended");
-                Engine.RunScriptFrames(1, 1 / 60f);
+                Frames(1);
                 ++frames;
             }
             return frames;
@@ -98,5 +104,11 @@ namespace AppExportTests
                 yield return routine.Current;
             after();
         }
+    }
+
+    // The encoder base with its recording platform half, initialised.
+    public abstract class RecordingEncoderFixture : EncoderFixture<RecordingEncoder>
+    {
+        protected override void Prepare() { encoder.isInitialized = true; }
     }
 }

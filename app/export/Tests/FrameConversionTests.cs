@@ -7,7 +7,7 @@ using VuzerAroved;
 namespace AppExportTests
 {
     [TestFixture]
-    public class FrameConversionTests : EncoderFixture
+    public class FrameConversionTests : RecordingEncoderFixture
     {
         // Byte (x, y) of channel c: distinct for every pixel and channel of a small texture.
         static byte Value(int x, int y, int c) { return (byte)((x * 7 + y * 31 + c * 85) % 256); }
@@ -134,7 +134,7 @@ namespace AppExportTests
             bool stopped = true;
             encoder.StartCoroutine(Forever(() => stopped = false));
             encoder.CancelEncoding();
-            Engine.RunScriptFrames(3, 1 / 60f);
+            Frames(3);
             Assert.IsTrue(stopped, "the encoder's coroutines are stopped");
             CollectionAssert.AreEqual(new[] { "finalize", "cancel" }, encoder.Calls);
         }

@@ -8,7 +8,7 @@ using VuzerAroved;
 namespace AppExportTests
 {
     [TestFixture]
-    public class SoundMixingTests : EncoderFixture
+    public class SoundMixingTests : RecordingEncoderFixture
     {
         // Ten stereo sample frames a block: twenty floats.
         const float BlockSeconds = 10 / 44100f;
