@@ -1,10 +1,14 @@
+using System;
 using VuzerAroved;
 
 namespace App
 {
     public static class LocaleUtil
     {
-        public static ELanguage GetSystemLanguage() { return ToLanguage(Application.systemLanguage); }
+        // The device's language; tests put a language of their choice here.
+        public static Func<SystemLanguage> SystemLanguageSource = () => Application.systemLanguage;
+
+        public static ELanguage GetSystemLanguage() { return ToLanguage(SystemLanguageSource()); }
 
         // Any language the app has no texts for falls back to English.
         public static ELanguage ToLanguage(SystemLanguage language)

@@ -1,4 +1,5 @@
 using System;
+using System.Globalization;
 using System.IO;
 using System.Text;
 using System.Text.RegularExpressions;
@@ -36,6 +37,14 @@ namespace App
         public const string KiloByteUnitKey = "FILESIZE_KB";
         public const string MegaByteUnitKey = "FILESIZE_MB";
         public const string GigaByteUnitKey = "FILESIZE_GB";
+
+        // A size for people: the number in its unit and the unit's localized text.
+        public static string GetUserFriendlyFileSize(ulong bytes)
+        {
+            string unitKey;
+            float size = ScaleFileSize(bytes, out unitKey);
+            return string.Format(CultureInfo.InvariantCulture, UtilTexts.FileSizeFormat, size, Localization.Get(unitKey));
+        }
 
         // The scaling of a human-readable file size: the number in its unit and the unit's
         // localization key. The comparisons are strict, so exactly 1024 bytes stays in bytes.

@@ -26,6 +26,13 @@ namespace App
         // other platforms, so a name made here is valid everywhere.
         public const char ExtraInvalidFileNameCharacter = '\\';
         public const string FileNameReplacement = "_";
+        // {0}: the language chosen from the device's.
+        public const string LanguageSelected = "Localization: the language is {0}.";
+        // {0}: the device's language, {1}: the default language.
+        public const string LanguageNotKnown = "Localization: the texts have no {0}; the language is {1}.";
+        public const string DefaultLanguage = "English";
+        // {0}: the size in its unit, {1}: the unit's localized text.
+        public const string FileSizeFormat = "{0:0.##} {1}";
         // {0}: the index refused by ArrayHelper.DeleteArrayElement.
         public const string DeleteIndexOutOfRange = "ArrayHelper.DeleteArrayElement: no element at index ";
     }
