@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using System.Text;
+using AudioKit;
 
 namespace App
 {
@@ -30,6 +31,17 @@ namespace App
                 texts.Add(c < 32 ? string.Format(UtilTexts.ControlCharacterCode, (int)c) : c.ToString());
             return Bracket(texts);
         }
+
+        // The sound menus' order: a missing item first, then the names ignoring case, compared by
+        // character code (the invariant lower case, so the order is the same in every locale).
+        public static int SortSoundsAlphabetically(AudioItem a, AudioItem b)
+        {
+            if (a == null || b == null)
+                return a == null ? (b == null ? 0 : -1) : 1;
+            return string.CompareOrdinal(Lower(a.Name), Lower(b.Name));
+        }
+
+        static string Lower(string name) { return name == null ? string.Empty : name.ToLowerInvariant(); }
 
         static string Bracket(List<string> texts)
         {

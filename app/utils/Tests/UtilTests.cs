@@ -107,6 +107,19 @@ namespace AppUtilsTests
             Assert.AreEqual("[a, \\10, \\0]", ListUtil.CharListToString(new List<char> { 'a', '\n', '\0' }));
         }
 
+        static AudioKit.AudioItem Sound(string name) { return new AudioKit.AudioItem { Name = name }; }
+
+        [Test]
+        public void SoundsSortByNameIgnoringCaseWithMissingOnesFirst()
+        {
+            // By character code: "_" (95) comes before the lower-case letters.
+            List<AudioKit.AudioItem> sounds = new List<AudioKit.AudioItem> { Sound("beta"), null, Sound("Alpha"), Sound("_x"), Sound("alpha2"), null };
+            sounds.Sort(ListUtil.SortSoundsAlphabetically);
+            CollectionAssert.AreEqual(new string[] { null, null, "_x", "Alpha", "alpha2", "beta" }, sounds.ConvertAll(s => s == null ? null : s.Name));
+            Assert.AreEqual(0, ListUtil.SortSoundsAlphabetically(null, null));
+            Assert.AreEqual(0, ListUtil.SortSoundsAlphabetically(Sound("Bell"), Sound("bELL")));
+        }
+
         [TestCase(0, int.MaxValue, "1, 2, 3, ")]
         [TestCase(1, 3, "2, 3, ")]
         [TestCase(1, 2, "2, ")]
