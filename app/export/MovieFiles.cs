@@ -1,0 +1,50 @@
+using System;
+using System.IO;
+
+namespace AppExport
+{
+    // The files an export leaves: the video-only and the mixed temporary movies, and the movie
+    // file they become. Main thread only.
+    public static class MovieFiles
+    {
+        // The mixed movie, or the video-only one when there is none, becomes the movie file. The
+        // copy is made beside the movie file and renamed over it, so a copy cut short never
+        // replaces the older movie; the temporary movies are deleted once the movie file is in
+        // place, and kept when it is not. True when the movie file was replaced.
+        public static bool OverwriteMovieWithTempMovie(string videoPath, string mixedPath, string moviePath)
+        {
+            string source = File.Exists(mixedPath) ? mixedPath : File.Exists(videoPath) ? videoPath : null;
+            if (source == null)
+            {
+                AppExportLog.Log.Error(string.Format(EncoderTexts.NoTemporaryMovie, moviePath));
+                return false;
+            }
+            string part = moviePath + ".part";
+            try
+            {
+                File.Copy(source, part, true);
+                if (File.Exists(moviePath))
+                    File.Replace(part, moviePath, null);
+                else
+                    File.Move(part, moviePath);
+            }
+            catch (Exception e)
+            {
+                AppExportLog.Log.Error(string.Format(EncoderTexts.MovieNotReplaced, moviePath, e.Message));
+                if (File.Exists(part))
+                    File.Delete(part);
+                return false;
+            }
+            DeleteTemporaryMovie(videoPath, mixedPath);
+            return true;
+        }
+
+        public static void DeleteTemporaryMovie(string videoPath, string mixedPath)
+        {
+            if (File.Exists(videoPath))
+                File.Delete(videoPath);
+            if (File.Exists(mixedPath))
+                File.Delete(mixedPath);
+        }
+    }
+}
