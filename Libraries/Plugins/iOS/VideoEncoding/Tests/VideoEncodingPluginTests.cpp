@@ -184,19 +184,37 @@ TEST_F(VideoEncodingPlugin, ADamagedSoundOrBaseMovieSetsTheFailureFlagWithLibavs
     EXPECT_FALSE(std::filesystem::exists(Mixed()));
 }
 
-TEST_F(VideoEncodingPlugin, ANewSessionWaitsForTheRunningStage)
+TEST_F(VideoEncodingPlugin, CallsThatTouchTheStagesFilesWaitForTheRunningStage)
 {
-    WriteVideo(2);
+    struct Case
+    {
+        const char* name;
+        void (*call)(const std::string& video, const std::string& mixed);
+    };
+    const Case cases[] = {
+        {"AVFInitEncodeAudio", [](const std::string&, const std::string& mixed) { AVFInitEncodeAudio(mixed.c_str()); }},
+        {"AVFInitializeVideoSession", [](const std::string& video, const std::string& mixed) {
+             AVFInitializeVideoSession(video.c_str(), mixed.c_str());
+             AVFFinalizeVideoSession();
+         }},
+        {"AVFFinalizeMuxing", [](const std::string&, const std::string&) { AVFFinalizeMuxing(); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(Mixed());
+        WriteVideo(2);
+        AVFInitEncodeAudio(Mixed().c_str());
+        CreateSound(0);
+        AVFEncodeFrameAudio(Sound(0).c_str(), 0);
+        AVFExportVideoAndAudio();
+        // Returns only once the stage's rename has landed: the script may delete its files now.
+        c.call(folder / "other.mov", Mixed());
+        EXPECT_TRUE(std::filesystem::exists(Mixed())) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(Mixed() + ".part")) << c.name;
+        EXPECT_FALSE(AVFAudioExportFailed()) << c.name;
+    }
     AVFInitEncodeAudio(Mixed().c_str());
-    CreateSound(0);
-    AVFEncodeFrameAudio(Sound(0).c_str(), 0);
-    AVFExportVideoAndAudio();
-    // Returns only once the stage's rename has landed: the script may delete its files now.
-    AVFInitEncodeAudio(Mixed().c_str());
-    EXPECT_TRUE(std::filesystem::exists(Mixed()));
-    EXPECT_FALSE(std::filesystem::exists(Mixed() + ".part"));
-    EXPECT_FALSE(AVFIsFrameAudioExported()) << "the new sound side starts with its flags clear";
-    EXPECT_FALSE(AVFAudioExportFailed());
+    EXPECT_FALSE(AVFIsFrameAudioExported()) << "a new sound side starts with its flags clear";
 }
 
 TEST_F(VideoEncodingPlugin, WriterFailuresAreLoggedAndDropTheFrames)
