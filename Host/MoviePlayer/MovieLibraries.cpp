@@ -7,7 +7,28 @@ namespace host
 namespace
 {
 // The versions the code was compiled against: another major version has another interface.
-#define DERUD_MOVIE_SONAME(library, major) "lib" #library ".so." AV_STRINGIFY(major)
+#define DERUD_FFMPEG_SONAME(library, major) "lib" #library ".so." AV_STRINGIFY(major)
+
+FFmpegLibraryHandles OpenHandles()
+{
+    FFmpegLibraryHandles handles;
+    // avutil first: each of the others needs it (and avformat needs avcodec).
+    void* const avutil = dlopen(DERUD_FFMPEG_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    void* const swscale = avutil ? dlopen(DERUD_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* const avcodec = swscale ? dlopen(DERUD_FFMPEG_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* const avformat = avcodec ? dlopen(DERUD_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (avformat == nullptr)
+    {
+        const char* reason = dlerror();
+        handles.error = reason ? reason : "unknown reason";
+        return handles;
+    }
+    handles.avutil = avutil;
+    handles.swscale = swscale;
+    handles.avcodec = avcodec;
+    handles.avformat = avformat;
+    return handles;
+}
 
 struct OpenResult
 {
@@ -19,19 +40,14 @@ struct OpenResult
 OpenResult Open()
 {
     OpenResult result;
-    // avutil first: each of the others needs it (and avformat needs avcodec).
-    void* const avutil = dlopen(DERUD_MOVIE_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* const swscale = avutil ? dlopen(DERUD_MOVIE_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    void* const avcodec = swscale ? dlopen(DERUD_MOVIE_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    void* const avformat = avcodec ? dlopen(DERUD_MOVIE_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (avformat == nullptr)
+    const FFmpegLibraryHandles& handles = OpenFFmpegLibraryHandles();
+    if (handles.avformat == nullptr)
     {
-        const char* reason = dlerror();
-        result.error = std::string("the movie libraries cannot be loaded: ") + (reason ? reason : "unknown reason");
+        result.error = "the movie libraries cannot be loaded: " + handles.error;
         return result;
     }
 #define DERUD_MOVIE_LIBRARY_LOOKUP(library, name)                                                   \
-    result.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));             \
+    result.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name));     \
     if (result.functions.name == nullptr)                                                          \
     {                                                                                              \
         result.error = "the movie libraries have no function " #name;                              \
@@ -45,6 +61,12 @@ OpenResult Open()
     result.ok = true;
     return result;
 }
+}
+
+const FFmpegLibraryHandles& OpenFFmpegLibraryHandles()
+{
+    static const FFmpegLibraryHandles handles = OpenHandles();
+    return handles;
 }
 
 const MovieLibraries* OpenMovieLibraries(std::string* error)

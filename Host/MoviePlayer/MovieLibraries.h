@@ -54,4 +54,19 @@ struct MovieLibraries
 // Null when they cannot be opened, with the loader's reason in `error`; they stay open for the
 // life of the process.
 const MovieLibraries* OpenMovieLibraries(std::string* error);
+
+// FFmpeg's four libraries, of the major versions the code was compiled against (another major
+// version has another interface), opened once for the process by the first call (any thread)
+// in the order they need each other. Every set of functions over them (the movies', the
+// encoder's) looks its functions up in these handles. All null when they cannot be opened, with
+// the loader's reason.
+struct FFmpegLibraryHandles
+{
+    void* avutil = nullptr;
+    void* swscale = nullptr;
+    void* avcodec = nullptr;
+    void* avformat = nullptr;
+    std::string error;
+};
+const FFmpegLibraryHandles& OpenFFmpegLibraryHandles();
 }

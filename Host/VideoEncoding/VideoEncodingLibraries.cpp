@@ -2,13 +2,12 @@
 
 #include <dlfcn.h>
 
+#include "Host/MoviePlayer/MovieLibraries.h"
+
 namespace host
 {
 namespace
 {
-// The versions the code was compiled against: another major version has another interface.
-#define DERUD_ENCODING_SONAME(library, major) "lib" #library ".so." AV_STRINGIFY(major)
-
 struct OpenResult
 {
     VideoEncodingLibraries functions;
@@ -19,19 +18,14 @@ struct OpenResult
 OpenResult Open()
 {
     OpenResult result;
-    // avutil first: each of the others needs it (and avformat needs avcodec).
-    void* const avutil = dlopen(DERUD_ENCODING_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* const swscale = avutil ? dlopen(DERUD_ENCODING_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    void* const avcodec = swscale ? dlopen(DERUD_ENCODING_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    void* const avformat = avcodec ? dlopen(DERUD_ENCODING_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (avformat == nullptr)
+    const FFmpegLibraryHandles& handles = OpenFFmpegLibraryHandles();
+    if (handles.avformat == nullptr)
     {
-        const char* reason = dlerror();
-        result.error = std::string("the movie libraries cannot be loaded: ") + (reason ? reason : "unknown reason");
+        result.error = "the movie libraries cannot be loaded: " + handles.error;
         return result;
     }
 #define DERUD_ENCODING_LIBRARY_LOOKUP(library, name)                                                \
-    result.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));             \
+    result.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name));     \
     if (result.functions.name == nullptr)                                                          \
     {                                                                                              \
         result.error = "the movie libraries have no function " #name;                              \
