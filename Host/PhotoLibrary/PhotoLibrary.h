@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/PhotoLibrary/UserFolders.h"
+
+// The photo library: the user's Videos and Pictures folders, the permission to read them, the
+// image picker and the pictures it picks. One interface, chosen once with SetPhotoLibrary: the
+// machine's (the XDG folders; the picker answers the headless choice, `-pick-image PATH|cancel`)
+// and TestPhotoLibrary, whose test chooses folders, permission, system version and picks.
+//
+// Threads: main thread, except PhotoAsset reads (any one thread at a time).
+namespace host
+{
+// The largest picture the picker hands over: anything bigger is no photo of this app's.
+constexpr uint64_t kMaxPickedImageBytes = 64ull << 20;
+
+// The stored bytes of a picked picture, read in pieces.
+class PhotoAsset
+{
+public:
+    virtual ~PhotoAsset() = default;
+    virtual uint64_t Size() = 0;
+    // Up to `length` bytes from `offset` into `buffer`: the count (0 at the end), or -1 with
+    // `error` on a read error.
+    virtual int64_t GetBytes(uint8_t* buffer, uint64_t offset, size_t length, std::string& error) = 0;
+};
+
+// A picture file: a regular file (FIFOs and devices refused) of at most kMaxPickedImageBytes;
+// null with `error` otherwise.
+std::unique_ptr<PhotoAsset> OpenFilePhotoAsset(const std::string& path, std::string& error);
+
+class PhotoLibrary
+{
+public:
+    // The picked file's path, or empty when the user cancelled.
+    typedef std::function<void(const std::string& path)> PickHandler;
+
+    virtual ~PhotoLibrary() = default;
+    virtual UserFolders Folders() { return MachineUserFolders(); }
+    // Whether the device has a photo library at all.
+    virtual bool IsAvailable() { return true; }
+    // 0 not determined, 1 restricted, 2 denied, 3 authorised: 3 when Pictures can be read
+    // (a missing folder included: there is nothing to refuse), else 2.
+    virtual int AuthorizationStatus();
+    // Asks the user; `done` runs on the main queue with the answer. The machine asks nobody.
+    virtual void RequestAuthorization(std::function<void(bool granted)> done);
+    // The system version the permission rules compare ("9.1").
+    virtual std::string SystemVersion() { return "9.1"; }
+    // Shows the picker; `done` runs later on the main queue, once.
+    virtual void PresentImagePicker(PickHandler done);
+    virtual void DismissImagePicker() {}
+    virtual std::unique_ptr<PhotoAsset> OpenAsset(const std::string& path, std::string& error)
+    {
+        return OpenFilePhotoAsset(path, error);
+    }
+};
+
+// The library in use; never null (the machine's when none is set). Not owned.
+PhotoLibrary& GetPhotoLibrary();
+void SetPhotoLibrary(PhotoLibrary* library);
+
+// The machine picker's headless answer: a path, or "cancel"; empty (the default) cancels too,
+// since no picker can be shown without a window.
+void SetHeadlessImagePick(const std::string& answer);
+
+class TestPhotoLibrary : public PhotoLibrary
+{
+public:
+    UserFolders Folders() override { return folders; }
+    bool IsAvailable() override { return available; }
+    int AuthorizationStatus() override { return status; }
+    // Answers with `requestAnswer` and turns the status to 3 or 2.
+    void RequestAuthorization(std::function<void(bool granted)> done) override;
+    std::string SystemVersion() override { return systemVersion; }
+    // Answers `pick` ("" cancels) on the main queue; counts presentations.
+    void PresentImagePicker(PickHandler done) override;
+    void DismissImagePicker() override { ++dismissed; }
+    // The file's asset, failing its reads from chunk `failReadAt` on (-1: never) and counting
+    // its reads.
+    std::unique_ptr<PhotoAsset> OpenAsset(const std::string& path, std::string& error) override;
+
+    UserFolders folders;
+    bool available = true;
+    int status = 3;
+    bool requestAnswer = true;
+    std::string systemVersion = "9.1";
+    std::string pick;
+    int failReadAt = -1;
+
+    int presented = 0;
+    int dismissed = 0;
+    int requests = 0;
+    std::shared_ptr<int> reads = std::make_shared<int>(0);   // GetBytes calls of every asset opened
+};
+
+// Compares dotted version numbers numerically ("10.0" > "8.0"): negative, 0 or positive.
+int CompareSystemVersions(const std::string& a, const std::string& b);
+}
