@@ -1,6 +1,7 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
 //       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-headless | -windowed]
-//       [-first-scene N] [-frame-png-at N PATH]... [-microphone-wav PATH] [engine options...]
+//       [-first-scene N] [-frame-png-at N PATH]... [-microphone-wav PATH] [-pick-image PATH|cancel]
+//       [engine options...]
 //
 // The process entry of the shell. The bundle is the folder holding "Data" (default: the build
 // folder). The Host backends are chosen once: an SDL2 window with EGL on it when there is a
@@ -21,6 +22,7 @@
 // (1/60 s each), so an unpaced run shows the same frames on any machine and plays a full-screen
 // movie to its end in a bounded number of refreshes; the run logs the engine's pause while such a
 // movie plays and its resume after.
+// -pick-image answers the photo library's picker headless: the picture at PATH, or cancel.
 #include <EGL/egl.h>
 #include <SDL.h>
 
@@ -47,6 +49,7 @@
 #include "Host/GLContext/GLContext.h"
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
+#include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
 #include "Host/Touch/SdlTouchInput.h"
@@ -419,6 +422,15 @@ int main(int argc, char** argv)
                 return 1;
             }
             cameraFolder = argv[++i];
+        }
+        else if (std::strcmp(a, "-pick-image") == 0)
+        {
+            if (!hasValue)
+            {
+                std::fprintf(stderr, "derud: -pick-image needs a path or cancel\n");
+                return 1;
+            }
+            host::SetHeadlessImagePick(argv[++i]);
         }
         // Anything else is the engine's (its command line keeps every argument).
     }
