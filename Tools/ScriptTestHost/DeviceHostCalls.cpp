@@ -1,14 +1,17 @@
-// Native bodies of Runner/EngineDevice.cs: the device plug-ins' Host state as a test sets it (a
-// file camera whose focus the test shapes, an audio route, a free byte count, the bundle whose
-// information dictionary is read). Main thread.
+// Native bodies of Runner/EngineDevice.cs: the device and interaction plug-ins' Host state as a
+// test sets it (a file camera whose focus the test shapes, an audio route, a free byte count,
+// the bundle whose information dictionary is read, the URL opener) and the delivery of the
+// plug-ins' queued messages. Main thread.
 
 #include <cstdint>
 #include <memory>
 
+#include "Classes/Derud/PlatformGlue.h"
 #include "Classes/DerudAppController.h"
 #include "Host/Audio/AudioDevices.h"
 #include "Host/Camera/FileCamera.h"
 #include "Libraries/Plugins/iOS/Device/NativeFunctions.h"
+#include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -82,8 +85,17 @@ void UseDocumentsDiskSpace() { SetDiskSpaceSource(nullptr); }
 
 void SetMainBundlePath(ICallString path) { DerudSetMainBundlePath(path.AsUTF8()); }
 
+void DeliverSendMessages() { WebScripting::Get().ProcessSendMessages(); }
+
+int PendingSendMessages() { return int(WebScripting::Get().GetPendingCount()); }
+
+void SetURLOpener(ICallString program) { SetURLOpenerProgram(program.AsUTF8()); }
+
 void RegisterDeviceHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::DeliverSendMessages", (const void*)&DeliverSendMessages);
+    scripting_add_internal_call("DerudTesting.Engine::PendingSendMessages", (const void*)&PendingSendMessages);
+    scripting_add_internal_call("DerudTesting.Engine::SetURLOpener", (const void*)&SetURLOpener);
     scripting_add_internal_call("DerudTesting.Engine::UseFocusCamera", (const void*)&UseFocusCamera);
     scripting_add_internal_call("DerudTesting.Engine::UseNoFocusCamera", (const void*)&UseNoFocusCamera);
     scripting_add_internal_call("DerudTesting.Engine::FocusCameraMode", (const void*)&FocusCameraMode);

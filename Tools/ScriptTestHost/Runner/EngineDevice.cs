@@ -48,5 +48,17 @@ namespace DerudTesting
         // The bundle whose "Info.plist" is read (its dictionary read again).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetMainBundlePath(string path);
+    
+        // The plug-ins' messages to script objects: delivered now (the player loop's step), and
+        // how many wait.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DeliverSendMessages();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingSendMessages();
+
+        // The program the shell opens URLs with (its one argument the URL); empty: xdg-open.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetURLOpener(string program);
     }
 }
