@@ -112,7 +112,8 @@ int WriteThroughPart(const std::string& destination, PartRename mode,
     }
     bool written = fill(out, error);
     int code = written ? 0 : EIO;
-    if (written && ::fsync(out) != 0)
+    // fdatasync: the data and the size that reads it back, not the times.
+    if (written && ::fdatasync(out) != 0)
     {
         code = errno;
         error = Describe("sync " + part, code);
