@@ -30,18 +30,8 @@ bool CopyByReadAndWrite(int in, int out, std::string& error)
             error = Describe("read", errno);
             return false;
         }
-        for (ssize_t done = 0; done < got;)
-        {
-            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
-            if (put < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-                error = Describe("write", errno);
-                return false;
-            }
-            done += put;
-        }
+        if (!WriteAllBytes(out, buffer.data(), size_t(got), error))
+            return false;
     }
 }
 
@@ -51,6 +41,24 @@ int RenamePart(const std::string& part, const std::string& destination, PartRena
         return ::rename(part.c_str(), destination.c_str()) == 0 ? 0 : errno;
     return ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
+}
+
+bool WriteAllBytes(int out, const void* bytes, size_t length, std::string& error)
+{
+    const char* at = static_cast<const char*>(bytes);
+    for (size_t done = 0; done < length;)
+    {
+        const ssize_t put = ::write(out, at + done, length - done);
+        if (put < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = Describe("write", errno);
+            return false;
+        }
+        done += size_t(put);
+    }
+    return true;
 }
 
 int OpenRegularFileForReading(const std::string& path, uint64_t maxBytes, uint64_t& size, std::string& error)

@@ -14,6 +14,9 @@ namespace host
 // or -1 with `error` saying why; `size` is the file's byte count.
 int OpenRegularFileForReading(const std::string& path, uint64_t maxBytes, uint64_t& size, std::string& error);
 
+// Writes all `length` bytes to `out`, again after short writes. False with `error` on failure.
+bool WriteAllBytes(int out, const void* bytes, size_t length, std::string& error);
+
 // Copies everything from `in` (at its offset) to `out`: copy_file_range as cp does, read and
 // write where the file systems do not allow it. False with `error` on a read or write error.
 bool CopyDescriptor(int in, int out, std::string& error);

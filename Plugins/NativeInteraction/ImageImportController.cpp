@@ -38,16 +38,8 @@ bool CopyAsset(host::PhotoAsset& asset, int out, std::string& error)
             return true;
         if (got < 0)
             return false;
-        for (int64_t done = 0; done < got;)
-        {
-            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
-            if (put < 0)
-            {
-                error = "write failed";
-                return false;
-            }
-            done += put;
-        }
+        if (!host::WriteAllBytes(out, buffer.data(), size_t(got), error))
+            return false;
         offset += uint64_t(got);
     }
 }
@@ -180,7 +172,7 @@ std::string ImageImportController::writeVideoFileIntoTemp(const std::string& fil
     if (code == 0)
         return path;
     if (code == EIO)
-        DeviceLog("Can not read the picture: %s", error.c_str());
+        DeviceLog("Can not copy the picture: %s", error.c_str());
     else
         DeviceLog("Can not create tmp file.");
     return std::string();
