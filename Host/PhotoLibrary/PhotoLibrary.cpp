@@ -1,7 +1,6 @@
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,9 +85,6 @@ std::unique_ptr<PhotoAsset> OpenFilePhotoAsset(const std::string& path, std::str
 int PhotoLibrary::AuthorizationStatus()
 {
     const std::string pictures = Folders().pictures;
-    struct stat info;
-    if (::stat(pictures.c_str(), &info) != 0)
-        return errno == ENOENT ? 3 : 2;
     return ::access(pictures.c_str(), R_OK | X_OK) == 0 ? 3 : 2;
 }
 

@@ -45,8 +45,8 @@ public:
     virtual UserFolders Folders() { return MachineUserFolders(); }
     // Whether the device has a photo library at all.
     virtual bool IsAvailable() { return true; }
-    // 0 not determined, 1 restricted, 2 denied, 3 authorised: 3 when Pictures can be read
-    // (a missing folder included: there is nothing to refuse), else 2.
+    // 0 not determined, 1 restricted, 2 denied, 3 authorised: 3 when the Pictures folder can be
+    // listed and read, else 2 (a missing folder included).
     virtual int AuthorizationStatus();
     // Asks the user; `done` runs on the main queue with the answer. The machine asks nobody.
     virtual void RequestAuthorization(std::function<void(bool granted)> done);

@@ -306,6 +306,26 @@ TEST(PhotoLibrary, TheMachinePickerAnswersTheHeadlessChoice)
     EXPECT_EQ((std::vector<std::string>{"/p/one.png", "", ""}), picks);
 }
 
+// Root reads every folder, so only a missing one shows the refusal here.
+TEST(PhotoLibrary, TheMachineGrantsAReadablePicturesFolder)
+{
+    TempFolder root;
+    struct MachineRules : host::PhotoLibrary
+    {
+        host::UserFolders Folders() override { return folders; }
+        host::UserFolders folders;
+    } library;
+    library.folders.pictures = root.path;
+    EXPECT_EQ(3, library.AuthorizationStatus());
+    library.folders.pictures = root.path + "/missing";
+    EXPECT_EQ(2, library.AuthorizationStatus());
+    bool granted = true;
+    host::RunLoop::Main().Reset();
+    library.RequestAuthorization([&](bool answer) { granted = answer; });
+    host::RunLoop::Main().RunOnce();
+    EXPECT_FALSE(granted);
+}
+
 TEST(PhotoLibrary, SystemVersionsCompareNumerically)
 {
     EXPECT_LT(host::CompareSystemVersions("7.1", "8.0"), 0);
