@@ -1,6 +1,7 @@
 using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
+using TolvarEngine;
 using VuzerAroved;
 using Object = VuzerAroved.Object;
 
@@ -107,6 +108,14 @@ namespace WidgetsSpritesTests
                 atlas.spriteList.Add(sd);
             }
             return atlas;
+        }
+
+        // The atlas's object as the asset "folder/name" of the data dictionary and the resources.
+        protected static RData RegisterAtlas(string folder, string name, UIAtlas atlas)
+        {
+            Engine.AddResource(folder + "/" + name, atlas.gameObject);
+            RDataDictionary.AddValue(folder + "/" + name, new RDataValue(folder, name, typeof(GameObject)));
+            return new RData(folder, name, typeof(GameObject));
         }
 
         protected UIAtlas MakeAtlas(string name, params string[] spriteNames)

@@ -1,5 +1,4 @@
 using System;
-using System.Collections;
 using System.Linq;
 using DerudTesting;
 using NUnit.Framework;
@@ -8,33 +7,6 @@ using VuzerAroved;
 
 namespace WidgetsSpritesTests
 {
-    // Ends each load after a chosen number of frames; counts the loads it was asked for.
-    public class FrameLoader : RezuZarozuzer, IDataLoader
-    {
-        public int Frames = 2;
-        public int Loads;
-
-        public RezuZarozuzer GetInstance() { return this; }
-
-        public IEnumerator LoadResources(RData rdata)
-        {
-            Loads++;
-            for (int i = 0; i < Frames; i++)
-                yield return null;
-            yield return Resources.Load(rdata.ResourcesName, rdata.type);
-        }
-
-        public IEnumerator LoadLevel(RData rdata) { yield return null; }
-
-        public VuzerAroved.Object GetResources(RData rdata) { return Resources.Load(rdata.ResourcesName, rdata.type); }
-
-        public bool IsAvailable(RData rdata, out string message)
-        {
-            message = RData.IsNullOrEmpty(rdata) ? "unavailable " + rdata : null;
-            return message == null;
-        }
-    }
-
     // Atlases registered as assets in the "HD" and "SD" folders, loaded lazily on the manual
     // clock through a loader that takes two frames.
     [TestFixture]
@@ -63,10 +35,7 @@ namespace WidgetsSpritesTests
         RData Register(string definition, string name)
         {
             string folder = prefix + "/Atlases/" + definition;
-            UIAtlas atlas = MakeTexturedAtlas(name + definition, name, 0, 0, 16, 16);
-            Engine.AddResource(folder + "/" + name, atlas.gameObject);
-            RDataDictionary.AddValue(folder + "/" + name, new RDataValue(folder, name, typeof(GameObject)));
-            return new RData(folder, name, typeof(GameObject));
+            return RegisterAtlas(folder, name, MakeTexturedAtlas(name + definition, name, 0, 0, 16, 16));
         }
 
         UISprite Sprite(RData reference)
