@@ -2,7 +2,8 @@
 // Widgets: texture times vertex colour. With CLIP_1 .. CLIP_4 the panel-space position is
 // clipped by that many soft-edged regions: each region holds its offset and inverse half-size
 // (_ClipRangeN) and its edge sharpness with the sine and cosine of its angle (_ClipArgsN);
-// regions after the first are turned by their angle before the test.
+// regions after the first are turned by their angle before the test. With PREMULTIPLIED the
+// colour carries its alpha already, so clipping scales all four channels.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;
@@ -43,17 +44,23 @@ float Inside(vec2 p, vec4 range, vec4 args)
 void main()
 {
     vec4 c = texture(_MainTex, uv) * color;
+    float inside = 1.0;
 #if defined(CLIP_1) || defined(CLIP_2) || defined(CLIP_3) || defined(CLIP_4)
-    c.a *= Inside(panelPos, _ClipRange0, _ClipArgs0);
+    inside *= Inside(panelPos, _ClipRange0, _ClipArgs0);
 #endif
 #if defined(CLIP_2) || defined(CLIP_3) || defined(CLIP_4)
-    c.a *= Inside(panelPos, _ClipRange1, _ClipArgs1);
+    inside *= Inside(panelPos, _ClipRange1, _ClipArgs1);
 #endif
 #if defined(CLIP_3) || defined(CLIP_4)
-    c.a *= Inside(panelPos, _ClipRange2, _ClipArgs2);
+    inside *= Inside(panelPos, _ClipRange2, _ClipArgs2);
 #endif
 #if defined(CLIP_4)
-    c.a *= Inside(panelPos, _ClipRange3, _ClipArgs3);
+    inside *= Inside(panelPos, _ClipRange3, _ClipArgs3);
+#endif
+#ifdef PREMULTIPLIED
+    c *= inside;
+#else
+    c.a *= inside;
 #endif
     fragColor = c;
 }

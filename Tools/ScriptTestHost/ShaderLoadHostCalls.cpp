@@ -1,12 +1,15 @@
 // Native bodies of DerudTesting.Engine's shader loading (Runner/EngineShaderLoading.cs): shaders
 // built by the shader build tool from a folder of the suite (shader text, GLSL and shaders.json,
 // as Content/Shaders holds them), parsed for the running device and found by their declared
-// names. They live until the object model goes. Main thread, after Engine.StartGraphics.
+// names, by Engine.LoadedShader and by the script API's Shader.Find alike (as a player finds the
+// shaders its build included). They live until the object model goes. Main thread, after
+// Engine.StartGraphics.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -29,6 +32,18 @@ std::string SuiteFolder()
     return goldensStart == std::string::npos ? std::string(".") : goldens.substr(0, goldensStart);
 }
 
+// The shader-name manager Shader.Find asks; the host makes one when no content brought it.
+ScriptMapper& SuiteScriptMapper()
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (mapper == nullptr)
+    {
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+    }
+    return *mapper;
+}
+
 // The folder is named relative to the suite's folder ("Shaders"). "" on success, else the build
 // tool's message.
 ScriptingString* LoadShaders(ICallString folder)
@@ -49,6 +64,7 @@ ScriptingString* LoadShaders(ICallString folder)
             return scripting_string_new((shader.declaredName + ": its program block does not decode").c_str());
         ParseShaderIfNeeded(shader.shader);
         gLoaded[shader.declaredName] = PPtr<Shader>(shader.shader);
+        SuiteScriptMapper().AddShader(shader.shader, shader.declaredName);
     }
     return scripting_string_new("");
 }

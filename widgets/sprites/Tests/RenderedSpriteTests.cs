@@ -1,0 +1,207 @@
+using System.Collections.Generic;
+using System.IO;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace WidgetsSpritesTests
+{
+    // Sprites drawn by an orthographic camera (one unit a pixel) into a 64 x 64 target, read back
+    // and compared with the PNGs in Goldens (llvmpipe, tolerance 2 per channel). The atlas is
+    // drawn in code: "frame" (left 32 x 32) has a 4-pixel orange left border, an 8-pixel yellow
+    // right one, 6-pixel grey top and bottom ones and a cyan centre; "corner" (right 32 x 32)
+    // is red top-left, green top-right, blue bottom-left and white bottom-right.
+    [TestFixture]
+    public class RenderedSpriteTests : SpriteFixture
+    {
+        const int Size = 64;
+        readonly List<Object> kept = new List<Object>();
+
+        [TestFixtureSetUp]
+        public void LoadWidgetShaders()
+        {
+            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
+        }
+
+        [TearDown]
+        public void DestroyKept()
+        {
+            RenderTexture.active = null;
+            List<UIDrawCall> calls = new List<UIDrawCall>();
+            foreach (UIDrawCall dc in UIDrawCall.activeList)
+                calls.Add(dc);
+            foreach (UIDrawCall dc in UIDrawCall.inactiveList)
+                calls.Add(dc);
+            UIDrawCall.ReleaseAll();
+            foreach (UIDrawCall dc in calls)
+                if (dc != null)
+                    Engine.DestroyImmediate(dc.gameObject.GetInstanceID());
+            for (int i = kept.Count - 1; i >= 0; --i)
+                if (kept[i] != null)
+                    Object.DestroyImmediate(kept[i]);
+            kept.Clear();
+        }
+
+        T Hold<T>(T made) where T : Object
+        {
+            kept.Add(made);
+            return made;
+        }
+
+        static readonly Color32 Orange = new Color32(255, 128, 0, 255);
+        static readonly Color32 Yellow = new Color32(255, 230, 0, 255);
+        static readonly Color32 Grey = new Color32(128, 128, 128, 255);
+        static readonly Color32 Cyan = new Color32(0, 220, 220, 255);
+
+        // Pixel (x, y) counted from the top-left of the atlas.
+        static Color32 AtlasPixel(int x, int y)
+        {
+            if (x < 32)
+            {
+                if (y < 6 || y >= 26) return Grey;
+                if (x < 4) return Orange;
+                if (x >= 24) return Yellow;
+                return Cyan;
+            }
+            bool left = x < 48;
+            bool top = y < 16;
+            if (top) return left ? new Color32(255, 0, 0, 255) : new Color32(0, 255, 0, 255);
+            return left ? new Color32(0, 0, 255, 255) : new Color32(255, 255, 255, 255);
+        }
+
+        Texture2D AtlasTexture()
+        {
+            Texture2D texture = Hold(new Texture2D(64, 32, TextureFormat.ARGB32, false));
+            texture.filterMode = FilterMode.Point;
+            Color32[] pixels = new Color32[64 * 32];
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 64; ++x)
+                    pixels[(31 - y) * 64 + x] = AtlasPixel(x, y);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        UIAtlas Atlas(string shaderName)
+        {
+            UIAtlas atlas = MakeAtlas("atlas");
+            Shader shader = Shader.Find(shaderName);
+            Assert.IsNotNull(shader, "Shader.Find sees the suite's shaders");
+            Assert.AreSame(Engine.LoadedShader(shaderName), shader);
+            Material material = Hold(new Material(shader));
+            material.mainTexture = AtlasTexture();
+            atlas.spriteMaterial = material;
+            UISpriteData frame = new UISpriteData();
+            frame.name = "frame";
+            frame.SetRect(0, 0, 32, 32);
+            frame.SetBorder(4, 6, 8, 6);
+            UISpriteData corner = new UISpriteData();
+            corner.name = "corner";
+            corner.SetRect(32, 0, 32, 32);
+            atlas.spriteList.Add(frame);
+            atlas.spriteList.Add(corner);
+            return atlas;
+        }
+
+        Camera MakeCamera(out RenderTexture target)
+        {
+            target = Hold(new RenderTexture(Size, Size, 24));
+            Camera camera = Make("camera").AddComponent<Camera>();
+            camera.transform.position = new Vector3(0f, 0f, -10f);
+            camera.orthographic = true;
+            camera.orthographicSize = Size / 2;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
+            camera.targetTexture = target;
+            return camera;
+        }
+
+        T Widget<T>(int width, int height) where T : UIWidget
+        {
+            GameObject panel = Make("panel");
+            Add<UIPanel>(panel);
+            GameObject child = Engine.CreateGameObject("widget");
+            child.transform.parent = panel.transform;
+            T widget = Add<T>(child);
+            widget.SetDimensions(width, height);
+            return widget;
+        }
+
+        void Compare(string golden)
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            Engine.StepTimeFrames(1, 0.02);
+            Engine.RunScriptFrames(1, 0.02f);
+            camera.Render();
+            RenderTexture.active = target;
+            Texture2D texture = Hold(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
+            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
+            texture.Apply();
+            Color32[] pixels = texture.GetPixels32();
+            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
+            if (result != "")
+            {
+                string folder = Path.Combine(Path.GetTempPath(), Path.GetRandomFileName());
+                Directory.CreateDirectory(folder);
+                Engine.WritePixelsPNG(pixels, Size, Size, Path.Combine(folder, golden));
+                result += " (drawn: " + Path.Combine(folder, golden) + ")";
+            }
+            Assert.AreEqual("", result);
+        }
+
+        [TestCase("corner", UIBasicSprite.Type.Simple, UIBasicSprite.Flip.Nothing, 48, 48, "SpriteSimple.png")]
+        [TestCase("corner", UIBasicSprite.Type.Simple, UIBasicSprite.Flip.Horizontally, 48, 48, "SpriteFlippedHorizontally.png")]
+        [TestCase("corner", UIBasicSprite.Type.Simple, UIBasicSprite.Flip.Vertically, 48, 48, "SpriteFlippedVertically.png")]
+        [TestCase("corner", UIBasicSprite.Type.Simple, UIBasicSprite.Flip.Both, 48, 48, "SpriteFlippedBoth.png")]
+        [TestCase("frame", UIBasicSprite.Type.Sliced, UIBasicSprite.Flip.Nothing, 56, 40, "SpriteSliced.png")]
+        [TestCase("frame", UIBasicSprite.Type.Sliced, UIBasicSprite.Flip.Horizontally, 56, 40, "SpriteSlicedFlipped.png")]
+        [TestCase("corner", UIBasicSprite.Type.Tiled, UIBasicSprite.Flip.Nothing, 48, 48, "SpriteTiled.png")]
+        [TestCase("corner", UIBasicSprite.Type.Filled, UIBasicSprite.Flip.Nothing, 48, 48, "SpriteRadialFill.png")]
+        [TestCase("frame", UIBasicSprite.Type.Advanced, UIBasicSprite.Flip.Nothing, 56, 40, "SpriteAdvanced.png")]
+        public void AtlasSpritesDrawTheirGeometry(string spriteName, UIBasicSprite.Type type, UIBasicSprite.Flip flip,
+                                                  int width, int height, string golden)
+        {
+            UISprite sprite = Widget<UISprite>(width, height);
+            sprite.atlas = Atlas("Widget Colored");
+            sprite.spriteName = spriteName;
+            sprite.type = type;
+            sprite.flip = flip;
+            sprite.fillAmount = 0.6f;
+            sprite.centerType = (type == UIBasicSprite.Type.Advanced) ? UIBasicSprite.AdvancedType.Tiled : UIBasicSprite.AdvancedType.Sliced;
+            sprite.topType = UIBasicSprite.AdvancedType.Invisible;
+            Compare(golden);
+        }
+
+        [Test]
+        public void APremultipliedAtlasBlendsItsHalfAlphaSprite()
+        {
+            UISprite sprite = Widget<UISprite>(48, 48);
+            sprite.atlas = Atlas("Widget Premultiplied Colored");
+            sprite.spriteName = "corner";
+            sprite.alpha = 0.5f;
+            Assert.IsTrue(sprite.premultipliedAlpha);
+            Compare("SpritePremultiplied.png");
+        }
+
+        [Test]
+        public void ATextureDrawsItsUVRectangleWithTheDefaultTextureShader()
+        {
+            UITexture texture = Widget<UITexture>(48, 24);
+            texture.mainTexture = AtlasTexture();
+            texture.uvRect = new Rect(0.5f, 0.5f, 0.5f, 0.5f);
+            Assert.AreEqual("Widget Texture", texture.shader.name);
+            Compare("TextureUVRect.png");
+        }
+
+        [Test]
+        public void AnEngineSpriteDrawsItsRectangleFlipped()
+        {
+            UI2DSprite sprite = Widget<UI2DSprite>(48, 48);
+            sprite.sprite2D = Hold(Sprite.Create(AtlasTexture(), new Rect(32f, 0f, 32f, 32f), new Vector2(0.5f, 0.5f), 100f, 0, SpriteMeshType.FullRect));
+            sprite.flip = UIBasicSprite.Flip.Both;
+            Compare("EngineSpriteFlipped.png");
+        }
+    }
+}
