@@ -39,7 +39,8 @@ public class WidgetRetinaManager : MonoSingleton<WidgetRetinaManager>
             AddDefinition(info);
     }
 
-    static string SettingsFolder()
+    // The folder of the settings asset, as the data dictionary names it.
+    public static string SettingsFolder()
     {
         string[] parts = WidgetRetinaTexts.SettingsAssetPath.Split(new[] { WidgetRetinaTexts.SettingsPathSeparator },
                                                                     StringSplitOptions.RemoveEmptyEntries);
