@@ -149,8 +149,9 @@ public partial class UISprite
         Texture tex = mainTexture;
         if (tex == null)
             return;
+        // An empty name draws the atlas's first sprite, as the lookup gives it.
         if (mCachedSprite == null)
-            mCachedSprite = atlas.GetSprite(mSpriteName);
+            mCachedSprite = string.IsNullOrEmpty(mSpriteName) ? GetAtlasSprite() : atlas.GetSprite(mSpriteName);
         if (mCachedSprite == null)
             return;
         Rect outer = new Rect(mCachedSprite.x, mCachedSprite.y, mCachedSprite.width, mCachedSprite.height);

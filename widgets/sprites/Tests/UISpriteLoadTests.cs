@@ -112,10 +112,15 @@ namespace WidgetsSpritesTests
             child.transform.parent = rootObject.transform;
             UISprite sprite = Add<UISprite>(child);
             sprite.atlasReference = new RData(prefix + "/Atlases/HD", "Controls", typeof(GameObject));
+            sprite.spriteName = "Controls";
             Assert.IsNull(sprite.atlas);
             WaitFor(() => !sprite.IsAtlasLoading(), "the load ends");
             Assert.AreEqual("ControlsSD", sprite.atlas.name);
             Assert.AreEqual(720f / 768f, sprite.pixelSizeFactor);
+            Frames(2);
+            Assert.IsTrue(sprite.hasVertices, "the loaded sprite fills its quads");
+            Assert.IsNotNull(sprite.drawCall, "and its panel draws them");
+            Assert.AreSame(sprite.atlas.spriteMaterial, sprite.drawCall.baseMaterial);
         }
 
         [Test]

@@ -115,6 +115,9 @@ namespace WidgetsSpritesTests
             Assert.IsTrue(sprite.isValid);
             Assert.AreEqual("first", sprite.spriteName);
             Assert.AreEqual(4, Filled(sprite).vertices.size);
+            sprite.spriteName = "";
+            Assert.AreEqual(4, Filled(sprite).vertices.size, "filled from the first sprite without a lookup first");
+            Assert.AreEqual("first", sprite.spriteName);
             sprite.spriteName = "missing";
             Assert.IsFalse(sprite.isValid);
             Assert.AreEqual(0, Filled(sprite).vertices.size);
