@@ -60,31 +60,23 @@ namespace DerudContent.Builders
             List<UISpriteData> sprites = new List<UISpriteData>();
             Texture2D texture = WidgetAtlasPacker.Pack(images, width, sprites);
             texture.name = name + "Texture";
-            Material material = NamingMaterial(shaderName);
+            Shader shader = Shader.Find(shaderName);
+            if (shader == null)
+                throw new ContentBuildException("widget atlas " + path + ": no shader \"" + shaderName + "\"");
+            Material material = new Material(shader);
             material.name = name + "Material";
             material.mainTexture = texture;
+            if (material.mainTexture != texture)
+                throw new ContentBuildException("widget atlas " + path + ": the material does not take its texture");
             GameObject root = ContentBuild.CreateRoot(name);
             UIAtlas atlas = root.AddComponent<UIAtlas>();
             atlas.spriteMaterial = material;
             atlas.spriteList = sprites;
             ContentBuild.AddResource(path + "Texture", texture);
-            ContentBuild.AddResource(path + "Shader", material.shader);
             ContentBuild.AddResource(path + "Material", material);
             ContentBuild.AddResource(path, root);
             ContentBuild.Reference(path, typeof(GameObject));
         }
-
-        // The content's shaders are built after the builder scripts run, so no script can find
-        // them here. The atlas material carries a stand-in of the shader's name instead: a
-        // widget's draw call takes the shader by that name (Shader.Find) for every batch it
-        // draws, and atlases read premultiplied alpha from the name alone.
-#pragma warning disable 618 // a shader made from text
-        static Material NamingMaterial(string shaderName)
-        {
-            return new Material("Shader \"" + shaderName + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
-                                "SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { } } }");
-        }
-#pragma warning restore 618
 
         static void Premultiply(AtlasImage image)
         {

@@ -4,7 +4,8 @@
 // and from the builder scripts of the tool assembly: the engine and the managed runtime start
 // over <output>/Managed, the assembly manager opens VuzerAroved.dll, each --assembly (the
 // player's list, in dependency order) and the tool assembly last; DerudBuilding.ContentBuild.Run
-// makes the scripted roots and resources; then the data builder writes everything in one pass
+// makes the scripted roots and resources (the content's shaders are built first, so scripts find
+// them by name); then the data builder writes everything in one pass
 // into a temporary folder, put in place when whole. Exit 0 built, 1 the build failed (nothing
 // changed), 2 usage.
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -22,6 +25,8 @@
 #include "Tools/ContentBuilder/ContentBuilderCalls.h"
 #include "Tools/DataBuilder/BundleFiles.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/ParsedShadersScope.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
 {
@@ -50,6 +55,19 @@ MonoManager* OpenAssemblies(const std::vector<std::string>& assemblies, const st
         }
     }
     return manager;
+}
+
+// The content's shaders, entered by declared name in a shader-name manager of the builder's
+// own, so that builder scripts find them with Shader.Find as the player does.
+bool BuildShadersForScripts(const DataDescription& description, std::vector<BuiltShader>& shaders, std::string& error)
+{
+    if (!BuildContentShaders(description.contentFolder, shaders, error))
+        return false;
+    ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+    for (const BuiltShader& built : shaders)
+        mapper->AddShader(built.shader, built.declaredName);
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+    return true;
 }
 
 // Runs the builder scripts; false with the script's message when one throws.
@@ -87,12 +105,20 @@ int Build(const DataDescription& description, const std::string& output, const s
         return 1;
     }
     MonoManager* manager = OpenAssemblies(assemblies, tool, error);
-    bool built = manager != nullptr && RunBuilderScripts(*manager, error);
+    std::vector<BuiltShader> shaders;
+    bool built = manager != nullptr && BuildShadersForScripts(description, shaders, error);
+    if (built)
+    {
+        // Materials the scripts make take their textures and values from parsed shaders.
+        ParsedShadersScope parsed(shaders);
+        built = RunBuilderScripts(*manager, error);
+    }
     if (built)
     {
         ScriptedContent& scripted = GetScriptedContent();
         scripted.assemblies = assemblies;
         scripted.manager = manager;
+        scripted.shaders = &shaders;
         built = BuildDataFolderInPlace(description, &scripted, output, DataBuildOptions(), error);
     }
     if (!built)

@@ -4,6 +4,7 @@
 #include "Tools/DataBuilder/AudioClipBuilder.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataArchive.h"
+#include "Tools/DataBuilder/ParsedShadersScope.h"
 #include "Tools/DataBuilder/ScriptedContent.h"
 
 #include <algorithm>
@@ -1404,40 +1405,6 @@ bool CheckScriptedReferences(const ScriptedWrite& write, const InstanceIDFileTab
 }
 } // namespace
 
-// The built shaders' runtime forms while the materials are made. A material takes its saved
-// properties from its parsed shader's defaults, and the build's check parse released its forms
-// (a released shader does not parse again by itself): without them a material set no saved
-// values and loaded with the shader's defaults, white. Parsed on the null device (the builder
-// has no other) and released while it is still installed, as the check does.
-class ParsedShadersScope
-{
-public:
-    explicit ParsedShadersScope(const std::vector<BuiltShader>& shaders) : m_Shaders(shaders)
-    {
-        m_Previous = GetUncheckedGfxDevice();
-        if (m_Previous == nullptr)
-            SetGfxDevice(&m_NullDevice);
-        ScopedLogCapture quiet;  // the check parse reported already
-        for (const BuiltShader& built : m_Shaders)
-            built.shader->PrepareParseOfBuildBlock();
-        for (const BuiltShader& built : m_Shaders)
-            ParseShaderIfNeeded(built.shader);
-    }
-    ~ParsedShadersScope()
-    {
-        for (const BuiltShader& built : m_Shaders)
-            built.shader->MainThreadCleanup();
-        if (m_Previous == nullptr)
-            SetGfxDevice(nullptr);
-    }
-    ParsedShadersScope(const ParsedShadersScope&) = delete;
-    ParsedShadersScope& operator=(const ParsedShadersScope&) = delete;
-
-private:
-    const std::vector<BuiltShader>& m_Shaders;
-    NullGfxDevice m_NullDevice;
-    GfxDevice* m_Previous = nullptr;
-};
 
 namespace
 {
@@ -1899,8 +1866,10 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     if (!CheckMixers(description, error))
         return false;
     MadeObjects made;
-    std::vector<BuiltShader> shaders;
-    if (!BuildContentShaders(description.contentFolder, shaders, error))
+    std::vector<BuiltShader> ownShaders;
+    const bool prebuilt = scripted != nullptr && scripted->shaders != nullptr;
+    std::vector<BuiltShader>& shaders = prebuilt ? *scripted->shaders : ownShaders;
+    if (!prebuilt && !BuildContentShaders(description.contentFolder, shaders, error))
         return false;
     for (const BuiltShader& shader : shaders)
         made.Add(*shader.shader);

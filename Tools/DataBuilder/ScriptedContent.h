@@ -5,6 +5,7 @@
 
 class MonoManager;
 class Object;
+struct BuiltShader;
 namespace Derud
 {
 class GameObject;
@@ -50,4 +51,8 @@ struct ScriptedContent
     // The assembly manager the host opened over the engine assembly, `assemblies` and its own
     // tool assembly (last, so it is dropped from the written list without moving an index).
     MonoManager* manager = nullptr;
+    // The content's shaders, built before the scripts ran so that scripts find them by name
+    // (Shader.Find) and their materials refer to them; the build writes these and builds none
+    // anew. Null: the build builds them itself.
+    std::vector<BuiltShader>* shaders = nullptr;
 };
