@@ -10,7 +10,8 @@ public class UISpriteAnimation : RezuZarozuzer
     [SerializeField] protected int frameRate = 30;
     [SerializeField] protected string prefix = "";
     [SerializeField] protected bool looping = true;
-    [SerializeField] protected bool snap = true;
+    // Makes the sprite pixel-perfect after each frame change.
+    public bool snap = true;
 
     protected UISprite cachedSprite;
     protected float elapsed = 0f;
