@@ -174,6 +174,23 @@ namespace WidgetsSpritesTests
             Compare(golden);
         }
 
+        // The clipped variants are found by name like the player's: the premultiplied one scales
+        // all four channels by the soft edge, the texture one only the alpha.
+        [TestCase("Widget Premultiplied Colored", "SpriteSoftClippedPremultiplied.png")]
+        [TestCase("Widget Colored", "SpriteSoftClipped.png")]
+        public void ASoftClippedPanelFadesItsSpritesEdges(string shaderName, string golden)
+        {
+            UISprite sprite = Widget<UISprite>(56, 56);
+            sprite.atlas = Atlas(shaderName);
+            sprite.spriteName = "corner";
+            UIPanel panel = sprite.transform.parent.GetComponent<UIPanel>();
+            panel.clipping = UIPanel.Clipping.SoftClip;
+            panel.baseClipRegion = new Vector4(4f, -4f, 40f, 40f);
+            panel.clipSoftness = new Vector2(8f, 8f);
+            Compare(golden);
+            Assert.AreEqual("Hidden/" + shaderName + " 1", panel.drawCalls[0].dynamicMaterial.shader.name);
+        }
+
         [Test]
         public void APremultipliedAtlasBlendsItsHalfAlphaSprite()
         {
