@@ -68,6 +68,18 @@ namespace WidgetsSpritesTests
         }
 
         [Test]
+        public void BordersWiderThanTheWidgetOverlapInsteadOfBeingClamped()
+        {
+            TestSprite sprite = MakeSprite(UIBasicSprite.Type.Sliced, 100, 50);
+            sprite.SetDimensions(40, 20);
+            sprite.testBorder = new Vector4(30f, 15f, 30f, 15f);
+            UIGeometry g = Filled(sprite, Whole, new Rect(0.4f, 0.4f, 0.2f, 0.2f));
+            Assert.AreEqual(36, g.vertices.size);
+            Assert.AreEqual(10f, g.vertices[2].x, "the left border's line lies right of the right one");
+            Assert.AreEqual(-10f, g.vertices[24].x);
+        }
+
+        [Test]
         public void ASlicedSpriteWithoutBorderIsSimple()
         {
             TestSprite sprite = MakeSprite(UIBasicSprite.Type.Sliced, 100, 50);
