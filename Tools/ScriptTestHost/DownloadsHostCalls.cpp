@@ -1,11 +1,12 @@
 // Native bodies of DerudTesting.Engine's download services (Runner/EngineDownloads.cs): the web
-// layer's download factory replaced by downloads served from memory, done when created. With the
-// cache flag the bytes go through a stream operation into the download cache under the URL's
+// layer's download factory replaced by downloads served from memory, done when created unless their
+// URL is held (then running, with nothing received, until it is let go). With the cache flag the bytes go through a stream operation into the download cache under the URL's
 // cache key, as the web layer's bundle handler does. What the last download was asked to send
 // is kept for the tests. Main thread.
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace
 {
 std::map<std::string, std::vector<uint8_t>> gServed;
+std::set<std::string> gHeld;
 std::string gLastHeaders;
 int64_t gLastPostLength = 0;
 int gStarted = 0;
@@ -50,13 +52,14 @@ public:
         stream->Release();
     }
 
-    const uint8_t* GetData() override { return m_Body.empty() ? nullptr : m_Body.data(); }
-    size_t GetSize() override { return m_Body.size(); }
-    const uint8_t* GetPartialData() const override { return m_Body.empty() ? nullptr : m_Body.data(); }
-    size_t GetPartialSize() const override { return m_Body.size(); }
+    const uint8_t* GetData() override { return GetPartialData(); }
+    size_t GetSize() override { return GetPartialSize(); }
+    const uint8_t* GetPartialData() const override { return Held() || m_Body.empty() ? nullptr : m_Body.data(); }
+    size_t GetPartialSize() const override { return Held() ? 0 : m_Body.size(); }
     void LockPartialData() override {}
     void UnlockPartialData() override {}
-    float GetProgress() const override { return 1.0f; }
+    float GetProgress() const override { return Held() ? 0.0f : 1.0f; }
+    bool HasDownloadedOrMayBlock() override { return !Held(); }
     const char* GetUrl() const override { return m_Url.c_str(); }
     const char* GetResponseHeaders() override { return GetError() == nullptr ? "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" : ""; }
 
@@ -64,6 +67,8 @@ protected:
     ~MemoryDownload() override { --gLive; }
 
 private:
+    bool Held() const { return gHeld.count(m_Url) != 0; }
+
     std::string m_Url;
     std::vector<uint8_t> m_Body;
 };
@@ -77,11 +82,23 @@ WWW* CreateMemoryDownload(const char* url, const void* postData, size_t postLeng
     return new MemoryDownload(url, cached, hash, crc);
 }
 
+// Off leaves no factory at all: a suite never reaches the network by accident.
 void UseMemoryDownloads(unsigned char on)
 {
     WWW::SetFactory(on ? &CreateMemoryDownload : nullptr);
     if (!on)
+    {
         gServed.clear();
+        gHeld.clear();
+    }
+}
+
+void HoldDownload(ICallString url, unsigned char held)
+{
+    if (held)
+        gHeld.insert(url.AsUTF8());
+    else
+        gHeld.erase(url.AsUTF8());
 }
 
 void ServeDownload(ICallString url, ScriptingArray* body)
@@ -115,6 +132,7 @@ void RegisterDownloadsHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::UseMemoryDownloads", (const void*)&UseMemoryDownloads);
     scripting_add_internal_call("DerudTesting.Engine::ServeDownload", (const void*)&ServeDownload);
+    scripting_add_internal_call("DerudTesting.Engine::HoldDownload", (const void*)&HoldDownload);
     scripting_add_internal_call("DerudTesting.Engine::LastDownloadHeaders", (const void*)&LastDownloadHeaders);
     scripting_add_internal_call("DerudTesting.Engine::LastDownloadPostLength", (const void*)&LastDownloadPostLength);
     scripting_add_internal_call("DerudTesting.Engine::DownloadsStarted", (const void*)&DownloadsStarted);

@@ -5,7 +5,8 @@ namespace DerudTesting
 {
     // Engine services for the download suites: downloads served from memory in place of the web
     // layer (done when created; unknown URLs fail with "404 Not Found"; cached ones go into the
-    // download cache), and what the last download was asked to send. Main thread only.
+    // download cache), and what the last download was asked to send. Main thread only. Switching
+    // them off leaves no downloads at all (nothing reaches the network).
     public static partial class Engine
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -13,6 +14,10 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ServeDownload(string url, byte[] body);
+
+        // A held URL's downloads run, with nothing received, until it is let go (held false).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void HoldDownload(string url, bool held);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string LastDownloadHeaders();

@@ -74,6 +74,25 @@ namespace DerudTests.Downloads
             }
         }
 
+        // While a download runs its body is not handed out, even as bytes arrive: only the whole
+        // body once it is done.
+        [Test]
+        public void ARunningDownloadGivesNoBodyUntilItIsDone()
+        {
+            Engine.HoldDownload(Url, true);
+            using (WWW www = new WWW(Url))
+            {
+                NAssert.IsFalse(www.isDone);
+                NAssert.IsTrue(www.keepWaiting);
+                NAssert.AreEqual(0, www.bytes.Length);
+                NAssert.AreEqual(0, www.size);
+                NAssert.AreEqual(0.0f, www.progress);
+                Engine.HoldDownload(Url, false);
+                NAssert.IsTrue(www.isDone);
+                NAssert.AreEqual("hello download", Encoding.UTF8.GetString(www.bytes));
+            }
+        }
+
         [Test]
         public void HeadersPairsAndPostBodiesAsSent()
         {
