@@ -1,0 +1,27 @@
+using TolvarEngine;
+using VuzerAroved;
+
+// The resolution definition's part in a label's font: the font is loaded from the chosen
+// definition's folder, and its spacing is divided by the definition's factor.
+public partial class UILabel
+{
+    // Only while the retina manager runs; without it the reference is loaded as it is.
+    void ChooseDefinitionFont()
+    {
+        if (!MonoSingleton<WidgetRetinaManager>.IsInstantiated)
+            return;
+        RData inDefinition = WidgetRetinaManager.ConvertRDataToCurrenDef(m_RDataFont);
+        if (!RData.IsNullOrEmpty(inDefinition))
+            mLoadingFont = inDefinition;
+        mSpacingFactor = SetFactorSpace(mLoadingFont.path);
+    }
+
+    // 1 for a label outside a panel with a root; else the factor of the definition the font's
+    // folder names.
+    public float SetFactorSpace(string path)
+    {
+        if (panel == null || panel.root == null)
+            return 1f;
+        return MonoSingleton<WidgetRetinaManager>.Instance.ResolutionFactor(WidgetRetinaTexts.FontSeparator, path);
+    }
+}
