@@ -13,7 +13,15 @@ public partial class UILabel
         RData inDefinition = WidgetRetinaManager.ConvertRDataToCurrenDef(m_RDataFont);
         if (!RData.IsNullOrEmpty(inDefinition))
             mLoadingFont = inDefinition;
-        mSpacingFactor = SetFactorSpace(mLoadingFont.path);
+    }
+
+    // Read once the font has arrived rather than when its load starts: a label is often given
+    // its text, and so starts the load, before it has joined its panel, and would keep the
+    // factor of a label outside any panel.
+    void TakeDefinitionSpacing(string path)
+    {
+        if (MonoSingleton<WidgetRetinaManager>.IsInstantiated)
+            mSpacingFactor = SetFactorSpace(path);
     }
 
     // 1 for a label outside a panel with a root; else the factor of the definition the font's

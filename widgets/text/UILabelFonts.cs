@@ -135,6 +135,18 @@ public partial class UILabel
         }
     }
 
+    // The bitmap font's data reference, in the default definition's folder; loaded on first use.
+    public RData fontReference
+    {
+        get { return m_RDataFont; }
+        set { m_RDataFont = value; }
+    }
+
+    public bool IsFontLoading()
+    {
+        return mFontLoadStarted;
+    }
+
     public void LoadAtlas()
     {
         if (mFontLoadStarted || RData.IsNullOrEmpty(m_RDataFont))
@@ -151,8 +163,10 @@ public partial class UILabel
             ChooseDefinitionFont();
             if (Application.isPlaying)
             {
+                string path = mLoadingFont.path;
                 yield return mLoadingFont.Load();
                 TakeLoadedFont();
+                TakeDefinitionSpacing(path);
             }
         }
         mFontLoadStarted = false;
