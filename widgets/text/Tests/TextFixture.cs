@@ -58,10 +58,25 @@ namespace WidgetsTextTests
                 if (gameObject != null)
                     Engine.DestroyImmediate(gameObject.GetInstanceID());
             made.Clear();
+            DestroyDrawCalls();
             foreach (Object asset in assets)
                 if (asset != null)
                     Engine.DestroyImmediate(asset.GetInstanceID());
             assets.Clear();
+        }
+
+        // The batches panels made, pooled or in use, go with the panels.
+        static void DestroyDrawCalls()
+        {
+            List<UIDrawCall> calls = new List<UIDrawCall>();
+            foreach (UIDrawCall dc in UIDrawCall.activeList)
+                calls.Add(dc);
+            foreach (UIDrawCall dc in UIDrawCall.inactiveList)
+                calls.Add(dc);
+            UIDrawCall.ReleaseAll();
+            foreach (UIDrawCall dc in calls)
+                if (dc != null)
+                    Engine.DestroyImmediate(dc.gameObject.GetInstanceID());
         }
 
         protected GameObject Make(string name)
