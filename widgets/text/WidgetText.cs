@@ -24,9 +24,33 @@ public static partial class WidgetText
         Colored,
     }
 
-    // The last font of its replacement chain, or none with a dynamic font.
-    public static UIFont bitmapFont;
-    public static Font dynamicFont;
+    // The last font of its replacement chain, or none with a dynamic font. Which kind is set is
+    // noted when it is set, so the per-character glyph lookups test a plain reference instead of
+    // asking the engine whether its object is alive.
+    public static UIFont bitmapFont
+    {
+        get { return mBitmapFont; }
+        set
+        {
+            mBitmapFont = value;
+            mGlyphTable = value != null ? value.bmFont : null;
+        }
+    }
+
+    public static Font dynamicFont
+    {
+        get { return mDynamicFont; }
+        set
+        {
+            mDynamicFont = value;
+            mHasDynamicFont = value != null;
+        }
+    }
+
+    static UIFont mBitmapFont;
+    static BMFont mGlyphTable;
+    static Font mDynamicFont;
+    static bool mHasDynamicFont;
     public static int fontSize = 16;
     public static float fontScale = 1f;
     // Local units per screen pixel: a dynamic font renders at fontSize / pixelDensity.
@@ -75,8 +99,10 @@ public static partial class WidgetText
         finalSize = Mathf.RoundToInt((float)fontSize / pixelDensity);
         finalSpacingX = spacingX * fontScale;
         finalLineHeight = (fontSize + spacingY) * fontScale;
-        useSymbols = bitmapFont != null && bitmapFont.hasSymbols && supportEncoding && symbolStyle != SymbolStyle.None;
-        if (dynamicFont != null && request)
+        if (mBitmapFont != null)
+            mGlyphTable = mBitmapFont.bmFont;
+        useSymbols = mGlyphTable != null && mBitmapFont.hasSymbols && supportEncoding && symbolStyle != SymbolStyle.None;
+        if (mHasDynamicFont && request)
             MeasureBaseline();
     }
 
@@ -100,13 +126,13 @@ public static partial class WidgetText
 
     public static void Prepare(string text)
     {
-        if (dynamicFont != null)
-            dynamicFont.RequestCharactersInTexture(text, finalSize, fontStyle);
+        if (mHasDynamicFont)
+            mDynamicFont.RequestCharactersInTexture(text, finalSize, fontStyle);
     }
 
     public static BMSymbol GetSymbol(string text, int index, int textLength)
     {
-        return bitmapFont != null ? bitmapFont.MatchSymbol(text, index, textLength) : null;
+        return mGlyphTable != null ? mBitmapFont.MatchSymbol(text, index, textLength) : null;
     }
 
     public static bool IsSpace(int ch)

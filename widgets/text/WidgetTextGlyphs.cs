@@ -20,9 +20,9 @@ public static partial class WidgetText
 
     public static float GetGlyphWidth(int ch, int prev)
     {
-        if (bitmapFont != null)
+        if (mGlyphTable != null)
         {
-            BMGlyph glyph = bitmapFont.bmFont.GetGlyph(ch);
+            BMGlyph glyph = mGlyphTable.GetGlyph(ch);
             if (glyph == null)
                 return 0f;
             int advance = glyph.advance;
@@ -30,23 +30,23 @@ public static partial class WidgetText
                 advance += glyph.GetKerning(prev);
             return advance * fontScale;
         }
-        if (dynamicFont != null && dynamicFont.GetCharacterInfo((char)ch, out tempCharInfo, finalSize, fontStyle))
+        if (mHasDynamicFont && mDynamicFont.GetCharacterInfo((char)ch, out tempCharInfo, finalSize, fontStyle))
             return tempCharInfo.advance * fontScale * pixelDensity;
         return 0f;
     }
 
     public static GlyphInfo GetGlyph(int ch, int prev)
     {
-        if (bitmapFont != null)
+        if (mGlyphTable != null)
             return BitmapGlyph(ch, prev);
-        if (dynamicFont != null)
+        if (mHasDynamicFont)
             return DynamicGlyph(ch);
         return null;
     }
 
     static GlyphInfo BitmapGlyph(int ch, int prev)
     {
-        BMGlyph bmg = bitmapFont.bmFont.GetGlyph(ch);
+        BMGlyph bmg = mGlyphTable.GetGlyph(ch);
         if (bmg == null)
             return null;
         int kerning = prev != 0 ? bmg.GetKerning(prev) : 0;
@@ -69,7 +69,7 @@ public static partial class WidgetText
 
     static GlyphInfo DynamicGlyph(int ch)
     {
-        if (!dynamicFont.GetCharacterInfo((char)ch, out tempCharInfo, finalSize, fontStyle))
+        if (!mDynamicFont.GetCharacterInfo((char)ch, out tempCharInfo, finalSize, fontStyle))
             return null;
         GlyphInfo glyph = sharedGlyph;
         glyph.pos0.x = tempCharInfo.minX;

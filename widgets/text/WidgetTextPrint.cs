@@ -84,7 +84,7 @@ public static partial class WidgetText
                 prev = ch;
                 continue;
             }
-            if (supportEncoding && ParseSymbol(text, ref i, colorStack, premultiply, ref style.sub, ref style.bold,
+            if (supportEncoding && ch == '[' && ParseSymbol(text, ref i, colorStack, premultiply, ref style.sub, ref style.bold,
                                                ref style.italic, ref style.underline, ref style.strike))
             {
                 ApplyMarkupColor(ref colors);
@@ -103,7 +103,7 @@ public static partial class WidgetText
             GlyphInfo glyph = GetGlyph(ch, prev);
             if (glyph == null)
                 continue;
-            if (!PrintGlyph(glyph, ch, verts, uvs, cols, ref pen, ref colors, style))
+            if (!PrintGlyph(glyph, ch, verts, uvs, cols, ref pen, ref colors, ref style))
                 return false;
             prev = ch;
         }
@@ -178,7 +178,7 @@ public static partial class WidgetText
     }
 
     static bool PrintGlyph(GlyphInfo glyph, int ch, BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
-                           ref Pen pen, ref PrintColors colors, PrintStyle style)
+                           ref Pen pen, ref PrintColors colors, ref PrintStyle style)
     {
         if (style.sub != 0)
             ShiftScript(glyph, style.sub);
@@ -212,9 +212,9 @@ public static partial class WidgetText
             AddGlyphUVs(glyph, uvs, passes);
         if (cols != null)
             AddGlyphColors(glyph, cols, ref colors, passes);
-        AddGlyphVerts(verts, v0x, v0y, v1x, v1y, style);
+        AddGlyphVerts(verts, v0x, v0y, v1x, v1y, ref style);
         if (style.underline || style.strike)
-            PrintBar(drawn, style.strike, verts, uvs, cols, lineX0, pen, colors);
+            PrintBar(drawn, style.strike, verts, uvs, cols, lineX0, ref pen, ref colors);
         return true;
     }
 
@@ -247,7 +247,7 @@ public static partial class WidgetText
 
     static void ToTexCoords(GlyphInfo glyph)
     {
-        if (bitmapFont == null)
+        if (mGlyphTable == null)
             return;
         Rect uvRect = printUVRect;
         float invX = printInvX;
@@ -263,13 +263,19 @@ public static partial class WidgetText
         ToTexCoords(glyph);
         Vector2 uv0 = glyph.uv0;
         Vector2 uv1 = glyph.uv1;
+        Vector2 second = glyph.uvRotated ? new Vector2(uv1.x, uv0.y) : new Vector2(uv0.x, uv1.y);
+        Vector2 fourth = glyph.uvRotated ? new Vector2(uv0.x, uv1.y) : new Vector2(uv1.x, uv0.y);
+        Reserve(uvs, 4 * passes);
+        Vector2[] buffer = uvs.buffer;
+        int n = uvs.size;
         for (int j = 0; j < passes; ++j)
         {
-            uvs.Add(uv0);
-            uvs.Add(glyph.uvRotated ? new Vector2(uv1.x, uv0.y) : new Vector2(uv0.x, uv1.y));
-            uvs.Add(uv1);
-            uvs.Add(glyph.uvRotated ? new Vector2(uv0.x, uv1.y) : new Vector2(uv1.x, uv0.y));
+            buffer[n++] = uv0;
+            buffer[n++] = second;
+            buffer[n++] = uv1;
+            buffer[n++] = fourth;
         }
+        uvs.size = n;
     }
 
     static void AddGlyphColors(GlyphInfo glyph, BetterList<Color32> cols, ref PrintColors colors, int passes)
@@ -278,7 +284,7 @@ public static partial class WidgetText
         {
             if (applyGradient)
             {
-                SetGradientColors(glyph.pos0.y, glyph.pos1.y, colors);
+                SetGradientColors(glyph.pos0.y, glyph.pos1.y, ref colors);
                 for (int j = 0; j < passes; ++j)
                     AddGradientColors(cols);
             }
@@ -302,7 +308,7 @@ public static partial class WidgetText
     }
 
     // The top of a full-height line takes gt, its bottom gb.
-    static void SetGradientColors(float y0, float y1, PrintColors colors)
+    static void SetGradientColors(float y0, float y1, ref PrintColors colors)
     {
         float t0 = (colors.sizePD + y0 / fontScale) / colors.sizePD;
         float t1 = (colors.sizePD + y1 / fontScale) / colors.sizePD;
@@ -320,19 +326,44 @@ public static partial class WidgetText
 
     static void AddColors(BetterList<Color32> cols, Color32 col, int count)
     {
+        Reserve(cols, count);
+        Color32[] buffer = cols.buffer;
+        int n = cols.size;
         for (int j = 0; j < count; ++j)
-            cols.Add(col);
+            buffer[n++] = col;
+        cols.size = n;
     }
 
-    static void AddGlyphVerts(BetterList<Vector3> verts, float v0x, float v0y, float v1x, float v1y, PrintStyle style)
+    // Room for `count` more, so a glyph's vertices, coordinates and colours are written straight
+    // into the storage with one capacity check each instead of one per element.
+    static void Reserve<T>(BetterList<T> list, int count)
+    {
+        T[] buffer = list.buffer;
+        int needed = list.size + count;
+        if (buffer != null && needed <= buffer.Length)
+            return;
+        int capacity = buffer == null ? 32 : buffer.Length;
+        while (capacity < needed)
+            capacity <<= 1;
+        T[] bigger = new T[capacity];
+        if (buffer != null)
+            System.Array.Copy(buffer, bigger, list.size);
+        list.buffer = bigger;
+    }
+
+    static void AddGlyphVerts(BetterList<Vector3> verts, float v0x, float v0y, float v1x, float v1y, ref PrintStyle style)
     {
         float slant = style.italic ? fontSize * 0.1f * ((v1y - v0y) / fontSize) : 0f;
         if (!style.bold)
         {
-            verts.Add(new Vector3(v0x - slant, v0y));
-            verts.Add(new Vector3(v0x + slant, v1y));
-            verts.Add(new Vector3(v1x + slant, v1y));
-            verts.Add(new Vector3(v1x - slant, v0y));
+            Reserve(verts, 4);
+            Vector3[] buffer = verts.buffer;
+            int n = verts.size;
+            buffer[n] = new Vector3(v0x - slant, v0y);
+            buffer[n + 1] = new Vector3(v0x + slant, v1y);
+            buffer[n + 2] = new Vector3(v1x + slant, v1y);
+            buffer[n + 3] = new Vector3(v1x - slant, v0y);
+            verts.size = n + 4;
             return;
         }
         for (int j = 0; j < 4; ++j)
@@ -350,7 +381,7 @@ public static partial class WidgetText
     // One bar from the pen before the character to the pen after it, sampling a one-texel strip
     // in the middle of the dash glyph; neither scaled nor moved by sub- or superscript.
     static void PrintBar(int drawn, bool strike, BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
-                         float lineX0, Pen pen, PrintColors colors)
+                         float lineX0, ref Pen pen, ref PrintColors colors)
     {
         GlyphInfo dash = GetGlyph(strike ? '-' : '_', drawn);
         if (dash == null)
@@ -372,7 +403,7 @@ public static partial class WidgetText
             return;
         if (applyGradient)
         {
-            SetGradientColors(dash.pos0.y, dash.pos1.y, colors);
+            SetGradientColors(dash.pos0.y, dash.pos1.y, ref colors);
             AddGradientColors(cols);
         }
         else

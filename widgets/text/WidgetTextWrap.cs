@@ -66,7 +66,7 @@ public static partial class WidgetText
                 continue;
             }
 
-            if (supportEncoding && ParseSymbol(text, ref offset))
+            if (supportEncoding && ch == '[' && ParseSymbol(text, ref offset))
             {
                 --offset;
                 continue;
