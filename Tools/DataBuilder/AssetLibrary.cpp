@@ -24,7 +24,9 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Tools/DataBuilder/DescriptionReading.h"
+#include "Tools/DataBuilder/GlyphSheet.h"
 #include "External/ProceduralMaterials/SubstanceAssembly.h"
 #include "External/ProceduralMaterials/SubstanceEngine.h"
 
@@ -447,6 +449,47 @@ struct Builder
         return true;
     }
 
+    // ---- bitmap fonts ----
+
+    // The glyph sheet as a white RGBA32 texture whose alpha is the coverage (rows from the top
+    // of the sheet at the top of the texture), and its table as a text asset beside it.
+    bool FontEntry(const rapidjson::Value& entry, const std::string& where)
+    {
+        std::string name, fontFile, characters;
+        int size = 16;
+        if (!ReadString(entry, "name", where, name, error) || !ReadString(entry, "source", where, fontFile, error) ||
+            !Int(entry, "size", 4, 256, where, size) || !ReadString(entry, "characters", where, characters, error))
+            return false;
+        if (name.empty() || fontFile.empty())
+            return Fail(where, "a font needs a \"name\" and a \"source\"");
+        GlyphSheet sheet;
+        std::string why;
+        if (!RenderGlyphSheet(fontFile, size, characters, sheet, why))
+            return Fail(where, why);
+        Texture2D* texture = Make<Texture2D>(name, "fonts");
+        if (!texture->InitTexture(sheet.width, sheet.height, kTexFormatRGBA32, 0, 1, -1, 0))
+            return Fail(where, "the glyph sheet's size cannot be a texture");
+        ImageReference level;
+        texture->GetWriteImageReference(&level, 0, 0);
+        for (int y = 0; y < sheet.height; ++y)
+        {
+            uint8_t* row = level.GetRowPtr(sheet.height - 1 - y);
+            for (int x = 0; x < sheet.width; ++x)
+            {
+                uint8_t* pixel = row + 4 * x;
+                pixel[0] = pixel[1] = pixel[2] = 255;
+                pixel[3] = sheet.coverage[size_t(y) * size_t(sheet.width) + size_t(x)];
+            }
+        }
+        texture->SetFilterMode(1);
+        texture->SetWrapMode(1);
+        texture->SetIsReadable(true);
+        TextAsset* table = Make<TextAsset>(name + " table", "fonts");
+        const std::string text = GlyphSheetTable(sheet);
+        table->SetScript(TextAsset::ScriptString(text.begin(), text.end()));
+        return true;
+    }
+
     // ---- procedural materials ----
 
     // A baked material (loading behaviour 3): its two outputs, a checker and a gradient, are
@@ -538,5 +581,6 @@ bool BuildAssetLibrary(const std::string& contentFolder, const std::string& libr
     return builder.Section(document, "textures", &Builder::Texture) && builder.Section(document, "cubemaps", &Builder::Cube) &&
            builder.Section(document, "volumes", &Builder::Volume) && builder.Section(document, "renderTextures", &Builder::Target) &&
            builder.Section(document, "meshes", &Builder::MeshEntry) && builder.Section(document, "sprites", &Builder::SpriteEntry) &&
+           builder.Section(document, "fonts", &Builder::FontEntry) &&
            builder.Section(document, "proceduralMaterials", &Builder::ProceduralEntry);
 }

@@ -23,13 +23,20 @@ class Object;
 //    "meshes": [{"name": "Quad", "primitive": "quad" | "cube" | "sphere" | "skinnedStrip", "compression": 0..3}],
 //    "sprites": [{"name": "Badge", "texture": "Checker", "rect": [x, y, w, h], "pivot": [0.5, 0.5],
 //                 "pixelsPerUnit": 100, "tight": false}],
-//    "proceduralMaterials": [{"name": "Tiles", "size": 32, "cells": 4}]}
+//    "proceduralMaterials": [{"name": "Tiles", "size": 32, "cells": 4}],
+//    "fonts": [{"name": "Liberation Sans 32", "source": "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+//               "size": 32, "characters": "ÄÖÜäöüéè"}]}
 //
 // A streamed texture keeps no pixels in its record: they go into the resource file beside the
 // library's assets file and the record names them there. Resource paths are the kind's folder
 // and the lower-cased name: "textures/checker", "meshes/quad", "sprites/badge", "cubemaps/sky",
 // "volumes/fog", "rendertextures/snapshot", "proceduralmaterials/tiles" and its two textures
 // "proceduraltextures/tiles checker" and "proceduraltextures/tiles gradient".
+//
+// A font is rendered by FreeType (printable ASCII and the extra characters, Tools/DataBuilder/
+// GlyphSheet.h) into its glyph sheet, a white RGBA32 texture whose alpha is the coverage
+// ("fonts/liberation sans 32"), and its glyph table, a text asset ("fonts/liberation sans 32
+// table") the content builder turns into a bitmap font.
 //
 // A procedural material is baked (loading behaviour 3, no package): the builder generates its
 // checker (output 100, "cells" squares a side) and gradient (output 101, red to blue) with the

@@ -49,6 +49,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Resources/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -402,6 +403,17 @@ void CheckLibraryAndExit(const std::string& folder)
                     output->GetDataHeight() == 32 && output->GetOwner() == tiles;
         }
         check(baked, "Tiles: a baked procedural material whose two 32 x 32 textures uploaded their baked pixels");
+        for (int size : {32, 16})
+        {
+            const std::string name = "fonts/liberation sans " + std::to_string(size);
+            Texture2D* sheet = texture(name.c_str());
+            TextAsset* table = dynamic_pptr_cast<TextAsset>(LoadResourceByPath(name + " table", CLASS_TextAsset));
+            const std::string text = table != nullptr ? std::string(table->GetScript().begin(), table->GetScript().end()) : "";
+            check(sheet != nullptr && sheet->GetTextureFormat() == kTexFormatRGBA32 && sheet->IsReadable() &&
+                      text.rfind("size " + std::to_string(size) + "\nsheet " + std::to_string(sheet->GetDataWidth()) + " ", 0) == 0 &&
+                      text.find("\nglyph 233 ") != std::string::npos && text.find("\nkerning 65 86 ") != std::string::npos,
+                  name + ": a readable RGBA32 glyph sheet and its table with \u00e9 and the kerning of AV");
+        }
     }
     else
         check(false, "the player starts");
@@ -716,7 +728,7 @@ TEST_F(DataFolderDeathTest, TheContentLibraryLoadsByResourcePath)
 {
     const std::string folder = TestFolder("library");
     Build(folder);
-    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 20, wrong: 0");
+    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 22, wrong: 0");
 }
 
 // A library entry the builder cannot make stops the build with the file, the entry and why.
