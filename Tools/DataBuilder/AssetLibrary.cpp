@@ -26,7 +26,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Tools/DataBuilder/DescriptionReading.h"
-#include "Tools/DataBuilder/GlyphSheet.h"
+#include "Tools/DataBuilder/GlyphSheetTexture.h"
 #include "External/ProceduralMaterials/SubstanceAssembly.h"
 #include "External/ProceduralMaterials/SubstanceEngine.h"
 
@@ -467,23 +467,8 @@ struct Builder
         if (!RenderGlyphSheet(fontFile, size, characters, sheet, why))
             return Fail(where, why);
         Texture2D* texture = Make<Texture2D>(name, "fonts");
-        if (!texture->InitTexture(sheet.width, sheet.height, kTexFormatRGBA32, 0, 1, -1, 0))
+        if (!WriteGlyphSheetTexture(sheet, *texture))
             return Fail(where, "the glyph sheet's size cannot be a texture");
-        ImageReference level;
-        texture->GetWriteImageReference(&level, 0, 0);
-        for (int y = 0; y < sheet.height; ++y)
-        {
-            uint8_t* row = level.GetRowPtr(sheet.height - 1 - y);
-            for (int x = 0; x < sheet.width; ++x)
-            {
-                uint8_t* pixel = row + 4 * x;
-                pixel[0] = pixel[1] = pixel[2] = 255;
-                pixel[3] = sheet.coverage[size_t(y) * size_t(sheet.width) + size_t(x)];
-            }
-        }
-        texture->SetFilterMode(1);
-        texture->SetWrapMode(1);
-        texture->SetIsReadable(true);
         TextAsset* table = Make<TextAsset>(name + " table", "fonts");
         const std::string text = GlyphSheetTable(sheet);
         table->SetScript(TextAsset::ScriptString(text.begin(), text.end()));
