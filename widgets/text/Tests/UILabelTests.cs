@@ -61,6 +61,45 @@ namespace WidgetsTextTests
             Assert.AreEqual("abcdefghij", label.processedText);
         }
 
+        // A dynamic label kept crisp renders the smaller size itself; otherwise it scales.
+        [TestCase(UILabel.Crispness.Always, 10, 1f)]
+        [TestCase(UILabel.Crispness.Never, 16, 10f / 16f)]
+        public void AShrunkDynamicLabelIsRenderedAtTheSmallerSizeOnlyWhenKeptCrisp(UILabel.Crispness crispness, int size, float scale)
+        {
+            Font font = Keep(Font.CreateDynamicFontFromOSFont("Liberation Sans", 16));
+            UILabel measure = Add<UILabel>(Make("measure"));
+            measure.trueTypeFont = font;
+            measure.fontSize = 11;
+            measure.overflowMethod = UILabel.Overflow.FitBoth;
+            measure.text = "abcdefghij";
+            int fitsAt11 = Mathf.CeilToInt(measure.printedSize.x);
+            UILabel label = Add<UILabel>(Make("label"));
+            label.trueTypeFont = font;
+            label.crispness = crispness;
+            label.SetDimensions(fitsAt11, 40);
+            label.text = "abcdefghij";
+            Assert.AreEqual("abcdefghij", label.processedText);
+            label.UpdateWidgetText();
+            Assert.AreEqual(size, WidgetText.fontSize);
+            Assert.AreEqual(scale, WidgetText.fontScale, 1e-6f);
+            WidgetText.dynamicFont = null;
+        }
+
+        [Test]
+        public void TheNaturalSizeIsTheTextsMadeEvenAndPixelPerfectNeverShrinksBelowIt()
+        {
+            UILabel label = MakeLabel(MakeBitmapFont("font", 20, 10), "abc\nab", 10, 10);
+            label.AssumeNaturalSize();
+            Assert.AreEqual(30, label.width);
+            Assert.AreEqual(40, label.height);
+            label.SetDimensions(10, 10);
+            label.cachedTransform.localPosition = new Vector3(1.4f, 2.6f, 0f);
+            label.MakePixelPerfect();
+            Assert.AreEqual(new Vector3(1f, 3f, 0f), label.cachedTransform.localPosition);
+            Assert.AreEqual(30, label.width);
+            Assert.AreEqual(40, label.height);
+        }
+
         [Test]
         public void AFreelySizedLabelTakesItsMeasuredSizeMadeEven()
         {
