@@ -206,8 +206,7 @@ public partial class UIFont : RezuZarozuzer
         UIFont font = value == this ? null : value;
         if (mReplacement == font)
             return;
-        if (font != null && font.replacement == this)
-            font.replacement = null;
+        BreakLinkBackTo(font);
         if (mReplacement != null)
             MarkAsChanged();
         mReplacement = font;
@@ -219,6 +218,21 @@ public partial class UIFont : RezuZarozuzer
             mDynamicFont = null;
         }
         MarkAsChanged();
+    }
+
+    // A new replacement whose chain leads back here would close a loop (through two fonts or
+    // more): the link on that chain that points at this font is cleared first.
+    void BreakLinkBackTo(UIFont font)
+    {
+        for (int guard = 0; font != null && guard < MaxChainLength; ++guard)
+        {
+            if (font.mReplacement == this)
+            {
+                font.replacement = null;
+                return;
+            }
+            font = font.mReplacement;
+        }
     }
 
     public Font dynamicFont

@@ -176,6 +176,41 @@ namespace WidgetsTextTests
         }
 
         [Test]
+        public void ALongerLoopOfReplacementsIsBrokenWhereItWouldClose()
+        {
+            UIFont a = MakeBitmapFont("a", 20, 10);
+            UIFont b = MakeBitmapFont("b", 30, 10);
+            UIFont c = MakeBitmapFont("c", 40, 10);
+            c.replacement = b;
+            b.replacement = a;
+            a.replacement = c;
+            Assert.IsNull(b.replacement, "the link back to a is cleared");
+            Assert.AreSame(c, a.replacement);
+            Assert.AreSame(b, c.replacement);
+            a.MarkAsChanged();
+            Assert.IsTrue(a.References(b));
+        }
+
+        [Test]
+        public void ACaretAndSelectionTakeASymbolAsOneCharacterBox()
+        {
+            UISpriteData sprite = Sprite("smile", 32, 16, 16, 8);
+            sprite.SetPadding(1, 0, 2, 3);
+            UIFont font = MakeBitmapFont("font", 20, 10);
+            font.atlas = MakeAtlas("atlas", 64, sprite);
+            font.AddSymbol(":)", "smile");
+            WidgetText.supportEncoding = true;
+            WidgetText.symbolStyle = WidgetText.SymbolStyle.Normal;
+            Use(font);
+            BetterList<Vector3> caret = Verts();
+            BetterList<Vector3> highlight = Verts();
+            WidgetText.PrintCaretAndSelection("a:)b", 1, 4, caret, highlight);
+            Assert.AreEqual(new Vector3(38f, -20f), caret[0], "after the symbol's 19 and b's 10");
+            Assert.AreEqual(new Vector3(10f, -20f), highlight[0]);
+            Assert.AreEqual(new Vector3(39f, 0f), highlight[2], "the symbol and b, without the sequence's second character");
+        }
+
+        [Test]
         public void RemovingTheAtlasKeepsItsMaterialAndTheSpritesRectangle()
         {
             UIAtlas atlas = MakeAtlas("atlas", 64, Sprite("glyphs", 16, 32, 32, 16));
