@@ -155,6 +155,32 @@ namespace WidgetsTextTests
         }
 
         [Test]
+        public void APremultipliedFontTakesPremultipliedColoursAndAPackedOneNoEffects()
+        {
+            // Without a panel the final alpha is set by hand, as the panel's update would.
+            UIFont premultiplied = MakeBitmapFont("premultiplied", 20, 10);
+            premultiplied.material = MakeMaterial("Widget Premultiplied Colored");
+            UILabel label = MakeLabel(premultiplied, "a", 20, 20);
+            label.color = new Color(1f, 0.5f, 0f, 0.5f);
+            label.finalAlpha = 0.5f;
+            BetterList<Vector3> verts = Verts();
+            BetterList<Color32> cols = new BetterList<Color32>();
+            Fill(label, verts, new BetterList<Vector2>(), cols);
+            Assert.AreEqual(new Color32(127, 63, 0, 127), cols[0]);
+
+            UIFont packed = MakeBitmapFont("packed", 20, 10);
+            packed.material = MakeMaterial("Widget Packed Font");
+            UILabel outlined = MakeLabel(packed, "a", 20, 20);
+            outlined.effectStyle = UILabel.Effect.Outline;
+            outlined.applyGradient = true;
+            verts.Clear();
+            cols.Clear();
+            Fill(outlined, verts, new BetterList<Vector2>(), cols);
+            Assert.AreEqual(4, verts.size, "a packed font draws neither effects nor a gradient");
+            Assert.AreEqual(new Color32(255, 255, 255, 255), cols[0]);
+        }
+
+        [Test]
         public void AShadowIsOneCopyAndThePostFillCallbackSeesTheText()
         {
             UILabel label = MakeLabel(MakeBitmapFont("font", 20, 10), "ab", 20, 20);
