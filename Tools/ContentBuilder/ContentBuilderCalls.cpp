@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Tools/DataBuilder/GlyphSheet.h"
+#include "Tools/DataBuilder/GlyphSheetTexture.h"
 
 namespace
 {
@@ -151,8 +154,24 @@ ScriptingString* SetScriptExecutionOrder(ScriptingObject* systemType, int order)
     return nullptr;
 }
 
+// The sheet goes into the builder's texture, the table back as text; a refusal names its cause.
+ScriptingString* RenderGlyphSheetInto(ICallString fontFile, int size, ICallString characters, ReadOnlyScriptingObjectOfType<Texture2D> sheet)
+{
+    Texture2D* texture = sheet.GetPtr();
+    if (texture == nullptr)
+        return Refusal("glyph sheet: the texture is null or destroyed");
+    GlyphSheet glyphs;
+    std::string error;
+    if (!RenderGlyphSheet(fontFile.AsUTF8(), size, characters.AsUTF8(), glyphs, error))
+        return Refusal("glyph sheet: " + error);
+    if (!WriteGlyphSheetTexture(glyphs, *texture))
+        return Refusal("glyph sheet: the texture cannot take " + std::to_string(glyphs.width) + " x " + std::to_string(glyphs.height));
+    return scripting_string_new(GlyphSheetTable(glyphs).c_str());
+}
+
 void RegisterContentBuilderCalls()
 {
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_RenderGlyphSheet", (const void*)&RenderGlyphSheetInto);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_SetScriptExecutionOrder", (const void*)&SetScriptExecutionOrder);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);

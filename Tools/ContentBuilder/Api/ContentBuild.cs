@@ -50,6 +50,10 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_SetScriptExecutionOrder(Type scriptClass, int order);
 
+        // The glyph table (it starts with "size "), else why the sheet cannot be made.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_RenderGlyphSheet(string fontFile, int size, string characters, Texture2D sheet);
+
         // Registered resources by path (ignoring case, as resource lookups do) and references.
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
@@ -91,6 +95,19 @@ namespace DerudBuilding
         {
             Refuse(Internal_AddSceneRoot(scene, root));
         }
+
+        // FreeType's glyph sheet of a font file at a pixel size (printable ASCII and the extra
+        // characters, Tools/DataBuilder/GlyphSheet.h) written into `sheet` (white RGBA32, the
+        // coverage as alpha), and its glyph table: "size", "sheet", "glyph" and "kerning" lines.
+        public static string RenderGlyphSheet(string fontFile, int size, string characters, Texture2D sheet)
+        {
+            string table = Internal_RenderGlyphSheet(fontFile, size, characters, sheet);
+            if (table == null || !table.StartsWith(GlyphTableStart, StringComparison.Ordinal))
+                Refuse(table ?? "the glyph sheet was not made");
+            return table;
+        }
+
+        const string GlyphTableStart = "size ";
 
         // A prefab (a root game object and its hierarchy) or an asset, loadable by `path`.
         public static void AddResource(string path, VuzerAroved.Object asset)

@@ -343,6 +343,7 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"unknown-level", "level reference \"Nowhere\": build.json names no scene of that name"},
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},
         {"order-of-no-script", "execution order: 'System.String' is not a script component class"},
+        {"glyph-sheet-no-font", "glyph sheet: /nonexistent/font.ttf: not a font file FreeType can read"},
     };
     for (const auto& c : cases)
     {

@@ -112,4 +112,13 @@ namespace DerudContent.Builders.Tests
         protected override string Case { get { return "order-of-no-script"; } }
         protected override void BuildFault() { ContentBuild.SetScriptExecutionOrder(typeof(string), 5); }
     }
+
+    public class GlyphSheetOfNoFont : FaultBuilder
+    {
+        protected override string Case { get { return "glyph-sheet-no-font"; } }
+        protected override void BuildFault()
+        {
+            ContentBuild.RenderGlyphSheet("/nonexistent/font.ttf", 16, "", new Texture2D(4, 4, TextureFormat.RGBA32, false));
+        }
+    }
 }
