@@ -11,7 +11,6 @@ public class BMSymbol
 
     [NonSerialized] UISpriteData mSprite = null;
     [NonSerialized] bool mIsValid = false;
-    [NonSerialized] int mLength = 0;
     [NonSerialized] int mOffsetX = 0;
     [NonSerialized] int mOffsetY = 0;
     [NonSerialized] int mWidth = 0;
@@ -21,12 +20,7 @@ public class BMSymbol
 
     public int length
     {
-        get
-        {
-            if (mLength == 0)
-                mLength = sequence != null ? sequence.Length : 0;
-            return mLength;
-        }
+        get { return sequence != null ? sequence.Length : 0; }
     }
 
     public int offsetX { get { return mOffsetX; } }
@@ -39,8 +33,6 @@ public class BMSymbol
     public void MarkAsChanged()
     {
         mIsValid = false;
-        // The sequence may have been renamed.
-        mLength = 0;
     }
 
     public bool Validate(UIAtlas atlas)
