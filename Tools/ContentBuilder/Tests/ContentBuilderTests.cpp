@@ -239,6 +239,19 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
         "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester\n"));
 }
 
+// The widget fonts read back by the player (the engine demo's probe logs them): both glyph
+// tables with their kerning, each font's printed sample, and the dynamic font's engine font.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheWidgetFontsBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "widget-fonts");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "WidgetFontProbe: Widgets/Fonts/HD/Liberation Sans(size 32, 128 glyphs, 95 kerning pairs, symbol Smile, 190 x 32) "
+        "Widgets/Fonts/SD/Liberation Sans(size 16, 128 glyphs, 59 kerning pairs, symbol Smile, 95 x 16) "
+        "Widgets/Fonts/Dynamic(dynamic Liberation Sans Dynamic)\n"));
+}
+
 struct RgbaImage
 {
     int width = 0;
