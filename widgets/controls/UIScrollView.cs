@@ -63,7 +63,9 @@ public partial class UIScrollView : RezuZarozuzer
     public OnDragNotification onMomentumStep;
     public OnDragNotification onStopped;
 
-    [SerializeField] Vector3 legacyAxes = new Vector3(1f, 0f, 0f);
+    // Zero unless older data stored axes: a view set up while inactive (as content builders
+    // make them) must keep the movement it was given when it wakes.
+    [SerializeField] Vector3 legacyAxes = Vector3.zero;
     [SerializeField] Vector2 legacyResetPosition = Vector2.zero;
 
     protected Transform cachedTransform;

@@ -320,6 +320,19 @@ namespace WidgetsControlsTests
         }
 
         [Test]
+        public void AViewSetUpBeforeItWakesKeepsItsMovement()
+        {
+            GameObject go = Make("asleep");
+            go.SetActive(false);
+            Add<UIPanel>(go);
+            UIScrollView sleeper = Add<UIScrollView>(go);
+            sleeper.movement = UIScrollView.Movement.Vertical;
+            go.SetActive(true);
+            Assert.AreEqual(UIScrollView.Movement.Vertical, sleeper.movement);
+            Assert.AreEqual(UIPanel.Clipping.ConstrainOnly, sleeper.panel.clipping, "a panel without clipping constrains");
+        }
+
+        [Test]
         public void AScrollViewWithoutAPanelSaysSoAndSwitchesOff()
         {
             GameObject go = Make("lonely");
