@@ -18,16 +18,20 @@ public class SpringPosition : RezuZarozuzer
     public float strength = 10f;
     public bool worldSpace = false;
     public bool ignoreTimeScale = false;
+    public bool updateScrollView = false;
     public OnFinished onFinished;
     public GameObject eventReceiver;
     public string callWhenFinished;
 
     Transform mTrans;
     float mThreshold = 0f;
+    UIScrollView mSv;
 
     void Start()
     {
         mTrans = transform;
+        if (updateScrollView)
+            mSv = WidgetTools.FindInParents<UIScrollView>(gameObject);
     }
 
     void Update()
@@ -46,6 +50,8 @@ public class SpringPosition : RezuZarozuzer
             mTrans.position = p;
         else
             mTrans.localPosition = p;
+        if (mSv != null)
+            mSv.UpdateScrollbars(true);
         if (arrived)
             Arrive();
     }

@@ -265,10 +265,28 @@ public class UIProgressBar : UIWidgetContainer
             PlaceThumbAlongBar(v);
     }
 
+    // A filled sprite shows the value as its fill; any other widget as its drawn region.
     void DrawForeground(float v)
     {
+        UIBasicSprite sprite = mFG as UIBasicSprite;
+        if (sprite != null && sprite.type == UIBasicSprite.Type.Filled)
+        {
+            FillSprite(sprite, v);
+            return;
+        }
         mFG.drawRegion = RegionOf(v);
         mFG.enabled = v > VisibleThreshold;
+    }
+
+    // Radial fills keep their direction.
+    void FillSprite(UIBasicSprite sprite, float v)
+    {
+        if (sprite.fillDirection == UIBasicSprite.FillDirection.Horizontal || sprite.fillDirection == UIBasicSprite.FillDirection.Vertical)
+        {
+            sprite.fillDirection = isHorizontal ? UIBasicSprite.FillDirection.Horizontal : UIBasicSprite.FillDirection.Vertical;
+            sprite.invert = isInverted;
+        }
+        sprite.fillAmount = v;
     }
 
     Vector4 RegionOf(float v)

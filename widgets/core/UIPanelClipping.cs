@@ -17,6 +17,7 @@ public partial class UIPanel
     const float FirstCullPause = 0.001f;
     const float RegionTolerance = 0.001f;
     const float MinimumRegionSize = 2f;
+    const float ConstrainSpringStrength = 13f;
 
     [SerializeField] Clipping mClipping = Clipping.NoClipping;
     [SerializeField] Vector4 mClipRange = new Vector4(0f, 0f, 300f, 200f);
@@ -370,6 +371,36 @@ public partial class UIPanel
             maxArea.y -= mClipSoftness.y;
         }
         return WidgetMath.ConstrainRect(minRect, maxRect, minArea, maxArea);
+    }
+
+    // Moves the target by the smallest offset that brings the bounds (in the panel's space)
+    // inside the area: at once, or by a spring on unscaled time. False when nothing had to move.
+    public bool ConstrainTargetToBounds(Transform target, ref Bounds targetBounds, bool immediate)
+    {
+        Vector3 offset = CalculateConstrainOffset(targetBounds.min, targetBounds.max);
+        if (offset.sqrMagnitude <= 0f)
+            return false;
+        if (immediate)
+        {
+            target.localPosition += offset;
+            targetBounds.center += offset;
+            SpringPosition sp = target.GetComponent<SpringPosition>();
+            if (sp != null)
+                sp.enabled = false;
+        }
+        else
+        {
+            SpringPosition sp = SpringPosition.Begin(target.gameObject, target.localPosition + offset, ConstrainSpringStrength);
+            sp.ignoreTimeScale = true;
+            sp.worldSpace = false;
+        }
+        return true;
+    }
+
+    public bool ConstrainTargetToBounds(Transform target, bool immediate)
+    {
+        Bounds bounds = WidgetMath.CalculateRelativeWidgetBounds(cachedTransform, target);
+        return ConstrainTargetToBounds(target, ref bounds, immediate);
     }
 
     protected override void OnAnchor()

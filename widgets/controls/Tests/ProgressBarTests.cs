@@ -13,6 +13,7 @@ namespace WidgetsControlsTests
         public void DragThumb() { OnDragForeground(gameObject, Vector2.zero); }
         public void Key(KeyCode key) { OnKey(key); }
         public float offset { get { return dragOffset; } }
+        public Camera mappingCamera { set { mCam = value; } }
     }
 
     [TestFixture]
@@ -74,6 +75,26 @@ namespace WidgetsControlsTests
             bar.value = 0.25f;
             Assert.AreEqual(new Vector4(x0, y0, x1, y1), bar.foregroundWidget.drawRegion);
             Assert.IsTrue(bar.foregroundWidget.enabled);
+        }
+
+        [Test]
+        public void AFilledSpriteShowsTheValueAsItsFill()
+        {
+            GameObject go = Make("bar");
+            UIProgressBar bar = Add<UIProgressBar>(go);
+            UI2DSprite fill = Add<UI2DSprite>(Child(go, "fill"));
+            fill.type = UIBasicSprite.Type.Filled;
+            fill.fillDirection = UIBasicSprite.FillDirection.Vertical;
+            bar.foregroundWidget = fill;
+            bar.fillDirection = UIProgressBar.FillDirection.RightToLeft;
+            bar.value = 0.25f;
+            Assert.AreEqual(0.25f, fill.fillAmount);
+            Assert.IsTrue(fill.invert);
+            Assert.AreEqual(UIBasicSprite.FillDirection.Horizontal, fill.fillDirection);
+            Assert.AreEqual(new Vector4(0f, 0f, 1f, 1f), fill.drawRegion, "the region stays whole");
+            fill.fillDirection = UIBasicSprite.FillDirection.Radial360;
+            bar.value = 0.5f;
+            Assert.AreEqual(UIBasicSprite.FillDirection.Radial360, fill.fillDirection, "a radial fill keeps its direction");
         }
 
         [Test]
@@ -169,6 +190,7 @@ namespace WidgetsControlsTests
             bar.barSize = 0f;
             bar.value = 0.5f;
             UICamera.currentCamera = MakeCamera();
+            bar.mappingCamera = UICamera.currentCamera;
             UICamera.lastTouchPosition = ScreenOf(20f, 0f);
             bar.PressThumb(true);
             Assert.AreEqual(-0.1f, bar.offset, 1e-5f);
