@@ -13,6 +13,7 @@ namespace WidgetsControlsTests
         public static List<string> calls = new List<string>();
 
         public void Hit() { calls.Add(name + ".Hit"); }
+        public void Heard(GameObject sender) { calls.Add(name + ".Heard " + sender.name); }
         public void Throw() { calls.Add(name + ".Throw"); throw new InvalidOperationException(name + " fails"); }
     }
 
