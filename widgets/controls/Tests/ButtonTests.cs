@@ -151,6 +151,67 @@ namespace WidgetsControlsTests
             Assert.AreEqual(new[] { "log.Throw", "log.Hit" }, CallLog.calls);
         }
 
+        UISprite MakeSprite(GameObject go)
+        {
+            UIAtlas atlas = Add<UIAtlas>(Make("atlas"));
+            foreach (string name in new[] { "up", "over", "down", "off", "up2" })
+            {
+                UISpriteData sd = new UISpriteData();
+                sd.name = name;
+                atlas.spriteList.Add(sd);
+            }
+            UISprite sprite = Add<UISprite>(go);
+            sprite.atlas = atlas;
+            sprite.spriteName = "up";
+            return sprite;
+        }
+
+        [Test]
+        public void AButtonSwapsItsSpritePerLookAndANewNormalSpriteWaitsForTheNormalLook()
+        {
+            GameObject go = Make("sprited");
+            UISprite sprite = MakeSprite(go);
+            go.AddComponent<BoxCollider>();
+            ProbeButton button = Add<ProbeButton>(go);
+            button.hoverSprite = "over";
+            button.pressedSprite = "down";
+            Frames(1);
+            button.Hover(true);
+            Assert.AreEqual("over", sprite.spriteName);
+            button.normalSprite = "up2";
+            Assert.AreEqual("over", sprite.spriteName, "the hover sprite stays");
+            button.Press(true);
+            Assert.AreEqual("down", sprite.spriteName);
+            touch.current = null;
+            button.Press(false);
+            Assert.AreEqual("up2", sprite.spriteName);
+            button.isEnabled = false;
+            Assert.AreEqual("up2", sprite.spriteName, "an empty name keeps the sprite");
+        }
+
+        [Test]
+        public void AnImageButtonShowsOnlySpritesItsAtlasHolds()
+        {
+            GameObject go = Make("image");
+            go.AddComponent<BoxCollider>();
+            UISprite sprite = MakeSprite(Child(go, "face"));
+            UIImageButton button = Add<UIImageButton>(go);
+            button.normalSprite = "up";
+            button.hoverSprite = "over";
+            button.pressedSprite = "missing";
+            button.disabledSprite = "off";
+            button.pixelSnap = false;
+            Assert.AreSame(sprite, button.target, "found among the children");
+            go.SendMessage("OnHover", true);
+            Assert.AreEqual("over", sprite.spriteName);
+            go.SendMessage("OnPress", true);
+            Assert.AreEqual("over", sprite.spriteName, "a name the atlas lacks changes nothing");
+            go.SendMessage("OnPress", false);
+            Assert.AreEqual("up", sprite.spriteName);
+            button.isEnabled = false;
+            Assert.AreEqual("off", sprite.spriteName);
+        }
+
         [Test]
         public void AScaleEffectGrowsOnHoverAndPressAndSnapsBackWhenDisabled()
         {
