@@ -12,4 +12,6 @@ public static class WidgetControlsTexts
     public const string ToggleChangeMessage = "OnToggleChange";
     // Put before the object's name when a saved option has no key of its own.
     public const string SavedOptionKeyPrefix = "Saved Option ";
+    // Follows the camera's path in the hierarchy.
+    public const string DraggableCameraWithoutBoundsError = ": a draggable camera needs the root of the content it moves over (boundsRoot); it is switched off";
 }
