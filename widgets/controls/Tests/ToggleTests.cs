@@ -110,6 +110,27 @@ namespace WidgetsControlsTests
         }
 
         [Test]
+        public void ToggledObjectsAndComponentsFollowTheirToggle()
+        {
+            UIToggle toggle = MakeToggle("switch", 0, false);
+            toggle.gameObject.SetActive(false);
+            UIToggledObjects objects = Add<UIToggledObjects>(toggle.gameObject);
+            GameObject shown = Make("shown");
+            GameObject hidden = Make("hidden");
+            objects.activate = new List<GameObject> { shown, null };
+            objects.deactivate = new List<GameObject> { hidden };
+            UIToggledComponents components = Add<UIToggledComponents>(toggle.gameObject);
+            CallLog log = Add<CallLog>(Make("log"));
+            components.activate = new List<RezuZarozuzer> { log };
+            components.deactivate = new List<RezuZarozuzer>();
+            toggle.gameObject.SetActive(true);
+            Frames(1);
+            Assert.AreEqual(new[] { false, true, false }, new[] { shown.activeSelf, hidden.activeSelf, log.enabled });
+            toggle.value = true;
+            Assert.AreEqual(new[] { true, false, true }, new[] { shown.activeSelf, hidden.activeSelf, log.enabled });
+        }
+
+        [Test]
         public void ASavedOptionWithNothingStoredChecksItsToggleAndStoresChanges()
         {
             string key = "controls-test-" + Guid.NewGuid().ToString("N");

@@ -69,6 +69,30 @@ namespace WidgetsControlsTests
             Assert.IsFalse(view.restrictToBounds);
         }
 
+        // With the window centred on the first item, the last two can move nowhere inside the
+        // limits: they stay below the window and are switched off, unless a finger holds one.
+        [Test]
+        public void ItemsFarOutsideTheWindowAreSwitchedOffUnlessPressed()
+        {
+            MakeList(UIScrollView.Movement.Vertical, 100);
+            view.panel.baseClipRegion = new Vector4(0f, 0f, 100f, 300f);
+            wrap.minRealIndex = -9;
+            wrap.maxRealIndex = 0;
+            wrap.cullItems = true;
+            GameObject held = wrap.transform.Find("item4").gameObject;
+            UICamera.GetMouse(0).pressed = held;
+            try
+            {
+                Frames(1);
+            }
+            finally
+            {
+                UICamera.GetMouse(0).pressed = null;
+            }
+            bool[] active = Enumerable.Range(0, 5).Select(i => wrap.transform.Find("item" + i).gameObject.activeSelf).ToArray();
+            Assert.AreEqual(new[] { true, true, true, false, true }, active);
+        }
+
         [Test]
         public void AnItemSizeOfZeroWrapsNothingAndSaysSoOnce()
         {
