@@ -292,6 +292,29 @@ namespace WidgetsControlsTests
             Assert.AreEqual(9f * FrameSeconds, bar.alpha, 1e-4f);
         }
 
+        [TestCase(UIScrollView.ShowCondition.WhenScrollable, 600, 1f)]
+        [TestCase(UIScrollView.ShowCondition.WhenScrollable, 200, 0f)]
+        [TestCase(UIScrollView.ShowCondition.Always, 200, 1f)]
+        public void AtStartTheBarsAreHookedAndShownAsTheirAxisNeeds(UIScrollView.ShowCondition show, int width, float alpha)
+        {
+            GameObject go = Make("fresh");
+            go.SetActive(false);
+            UIPanel p = Add<UIPanel>(go);
+            p.clipping = UIPanel.Clipping.SoftClip;
+            p.baseClipRegion = new Vector4(0f, 0f, 300f, 200f);
+            p.clipSoftness = Vector2.zero;
+            UIScrollView fresh = Add<UIScrollView>(go);
+            fresh.showBars = show;
+            MakeWidget(go, "content", width, 100);
+            ProbeScrollBar bar = Add<ProbeScrollBar>(Make("bar"));
+            bar.foregroundWidget = MakeWidget(bar.gameObject, "fg", 300, 10);
+            fresh.horizontalBar = bar;
+            go.SetActive(true);
+            Frames(1);
+            Assert.AreEqual(alpha, bar.alpha);
+            Assert.IsTrue(bar.onChange.Exists(d => d.methodName == "OnScrollBar"), "the view listens to its bar");
+        }
+
         [Test]
         public void ASpringReportsItsEndOnceWithItselfCurrent()
         {
