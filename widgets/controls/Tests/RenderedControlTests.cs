@@ -133,6 +133,37 @@ namespace WidgetsControlsTests
             Compare(camera, target, "BarFills.png");
         }
 
+        // A grid of six cells in a soft-clipped view 48 wide, scrolled by 10: the first cell
+        // leaves on the left through the soft edge and the fourth comes in on the right.
+        [Test]
+        public void AScrolledSoftClippedGrid()
+        {
+            RenderTexture target;
+            Camera camera = MakeTargetCamera(out target);
+            GameObject viewGo = Make("view");
+            viewGo.SetActive(false);
+            UIPanel panel = Add<UIPanel>(viewGo);
+            panel.clipping = UIPanel.Clipping.SoftClip;
+            panel.baseClipRegion = new Vector4(0f, 0f, 48f, 40f);
+            panel.clipSoftness = new Vector2(4f, 4f);
+            UIScrollView view = Add<UIScrollView>(viewGo);
+            GameObject gridGo = Child(viewGo, "grid");
+            gridGo.transform.localPosition = new Vector3(-16f, 8f, 0f);
+            UIGrid grid = Add<UIGrid>(gridGo);
+            grid.cellWidth = 16f;
+            grid.cellHeight = 16f;
+            grid.lineLength = 6;
+            Color[] colours = { Color.red, Color.green, Color.blue, Color.yellow, Color.cyan, Color.magenta };
+            for (int i = 0; i < colours.Length; ++i)
+                Quad(gridGo, "cell" + i, i, colours[i], Vector3.zero, 14, 30);
+            viewGo.SetActive(true);
+            Frames(1);
+            view.MoveRelative(new Vector3(-10f, 0f, 0f));
+            Frames(1);
+            Assert.AreEqual(WidgetCoreTexts.HiddenShaderPrefix + WidgetCoreTexts.DefaultShader + " 1", panel.drawCalls[0].dynamicMaterial.shader.name);
+            Compare(camera, target, "ScrolledSoftClippedGrid.png");
+        }
+
         // Four buttons in the normal, hover, pressed and disabled looks, once their tweens ended.
         [Test]
         public void TheFourLooksOfAButton()
