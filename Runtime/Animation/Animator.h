@@ -1,0 +1,226 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Animation/AnimatorClipInfo.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
+#include "Runtime/Animation/AnimatorTransitionInfo.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+
+class AnimationPlayable;
+class Avatar;
+class RuntimeAnimatorController;
+class Transform;
+
+// The component that animates its game object's hierarchy with a controller (class 95). While
+// active and enabled it plays its own controller playable through the director, which prepares
+// the graph (the state machines move) and calls the animator back: in the animation-begin stage
+// (or the fixed-update stage for physics animators) the graph is evaluated into the animator's
+// values on worker jobs and the root is moved on the main thread; in the animation-end stage (or
+// after physics) the values are written into the bound transforms on jobs, outermost animators
+// first, and the properties and transform notifications follow on the main thread.
+//
+// Main thread, except the evaluation and write steps, which touch only this animator's data and
+// the transforms bound to it.
+class Animator : public DirectorPlayer
+{
+    REGISTER_DERIVED_CLASS(Animator, DirectorPlayer)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum UpdateMode
+    {
+        kFrameUpdate = 0,
+        kFixedStepUpdate = 1,
+        kUnscaledFrameUpdate = 2
+    };
+    enum CullingMode
+    {
+        kNoCulling = 0,
+        kCullWriting = 1,
+        kCullEvaluation = 2
+    };
+    enum RecorderMode
+    {
+        kRecorderOff = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecord = 2
+    };
+
+    Animator(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void MainThreadCleanup() override;
+    void Deactivate(Derud::DeactivateOperation operation) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void GetStages(dynamic_array<StageDesc>& stages) override;
+    DirectorUpdateMode GetTimeUpdateMode() const override;
+    void SetPrepareStage() override;
+    void PostProcessTopologyChangeMultithreaded(const FrameData& frame, Playable* root, int port) override;
+
+    // Evaluation data.
+    bool Prepare();
+    bool IsInitialized() const;
+    void Rebind();
+    void CreateObject();
+    void ClearObject();
+    // Plays another graph: the own controller is dropped.
+    void SetPlayable(AnimationPlayable* playable);
+    AnimationPlayable* GetBoundPlayable() const { return m_BoundPlayable; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    Avatar* GetAvatar() const;
+    void SetAvatar(Avatar* avatar);
+
+    int GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int mode);
+    int GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    void SetLinearVelocityBlending(bool blending) { m_LinearVelocityBlending = blending; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed);
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
+    bool GetLogWarnings() const { return m_LogWarnings; }
+    void SetLogWarnings(bool log) { m_LogWarnings = log; }
+    int GetRecorderMode() const { return m_RecorderMode; }
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    // How many animators sit on the ancestors of this one: writes go outermost first.
+    int GetNestingDepth() const { return m_NestingDepth; }
+
+    // Parameters (results are GetSetValueResult bits; 64 without a played graph).
+    int SetFloat(int id, float value);
+    int SetBool(int id, bool value);
+    int SetInteger(int id, int value);
+    int GetFloat(int id, float& value);
+    int GetBool(int id, bool& value);
+    int GetInteger(int id, int& value);
+    int SetTrigger(int id);
+    int ResetTrigger(int id);
+    int SetFloatDamp(int id, float value, float dampTime, float deltaTime);
+    int ParameterControlledByCurve(int id);
+    static int ScriptingStringToCRC32(const char* utf8, size_t length);
+
+    // Layers and states.
+    int GetLayerCount();
+    std::string GetLayerName(int index);
+    int GetLayerIndex(const std::string& name);
+    float GetLayerWeight(int index);
+    void SetLayerWeight(int index, float weight);
+    bool IsInTransition(int layer);
+    bool HasState(int layer, int stateHash);
+    bool GetAnimatorStateInfo(int layer, StateInfoIndex which, AnimatorStateInfo& info);
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info);
+    bool GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips);
+    void GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime);
+    void GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime);
+    std::string ResolveHash(int hash);
+
+    // Script `Update(delta)`: advances the state machines by delta and writes the pose now,
+    // whether or not the animator is enabled.
+    void UpdateWithDelta(float delta);
+
+    // The director's stage callbacks: evaluation (and root motion), then writing.
+    static void OnEvaluateStage(const dynamic_array<DirectorJob, 8>& jobs);
+    static void OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs);
+    // The passes over a set of animators, used by the stage callbacks, UpdateWithDelta and
+    // benchmarks: evaluation jobs, then root motion on the main thread; write jobs by nesting
+    // depth, then notifications and properties on the main thread.
+    static void EvaluateAnimators(const std::vector<Animator*>& animators);
+    static void WriteAnimators(const std::vector<Animator*>& animators);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    ~Animator() override;
+
+private:
+    friend struct AnimatorJobs;
+
+    void CreateBindings();
+    void ClearBindings();
+    void CreatePlayableMemory();
+    void ClearPlayableMemory();
+    void DestroyOwnControllerPlayable();
+    bool EnsureControllerPlayables();
+    int ComputeNestingDepth() const;
+
+    void ProcessAnimationsStep();
+    void ApplyOnAnimatorMove();
+    void ApplyBuiltinRootMotion();
+    void WriteStep();
+    void WriteStepMainThread();
+
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int m_CullingMode = kNoCulling;
+    int m_UpdateMode = kFrameUpdate;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    float m_Speed = 1.0f;
+    bool m_LogWarnings = true;
+    bool m_FireEvents = true;
+    int m_RecorderMode = kRecorderOff;
+    bool m_Initialized = false;
+
+    Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+
+    AnimatorGenericBindings m_Bindings;
+    AnimatorValueBuffer m_Blend;
+    std::vector<float> m_Values;
+    std::vector<float> m_PreviousValues;
+    bool m_HasEvaluated = false;
+    bool m_WritePending = false;
+    std::vector<std::pair<Transform*, int>> m_Written;
+    int m_NestingDepth = 0;
+
+    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
+    AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned
+};
+
+template<class TransferFunction>
+void Animator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Avatar, "m_Avatar");
+    transfer.Transfer(m_Controller, "m_Controller");
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", (TransferMetaFlags)0x800000);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", (TransferMetaFlags)0x800000);
+    if (transfer.IsVersionSmallerOrEqual(2))
+    {
+        // Older data said only whether the animator followed physics.
+        bool animatePhysics = false;
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        m_UpdateMode = animatePhysics ? kFixedStepUpdate : kFrameUpdate;
+    }
+    transfer.Align();
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", (TransferMetaFlags)0x800000);
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", (TransferMetaFlags)0x800000);
+    transfer.Align();
+}

@@ -1,0 +1,364 @@
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/LegacyBlendMath.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/dizozud/CRC32Table.h"
+
+using VuzerAroved::Animation::BoundCurve;
+using VuzerAroved::Animation::GenericAnimationBindingCache;
+
+namespace
+{
+// A float binding's identity in the union: its path, component class, script and property.
+struct FloatKey
+{
+    uint32_t path;
+    int classID;
+    int script;
+    uint32_t attribute;
+    bool operator<(const FloatKey& o) const
+    {
+        return std::tie(path, classID, script, attribute) < std::tie(o.path, o.classID, o.script, o.attribute);
+    }
+};
+
+Quaternionf ReadQuaternion(const float* v)
+{
+    return Quaternionf(v[0], v[1], v[2], v[3]);
+}
+
+void StoreQuaternion(float* v, const Quaternionf& q)
+{
+    v[0] = q.x;
+    v[1] = q.y;
+    v[2] = q.z;
+    v[3] = q.w;
+}
+
+void StoreVector(float* v, const Vector3f& p)
+{
+    v[0] = p.x;
+    v[1] = p.y;
+    v[2] = p.z;
+    v[3] = 0.0f;
+}
+
+Transform* FindTarget(Transform& root, const std::string& path)
+{
+    return path.empty() ? &root : FindRelativeTransformWithPath(root, path.c_str(), false);
+}
+
+void AddRotation(float* sum, const float* q, float weight)
+{
+    Quaternionf total = ReadQuaternion(sum);
+    AccumulateRotation(total, ReadQuaternion(q), weight);
+    StoreQuaternion(sum, total);
+}
+}
+
+uint32_t AnimatorPathHash(const std::string& path)
+{
+    return path.empty() ? 0u : dizozud::CRC32(path.data(), path.size());
+}
+
+void AnimatorValueBuffer::Reset(size_t slotCount)
+{
+    values.assign(4 * slotCount, 0.0f);
+    weights.assign(slotCount, 0.0f);
+}
+
+int AnimatorGenericBindings::FindTransformSlot(uint32_t path, uint32_t kind) const
+{
+    const uint32_t stored = kind == kAnimatorBindEuler ? (uint32_t)kAnimatorBindRotation : kind;
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
+        if (m_Transforms[i].path == path && m_Transforms[i].kind == stored)
+            return (int)i;
+    return -1;
+}
+
+uint32_t AnimatorGenericBindings::AddTransformSlot(uint32_t path, uint32_t kind)
+{
+    const int found = FindTransformSlot(path, kind);
+    if (found >= 0)
+        return (uint32_t)found;
+    TransformBinding binding;
+    binding.path = path;
+    binding.kind = kind == kAnimatorBindEuler ? (uint32_t)kAnimatorBindRotation : kind;
+    m_Transforms.push_back(binding);
+    return (uint32_t)(m_Transforms.size() - 1);
+}
+
+void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root)
+{
+    Clear();
+    // Transform slots first, in the order clips name them; float slots after them. The float
+    // slots' numbers are known only once every transform slot is, so they are patched below.
+    std::map<FloatKey, uint32_t> floatSlots;
+    std::vector<std::pair<std::string, size_t>> transformPaths;
+    std::vector<std::pair<const AnimationClip::FloatCurve*, size_t>> floatCurves;
+    m_ClipCurves.resize(clips.size());
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        AnimationClip* clip = clips[c];
+        if (clip == nullptr)
+            continue;
+        std::vector<CurveRef>& refs = m_ClipCurves[c];
+        auto addTransforms = [&](auto& curves, CurveRef::Set set, uint32_t kind) {
+            for (size_t i = 0; i < curves.size(); ++i)
+            {
+                const uint32_t path = AnimatorPathHash(curves[i].path);
+                const size_t before = m_Transforms.size();
+                const uint32_t slot = AddTransformSlot(path, kind);
+                if (m_Transforms.size() != before)
+                    transformPaths.emplace_back(curves[i].path, slot);
+                refs.push_back(CurveRef{set, (uint32_t)i, slot});
+            }
+        };
+        addTransforms(clip->GetPositionCurves(), CurveRef::kPosition, kAnimatorBindPosition);
+        addTransforms(clip->GetRotationCurves(), CurveRef::kRotation, kAnimatorBindRotation);
+        addTransforms(clip->GetEulerCurves(), CurveRef::kEuler, kAnimatorBindEuler);
+        addTransforms(clip->GetScaleCurves(), CurveRef::kScale, kAnimatorBindScale);
+        const std::vector<AnimationClip::FloatCurve>& floats = clip->GetFloatCurves();
+        for (size_t i = 0; i < floats.size(); ++i)
+        {
+            const FloatKey key{AnimatorPathHash(floats[i].path), floats[i].classID, floats[i].script.GetInstanceID(),
+                               dizozud::CRC32(floats[i].attribute.data(), floats[i].attribute.size())};
+            auto inserted = floatSlots.emplace(key, (uint32_t)floatSlots.size());
+            if (inserted.second)
+                floatCurves.emplace_back(&floats[i], floatSlots.size() - 1);
+            refs.push_back(CurveRef{CurveRef::kFloat, (uint32_t)i, inserted.first->second});
+        }
+    }
+    const uint32_t transformCount = (uint32_t)m_Transforms.size();
+    for (std::vector<CurveRef>& refs : m_ClipCurves)
+        for (CurveRef& ref : refs)
+            if (ref.set == CurveRef::kFloat)
+                ref.slot += transformCount;
+
+    for (const auto& entry : transformPaths)
+        if (Transform* target = FindTarget(root, entry.first))
+        {
+            m_Transforms[entry.second].transform = target;
+            m_Transforms[entry.second].instanceID = target->GetInstanceID();
+        }
+    m_Floats.resize(floatCurves.size());
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    for (const auto& entry : floatCurves)
+    {
+        const AnimationClip::FloatCurve& curve = *entry.first;
+        FloatBinding& binding = m_Floats[entry.second];
+        Transform* target = FindTarget(root, curve.path);
+        if (cache == nullptr || target == nullptr)
+            continue;
+        cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, false, binding.binding);
+        if (cache->BindGeneric(binding.binding, *target, binding.bound) == VuzerAroved::Animation::kBindNothing ||
+            binding.bound.targetObject == nullptr)
+        {
+            binding.bound.Clear();
+            continue;
+        }
+        binding.targetInstanceID = binding.bound.targetObject->GetInstanceID();
+    }
+    ReadDefaultsFromHierarchy();
+}
+
+void AnimatorGenericBindings::Clear()
+{
+    m_Transforms.clear();
+    m_Floats.clear();
+    m_ClipCurves.clear();
+    m_Defaults.clear();
+}
+
+// Unbound values default to the identity pose: position zero, rotation identity, scale one.
+void AnimatorGenericBindings::ReadDefaultsFromHierarchy()
+{
+    m_Defaults.assign(4 * GetSlotCount(), 0.0f);
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
+    {
+        float* v = m_Defaults.data() + 4 * i;
+        const TransformBinding& binding = m_Transforms[i];
+        const Transform* t = binding.transform;
+        if (binding.kind == kAnimatorBindPosition)
+            StoreVector(v, t != nullptr ? t->GetLocalPosition() : Vector3f(0.0f, 0.0f, 0.0f));
+        else if (binding.kind == kAnimatorBindRotation)
+            StoreQuaternion(v, t != nullptr ? t->GetLocalRotation() : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+        else
+            StoreVector(v, t != nullptr ? t->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f));
+    }
+    for (size_t i = 0; i < m_Floats.size(); ++i)
+        if (m_Floats[i].bound.targetObject != nullptr)
+            m_Defaults[4 * (m_Transforms.size() + i)] = VuzerAroved::Animation::GetBoundCurveFloatValue(m_Floats[i].bound);
+}
+
+// Curves are evaluated without their caches: several animators may sample one clip at once.
+void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size())
+        return;
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        float* v = out.Slot(ref.slot);
+        switch (ref.set)
+        {
+            case CurveRef::kPosition:
+            case CurveRef::kScale:
+            {
+                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+                Vector3f value;
+                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                StoreVector(v, value);
+                break;
+            }
+            case CurveRef::kRotation:
+            {
+                Quaternionf value;
+                clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                StoreQuaternion(v, NormalizeSafe(value));
+                break;
+            }
+            case CurveRef::kEuler:
+            {
+                Vector3f degrees;
+                clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+                StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
+                break;
+            }
+            case CurveRef::kFloat:
+                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
+                break;
+        }
+        out.weights[ref.slot] = 1.0f;
+    }
+}
+
+void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
+{
+    if (weight == 0.0f)
+        return;
+    const size_t count = GetSlotCount();
+    for (size_t s = 0; s < count; ++s)
+    {
+        const float w = input.weights[s];
+        if (w == 0.0f)
+            continue;
+        float* dst = out.Slot(s);
+        const float* src = input.Slot(s);
+        if (IsRotationSlot(s))
+            AddRotation(dst, src, weight);
+        else
+            for (int k = 0; k < 4; ++k)
+                dst[k] += weight * src[k];
+        out.weights[s] += weight * w;
+    }
+}
+
+void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+{
+    if (weight <= 0.0f)
+        return;
+    const size_t count = GetSlotCount();
+    for (size_t s = 0; s < count; ++s)
+    {
+        const float w = layer.weights[s];
+        if (w == 0.0f)
+            continue;
+        const float keep = 1.0f - std::min(weight, 1.0f);
+        float* dst = out.Slot(s);
+        const float* src = layer.Slot(s);
+        if (IsRotationSlot(s))
+        {
+            Quaternionf total = keep * ReadQuaternion(dst);
+            AccumulateRotation(total, ReadQuaternion(src), std::min(weight, 1.0f));
+            StoreQuaternion(dst, total);
+        }
+        else
+            for (int k = 0; k < 4; ++k)
+                dst[k] = keep * dst[k] + std::min(weight, 1.0f) * src[k];
+        out.weights[s] = keep * out.weights[s] + std::min(weight, 1.0f) * w;
+    }
+}
+
+void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
+{
+    const size_t count = GetSlotCount();
+    values.assign(m_Defaults.begin(), m_Defaults.end());
+    for (size_t s = 0; s < count && s < blended.weights.size(); ++s)
+    {
+        const float w = blended.weights[s];
+        if (w <= 0.0f)
+            continue;
+        const float rest = std::max(0.0f, 1.0f - w);
+        float* v = values.data() + 4 * s;
+        const float* b = blended.Slot(s);
+        if (IsRotationSlot(s))
+        {
+            Quaternionf total = ReadQuaternion(b);
+            if (rest > 0.0f)
+                AccumulateRotation(total, ReadQuaternion(v), rest);
+            StoreQuaternion(v, FinishRotation(total));
+        }
+        else
+            for (int k = 0; k < 4; ++k)
+                v[k] = b[k] + rest * v[k];
+    }
+}
+
+void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip,
+                                              std::vector<std::pair<Transform*, int>>& written) const
+{
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
+    {
+        const TransformBinding& binding = m_Transforms[i];
+        Transform* t = binding.transform;
+        if (t == nullptr || t == skip)
+            continue;
+        const float* v = values.data() + 4 * i;
+        int bits = 0;
+        if (binding.kind == kAnimatorBindPosition)
+        {
+            t->SetLocalPositionWithoutNotification(Vector3f(v[0], v[1], v[2]));
+            bits = Transform::kPositionChanged;
+        }
+        else if (binding.kind == kAnimatorBindRotation)
+        {
+            t->SetLocalRotationWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
+            bits = Transform::kRotationChanged;
+        }
+        else
+        {
+            t->SetLocalScaleWithoutNotification(Vector3f(v[0], v[1], v[2]));
+            t->RecalculateTransformType();
+            bits = Transform::kScaleChanged;
+        }
+        written.emplace_back(t, bits);
+    }
+}
+
+void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) const
+{
+    const size_t first = m_Transforms.size();
+    for (size_t i = 0; i < m_Floats.size(); ++i)
+        if (m_Floats[i].bound.targetObject != nullptr)
+            VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]);
+}
+
+void AnimatorGenericBindings::DropDestroyedTargets()
+{
+    for (TransformBinding& binding : m_Transforms)
+        if (binding.transform != nullptr && Object::IDToPointer(binding.instanceID) != binding.transform)
+            binding.transform = nullptr;
+    for (FloatBinding& binding : m_Floats)
+        if (binding.bound.targetObject != nullptr && Object::IDToPointer(binding.targetInstanceID) != binding.bound.targetObject)
+            binding.bound.Clear();
+}

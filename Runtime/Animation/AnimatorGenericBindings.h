@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+class AnimationClip;
+class Transform;
+
+// The transform kinds a transform binding's attribute names. A quaternion and an euler rotation of
+// one path are one value: the euler curves are turned into a rotation when sampled.
+enum AnimatorTransformKind : uint32_t
+{
+    kAnimatorBindPosition = 1,
+    kAnimatorBindRotation = 2,
+    kAnimatorBindScale = 3,
+    kAnimatorBindEuler = 4
+};
+
+// What one evaluation produced: per value slot four floats (a position or scale in x, y, z, a
+// rotation as a quaternion, a float in x) summed premultiplied by their weights, and the weight
+// that reached the slot. A slot no playable animates keeps weight 0 and ends at its default.
+struct AnimatorValueBuffer
+{
+    std::vector<float> values;
+    std::vector<float> weights;
+
+    void Reset(size_t slotCount);
+    float* Slot(size_t slot) { return values.data() + 4 * slot; }
+    const float* Slot(size_t slot) const { return values.data() + 4 * slot; }
+};
+
+// The union of the transform and float curves of a list of clips, bound to an animator's
+// hierarchy: one value slot per animated transform property (path and kind) and per animated
+// component property, each clip's curves mapped onto those slots, and the defaults read from
+// the hierarchy when bound.
+//
+// Built and destroyed on the main thread. Sampling and blending only read the bindings, so the
+// animator's jobs may sample concurrently; transform writes store fields without notification
+// (the caller notifies on the main thread), float writes call into components (main thread).
+class AnimatorGenericBindings
+{
+public:
+    struct TransformBinding
+    {
+        uint32_t path = 0;
+        uint32_t kind = 0;          // position, rotation (quaternion or euler) or scale
+        Transform* transform = nullptr;
+        int instanceID = 0;         // to notice a destroyed transform
+    };
+    struct FloatBinding
+    {
+        VuzerAroved::Animation::GenericBinding binding;
+        VuzerAroved::Animation::BoundCurve bound;
+        int targetInstanceID = 0;
+    };
+    // One curve of one clip and the slot it animates.
+    struct CurveRef
+    {
+        enum Set : uint8_t { kPosition, kRotation, kEuler, kScale, kFloat };
+        Set set;
+        uint32_t curveIndex;
+        uint32_t slot;
+    };
+
+    // `clips` may hold nulls (a missing clip animates nothing). The root's own transform binds to
+    // the empty path.
+    void Build(const std::vector<AnimationClip*>& clips, Transform& root);
+    void Clear();
+
+    size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
+    size_t GetTransformCount() const { return m_Transforms.size(); }
+    size_t GetFloatCount() const { return m_Floats.size(); }
+    size_t GetClipCount() const { return m_ClipCurves.size(); }
+    const TransformBinding& GetTransform(size_t i) const { return m_Transforms[i]; }
+    const FloatBinding& GetFloat(size_t i) const { return m_Floats[i]; }
+    bool IsRotationSlot(size_t slot) const { return slot < m_Transforms.size() && m_Transforms[slot].kind == kAnimatorBindRotation; }
+    // The slot of a transform binding (kind as stored: euler counts as rotation); -1 for none.
+    int FindTransformSlot(uint32_t path, uint32_t kind) const;
+
+    // The clip's values at `time` (seconds, already wrapped) with weight 1 in the slots it animates.
+    void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
+    // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
+    void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
+    void Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    // The final values: what the weights leave uncovered takes the default, rotations normalised.
+    void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
+
+    // Stores the transform values without notification; returns the transforms written with
+    // their change bits in `written` (skip: the animator's own transform when root motion moves it).
+    void WriteTransforms(const std::vector<float>& values, const Transform* skip,
+                         std::vector<std::pair<Transform*, int>>& written) const;
+    void WriteFloats(const std::vector<float>& values) const;
+    // Unbinds every record whose target was destroyed since binding. Main thread.
+    void DropDestroyedTargets();
+
+    const std::vector<float>& GetDefaults() const { return m_Defaults; }
+    void ReadDefaultsFromHierarchy();
+
+private:
+    uint32_t AddTransformSlot(uint32_t path, uint32_t kind);
+    void BindTargets(Transform& root);
+
+    std::vector<TransformBinding> m_Transforms;
+    std::vector<FloatBinding> m_Floats;
+    std::vector<std::vector<CurveRef>> m_ClipCurves;
+    std::vector<float> m_Defaults;
+};
+
+// The hash of a transform path below the animated root: CRC-32 of its bytes, 0 for the root.
+uint32_t AnimatorPathHash(const std::string& path);

@@ -1,0 +1,188 @@
+// The animator's parameter, layer and state operations: forwarded to the controller playables of
+// the graph it plays. Writes go to every playable, reads and triggers to the first. Refusals are
+// answered by result bits and never logged here.
+#include <cmath>
+
+#include "Runtime/Animation/Animator.h"
+
+namespace
+{
+// What a read answers without a controller playable: there is a graph, but nothing to ask.
+constexpr int kNoControllerPlayable = kAnimatorHasNoGraph;
+}
+
+int Animator::SetFloat(int id, float value)
+{
+    if (m_BoundPlayable == nullptr)
+        return kAnimatorHasNoGraph;
+    EnsureControllerPlayables();
+    int result = 0;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        result |= playable->SetFloat(id, value);
+    return result;
+}
+
+int Animator::SetBool(int id, bool value)
+{
+    if (m_BoundPlayable == nullptr)
+        return kAnimatorHasNoGraph;
+    EnsureControllerPlayables();
+    int result = 0;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        result |= playable->SetBool(id, value);
+    return result;
+}
+
+int Animator::SetInteger(int id, int value)
+{
+    if (m_BoundPlayable == nullptr)
+        return kAnimatorHasNoGraph;
+    EnsureControllerPlayables();
+    int result = 0;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        result |= playable->SetInteger(id, value);
+    return result;
+}
+
+int Animator::GetFloat(int id, float& value)
+{
+    value = 0.0f;
+    if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
+        return kNoControllerPlayable;
+    return m_ControllerPlayables[0]->GetFloat(id, value);
+}
+
+int Animator::GetBool(int id, bool& value)
+{
+    value = false;
+    if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
+        return kNoControllerPlayable;
+    return m_ControllerPlayables[0]->GetBool(id, value);
+}
+
+int Animator::GetInteger(int id, int& value)
+{
+    value = 0;
+    if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
+        return kNoControllerPlayable;
+    return m_ControllerPlayables[0]->GetInteger(id, value);
+}
+
+int Animator::SetTrigger(int id)
+{
+    if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
+        return kNoControllerPlayable;
+    return m_ControllerPlayables[0]->SetTrigger(id);
+}
+
+int Animator::ResetTrigger(int id)
+{
+    if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
+        return kNoControllerPlayable;
+    return m_ControllerPlayables[0]->ResetTrigger(id);
+}
+
+// Moves toward the target by |dt| / (damp + |dt|) of the way; the last playable's value is the
+// starting point.
+int Animator::SetFloatDamp(int id, float value, float dampTime, float deltaTime)
+{
+    if (m_BoundPlayable == nullptr)
+        return kAnimatorHasNoGraph;
+    EnsureControllerPlayables();
+    float damped = value;
+    if (dampTime > 0.0f)
+    {
+        float current = 0.0f;
+        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+            playable->GetFloat(id, current);
+        const float step = std::fabs(deltaTime);
+        damped = current + (value - current) * step / (dampTime + step);
+    }
+    int result = 0;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        result |= playable->SetFloat(id, damped);
+    return result;
+}
+
+int Animator::ParameterControlledByCurve(int id)
+{
+    if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
+        return kNoControllerPlayable;
+    return m_ControllerPlayables[0]->ParameterControlledByCurve(id);
+}
+
+int Animator::GetLayerCount()
+{
+    return EnsureControllerPlayables() ? m_ControllerPlayables[0]->GetLayerCount() : 0;
+}
+
+std::string Animator::GetLayerName(int index)
+{
+    return EnsureControllerPlayables() ? m_ControllerPlayables[0]->GetLayerName(index) : std::string();
+}
+
+int Animator::GetLayerIndex(const std::string& name)
+{
+    return EnsureControllerPlayables() ? m_ControllerPlayables[0]->GetLayerIndex(name) : -1;
+}
+
+float Animator::GetLayerWeight(int index)
+{
+    return EnsureControllerPlayables() ? m_ControllerPlayables[0]->GetLayerWeight(index) : -1.0f;
+}
+
+void Animator::SetLayerWeight(int index, float weight)
+{
+    EnsureControllerPlayables();
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->SetLayerWeight(index, weight);
+}
+
+bool Animator::IsInTransition(int layer)
+{
+    return EnsureControllerPlayables() && m_ControllerPlayables[0]->IsInTransition(layer);
+}
+
+bool Animator::HasState(int layer, int stateHash)
+{
+    return EnsureControllerPlayables() && m_ControllerPlayables[0]->HasState(layer, stateHash);
+}
+
+bool Animator::GetAnimatorStateInfo(int layer, StateInfoIndex which, AnimatorStateInfo& info)
+{
+    return EnsureControllerPlayables() && m_ControllerPlayables[0]->GetAnimatorStateInfo(layer, which, info);
+}
+
+bool Animator::GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info)
+{
+    return EnsureControllerPlayables() && m_ControllerPlayables[0]->GetAnimatorTransitionInfo(layer, info);
+}
+
+bool Animator::GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips)
+{
+    return EnsureControllerPlayables() && m_ControllerPlayables[0]->GetAnimatorClipInfo(layer, current, clips);
+}
+
+void Animator::GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime)
+{
+    if (m_ControllerPlayable == nullptr || GetRuntimeAnimatorController() == nullptr)
+        return;
+    EnsureControllerPlayables();
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->GotoState(layer, stateHash, normalizedTime, transitionDuration, transitionTime);
+}
+
+void Animator::GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime)
+{
+    if (m_ControllerPlayable == nullptr || GetRuntimeAnimatorController() == nullptr)
+        return;
+    EnsureControllerPlayables();
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->GotoStateInFixedTime(layer, stateHash, fixedTime, transitionDuration, transitionTime);
+}
+
+std::string Animator::ResolveHash(int hash)
+{
+    return m_ControllerPlayable != nullptr && GetRuntimeAnimatorController() != nullptr ? m_ControllerPlayable->ResolveHash(hash)
+                                                                                        : std::string();
+}

@@ -1,0 +1,234 @@
+// The animator's passes: evaluation on jobs and root motion on the main thread; writing on jobs,
+// outermost animators first, then notifications and properties on the main thread.
+#include <algorithm>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/RecursivePlayableTraverser.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/RootMotionData.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+namespace
+{
+Vector3f ReadVector(const std::vector<float>& values, int slot)
+{
+    return Vector3f(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2]);
+}
+
+Quaternionf ReadRotation(const std::vector<float>& values, int slot)
+{
+    return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
+}
+
+// The slots of the animator's own transform: position, rotation, scale (-1 for none).
+struct RootSlots
+{
+    int position = -1;
+    int rotation = -1;
+    int scale = -1;
+};
+
+RootSlots FindRootSlots(const AnimatorGenericBindings& bindings, const Transform* root)
+{
+    RootSlots slots;
+    for (size_t i = 0; i < bindings.GetTransformCount(); ++i)
+    {
+        const AnimatorGenericBindings::TransformBinding& binding = bindings.GetTransform(i);
+        if (binding.transform != root || root == nullptr)
+            continue;
+        if (binding.kind == kAnimatorBindPosition)
+            slots.position = (int)i;
+        else if (binding.kind == kAnimatorBindRotation)
+            slots.rotation = (int)i;
+        else
+            slots.scale = (int)i;
+    }
+    return slots;
+}
+
+void RunForEach(std::vector<Animator*>& animators, size_t first, size_t count, JobForEachFunc function)
+{
+    if (count == 0)
+        return;
+    JobFence fence;
+    ScheduleJobForEachInternal(fence, function, animators.data() + first, (int)count, nullptr);
+    CompleteFenceInternal(fence);
+}
+}
+
+struct AnimatorJobs
+{
+    static void Evaluate(void* userData, unsigned index) { static_cast<Animator**>(userData)[index]->ProcessAnimationsStep(); }
+    static void Write(void* userData, unsigned index) { static_cast<Animator**>(userData)[index]->WriteStep(); }
+};
+
+void Animator::OnEvaluateStage(const dynamic_array<DirectorJob, 8>& jobs)
+{
+    std::vector<Animator*> animators;
+    for (const DirectorJob& job : jobs)
+    {
+        Animator* animator = static_cast<Animator*>(job.player);
+        if (animator != nullptr && animator->Prepare())
+            animators.push_back(animator);
+    }
+    EvaluateAnimators(animators);
+}
+
+void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
+{
+    std::vector<Animator*> animators;
+    for (const DirectorJob& job : jobs)
+    {
+        Animator* animator = static_cast<Animator*>(job.player);
+        if (animator != nullptr && animator->IsInitialized() && animator->m_WritePending)
+            animators.push_back(animator);
+    }
+    WriteAnimators(animators);
+}
+
+void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
+{
+    std::vector<Animator*> batch(animators);
+    RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
+    // Script messages may destroy or disable animators of the batch: each is asked in turn.
+    for (Animator* animator : batch)
+        if (animator->IsInitialized())
+            animator->ApplyOnAnimatorMove();
+}
+
+// Nested animators may bind the same transforms: each depth is one batch, outermost first, so
+// the innermost animator's values are the ones that stay.
+void Animator::WriteAnimators(const std::vector<Animator*>& animators)
+{
+    std::vector<Animator*> batch(animators);
+    for (Animator* animator : batch)
+        animator->m_Bindings.DropDestroyedTargets();
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Animator* a, const Animator* b) { return a->m_NestingDepth < b->m_NestingDepth; });
+    for (size_t first = 0; first < batch.size();)
+    {
+        size_t end = first;
+        while (end < batch.size() && batch[end]->m_NestingDepth == batch[first]->m_NestingDepth)
+            ++end;
+        RunForEach(batch, first, end - first, &AnimatorJobs::Write);
+        first = end;
+    }
+    for (Animator* animator : batch)
+        if (animator->IsInitialized())
+            animator->WriteStepMainThread();
+}
+
+void Animator::ProcessAnimationsStep()
+{
+    m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    if (m_BoundPlayable == nullptr)
+        return;
+    m_PreviousValues.swap(m_Values);
+    m_Blend.Reset(m_Bindings.GetSlotCount());
+    m_BoundPlayable->Evaluate(m_Bindings, m_Blend);
+    m_Bindings.Finish(m_Blend, m_Values);
+    if (!m_HasEvaluated)
+        m_PreviousValues = m_Values;
+    m_HasEvaluated = true;
+    m_WritePending = true;
+}
+
+// A script that handles "OnAnimatorMove" takes over the root: the animator leaves it alone.
+void Animator::ApplyOnAnimatorMove()
+{
+    Derud::GameObject& gameObject = GetGameObject();
+    if (gameObject.WillHandleMessage(kAnimatorMove))
+    {
+        MessageData none;
+        gameObject.SendMessageAny(kAnimatorMove, none);
+        return;
+    }
+    if (!IsInitialized())
+        return;
+    if (m_ApplyRootMotion)
+    {
+        ApplyBuiltinRootMotion();
+        return;
+    }
+    Transform& root = *gameObject.QueryComponent<Transform>();
+    const RootSlots slots = FindRootSlots(m_Bindings, &root);
+    if (slots.position >= 0)
+        root.SetLocalPosition(ReadVector(m_Values, slots.position));
+    if (slots.rotation >= 0)
+        root.SetLocalRotation(ReadRotation(m_Values, slots.rotation));
+    if (slots.scale >= 0)
+        root.SetLocalScale(ReadVector(m_Values, slots.scale));
+}
+
+// The root's own curves move it by what they changed since the last evaluation. A physics body
+// on the object (a handler of the built-in move message) takes the motion; otherwise the
+// animator moves the transform itself.
+void Animator::ApplyBuiltinRootMotion()
+{
+    Transform& root = *GetGameObject().QueryComponent<Transform>();
+    const RootSlots slots = FindRootSlots(m_Bindings, &root);
+    if (slots.position >= 0)
+        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
+    if (slots.rotation >= 0)
+        m_DeltaRotation = NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * ReadRotation(m_Values, slots.rotation));
+    if (slots.position < 0 && slots.rotation < 0)
+        return;
+    const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
+    const Quaternionf target = NormalizeSafe(root.GetRotation() * m_DeltaRotation);
+    Derud::GameObject& gameObject = GetGameObject();
+    if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))
+    {
+        RootMotionData motion;
+        motion.deltaPosition = worldDelta;
+        motion.targetRotation = target;
+        MessageData data;
+        data.SetPointer(&motion, kMessageParameterAnimatorMove);
+        gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
+        if (motion.applied)
+            return;
+    }
+    root.SetPositionAndRotation(root.GetPosition() + worldDelta, target);
+}
+
+void Animator::WriteStep()
+{
+    if (!m_WritePending)
+        return;
+    m_WritePending = false;
+    m_Written.clear();
+    const Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    m_Bindings.WriteTransforms(m_Values, root, m_Written);
+}
+
+void Animator::WriteStepMainThread()
+{
+    for (const auto& written : m_Written)
+        written.first->SendTransformChanged(written.second);
+    m_Written.clear();
+    m_Bindings.WriteFloats(m_Values);
+}
+
+// Script `Update(delta)`: the graph is prepared with a frame of that step here, then the two
+// passes run for this animator alone.
+void Animator::UpdateWithDelta(float delta)
+{
+    if (!Prepare() || m_BoundPlayable == nullptr)
+        return;
+    FrameData frame;
+    frame.lastTime = 0.0;
+    frame.time = (double)delta;
+    frame.updateId = 1;
+    RecursivePlayableTraverser traverser;
+    traverser.visitor = &RecursivePlayableTraverser::PrepareFrameVisitor;
+    traverser.includePlayingAtZeroWeight = true;
+    traverser.Traverse(frame, m_BoundPlayable, nullptr, nullptr, 0, nullptr, 1.0f);
+    std::vector<Animator*> self{this};
+    EvaluateAnimators(self);
+    if (IsInitialized())
+        WriteAnimators(self);
+}

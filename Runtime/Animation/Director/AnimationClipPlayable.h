@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/dizozud/statemachine/StateMachine.h"
+
+// Plays one clip at its time: the state machine writes the time of the clips of its states
+// (and their loop flag); a clip playable made by script code advances by the frame's step times
+// its speed. Sampling loops over the clip's range when the clip loops, else clamps to it.
+class AnimationClipPlayable : public AnimationStateMachineNode<dizozud::statemachine::IStateMachineClipPlayable>
+{
+public:
+    explicit AnimationClipPlayable(AnimationClip* clip);
+
+    AnimationClip* GetAsset() const override;
+    uint32_t GetStateMachineMessage() const override { return m_Message; }
+    void SetStateMachineMessage(uint32_t message) override { m_Message = message; }
+    dizozud::statemachine::ClipPlayableState& GetState() override { return m_State; }
+    const dizozud::statemachine::ClipPlayableState& GetState() const { return m_State; }
+
+    void SetDrivenByStateMachine(bool driven) { m_Driven = driven; }
+    void SetTime(double time) override { m_State.time = time; }
+    double GetTime() const override { return m_State.time; }
+    void SetSpeed(float speed) { m_State.speed = speed; }
+    float GetSpeed() const { return m_State.speed; }
+    void PrepareFrame(const FrameData& frame, Playable* parent) override;
+
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const override;
+    void CollectClips(std::vector<AnimationClip*>& clips) const override;
+    void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    // What AssignClipIndices finds, given by an owner that knows it already: usable from the
+    // prepare jobs, where neither references nor clip ranges may be resolved.
+    void Bind(int clipIndex, float rangeStart, float rangeStop);
+    // The time sampled for a playable time: wrapped into the clip's range or clamped to it.
+    static float SampleTime(double time, float start, float stop, bool loop);
+
+private:
+    PPtr<AnimationClip> m_ClipReference;
+    AnimationClip* m_Clip;   // resolved when bound; null once the clip is gone
+    int m_ClipIndex = -1;
+    float m_RangeStart = 0.0f;
+    float m_RangeStop = 0.0f;
+    bool m_Driven = false;
+    uint32_t m_Message = dizozud::statemachine::kNoMessage;
+    dizozud::statemachine::ClipPlayableState m_State;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/dizozud/statemachine/StateMachinePlayables.h"
+
+class AnimationClip;
+class AnimatorControllerPlayable;
+
+// A playable that produces animation values: clips, mixers, layer mixers, poses and controllers.
+// Evaluation walks the inputs depth first and blends what each produced by its input weight;
+// it only reads the graph and the bindings, so animators evaluate their graphs on workers.
+// Built, connected and destroyed on the main thread (or by the state machine inside its
+// controller's own update, which no other thread sees).
+class AnimationPlayable : public Playable
+{
+public:
+    AnimationPlayable() : Playable((ScriptingObject*)nullptr) {}
+
+    // The animation playable on an input port; null for an empty port or another kind of node.
+    AnimationPlayable* GetAnimationInput(int port) const;
+    // The face the kernel's state machine drives; null for playables it never sees.
+    virtual dizozud::statemachine::IStateMachinePlayable* AsStateMachinePlayable() { return nullptr; }
+
+    // `out` arrives reset to the bindings' slot count.
+    virtual void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const;
+    // Appends the clips this playable and its inputs play (nulls skipped).
+    virtual void CollectClips(std::vector<AnimationClip*>& clips) const;
+    virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables);
+    // Index of the clip in the clip list the bindings were built from: set when bound.
+    virtual void AssignClipIndices(const std::vector<AnimationClip*>& clips);
+
+protected:
+    // The weighted sum of the inputs into out.
+    void EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const;
+};
+
+// An animation playable that the state machine also drives through `Interface`; the interface's
+// inputs and weights are the playable's own.
+template<class Interface>
+class AnimationStateMachineNode : public AnimationPlayable, public Interface
+{
+public:
+    int GetInputCount() const override { return Playable::GetInputCount(); }
+    dizozud::statemachine::IStateMachinePlayable* GetInput(int port) const override
+    {
+        AnimationPlayable* child = GetAnimationInput(port);
+        return child != nullptr ? child->AsStateMachinePlayable() : nullptr;
+    }
+    float GetInputWeight(int port) const override { return Playable::GetInputWeight(port); }
+    void SetInputWeight(int port, float weight) override { Playable::SetInputWeight(port, weight); }
+    dizozud::statemachine::IStateMachinePlayable* AsStateMachinePlayable() override { return this; }
+};
+
+// Frees every playable below `playable` and then `playable` itself. Main thread.
+void DestroyAnimationPlayableRecursive(AnimationPlayable* playable);

@@ -1,0 +1,7 @@
+#include "Runtime/Animation/Director/AnimationPosePlayable.h"
+
+void AnimationPosePlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const
+{
+    if (m_Pose.weights.size() == bindings.GetSlotCount())
+        out = m_Pose;
+}

@@ -1,0 +1,690 @@
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationPosePlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/generic/ValueArraySection.h"
+
+using namespace dizozud;
+using namespace dizozud::animation;
+using namespace dizozud::statemachine;
+
+namespace
+{
+AnimationPlayable* AsAnimationPlayable(IStateMachinePlayable* playable)
+{
+    return dynamic_cast<AnimationPlayable*>(playable);
+}
+
+bool MatchesState(const AnimatorStateInfo& info, int hash)
+{
+    return info.fullPathHash == hash || info.pathHash == hash || info.nameHash == hash;
+}
+}
+
+AnimatorControllerPlayable::AnimatorControllerPlayable() : m_Allocator(kMemAnimation)
+{
+}
+
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    ClearMemory();
+}
+
+RuntimeAnimatorController* AnimatorControllerPlayable::GetAnimatorController() const
+{
+    return m_Controller;
+}
+
+void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController* controller)
+{
+    ClearMemory();
+    m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    BuildMemory();
+}
+
+void AnimatorControllerPlayable::DeallocateResources()
+{
+    ClearMemory();
+    m_Controller = PPtr<RuntimeAnimatorController>();
+    AnimationPlayable::DeallocateResources();
+}
+
+void AnimatorControllerPlayable::BuildMemory()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    m_Constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (m_Constant == nullptr)
+        return;
+    for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+        m_Clips.push_back(clip);
+    m_ClipTimings.reset(new ClipMuscleConstant[m_Clips.size() + 1]);
+    m_ClipRanges.assign(m_Clips.size(), std::pair<float, float>(0.0f, 0.0f));
+    m_AnimationSet = CreateAnimationSet((uint32_t)m_Clips.size(), m_Constant->m_LayerCount, 0, m_Allocator);
+    for (size_t i = 0; m_AnimationSet != nullptr && i < m_Clips.size(); ++i)
+    {
+        AnimationClip* clip = m_Clips[i];
+        AnimationSetClip& entry = m_AnimationSet->m_ClipConstArray[i];
+        entry.m_Clip = clip;
+        if (clip == nullptr)
+            continue;
+        m_ClipRanges[i] = clip->GetRange();
+        if (const ClipMuscleConstant* muscle = clip->GetRuntimeAsset())
+            entry.m_ClipConstant = muscle;
+        else
+        {
+            m_ClipTimings[i].m_StartTime = m_ClipRanges[i].first;
+            m_ClipTimings[i].m_StopTime = m_ClipRanges[i].second;
+            entry.m_ClipConstant = &m_ClipTimings[i];
+        }
+    }
+    m_Input = CreateControllerInput(*m_Constant, m_Allocator);
+    m_Memory = CreateControllerMemory(*m_Constant, m_Allocator);
+    m_Workspace = CreateControllerWorkspace(*m_Constant, m_Allocator);
+    if (m_Input == nullptr || m_Memory == nullptr || m_Workspace == nullptr || m_AnimationSet == nullptr)
+    {
+        ClearMemory();
+        return;
+    }
+    m_Input->m_Speed = m_Speed;
+    GenerateGraph();
+}
+
+void AnimatorControllerPlayable::ClearMemory()
+{
+    // Ports are emptied, not removed: clearing the inputs would also drop the output slot that
+    // binds this playable to its director controller.
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+        if (AnimationPlayable* child = GetAnimationInput(port))
+        {
+            Playable::Disconnect(this, port);
+            DestroyAnimationPlayableRecursive(child);
+        }
+    m_LayerMixer = nullptr;
+    m_MotionSetMixers.clear();
+    m_LastLayerValues.clear();
+    DestroyControllerWorkspace(m_Workspace, m_Allocator);
+    DestroyControllerMemory(m_Memory, m_Allocator);
+    DestroyControllerInput(m_Input, m_Allocator);
+    DestroyAnimationSet(m_AnimationSet, m_Allocator);
+    m_Workspace = nullptr;
+    m_Memory = nullptr;
+    m_Input = nullptr;
+    m_AnimationSet = nullptr;
+    m_Constant = nullptr;
+    m_Clips.clear();
+    m_ClipTimings.reset();
+    m_ClipRanges.clear();
+}
+
+// One layer mixer below this playable; layer i's mixer is its input i.
+void AnimatorControllerPlayable::GenerateGraph()
+{
+    m_LayerMixer = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
+    Playable::Connect(m_LayerMixer, this, 0, Playable::GetInputCount() > 0 ? 0 : -1);
+    Playable::SetInputWeight(0, 1.0f);
+    m_MotionSetMixers.assign(m_Constant->m_StateMachineCount, {});
+    for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
+        if (const StateMachineConstant* machine = m_Constant->m_StateMachineArray[i].Get())
+            m_MotionSetMixers[i].assign(machine->m_MotionSetCount, nullptr);
+    for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
+    {
+        const LayerConstant* layer = m_Constant->m_LayerArray[l].Get();
+        AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        Playable::Connect(mixer, m_LayerMixer, 0, -1);
+        if (layer != nullptr && layer->m_StateMachineIndex < m_MotionSetMixers.size() &&
+            layer->m_StateMachineMotionSetIndex < m_MotionSetMixers[layer->m_StateMachineIndex].size())
+            m_MotionSetMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = mixer;
+    }
+    m_LastLayerValues.resize(m_Constant->m_LayerCount);
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::SetSpeed(float speed)
+{
+    m_Speed = speed;
+    if (m_Input != nullptr)
+        m_Input->m_Speed = speed;
+}
+
+void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
+{
+    AnimationPlayable::PrepareFrame(frame, parent);
+    if (!IsInitialized() || m_Memory->m_InPlayback)
+        return;
+    const float step = (float)(frame.time - frame.lastTime);
+    if (m_Memory->m_FirstEval == 0 && step != 0.0f)
+        m_Memory->m_FirstEval = 1;
+    UpdateGraph(step);
+}
+
+void AnimatorControllerPlayable::UpdateGraph(float step)
+{
+    if (!IsInitialized())
+        return;
+    if (m_Workspace->m_TriggerResetFlags != nullptr)
+        std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);
+    for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant* machine = m_Constant->m_StateMachineArray[i].Get();
+        StateMachineMemory* memory = m_Memory->m_StateMachineMemory[i].Get();
+        StateMachineWorkspace* workspace = m_Workspace->m_StateMachineWorkspace[i];
+        StateMachineOutput* output = m_Workspace->m_StateMachineOutput[i];
+        if (machine == nullptr || memory == nullptr || workspace == nullptr || output == nullptr)
+            continue;
+        StateMachineInput input;
+        input.m_DeltaTime = step;
+        input.m_AnimationSet = m_AnimationSet;
+        input.m_Speed = m_Input->m_Speed;
+        input.m_Values = m_Memory->m_Values.Get();
+        input.m_MotionSetTimingWeightArray = m_Workspace->m_MotionSetTimingWeightArray;
+        input.m_FirstEval = (int32_t)m_Memory->m_FirstEval;
+        input.m_BehaviourPlayer = this;
+        input.m_Graph = this;
+        for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
+        {
+            const LayerConstant* layer = m_Constant->m_LayerArray[l].Get();
+            if (layer == nullptr || layer->m_StateMachineIndex != i)
+                continue;
+            if (layer->m_StateMachineMotionSetIndex == 0)
+            {
+                input.m_GotoStateInfo = &m_Input->m_GotoStateInfos[l];
+                input.m_LayerIndex = (int32_t)l;
+                m_UpdatingLayer = (int)l;
+                if (m_Workspace->m_MotionSetTimingWeightArray != nullptr)
+                    m_Workspace->m_MotionSetTimingWeightArray[0] = 1.0f;
+            }
+            else if (layer->m_StateMachineMotionSetIndex < m_Workspace->m_MotionSetCount)
+                m_Workspace->m_MotionSetTimingWeightArray[layer->m_StateMachineMotionSetIndex] =
+                    layer->m_SyncedLayerAffectsTiming ? m_Memory->m_LayerWeights[l] : 0.0f;
+        }
+        output->m_MotionSetPlayableArray = m_MotionSetMixers[i].data();
+        EvaluateStateMachine(*machine, input, *output, *memory, *workspace);
+        if (IsDisabled(input))
+            return;
+    }
+    ResetConsumedTriggers();
+    ApplyLayerWeights();
+}
+
+// Triggers stay set until a transition consumes them; then they fall at the end of that update.
+void AnimatorControllerPlayable::ResetConsumedTriggers()
+{
+    ValueArray* values = m_Memory->m_Values.Get();
+    if (values == nullptr || m_Workspace->m_TriggerResetFlags == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Workspace->m_TriggerResetFlagCount && i < values->m_BoolCount; ++i)
+        if (m_Workspace->m_TriggerResetFlags[i])
+            values->m_BoolValues[i] = false;
+}
+
+void AnimatorControllerPlayable::ApplyLayerWeights()
+{
+    if (m_LayerMixer == nullptr || !IsInitialized())
+        return;
+    for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
+    {
+        float weight = 1.0f;
+        if (l > 0)
+        {
+            weight = l < m_Memory->m_LayerCount ? m_Memory->m_LayerWeights[l] : 0.0f;
+            const LayerConstant* layer = GetLayer((int)l);
+            const StateMachineMemory* memory = layer != nullptr ? GetLayerMemory((int)l) : nullptr;
+            if (memory != nullptr && layer->m_StateMachineMotionSetIndex < memory->m_MotionSetCount)
+                weight *= memory->m_MotionSetAutoWeightArray[layer->m_StateMachineMotionSetIndex];
+        }
+        m_LayerMixer->SetInputWeight((int)l, weight);
+    }
+}
+
+void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const
+{
+    if (m_LayerMixer == nullptr)
+        return;
+    AnimatorValueBuffer layer;
+    for (int port = 0; port < m_LayerMixer->Playable::GetInputCount(); ++port)
+    {
+        const AnimationPlayable* child = m_LayerMixer->GetAnimationInput(port);
+        const float weight = m_LayerMixer->Playable::GetInputWeight(port);
+        if (child == nullptr)
+            continue;
+        layer.Reset(bindings.GetSlotCount());
+        child->Evaluate(bindings, layer);
+        if ((size_t)port < m_LastLayerValues.size())
+            m_LastLayerValues[port] = layer;
+        if (weight <= 0.0f)
+            continue;
+        if (port == 0)
+            bindings.Accumulate(out, layer, weight);
+        else
+            bindings.Override(out, layer, weight);
+    }
+}
+
+void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
+{
+    for (AnimationClip* clip : m_Clips)
+        if (clip != nullptr)
+            clips.push_back(clip);
+}
+
+void AnimatorControllerPlayable::CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectControllerPlayables(playables);
+}
+
+void AnimatorControllerPlayable::AssignClipIndices(const std::vector<AnimationClip*>& clips)
+{
+    AnimationPlayable::AssignClipIndices(clips);
+}
+
+// --- the state machine's graph ---------------------------------------------------------------
+
+IStateMachinePlayable* AnimatorControllerPlayable::CreateMixer()
+{
+    return DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+}
+
+IStateMachineClipPlayable* AnimatorControllerPlayable::CreateClipPlayable(AnimationClip* clip)
+{
+    AnimationClipPlayable* playable = DERUD_NEW(AnimationClipPlayable, kMemDirector)(clip);
+    playable->SetDrivenByStateMachine(true);
+    for (size_t i = 0; clip != nullptr && i < m_Clips.size(); ++i)
+        if (m_Clips[i] == clip)
+        {
+            playable->Bind((int)i, m_ClipRanges[i].first, m_ClipRanges[i].second);
+            break;
+        }
+    return playable;
+}
+
+IStateMachinePlayable* AnimatorControllerPlayable::CreatePosePlayable()
+{
+    static const AnimatorValueBuffer kEmpty;
+    const AnimatorValueBuffer& pose = (size_t)m_UpdatingLayer < m_LastLayerValues.size() ? m_LastLayerValues[m_UpdatingLayer] : kEmpty;
+    return DERUD_NEW(AnimationPosePlayable, kMemDirector)(pose);
+}
+
+void AnimatorControllerPlayable::Connect(IStateMachinePlayable* source, IStateMachinePlayable* target, int targetPort)
+{
+    AnimationPlayable* from = AsAnimationPlayable(source);
+    AnimationPlayable* to = AsAnimationPlayable(target);
+    if (from == nullptr || to == nullptr)
+        return;
+    if (targetPort >= 0)
+        while (to->Playable::GetInputCount() <= targetPort)
+            to->SetInputConnection(nullptr, -1);
+    Playable::Connect(from, to, 0, targetPort);
+}
+
+void AnimatorControllerPlayable::Disconnect(IStateMachinePlayable* target, int port)
+{
+    if (AnimationPlayable* to = AsAnimationPlayable(target))
+        if (port >= 0 && port < to->Playable::GetInputCount())
+            Playable::Disconnect(to, port);
+}
+
+void AnimatorControllerPlayable::DestroyRecursive(IStateMachinePlayable* playable)
+{
+    DestroyAnimationPlayableRecursive(AsAnimationPlayable(playable));
+}
+
+// From the ranges cached when the controller was set: prepare jobs call this.
+float AnimatorControllerPlayable::GetAverageDuration(AnimationClip* clip)
+{
+    for (size_t i = 0; clip != nullptr && i < m_Clips.size(); ++i)
+        if (m_Clips[i] == clip)
+            return m_ClipRanges[i].second - m_ClipRanges[i].first;
+    return 0.0f;
+}
+
+// --- parameters ------------------------------------------------------------------------------
+
+const ValueConstant* AnimatorControllerPlayable::FindParameter(int id) const
+{
+    const ValueArrayConstant* values = m_Constant->m_Values.Get();
+    const int32_t index = FindValueIndex(values, (uint32_t)id);
+    return index >= 0 ? &values->m_ValueArray[index] : nullptr;
+}
+
+template<class T>
+int AnimatorControllerPlayable::SetValue(int id, T value, uint32_t type, uint32_t altType)
+{
+    if (!IsInitialized())
+        return kAnimatorNotInitialized;
+    const ValueConstant* parameter = FindParameter(id);
+    if (parameter == nullptr)
+        return kParameterDoesNotExist;
+    if (parameter->m_Type != type && parameter->m_Type != altType)
+        return kParameterMismatchesType;
+    ValueArray& values = *m_Memory->m_Values.Get();
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (parameter->m_Index < values.m_FloatCount)
+            values.m_FloatValues[parameter->m_Index] = value;
+    }
+    else if constexpr (std::is_same_v<T, int>)
+    {
+        if (parameter->m_Index < values.m_IntCount)
+            values.m_IntValues[parameter->m_Index] = value;
+    }
+    else if (parameter->m_Index < values.m_BoolCount)
+        values.m_BoolValues[parameter->m_Index] = value;
+    return kParameterMatchesType;
+}
+
+template<class T>
+int AnimatorControllerPlayable::GetValue(int id, T& value, uint32_t type, uint32_t altType) const
+{
+    value = T();
+    if (!IsInitialized())
+        return kAnimatorNotInitialized;
+    const ValueConstant* parameter = FindParameter(id);
+    if (parameter == nullptr)
+        return kParameterDoesNotExist;
+    if (parameter->m_Type != type && parameter->m_Type != altType)
+        return kParameterMismatchesType;
+    const ValueArray& values = *m_Memory->m_Values.Get();
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (parameter->m_Index < values.m_FloatCount)
+            value = values.m_FloatValues[parameter->m_Index];
+    }
+    else if constexpr (std::is_same_v<T, int>)
+    {
+        if (parameter->m_Index < values.m_IntCount)
+            value = values.m_IntValues[parameter->m_Index];
+    }
+    else if (parameter->m_Index < values.m_BoolCount)
+        value = values.m_BoolValues[parameter->m_Index];
+    return kParameterMatchesType;
+}
+
+int AnimatorControllerPlayable::SetFloat(int id, float value) { return SetValue<float>(id, value, kFloatType, kFloatType); }
+int AnimatorControllerPlayable::SetInteger(int id, int value) { return SetValue<int>(id, value, kInt32Type, kInt32Type); }
+int AnimatorControllerPlayable::SetBool(int id, bool value) { return SetValue<bool>(id, value, kBoolType, kTriggerType); }
+int AnimatorControllerPlayable::GetFloat(int id, float& value) const { return GetValue<float>(id, value, kFloatType, kFloatType); }
+int AnimatorControllerPlayable::GetInteger(int id, int& value) const { return GetValue<int>(id, value, kInt32Type, kInt32Type); }
+int AnimatorControllerPlayable::GetBool(int id, bool& value) const { return GetValue<bool>(id, value, kBoolType, kTriggerType); }
+
+// No clip curve drives a parameter here: the clips animate the hierarchy only.
+int AnimatorControllerPlayable::ParameterControlledByCurve(int id) const
+{
+    if (!IsInitialized())
+        return kAnimatorNotInitialized;
+    return FindParameter(id) == nullptr ? kParameterDoesNotExist : kParameterMatchesType;
+}
+
+int AnimatorControllerPlayable::GetParameterCount() const
+{
+    return IsInitialized() && m_Constant->m_Values.Get() != nullptr ? (int)m_Constant->m_Values.Get()->m_Count : 0;
+}
+
+std::string AnimatorControllerPlayable::ResolveHash(int hash) const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr ? controller->StringFromID((unsigned)hash) : std::string();
+}
+
+// --- layers and states -----------------------------------------------------------------------
+
+int AnimatorControllerPlayable::GetLayerCount() const
+{
+    return IsInitialized() ? (int)m_Constant->m_LayerCount : 0;
+}
+
+bool AnimatorControllerPlayable::ValidateLayerIndex(int index) const
+{
+    if (!IsInitialized())
+        return false;
+    if (index >= 0 && index < (int)m_Constant->m_LayerCount)
+        return true;
+    WarningString(Format("Invalid Layer Index '%d'", index));
+    return false;
+}
+
+const LayerConstant* AnimatorControllerPlayable::GetLayer(int index) const
+{
+    return index >= 0 && index < (int)m_Constant->m_LayerCount ? m_Constant->m_LayerArray[index].Get() : nullptr;
+}
+
+const StateMachineConstant* AnimatorControllerPlayable::GetLayerStateMachine(int index) const
+{
+    const LayerConstant* layer = GetLayer(index);
+    return layer != nullptr && layer->m_StateMachineIndex < m_Constant->m_StateMachineCount
+               ? m_Constant->m_StateMachineArray[layer->m_StateMachineIndex].Get()
+               : nullptr;
+}
+
+StateMachineMemory* AnimatorControllerPlayable::GetLayerMemory(int index) const
+{
+    const LayerConstant* layer = GetLayer(index);
+    return layer != nullptr && layer->m_StateMachineIndex < m_Memory->m_StateMachineCount
+               ? m_Memory->m_StateMachineMemory[layer->m_StateMachineIndex].Get()
+               : nullptr;
+}
+
+std::string AnimatorControllerPlayable::GetLayerName(int index) const
+{
+    if (!ValidateLayerIndex(index))
+        return std::string();
+    const LayerConstant* layer = GetLayer(index);
+    return layer != nullptr ? ResolveHash((int)layer->m_Binding) : std::string();
+}
+
+int AnimatorControllerPlayable::GetLayerIndex(const std::string& name) const
+{
+    if (!IsInitialized())
+        return -1;
+    const uint32_t hash = dizozud::CRC32(name.data(), std::min<size_t>(name.size(), 127));
+    for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
+        if (const LayerConstant* layer = m_Constant->m_LayerArray[l].Get(); layer != nullptr && layer->m_Binding == hash)
+            return (int)l;
+    return -1;
+}
+
+float AnimatorControllerPlayable::GetLayerWeight(int index) const
+{
+    if (!ValidateLayerIndex(index))
+        return index == 0 ? 1.0f : 0.0f;
+    return (uint32_t)index < m_Memory->m_LayerCount ? m_Memory->m_LayerWeights[index] : 0.0f;
+}
+
+void AnimatorControllerPlayable::SetLayerWeight(int index, float weight)
+{
+    if (ValidateLayerIndex(index) && (uint32_t)index < m_Memory->m_LayerCount)
+        m_Memory->m_LayerWeights[index] = weight;
+}
+
+bool AnimatorControllerPlayable::IsInTransition(int layer) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const StateMachineMemory* memory = GetLayerMemory(layer);
+    return memory != nullptr && memory->m_InTransition;
+}
+
+bool AnimatorControllerPlayable::HasState(int layer, int stateHash) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const StateMachineConstant* machine = GetLayerStateMachine(layer);
+    return machine != nullptr && GetStateIndex(*machine, (uint32_t)stateHash) >= 0;
+}
+
+bool AnimatorControllerPlayable::GetStateInfoFromIndex(int layer, int32_t stateIndex, AnimatorStateInfo& info) const
+{
+    const StateMachineConstant* machine = GetLayerStateMachine(layer);
+    const StateMachineMemory* memory = GetLayerMemory(layer);
+    if (machine == nullptr || memory == nullptr || (uint32_t)stateIndex >= machine->m_StateConstantCount)
+        return false;
+    const StateConstant* state = GetState(*machine, (uint32_t)stateIndex);
+    if (state == nullptr)
+        return false;
+    const bool current = stateIndex == memory->m_CurrentStateIndex;
+    const bool next = !current && stateIndex == memory->m_NextStateIndex;
+    info.nameHash = (int32_t)state->m_NameID;
+    info.pathHash = (int32_t)state->m_PathID;
+    info.fullPathHash = (int32_t)state->m_FullPathID;
+    info.normalizedTime = current ? memory->m_CurrentStatePreviousTime
+                                  : (next ? memory->m_NextStatePreviousTime : 0.0f);
+    info.length = current ? memory->m_CurrentStateDuration : (next ? memory->m_NextStateDuration : memory->m_ExitStateDuration);
+    info.speed = state->m_Speed;
+    info.speedMultiplier = current ? memory->m_CurrentStateSpeedModifier
+                                   : (next ? memory->m_NextStateSpeedModifier : memory->m_ExitStateSpeedModifier);
+    info.tagHash = (int32_t)state->m_TagID;
+    info.loop = state->m_Loop ? 1 : 0;
+    return true;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorStateInfo(int layer, StateInfoIndex which, AnimatorStateInfo& info) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const StateMachineMemory* memory = GetLayerMemory(layer);
+    if (memory == nullptr)
+        return false;
+    int32_t index = -1;
+    if (which == kCurrentState)
+        index = memory->m_CurrentStateIndex;
+    else if (which == kNextState)
+        index = memory->m_InTransition ? memory->m_NextStateIndex : -1;
+    else if (which == kExitState)
+        index = memory->m_ExitStateIndex;
+    return GetStateInfoFromIndex(layer, index, info);
+}
+
+bool AnimatorControllerPlayable::GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const StateMachineConstant* machine = GetLayerStateMachine(layer);
+    const StateMachineMemory* memory = GetLayerMemory(layer);
+    if (machine == nullptr || memory == nullptr || !memory->m_InTransition)
+        return false;
+    const TransitionConstant* transition = statemachine::GetTransitionConstant(*machine, *memory);
+    info.fullPathHash = transition != nullptr ? (int32_t)transition->m_FullPathID : 0;
+    info.userNameHash = transition != nullptr ? (int32_t)transition->m_UserID : 0;
+    info.nameHash = transition != nullptr ? (int32_t)transition->m_ID : 0;
+    info.anyState = transition != nullptr ? IsCurrentTransitionAnyState(*memory) : true;
+    info.transitionType = transition != nullptr ? memory->m_TransitionType : 0;
+    info.normalizedTime = memory->m_TransitionTime;
+    return true;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const LayerConstant* constant = GetLayer(layer);
+    if (constant == nullptr || constant->m_StateMachineIndex >= m_MotionSetMixers.size() ||
+        constant->m_StateMachineMotionSetIndex >= m_MotionSetMixers[constant->m_StateMachineIndex].size())
+        return false;
+    const AnimationPlayable* mixer = AsAnimationPlayable(m_MotionSetMixers[constant->m_StateMachineIndex][constant->m_StateMachineMotionSetIndex]);
+    if (mixer == nullptr)
+        return false;
+    const float w0 = mixer->Playable::GetInputCount() > 0 ? mixer->Playable::GetInputWeight(0) : 0.0f;
+    const int port = current ? 0 : 1;
+    const float factor = current ? w0 : 1.0f - w0;
+    const AnimationPlayable* state = mixer->GetAnimationInput(port);
+    if (state == nullptr)
+        return false;
+    for (int i = 0; i < state->Playable::GetInputCount(); ++i)
+    {
+        const AnimationClipPlayable* clip = dynamic_cast<const AnimationClipPlayable*>(state->GetAnimationInput(i));
+        const float weight = state->Playable::GetInputWeight(i);
+        if (clip != nullptr && clip->GetAsset() != nullptr && weight != 0.0f)
+            clips.push_back(AnimatorClipInfo{clip->GetAsset()->GetInstanceID(), factor * weight});
+    }
+    return true;
+}
+
+bool AnimatorControllerPlayable::ValidateGoToState(int& layer, int stateHash) const
+{
+    if (!IsInitialized())
+        return false;
+    if (layer == -1)
+    {
+        if (stateHash == 0)
+            layer = 0;
+        else
+        {
+            for (uint32_t l = 0; l < m_Constant->m_LayerCount && layer == -1; ++l)
+            {
+                const LayerConstant* constant = m_Constant->m_LayerArray[l].Get();
+                const StateMachineConstant* machine = GetLayerStateMachine((int)l);
+                if (constant != nullptr && constant->m_StateMachineMotionSetIndex == 0 && machine != nullptr &&
+                    GetStateIndex(*machine, (uint32_t)stateHash) >= 0)
+                    layer = (int)l;
+            }
+            if (layer == -1)
+                WarningString("Animator.GotoState: State could not be found");
+        }
+    }
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const LayerConstant* constant = GetLayer(layer);
+    if (constant->m_StateMachineIndex == 0xFFFFFFFFu)
+        return false;
+    if (constant->m_StateMachineIndex >= m_Constant->m_StateMachineCount)
+    {
+        WarningString("Animator.GotoState: Cannot find statemachine");
+        return false;
+    }
+    if (constant->m_StateMachineMotionSetIndex != 0)
+    {
+        WarningString("Calling Animator.GotoState on Synchronize layer");
+        return false;
+    }
+    return true;
+}
+
+void AnimatorControllerPlayable::GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime)
+{
+    if (!ValidateGoToState(layer, stateHash))
+        return;
+    if (std::isinf(normalizedTime) && normalizedTime < 0.0f)
+    {
+        AnimatorStateInfo info{};
+        if (GetAnimatorStateInfo(layer, kCurrentState, info) && MatchesState(info, stateHash))
+            return;
+        normalizedTime = 0.0f;
+    }
+    GetLayerMemory(layer)->m_ActiveGotoState = true;
+    GotoStateInfo& request = m_Input->m_GotoStateInfos[layer];
+    request.m_StateID = (uint32_t)stateHash;
+    request.m_NormalizedTime = normalizedTime;
+    request.m_TransitionDuration = transitionDuration;
+    request.m_TransitionTime = transitionTime;
+}
+
+void AnimatorControllerPlayable::GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration,
+                                                      float transitionTime)
+{
+    if (!ValidateGoToState(layer, stateHash))
+        return;
+    GetLayerMemory(layer)->m_ActiveGotoState = true;
+    GotoStateInfo& request = m_Input->m_GotoStateInfos[layer];
+    request.m_StateID = (uint32_t)stateHash;
+    request.m_NormalizedTime = 0.0f;
+    request.m_TransitionDuration = transitionDuration;
+    request.m_TransitionTime = transitionTime;
+    request.m_TimeOffset = std::isinf(fixedTime) && fixedTime < 0.0f ? 0.0f : fixedTime;
+    request.m_FixedDuration = true;
+}

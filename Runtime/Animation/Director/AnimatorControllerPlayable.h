@@ -1,0 +1,150 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimatorClipInfo.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
+#include "Runtime/Animation/AnimatorTransitionInfo.h"
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
+
+class AnimationLayerMixerPlayable;
+class AnimationMixerPlayable;
+class RuntimeAnimatorController;
+namespace dizozud { namespace animation { struct AnimationSet; } }
+
+// The result bits of the parameter operations.
+enum GetSetValueResult : int
+{
+    kParameterMatchesType = 1,
+    kParameterMismatchesType = 2,
+    kParameterDoesNotExist = 4,
+    kAnimatorNotInitialized = 8,
+    kParameterIsControlledByCurve = 16,
+    kAnimatorHasNoGraph = 64
+};
+
+enum StateInfoIndex : int
+{
+    kCurrentState = 0,
+    kNextState = 1,
+    kExitState = 2
+};
+
+// Evaluates one controller (an animator controller or an override controller) as a playable:
+// owns the kernel's controller input, memory and workspace, and below itself a layer mixer with
+// one mixer per layer whose inputs the kernel's state machines fill with the playables of the
+// current and next state. Each update advances every state machine, resets the triggers that
+// transitions consumed and sets the layer weights.
+//
+// Main thread for everything but Evaluate, which reads the graph from the animator's job. The
+// state machines create and destroy playables only inside UpdateGraph.
+class AnimatorControllerPlayable : public AnimationPlayable,
+                                   private dizozud::statemachine::IStateMachinePlayableGraph,
+                                   private dizozud::statemachine::IStateMachineBehaviourPlayer
+{
+public:
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    // Null clears everything. The clips follow the controller's list (overrides applied).
+    void SetAnimatorController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetAnimatorController() const;
+    bool IsInitialized() const { return m_Constant != nullptr && m_Memory != nullptr; }
+    const std::vector<AnimationClip*>& GetClips() const { return m_Clips; }
+
+    void PrepareFrame(const FrameData& frame, Playable* parent) override;
+    void UpdateGraph(float step);
+    void SetSpeed(float speed);
+    void DeallocateResources() override;
+
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const override;
+    void CollectClips(std::vector<AnimationClip*>& clips) const override;
+    void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
+    void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+
+    // Parameters by name hash.
+    int SetFloat(int id, float value);
+    int SetInteger(int id, int value);
+    int SetBool(int id, bool value);
+    int GetFloat(int id, float& value) const;
+    int GetInteger(int id, int& value) const;
+    int GetBool(int id, bool& value) const;
+    int SetTrigger(int id) { return SetBool(id, true); }
+    int ResetTrigger(int id) { return SetBool(id, false); }
+    int ParameterControlledByCurve(int id) const;
+    int GetParameterCount() const;
+    std::string ResolveHash(int hash) const;
+
+    // Layers and states.
+    int GetLayerCount() const;
+    bool ValidateLayerIndex(int index) const;
+    std::string GetLayerName(int index) const;
+    int GetLayerIndex(const std::string& name) const;
+    float GetLayerWeight(int index) const;
+    void SetLayerWeight(int index, float weight);
+    bool IsInTransition(int layer) const;
+    bool HasState(int layer, int stateHash) const;
+    bool GetAnimatorStateInfo(int layer, StateInfoIndex which, AnimatorStateInfo& info) const;
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const;
+    bool GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const;
+    void GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime);
+    void GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime);
+
+    const dizozud::animation::ControllerMemory* GetControllerMemory() const { return m_Memory; }
+    dizozud::animation::ControllerMemory* GetControllerMemory() { return m_Memory; }
+
+private:
+    // The state machine's graph and behaviour player faces.
+    dizozud::statemachine::IStateMachinePlayable* CreateMixer() override;
+    dizozud::statemachine::IStateMachineClipPlayable* CreateClipPlayable(AnimationClip* clip) override;
+    dizozud::statemachine::IStateMachinePlayable* CreatePosePlayable() override;
+    void Connect(dizozud::statemachine::IStateMachinePlayable* source, dizozud::statemachine::IStateMachinePlayable* target,
+                 int targetPort) override;
+    void Disconnect(dizozud::statemachine::IStateMachinePlayable* target, int port) override;
+    void DestroyRecursive(dizozud::statemachine::IStateMachinePlayable* playable) override;
+    float GetAverageDuration(AnimationClip* clip) override;
+    bool IsSenderEnabled() const override { return IsInitialized(); }
+    bool HasStateMachineBehaviour() const override { return false; }
+    void FireStateMachineBehaviour(uint32_t, int, uint32_t) override {}
+
+    void BuildMemory();
+    void ClearMemory();
+    void GenerateGraph();
+    void ApplyLayerWeights();
+    void ResetConsumedTriggers();
+    const dizozud::animation::LayerConstant* GetLayer(int index) const;
+    const dizozud::statemachine::StateMachineConstant* GetLayerStateMachine(int layer) const;
+    dizozud::statemachine::StateMachineMemory* GetLayerMemory(int layer) const;
+    bool ValidateGoToState(int& layer, int stateHash) const;
+    bool GetStateInfoFromIndex(int layer, int32_t stateIndex, AnimatorStateInfo& info) const;
+    const dizozud::ValueConstant* FindParameter(int id) const;
+    template<class T>
+    int SetValue(int id, T value, uint32_t type, uint32_t altType);
+    template<class T>
+    int GetValue(int id, T& value, uint32_t type, uint32_t altType) const;
+
+    dizozud::memory::DizozudAllocator m_Allocator;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    const dizozud::animation::ControllerConstant* m_Constant = nullptr;
+    dizozud::animation::ControllerInput* m_Input = nullptr;
+    dizozud::animation::ControllerMemory* m_Memory = nullptr;
+    dizozud::animation::ControllerWorkspace* m_Workspace = nullptr;
+    dizozud::animation::AnimationSet* m_AnimationSet = nullptr;
+    std::vector<AnimationClip*> m_Clips;
+    // Timing of clips without a muscle clip: the state machine reads durations from these.
+    std::unique_ptr<dizozud::animation::ClipMuscleConstant[]> m_ClipTimings;
+    std::vector<std::pair<float, float>> m_ClipRanges;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    // Per state machine, one mixer per motion set: the kernel's layer slots.
+    std::vector<std::vector<dizozud::statemachine::IStateMachinePlayable*>> m_MotionSetMixers;
+    int m_UpdatingLayer = 0;
+    // The layers' blended values of the last evaluation: what a pose playable freezes.
+    mutable std::vector<AnimatorValueBuffer> m_LastLayerValues;
+    float m_Speed = 1.0f;
+};

@@ -1,0 +1,244 @@
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+
+using namespace animatortest;
+
+namespace
+{
+class AnimatorButtonTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        root = &NewObject("Button");
+        face = &NewObject("Face", &TransformOf(*root), false);
+        normal = &PositionClip("Normal", "Face", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+        pressed = &PositionClip("Pressed", "Face", {{0.0f, 2.0f}, {0.5f, 3.0f}});
+        animator = &AnimatorOf(*root);
+        animator->SetRuntimeAnimatorController(ButtonController(*normal, *pressed));
+    }
+
+    float FaceX() { return TransformOf(*face).GetLocalPosition().x; }
+    AnimatorStateInfo Current()
+    {
+        AnimatorStateInfo info{};
+        EXPECT_TRUE(animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        return info;
+    }
+
+    Derud::GameObject* root = nullptr;
+    Derud::GameObject* face = nullptr;
+    AnimationClip* normal = nullptr;
+    AnimationClip* pressed = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorButtonTest, UpdateByHandPlaysTheDefaultStateAndATriggerTakesItsTransition)
+{
+    ASSERT_TRUE(animator->Prepare());
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_FLOAT_EQ(1.0f, FaceX());
+    EXPECT_EQ((int)Hash("Normal"), Current().nameHash);
+
+    EXPECT_EQ(kParameterMatchesType, animator->SetTrigger((int)Hash("Pressed")));
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    EXPECT_FLOAT_EQ(2.0f, FaceX()) << "the state a transition enters starts at its beginning";
+    bool stillSet = true;
+    EXPECT_EQ(kParameterMatchesType, animator->GetBool((int)Hash("Pressed"), stillSet));
+    EXPECT_FALSE(stillSet) << "a consumed trigger falls at the end of the update";
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_NEAR(2.5f, FaceX(), 1e-4f);
+    EXPECT_NEAR(0.5f, Current().normalizedTime, 1e-4f);
+    EXPECT_FLOAT_EQ(0.5f, Current().length);
+}
+
+// The Pressed state has no transition on the trigger: set again while there, it waits.
+TEST_F(AnimatorButtonTest, AnUnconsumedTriggerStaysSetAcrossUpdates)
+{
+    animator->UpdateWithDelta(0.0f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.1f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.1f);
+    bool set = false;
+    animator->GetBool((int)Hash("Pressed"), set);
+    EXPECT_TRUE(set);
+    EXPECT_EQ(kParameterMatchesType, animator->ResetTrigger((int)Hash("Pressed")));
+    animator->GetBool((int)Hash("Pressed"), set);
+    EXPECT_FALSE(set);
+}
+
+TEST_F(AnimatorButtonTest, AStateThatEndsLeadsBackOnExitTime)
+{
+    animator->UpdateWithDelta(0.0f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.45f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ((int)Hash("Normal"), Current().nameHash);
+    EXPECT_FLOAT_EQ(1.0f, FaceX());
+}
+
+TEST_F(AnimatorButtonTest, ParameterRefusalsAnswerTheirBitsSilently)
+{
+    ScopedLogCapture log;
+    struct Case
+    {
+        const char* what;
+        int result;
+        int expected;
+    };
+    float f = 7.0f;
+    int i = 7;
+    const Case cases[] = {
+        {"float on an integer", animator->SetFloat((int)Hash("Count"), 1.0f), kParameterMismatchesType},
+        {"integer on an integer", animator->SetInteger((int)Hash("Count"), 3), kParameterMatchesType},
+        {"trigger on a float", animator->SetTrigger((int)Hash("Speed")), kParameterMismatchesType},
+        {"unknown id", animator->SetFloat((int)Hash("Nothing"), 1.0f), kParameterDoesNotExist},
+        {"bool on a trigger", animator->SetBool((int)Hash("Pressed"), true), kParameterMatchesType},
+        {"read of an unknown id", animator->GetFloat((int)Hash("Nothing"), f), kParameterDoesNotExist},
+        {"read of the integer", animator->GetInteger((int)Hash("Count"), i), kParameterMatchesType},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.result) << c.what;
+    EXPECT_EQ(0.0f, f) << "a refused read answers zero";
+    EXPECT_EQ(3, i);
+    float speed = 0.0f;
+    animator->GetFloat((int)Hash("Speed"), speed);
+    EXPECT_EQ(1.0f, speed) << "defaults come from the controller";
+    EXPECT_TRUE(log.GetLines().empty());
+}
+
+TEST_F(AnimatorButtonTest, SetFloatDampMovesPartOfTheWay)
+{
+    animator->SetFloatDamp((int)Hash("Speed"), 3.0f, 0.1f, 0.1f);
+    float value = 0.0f;
+    animator->GetFloat((int)Hash("Speed"), value);
+    EXPECT_FLOAT_EQ(2.0f, value);
+    animator->SetFloatDamp((int)Hash("Speed"), 5.0f, 0.0f, 0.1f);
+    animator->GetFloat((int)Hash("Speed"), value);
+    EXPECT_FLOAT_EQ(5.0f, value);
+}
+
+TEST_F(AnimatorButtonTest, GotoStateWithLayerMinusOneFindsTheLayerOrWarnsTwice)
+{
+    animator->UpdateWithDelta(0.0f);
+    animator->GotoState(-1, (int)Hash("Pressed"), 0.5f, 0.0f, 0.0f);
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    EXPECT_NEAR(0.5f, Current().normalizedTime, 1e-5f);
+
+    ScopedLogCapture log;
+    animator->GotoState(-1, (int)Hash("Nowhere"), 0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(log.Contains("Animator.GotoState: State could not be found"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '-1'"));
+    AnimatorStateInfo info{};
+    EXPECT_FALSE(animator->GetAnimatorStateInfo(3, kCurrentState, info));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '3'"));
+}
+
+TEST_F(AnimatorButtonTest, MinusInfinityOnTheCurrentStateLeavesItsTime)
+{
+    const float minusInfinity = -std::numeric_limits<float>::infinity();
+    animator->UpdateWithDelta(0.0f);
+    animator->UpdateWithDelta(0.3f);
+    const float before = Current().normalizedTime;
+    animator->GotoState(-1, (int)Hash("Normal"), minusInfinity, 0.0f, 0.0f);
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_FLOAT_EQ(before, Current().normalizedTime);
+    animator->GotoState(-1, (int)Hash("Pressed"), minusInfinity, 0.0f, 0.0f);
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    EXPECT_FLOAT_EQ(0.0f, Current().normalizedTime) << "another state starts from its beginning";
+}
+
+TEST_F(AnimatorButtonTest, ADisabledAnimatorStillAdvancesByHand)
+{
+    animator->SetEnabled(false);
+    animator->UpdateWithDelta(0.0f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.5f);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    EXPECT_NEAR(2.5f, FaceX(), 1e-4f);
+}
+
+TEST_F(AnimatorButtonTest, SpeedBelowZeroStopsWithoutARecording)
+{
+    animator->SetSpeed(-1.0f);
+    EXPECT_EQ(0.0f, animator->GetSpeed());
+    animator->SetSpeed(2.0f);
+    EXPECT_EQ(2.0f, animator->GetSpeed());
+    animator->UpdateWithDelta(0.0f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.125f);
+    animator->UpdateWithDelta(0.125f);
+    EXPECT_NEAR(2.5f, FaceX(), 1e-4f) << "the state machines step by speed times delta";
+}
+
+TEST_F(AnimatorButtonTest, LayersAndNamesAnswerFromTheController)
+{
+    EXPECT_EQ(1, animator->GetLayerCount());
+    EXPECT_EQ("Base Layer", animator->GetLayerName(0));
+    EXPECT_EQ(0, animator->GetLayerIndex("Base Layer"));
+    EXPECT_EQ(-1, animator->GetLayerIndex("Other"));
+    EXPECT_EQ(1.0f, animator->GetLayerWeight(0));
+    EXPECT_TRUE(animator->HasState(0, (int)Hash("Pressed")));
+    EXPECT_FALSE(animator->HasState(0, (int)Hash("Other")));
+    EXPECT_EQ("Normal", animator->ResolveHash((int)Hash("Normal")));
+    std::vector<AnimatorClipInfo> clips;
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_TRUE(animator->GetAnimatorClipInfo(0, true, clips));
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(normal->GetInstanceID(), clips[0].clipInstanceID);
+    EXPECT_FLOAT_EQ(1.0f, clips[0].weight);
+}
+
+TEST_F(AnimatorButtonTest, ACrossFadeBlendsBothStates)
+{
+    animator->SetRuntimeAnimatorController(ButtonController(*normal, *pressed, 0.5f));
+    animator->UpdateWithDelta(0.0f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.0f);
+    animator->UpdateWithDelta(0.125f);
+    EXPECT_TRUE(animator->IsInTransition(0));
+    AnimatorTransitionInfo transition{};
+    ASSERT_TRUE(animator->GetAnimatorTransitionInfo(0, transition));
+    const float w = transition.normalizedTime;
+    EXPECT_GT(w, 0.0f);
+    EXPECT_LT(w, 1.0f);
+    EXPECT_NEAR((1.0f - w) * 1.0f + w * 2.25f, FaceX(), 1e-4f);
+}
+
+class AnimatorWithoutControllerTest : public AnimatorTest
+{
+};
+
+TEST_F(AnimatorWithoutControllerTest, AnswersTheNeutralValues)
+{
+    Animator& animator = AnimatorOf(NewObject("Plain"));
+    EXPECT_EQ(kAnimatorHasNoGraph, animator.SetTrigger((int)Hash("Pressed")));
+    EXPECT_EQ(kAnimatorHasNoGraph, animator.SetFloat(1, 1.0f));
+    EXPECT_EQ(0, animator.GetLayerCount());
+    EXPECT_EQ(-1.0f, animator.GetLayerWeight(0));
+    AnimatorStateInfo info{};
+    EXPECT_FALSE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+    animator.GotoState(0, 1, 0.0f, 0.0f, 0.0f);
+    animator.UpdateWithDelta(0.5f);
+    EXPECT_EQ("", animator.ResolveHash(1));
+}
+
+TEST(AnimatorHashTest, NamesHashToTheStandardCrc32)
+{
+    EXPECT_EQ(0, Animator::ScriptingStringToCRC32(nullptr, 0));
+    EXPECT_EQ(0, Animator::ScriptingStringToCRC32("", 0));
+    EXPECT_EQ((int)0xCBF43926u, Animator::ScriptingStringToCRC32("123456789", 9));
+}
+}
