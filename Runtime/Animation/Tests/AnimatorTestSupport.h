@@ -144,6 +144,10 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
 // clips with linear keys. Frames are driven by the tests: the director's stages in order.
 class AnimatorTest : public ::testing::Test
 {
+public:
+    static Transform& TransformOf(Derud::GameObject& object) { return *object.QueryComponent<Transform>(); }
+    static Animator& AnimatorOf(Derud::GameObject& object) { return *object.QueryComponent<Animator>(); }
+
 protected:
     void SetUp() override
     {
@@ -164,9 +168,6 @@ protected:
             object.QueryComponent<Transform>()->SetParent(parent);
         return object;
     }
-
-    static Transform& TransformOf(Derud::GameObject& object) { return *object.QueryComponent<Transform>(); }
-    static Animator& AnimatorOf(Derud::GameObject& object) { return *object.QueryComponent<Animator>(); }
 
     // A clip whose position x at `path` runs linearly through the keys.
     AnimationClip& PositionClip(const char* name, const char* path, std::vector<std::pair<float, float>> keys)

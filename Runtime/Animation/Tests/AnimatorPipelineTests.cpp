@@ -1,0 +1,178 @@
+#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Director/Core/DirectorStage.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Input/Tests/InputTestSupport.h"
+#include "Runtime/Input/TimeManager.h"
+
+using namespace animatortest;
+
+namespace
+{
+// Animators driven by the director's stages as the player loop calls them, on a manual clock.
+class AnimatorPipelineTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        m_Time->Update();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        AnimatorTest::TearDown();
+    }
+
+    // One frame: the time advance, then the frame's animation stages.
+    void Frame(double seconds)
+    {
+        m_Clock.Advance(seconds);
+        m_Time->Update();
+        DirectorManager& director = GetDirectorManager();
+        director.OnAdvanceTime();
+        director.ExecuteStage(kDirectorUpdateAnimationBegin);
+        director.ExecuteStage(kDirectorUpdateAnimationEnd);
+    }
+    void FixedStep()
+    {
+        DirectorManager& director = GetDirectorManager();
+        director.OnFixedAdvanceTime();
+        director.ExecuteStage(kDirectorFixedUpdate);
+        director.ExecuteStage(kDirectorFixedUpdatePostPhysics);
+    }
+
+    // An animator on `name` whose one-state controller plays `clip`.
+    Animator& Animated(Derud::GameObject& object, AnimationClip& clip)
+    {
+        TestLayer layer{"Base Layer", {{"Only", 0, true}}, {}};
+        Animator& animator = AnimatorOf(object);
+        animator.SetRuntimeAnimatorController(MakeController("One", {}, {layer}, {&clip}));
+        return animator;
+    }
+
+    inputtest::ManualClock m_Clock;
+    TimeManager* m_Time = nullptr;
+};
+
+float X(Derud::GameObject& object)
+{
+    return AnimatorTest::TransformOf(object).GetLocalPosition().x;
+}
+
+TEST_F(AnimatorPipelineTest, UpdateModesPickTheirStages)
+{
+    AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    struct Case
+    {
+        int mode;
+        bool movesInFrames;
+        bool movesInFixedSteps;
+    };
+    const Case cases[] = {{Animator::kFrameUpdate, true, false},
+                          {Animator::kUnscaledFrameUpdate, true, false},
+                          {Animator::kFixedStepUpdate, false, true}};
+    for (const Case& c : cases)
+    {
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+        TransformOf(face).SetLocalPosition(Vector3f(-1.0f, 0.0f, 0.0f));
+        Animator& animator = Animated(root, ramp);
+        animator.SetUpdateMode(c.mode);
+        Frame(0.25);
+        Frame(0.25);
+        EXPECT_EQ(c.movesInFrames, X(face) >= 0.0f) << "mode " << c.mode << " in frames";
+        const float afterFrames = X(face);
+        FixedStep();
+        FixedStep();
+        EXPECT_EQ(c.movesInFixedSteps, X(face) != afterFrames) << "mode " << c.mode << " in fixed steps";
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+TEST_F(AnimatorPipelineTest, TheDirectorAdvancesTheStateMachinesByTheFrameStep)
+{
+    AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    Animator& animator = Animated(root, ramp);
+    Frame(0.25);
+    const float first = X(face);
+    Frame(0.25);
+    EXPECT_NEAR(first + 0.25f, X(face), 1e-4f);
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+    EXPECT_NEAR(X(face), info.normalizedTime, 1e-4f);
+
+    animator.SetEnabled(false);
+    const float stopped = X(face);
+    Frame(0.25);
+    EXPECT_EQ(stopped, X(face)) << "a disabled animator is not evaluated by the director";
+    animator.UpdateWithDelta(0.25f);
+    EXPECT_NEAR(stopped + 0.25f, X(face), 1e-4f);
+}
+
+// Both animators bind "Inner/Face"; whatever order they were made in, the inner one writes last.
+TEST_F(AnimatorPipelineTest, NestedAnimatorsWriteOutermostFirst)
+{
+    AnimationClip& outerClip = PositionClip("Outer", "Inner/Face", {{0.0f, 5.0f}, {1.0f, 5.0f}});
+    AnimationClip& innerClip = PositionClip("Inner", "Face", {{0.0f, 7.0f}, {1.0f, 7.0f}});
+    for (bool innerFirst : {true, false})
+    {
+        Derud::GameObject& outer = NewObject("Outer");
+        Derud::GameObject& inner = NewObject("Inner", &TransformOf(outer));
+        Derud::GameObject& face = NewObject("Face", &TransformOf(inner), false);
+        if (innerFirst)
+            Animated(inner, innerClip);
+        Animated(outer, outerClip);
+        if (!innerFirst)
+            Animated(inner, innerClip);
+        Frame(0.1);
+        EXPECT_EQ(7.0f, X(face)) << (innerFirst ? "inner made first" : "outer made first");
+        EXPECT_EQ(1, AnimatorOf(inner).GetNestingDepth());
+        EXPECT_EQ(0, AnimatorOf(outer).GetNestingDepth());
+        DestroyObjectHighLevel(&outer);
+    }
+}
+
+TEST_F(AnimatorPipelineTest, ADestroyedTargetStopsBeingWrittenAndTheOthersContinue)
+{
+    AnimationClip& clip = PositionClip("Two", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip::Vector3Curve other = clip.GetPositionCurves()[0];
+    other.path = "Other";
+    clip.GetPositionCurves().push_back(other);
+    clip.ClipWasModified();
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    Derud::GameObject& gone = NewObject("Other", &TransformOf(root), false);
+    Animated(root, clip);
+    Frame(0.25);
+    DestroyObjectHighLevel(&gone);
+    Frame(0.25);
+    EXPECT_GT(X(face), 0.0f);
+}
+
+// With root motion the root's own curves move it by what they changed; without, they set it.
+TEST_F(AnimatorPipelineTest, RootCurvesSetOrMoveTheRoot)
+{
+    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    for (bool rootMotion : {false, true})
+    {
+        Derud::GameObject& root = NewObject("Walker");
+        TransformOf(root).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Animator& animator = Animated(root, walk);
+        animator.SetApplyRootMotion(rootMotion);
+        AnimatorStateInfo first{}, last{};
+        Frame(0.25);
+        animator.GetAnimatorStateInfo(0, kCurrentState, first);
+        Frame(0.25);
+        Frame(0.25);
+        animator.GetAnimatorStateInfo(0, kCurrentState, last);
+        const float expected = rootMotion ? 10.0f + (last.normalizedTime - first.normalizedTime) : last.normalizedTime;
+        EXPECT_NEAR(expected, X(root), 1e-4f) << (rootMotion ? "root motion" : "root curves");
+        DestroyObjectHighLevel(&root);
+    }
+}
+}
