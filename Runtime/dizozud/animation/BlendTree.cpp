@@ -132,6 +132,58 @@ BlendTreeConstant* CreateBlendTreeConstant(uint32_t clipIndex, memory::Allocator
     return tree;
 }
 
+BlendTreeConstant* CreateBlendTree1DConstant(uint32_t blendEventID, const uint32_t* clipIndices, const float* thresholds,
+                                             uint32_t count, memory::Allocator& alloc)
+{
+    for (uint32_t i = 1; i < count; ++i)
+        if (!(thresholds[i - 1] < thresholds[i]))
+            return nullptr;
+    BlendTreeConstant* tree = alloc.Construct<BlendTreeConstant>();
+    auto* nodes = alloc.ConstructArray<OffsetPtrElement<BlendTreeNodeConstant>>(count + 1);
+    BlendTreeNodeConstant* root = alloc.Construct<BlendTreeNodeConstant>();
+    uint32_t* children = alloc.ConstructArray<uint32_t>(count);
+    Blend1dDataConstant* data = alloc.Construct<Blend1dDataConstant>();
+    float* stored = alloc.ConstructArray<float>(count);
+    if (tree == nullptr || nodes == nullptr || root == nullptr || data == nullptr || (count > 0 && (children == nullptr || stored == nullptr)))
+    {
+        alloc.Deallocate(stored);
+        alloc.Deallocate(data);
+        alloc.Deallocate(children);
+        alloc.Deallocate(root);
+        alloc.Deallocate(nodes);
+        alloc.Deallocate(tree);
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        children[i] = i + 1;
+        stored[i] = thresholds[i];
+    }
+    data->m_ChildThresholdArray.Set(stored);
+    data->m_ChildCount = count;
+    root->m_BlendType = kSimple1D;
+    root->m_BlendEventID = blendEventID;
+    root->m_ChildIndices.Set(children);
+    root->m_ChildCount = count;
+    root->m_Blend1dData.Set(data);
+    nodes[0].Set(root);
+    tree->m_NodeArray.Set(nodes);
+    tree->m_NodeCount = count + 1;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        BlendTreeNodeConstant* leaf = alloc.Construct<BlendTreeNodeConstant>();
+        if (leaf == nullptr)
+        {
+            DestroyBlendTreeConstant(tree, alloc);
+            return nullptr;
+        }
+        leaf->m_ClipID = clipIndices[i];
+        leaf->m_Duration = 1.0f;
+        nodes[i + 1].Set(leaf);
+    }
+    return tree;
+}
+
 void DestroyBlendTreeNodeConstant(BlendTreeNodeConstant* node, memory::Allocator& alloc)
 {
     if (node == nullptr)

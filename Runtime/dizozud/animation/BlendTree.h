@@ -182,6 +182,11 @@ struct BlendTreeWorkspace
 
 // A tree of one leaf playing `clipIndex`.
 BlendTreeConstant* CreateBlendTreeConstant(uint32_t clipIndex, memory::Allocator& alloc);
+// A 1D tree: node 0 blends its `count` leaves (nodes 1..count, leaf i playing clipIndices[i]) by
+// the float parameter `blendEventID` over ascending thresholds. Null when the thresholds do not
+// ascend or memory runs out.
+BlendTreeConstant* CreateBlendTree1DConstant(uint32_t blendEventID, const uint32_t* clipIndices, const float* thresholds,
+                                             uint32_t count, memory::Allocator& alloc);
 void DestroyBlendTreeNodeConstant(BlendTreeNodeConstant* node, memory::Allocator& alloc);
 void DestroyBlendTreeConstant(BlendTreeConstant* tree, memory::Allocator& alloc);
 BlendTreeInput* CreateBlendTreeInput(memory::Allocator& alloc);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class AnimatorController;
+
+// An animator controller as content describes it (build.json's "controllers"; format in
+// DataDescription.h): parameters, layers of states each playing one clip or a 1D blend of
+// clips by a float parameter, and transitions on trigger, bool, number conditions or exit time.
+struct ControllerParameterDescription
+{
+    std::string name;
+    std::string type;          // "float", "int", "bool" or "trigger"
+    float defaultValue = 0.0f; // bools and triggers: not 0 is true
+};
+
+struct ControllerConditionDescription
+{
+    std::string parameter;
+    std::string mode = "if";   // "if", "ifNot", "greater", "less", "equals", "notEqual"
+    float threshold = 0.0f;
+};
+
+struct ControllerTransitionDescription
+{
+    std::string destination;   // a state of the same layer
+    std::vector<ControllerConditionDescription> conditions;
+    float duration = 0.0f;     // normalized by the source state's length unless fixed
+    float offset = 0.0f;
+    bool hasExitTime = false;
+    float exitTime = 1.0f;
+    bool fixedDuration = false;
+};
+
+struct ControllerBlendChildDescription
+{
+    std::string clip;
+    float threshold = 0.0f;
+};
+
+struct ControllerStateDescription
+{
+    std::string name;
+    std::string clip;                                   // one clip, or
+    std::string blendParameter;                         // a 1D blend of `children` by this float
+    std::vector<ControllerBlendChildDescription> children;
+    float speed = 1.0f;
+    bool loop = false;
+    std::string tag;
+    std::vector<ControllerTransitionDescription> transitions;
+};
+
+struct ControllerLayerDescription
+{
+    std::string name;
+    std::string defaultState;   // the first state when empty
+    float defaultWeight = 1.0f;
+    std::vector<ControllerStateDescription> states;
+    std::vector<ControllerTransitionDescription> anyStateTransitions;
+};
+
+struct ControllerDescription
+{
+    std::string name;
+    std::vector<ControllerParameterDescription> parameters;
+    std::vector<ControllerLayerDescription> layers;
+};
+
+// Compiles the description into `controller`'s blob through the kernel's create functions, in
+// the controller's own allocator; fills its name table ("m_TOS": parameters, layers, states by
+// short name and by "Layer.State" path) and sizes its clip list to `clipNames`, the clips the
+// states play in order of first use, which the caller resolves and stores. The same description
+// always gives the same blob, byte for byte.
+//
+// False, with the controller left without blob and a message naming the controller and what is
+// wrong (a state, parameter or clip that names nothing, a condition that does not fit its
+// parameter's type, thresholds that do not ascend, a layer without states). Main thread.
+bool CompileController(const ControllerDescription& description, AnimatorController& controller,
+                       std::vector<std::string>& clipNames, std::string& error);

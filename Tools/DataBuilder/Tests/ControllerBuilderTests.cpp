@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
+
+using namespace sertest;
+
+namespace
+{
+struct ControllerFields
+{
+    AnimatorController* controller;
+    static const char* GetTypeString() { return "AnimatorController"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        controller->VirtualRedirectTransfer(transfer);
+    }
+};
+
+uint32_t Hash(const char* name)
+{
+    return dizozud::CRC32(name, std::strlen(name));
+}
+
+// The shutter of the capture screen: Idle loops, Shutter plays on its trigger and returns at its
+// end; a second layer blends two clips by a float.
+ControllerDescription Shutter()
+{
+    ControllerDescription d;
+    d.name = "Shutter";
+    d.parameters = {{"Shoot", "trigger"}, {"Busy", "bool"}, {"Zoom", "float", 0.5f}, {"Count", "int", 2}};
+    ControllerLayerDescription base;
+    base.name = "Base Layer";
+    ControllerStateDescription idle{"Idle", "IdleClip"};
+    idle.loop = true;
+    idle.transitions.push_back({"Shutter", {{"Shoot", "if"}}, 0.1f});
+    ControllerStateDescription shutter{"Shutter", "ShutterClip"};
+    ControllerTransitionDescription back{"Idle"};
+    back.hasExitTime = true;
+    back.exitTime = 0.9f;
+    back.conditions = {{"Busy", "ifNot"}, {"Count", "equals", 2}};
+    shutter.transitions.push_back(back);
+    base.states = {idle, shutter};
+    ControllerLayerDescription zoom;
+    zoom.name = "Zoom";
+    zoom.defaultWeight = 0.5f;
+    ControllerStateDescription blend{"Blend"};
+    blend.blendParameter = "Zoom";
+    blend.children = {{"Near", 0.0f}, {"IdleClip", 1.0f}};
+    zoom.states = {blend};
+    d.layers = {base, zoom};
+    return d;
+}
+
+class ControllerBuilderTest : public ::testing::Test
+{
+protected:
+    AnimatorController* Compile(const ControllerDescription& d, std::vector<std::string>& clips, std::string& error, bool& ok)
+    {
+        AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
+        controller->SetName(d.name.c_str());
+        ok = CompileController(d, *controller, clips, error);
+        return controller;
+    }
+    Bytes Stored(AnimatorController* controller)
+    {
+        ControllerFields fields{controller};
+        return WriteToBytes(fields);
+    }
+
+    ScopedObjectModel m_Model;
+};
+
+TEST_F(ControllerBuilderTest, ADescriptionCompilesToTheSameCheckedBlobEveryTime)
+{
+    std::vector<std::string> clips, again;
+    std::string error;
+    bool ok = false, okAgain = false;
+    AnimatorController* first = Compile(Shutter(), clips, error, ok);
+    ASSERT_TRUE(ok) << error;
+    AnimatorController* second = Compile(Shutter(), again, error, okAgain);
+    ASSERT_TRUE(okAgain);
+    EXPECT_EQ((std::vector<std::string>{"IdleClip", "ShutterClip", "Near"}), clips);
+    EXPECT_EQ(clips, again);
+    const Bytes bytes = Stored(first);
+    EXPECT_EQ(bytes, Stored(second));
+
+    ScopedLogCapture log;
+    AnimatorController* loaded = CreateObjectFromCode<AnimatorController>();
+    ControllerFields fields{loaded};
+    ReadFromBytes(bytes, fields);
+    loaded->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, loaded->GetAsset()) << "the blob passes the load check";
+    EXPECT_TRUE(log.GetLines().empty());
+    const dizozud::animation::ControllerConstant& constant = *loaded->GetAsset();
+    EXPECT_EQ(2u, constant.m_LayerCount);
+    EXPECT_EQ(4u, constant.m_Values.Get()->m_Count);
+    EXPECT_EQ(0.5f, constant.m_LayerArray[1].Get()->m_DefaultWeight);
+    EXPECT_EQ(Hash("Zoom"), constant.m_LayerArray[1].Get()->m_Binding);
+    EXPECT_EQ(0.5f, constant.m_DefaultValues.Get()->m_FloatValues[0]);
+    EXPECT_EQ(2, constant.m_DefaultValues.Get()->m_IntValues[0]);
+    EXPECT_EQ("Shutter", loaded->StringFromID(Hash("Shutter")));
+    EXPECT_EQ("Base Layer.Idle", loaded->StringFromID(Hash("Base Layer.Idle")));
+    const auto* blend = constant.m_StateMachineArray[1].Get()->m_StateConstantArray[0].Get();
+    EXPECT_EQ(3u, blend->m_BlendTreeConstantArray[0].Get()->m_NodeCount) << "a 1D node and its two leaves";
+}
+
+TEST_F(ControllerBuilderTest, BadDescriptionsAreRefusedWithWhatIsWrong)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(ControllerDescription&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown destination", [](ControllerDescription& d) { d.layers[0].states[0].transitions[0].destination = "Gone"; },
+         "transition to 'Gone', which layer 'Base Layer' does not have"},
+        {"unknown parameter", [](ControllerDescription& d) { d.layers[0].states[0].transitions[0].conditions[0].parameter = "Nope"; },
+         "condition on 'Nope', which is no parameter"},
+        {"if on a float", [](ControllerDescription& d) { d.layers[0].states[0].transitions[0].conditions[0].parameter = "Zoom"; },
+         "condition \"if\" does not fit parameter 'Zoom'"},
+        {"equals on a float", [](ControllerDescription& d) { d.layers[0].states[1].transitions[0].conditions[1].parameter = "Zoom"; },
+         "condition \"equals\" does not fit parameter 'Zoom'"},
+        {"thresholds that fall", [](ControllerDescription& d) { d.layers[1].states[0].children[1].threshold = -1.0f; },
+         "the thresholds of state 'Blend' do not ascend"},
+        {"a blend by a bool", [](ControllerDescription& d) { d.layers[1].states[0].blendParameter = "Busy"; },
+         "blends by 'Busy', which is no float parameter"},
+        {"a layer without states", [](ControllerDescription& d) { d.layers[1].states.clear(); }, "layer 'Zoom' has no states"},
+        {"an unknown default state", [](ControllerDescription& d) { d.layers[0].defaultState = "Sleep"; },
+         "layer 'Base Layer' starts in 'Sleep'"},
+        {"a parameter named twice", [](ControllerDescription& d) { d.parameters.push_back({"Shoot", "bool"}); },
+         "parameter 'Shoot' is named twice"},
+        {"an unknown type", [](ControllerDescription& d) { d.parameters[1].type = "vector"; }, "has no type \"vector\""},
+        {"a state named twice", [](ControllerDescription& d) { d.layers[0].states[1].name = "Idle"; }, "state 'Idle' is named twice"},
+        {"a state without clip", [](ControllerDescription& d) { d.layers[0].states[0].clip.clear(); }, "state 'Idle' plays no clip"},
+    };
+    for (const Case& c : cases)
+    {
+        ControllerDescription d = Shutter();
+        c.spoil(d);
+        std::vector<std::string> clips;
+        std::string error;
+        bool ok = true;
+        AnimatorController* controller = Compile(d, clips, error, ok);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(std::string::npos, error.find("controller 'Shutter'")) << c.what << ": " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
+        EXPECT_EQ(nullptr, controller->GetAsset()) << c.what;
+        EXPECT_TRUE(clips.empty()) << c.what;
+    }
+}
+}
