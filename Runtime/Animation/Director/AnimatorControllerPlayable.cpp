@@ -599,9 +599,14 @@ bool AnimatorControllerPlayable::GetAnimatorClipInfo(int layer, bool current, st
     const AnimationPlayable* mixer = AsAnimationPlayable(m_MotionSetMixers[constant->m_StateMachineIndex][constant->m_StateMachineMotionSetIndex]);
     if (mixer == nullptr)
         return false;
+    // A transition that completed keeps its playables swapped until the next evaluation: the
+    // current state then still sits on the next state's port.
+    const StateMachineMemory* memory = GetLayerMemory(layer);
+    const bool swapped = memory != nullptr && memory->m_EndPending;
     const float w0 = mixer->Playable::GetInputCount() > 0 ? mixer->Playable::GetInputWeight(0) : 0.0f;
-    const int port = current ? 0 : 1;
-    const float factor = current ? w0 : 1.0f - w0;
+    const bool first = current && !swapped;
+    const int port = first ? 0 : 1;
+    const float factor = first ? w0 : 1.0f - w0;
     const AnimationPlayable* state = mixer->GetAnimationInput(port);
     if (state == nullptr)
         return false;

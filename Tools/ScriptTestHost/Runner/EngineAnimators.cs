@@ -1,0 +1,15 @@
+using System.Runtime.CompilerServices;
+using VuzerAroved;
+
+namespace DerudTesting
+{
+    // Animator controllers for tests, compiled as the data builder compiles content. Main thread.
+    public static partial class Engine
+    {
+        // State i plays clips[i]; state 0 loops and is the first; the trigger named after state
+        // i leads there from state 0, and state i returns to state 0 at its end. Null when the
+        // arrays do not pair up.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips);
+    }
+}

@@ -1,0 +1,157 @@
+using System;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace AnimatorNUnitTests
+{
+    // The Animator as script code drives it: names hashed, states played by name and by hash,
+    // triggers, updates by hand, and the neutral answers without a controller.
+    [TestFixture]
+    public class AnimatorTests
+    {
+        GameObject m_Object;
+        Animator m_Animator;
+
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            m_Object = new GameObject("Button");
+            m_Animator = m_Object.AddComponent<Animator>();
+        }
+
+        [TearDown]
+        public void End()
+        {
+            if (m_Object != null)
+                Object.DestroyImmediate(m_Object);
+        }
+
+        // A clip moving the object's x from `from` to `to` over `seconds`. Script code may give
+        // curves only to legacy clips: the clip is one while its curve is set.
+        static AnimationClip Ramp(string name, float from, float to, float seconds)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, from, seconds, to));
+            clip.legacy = false;
+            return clip;
+        }
+
+        void GiveButtonController()
+        {
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Button", new[] { "Normal", "Pressed" }, new[] { Ramp("Normal", 0f, 0f, 1f), Ramp("Pressed", 1f, 2f, 0.5f) });
+        }
+
+        [Test]
+        public void StringToHashIsTheSignedStandardCrc32()
+        {
+            NAssert.AreEqual(unchecked((int)0xCBF43926u), Animator.StringToHash("123456789"));
+            NAssert.AreEqual(0, Animator.StringToHash(""));
+            NAssert.AreEqual(0, Animator.StringToHash(null));
+            NAssert.Less(Animator.StringToHash("Pressed") ^ 0, int.MaxValue);
+            NAssert.AreEqual(Animator.StringToHash("Normal"), Animator.StringToHash("Normal"));
+        }
+
+        [Test]
+        public void WithoutControllerEverythingAnswersNeutrally()
+        {
+            m_Animator.SetTrigger("Pressed");
+            m_Animator.SetFloat("Speed", 2f);
+            NAssert.AreEqual(0f, m_Animator.GetFloat("Speed"));
+            NAssert.IsFalse(m_Animator.GetBool("Pressed"));
+            NAssert.AreEqual(0, m_Animator.layerCount);
+            NAssert.AreEqual(-1f, m_Animator.GetLayerWeight(0));
+            NAssert.AreEqual(0, m_Animator.GetCurrentAnimatorStateInfo(0).shortNameHash);
+            NAssert.AreEqual(0, m_Animator.GetCurrentAnimatorClipInfo(0).Length);
+            m_Animator.Play("Pressed");
+            m_Animator.Update(0.5f);
+            NAssert.IsNull(m_Animator.runtimeAnimatorController);
+            NAssert.AreEqual("", m_Animator.ResolveHash(1));
+        }
+
+        [Test]
+        public void PlayByNameStartsTheStateAndUpdateWritesThePose()
+        {
+            GiveButtonController();
+            m_Animator.Update(0f);
+            NAssert.AreEqual(Animator.StringToHash("Normal"), m_Animator.GetCurrentAnimatorStateInfo(0).shortNameHash);
+            m_Animator.Play("Pressed", 0, 0.5f);
+            m_Animator.Update(0f);
+            AnimatorStateInfo info = m_Animator.GetCurrentAnimatorStateInfo(0);
+            NAssert.AreEqual(Animator.StringToHash("Pressed"), info.shortNameHash);
+            NAssert.AreEqual(0.5f, info.normalizedTime, 1e-5f);
+            NAssert.AreEqual(0.5f, info.length, 1e-5f);
+            NAssert.AreEqual(1.5f, m_Object.transform.localPosition.x, 1e-4f);
+            AnimatorClipInfo[] clips = m_Animator.GetCurrentAnimatorClipInfo(0);
+            NAssert.AreEqual(1, clips.Length);
+            NAssert.AreEqual("Pressed", clips[0].clip.name);
+        }
+
+        // The short form fills layer -1 and negative infinity: a state already playing goes on.
+        [Test]
+        public void PlayingTheCurrentStateByNameLeavesItsTime()
+        {
+            GiveButtonController();
+            m_Animator.Update(0f);
+            m_Animator.Play("Pressed");
+            m_Animator.Update(0.25f);
+            float before = m_Animator.GetCurrentAnimatorStateInfo(0).normalizedTime;
+            m_Animator.Play("Pressed");
+            m_Animator.Update(0f);
+            NAssert.AreEqual(before, m_Animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 1e-6f);
+            m_Animator.Play(Animator.StringToHash("Pressed"), -1, float.NegativeInfinity);
+            m_Animator.Update(0f);
+            NAssert.AreEqual(before, m_Animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 1e-6f);
+        }
+
+        [Test]
+        public void ATriggerIsConsumedByItsTransition()
+        {
+            GiveButtonController();
+            m_Animator.Update(0f);
+            m_Animator.SetTrigger("Pressed");
+            NAssert.IsTrue(m_Animator.GetBool("Pressed"));
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(Animator.StringToHash("Pressed"), m_Animator.GetCurrentAnimatorStateInfo(0).shortNameHash);
+            NAssert.IsFalse(m_Animator.GetBool("Pressed"));
+            m_Animator.SetTrigger(Animator.StringToHash("Pressed"));
+            m_Animator.ResetTrigger("Pressed");
+            NAssert.IsFalse(m_Animator.GetBool(Animator.StringToHash("Pressed")));
+        }
+
+        [Test]
+        public void SettingsRoundTripAndSpeedBelowZeroStops()
+        {
+            m_Animator.updateMode = AnimatorUpdateMode.UnscaledTime;
+            NAssert.AreEqual(AnimatorUpdateMode.UnscaledTime, m_Animator.updateMode);
+#pragma warning disable 618
+            m_Animator.animatePhysics = true;
+            NAssert.AreEqual(AnimatorUpdateMode.AnimatePhysics, m_Animator.updateMode);
+#pragma warning restore 618
+            m_Animator.speed = -1f;
+            NAssert.AreEqual(0f, m_Animator.speed);
+            m_Animator.applyRootMotion = true;
+            NAssert.IsTrue(m_Animator.applyRootMotion);
+            NAssert.IsTrue(m_Animator.hasTransformHierarchy);
+            NAssert.AreEqual(AnimatorRecorderMode.Offline, m_Animator.recorderMode);
+        }
+
+        [Test]
+        public void ADestroyedAnimatorRaisesNullReference()
+        {
+            Object.DestroyImmediate(m_Animator);
+            NAssert.Throws<NullReferenceException>(() => m_Animator.SetTrigger("Pressed"));
+            NAssert.Throws<NullReferenceException>(() => m_Animator.Update(0f));
+            NAssert.Throws<NullReferenceException>(() => { int unused = m_Animator.layerCount; });
+#pragma warning disable 618
+            NAssert.Throws<NullReferenceException>(() => m_Animator.animatePhysics = true);
+#pragma warning restore 618
+        }
+    }
+}
