@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 using namespace animatortest;
@@ -240,5 +241,69 @@ TEST(AnimatorHashTest, NamesHashToTheStandardCrc32)
     EXPECT_EQ(0, Animator::ScriptingStringToCRC32(nullptr, 0));
     EXPECT_EQ(0, Animator::ScriptingStringToCRC32("", 0));
     EXPECT_EQ((int)0xCBF43926u, Animator::ScriptingStringToCRC32("123456789", 9));
+}
+}
+
+namespace
+{
+// One clip turns "Arm" by a quaternion, another by euler angles: both feed one rotation value.
+TEST_F(AnimatorTest, AQuaternionAndAnEulerRotationOfOnePathAreOneValue)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    NewObject("Arm", &TransformOf(root), false);
+    AnimationClip& quaternion = *CreateObjectFromCode<AnimationClip>();
+    AnimationClip::QuaternionCurve turn;
+    turn.path = "Arm";
+    turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+    quaternion.GetRotationCurves().push_back(turn);
+    quaternion.ClipWasModified();
+    AnimationClip& euler = *CreateObjectFromCode<AnimationClip>();
+    AnimationClip::Vector3Curve angles;
+    angles.path = "Arm";
+    angles.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 90.0f, 0.0f)));
+    euler.GetEulerCurves().push_back(angles);
+    euler.ClipWasModified();
+
+    AnimatorGenericBindings bindings;
+    bindings.Build({&quaternion, &euler}, TransformOf(root));
+    ASSERT_EQ(1u, bindings.GetTransformCount());
+    EXPECT_EQ((uint32_t)kAnimatorBindRotation, bindings.GetTransform(0).kind);
+    EXPECT_EQ(0, bindings.FindTransformSlot(AnimatorPathHash("Arm"), kAnimatorBindEuler));
+    AnimatorValueBuffer sampled;
+    sampled.Reset(bindings.GetSlotCount());
+    bindings.SampleClip(1, euler, 0.0f, sampled);
+    const float* q = sampled.Slot(0);
+    EXPECT_NEAR(std::sqrt(0.5f), q[1], 1e-5f) << "90 degrees about y";
+    EXPECT_NEAR(std::sqrt(0.5f), q[3], 1e-5f);
+}
+
+// A weight below 1 leaves the rest to the default: 0.25 of a clip at 4 over a default of 0.
+TEST_F(AnimatorTest, WhatTheWeightsLeaveUncoveredTakesTheDefault)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    NewObject("Face", &TransformOf(root), false);
+    AnimationClip& clip = PositionClip("Far", "Face", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    AnimatorGenericBindings bindings;
+    bindings.Build({&clip}, TransformOf(root));
+    AnimatorValueBuffer sampled, blended;
+    sampled.Reset(bindings.GetSlotCount());
+    blended.Reset(bindings.GetSlotCount());
+    bindings.SampleClip(0, clip, 0.5f, sampled);
+    bindings.Accumulate(blended, sampled, 0.25f);
+    std::vector<float> values;
+    bindings.Finish(blended, values);
+    EXPECT_FLOAT_EQ(1.0f, values[0]);
+}
+
+TEST_F(AnimatorTest, AnOverrideControllerWithoutBaseIsRefused)
+{
+    Animator& animator = AnimatorOf(NewObject("Puppet"));
+    AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
+    over->SetName("Lonely");
+    ScopedLogCapture log;
+    animator.SetRuntimeAnimatorController(over);
+    EXPECT_EQ(nullptr, animator.GetRuntimeAnimatorController());
+    EXPECT_TRUE(log.Contains("Could not set Runtime Animator Controller. The controller Lonely is an AnimatorOverrideController "
+                             "with no AnimatorController to override."));
 }
 }
