@@ -190,6 +190,7 @@ void Animator::CreateBindings()
         m_BoundPlayable->CollectClips(clips);
     m_BoundPlayable->AssignClipIndices(clips);
     Transform& root = *GetGameObject().QueryComponent<Transform>();
+    m_Root = &root;
     m_Bindings.Build(clips, root);
     m_Values = m_Bindings.GetDefaults();
     m_PreviousValues = m_Values;
@@ -203,7 +204,8 @@ void Animator::ClearBindings()
     m_Bindings.Clear();
     m_Values.clear();
     m_PreviousValues.clear();
-    m_Written.clear();
+    m_Wrote = false;
+    m_Root = nullptr;
     m_WritePending = false;
     m_HasEvaluated = false;
     m_Initialized = false;

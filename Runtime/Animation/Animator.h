@@ -193,7 +193,9 @@ private:
     std::vector<float> m_PreviousValues;
     bool m_HasEvaluated = false;
     bool m_WritePending = false;
-    std::vector<std::pair<Transform*, int>> m_Written;
+    AnimatorEvaluationScratch m_Scratch;
+    bool m_Wrote = false;        // the last write step stored values still to be notified
+    Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
 
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;

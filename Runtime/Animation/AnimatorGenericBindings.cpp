@@ -73,8 +73,23 @@ uint32_t AnimatorPathHash(const std::string& path)
 
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
+    if (weights.size() == slotCount)
+    {
+        std::fill(values.begin(), values.end(), 0.0f);
+        std::fill(weights.begin(), weights.end(), 0.0f);
+        return;
+    }
     values.assign(4 * slotCount, 0.0f);
     weights.assign(slotCount, 0.0f);
+}
+
+AnimatorValueBuffer& AnimatorEvaluationScratch::Take(size_t slotCount)
+{
+    if (m_Used == m_Buffers.size())
+        m_Buffers.push_back(std::make_unique<AnimatorValueBuffer>());
+    AnimatorValueBuffer& buffer = *m_Buffers[m_Used++];
+    buffer.Reset(slotCount);
+    return buffer;
 }
 
 int AnimatorGenericBindings::FindTransformSlot(uint32_t path, uint32_t kind) const
@@ -149,8 +164,21 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
         if (Transform* target = FindTarget(root, entry.first))
         {
             m_Transforms[entry.second].transform = target;
-            m_Transforms[entry.second].instanceID = target->GetInstanceID();
+            Watch(target);
         }
+    for (const TransformBinding& binding : m_Transforms)
+    {
+        if (binding.transform == nullptr)
+            continue;
+        const int bits = binding.kind == kAnimatorBindPosition ? Transform::kPositionChanged
+                         : binding.kind == kAnimatorBindRotation ? Transform::kRotationChanged
+                                                                  : Transform::kScaleChanged;
+        auto known = std::find_if(m_Notified.begin(), m_Notified.end(), [&](const auto& n) { return n.first == binding.transform; });
+        if (known != m_Notified.end())
+            known->second |= bits;
+        else
+            m_Notified.emplace_back(binding.transform, bits);
+    }
     m_Floats.resize(floatCurves.size());
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     for (const auto& entry : floatCurves)
@@ -167,13 +195,17 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             binding.bound.Clear();
             continue;
         }
-        binding.targetInstanceID = binding.bound.targetObject->GetInstanceID();
+        Watch(binding.bound.targetObject);
     }
     ReadDefaultsFromHierarchy();
 }
 
 void AnimatorGenericBindings::Clear()
 {
+    for (Object* watched : m_Watched)
+        watched->RemoveEvent(&OnTargetEvent, this);
+    m_Watched.clear();
+    m_Notified.clear();
     m_Transforms.clear();
     m_Floats.clear();
     m_ClipCurves.clear();
@@ -242,6 +274,56 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
     }
 }
 
+void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight,
+                                                 AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
+        return;
+    float v[4];
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        float* dst = out.Slot(ref.slot);
+        switch (ref.set)
+        {
+            case CurveRef::kPosition:
+            case CurveRef::kScale:
+            {
+                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+                Vector3f value;
+                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                dst[0] += weight * value.x;
+                dst[1] += weight * value.y;
+                dst[2] += weight * value.z;
+                break;
+            }
+            case CurveRef::kRotation:
+            {
+                Quaternionf value;
+                clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                StoreQuaternion(v, NormalizeSafe(value));
+                AddRotation(dst, v, weight);
+                break;
+            }
+            case CurveRef::kEuler:
+            {
+                Vector3f degrees;
+                clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+                StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
+                AddRotation(dst, v, weight);
+                break;
+            }
+            case CurveRef::kFloat:
+            {
+                float value;
+                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                dst[0] += weight * value;
+                break;
+            }
+        }
+        out.weights[ref.slot] += weight;
+    }
+}
+
 void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
     if (weight == 0.0f)
@@ -292,7 +374,10 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
 void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
 {
     const size_t count = GetSlotCount();
-    values.assign(m_Defaults.begin(), m_Defaults.end());
+    if (values.size() == m_Defaults.size())
+        std::copy(m_Defaults.begin(), m_Defaults.end(), values.begin());
+    else
+        values.assign(m_Defaults.begin(), m_Defaults.end());
     for (size_t s = 0; s < count && s < blended.weights.size(); ++s)
     {
         const float w = blended.weights[s];
@@ -314,8 +399,7 @@ void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::ve
     }
 }
 
-void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip,
-                                              std::vector<std::pair<Transform*, int>>& written) const
+void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip) const
 {
     for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
@@ -324,25 +408,23 @@ void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, 
         if (t == nullptr || t == skip)
             continue;
         const float* v = values.data() + 4 * i;
-        int bits = 0;
         if (binding.kind == kAnimatorBindPosition)
-        {
             t->SetLocalPositionWithoutNotification(Vector3f(v[0], v[1], v[2]));
-            bits = Transform::kPositionChanged;
-        }
         else if (binding.kind == kAnimatorBindRotation)
-        {
             t->SetLocalRotationWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
-            bits = Transform::kRotationChanged;
-        }
         else
         {
             t->SetLocalScaleWithoutNotification(Vector3f(v[0], v[1], v[2]));
             t->RecalculateTransformType();
-            bits = Transform::kScaleChanged;
         }
-        written.emplace_back(t, bits);
     }
+}
+
+void AnimatorGenericBindings::NotifyWrittenTransforms(const Transform* skip) const
+{
+    for (const auto& notified : m_Notified)
+        if (notified.first != skip)
+            notified.first->SendTransformChanged(notified.second);
 }
 
 void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) const
@@ -353,12 +435,30 @@ void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) cons
             VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]);
 }
 
-void AnimatorGenericBindings::DropDestroyedTargets()
+void AnimatorGenericBindings::Watch(Object* target)
+{
+    if (std::find(m_Watched.begin(), m_Watched.end(), target) != m_Watched.end())
+        return;
+    target->AddEvent(&OnTargetEvent, this);
+    m_Watched.push_back(target);
+}
+
+// Kind 2: the object is being destroyed.
+void AnimatorGenericBindings::OnTargetEvent(void* userData, void* sender, int eventType)
+{
+    if (eventType == 2)
+        static_cast<AnimatorGenericBindings*>(userData)->Forget(static_cast<Object*>(sender));
+}
+
+void AnimatorGenericBindings::Forget(const Object* target)
 {
     for (TransformBinding& binding : m_Transforms)
-        if (binding.transform != nullptr && Object::IDToPointer(binding.instanceID) != binding.transform)
+        if (binding.transform == target)
             binding.transform = nullptr;
     for (FloatBinding& binding : m_Floats)
-        if (binding.bound.targetObject != nullptr && Object::IDToPointer(binding.targetInstanceID) != binding.bound.targetObject)
+        if (binding.bound.targetObject == target)
             binding.bound.Clear();
+    m_Notified.erase(std::remove_if(m_Notified.begin(), m_Notified.end(), [&](const auto& n) { return n.first == target; }),
+                     m_Notified.end());
+    m_Watched.erase(std::remove(m_Watched.begin(), m_Watched.end(), target), m_Watched.end());
 }

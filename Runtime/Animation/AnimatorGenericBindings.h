@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -33,6 +35,20 @@ struct AnimatorValueBuffer
     const float* Slot(size_t slot) const { return values.data() + 4 * slot; }
 };
 
+// Buffers an evaluation borrows for the inputs it blends, one per depth of the graph, kept from
+// frame to frame so that evaluating allocates nothing once warm. One per animator (its jobs).
+class AnimatorEvaluationScratch
+{
+public:
+    // A buffer reset to `slotCount` slots; valid until the matching Give.
+    AnimatorValueBuffer& Take(size_t slotCount);
+    void Give() { --m_Used; }
+
+private:
+    std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
+    size_t m_Used = 0;
+};
+
 // The union of the transform and float curves of a list of clips, bound to an animator's
 // hierarchy: one value slot per animated transform property (path and kind) and per animated
 // component property, each clip's curves mapped onto those slots, and the defaults read from
@@ -44,18 +60,21 @@ struct AnimatorValueBuffer
 class AnimatorGenericBindings
 {
 public:
+    AnimatorGenericBindings() = default;
+    ~AnimatorGenericBindings() { Clear(); }
+    AnimatorGenericBindings(const AnimatorGenericBindings&) = delete;
+    AnimatorGenericBindings& operator=(const AnimatorGenericBindings&) = delete;
+
     struct TransformBinding
     {
         uint32_t path = 0;
         uint32_t kind = 0;          // position, rotation (quaternion or euler) or scale
-        Transform* transform = nullptr;
-        int instanceID = 0;         // to notice a destroyed transform
+        Transform* transform = nullptr;   // null when unbound or destroyed
     };
     struct FloatBinding
     {
         VuzerAroved::Animation::GenericBinding binding;
         VuzerAroved::Animation::BoundCurve bound;
-        int targetInstanceID = 0;
     };
     // One curve of one clip and the slot it animates.
     struct CurveRef
@@ -83,6 +102,8 @@ public:
 
     // The clip's values at `time` (seconds, already wrapped) with weight 1 in the slots it animates.
     void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
+    // The same, added into `out` by `weight` (as Accumulate of the sample would).
+    void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
     // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
     void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
@@ -90,25 +111,30 @@ public:
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
 
-    // Stores the transform values without notification; returns the transforms written with
-    // their change bits in `written` (skip: the animator's own transform when root motion moves it).
-    void WriteTransforms(const std::vector<float>& values, const Transform* skip,
-                         std::vector<std::pair<Transform*, int>>& written) const;
+    // Stores the transform values without notification (skip: the animator's own transform, which
+    // root motion moves); NotifyWrittenTransforms then tells each written transform once, with
+    // the change bits of everything bound to it. Main thread for the notifications.
+    void WriteTransforms(const std::vector<float>& values, const Transform* skip) const;
+    void NotifyWrittenTransforms(const Transform* skip) const;
     void WriteFloats(const std::vector<float>& values) const;
-    // Unbinds every record whose target was destroyed since binding. Main thread.
-    void DropDestroyedTargets();
 
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
     void ReadDefaultsFromHierarchy();
 
 private:
     uint32_t AddTransformSlot(uint32_t path, uint32_t kind);
-    void BindTargets(Transform& root);
+    // Every bound object tells the bindings when it is destroyed; its records are then unbound
+    // (main thread, between the animator's jobs).
+    void Watch(Object* target);
+    void Forget(const Object* target);
+    static void OnTargetEvent(void* userData, void* sender, int eventType);
 
     std::vector<TransformBinding> m_Transforms;
     std::vector<FloatBinding> m_Floats;
     std::vector<std::vector<CurveRef>> m_ClipCurves;
     std::vector<float> m_Defaults;
+    std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
+    std::vector<Object*> m_Watched;
 };
 
 // The hash of a transform path below the animated root: CRC-32 of its bytes, 0 for the root.

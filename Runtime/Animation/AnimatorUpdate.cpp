@@ -105,8 +105,6 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 void Animator::WriteAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
-    for (Animator* animator : batch)
-        animator->m_Bindings.DropDestroyedTargets();
     std::stable_sort(batch.begin(), batch.end(),
                      [](const Animator* a, const Animator* b) { return a->m_NestingDepth < b->m_NestingDepth; });
     for (size_t first = 0; first < batch.size();)
@@ -130,7 +128,7 @@ void Animator::ProcessAnimationsStep()
         return;
     m_PreviousValues.swap(m_Values);
     m_Blend.Reset(m_Bindings.GetSlotCount());
-    m_BoundPlayable->Evaluate(m_Bindings, m_Blend);
+    m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
@@ -200,16 +198,16 @@ void Animator::WriteStep()
     if (!m_WritePending)
         return;
     m_WritePending = false;
-    m_Written.clear();
-    const Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
-    m_Bindings.WriteTransforms(m_Values, root, m_Written);
+    m_Wrote = true;
+    m_Bindings.WriteTransforms(m_Values, m_Root);
 }
 
 void Animator::WriteStepMainThread()
 {
-    for (const auto& written : m_Written)
-        written.first->SendTransformChanged(written.second);
-    m_Written.clear();
+    if (!m_Wrote)
+        return;
+    m_Wrote = false;
+    m_Bindings.NotifyWrittenTransforms(m_Root);
     m_Bindings.WriteFloats(m_Values);
 }
 

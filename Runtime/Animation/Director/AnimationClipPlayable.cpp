@@ -40,11 +40,20 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
     return start + wrapped;
 }
 
-void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const
+void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch&) const
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop), out);
+}
+
+void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                             AnimatorEvaluationScratch&) const
+{
+    if (m_Clip == nullptr || m_ClipIndex < 0)
+        return;
+    bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop),
+                                weight, out);
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

@@ -25,7 +25,9 @@ public:
     float GetSpeed() const { return m_State.speed; }
     void PrepareFrame(const FrameData& frame, Playable* parent) override;
 
-    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const override;
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
+    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                          AnimatorEvaluationScratch& scratch) const override;
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
     // What AssignClipIndices finds, given by an owner that knows it already: usable from the

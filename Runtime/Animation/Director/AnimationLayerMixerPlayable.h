@@ -7,5 +7,10 @@
 class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
-    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const override;
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
+    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                          AnimatorEvaluationScratch& scratch) const override
+    {
+        EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
+    }
 };

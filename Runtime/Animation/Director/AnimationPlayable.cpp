@@ -8,26 +8,45 @@ AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
     if (port < 0 || port >= Playable::GetInputCount())
         return nullptr;
     Playable* input = Playable::GetInput(port).playable;
-    return IsPlayableNode(input) ? dynamic_cast<AnimationPlayable*>(input) : nullptr;
+    return IsPlayableNode(input) ? input->AsAnimationPlayable() : nullptr;
 }
 
-void AnimationPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const
+void AnimationPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const
 {
-    EvaluateInputs(bindings, out);
+    EvaluateInputs(bindings, out, scratch);
 }
 
-void AnimationPlayable::EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const
+void AnimationPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                         AnimatorEvaluationScratch& scratch) const
 {
-    AnimatorValueBuffer input;
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+    {
+        const float inputWeight = Playable::GetInputWeight(port);
+        const AnimationPlayable* child = GetAnimationInput(port);
+        if (child != nullptr && inputWeight != 0.0f)
+            child->EvaluateWeighted(bindings, out, weight * inputWeight, scratch);
+    }
+}
+
+void AnimationPlayable::EvaluateWeightedThroughScratch(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                                       AnimatorEvaluationScratch& scratch) const
+{
+    AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
+    Evaluate(bindings, own, scratch);
+    bindings.Accumulate(out, own, weight);
+    scratch.Give();
+}
+
+// A weighted sum is linear: every input adds itself straight into the output.
+void AnimationPlayable::EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                       AnimatorEvaluationScratch& scratch) const
+{
     for (int port = 0; port < Playable::GetInputCount(); ++port)
     {
         const float weight = Playable::GetInputWeight(port);
         const AnimationPlayable* child = GetAnimationInput(port);
-        if (child == nullptr || weight == 0.0f)
-            continue;
-        input.Reset(bindings.GetSlotCount());
-        child->Evaluate(bindings, input);
-        bindings.Accumulate(out, input, weight);
+        if (child != nullptr && weight != 0.0f)
+            child->EvaluateWeighted(bindings, out, weight, scratch);
     }
 }
 

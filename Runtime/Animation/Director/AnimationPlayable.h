@@ -18,6 +18,7 @@ class AnimationPlayable : public Playable
 {
 public:
     AnimationPlayable() : Playable((ScriptingObject*)nullptr) {}
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
 
     // The animation playable on an input port; null for an empty port or another kind of node.
     AnimationPlayable* GetAnimationInput(int port) const;
@@ -25,7 +26,12 @@ public:
     virtual dizozud::statemachine::IStateMachinePlayable* AsStateMachinePlayable() { return nullptr; }
 
     // `out` arrives reset to the bindings' slot count.
-    virtual void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const;
+    virtual void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
+    // Adds this playable's result into `out` by `weight`. A plain weighted sum (the default)
+    // passes the weight down to its inputs; playables that blend otherwise evaluate into a
+    // scratch buffer first.
+    virtual void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                  AnimatorEvaluationScratch& scratch) const;
     // Appends the clips this playable and its inputs play (nulls skipped).
     virtual void CollectClips(std::vector<AnimationClip*>& clips) const;
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables);
@@ -33,8 +39,11 @@ public:
     virtual void AssignClipIndices(const std::vector<AnimationClip*>& clips);
 
 protected:
+    // EvaluateWeighted for playables whose own blend is not a weighted sum.
+    void EvaluateWeightedThroughScratch(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                        AnimatorEvaluationScratch& scratch) const;
     // The weighted sum of the inputs into out.
-    void EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const;
+    void EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
 };
 
 // An animation playable that the state machine also drives through `Interface`; the interface's

@@ -26,7 +26,7 @@ using namespace dizozud::statemachine;
 
 namespace
 {
-AnimationPlayable* AsAnimationPlayable(IStateMachinePlayable* playable)
+AnimationPlayable* NodeOf(IStateMachinePlayable* playable)
 {
     return dynamic_cast<AnimationPlayable*>(playable);
 }
@@ -117,7 +117,7 @@ void AnimatorControllerPlayable::ClearMemory()
         }
     m_LayerMixer = nullptr;
     m_MotionSetMixers.clear();
-    m_LastLayerValues.clear();
+    m_LastBindings = nullptr;
     DestroyControllerWorkspace(m_Workspace, m_Allocator);
     DestroyControllerMemory(m_Memory, m_Allocator);
     DestroyControllerInput(m_Input, m_Allocator);
@@ -151,7 +151,6 @@ void AnimatorControllerPlayable::GenerateGraph()
             layer->m_StateMachineMotionSetIndex < m_MotionSetMixers[layer->m_StateMachineIndex].size())
             m_MotionSetMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = mixer;
     }
-    m_LastLayerValues.resize(m_Constant->m_LayerCount);
     ApplyLayerWeights();
 }
 
@@ -252,28 +251,12 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
     }
 }
 
-void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const
+void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                          AnimatorEvaluationScratch& scratch) const
 {
-    if (m_LayerMixer == nullptr)
-        return;
-    AnimatorValueBuffer layer;
-    for (int port = 0; port < m_LayerMixer->Playable::GetInputCount(); ++port)
-    {
-        const AnimationPlayable* child = m_LayerMixer->GetAnimationInput(port);
-        const float weight = m_LayerMixer->Playable::GetInputWeight(port);
-        if (child == nullptr)
-            continue;
-        layer.Reset(bindings.GetSlotCount());
-        child->Evaluate(bindings, layer);
-        if ((size_t)port < m_LastLayerValues.size())
-            m_LastLayerValues[port] = layer;
-        if (weight <= 0.0f)
-            continue;
-        if (port == 0)
-            bindings.Accumulate(out, layer, weight);
-        else
-            bindings.Override(out, layer, weight);
-    }
+    m_LastBindings = &bindings;
+    if (m_LayerMixer != nullptr)
+        m_LayerMixer->Evaluate(bindings, out, scratch);
 }
 
 void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
@@ -314,17 +297,25 @@ IStateMachineClipPlayable* AnimatorControllerPlayable::CreateClipPlayable(Animat
     return playable;
 }
 
+// The pose the layer shows now (the bindings of its animator's last evaluation): the state
+// machine freezes it before it changes the layer's playables. Without bindings yet, nothing.
 IStateMachinePlayable* AnimatorControllerPlayable::CreatePosePlayable()
 {
-    static const AnimatorValueBuffer kEmpty;
-    const AnimatorValueBuffer& pose = (size_t)m_UpdatingLayer < m_LastLayerValues.size() ? m_LastLayerValues[m_UpdatingLayer] : kEmpty;
+    AnimatorValueBuffer pose;
+    const AnimationPlayable* layer = m_LayerMixer != nullptr ? m_LayerMixer->GetAnimationInput(m_UpdatingLayer) : nullptr;
+    if (m_LastBindings != nullptr && layer != nullptr)
+    {
+        AnimatorEvaluationScratch scratch;
+        pose.Reset(m_LastBindings->GetSlotCount());
+        layer->Evaluate(*m_LastBindings, pose, scratch);
+    }
     return DERUD_NEW(AnimationPosePlayable, kMemDirector)(pose);
 }
 
 void AnimatorControllerPlayable::Connect(IStateMachinePlayable* source, IStateMachinePlayable* target, int targetPort)
 {
-    AnimationPlayable* from = AsAnimationPlayable(source);
-    AnimationPlayable* to = AsAnimationPlayable(target);
+    AnimationPlayable* from = NodeOf(source);
+    AnimationPlayable* to = NodeOf(target);
     if (from == nullptr || to == nullptr)
         return;
     if (targetPort >= 0)
@@ -335,14 +326,14 @@ void AnimatorControllerPlayable::Connect(IStateMachinePlayable* source, IStateMa
 
 void AnimatorControllerPlayable::Disconnect(IStateMachinePlayable* target, int port)
 {
-    if (AnimationPlayable* to = AsAnimationPlayable(target))
+    if (AnimationPlayable* to = NodeOf(target))
         if (port >= 0 && port < to->Playable::GetInputCount())
             Playable::Disconnect(to, port);
 }
 
 void AnimatorControllerPlayable::DestroyRecursive(IStateMachinePlayable* playable)
 {
-    DestroyAnimationPlayableRecursive(AsAnimationPlayable(playable));
+    DestroyAnimationPlayableRecursive(NodeOf(playable));
 }
 
 // From the ranges cached when the controller was set: prepare jobs call this.
@@ -596,7 +587,7 @@ bool AnimatorControllerPlayable::GetAnimatorClipInfo(int layer, bool current, st
     if (constant == nullptr || constant->m_StateMachineIndex >= m_MotionSetMixers.size() ||
         constant->m_StateMachineMotionSetIndex >= m_MotionSetMixers[constant->m_StateMachineIndex].size())
         return false;
-    const AnimationPlayable* mixer = AsAnimationPlayable(m_MotionSetMixers[constant->m_StateMachineIndex][constant->m_StateMachineMotionSetIndex]);
+    const AnimationPlayable* mixer = NodeOf(m_MotionSetMixers[constant->m_StateMachineIndex][constant->m_StateMachineMotionSetIndex]);
     if (mixer == nullptr)
         return false;
     // A transition that completed keeps its playables swapped until the next evaluation: the

@@ -63,7 +63,12 @@ public:
     void SetSpeed(float speed);
     void DeallocateResources() override;
 
-    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out) const override;
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
+    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                          AnimatorEvaluationScratch& scratch) const override
+    {
+        EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
+    }
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
@@ -144,7 +149,8 @@ private:
     // Per state machine, one mixer per motion set: the kernel's layer slots.
     std::vector<std::vector<dizozud::statemachine::IStateMachinePlayable*>> m_MotionSetMixers;
     int m_UpdatingLayer = 0;
-    // The layers' blended values of the last evaluation: what a pose playable freezes.
-    mutable std::vector<AnimatorValueBuffer> m_LastLayerValues;
+    // The bindings of the last evaluation: what a pose playable evaluates its frozen layer with.
+    // The animator that owns this playable keeps them until it evaluates with others.
+    mutable const AnimatorGenericBindings* m_LastBindings = nullptr;
     float m_Speed = 1.0f;
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/Tests/AnimatorControllerBuilding.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -23,122 +24,6 @@
 
 namespace animatortest
 {
-using namespace dizozud;
-using namespace dizozud::animation;
-using namespace dizozud::statemachine;
-
-inline uint32_t Hash(const char* name)
-{
-    return CRC32(name, std::strlen(name));
-}
-
-struct TestParameter
-{
-    const char* name;
-    ValueType type;
-    float defaultValue = 0.0f;
-};
-
-struct TestState
-{
-    const char* name;
-    int clip;            // index in the controller's clip list
-    bool loop = true;
-    float speed = 1.0f;
-};
-
-// A transition between states of one layer: on a trigger or bool parameter (when named), on exit
-// time (when asked), or both.
-struct TestTransition
-{
-    int from;
-    int to;
-    const char* parameter = nullptr;
-    uint32_t mode = kConditionModeIf;
-    float duration = 0.0f;
-    bool hasExitTime = false;
-    float exitTime = 1.0f;
-};
-
-struct TestLayer
-{
-    const char* name;
-    std::vector<TestState> states;
-    std::vector<TestTransition> transitions;
-    float defaultWeight = 1.0f;
-};
-
-// A controller blob made through the kernel's create functions in the controller's allocator:
-// one state machine per layer, parameters in their order with their defaults, the names in the
-// controller's string table.
-inline AnimatorController* MakeController(const char* name, const std::vector<TestParameter>& parameters,
-                                          const std::vector<TestLayer>& layers, const std::vector<AnimationClip*>& clips)
-{
-    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
-    controller->SetName(name);
-    memory::Allocator& alloc = controller->GetAllocator();
-    std::vector<StateMachineConstant*> machines;
-    std::vector<LayerConstant*> layerConstants;
-    for (size_t l = 0; l < layers.size(); ++l)
-    {
-        const TestLayer& layer = layers[l];
-        std::vector<StateConstant*> states;
-        for (size_t s = 0; s < layer.states.size(); ++s)
-        {
-            std::vector<TransitionConstant*> transitions;
-            for (const TestTransition& t : layer.transitions)
-            {
-                if (t.from != (int)s)
-                    continue;
-                ConditionConstant* condition = t.parameter != nullptr ? CreateConditionConstant(t.mode, Hash(t.parameter), 0.0f, alloc) : nullptr;
-                transitions.push_back(CreateTransitionConstant(condition != nullptr ? &condition : nullptr, condition != nullptr ? 1 : 0,
-                                                               (uint32_t)t.to, t.duration, 0.0f, t.exitTime, t.hasExitTime, false, 0,
-                                                               false, false, alloc));
-            }
-            const TestState& state = layer.states[s];
-            BlendTreeConstant* tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
-            const std::string path = std::string(layer.name) + "." + state.name;
-            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false, false, false,
-                                                 0, 0.0f, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
-                                                 state.loop, alloc));
-            controller->GetTOS()[Hash(state.name)] = state.name;
-            controller->GetTOS()[Hash(path.c_str())] = path;
-        }
-        machines.push_back(CreateStateMachineConstant(states.data(), (uint32_t)states.size(), 0, nullptr, 0, nullptr, 0, 1, alloc));
-        LayerConstant* constant = CreateLayerConstant((uint32_t)l, 0, alloc);
-        constant->m_Binding = Hash(layer.name);
-        constant->m_DefaultWeight = layer.defaultWeight;
-        layerConstants.push_back(constant);
-        controller->GetTOS()[Hash(layer.name)] = layer.name;
-    }
-    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, (uint32_t)parameters.size(), alloc);
-    uint32_t next[kSectionCount] = {};
-    for (size_t p = 0; p < parameters.size(); ++p)
-    {
-        ValueConstant& entry = values->m_ValueArray[p];
-        entry.m_ID = Hash(parameters[p].name);
-        entry.m_Type = parameters[p].type;
-        entry.m_Index = next[SectionOfType(parameters[p].type)]++;
-        controller->GetTOS()[entry.m_ID] = parameters[p].name;
-    }
-    ValueArray* defaults = CreateValueArray(values, alloc);
-    for (size_t p = 0; p < parameters.size(); ++p)
-    {
-        const ValueConstant& entry = values->m_ValueArray[p];
-        if (entry.m_Type == kFloatType)
-            defaults->m_FloatValues[entry.m_Index] = parameters[p].defaultValue;
-        else if (entry.m_Type == kInt32Type)
-            defaults->m_IntValues[entry.m_Index] = (int32_t)parameters[p].defaultValue;
-        else
-            defaults->m_BoolValues[entry.m_Index] = parameters[p].defaultValue != 0.0f;
-    }
-    controller->SetAsset(CreateControllerConstant((uint32_t)layerConstants.size(), layerConstants.data(), (uint32_t)machines.size(),
-                                                  machines.data(), values, defaults, alloc));
-    for (AnimationClip* clip : clips)
-        controller->GetAnimationClipsForEditing().push_back(PPtr<AnimationClip>(clip));
-    return controller;
-}
-
 // The object model with the build's classes (the director's bring its manager, the animator's
 // its message handlers), the generic binding cache, and helpers for animated hierarchies and
 // clips with linear keys. Frames are driven by the tests: the director's stages in order.

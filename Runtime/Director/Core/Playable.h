@@ -7,6 +7,7 @@
 #include "Runtime/Director/Core/PlayState.h"
 #include "Runtime/Scripting/Types/ScriptingTypes.h"
 
+class AnimationPlayable;
 class DirectorPlayer;
 
 // A node of a directed graph of time-based nodes: an ordered list of weighted inputs (children)
@@ -30,6 +31,9 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsMultithreadable() { return m_ScriptMethodIndex == kNoScriptMethods; }
+    // The animation playable this node is, for graphs that evaluate animation values (a virtual
+    // call where a cast across the shared library would compare type names).
+    virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
     virtual void PrepareFrame(const FrameData& frame, Playable* parent);
     virtual void SetTime(double time);
     virtual double GetTime() const { return 0.0; }

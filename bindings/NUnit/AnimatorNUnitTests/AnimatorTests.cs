@@ -7,6 +7,13 @@ using Object = VuzerAroved.Object;
 
 namespace AnimatorNUnitTests
 {
+    // Takes over the root's motion: the animator then leaves the transform alone.
+    public class MoveReceiver : RezuZarozuzer
+    {
+        public int Moves;
+        void OnAnimatorMove() { Moves++; }
+    }
+
     // The Animator as script code drives it: names hashed, states played by name and by hash,
     // triggers, updates by hand, and the neutral answers without a controller.
     [TestFixture]
@@ -140,6 +147,24 @@ namespace AnimatorNUnitTests
             NAssert.IsTrue(m_Animator.applyRootMotion);
             NAssert.IsTrue(m_Animator.hasTransformHierarchy);
             NAssert.AreEqual(AnimatorRecorderMode.Offline, m_Animator.recorderMode);
+        }
+
+        [Test]
+        public void AnOnAnimatorMoveReceiverStopsTheBuiltInRootMotion()
+        {
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Walk", new[] { "Walk" }, new[] { Ramp("Walk", 0f, 1f, 1f) });
+            m_Animator.applyRootMotion = true;
+            m_Animator.Update(0f);
+            m_Animator.Update(0.5f);
+            NAssert.AreEqual(0.5f, m_Object.transform.localPosition.x, 1e-4f, "without a receiver the animator moves the root");
+            NAssert.AreEqual(0.5f, m_Animator.deltaPosition.x, 1e-4f);
+
+            Engine.EnsureScriptAsset(typeof(MoveReceiver));
+            MoveReceiver receiver = (MoveReceiver)Engine.AddScriptComponent(m_Object, typeof(MoveReceiver));
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(1, receiver.Moves);
+            NAssert.AreEqual(0.5f, m_Object.transform.localPosition.x, 1e-4f, "the receiver took over");
         }
 
         [Test]
