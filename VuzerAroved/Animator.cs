@@ -77,6 +77,45 @@ namespace VuzerAroved
 
         public extern int parameterCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // A new array on every read, in the controller's order.
+        public AnimatorControllerParameter[] parameters
+        {
+            get
+            {
+                int count = parameterCount;
+                AnimatorControllerParameter[] list = new AnimatorControllerParameter[count];
+                for (int i = 0; i < count; ++i)
+                {
+                    string name;
+                    int type, defaultInt;
+                    float defaultFloat;
+                    bool defaultBool;
+                    GetParameterInternal(i, out name, out type, out defaultFloat, out defaultInt, out defaultBool);
+                    AnimatorControllerParameter p = new AnimatorControllerParameter();
+                    p.m_Name = name ?? "";
+                    p.m_Type = (AnimatorControllerParameterType)type;
+                    p.m_DefaultFloat = defaultFloat;
+                    p.m_DefaultInt = defaultInt;
+                    p.m_DefaultBool = defaultBool;
+                    list[i] = p;
+                }
+                return list;
+            }
+        }
+
+        public AnimatorControllerParameter GetParameter(int index)
+        {
+            AnimatorControllerParameter[] list = parameters;
+            if (list == null)
+                throw new NullReferenceException();
+            if (index < 0 || index >= list.Length)
+                throw new IndexOutOfRangeException("Index must be between 0 and " + list.Length);
+            return list[index];
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool GetParameterInternal(int index, out string name, out int type, out float defaultFloat, out int defaultInt, out bool defaultBool);
+
         // --- layers and states
 
         public extern int layerCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }

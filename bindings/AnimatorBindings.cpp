@@ -171,6 +171,23 @@ int Animator_Get_Custom_PropParameterCount(ICallAnimator self)
     return animator->GetControllerPlayable()->GetParameterCount();
 }
 
+// One parameter's description into the script object's fields, by the fields' own setters on
+// the script side; false (fields untouched) for an index outside the list.
+bool Animator_CUSTOM_GetParameterInternal(ICallAnimator self, int index, ScriptingString** name, int* type, float* defaultFloat,
+                                          int* defaultInt, unsigned char* defaultBool)
+{
+    Animator* animator = self.GetReference();
+    AnimatorControllerPlayable::ParameterDescription description;
+    if (animator == nullptr || animator->GetControllerPlayable() == nullptr || !animator->GetControllerPlayable()->GetParameter(index, description))
+        return false;
+    *name = scripting_string_new(description.name.c_str());
+    *type = description.type;
+    *defaultFloat = description.defaultFloat;
+    *defaultInt = description.defaultInt;
+    *defaultBool = description.defaultBool ? 1 : 0;
+    return true;
+}
+
 // --- layers, states and playing ------------------------------------------------------------------
 
 int Animator_Get_Custom_PropLayerCount(ICallAnimator self)
@@ -404,6 +421,7 @@ void RegisterAnimatorBindings()
     DERUD_ICALL("IsParameterControlledByCurveID", Animator_CUSTOM_IsParameterControlledByCurveID);
     DERUD_ICALL("IsParameterControlledByCurveString", Animator_CUSTOM_IsParameterControlledByCurveString);
     DERUD_ICALL("get_parameterCount", Animator_Get_Custom_PropParameterCount);
+    DERUD_ICALL("GetParameterInternal", Animator_CUSTOM_GetParameterInternal);
     DERUD_ICALL("get_layerCount", Animator_Get_Custom_PropLayerCount);
     DERUD_ICALL("GetLayerName", Animator_CUSTOM_GetLayerName);
     DERUD_ICALL("GetLayerIndex", Animator_CUSTOM_GetLayerIndex);

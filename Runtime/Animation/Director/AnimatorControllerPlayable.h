@@ -84,6 +84,17 @@ public:
     int ResetTrigger(int id) { return SetBool(id, false); }
     int ParameterControlledByCurve(int id) const;
     int GetParameterCount() const;
+    // Parameter `index` of the controller's list: its name (from the controller's names), its
+    // type (1 float, 3 int, 4 bool, 9 trigger) and its default. False for an index outside it.
+    struct ParameterDescription
+    {
+        std::string name;
+        int type = 0;
+        float defaultFloat = 0.0f;
+        int defaultInt = 0;
+        bool defaultBool = false;
+    };
+    bool GetParameter(int index, ParameterDescription& description) const;
     std::string ResolveHash(int hash) const;
 
     // Layers and states.

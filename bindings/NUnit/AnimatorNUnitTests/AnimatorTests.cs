@@ -133,6 +133,24 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void ParametersListTheControllersInOrder()
+        {
+            NAssert.AreEqual(0, m_Animator.parameters.Length);
+            NAssert.Throws<IndexOutOfRangeException>(() => m_Animator.GetParameter(0));
+            GiveButtonController();
+            AnimatorControllerParameter[] list = m_Animator.parameters;
+            NAssert.AreEqual(1, list.Length);
+            NAssert.AreEqual(1, m_Animator.parameterCount);
+            NAssert.AreEqual("Pressed", list[0].name);
+            NAssert.AreEqual(AnimatorControllerParameterType.Trigger, list[0].type);
+            NAssert.IsFalse(list[0].defaultBool);
+            NAssert.AreNotSame(list, m_Animator.parameters, "a new array on every read");
+            NAssert.AreEqual(list[0], m_Animator.GetParameter(0));
+            NAssert.Throws<IndexOutOfRangeException>(() => m_Animator.GetParameter(1));
+            NAssert.Throws<IndexOutOfRangeException>(() => m_Animator.GetParameter(-1));
+        }
+
+        [Test]
         public void SettingsRoundTripAndSpeedBelowZeroStops()
         {
             m_Animator.updateMode = AnimatorUpdateMode.UnscaledTime;
