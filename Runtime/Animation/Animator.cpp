@@ -44,6 +44,7 @@ void Animator::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyMotion, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidDeleteMotion, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyAvatar, &ClearOnChange, kMessageParameterNone);
+    Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidAddComponent, &Animator::OnAddComponent, CLASS_Component);
 }
 
 void Animator::CleanupClass()
@@ -55,12 +56,14 @@ void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_BoundPlayable = nullptr;
     CreateObject();
+    InitializeVisibilityCulling();
 }
 
 void Animator::Rebind()
 {
     m_BoundPlayable = nullptr;
     CreateObject();
+    InitializeVisibilityCulling();
 }
 
 void Animator::Reset()
@@ -74,6 +77,7 @@ void Animator::Reset()
 
 void Animator::MainThreadCleanup()
 {
+    ClearContainedRenderers();
     ClearObject();
     DestroyOwnControllerPlayable();
     Super::MainThreadCleanup();
@@ -83,6 +87,7 @@ void Animator::Deactivate(Derud::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     ClearObject();
+    ClearContainedRenderers();
 }
 
 void Animator::AddToManager()
@@ -256,6 +261,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     m_BoundPlayable = nullptr;
     CreateObject();
+    InitializeVisibilityCulling();
 }
 
 Avatar* Animator::GetAvatar() const
@@ -270,6 +276,7 @@ void Animator::SetAvatar(Avatar* avatar)
     m_Avatar = PPtr<Avatar>(avatar);
     m_BoundPlayable = nullptr;
     CreateObject();
+    InitializeVisibilityCulling();
 }
 
 // A changed mode takes effect by playing again: the director controller takes the new stages.

@@ -16,6 +16,8 @@
 
 class AnimationPlayable;
 class Avatar;
+class Renderer;
+struct MessageData;
 class RuntimeAnimatorController;
 class Transform;
 
@@ -86,7 +88,8 @@ public:
     int GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int mode);
     int GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    void SetCullingMode(int mode);
+    bool IsVisible() const { return m_Visible; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
@@ -164,6 +167,17 @@ private:
     bool EnsureControllerPlayables();
     int ComputeNestingDepth() const;
 
+    // Visibility culling (AnimatorCulling.cpp).
+    void InitializeVisibilityCulling();
+    void RecomputeContainedRenderersRecurse(Transform& transform);
+    void ClearContainedRenderers();
+    bool IsAnyRendererVisible() const;
+    void SetVisibleRenderers(bool visible);
+    bool IsCulledFromEvaluation() const;
+    bool IsCulledFromWriting() const;
+    static void AnimatorVisibilityCallback(void* userData, void* sender, int event);
+    static void OnAddComponent(void* receiver, int, MessageData& data);
+
     void ProcessAnimationsStep();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
@@ -197,6 +211,8 @@ private:
     bool m_Wrote = false;        // the last write step stored values still to be notified
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
+    bool m_Visible = false;
+    std::vector<Renderer*> m_ContainedRenderers;
 
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned

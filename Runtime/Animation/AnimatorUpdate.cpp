@@ -72,7 +72,7 @@ void Animator::OnEvaluateStage(const dynamic_array<DirectorJob, 8>& jobs)
     for (const DirectorJob& job : jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
-        if (animator != nullptr && animator->Prepare())
+        if (animator != nullptr && animator->Prepare() && !animator->IsCulledFromEvaluation())
             animators.push_back(animator);
     }
     EvaluateAnimators(animators);
@@ -84,7 +84,7 @@ void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
     for (const DirectorJob& job : jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
-        if (animator != nullptr && animator->IsInitialized() && animator->m_WritePending)
+        if (animator != nullptr && animator->IsInitialized() && animator->m_WritePending && !animator->IsCulledFromWriting())
             animators.push_back(animator);
     }
     WriteAnimators(animators);

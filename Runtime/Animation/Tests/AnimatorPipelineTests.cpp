@@ -4,6 +4,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 
 using namespace animatortest;
 
@@ -172,6 +173,44 @@ TEST_F(AnimatorPipelineTest, RootCurvesSetOrMoveTheRoot)
         animator.GetAnimatorStateInfo(0, kCurrentState, last);
         const float expected = rootMotion ? 10.0f + (last.normalizedTime - first.normalizedTime) : last.normalizedTime;
         EXPECT_NEAR(expected, X(root), 1e-4f) << (rootMotion ? "root motion" : "root curves");
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too;
+// coming into view writes the present pose at once.
+TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
+{
+    AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {10.0f, 10.0f}});
+    for (int mode : {Animator::kCullWriting, Animator::kCullEvaluation})
+    {
+        SCOPED_TRACE(mode);
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+        AddComponents(face, "MeshRenderer", nullptr);
+        Renderer& renderer = *face.QueryComponent<Renderer>();
+        TransformOf(face).SetLocalPosition(Vector3f(-1.0f, 0.0f, 0.0f));
+        Animator& animator = Animated(root, ramp);
+        animator.SetCullingMode(mode);
+        EXPECT_TRUE(animator.IsVisible()) << "watching renderers keeps the flag until one reports";
+        renderer.RendererBecameVisible();
+        renderer.RendererBecameInvisible();
+        EXPECT_FALSE(animator.IsVisible());
+        Frame(0.25);
+        Frame(0.25);
+        EXPECT_EQ(-1.0f, X(face)) << "nothing is written out of view";
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        EXPECT_GT(info.normalizedTime, 0.0f) << "the state machine goes on";
+
+        renderer.RendererBecameVisible();
+        EXPECT_TRUE(animator.IsVisible());
+        EXPECT_NEAR(10.0f * info.normalizedTime, X(face), 1e-4f) << "the present pose, at once";
+        Frame(0.25);
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        EXPECT_NEAR(10.0f * info.normalizedTime, X(face), 1e-4f);
+        renderer.RendererBecameInvisible();
+        EXPECT_FALSE(animator.IsVisible());
         DestroyObjectHighLevel(&root);
     }
 }

@@ -1,0 +1,124 @@
+// The animator's visibility culling: the first renderer of every transform below it is watched;
+// while none is visible, culling mode 1 skips the writes and mode 2 the evaluation too (after
+// the first). Coming back into view brings the animator up to date at once. Main thread.
+#include <algorithm>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/RecursivePlayableTraverser.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+
+void Animator::InitializeVisibilityCulling()
+{
+    ClearContainedRenderers();
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return;
+    if (m_CullingMode == kNoCulling)
+    {
+        m_Visible = true;
+        return;
+    }
+    RecomputeContainedRenderersRecurse(*GetGameObject().QueryComponent<Transform>());
+    if (m_ContainedRenderers.empty())
+        m_Visible = IsAnyRendererVisible();
+}
+
+void Animator::RecomputeContainedRenderersRecurse(Transform& transform)
+{
+    if (Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+    {
+        m_ContainedRenderers.push_back(renderer);
+        renderer->AddEvent(&AnimatorVisibilityCallback, this);
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        RecomputeContainedRenderersRecurse(transform.GetChild(i));
+}
+
+void Animator::ClearContainedRenderers()
+{
+    for (Renderer* renderer : m_ContainedRenderers)
+        renderer->RemoveEvent(&AnimatorVisibilityCallback, this);
+    m_ContainedRenderers.clear();
+}
+
+bool Animator::IsAnyRendererVisible() const
+{
+    for (const Renderer* renderer : m_ContainedRenderers)
+        if (renderer->IsVisibleInScene())
+            return true;
+    return false;
+}
+
+void Animator::AnimatorVisibilityCallback(void* userData, void* sender, int event)
+{
+    Animator& animator = *static_cast<Animator*>(userData);
+    Renderer* renderer = static_cast<Renderer*>(static_cast<Object*>(sender));
+    if (event == kBecameVisibleEvent)
+    {
+        animator.SetVisibleRenderers(true);
+        return;
+    }
+    if (event == kWillDestroyEvent)
+    {
+        std::vector<Renderer*>& renderers = animator.m_ContainedRenderers;
+        auto found = std::find(renderers.begin(), renderers.end(), renderer);
+        if (found == renderers.end())
+            return;
+        *found = renderers.back();
+        renderers.pop_back();
+    }
+    else if (event != kBecameInvisibleEvent)
+        return;
+    animator.SetVisibleRenderers(animator.IsAnyRendererVisible());
+}
+
+// Culling mode 2 skipped the evaluation while out of view (the state machines went on): it runs
+// now with the frame's step; every mode writes at once.
+void Animator::SetVisibleRenderers(bool visible)
+{
+    const bool cameIntoView = visible && !m_Visible;
+    m_Visible = visible;
+    const TimeManager* time = GetTimeManagerPtr();
+    if (!cameIntoView || !IsWorldPlaying() || time == nullptr || time->GetDeltaTime() == 0.0f || GetController() == nullptr ||
+        !Prepare())
+        return;
+    std::vector<Animator*> self{this};
+    if (m_CullingMode == kCullEvaluation || !m_HasEvaluated)
+        EvaluateAnimators(self);
+    if (IsInitialized())
+    {
+        m_WritePending = m_HasEvaluated;
+        WriteAnimators(self);
+    }
+}
+
+bool Animator::IsCulledFromEvaluation() const
+{
+    return m_CullingMode == kCullEvaluation && !m_Visible && m_HasEvaluated;
+}
+
+bool Animator::IsCulledFromWriting() const
+{
+    return m_CullingMode != kNoCulling && !m_Visible;
+}
+
+void Animator::SetCullingMode(int mode)
+{
+    if (mode == m_CullingMode)
+        return;
+    m_CullingMode = mode;
+    InitializeVisibilityCulling();
+}
+
+void Animator::OnAddComponent(void* receiver, int, MessageData& data)
+{
+    Animator& animator = *static_cast<Animator*>(static_cast<Derud::Component*>(receiver));
+    if (dynamic_pptr_cast<Renderer>(data.GetPointer<Object>()) != nullptr)
+        animator.InitializeVisibilityCulling();
+}
