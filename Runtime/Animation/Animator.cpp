@@ -321,9 +321,28 @@ void Animator::GetStages(dynamic_array<StageDesc>& stages)
 }
 
 // The own controller's bindings cover every clip it lists, so the state playables its state
-// machines swap in and out never need new bindings. Called from prepare jobs: touches nothing.
+// machines swap in and out never need new bindings; another graph may have gained clips. Called
+// from prepare jobs: only a flag is set, the main thread rebinds.
 void Animator::PostProcessTopologyChangeMultithreaded(const FrameData&, Playable*, int)
 {
+    if (m_BoundPlayable != nullptr && m_BoundPlayable != m_ControllerPlayable)
+        m_PlayedGraphChanged.store(true, std::memory_order_relaxed);
+}
+
+void Animator::FollowPlayedGraph(Playable* root)
+{
+    AnimationPlayable* played = root != nullptr ? root->AsAnimationPlayable() : nullptr;
+    if (played == nullptr)
+        return;
+    if (played != m_BoundPlayable)
+        SetPlayable(played);
+    else if (m_PlayedGraphChanged.exchange(false, std::memory_order_relaxed) && played != m_ControllerPlayable)
+    {
+        ClearBindings();
+        m_ControllerPlayables.clear();
+        played->CollectControllerPlayables(m_ControllerPlayables);
+        CreateBindings();
+    }
 }
 
 int Animator::ScriptingStringToCRC32(const char* utf8, size_t length)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     void ClearObject();
     // Plays another graph: the own controller is dropped.
     void SetPlayable(AnimationPlayable* playable);
+    // Main thread, each evaluation: binds the graph the director plays for this animator, and
+    // binds it again when its topology changed (other clips may have joined it).
+    void FollowPlayedGraph(Playable* root);
     AnimationPlayable* GetBoundPlayable() const { return m_BoundPlayable; }
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
 
@@ -212,6 +216,7 @@ private:
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
     bool m_Visible = false;
+    std::atomic<bool> m_PlayedGraphChanged{false};   // set by prepare jobs, read on the main thread
     std::vector<Renderer*> m_ContainedRenderers;
 
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;

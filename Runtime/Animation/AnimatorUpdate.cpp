@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Director/Core/RecursivePlayableTraverser.h"
+#include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -72,6 +73,8 @@ void Animator::OnEvaluateStage(const dynamic_array<DirectorJob, 8>& jobs)
     for (const DirectorJob& job : jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
+        if (animator != nullptr)
+            animator->FollowPlayedGraph(job.root);
         if (animator != nullptr && animator->Prepare() && !animator->IsCulledFromEvaluation())
             animators.push_back(animator);
     }
@@ -215,6 +218,8 @@ void Animator::WriteStepMainThread()
 // passes run for this animator alone.
 void Animator::UpdateWithDelta(float delta)
 {
+    if (GetController() != nullptr && GetController()->GetBindingCount() > 0)
+        FollowPlayedGraph(GetController()->GetRoot(0));
     if (!Prepare() || m_BoundPlayable == nullptr)
         return;
     FrameData frame;

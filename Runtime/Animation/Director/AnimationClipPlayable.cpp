@@ -6,7 +6,8 @@
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
-AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_ClipReference(clip), m_Clip(clip)
+AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance)
+    : AnimationStateMachineNode(instance), m_ClipReference(clip), m_Clip(clip)
 {
 }
 

@@ -10,7 +10,7 @@
 class AnimationClipPlayable : public AnimationStateMachineNode<dizozud::statemachine::IStateMachineClipPlayable>
 {
 public:
-    explicit AnimationClipPlayable(AnimationClip* clip);
+    explicit AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance = nullptr);
 
     AnimationClip* GetAsset() const override;
     uint32_t GetStateMachineMessage() const override { return m_Message; }

@@ -7,6 +7,7 @@
 class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
+    explicit AnimationLayerMixerPlayable(ScriptingObject* instance = nullptr) : AnimationPlayable(instance) {}
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
     void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                           AnimatorEvaluationScratch& scratch) const override

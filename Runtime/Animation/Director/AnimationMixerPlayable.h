@@ -6,4 +6,6 @@
 // mixers too). Weights that sum below 1 leave the rest to the defaults of what they animate.
 class AnimationMixerPlayable : public AnimationStateMachineNode<dizozud::statemachine::IStateMachinePlayable>
 {
+public:
+    explicit AnimationMixerPlayable(ScriptingObject* instance = nullptr) : AnimationStateMachineNode(instance) {}
 };

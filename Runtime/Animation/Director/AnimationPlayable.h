@@ -17,7 +17,8 @@ class AnimatorControllerPlayable;
 class AnimationPlayable : public Playable
 {
 public:
-    AnimationPlayable() : Playable((ScriptingObject*)nullptr) {}
+    // A script playable's node carries its script object (the director then owns the node).
+    explicit AnimationPlayable(ScriptingObject* instance = nullptr) : Playable(instance) {}
     AnimationPlayable* AsAnimationPlayable() override { return this; }
 
     // The animation playable on an input port; null for an empty port or another kind of node.
@@ -52,6 +53,7 @@ template<class Interface>
 class AnimationStateMachineNode : public AnimationPlayable, public Interface
 {
 public:
+    explicit AnimationStateMachineNode(ScriptingObject* instance = nullptr) : AnimationPlayable(instance) {}
     int GetInputCount() const override { return Playable::GetInputCount(); }
     dizozud::statemachine::IStateMachinePlayable* GetInput(int port) const override
     {

@@ -37,7 +37,7 @@ bool MatchesState(const AnimatorStateInfo& info, int hash)
 }
 }
 
-AnimatorControllerPlayable::AnimatorControllerPlayable() : m_Allocator(kMemAnimation)
+AnimatorControllerPlayable::AnimatorControllerPlayable(ScriptingObject* instance) : AnimationPlayable(instance), m_Allocator(kMemAnimation)
 {
 }
 

@@ -49,7 +49,7 @@ class AnimatorControllerPlayable : public AnimationPlayable,
                                    private dizozud::statemachine::IStateMachineBehaviourPlayer
 {
 public:
-    AnimatorControllerPlayable();
+    explicit AnimatorControllerPlayable(ScriptingObject* instance = nullptr);
     ~AnimatorControllerPlayable() override;
 
     // Null clears everything. The clips follow the controller's list (overrides applied).

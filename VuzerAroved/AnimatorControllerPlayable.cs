@@ -1,0 +1,101 @@
+using System;
+using System.Collections.Generic;
+using System.Runtime.CompilerServices;
+
+namespace VuzerAroved.Experimental.Director
+{
+    // Runs an animator controller as a node of a graph, with the animator's parameter, layer and
+    // state members. Unlike the animator, refused parameter calls log a warning. It has no inputs.
+    [UsedByNativeCode]
+    public class AnimatorControllerPlayable : AnimationPlayable
+    {
+        public AnimatorControllerPlayable(RuntimeAnimatorController controller) : base(false)
+        {
+            m_Handle = IntPtr.Zero;
+            InstantiateEnginePlayable(controller);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void InstantiateEnginePlayable(RuntimeAnimatorController controller);
+
+        public extern RuntimeAnimatorController animatorController { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        const string kCannotAdd = "AnimatorControllerPlayable doesn't support adding inputs";
+        const string kCannotSet = "AnimatorControllerPlayable doesn't support setting inputs";
+        const string kNothingToRemove = "AnimatorControllerPlayable doesn't support removing inputs";
+
+        public override int AddInput(AnimationPlayable source) { Debug.LogError(kCannotAdd); return -1; }
+        public override bool SetInput(AnimationPlayable source, int index) { Debug.LogError(kCannotSet); return false; }
+        public override bool SetInputs(IEnumerable<AnimationPlayable> sources) { Debug.LogError(kCannotSet); return false; }
+        public override bool RemoveInput(int index) { Debug.LogError(kNothingToRemove); return false; }
+        public override bool RemoveInput(AnimationPlayable playable) { Debug.LogError(kNothingToRemove); return false; }
+        public override bool RemoveAllInputs() { Debug.LogError(kNothingToRemove); return false; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StringToHash(string name);
+
+        public float GetFloat(string name) { return GetFloatString(name); }
+        public float GetFloat(int id) { return GetFloatID(id); }
+        public void SetFloat(string name, float value) { SetFloatString(name, value); }
+        public void SetFloat(int id, float value) { SetFloatID(id, value); }
+        public bool GetBool(string name) { return GetBoolString(name); }
+        public bool GetBool(int id) { return GetBoolID(id); }
+        public void SetBool(string name, bool value) { SetBoolString(name, value); }
+        public void SetBool(int id, bool value) { SetBoolID(id, value); }
+        public int GetInteger(string name) { return GetIntegerString(name); }
+        public int GetInteger(int id) { return GetIntegerID(id); }
+        public void SetInteger(string name, int value) { SetIntegerString(name, value); }
+        public void SetInteger(int id, int value) { SetIntegerID(id, value); }
+        public void SetTrigger(string name) { SetTriggerString(name); }
+        public void SetTrigger(int id) { SetTriggerID(id); }
+        public void ResetTrigger(string name) { ResetTriggerString(name); }
+        public void ResetTrigger(int id) { ResetTriggerID(id); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFloatString(string name, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFloatID(int id, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool GetBoolString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool GetBoolID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBoolString(string name, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBoolID(int id, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int GetIntegerString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int GetIntegerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIntegerString(string name, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIntegerID(int id, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTriggerString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTriggerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerID(int id);
+
+        public extern int layerCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex)
+        {
+            AnimatorStateInfo info = new AnimatorStateInfo();
+            GetAnimatorStateInfoInternal(layerIndex, 0, out info);
+            return info;
+        }
+        public AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex)
+        {
+            AnimatorStateInfo info = new AnimatorStateInfo();
+            GetAnimatorStateInfoInternal(layerIndex, 1, out info);
+            return info;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorStateInfoInternal(int layerIndex, int which, out AnimatorStateInfo info);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsInTransition(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool HasState(int layerIndex, int stateID);
+
+        public void Play(string stateName) { Play(StringToHash(stateName), -1, float.NegativeInfinity); }
+        public void Play(string stateName, int layer) { Play(StringToHash(stateName), layer, float.NegativeInfinity); }
+        public void Play(string stateName, int layer, float normalizedTime) { Play(StringToHash(stateName), layer, normalizedTime); }
+        public void Play(int stateNameHash) { Play(stateNameHash, -1, float.NegativeInfinity); }
+        public void Play(int stateNameHash, int layer) { Play(stateNameHash, layer, float.NegativeInfinity); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Play(int stateNameHash, int layer, float normalizedTime);
+
+        public void CrossFade(string stateName, float transitionDuration) { CrossFade(StringToHash(stateName), transitionDuration, -1, float.NegativeInfinity); }
+        public void CrossFade(string stateName, float transitionDuration, int layer) { CrossFade(StringToHash(stateName), transitionDuration, layer, float.NegativeInfinity); }
+        public void CrossFade(string stateName, float transitionDuration, int layer, float normalizedTime) { CrossFade(StringToHash(stateName), transitionDuration, layer, normalizedTime); }
+        public void CrossFade(int stateNameHash, float transitionDuration) { CrossFade(stateNameHash, transitionDuration, -1, float.NegativeInfinity); }
+        public void CrossFade(int stateNameHash, float transitionDuration, int layer) { CrossFade(stateNameHash, transitionDuration, layer, float.NegativeInfinity); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void CrossFade(int stateNameHash, float transitionDuration, int layer, float normalizedTime);
+    }
+}

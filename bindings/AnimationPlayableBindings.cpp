@@ -1,0 +1,316 @@
+// Native bodies of the script animation playables of VuzerAroved.Experimental.Director: mixers,
+// clip playables and controller playables whose nodes carry their script objects (the director
+// releases them). A script playable owns its node through its first field; a body raises
+// NullReferenceException "GetRef" when that field is empty. Controller playables answer the
+// animator's parameter, layer and state calls; unlike the animator's, their parameter refusals
+// are reported as warnings. Main thread.
+#include <string>
+#include <vector>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+typedef ScriptingObjectWithIntPtrField<Playable> ICallPlayable;
+
+AnimationClipPlayable* ClipOf(ICallPlayable& self)
+{
+    Playable* node = self.GetReference();
+    AnimationPlayable* animation = node != nullptr ? node->AsAnimationPlayable() : nullptr;
+    return dynamic_cast<AnimationClipPlayable*>(animation);
+}
+
+AnimatorControllerPlayable* ControllerOf(ICallPlayable& self)
+{
+    Playable* node = self.GetReference();
+    AnimationPlayable* animation = node != nullptr ? node->AsAnimationPlayable() : nullptr;
+    return dynamic_cast<AnimatorControllerPlayable*>(animation);
+}
+
+int HashOf(const ICallString& name)
+{
+    if (name.IsNull())
+        return 0;
+    const std::string utf8 = name.AsUTF8();
+    return Animator::ScriptingStringToCRC32(utf8.data(), utf8.size());
+}
+
+// The controller playable's diagnostics for a refused parameter.
+void ReportParameter(int result, const std::string& name)
+{
+    if (result == kParameterIsControlledByCurve)
+        WarningString(Format("Parameter '%s' is controlled by a curve.", name.c_str()));
+    else if (result == kParameterDoesNotExist)
+        WarningString(Format("Parameter '%s' does not exist.", name.c_str()));
+    else if (result == kParameterMismatchesType)
+        WarningString(Format("Parameter type '%s' does not match.", name.c_str()));
+}
+
+void ReportParameter(int result, int id)
+{
+    if (result != kParameterMatchesType)
+        ReportParameter(result, Format("Hash %d", id));
+}
+
+void ReportParameter(int result, const ICallString& name)
+{
+    if (result != kParameterMatchesType)
+        ReportParameter(result, name.AsUTF8());
+}
+}
+
+void AnimationPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
+{
+    self.SetPtr(DERUD_NEW(AnimationMixerPlayable, kMemDirector)(self.GetScriptingObject()));
+}
+
+void AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
+{
+    self.SetPtr(DERUD_NEW(AnimationMixerPlayable, kMemDirector)(self.GetScriptingObject()));
+}
+
+void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self, ReadOnlyScriptingObjectOfType<AnimationClip> clip)
+{
+    AnimationClipPlayable* node = DERUD_NEW(AnimationClipPlayable, kMemDirector)(clip.GetPtr(), self.GetScriptingObject());
+    self.SetPtr(node);
+}
+
+ScriptingObject* AnimationClipPlayable_Get_Custom_PropClip(ICallPlayable self)
+{
+    AnimationClipPlayable* node = ClipOf(self);
+    AnimationClip* clip = node != nullptr ? node->GetAsset() : nullptr;
+    return clip != nullptr ? Scripting::ScriptingWrapperFor(clip) : nullptr;
+}
+
+float AnimationClipPlayable_Get_Custom_PropSpeed(ICallPlayable self)
+{
+    AnimationClipPlayable* node = ClipOf(self);
+    return node != nullptr ? node->GetSpeed() : 0.0f;
+}
+
+void AnimationClipPlayable_Set_Custom_PropSpeed(ICallPlayable self, float speed)
+{
+    if (AnimationClipPlayable* node = ClipOf(self))
+        node->SetSpeed(speed);
+}
+
+void AnimatorControllerPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self,
+                                                                 ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> controller)
+{
+    AnimatorControllerPlayable* node = DERUD_NEW(AnimatorControllerPlayable, kMemDirector)(self.GetScriptingObject());
+    node->SetAnimatorController(controller.GetPtr());
+    self.SetPtr(node);
+}
+
+ScriptingObject* AnimatorControllerPlayable_Get_Custom_PropAnimatorController(ICallPlayable self)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    RuntimeAnimatorController* controller = node != nullptr ? node->GetAnimatorController() : nullptr;
+    return controller != nullptr ? Scripting::ScriptingWrapperFor(controller) : nullptr;
+}
+
+int AnimatorControllerPlayable_CUSTOM_StringToHash(ICallString name)
+{
+    return HashOf(name);
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetFloatID(ICallPlayable self, int id, float value)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetFloat(id, value), id);
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetFloatString(ICallPlayable self, ICallString name, float value)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetFloat(HashOf(name), value), name);
+}
+
+float AnimatorControllerPlayable_CUSTOM_GetFloatID(ICallPlayable self, int id)
+{
+    float value = 0.0f;
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->GetFloat(id, value), id);
+    return value;
+}
+
+float AnimatorControllerPlayable_CUSTOM_GetFloatString(ICallPlayable self, ICallString name)
+{
+    float value = 0.0f;
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->GetFloat(HashOf(name), value), name);
+    return value;
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetIntegerID(ICallPlayable self, int id, int value)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetInteger(id, value), id);
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetIntegerString(ICallPlayable self, ICallString name, int value)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetInteger(HashOf(name), value), name);
+}
+
+int AnimatorControllerPlayable_CUSTOM_GetIntegerID(ICallPlayable self, int id)
+{
+    int value = 0;
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->GetInteger(id, value), id);
+    return value;
+}
+
+int AnimatorControllerPlayable_CUSTOM_GetIntegerString(ICallPlayable self, ICallString name)
+{
+    int value = 0;
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->GetInteger(HashOf(name), value), name);
+    return value;
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetBoolID(ICallPlayable self, int id, unsigned char value)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetBool(id, value != 0), id);
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetBoolString(ICallPlayable self, ICallString name, unsigned char value)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetBool(HashOf(name), value != 0), name);
+}
+
+bool AnimatorControllerPlayable_CUSTOM_GetBoolID(ICallPlayable self, int id)
+{
+    bool value = false;
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->GetBool(id, value), id);
+    return value;
+}
+
+bool AnimatorControllerPlayable_CUSTOM_GetBoolString(ICallPlayable self, ICallString name)
+{
+    bool value = false;
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->GetBool(HashOf(name), value), name);
+    return value;
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetTriggerID(ICallPlayable self, int id)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetTrigger(id), id);
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetTriggerString(ICallPlayable self, ICallString name)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->SetTrigger(HashOf(name)), name);
+}
+
+void AnimatorControllerPlayable_CUSTOM_ResetTriggerID(ICallPlayable self, int id)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->ResetTrigger(id), id);
+}
+
+void AnimatorControllerPlayable_CUSTOM_ResetTriggerString(ICallPlayable self, ICallString name)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        ReportParameter(node->ResetTrigger(HashOf(name)), name);
+}
+
+int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetLayerCount() : 0;
+}
+
+void AnimatorControllerPlayable_CUSTOM_GetAnimatorStateInfoInternal(ICallPlayable self, int layer, int which, AnimatorStateInfo* info)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GetAnimatorStateInfo(layer, (StateInfoIndex)which, *info);
+}
+
+bool AnimatorControllerPlayable_CUSTOM_IsInTransition(ICallPlayable self, int layer)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr && node->IsInTransition(layer);
+}
+
+bool AnimatorControllerPlayable_CUSTOM_HasState(ICallPlayable self, int layer, int stateHash)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr && node->HasState(layer, stateHash);
+}
+
+void AnimatorControllerPlayable_CUSTOM_Play(ICallPlayable self, int stateHash, int layer, float normalizedTime)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GotoState(layer, stateHash, normalizedTime, 0.0f, 0.0f);
+}
+
+void AnimatorControllerPlayable_CUSTOM_CrossFade(ICallPlayable self, int stateHash, float duration, int layer, float normalizedTime)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GotoState(layer, stateHash, normalizedTime, duration, 0.0f);
+}
+
+namespace
+{
+#define DERUD_ICALL(Class, Member, Function) \
+    scripting_add_internal_call("VuzerAroved.Experimental.Director." #Class "::" Member, (const void*)&Function)
+void RegisterAnimationPlayableBindings()
+{
+    DERUD_ICALL(AnimationPlayable, "InstantiateEnginePlayable", AnimationPlayable_CUSTOM_InstantiateEnginePlayable);
+    DERUD_ICALL(AnimationMixerPlayable, "InstantiateEnginePlayable", AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable);
+    DERUD_ICALL(AnimationClipPlayable, "InstantiateEnginePlayable", AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable);
+    DERUD_ICALL(AnimationClipPlayable, "get_clip", AnimationClipPlayable_Get_Custom_PropClip);
+    DERUD_ICALL(AnimationClipPlayable, "get_speed", AnimationClipPlayable_Get_Custom_PropSpeed);
+    DERUD_ICALL(AnimationClipPlayable, "set_speed", AnimationClipPlayable_Set_Custom_PropSpeed);
+    DERUD_ICALL(AnimatorControllerPlayable, "InstantiateEnginePlayable", AnimatorControllerPlayable_CUSTOM_InstantiateEnginePlayable);
+    DERUD_ICALL(AnimatorControllerPlayable, "get_animatorController", AnimatorControllerPlayable_Get_Custom_PropAnimatorController);
+    DERUD_ICALL(AnimatorControllerPlayable, "StringToHash", AnimatorControllerPlayable_CUSTOM_StringToHash);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetFloatID", AnimatorControllerPlayable_CUSTOM_SetFloatID);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetFloatString", AnimatorControllerPlayable_CUSTOM_SetFloatString);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetFloatID", AnimatorControllerPlayable_CUSTOM_GetFloatID);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetFloatString", AnimatorControllerPlayable_CUSTOM_GetFloatString);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetIntegerID", AnimatorControllerPlayable_CUSTOM_SetIntegerID);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetIntegerString", AnimatorControllerPlayable_CUSTOM_SetIntegerString);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetIntegerID", AnimatorControllerPlayable_CUSTOM_GetIntegerID);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetIntegerString", AnimatorControllerPlayable_CUSTOM_GetIntegerString);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetBoolID", AnimatorControllerPlayable_CUSTOM_SetBoolID);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetBoolString", AnimatorControllerPlayable_CUSTOM_SetBoolString);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetBoolID", AnimatorControllerPlayable_CUSTOM_GetBoolID);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetBoolString", AnimatorControllerPlayable_CUSTOM_GetBoolString);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetTriggerID", AnimatorControllerPlayable_CUSTOM_SetTriggerID);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetTriggerString", AnimatorControllerPlayable_CUSTOM_SetTriggerString);
+    DERUD_ICALL(AnimatorControllerPlayable, "ResetTriggerID", AnimatorControllerPlayable_CUSTOM_ResetTriggerID);
+    DERUD_ICALL(AnimatorControllerPlayable, "ResetTriggerString", AnimatorControllerPlayable_CUSTOM_ResetTriggerString);
+    DERUD_ICALL(AnimatorControllerPlayable, "get_layerCount", AnimatorControllerPlayable_Get_Custom_PropLayerCount);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorStateInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorStateInfoInternal);
+    DERUD_ICALL(AnimatorControllerPlayable, "IsInTransition", AnimatorControllerPlayable_CUSTOM_IsInTransition);
+    DERUD_ICALL(AnimatorControllerPlayable, "HasState", AnimatorControllerPlayable_CUSTOM_HasState);
+    DERUD_ICALL(AnimatorControllerPlayable, "Play", AnimatorControllerPlayable_CUSTOM_Play);
+    DERUD_ICALL(AnimatorControllerPlayable, "CrossFade", AnimatorControllerPlayable_CUSTOM_CrossFade);
+}
+#undef DERUD_ICALL
+}
+
+InternalCallRegistration sAnimationPlayableBindingsRegistration(&RegisterAnimationPlayableBindings);

@@ -1,0 +1,107 @@
+using System;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using VuzerAroved.Experimental.Director;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace AnimatorNUnitTests
+{
+    // Animation playables as script code builds them: mixing inputs, the leaves' refusals, a
+    // controller as a node, and an animator playing a graph of them.
+    [TestFixture]
+    public class AnimationPlayableTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+        }
+
+        static AnimationClip Ramp(string name, float to, float seconds)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, seconds, to));
+            clip.legacy = false;
+            return clip;
+        }
+
+        [Test]
+        public void SetInputsWithFewerSourcesLeavesTheRestAtWeightZero()
+        {
+            AnimationMixerPlayable mixer = new AnimationMixerPlayable();
+            for (int i = 0; i < 3; ++i)
+                mixer.AddInput(new AnimationMixerPlayable());
+            NAssert.AreEqual(3, mixer.inputCount);
+            NAssert.IsTrue(mixer.SetInputs(new AnimationPlayable[] { new AnimationMixerPlayable(), new AnimationMixerPlayable() }));
+            NAssert.AreEqual(3, mixer.inputCount);
+            NAssert.AreEqual(new[] { 1f, 1f, 0f }, new[] { mixer.GetInputWeight(0), mixer.GetInputWeight(1), mixer.GetInputWeight(2) });
+            NAssert.IsNull(mixer.GetInput(2));
+            NAssert.Throws<NullReferenceException>(() => mixer.SetInputs((AnimationClip[])null));
+            mixer.Dispose();
+        }
+
+        [Test]
+        public void LeavesRefuseInputsWithAnError()
+        {
+            AnimationClip clip = Ramp("Leaf", 1f, 1f);
+            AnimationClipPlayable leaf = new AnimationClipPlayable(clip);
+            NAssert.AreSame(clip, leaf.clip);
+            leaf.speed = 2f;
+            NAssert.AreEqual(2f, leaf.speed);
+            Engine.BeginLogCapture();
+            NAssert.AreEqual(-1, leaf.AddInput(new AnimationMixerPlayable()));
+            NAssert.IsFalse(leaf.RemoveAllInputs());
+            Engine.EndLogCapture();
+            NAssert.AreEqual(2, Engine.LogEntryCount());
+            NAssert.AreEqual(0, leaf.inputCount);
+            leaf.Dispose();
+        }
+
+        [Test]
+        public void AControllerPlayableWarnsOfParametersItDoesNotHave()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { Ramp("Idle", 0f, 1f), Ramp("Jump", 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            NAssert.AreSame(controller, node.animatorController);
+            NAssert.AreEqual(1, node.layerCount);
+            NAssert.AreEqual(Animator.StringToHash("Jump"), AnimatorControllerPlayable.StringToHash("Jump"));
+            Engine.BeginLogCapture();
+            node.SetTrigger("Jump");
+            node.SetFloat("Missing", 1f);
+            Engine.EndLogCapture();
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            StringAssert.Contains("Parameter 'Missing' does not exist.", Engine.LogEntryMessage(0));
+            NAssert.IsTrue(node.GetBool("Jump"));
+            node.Dispose();
+        }
+
+        [Test]
+        public void AnAnimatorPlaysAGraphOfClipPlayables()
+        {
+            GameObject gameObject = new GameObject("Player");
+            Animator animator = gameObject.AddComponent<Animator>();
+            AnimationMixerPlayable mixer = new AnimationMixerPlayable();
+            mixer.SetInputs(new[] { Ramp("Walk", 1f, 1f), Ramp("Run", 3f, 1f) });
+            mixer.SetInputWeight(0, 0.5f);
+            mixer.SetInputWeight(1, 0.5f);
+            animator.Play(mixer);
+            animator.Update(0f);
+            NAssert.AreEqual(0f, gameObject.transform.localPosition.x, 1e-5f);
+            AnimationClipPlayable walk = (AnimationClipPlayable)mixer.GetInput(0);
+            AnimationClipPlayable run = (AnimationClipPlayable)mixer.GetInput(1);
+            walk.time = 0.5;
+            run.time = 0.5;
+            animator.Update(0f);
+            NAssert.AreEqual(0.5f * 0.5f + 0.5f * 1.5f, gameObject.transform.localPosition.x, 1e-4f);
+            animator.Update(0.25f);
+            NAssert.AreEqual(0.5f * 0.75f + 0.5f * 2.25f, gameObject.transform.localPosition.x, 1e-4f, "clip playables advance by the step");
+            Object.DestroyImmediate(gameObject);
+            mixer.Dispose();
+        }
+    }
+}
