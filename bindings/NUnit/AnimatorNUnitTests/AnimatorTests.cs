@@ -185,6 +185,26 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0.5f, m_Object.transform.localPosition.x, 1e-4f, "the receiver took over");
         }
 
+        // A kinematic body takes the motion itself; a dynamic one gets it as a velocity, so the
+        // animator leaves the transform to the simulation.
+        [Test]
+        public void ARigidBodyTakesTheBuiltInRootMotion()
+        {
+            Engine.EnsurePhysicsManager();
+            Rigidbody body = m_Object.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Walk", new[] { "Walk" }, new[] { Ramp("Walk", 0f, 1f, 1f) });
+            m_Animator.applyRootMotion = true;
+            m_Animator.Update(0f);
+            m_Animator.Update(0.5f);
+            NAssert.AreEqual(0f, m_Object.transform.localPosition.x, 1e-5f, "the body, not the animator, moves the object");
+            NAssert.AreEqual(0.5f, m_Animator.deltaPosition.x, 1e-4f);
+            body.isKinematic = true;
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(0.25f, body.position.x, 1e-4f, "a kinematic body is moved by the motion");
+        }
+
         [Test]
         public void ADestroyedAnimatorRaisesNullReference()
         {
