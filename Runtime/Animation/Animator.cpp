@@ -150,8 +150,11 @@ void Animator::CreateObject()
     m_NestingDepth = ComputeNestingDepth();
 }
 
+// A controller's change message may arrive here: unlinking this animator's own link while the
+// controller walks its users is allowed.
 void Animator::ClearObject()
 {
+    m_ControllerLink.Clear();
     ClearBindings();
     ClearPlayableMemory();
     if (!(GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObject().IsActive()))
@@ -190,7 +193,11 @@ void Animator::CreateBindings()
         return;
     std::vector<AnimationClip*> clips;
     if (m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable)
+    {
         clips = m_ControllerPlayable->GetClips();
+        if (RuntimeAnimatorController* controller = m_Controller)
+            controller->GetUsers().AddUser(m_ControllerLink);
+    }
     else
         m_BoundPlayable->CollectClips(clips);
     m_BoundPlayable->AssignClipIndices(clips);

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTransitionInfo.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -219,6 +220,8 @@ private:
     std::atomic<bool> m_PlayedGraphChanged{false};   // set by prepare jobs, read on the main thread
     std::vector<Renderer*> m_ContainedRenderers;
 
+    // The link by which the controller (or override controller) tells this animator it changed.
+    UserListNode m_ControllerLink{*this};
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
     AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned

@@ -37,6 +37,9 @@ protected:
     void SetUp() override
     {
         m_Model = std::make_unique<ScopedObjectModel>(controllertest::ModelOptions());
+        // The classes registered their message handlers; the table is built from them now, as
+        // the player does after start-up.
+        Derud::GameObject::InitializeMessageHandlers();
         InitializeGenericAnimationBindingCache();
     }
     void TearDown() override

@@ -307,3 +307,27 @@ TEST_F(AnimatorTest, AnOverrideControllerWithoutBaseIsRefused)
                              "with no AnimatorController to override."));
 }
 }
+
+namespace
+{
+// An override controller plays its base's states with its own clips; a change of its clips
+// reaches the animator playing it.
+TEST_F(AnimatorButtonTest, AnOverrideControllerPlaysTheBaseWithItsClips)
+{
+    AnimatorController* base = ButtonController(*normal, *pressed);
+    AnimationClip& glow = PositionClip("Glow", "Face", {{0.0f, 9.0f}, {1.0f, 9.0f}});
+    AnimationClip& dim = PositionClip("Dim", "Face", {{0.0f, -9.0f}, {1.0f, -9.0f}});
+    AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
+    ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
+    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&glow));
+    over->AwakeFromLoad(kDefaultAwakeFromLoad);
+    animator->SetRuntimeAnimatorController(over);
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Normal"), Current().nameHash);
+    EXPECT_FLOAT_EQ(9.0f, FaceX()) << "the base's state with the override's clip";
+
+    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&dim));
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_FLOAT_EQ(-9.0f, FaceX()) << "the change rebuilt the animator's data";
+}
+}
