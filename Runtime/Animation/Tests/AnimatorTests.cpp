@@ -331,3 +331,22 @@ TEST_F(AnimatorButtonTest, AnOverrideControllerPlaysTheBaseWithItsClips)
     EXPECT_FLOAT_EQ(-9.0f, FaceX()) << "the change rebuilt the animator's data";
 }
 }
+
+namespace
+{
+// The widget toolkit plays a state from its end and steps the animator backward by hand.
+TEST_F(AnimatorButtonTest, NegativeStepsPlayAStateBackward)
+{
+    animator->UpdateWithDelta(0.0f);
+    animator->GotoState(0, (int)Hash("Pressed"), 1.0f, 0.0f, 0.0f);
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    EXPECT_FLOAT_EQ(3.0f, FaceX());
+    animator->UpdateWithDelta(-0.25f);
+    EXPECT_NEAR(0.5f, Current().normalizedTime, 1e-4f);
+    EXPECT_NEAR(2.5f, FaceX(), 1e-4f);
+    animator->UpdateWithDelta(-0.5f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash) << "running backward passes no exit time";
+    EXPECT_FLOAT_EQ(2.0f, FaceX()) << "a state that does not loop holds its first pose";
+}
+}
