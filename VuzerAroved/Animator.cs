@@ -8,7 +8,7 @@ namespace VuzerAroved
     // playing and cross-fading states, updating by hand. Names are hashed with StringToHash (the
     // standard CRC-32 of their UTF-8 bytes, as a signed integer); parameters that do not exist
     // or do not match are ignored without a message, and reads then answer the type's zero.
-    [UsedByNativeCode]
+    [RequiredByNativeCode]
     public sealed class Animator : DirectorPlayer
     {
         // --- parameters

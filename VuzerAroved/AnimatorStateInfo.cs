@@ -5,6 +5,7 @@ namespace VuzerAroved
 {
     // The state of one animator layer as native code fills it (36 bytes, this field order).
     [RequiredByNativeCode]
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Sequential)]
     public struct AnimatorStateInfo
     {

@@ -4,6 +4,7 @@ namespace VuzerAroved
 {
     // The transition of one animator layer as native code fills it (24 bytes, this field order).
     [RequiredByNativeCode]
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Sequential)]
     public struct AnimatorTransitionInfo
     {

@@ -120,6 +120,8 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
                                         "Hidden/Widget Texture 4", "Widget Premultiplied Colored",
                                         "Hidden/Widget Premultiplied Colored 1", "Hidden/Widget Premultiplied Colored 2",
                                         "Hidden/Widget Premultiplied Colored 3", "Hidden/Widget Premultiplied Colored 4",
+                                        "Widget Packed Font", "Hidden/Widget Packed Font 1", "Hidden/Widget Packed Font 2",
+                                        "Hidden/Widget Packed Font 3", "Hidden/Widget Packed Font 4",
                                         "UI/Default", "UI/Default Font",
                                         "Standard", "Unlit/ColorIgnoreProjector",
                                         "Projector/Tint", "Legacy Shaders/Diffuse", "Hidden/Internal-DeferredShading",
