@@ -40,6 +40,8 @@ using description::ReadString;
 // Bounds that keep a hostile description small.
 constexpr int kMaxEntries = 256;
 constexpr int kMaxGeneratedEdge = 256;
+// A text asset is read whole into memory by the player: a translation table is some kilobytes.
+constexpr size_t kMaxTextBytes = 16u << 20;
 
 // The ASTC formats by name ("ASTC_RGBA_4x4", "ASTC_RGB_6x6", ...), with their block edge.
 struct ASTCFormat
@@ -475,6 +477,31 @@ struct Builder
         return true;
     }
 
+    // ---- texts ----
+
+    // A file's bytes as they are (any encoding, NUL included), found by the bare lower-cased
+    // name: the translation table and the texts of one language are looked up by name alone.
+    bool TextEntry(const rapidjson::Value& entry, const std::string& where)
+    {
+        std::string name, file;
+        if (!ReadString(entry, "name", where, name, error) || !ReadString(entry, "file", where, file, error))
+            return false;
+        if (name.empty() || file.empty())
+            return Fail(where, "a text needs a \"name\" and a \"file\"");
+        std::string bytes;
+        const std::string path = contentFolder + "/" + file;
+        if (!description::ReadTextFile(path, bytes))
+            return Fail(where, path + " cannot be read");
+        if (bytes.size() > kMaxTextBytes)
+            return Fail(where, path + " is larger than " + std::to_string(kMaxTextBytes) + " bytes");
+        TextAsset* text = CreateObjectFromCode<TextAsset>();
+        text->SetName(name.c_str());
+        text->SetScriptDontDirty(TextAsset::ScriptString(bytes.data(), bytes.size()));
+        text->SetPathName(TextAsset::ScriptString(file.c_str()));
+        out.assets.push_back({text, Lower(name)});
+        return true;
+    }
+
     // ---- procedural materials ----
 
     // A baked material (loading behaviour 3): its two outputs, a checker and a gradient, are
@@ -567,5 +594,6 @@ bool BuildAssetLibrary(const std::string& contentFolder, const std::string& libr
            builder.Section(document, "volumes", &Builder::Volume) && builder.Section(document, "renderTextures", &Builder::Target) &&
            builder.Section(document, "meshes", &Builder::MeshEntry) && builder.Section(document, "sprites", &Builder::SpriteEntry) &&
            builder.Section(document, "fonts", &Builder::FontEntry) &&
-           builder.Section(document, "proceduralMaterials", &Builder::ProceduralEntry);
+           builder.Section(document, "proceduralMaterials", &Builder::ProceduralEntry) &&
+           builder.Section(document, "texts", &Builder::TextEntry);
 }

@@ -10,7 +10,8 @@ class Object;
 // The assets of the content's library description ("library" in build.json, e.g.
 // "Library.json"), made by the engine's own classes and loaded by the player through
 // Resources.Load: textures from the images of Content/ and generated cube maps, volumes and
-// render textures, generated meshes (plain or compressed) and sprites over the textures.
+// render textures, generated meshes (plain or compressed), sprites over the textures and text
+// assets of files (the translation table).
 //
 //   {"textures": [{"name": "Checker", "image": "Textures/Checker.png", "format": "RGBA32" | "RGB24" | "Alpha8"
 //                  | "ASTC_RGB_4x4" | "ASTC_RGBA_4x4" (blocks 4x4, 5x5, 6x6, 8x8, 10x10, 12x12: every level
@@ -25,13 +26,15 @@ class Object;
 //                 "pixelsPerUnit": 100, "tight": false}],
 //    "proceduralMaterials": [{"name": "Tiles", "size": 32, "cells": 4}],
 //    "fonts": [{"name": "Liberation Sans 32", "source": "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-//               "size": 32, "characters": "ÄÖÜäöüéè"}]}
+//               "size": 32, "characters": "ÄÖÜäöüéè"}],
+//    "texts": [{"name": "Localization", "file": "Texts/Localization.csv"}]}
 //
 // A streamed texture keeps no pixels in its record: they go into the resource file beside the
 // library's assets file and the record names them there. Resource paths are the kind's folder
 // and the lower-cased name: "textures/checker", "meshes/quad", "sprites/badge", "cubemaps/sky",
 // "volumes/fog", "rendertextures/snapshot", "proceduralmaterials/tiles" and its two textures
-// "proceduraltextures/tiles checker" and "proceduraltextures/tiles gradient".
+// "proceduraltextures/tiles checker" and "proceduraltextures/tiles gradient". A text asset's path
+// is its lower-cased name alone ("localization"): texts are looked up by name.
 //
 // A font is rendered by FreeType (printable ASCII and the extra characters, Tools/DataBuilder/
 // GlyphSheet.h) into its glyph sheet, a white RGBA32 texture whose alpha is the coverage

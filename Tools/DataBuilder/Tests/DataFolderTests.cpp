@@ -414,6 +414,12 @@ void CheckLibraryAndExit(const std::string& folder)
                       text.find("\nglyph 233 ") != std::string::npos && text.find("\nkerning 65 86 ") != std::string::npos,
                   name + ": a readable RGBA32 glyph sheet and its table with \u00e9 and the kerning of AV");
         }
+        TextAsset* table = dynamic_pptr_cast<TextAsset>(LoadResourceByPath("localization", CLASS_TextAsset));
+        const std::string tableText = table != nullptr ? std::string(table->GetScript().c_str(), table->GetScript().size()) : "";
+        check(table != nullptr && table->GetName() == std::string("Localization") && tableText.rfind("KEY,English,French,German\n", 0) == 0 &&
+                  tableText.find("\"Hello,\nlittle director!\"") != std::string::npos &&
+                  tableText.find("Fran\xc3\xa7" "ais") != std::string::npos,
+              "Localization: the table's bytes as the file holds them, by its bare name");
     }
     else
         check(false, "the player starts");
@@ -723,12 +729,12 @@ TEST_F(DataFolderDeathTest, TheContentLODGroupAndProjectorReadBack)
 }
 
 // The library's textures, cube map, volume, render texture, plain and compressed meshes and
-// sprites load by resource path in the player.
+// sprites and the translation table load by resource path in the player.
 TEST_F(DataFolderDeathTest, TheContentLibraryLoadsByResourcePath)
 {
     const std::string folder = TestFolder("library");
     Build(folder);
-    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 22, wrong: 0");
+    EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 23, wrong: 0");
 }
 
 // A library entry the builder cannot make stops the build with the file, the entry and why.
@@ -748,6 +754,8 @@ TEST_F(DataFolderDeathTest, ABadLibraryEntryStopsTheBuildNamingIt)
         {R"({"meshes": [{"name": "M", "primitive": "quad", "compression": 4}]})", "\"compression\" must be a number from 0"},
         {R"({"proceduralMaterials": [{"name": "P", "size": 512}]})", "proceduralMaterials\\[0\\]: \"size\" must be a number from 1"},
         {R"({"proceduralMaterials": [{"size": 16}]})", "proceduralMaterials\\[0\\]: \"name\" must name the material"},
+        {R"({"texts": [{"name": "T"}]})", "texts\\[0\\]: a text needs a \"name\" and a \"file\""},
+        {R"({"texts": [{"name": "T", "file": "Texts/Missing.csv"}]})", "texts\\[0\\]: .*Missing.csv cannot be read"},
     };
     const std::string libraries = TestFolder("libraries");
     std::filesystem::create_directories(libraries);
