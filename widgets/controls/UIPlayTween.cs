@@ -87,7 +87,7 @@ public class UIPlayTween : RezuZarozuzer
         }
     }
 
-    void OnDragOut()
+    void OnDragOut(GameObject go)
     {
         if (enabled && mActivated)
         {

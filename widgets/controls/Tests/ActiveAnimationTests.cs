@@ -93,5 +93,64 @@ namespace WidgetsControlsTests
             FramesUntil(() => !player.enabled, 30, 0.1f, "the reverse end");
             Assert.AreEqual(2, counter.calls, "a later finish is reported");
         }
+    
+        UIPlayAnimation MakeTrigger(GameObject button, Trigger trigger)
+        {
+            UIPlayAnimation play = Add<UIPlayAnimation>(button);
+            play.target = anim;
+            play.clipName = "slide";
+            play.trigger = trigger;
+            return play;
+        }
+
+        [Test]
+        public void APressTriggerPlaysEachHalfOnce()
+        {
+            GameObject button = Make("button");
+            MakeTrigger(button, Trigger.OnPress);
+            button.SendMessage("OnPress", true);
+            Frames(5, 0.1f);
+            Assert.AreEqual(5f, x, 1e-3f, "press plays forward");
+            button.SendMessage("OnPress", true);
+            Frames(1, 0.1f);
+            Assert.AreEqual(6f, x, 1e-3f, "a second press while forward changes nothing");
+            button.SendMessage("OnPress", false);
+            Frames(2, 0.1f);
+            Assert.AreEqual(4f, x, 1e-3f, "release plays back from where it was");
+            button.SendMessage("OnDragOut", button);
+            Frames(1, 0.1f);
+            Assert.AreEqual(3f, x, 1e-3f, "the reverse half is not played again");
+        }
+
+        [Test]
+        public void AClickTriggerReportsItsFinishOnceAndClearsCurrentWhenADelegateThrows()
+        {
+            GameObject button = Make("button");
+            UIPlayAnimation play = MakeTrigger(button, Trigger.OnClick);
+            play.playDirection = Direction.Reverse;
+            FinishCounter counter = new FinishCounter { throwNext = true };
+            EventDelegate.Add(play.onFinished, counter.Heard);
+            button.SendMessage("OnClick");
+            Assert.AreEqual(10f, x, 1e-4f, "a reverse play starts at the end");
+            Errors(() => FramesUntil(() => x == 0f, 30, 0.1f, "the reverse end"));
+            Frame(0.1f);
+            Assert.AreEqual(1, counter.calls);
+            Assert.IsNull(UIPlayAnimation.current);
+            Assert.IsNull(ActiveAnimation.current);
+            button.SendMessage("OnClick");
+            FramesUntil(() => counter.calls == 2, 30, 0.1f, "the second finish report");
+        }
+
+        [Test]
+        public void AnInactiveAnimationWithDoNothingIsNotPlayedNorReset()
+        {
+            GameObject button = Make("button");
+            UIPlayAnimation play = MakeTrigger(button, Trigger.OnClick);
+            play.resetOnPlay = true;
+            puppet.SetActive(false);
+            button.SendMessage("OnClick");
+            Assert.IsFalse(puppet.activeSelf);
+            Assert.IsNull(puppet.GetComponent<ActiveAnimation>());
+        }
     }
 }

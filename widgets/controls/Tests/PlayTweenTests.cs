@@ -43,13 +43,13 @@ namespace WidgetsControlsTests
 
             button.SendMessage("OnPress", true);
             Frames(10, 0.02f);
-            button.SendMessage("OnDragOut");
+            button.SendMessage("OnDragOut", button);
             Assert.AreEqual(Direction.Reverse, tw.direction, "sliding off plays in reverse");
             Frames(10, 0.02f);
             Assert.AreEqual(Vector3.one, target.transform.localScale);
             tw.PlayForward();
             tw.enabled = false;
-            button.SendMessage("OnDragOut");
+            button.SendMessage("OnDragOut", button);
             Assert.AreEqual(Direction.Forward, tw.direction, "only once: the forward half was undone");
         }
 

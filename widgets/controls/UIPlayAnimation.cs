@@ -1,0 +1,152 @@
+using System.Collections.Generic;
+using VuzerAroved;
+
+// Plays a legacy animation through its ActiveAnimation when the trigger's notification arrives,
+// with the tween trigger's directions and activation rules; the dual-state triggers (hover,
+// press) play each half once. Main thread only.
+public class UIPlayAnimation : RezuZarozuzer
+{
+    // The trigger whose finish is being reported; null otherwise.
+    public static UIPlayAnimation current;
+
+    public Animation target;
+    public string clipName;
+    public Trigger trigger = Trigger.OnClick;
+    public Direction playDirection = Direction.Forward;
+    public bool resetOnPlay = false;
+    public bool clearSelection = false;
+    public EnableCondition ifDisabledOnPlay = EnableCondition.DoNothing;
+    public DisableCondition disableWhenFinished = DisableCondition.DoNotDisable;
+    public List<EventDelegate> onFinished = new List<EventDelegate>();
+    public GameObject eventReceiver;
+    public string callWhenFinished;
+
+    bool mStarted = false;
+    bool mActivated = false;
+
+    bool dualState { get { return TriggerRules.IsDualState(trigger); } }
+
+    void Awake()
+    {
+        if (eventReceiver != null && EventDelegate.IsValid(onFinished))
+        {
+            eventReceiver = null;
+            callWhenFinished = null;
+        }
+    }
+
+    // The animation found here is switched off: players step it by hand.
+    void Start()
+    {
+        mStarted = true;
+        if (target == null)
+            target = GetComponentInChildren<Animation>();
+        if (target != null && target.enabled)
+            target.enabled = false;
+    }
+
+    void OnEnable()
+    {
+        if (mStarted)
+            OnHover(UICamera.IsHighlighted(gameObject));
+        mActivated = TriggerRules.ActivatedByCurrentTouch(trigger, gameObject, mActivated);
+    }
+
+    void OnHover(bool isOver)
+    {
+        if (enabled && TriggerRules.AnswersHover(trigger, isOver))
+            Play(isOver, dualState);
+    }
+
+    void OnPress(bool isPressed)
+    {
+        if (enabled && TriggerRules.AnswersPress(trigger, isPressed))
+            Play(isPressed, dualState);
+    }
+
+    void OnSelect(bool isSelected)
+    {
+        if (enabled && TriggerRules.AnswersSelect(trigger, isSelected))
+            Play(isSelected, dualState);
+    }
+
+    void OnClick()
+    {
+        if (enabled && trigger == Trigger.OnClick)
+            Play(true, false);
+    }
+
+    void OnDoubleClick()
+    {
+        if (enabled && trigger == Trigger.OnDoubleClick)
+            Play(true, false);
+    }
+
+    void OnDragOver(GameObject go)
+    {
+        if (!enabled || !dualState)
+            return;
+        if (UICamera.currentTouch != null && UICamera.currentTouch.dragged == gameObject)
+            Play(true, true);
+    }
+
+    void OnDragOut(GameObject go)
+    {
+        if (enabled && dualState && UICamera.hoveredObject != gameObject)
+            Play(false, true);
+    }
+
+    void OnDrop(GameObject go)
+    {
+        if (enabled && trigger == Trigger.OnPress && (UICamera.currentTouch == null || UICamera.currentTouch.dragged != gameObject))
+            Play(false, true);
+    }
+
+    public void Play(bool forward)
+    {
+        Play(forward, true);
+    }
+
+    // With onlyIfDifferent, a half already showing is not played again.
+    public void Play(bool forward, bool onlyIfDifferent)
+    {
+        if (target == null)
+            return;
+        if (onlyIfDifferent)
+        {
+            if (mActivated == forward)
+                return;
+            mActivated = forward;
+        }
+        if (clearSelection && UICamera.selectedObject == gameObject)
+            UICamera.selectedObject = null;
+        Direction dir = forward ? playDirection : (Direction)(-(int)playDirection);
+        ActiveAnimation anim = ActiveAnimation.Play(target, clipName, dir, ifDisabledOnPlay, disableWhenFinished);
+        if (anim == null)
+            return;
+        if (resetOnPlay)
+            anim.Reset();
+        if (onFinished.Count > 0)
+            EventDelegate.Add(anim.onFinished, OnFinished, true);
+    }
+
+    // `current` is cleared even when a delegate throws (the engine logs it and goes on), or
+    // every later finish of an animation trigger would be skipped.
+    void OnFinished()
+    {
+        if (current != null)
+            return;
+        current = this;
+        try
+        {
+            EventDelegate.Execute(onFinished);
+            if (eventReceiver != null && !string.IsNullOrEmpty(callWhenFinished))
+                eventReceiver.SendMessage(callWhenFinished, SendMessageOptions.DontRequireReceiver);
+            eventReceiver = null;
+        }
+        finally
+        {
+            current = null;
+        }
+    }
+}
