@@ -3,6 +3,19 @@ using VuzerAroved;
 
 namespace WidgetsControlsTests
 {
+    // Counts the scroll-bar refreshes that recalculate the bounds.
+    public class CountingScrollView : UIScrollView
+    {
+        public int refreshes;
+
+        public override void UpdateScrollbars(bool recalculateBounds)
+        {
+            if (recalculateBounds)
+                ++refreshes;
+            base.UpdateScrollbars(recalculateBounds);
+        }
+    }
+
     [TestFixture]
     public class SpringTests : MotionFixture
     {
@@ -65,6 +78,23 @@ namespace WidgetsControlsTests
             Assert.AreEqual(1, counter.calls, "reported once");
             Assert.IsNull(SpringPosition.current);
             Assert.IsFalse(spring.enabled);
+        }
+    
+        [Test]
+        public void ASpringInsideAScrollViewRefreshesItsBarsEveryFrameItMoves()
+        {
+            GameObject viewObject = Make("view");
+            Add<UIPanel>(viewObject);
+            CountingScrollView view = Add<CountingScrollView>(viewObject);
+            GameObject item = Child(viewObject, "item");
+            SpringPosition spring = SpringPosition.Begin(item, new Vector3(0f, 50f, 0f), 10f);
+            spring.updateScrollView = true;
+            Frame(0.02f);
+            int before = view.refreshes;
+            int frames = FramesUntil(() => !spring.enabled, 500, 0.02f, "the spring's arrival");
+            Assert.AreEqual(before + frames, view.refreshes, "once a frame, the arrival frame included");
+            Frames(2, 0.02f);
+            Assert.AreEqual(before + frames, view.refreshes, "nothing after the arrival");
         }
     }
 }
