@@ -277,5 +277,43 @@ namespace WidgetsControlsTests
             Assert.IsFalse(inner.enabled, "but the nested tween did finish");
             Assert.AreEqual(0, outer.onFinished.Count, "a delegate removed while running is not put back");
         }
+    
+        [Test]
+        public void TweenTransformBlendsBetweenTwoTransformsAndParentsOnFinishing()
+        {
+            GameObject start = Make("start");
+            start.transform.position = new Vector3(0f, 0f, 0f);
+            GameObject end = Make("end");
+            end.transform.position = new Vector3(10f, 20f, 0f);
+            end.transform.rotation = Quaternion.Euler(0f, 0f, 90f);
+            end.transform.localScale = new Vector3(3f, 3f, 3f);
+            GameObject go = Make("moved");
+            TweenTransform tw = TweenTransform.Begin(go, 1f, start.transform, end.transform);
+            tw.parentWhenFinished = true;
+            tw.Sample(0.5f, false);
+            Assert.AreEqual(new Vector3(5f, 10f, 0f), go.transform.position);
+            Assert.AreEqual(2f, go.transform.localScale.x, 1e-5f);
+            Assert.AreEqual(45f, go.transform.rotation.eulerAngles.z, 1e-3f);
+            Assert.IsNull(go.transform.parent, "parented only on finishing");
+            tw.Sample(1f, true);
+            Assert.AreSame(end.transform, go.transform.parent);
+        }
+
+        [Test]
+        public void AnimatedValuesAreCopiedIntoTheWidgetEveryFrame()
+        {
+            UIWidget faded = Add<UIWidget>(Make("faded"));
+            AnimatedAlpha alpha = Add<AnimatedAlpha>(faded.gameObject);
+            Assert.AreEqual(1f, faded.alpha, 1e-6f, "copied when enabled");
+            alpha.alpha = 0.5f;
+            Frame(0.02f);
+            Assert.AreEqual(0.5f, faded.alpha, 1e-6f);
+
+            UIWidget tinted = Add<UIWidget>(Make("tinted"));
+            AnimatedColor color = Add<AnimatedColor>(tinted.gameObject);
+            color.color = new Color(0f, 1f, 0f, 1f);
+            Frame(0.02f);
+            Assert.AreEqual(new Color(0f, 1f, 0f, 1f), tinted.color);
+        }
     }
 }
