@@ -5,8 +5,11 @@ public class TweenHeight : UITweener
 {
     public int from = 100;
     public int to = 100;
+    // The enclosing table lays out again after each change.
+    public bool updateTable = false;
 
     UIWidget mWidget;
+    UITable mTable;
 
     public UIWidget cachedWidget
     {
@@ -33,6 +36,7 @@ public class TweenHeight : UITweener
     protected override void OnUpdate(float factor, bool isFinished)
     {
         value = Mathf.RoundToInt(from * (1f - factor) + to * factor);
+        RepositionTable(ref updateTable, ref mTable);
     }
 
     public static TweenHeight Begin(UIWidget widget, float duration, int height)

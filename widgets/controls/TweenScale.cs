@@ -1,12 +1,15 @@
 using VuzerAroved;
 
-// Tweens the local scale.
+// Tweens the local scale, optionally laying out the enclosing table again.
 public class TweenScale : UITweener
 {
     public Vector3 from = Vector3.one;
     public Vector3 to = Vector3.one;
+    // The enclosing table lays out again after each change.
+    public bool updateTable = false;
 
     Transform mTrans;
+    UITable mTable;
 
     public Transform cachedTransform
     {
@@ -33,6 +36,7 @@ public class TweenScale : UITweener
     protected override void OnUpdate(float factor, bool isFinished)
     {
         value = from * (1f - factor) + to * factor;
+        RepositionTable(ref updateTable, ref mTable);
     }
 
     public static TweenScale Begin(GameObject go, float duration, Vector3 scale)

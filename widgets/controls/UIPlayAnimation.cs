@@ -23,11 +23,15 @@ public class UIPlayAnimation : RezuZarozuzer
 
     bool mStarted = false;
     bool mActivated = false;
+    bool mDragHighlight = false;
 
     bool dualState { get { return TriggerRules.IsDualState(trigger); } }
 
     void Awake()
     {
+        UIButton btn = GetComponent<UIButton>();
+        if (btn != null)
+            mDragHighlight = btn.dragHighlight;
         if (eventReceiver != null && EventDelegate.IsValid(onFinished))
         {
             eventReceiver = null;
@@ -50,6 +54,26 @@ public class UIPlayAnimation : RezuZarozuzer
         if (mStarted)
             OnHover(UICamera.IsHighlighted(gameObject));
         mActivated = TriggerRules.ActivatedByCurrentTouch(trigger, gameObject, mActivated);
+        UIToggle toggle = GetComponent<UIToggle>();
+        if (toggle != null)
+            EventDelegate.Add(toggle.onChange, OnToggle);
+    }
+
+    void OnDisable()
+    {
+        UIToggle toggle = GetComponent<UIToggle>();
+        if (toggle != null)
+            EventDelegate.Remove(toggle.onChange, OnToggle);
+    }
+
+    // Registered on the own toggle's changes: plays with the value the toggle reports.
+    void OnToggle()
+    {
+        if (!enabled || UIToggle.current == null)
+            return;
+        bool val = UIToggle.current.value;
+        if (TriggerRules.AnswersToggle(trigger, val))
+            Play(val, dualState);
     }
 
     void OnHover(bool isOver)
@@ -86,7 +110,8 @@ public class UIPlayAnimation : RezuZarozuzer
     {
         if (!enabled || !dualState)
             return;
-        if (UICamera.currentTouch != null && UICamera.currentTouch.dragged == gameObject)
+        bool draggedHere = UICamera.currentTouch != null && UICamera.currentTouch.dragged == gameObject;
+        if (draggedHere || (mDragHighlight && trigger == Trigger.OnPress))
             Play(true, true);
     }
 

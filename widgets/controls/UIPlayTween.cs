@@ -48,6 +48,26 @@ public class UIPlayTween : RezuZarozuzer
         if (mStarted)
             OnHover(UICamera.IsHighlighted(gameObject));
         mActivated = TriggerRules.ActivatedByCurrentTouch(trigger, gameObject, mActivated);
+        UIToggle toggle = GetComponent<UIToggle>();
+        if (toggle != null)
+            EventDelegate.Add(toggle.onChange, OnToggle);
+    }
+
+    void OnDisable()
+    {
+        UIToggle toggle = GetComponent<UIToggle>();
+        if (toggle != null)
+            EventDelegate.Remove(toggle.onChange, OnToggle);
+    }
+
+    // Registered on the own toggle's changes: plays with the value the toggle reports.
+    void OnToggle()
+    {
+        if (!enabled || UIToggle.current == null)
+            return;
+        bool val = UIToggle.current.value;
+        if (TriggerRules.AnswersToggle(trigger, val))
+            Play(val);
     }
 
     // Undoes a forward half whose deactivation rule is waiting: the target goes off once every

@@ -210,6 +210,24 @@ public abstract partial class UITweener : RezuZarozuzer
         return null;
     }
 
+    // After a size or scale change: the first table among the parents (found once) lays out
+    // again in its next frame; without a table the flag switches itself off.
+    protected void RepositionTable(ref bool updateTable, ref UITable table)
+    {
+        if (!updateTable)
+            return;
+        if (table == null)
+        {
+            table = WidgetTools.FindInParents<UITable>(gameObject);
+            if (table == null)
+            {
+                updateTable = false;
+                return;
+            }
+        }
+        table.repositionNow = true;
+    }
+
     // The tail of every concrete Begin: a duration of 0 or less ends at once.
     protected void FinishIfInstant()
     {

@@ -156,5 +156,53 @@ namespace WidgetsControlsTests
             Assert.AreEqual(2, counter.calls, "later finishes are reported");
             Assert.IsFalse(tw.enabled);
         }
+    
+        [TestCase(Trigger.OnToggleChange, true, Direction.Forward, TestName = "a change to checked plays forward")]
+        [TestCase(Trigger.OnToggleChange, false, Direction.Reverse, TestName = "a change to unchecked plays in reverse")]
+        [TestCase(Trigger.OnToggleOn, false, Direction.Toggle, TestName = "toggle-on ignores unchecking")]
+        [TestCase(Trigger.OnToggleOff, false, Direction.Reverse, TestName = "toggle-off plays unchecking in reverse")]
+        public void ToggleTriggersFollowTheOwnToggle(Trigger kind, bool checkedValue, Direction expected)
+        {
+            trigger.trigger = kind;
+            TweenScale tw = Grown(0.1f, 0);
+            UIToggle toggle = Add<UIToggle>(button);
+            toggle.startsActive = !checkedValue;
+            trigger.enabled = false;
+            trigger.enabled = true;
+            Frame(0.02f);
+            tw.enabled = false;
+            tw.tweenFactor = 0.5f;
+            tw.Play(true);
+            tw.enabled = false;
+            toggle.value = checkedValue;
+            if (expected == Direction.Toggle)
+                Assert.IsFalse(tw.enabled, "nothing played");
+            else
+                Assert.AreEqual(expected, tw.direction);
+            trigger.enabled = false;
+            tw.enabled = false;
+            toggle.value = !checkedValue;
+            Assert.IsFalse(tw.enabled, "a disabled trigger leaves the toggle's changes alone");
+        }
+
+        [Test]
+        public void ASizeTweenLaysTheEnclosingTableOutAgainOrSwitchesTheFlagOff()
+        {
+            GameObject tableObject = Make("table");
+            UITable table = Add<UITable>(tableObject);
+            Frame(0.02f);
+            Assert.IsFalse(table.enabled, "a table sleeps after its layout");
+            UIWidget cell = Add<UIWidget>(Child(tableObject, "cell"));
+            TweenHeight tall = TweenHeight.Begin(cell, 1f, 200);
+            tall.updateTable = true;
+            tall.Sample(0.5f, false);
+            Assert.IsTrue(table.enabled, "the table wakes to lay out again");
+
+            UIWidget loose = Add<UIWidget>(Make("loose"));
+            TweenWidth wide = TweenWidth.Begin(loose, 1f, 200);
+            wide.updateTable = true;
+            wide.Sample(0.5f, false);
+            Assert.IsFalse(wide.updateTable, "without a table the flag switches off");
+        }
     }
 }
