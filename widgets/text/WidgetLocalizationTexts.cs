@@ -20,4 +20,16 @@ public static class WidgetLocalizationTexts
     // Followed by the dictionary's own message.
     public const string DuplicateKeyError = "The localization table holds the key \"{0}\" more than once; the first row is kept: ";
     public const string LocalizeMessage = "OnLocalize";
+
+    // {0} is the input's object path.
+    public const string JustifiedLabelWarning = "A text field's label cannot be justified: {0} now aligns its label to the left";
+    // Stands in the touch keyboard while its own input line is hidden: any other text means typing.
+    public const string HiddenKeyboardPlaceholder = "|";
+    // A password's mask where the label's bitmap font has no asterisk.
+    public const char PasswordMaskFallback = 'x';
+    public const string SelectionHighlightName = "Input Highlight";
+    public const string CaretName = "Input Caret";
+    // On the platform of this code the keyboard spells a backspace with these two characters.
+    public const int BackspaceEscapePlatform = 22;
+    public const string BackspaceEscape = "\\b";
 }
