@@ -193,5 +193,43 @@ namespace WidgetsTextTests
             Assert.AreEqual("Pirate", Localization.language);
             Assert.AreEqual(new[] { "Pirate" }, Localization.knownLanguages);
         }
+    
+        GameObject Under(GameObject parent, string name)
+        {
+            GameObject go = Engine.CreateGameObject(name);
+            made.Add(go);
+            go.transform.parent = parent.transform;
+            return go;
+        }
+
+        static void Frame()
+        {
+            Engine.StepTimeFrames(1, 0.02);
+            Engine.RunScriptFrames(1, 0.02f);
+        }
+
+        [Test]
+        public void ALocalizedLabelFollowsTheLanguageAndAnInputsLabelGetsItsEmptyText()
+        {
+            Resource(WidgetLocalizationTexts.TableResource, Table);
+            UILabel plain = (UILabel)Engine.AddScriptComponent(Under(root, "plain"), typeof(UILabel));
+            plain.text = "Hello";
+            Engine.AddScriptComponent(plain.gameObject, typeof(UILocalize));
+
+            GameObject field = Under(root, "field");
+            UIInput input = (UIInput)Engine.AddScriptComponent(field, typeof(UIInput));
+            UILabel shown = (UILabel)Engine.AddScriptComponent(Under(field, "shown"), typeof(UILabel));
+            input.label = shown;
+            UILocalize hint = (UILocalize)Engine.AddScriptComponent(shown.gameObject, typeof(UILocalize));
+            hint.key = "Greeting";
+
+            Errors(() => Frame());
+            Assert.AreEqual("Hello", plain.text, "the label's own text is the key");
+            Assert.AreEqual("Hey", input.defaultText, "an input's label gives its text to the input");
+            Errors(() => Localization.language = "French");
+            Assert.AreEqual("Bonjour", plain.text, "the change reaches the label");
+            Assert.AreEqual("Coucou", input.defaultText);
+            Assert.AreEqual("Coucou", shown.text, "the empty field shows it");
+        }
     }
 }
