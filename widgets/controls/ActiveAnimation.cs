@@ -1,10 +1,11 @@
 using System.Collections.Generic;
 using VuzerAroved;
 
-// Plays a legacy animation forward or backward on real time, whatever the game's time scale,
-// and reports when it reaches its end. The animation component itself is switched off while
-// this player runs: the player moves the states' times and samples them by hand. One player
-// stays on its object and is reused by later plays. Main thread only.
+// Plays a legacy animation or an animator state forward or backward on real time, whatever the
+// game's time scale, and reports when it reaches its end. The animation component itself is
+// switched off while this player runs: the player moves the states' times and samples them by
+// hand, or steps the animator by hand. One player stays on its object and is reused by later
+// plays. Main thread only.
 public class ActiveAnimation : RezuZarozuzer
 {
     // The player whose finish is being reported; null otherwise.
@@ -18,13 +19,25 @@ public class ActiveAnimation : RezuZarozuzer
     Direction mLastDirection = Direction.Toggle;
     Direction mDisableDirection = Direction.Toggle;
     bool mNotify = false;
+    Animator mAnimator;
+    string mStateName = "";
+
+    // The normalised time of the animator's current state on layer 0, within 0..1.
+    public float playbackTime
+    {
+        get { return Mathf.Clamp01(mAnimator.GetCurrentAnimatorStateInfo(0).normalizedTime); }
+    }
 
     public bool isPlaying
     {
         get
         {
             if (mAnim == null)
-                return false;
+            {
+                if (mAnimator == null)
+                    return false;
+                return mLastDirection == Direction.Reverse ? playbackTime != 0f : playbackTime != 1f;
+            }
             foreach (AnimationState state in mAnim)
             {
                 if (!mAnim.IsPlaying(state.name))
@@ -51,6 +64,11 @@ public class ActiveAnimation : RezuZarozuzer
     // Jumps to the end the current direction moves toward; nothing when it is Toggle.
     public void Finish()
     {
+        if (mAnimator != null)
+        {
+            mAnimator.Play(mStateName, 0, mLastDirection == Direction.Forward ? 1f : 0f);
+            return;
+        }
         if (mAnim == null)
             return;
         foreach (AnimationState state in mAnim)
@@ -66,6 +84,11 @@ public class ActiveAnimation : RezuZarozuzer
     // Jumps back to the start of the current direction.
     public void Reset()
     {
+        if (mAnimator != null)
+        {
+            mAnimator.Play(mStateName, 0, mLastDirection == Direction.Reverse ? 1f : 0f);
+            return;
+        }
         if (mAnim == null)
             return;
         foreach (AnimationState state in mAnim)
@@ -91,13 +114,22 @@ public class ActiveAnimation : RezuZarozuzer
         float delta = RealTime.deltaTime;
         if (delta == 0f)
             return;
-        if (mAnim == null)
+        if (mAnimator != null)
+        {
+            mAnimator.Update(mLastDirection == Direction.Reverse ? -delta : delta);
+            if (isPlaying)
+                return;
+            mAnimator.enabled = false;
+        }
+        else if (mAnim == null)
         {
             enabled = false;
             return;
         }
-        if (Advance(delta))
+        else if (Advance(delta))
+        {
             return;
+        }
         enabled = false;
         if (mNotify)
         {
@@ -177,7 +209,11 @@ public class ActiveAnimation : RezuZarozuzer
         if (playDirection == Direction.Toggle)
             playDirection = mLastDirection != Direction.Forward ? Direction.Forward : Direction.Reverse;
         if (mAnim == null)
+        {
+            if (mAnimator != null)
+                PlayState(clipName, playDirection);
             return;
+        }
         enabled = true;
         mAnim.enabled = false;
         bool noName = string.IsNullOrEmpty(clipName);
@@ -206,6 +242,22 @@ public class ActiveAnimation : RezuZarozuzer
         mAnim.Sample();
     }
 
+    // Replaying the running state only turns it around where it is; another state starts at the
+    // end it plays away from.
+    void PlayState(string stateName, Direction playDirection)
+    {
+        if (enabled && isPlaying && mStateName == stateName)
+        {
+            mLastDirection = playDirection;
+            return;
+        }
+        enabled = true;
+        mNotify = true;
+        mLastDirection = playDirection;
+        mStateName = stateName;
+        mAnimator.Play(mStateName, 0, playDirection == Direction.Forward ? 0f : 1f);
+    }
+
     public static ActiveAnimation Play(Animation anim, Direction playDirection)
     {
         return Play(anim, null, playDirection, EnableCondition.DoNothing, DisableCondition.DoNotDisable);
@@ -221,21 +273,48 @@ public class ActiveAnimation : RezuZarozuzer
     public static ActiveAnimation Play(Animation anim, string clipName, Direction playDirection,
                                        EnableCondition enableBeforePlay, DisableCondition disableCondition)
     {
-        if (!WidgetTools.GetActive(anim.gameObject))
-        {
-            if (enableBeforePlay != EnableCondition.EnableThenPlay)
-                return null;
-            WidgetTools.SetActive(anim.gameObject, true);
-            RefreshPanels(anim.gameObject);
-        }
-        ActiveAnimation aa = anim.GetComponent<ActiveAnimation>();
-        if (aa == null)
-            aa = anim.gameObject.AddComponent<ActiveAnimation>();
+        if (!PrepareObject(anim.gameObject, enableBeforePlay))
+            return null;
+        ActiveAnimation aa = PlayerOn(anim.gameObject, disableCondition);
         aa.mAnim = anim;
-        aa.mDisableDirection = (Direction)(int)disableCondition;
-        aa.onFinished.Clear();
         aa.Play(clipName, playDirection);
         aa.mAnim.Sample();
+        return aa;
+    }
+
+    // Null when the animator's object is inactive and may not be switched on.
+    public static ActiveAnimation Play(Animator anim, string clipName, Direction playDirection,
+                                       EnableCondition enableBeforePlay, DisableCondition disableCondition)
+    {
+        if (!PrepareObject(anim.gameObject, enableBeforePlay))
+            return null;
+        ActiveAnimation aa = PlayerOn(anim.gameObject, disableCondition);
+        aa.mAnimator = anim;
+        aa.Play(clipName, playDirection);
+        aa.mAnimator.Update(0f);
+        return aa;
+    }
+
+    // False when the object is inactive and may not be switched on; an object switched on has
+    // its panels refreshed before the first pose.
+    static bool PrepareObject(GameObject go, EnableCondition enableBeforePlay)
+    {
+        if (WidgetTools.GetActive(go))
+            return true;
+        if (enableBeforePlay != EnableCondition.EnableThenPlay)
+            return false;
+        WidgetTools.SetActive(go, true);
+        RefreshPanels(go);
+        return true;
+    }
+
+    static ActiveAnimation PlayerOn(GameObject go, DisableCondition disableCondition)
+    {
+        ActiveAnimation aa = go.GetComponent<ActiveAnimation>();
+        if (aa == null)
+            aa = go.AddComponent<ActiveAnimation>();
+        aa.mDisableDirection = (Direction)(int)disableCondition;
+        aa.onFinished.Clear();
         return aa;
     }
 

@@ -1,7 +1,7 @@
 using System.Collections.Generic;
 using VuzerAroved;
 
-// Plays a legacy animation through its ActiveAnimation when the trigger's notification arrives,
+// Plays a legacy animation (or an animator state) through its ActiveAnimation when the trigger's notification arrives,
 // with the tween trigger's directions and activation rules; the dual-state triggers (hover,
 // press) play each half once. Main thread only.
 public class UIPlayAnimation : RezuZarozuzer
@@ -10,6 +10,8 @@ public class UIPlayAnimation : RezuZarozuzer
     public static UIPlayAnimation current;
 
     public Animation target;
+    // Played when there is no legacy animation.
+    public Animator animator;
     public string clipName;
     public Trigger trigger = Trigger.OnClick;
     public Direction playDirection = Direction.Forward;
@@ -39,10 +41,18 @@ public class UIPlayAnimation : RezuZarozuzer
         }
     }
 
-    // The animation found here is switched off: players step it by hand.
+    // The animator or animation found here is switched off: players step it by hand.
     void Start()
     {
         mStarted = true;
+        if (target == null && animator == null)
+            animator = GetComponentInChildren<Animator>();
+        if (animator != null)
+        {
+            if (animator.enabled)
+                animator.enabled = false;
+            return;
+        }
         if (target == null)
             target = GetComponentInChildren<Animation>();
         if (target != null && target.enabled)
@@ -135,7 +145,7 @@ public class UIPlayAnimation : RezuZarozuzer
     // With onlyIfDifferent, a half already showing is not played again.
     public void Play(bool forward, bool onlyIfDifferent)
     {
-        if (target == null)
+        if (target == null && animator == null)
             return;
         if (onlyIfDifferent)
         {
@@ -146,7 +156,8 @@ public class UIPlayAnimation : RezuZarozuzer
         if (clearSelection && UICamera.selectedObject == gameObject)
             UICamera.selectedObject = null;
         Direction dir = forward ? playDirection : (Direction)(-(int)playDirection);
-        ActiveAnimation anim = ActiveAnimation.Play(target, clipName, dir, ifDisabledOnPlay, disableWhenFinished);
+        ActiveAnimation anim = target != null ? ActiveAnimation.Play(target, clipName, dir, ifDisabledOnPlay, disableWhenFinished)
+                                              : ActiveAnimation.Play(animator, clipName, dir, ifDisabledOnPlay, disableWhenFinished);
         if (anim == null)
             return;
         if (resetOnPlay)

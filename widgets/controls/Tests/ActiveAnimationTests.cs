@@ -152,5 +152,68 @@ namespace WidgetsControlsTests
             Assert.IsFalse(puppet.activeSelf);
             Assert.IsNull(puppet.GetComponent<ActiveAnimation>());
         }
+    
+        // A clip moving x from `from` to `to` over `seconds`, for an animator state: script code
+        // may give curves only to legacy clips, so the clip is one while its curve is set.
+        AnimationClip Ramp(string name, float from, float to, float seconds)
+        {
+            AnimationClip ramp = new AnimationClip();
+            ramp.name = name;
+            ramp.legacy = true;
+            ramp.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, from, seconds, to));
+            ramp.legacy = false;
+            ramps.Add(ramp);
+            return ramp;
+        }
+
+        readonly System.Collections.Generic.List<AnimationClip> ramps = new System.Collections.Generic.List<AnimationClip>();
+
+        [TearDown]
+        public void DestroyRamps()
+        {
+            foreach (AnimationClip ramp in ramps)
+                if (ramp != null)
+                    Object.DestroyImmediate(ramp);
+            ramps.Clear();
+        }
+
+        Animator MakeAnimator()
+        {
+            GameObject go = Make("animated");
+            Animator animator = go.AddComponent<Animator>();
+            animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Slides", new[] { "Slide", "Jump" }, new[] { Ramp("Slide", 0f, 10f, 1f), Ramp("Jump", 20f, 30f, 1f) });
+            return animator;
+        }
+
+        [Test]
+        public void AnAnimatorStatePlaysByHandOnRealTimeAndReportsItsEnd()
+        {
+            Time.timeScale = 0f;
+            Animator animator = MakeAnimator();
+            ActiveAnimation player = ActiveAnimation.Play(animator, "Slide", Direction.Forward, EnableCondition.DoNothing, DisableCondition.DoNotDisable);
+            int finishes = 0;
+            EventDelegate.Add(player.onFinished, () => ++finishes);
+            Frames(5, 0.1f);
+            Assert.AreEqual(0.5f, player.playbackTime, 1e-3f, "half a second of real time");
+            Assert.IsTrue(player.isPlaying);
+            FramesUntil(() => !player.enabled, 20, 0.1f, "the forward end");
+            Assert.AreEqual(1, finishes);
+            Assert.IsFalse(animator.enabled, "the animator is switched off at the end");
+        }
+
+        [Test]
+        public void ReplayingTheRunningStateTurnsItAroundAndAnotherStateStartsAtItsEnd()
+        {
+            Animator animator = MakeAnimator();
+            ActiveAnimation player = ActiveAnimation.Play(animator, "Slide", Direction.Forward, EnableCondition.DoNothing, DisableCondition.DoNotDisable);
+            Frames(4, 0.1f);
+            ActiveAnimation.Play(animator, "Slide", Direction.Reverse, EnableCondition.DoNothing, DisableCondition.DoNotDisable);
+            Assert.AreEqual(0.4f, player.playbackTime, 1e-3f, "it turns around where it is");
+            Frames(2, 0.1f);
+            Assert.AreEqual(0.2f, player.playbackTime, 1e-3f);
+            ActiveAnimation.Play(animator, "Jump", Direction.Reverse, EnableCondition.DoNothing, DisableCondition.DoNotDisable);
+            Assert.AreEqual(1f, player.playbackTime, 1e-3f, "another state played in reverse starts at its end");
+        }
     }
 }
