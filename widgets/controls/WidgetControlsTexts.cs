@@ -14,4 +14,8 @@ public static class WidgetControlsTexts
     public const string SavedOptionKeyPrefix = "Saved Option ";
     // Follows the camera's path in the hierarchy.
     public const string DraggableCameraWithoutBoundsError = ": a draggable camera needs the root of the content it moves over (boundsRoot); it is switched off";
+    // A label's text for the reporting bar's value (two decimals, invariant culture) and the
+    // sign after its percentage.
+    public const string ProgressFormat = "F2";
+    public const string PercentSuffix = "%";
 }
