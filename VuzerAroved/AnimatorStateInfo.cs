@@ -29,5 +29,14 @@ namespace VuzerAroved
         public float speedMultiplier { get { return m_SpeedMultiplier; } }
         public int tagHash { get { return m_Tag; } }
         public bool loop { get { return m_Loop != 0; } }
+
+        // The name's hash against the full path, then the short name, then the path.
+        public bool IsName(string name)
+        {
+            int hash = Animator.StringToHash(name);
+            return hash == m_FullPath || hash == m_Name || hash == m_Path;
+        }
+
+        public bool IsTag(string tag) { return Animator.StringToHash(tag) == m_Tag; }
     }
 }

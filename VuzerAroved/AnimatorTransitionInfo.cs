@@ -22,5 +22,8 @@ namespace VuzerAroved
         public bool anyState { get { return m_AnyState; } }
         public bool entry { get { return (m_TransitionType & 2) != 0; } }
         public bool exit { get { return (m_TransitionType & 4) != 0; } }
+
+        public bool IsName(string name) { return Animator.StringToHash(name) == m_Name || Animator.StringToHash(name) == m_FullPath; }
+        public bool IsUserName(string name) { return Animator.StringToHash(name) == m_UserName; }
     }
 }

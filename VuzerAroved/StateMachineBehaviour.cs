@@ -3,8 +3,8 @@ using VuzerAroved.Experimental.Director;
 
 namespace VuzerAroved
 {
-    // A script attached to animator states. The engine calls only the callbacks a class
-    // overrides; the long forms also receive the controller playable running the state machine.
+    // A script attached to animator states: its state and state machine callbacks, the short
+    // forms and the long ones that also receive the controller playable running the machine.
     [RequiredByNativeCode]
     public abstract class StateMachineBehaviour : ScriptableObject
     {

@@ -95,6 +95,10 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0.5f, info.normalizedTime, 1e-5f);
             NAssert.AreEqual(0.5f, info.length, 1e-5f);
             NAssert.AreEqual(1.5f, m_Object.transform.localPosition.x, 1e-4f);
+            NAssert.IsTrue(info.IsName("Pressed"));
+            NAssert.IsTrue(info.IsName("Base Layer.Pressed"), "the full path names it too");
+            NAssert.IsFalse(info.IsName("Normal"));
+            NAssert.IsFalse(info.IsTag("Pressed"));
             AnimatorClipInfo[] clips = m_Animator.GetCurrentAnimatorClipInfo(0);
             NAssert.AreEqual(1, clips.Length);
             NAssert.AreEqual("Pressed", clips[0].clip.name);
@@ -142,6 +146,7 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(1, list.Length);
             NAssert.AreEqual(1, m_Animator.parameterCount);
             NAssert.AreEqual("Pressed", list[0].name);
+            NAssert.AreEqual(Animator.StringToHash("Pressed"), list[0].nameHash);
             NAssert.AreEqual(AnimatorControllerParameterType.Trigger, list[0].type);
             NAssert.IsFalse(list[0].defaultBool);
             NAssert.AreNotSame(list, m_Animator.parameters, "a new array on every read");
