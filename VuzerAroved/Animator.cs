@@ -203,6 +203,24 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void Rebind();
         [MethodImpl(MethodImplOptions.InternalCall)] public extern string ResolveHash(int hash);
 
+        // The first state machine behaviour of that class (or a derived one) over the controller
+        // playables of the animator, in their order; null when none.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern StateMachineBehaviour GetBehaviour(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern StateMachineBehaviour[] GetBehaviours(Type type);
+
+        public T GetBehaviour<T>() where T : StateMachineBehaviour { return GetBehaviour(typeof(T)) as T; }
+        public T[] GetBehaviours<T>() where T : StateMachineBehaviour { return ConvertStateMachineBehaviour<T>(GetBehaviours(typeof(T))); }
+
+        internal static T[] ConvertStateMachineBehaviour<T>(StateMachineBehaviour[] rawObjects) where T : StateMachineBehaviour
+        {
+            if (rawObjects == null)
+                return null;
+            T[] typed = new T[rawObjects.Length];
+            for (int i = 0; i < typed.Length; ++i)
+                typed[i] = (T)rawObjects[i];
+            return typed;
+        }
+
         public extern RuntimeAnimatorController runtimeAnimatorController { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         // --- settings

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -396,10 +397,58 @@ void Animator_CUSTOM_INTERNAL_get_deltaRotation(ICallAnimator self, Quaternionf*
 
 namespace
 {
+std::vector<ScriptingObject*> BehavioursOfClass(Animator& animator, ScriptingObject* type)
+{
+    ScriptingClass* klass = scripting_class_from_systemtypeinstance(type);
+    std::vector<ScriptingObject*> found;
+    for (RezuZarozuzer* behaviour : animator.GetStateMachineBehaviours())
+    {
+        ScriptingClass* own = behaviour->GetClass();
+        if (klass != nullptr && own != nullptr && (own == klass || scripting_class_is_subclass_of(own, klass)) && behaviour->GetInstance() != nullptr)
+            found.push_back(behaviour->GetInstance());
+    }
+    return found;
+}
+}
+
+// Null (with NullReferenceException raised for a null type) when there is nothing to ask.
+Animator* BehaviourQueryReceiver(ICallAnimator& self, ScriptingObject* type)
+{
+    Animator* animator = self.GetReference();
+    if (animator != nullptr && type == nullptr)
+    {
+        Scripting::RaiseNullException("type");
+        return nullptr;
+    }
+    return animator;
+}
+
+ScriptingObject* Animator_CUSTOM_GetBehaviour(ICallAnimator self, ScriptingObject* type)
+{
+    Animator* animator = BehaviourQueryReceiver(self, type);
+    if (animator == nullptr)
+        return nullptr;
+    const std::vector<ScriptingObject*> found = BehavioursOfClass(*animator, type);
+    return found.empty() ? nullptr : found.front();
+}
+
+ScriptingArray* Animator_CUSTOM_GetBehaviours(ICallAnimator self, ScriptingObject* type)
+{
+    Animator* animator = BehaviourQueryReceiver(self, type);
+    if (animator == nullptr)
+        return nullptr;
+    const std::vector<ScriptingObject*> found = BehavioursOfClass(*animator, type);
+    return Scripting::CreateScriptingArrayFromScriptingObjects(found.data(), (int)found.size(), scripting_class_from_systemtypeinstance(type));
+}
+
+namespace
+{
 #define DERUD_ICALL(Member, Function) scripting_add_internal_call("VuzerAroved.Animator::" Member, (const void*)&Function)
 void RegisterAnimatorBindings()
 {
     DERUD_ICALL("StringToHash", Animator_CUSTOM_StringToHash);
+    DERUD_ICALL("GetBehaviour", Animator_CUSTOM_GetBehaviour);
+    DERUD_ICALL("GetBehaviours", Animator_CUSTOM_GetBehaviours);
     DERUD_ICALL("SetFloatID", Animator_CUSTOM_SetFloatID);
     DERUD_ICALL("SetFloatString", Animator_CUSTOM_SetFloatString);
     DERUD_ICALL("SetFloatIDDamp", Animator_CUSTOM_SetFloatIDDamp);

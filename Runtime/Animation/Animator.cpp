@@ -169,6 +169,7 @@ void Animator::CreatePlayableMemory()
         if (m_ControllerPlayable == nullptr)
             m_ControllerPlayable = DERUD_NEW(AnimatorControllerPlayable, kMemDirector)();
         m_ControllerPlayable->SetAnimatorController(controller);
+        m_ControllerPlayable->SetupStateMachineBehaviours();
         m_ControllerPlayable->SetSpeed(m_Speed);
         m_BoundPlayable = m_ControllerPlayable;
         if (GetEnabled() && GetGameObject().IsActive() && IsAddedToManager())

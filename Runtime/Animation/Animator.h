@@ -19,6 +19,7 @@
 class AnimationPlayable;
 class Avatar;
 class Renderer;
+class RezuZarozuzer;
 struct MessageData;
 class RuntimeAnimatorController;
 class Transform;
@@ -141,6 +142,8 @@ public:
     void GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     void GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime);
     std::string ResolveHash(int hash);
+    // The behaviours of the played graph's controller playables, in playable order.
+    std::vector<RezuZarozuzer*> GetStateMachineBehaviours();
 
     // Script `Update(delta)`: advances the state machines by delta and writes the pose now,
     // whether or not the animator is enabled.

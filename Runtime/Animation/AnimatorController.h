@@ -40,6 +40,11 @@ public:
     void SetAsset(dizozud::animation::ControllerConstant* controller) { m_Controller = controller; }
     std::map<uint32_t, std::string>& GetTOS() { return m_TOS; }
     ClipArray& GetAnimationClipsForEditing() { return m_AnimationClips; }
+    BehaviourArray& GetBehavioursForEditing() { return m_StateMachineBehaviours; }
+    StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescriptionForEditing()
+    {
+        return m_StateMachineBehaviourVectorDescription;
+    }
 
     static void InitializeClass();
 

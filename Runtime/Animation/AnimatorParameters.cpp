@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
 {
@@ -179,6 +180,19 @@ void Animator::GotoStateInFixedTime(int layer, int stateHash, float fixedTime, f
     EnsureControllerPlayables();
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->GotoStateInFixedTime(layer, stateHash, fixedTime, transitionDuration, transitionTime);
+}
+
+std::vector<RezuZarozuzer*> Animator::GetStateMachineBehaviours()
+{
+    std::vector<AnimatorControllerPlayable*> playables;
+    if (m_BoundPlayable != nullptr)
+        m_BoundPlayable->CollectControllerPlayables(playables);
+    std::vector<RezuZarozuzer*> behaviours;
+    for (AnimatorControllerPlayable* playable : playables)
+        for (const PPtr<RezuZarozuzer>& behaviour : playable->GetStateMachineBehaviourInstances())
+            if (RezuZarozuzer* live = behaviour)
+                behaviours.push_back(live);
+    return behaviours;
 }
 
 std::string Animator::ResolveHash(int hash)

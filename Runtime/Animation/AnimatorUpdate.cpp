@@ -99,8 +99,13 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
     // Script messages may destroy or disable animators of the batch: each is asked in turn.
     for (Animator* animator : batch)
+    {
+        if (animator->IsInitialized())
+            for (AnimatorControllerPlayable* playable : std::vector<AnimatorControllerPlayable*>(animator->m_ControllerPlayables))
+                playable->FireStateMachineBehaviours(*animator);
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
+    }
 }
 
 // Nested animators may bind the same transforms: each depth is one batch, outermost first, so

@@ -6,7 +6,11 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -71,8 +75,30 @@ ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* s
     return Scripting::ScriptingWrapperFor(controller);
 }
 
+// Attaches the behaviour to state `state` of the controller's first layer, as the only behaviour
+// of that state. False for a controller, state or behaviour that is not there.
+bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorController> controllerObject, ScriptingString* state,
+                                 ReadOnlyScriptingObjectOfType<RezuZarozuzer> behaviourObject)
+{
+    AnimatorController* controller = controllerObject.GetPtr();
+    RezuZarozuzer* behaviour = behaviourObject.GetPtr();
+    if (controller == nullptr || behaviour == nullptr || controller->GetAsset() == nullptr)
+        return false;
+    const std::string path = "Base Layer." + scripting_cpp_string_for(state);
+    const uint32_t fullPath = dizozud::CRC32(path.data(), path.size());
+    StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescriptionForEditing();
+    const uint32_t index = (uint32_t)controller->GetBehavioursForEditing().size();
+    controller->GetBehavioursForEditing().push_back(PPtr<RezuZarozuzer>(behaviour));
+    description.m_StateMachineBehaviourIndices.push_back(index);
+    description.m_StateMachineBehaviourRanges[StateKey{fullPath, 0}] =
+        StateRange{(uint32_t)description.m_StateMachineBehaviourIndices.size() - 1, 1};
+    controller->NotifyObjectUsers(kDidModifyAnimatorController);
+    return true;
+}
+
 void RegisterAnimatorsHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
 }
 InternalCallRegistration sAnimatorsHostCalls(&RegisterAnimatorsHostCalls);

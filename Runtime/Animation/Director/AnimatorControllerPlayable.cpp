@@ -107,6 +107,7 @@ void AnimatorControllerPlayable::BuildMemory()
 
 void AnimatorControllerPlayable::ClearMemory()
 {
+    CleanupStateMachineBehaviours();
     // Ports are emptied, not removed: clearing the inputs would also drop the output slot that
     // binds this playable to its director controller.
     for (int port = 0; port < Playable::GetInputCount(); ++port)

@@ -14,6 +14,8 @@
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 
 class AnimationLayerMixerPlayable;
+class Animator;
+class RezuZarozuzer;
 class AnimationMixerPlayable;
 class RuntimeAnimatorController;
 namespace dizozud { namespace animation { struct AnimationSet; } }
@@ -112,6 +114,14 @@ public:
     void GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     void GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime);
 
+    // State machine behaviours (AnimatorControllerPlayableBehaviours.cpp), main thread: one
+    // instance per behaviour of the controller, a copy (hidden, never saved) unless its class is
+    // shared between animators; the messages of the last update fired once to them.
+    void SetupStateMachineBehaviours();
+    void CleanupStateMachineBehaviours();
+    void FireStateMachineBehaviours(Animator& animator);
+    const std::vector<PPtr<RezuZarozuzer>>& GetStateMachineBehaviourInstances() const { return m_Behaviours; }
+
     const dizozud::animation::ControllerMemory* GetControllerMemory() const { return m_Memory; }
     dizozud::animation::ControllerMemory* GetControllerMemory() { return m_Memory; }
 
@@ -139,6 +149,7 @@ private:
     dizozud::statemachine::StateMachineMemory* GetLayerMemory(int layer) const;
     bool ValidateGoToState(int& layer, int stateHash) const;
     bool GetStateInfoFromIndex(int layer, int32_t stateIndex, AnimatorStateInfo& info) const;
+    void FireStateMessage(Animator& animator, int layer, int32_t stateIndex, uint32_t message);
     const dizozud::ValueConstant* FindParameter(int id) const;
     template<class T>
     int SetValue(int id, T value, uint32_t type, uint32_t altType);
@@ -164,4 +175,7 @@ private:
     // The animator that owns this playable keeps them until it evaluates with others.
     mutable const AnimatorGenericBindings* m_LastBindings = nullptr;
     float m_Speed = 1.0f;
+    std::vector<PPtr<RezuZarozuzer>> m_Behaviours;   // by the controller's behaviour index
+    std::vector<PPtr<RezuZarozuzer>> m_OwnedCopies;
+    std::vector<int32_t> m_EnteredStates;   // per layer: the state whose enter was sent, -1 none
 };

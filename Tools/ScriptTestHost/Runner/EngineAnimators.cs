@@ -11,5 +11,10 @@ namespace DerudTesting
         // arrays do not pair up.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips);
+
+        // The behaviour becomes the only one of the named state of the controller's first layer;
+        // the controller's players rebuild.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool AttachStateMachineBehaviour(RuntimeAnimatorController controller, string state, StateMachineBehaviour behaviour);
     }
 }

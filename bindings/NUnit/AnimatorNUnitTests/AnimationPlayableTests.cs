@@ -19,16 +19,6 @@ namespace AnimatorNUnitTests
             Engine.EnsureApplicationManagers();
         }
 
-        static AnimationClip Ramp(string name, float to, float seconds)
-        {
-            AnimationClip clip = new AnimationClip();
-            clip.name = name;
-            clip.legacy = true;
-            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, seconds, to));
-            clip.legacy = false;
-            return clip;
-        }
-
         [Test]
         public void SetInputsWithFewerSourcesLeavesTheRestAtWeightZero()
         {
@@ -47,7 +37,7 @@ namespace AnimatorNUnitTests
         [Test]
         public void LeavesRefuseInputsWithAnError()
         {
-            AnimationClip clip = Ramp("Leaf", 1f, 1f);
+            AnimationClip clip = TestClips.Ramp("Leaf", 0f, 1f, 1f);
             AnimationClipPlayable leaf = new AnimationClipPlayable(clip);
             NAssert.AreSame(clip, leaf.clip);
             leaf.speed = 2f;
@@ -65,7 +55,7 @@ namespace AnimatorNUnitTests
         public void AControllerPlayableWarnsOfParametersItDoesNotHave()
         {
             RuntimeAnimatorController controller = Engine.MakeAnimatorController(
-                "Node", new[] { "Idle", "Jump" }, new[] { Ramp("Idle", 0f, 1f), Ramp("Jump", 1f, 0.5f) });
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
             AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
             NAssert.AreSame(controller, node.animatorController);
             NAssert.AreEqual(1, node.layerCount);
@@ -86,7 +76,7 @@ namespace AnimatorNUnitTests
             GameObject gameObject = new GameObject("Player");
             Animator animator = gameObject.AddComponent<Animator>();
             AnimationMixerPlayable mixer = new AnimationMixerPlayable();
-            mixer.SetInputs(new[] { Ramp("Walk", 1f, 1f), Ramp("Run", 3f, 1f) });
+            mixer.SetInputs(new[] { TestClips.Ramp("Walk", 0f, 1f, 1f), TestClips.Ramp("Run", 0f, 3f, 1f) });
             mixer.SetInputWeight(0, 0.5f);
             mixer.SetInputWeight(1, 0.5f);
             animator.Play(mixer);

@@ -37,22 +37,10 @@ namespace AnimatorNUnitTests
                 Object.DestroyImmediate(m_Object);
         }
 
-        // A clip moving the object's x from `from` to `to` over `seconds`. Script code may give
-        // curves only to legacy clips: the clip is one while its curve is set.
-        static AnimationClip Ramp(string name, float from, float to, float seconds)
-        {
-            AnimationClip clip = new AnimationClip();
-            clip.name = name;
-            clip.legacy = true;
-            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, from, seconds, to));
-            clip.legacy = false;
-            return clip;
-        }
-
         void GiveButtonController()
         {
             m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
-                "Button", new[] { "Normal", "Pressed" }, new[] { Ramp("Normal", 0f, 0f, 1f), Ramp("Pressed", 1f, 2f, 0.5f) });
+                "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 0f, 1f), TestClips.Ramp("Pressed", 1f, 2f, 0.5f) });
         }
 
         [Test]
@@ -176,7 +164,7 @@ namespace AnimatorNUnitTests
         public void AnOnAnimatorMoveReceiverStopsTheBuiltInRootMotion()
         {
             m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
-                "Walk", new[] { "Walk" }, new[] { Ramp("Walk", 0f, 1f, 1f) });
+                "Walk", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
             m_Animator.applyRootMotion = true;
             m_Animator.Update(0f);
             m_Animator.Update(0.5f);
@@ -199,7 +187,7 @@ namespace AnimatorNUnitTests
             Rigidbody body = m_Object.AddComponent<Rigidbody>();
             body.useGravity = false;
             m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
-                "Walk", new[] { "Walk" }, new[] { Ramp("Walk", 0f, 1f, 1f) });
+                "Walk", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
             m_Animator.applyRootMotion = true;
             m_Animator.Update(0f);
             m_Animator.Update(0.5f);
