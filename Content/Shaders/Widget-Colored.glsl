@@ -2,8 +2,11 @@
 // Widgets: texture times vertex colour. With CLIP_1 .. CLIP_4 the panel-space position is
 // clipped by that many soft-edged regions: each region holds its offset and inverse half-size
 // (_ClipRangeN) and its edge sharpness with the sine and cosine of its angle (_ClipArgsN);
-// regions after the first are turned by their angle before the test. With PREMULTIPLIED the
-// colour carries its alpha already, so clipping scales all four channels.
+// regions after the first are turned by their angle before the test. With LEGACY_CLIP older
+// data's single region comes the older way: its offset and inverse half-size in the main
+// texture's offset and scale (so the texture is sampled unscaled) and its sharpness in
+// _ClipSharpness. With PREMULTIPLIED the colour carries its alpha already, so clipping scales
+// all four channels.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;
@@ -23,6 +26,10 @@ void main()
 #ifdef FRAGMENT
 precision highp float;
 uniform sampler2D _MainTex;
+#ifdef LEGACY_CLIP
+uniform vec4 _MainTex_ST;
+uniform vec4 _ClipSharpness;
+#endif
 uniform vec4 _ClipRange0;
 uniform vec4 _ClipArgs0;
 uniform vec4 _ClipRange1;
@@ -56,6 +63,9 @@ void main()
 #endif
 #if defined(CLIP_4)
     inside *= Inside(panelPos, _ClipRange3, _ClipArgs3);
+#endif
+#ifdef LEGACY_CLIP
+    inside *= Inside(panelPos, vec4(_MainTex_ST.zw, _MainTex_ST.xy), vec4(_ClipSharpness.xy, 0.0, 1.0));
 #endif
 #ifdef PREMULTIPLIED
     c *= inside;

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.IO;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -7,7 +8,9 @@ using Object = VuzerAroved.Object;
 namespace WidgetsCoreTests
 {
     // Panels drawn by an orthographic camera (one unit a pixel) into a 64 x 64 target, read back
-    // and compared with the PNGs in Goldens (llvmpipe, tolerance 2 per channel).
+    // and compared with the PNGs in Goldens (llvmpipe, tolerance 2 per channel). The suite loads
+    // "Widget Colored" with only its older single-region variant, and "Widget Texture" with its
+    // one- and two-region variants: clipped "Widget Colored" batches take the older variant.
     [TestFixture]
     public class RenderedWidgetTests : WidgetFixture
     {
@@ -36,9 +39,9 @@ namespace WidgetsCoreTests
             return made;
         }
 
-        Material WidgetMaterial()
+        Material WidgetMaterial(string shaderName = "Widget Colored")
         {
-            Shader shader = Engine.LoadedShader("Widget Colored");
+            Shader shader = Engine.LoadedShader(shaderName);
             Assert.IsNotNull(shader);
             Material material = Keep(new Material(shader));
             Texture2D white = Keep(new Texture2D(2, 2, TextureFormat.ARGB32, false));
@@ -65,15 +68,29 @@ namespace WidgetsCoreTests
 
         void Compare(Camera camera, RenderTexture target, string golden)
         {
+            Compare(camera, target, new Rect(0, 0, Size, Size), golden);
+        }
+
+        // The block of the target inside `area`, against the golden; a differing read-back is
+        // written into a folder of its own, named in the failure.
+        void Compare(Camera camera, RenderTexture target, Rect area, string golden)
+        {
             camera.Render();
             RenderTexture.active = target;
-            Texture2D texture = Keep(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
+            int width = (int)area.width, height = (int)area.height;
+            Texture2D texture = Keep(new Texture2D(width, height, TextureFormat.ARGB32, false));
+            texture.ReadPixels(area, 0, 0);
             texture.Apply();
             Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
+            string result = Engine.CompareWithGolden(pixels, width, height, golden);
             if (result != "")
-                Engine.WritePixelsPNG(pixels, Size, Size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
+            {
+                string folder = Path.Combine(Path.GetTempPath(), Path.GetRandomFileName());
+                Directory.CreateDirectory(folder);
+                string drawn = Path.Combine(folder, golden);
+                Engine.WritePixelsPNG(pixels, width, height, drawn);
+                result += " (drawn: " + drawn + ")";
+            }
             Assert.AreEqual("", result);
         }
 
@@ -121,6 +138,103 @@ namespace WidgetsCoreTests
             Frames(1);
             Assert.AreEqual(0.25f, child.finalAlpha);
             Compare(camera, target, "AlphaHierarchy.png");
+        }
+
+        UIPanel ClippingPanel(GameObject gameObject, Vector4 region, Vector2 softness)
+        {
+            UIPanel panel = Add<UIPanel>(gameObject);
+            panel.clipping = UIPanel.Clipping.SoftClip;
+            panel.baseClipRegion = region;
+            panel.clipSoftness = softness;
+            return panel;
+        }
+
+        [Test]
+        public void ASoftClippedPanelFadesOverItsSoftness()
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            UIPanel panel = ClippingPanel(Make("panel"), new Vector4(4f, -4f, 40f, 32f), new Vector2(4f, 4f));
+            Quad(panel, WidgetMaterial("Widget Texture"), 1, Color.yellow, Vector3.zero, 56, 56);
+            Frames(1);
+            Assert.AreEqual("Hidden/Widget Texture 1", panel.drawCalls[0].dynamicMaterial.shader.name);
+            Compare(camera, target, "SoftClip.png");
+        }
+
+        // The older single-region variant clips the same rectangle the same way: the golden is
+        // the numbered variant's.
+        [Test]
+        public void WithoutANumberedVariantTheOlderSingleRegionShaderClips()
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            UIPanel panel = ClippingPanel(Make("panel"), new Vector4(4f, -4f, 40f, 32f), new Vector2(4f, 4f));
+            Quad(panel, WidgetMaterial(), 1, Color.yellow, Vector3.zero, 56, 56);
+            Frames(1);
+            UIDrawCall dc = panel.drawCalls[0];
+            Assert.IsTrue(dc.legacyClipShader);
+            Assert.AreEqual("Widget Colored (SoftClip)", dc.dynamicMaterial.shader.name);
+            Compare(camera, target, "SoftClip.png");
+        }
+
+        // The inner panel's region is turned with it; the outer one's stays upright, handed to
+        // the inner panel's batch with the angle between them.
+        [TestCase(0f, "NestedClip.png")]
+        [TestCase(30f, "NestedClipRotated.png")]
+        public void NestedPanelsClipByBothRegions(float innerAngle, string golden)
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            GameObject outerObject = Make("outer");
+            ClippingPanel(outerObject, new Vector4(-6f, 0f, 40f, 56f), new Vector2(0f, 0f));
+            GameObject innerObject = Child(outerObject, "inner");
+            innerObject.transform.localPosition = new Vector3(2f, 2f, 0f);
+            innerObject.transform.localRotation = Quaternion.Euler(0f, 0f, innerAngle);
+            UIPanel inner = ClippingPanel(innerObject, new Vector4(0f, 0f, 64f, 28f), new Vector2(4f, 4f));
+            Quad(inner, WidgetMaterial("Widget Texture"), 1, Color.cyan, Vector3.zero, 60, 60);
+            string[] logged = Errors(() => Frames(1));
+            Assert.AreEqual(2, inner.clipCount);
+            Assert.AreEqual("Hidden/Widget Texture 2", inner.drawCalls[0].dynamicMaterial.shader.name);
+            Compare(camera, target, golden);
+            Assert.IsEmpty(logged, "a turn about Z alone is clipped without a warning");
+        }
+
+        // One unit is 640 / 720 of a pixel at 1136 x 640 and 1536 / 720 at 2048 x 1536; the read
+        // back is the 96 x 96 block at the screen's centre.
+        [TestCase(1136, 640, "PixelSnap1136x640.png")]
+        [TestCase(2048, 1536, "PixelSnap2048x1536.png")]
+        public void APixelPerfectWidgetUnderAFixedHeightRoot(int width, int height, string golden)
+        {
+            Engine.SetScreenSize(width, height);
+            try
+            {
+                GameObject rootObject = Make("root");
+                UIRoot root = Add<UIRoot>(rootObject);
+                root.scalingStyle = UIRoot.Scaling.FixedHeight;
+                root.manualHeight = 720;
+                UIPanel panel = Add<UIPanel>(rootObject);
+                RenderTexture target = Keep(new RenderTexture(width, height, 24));
+                Camera camera = Child(rootObject, "camera").AddComponent<Camera>();
+                camera.orthographic = true;
+                camera.orthographicSize = 1f;
+                camera.nearClipPlane = -10f;
+                camera.farClipPlane = 10f;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
+                camera.targetTexture = target;
+                TestQuad quad = Quad(panel, WidgetMaterial(), 1, Color.magenta, new Vector3(10.4f, -7.6f, 0.4f), 24, 16);
+                quad.cachedTransform.localScale = new Vector3(-2f, 0.5f, 3f);
+                quad.MakePixelPerfect();
+                Assert.AreEqual(new Vector3(10f, -8f, 0f), quad.cachedTransform.localPosition);
+                Assert.AreEqual(new Vector3(-1f, 1f, 1f), quad.cachedTransform.localScale);
+                Frames(1);
+                Assert.AreEqual(2f / 720f, rootObject.transform.localScale.y);
+                Compare(camera, target, new Rect(width / 2 - 48, height / 2 - 48, 96, 96), golden);
+            }
+            finally
+            {
+                Engine.SetScreenSize(1024, 768);
+            }
         }
     }
 }
