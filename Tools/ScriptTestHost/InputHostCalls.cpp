@@ -71,6 +71,17 @@ void EndInputFrame()
         input->InputEndFrame();
 }
 
+// A joystick axis held at value; the axes are brought up to date at once (no time passes), as the
+// player's input step would before the frame's scripts.
+void SetJoystickAxis(int joystick, int axis, float value)
+{
+    if (InputManager* input = Input())
+    {
+        input->SetJoystickPosition(joystick, axis, value);
+        input->ProcessInput(0.0f);
+    }
+}
+
 void SetMousePosition(float x, float y)
 {
     if (InputManager* input = Input())
@@ -130,6 +141,7 @@ void RegisterInputHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::SetKey", (const void*)&SetKey);
     scripting_add_internal_call("DerudTesting.Engine::EndInputFrame", (const void*)&EndInputFrame);
     scripting_add_internal_call("DerudTesting.Engine::SetMousePosition", (const void*)&SetMousePosition);
+    scripting_add_internal_call("DerudTesting.Engine::SetJoystickAxis", (const void*)&SetJoystickAxis);
     scripting_add_internal_call("DerudTesting.Engine::ClearTouches", (const void*)&ClearTouches);
     scripting_add_internal_call("DerudTesting.Engine::AddTouch", (const void*)&AddTouch);
     scripting_add_internal_call("DerudTesting.Engine::SetAcceleration", (const void*)&SetAcceleration);

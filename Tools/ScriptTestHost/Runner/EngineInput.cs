@@ -18,6 +18,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetMousePosition(float x, float y);
 
+        // Joystick 1 to 11's axis 0 to 27 held at value (joystick 0 is all of them together);
+        // Input.GetAxis sees it at once. Out-of-range joysticks or axes are ignored.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetJoystickAxis(int joystick, int axis, float value);
+
         // No touches, no samples, zero acceleration.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearTouches();

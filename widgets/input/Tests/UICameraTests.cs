@@ -350,6 +350,42 @@ namespace WidgetsInputTests
                             "a cancel key is reported as Escape, then clears the selection at the end of the frame");
         }
 
+        // The default "Horizontal" joystick axis has a dead zone of 0.19 below which it reads 0,
+        // the rest scaled to 0..1: the stick is held where the axis reads `value`.
+        static void HoldHorizontalStick(float value)
+        {
+            const float dead = 0.19f;
+            Engine.SetJoystickAxis(1, 0, value == 0f ? 0f : Mathf.Sign(value) * (dead + Mathf.Abs(value) * (1f - dead)));
+            Assert.AreEqual(value, Input.GetAxis("Horizontal"), 1e-5f);
+        }
+
+        // Frames of 0.1 s keep every repeat clear of the 0.25 s boundary: the steps come at once,
+        // then in the frames 0.3, 0.6 and 0.9 s later.
+        [TestCase(0.8f, 4)]
+        [TestCase(-0.8f, 4)]
+        [TestCase(0.7f, 0)]
+        public void AHeldStickRepeatsItsStepEveryQuarterSecond(float value, int steps)
+        {
+            Selected("list");
+            cam.useController = true;
+            try
+            {
+                HoldHorizontalStick(value);
+                for (int i = 0; i < 10; ++i)
+                {
+                    Engine.StepTimeFrames(1, 0.1);
+                    Engine.RunScriptFrames(1, 0.1f);
+                    Engine.EndInputFrame();
+                }
+            }
+            finally
+            {
+                HoldHorizontalStick(0f);
+            }
+            string key = "list: OnKey " + (int)(value > 0f ? KeyCode.RightArrow : KeyCode.LeftArrow);
+            Assert.AreEqual(Enumerable.Repeat(key, steps).ToArray(), Heard());
+        }
+
         [Test]
         public void KeysWithoutASelectionPressNothing()
         {
