@@ -37,6 +37,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
@@ -957,6 +958,23 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     }
 }
 
+// The description's tags after the built-in ones, numbered from the first user tag; a name the
+// manager already knows would stand for two numbers, so it is refused.
+bool AddUserTags(TagManager& manager, const std::vector<std::string>& tags, std::string& error)
+{
+    unsigned int next = TagManager::kFirstUserTag;
+    for (const std::string& name : tags)
+    {
+        if (manager.StringToTag(name) != -1)
+        {
+            error = "build.json: the tag \"" + name + "\" is built in";
+            return false;
+        }
+        manager.RegisterTag(next++, name);
+    }
+    return true;
+}
+
 bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
                            Object* adoptedMonoManager, MadeObjects& made, FileContents& file, std::string& error)
 {
@@ -977,6 +995,8 @@ bool CollectGlobalManagers(const DataDescription& description, const DataBuildOp
             return false;
         }
         ConfigureManager(*manager, description);
+        if (TagManager* tags = dynamic_pptr_cast<TagManager>(manager); tags != nullptr && !AddUserTags(*tags, description.tags, error))
+            return false;
         AddShadersToManager(*manager, shaders);
         file.objects.push_back({manager, slot + 1});
     }

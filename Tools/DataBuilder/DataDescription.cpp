@@ -1140,6 +1140,24 @@ bool ParseRawFiles(const rapidjson::Value& list, const std::string& where, std::
     return true;
 }
 
+// An array of distinct, non-empty names.
+bool ParseTags(const rapidjson::Value& value, const std::string& where, std::vector<std::string>& out, std::string& error)
+{
+    bool valid = value.IsArray();
+    if (valid)
+        for (const rapidjson::Value& tag : value.GetArray())
+        {
+            valid = tag.IsString() && tag.GetStringLength() > 0 &&
+                    std::find(out.begin(), out.end(), tag.GetString()) == out.end();
+            if (!valid)
+                break;
+            out.push_back(tag.GetString());
+        }
+    if (!valid)
+        error = where + ": \"tags\" must be an array of distinct, non-empty tag names";
+    return valid;
+}
+
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)
 {
     const std::string buildPath = contentFolder + "/build.json";
@@ -1174,6 +1192,8 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         *flag = document[key].GetBool();
     }
+    if (document.HasMember("tags") && !ParseTags(document["tags"], buildPath, out.tags, error))
+        return false;
     if (document.HasMember("audio") && !ParseAudioSettings(document["audio"], buildPath, out.audio, error))
         return false;
     if (document.HasMember("graphicsAPIs"))

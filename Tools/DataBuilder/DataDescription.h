@@ -8,7 +8,7 @@
 
 // What the data builder makes, read from the JSON descriptions in the content folder:
 //
-//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "showSplashScreen": false,
+//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "showSplashScreen": false, "tags": ["Snapshot"],
 //                          "scenes": ["Scenes/Start.json", ...]}
 //   Scenes/<name>.json    {"path": "Assets/Scenes/Start.derud",
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
@@ -384,6 +384,9 @@ struct DataDescription
     // the runs of built data are unpaced, so their frames would all fall inside the splash's
     // 4.5 seconds.
     bool showSplashScreen = false;
+    // "tags": the tag manager's user tags, numbered from 20000 in list order (scripts can only
+    // set a tag the manager knows). Distinct, non-empty, none of the built-in names.
+    std::vector<std::string> tags;
     AudioSettingsDescription audio;
     std::vector<SceneDescription> scenes;
     std::vector<MixerDescription> mixers;

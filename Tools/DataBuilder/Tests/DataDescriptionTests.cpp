@@ -192,6 +192,42 @@ TEST(DataDescriptionTest, SwitchesAreOffUnlessTurnedOnAndMustBeTrueOrFalse)
     std::filesystem::remove_all(folder);
 }
 
+// build.json's user tags: in list order, none unless listed; anything but distinct, non-empty
+// names refused with the field named.
+TEST(DataDescriptionTest, TagsAreDistinctNamesInTheirOrder)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-tags-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    const struct
+    {
+        const char* tags;
+        std::vector<std::string> expected;
+        bool read;
+    } cases[] = {
+        {"", {}, true},
+        {R"("tags": [], )", {}, true},
+        {R"("tags": ["Snapshot", "Prop"], )", {"Snapshot", "Prop"}, true},
+        {R"("tags": "Snapshot", )", {}, false},
+        {R"("tags": ["Snapshot", 3], )", {}, false},
+        {R"("tags": [""], )", {}, false},
+        {R"("tags": ["Prop", "Snapshot", "Prop"], )", {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tags);
+        std::ofstream(folder + "/build.json", std::ios::trunc) << "{" << c.tags << R"("scenes": ["Scenes.json"]})";
+        DataDescription description;
+        std::string error;
+        ASSERT_EQ(c.read, LoadDataDescription(folder, description, error)) << error;
+        if (c.read)
+            EXPECT_EQ(c.expected, description.tags);
+        else
+            EXPECT_NE(error.find("build.json: \"tags\" must be an array of distinct, non-empty tag names"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // build.json's lists of scene and mixer files: each entry a file name below the content folder
 // that can be read; the scene list required, the mixer list not.
 TEST(DataDescriptionTest, ListedSceneAndMixerFilesAreReadAndBadListsNamed)

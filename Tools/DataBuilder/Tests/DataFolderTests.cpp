@@ -34,6 +34,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -546,6 +547,26 @@ void CheckAudioSettingsAndExit(const std::string& folder)
     std::_Exit(same ? 0 : 8);
 }
 
+// Starts the engine on the folder and prints the numbers the tag manager gives the tags
+// "Snapshot", "Prop" and "Player"; exits 0 when they are 20000, 20001 and 6.
+void CheckTagsAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    bool same = false;
+    const TagManager* tags = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false) ? GetTagManagerPtr() : nullptr;
+    std::fprintf(stderr, "tag manager: %p\n", (const void*)tags);
+    if (tags != nullptr)
+    {
+        const int snapshot = tags->StringToTag("Snapshot"), prop = tags->StringToTag("Prop"), player = tags->StringToTag("Player");
+        std::fprintf(stderr, "tags: Snapshot %d, Prop %d, Player %d\n", snapshot, prop, player);
+        same = snapshot == 20000 && prop == 20001 && player == 6;
+    }
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(same ? 0 : 8);
+}
+
 // Builds the given description; prints the builder's message and exits 7 when it refuses.
 void BuildDescriptionAndExit(const DataDescription& description, const std::string& folder)
 {
@@ -829,6 +850,22 @@ TEST_F(DataFolderDeathTest, DescribedAudioSettingsAreThePlayersAudioManager)
     EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
     EXPECT_EXIT(CheckAudioSettingsAndExit(folder), ::testing::ExitedWithCode(0),
                 "audio: volume 0.5, rolloff 1.5, doppler 2, speaker mode 1, rate 48000, buffer 512, voices 16/100");
+}
+
+// build.json's tags follow the built-in ones in the player's tag manager; a built-in name
+// stops the build.
+TEST_F(DataFolderDeathTest, DescribedTagsAreThePlayersUserTags)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    description.tags = {"Snapshot", "Prop"};
+    const std::string folder = TestFolder("tags");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    EXPECT_EXIT(CheckTagsAndExit(folder), ::testing::ExitedWithCode(0), "tags: Snapshot 20000, Prop 20001, Player 6");
+    description.tags = {"Prop", "Player"};
+    EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("built-in-tag")), ::testing::ExitedWithCode(7),
+                "build: build.json: the tag \"Player\" is built in");
 }
 
 // A clip whose file the player could not decode stops the build with the scene, clip and file.
