@@ -12,4 +12,6 @@ public static class WidgetSpritesTexts
     // The shader engine sprites and textures draw with when they are given neither a material
     // nor a shader.
     public const string DefaultTextureShader = "Widget Texture";
+    // The tag a snapshot point gives its object: a user tag, so build.json must list it.
+    public const string SnapshotTag = "SnapshotPoint";
 }

@@ -140,5 +140,18 @@ namespace WidgetsSpritesTests
             Assert.AreEqual(new[] { 280, 190 }, new[] { inner.width, inner.height });
             Assert.AreEqual(Vector3.one, stretched.transform.localScale);
         }
+
+        // The tag is one the build defines (build.json's tags); an undefined one would throw.
+        [Test]
+        public void ASnapshotPointTagsItsObjectAtStart()
+        {
+            Engine.DefineTag(20000, WidgetSpritesTexts.SnapshotTag);
+            UISnapshotPoint point = Make("snapshot").AddComponent<UISnapshotPoint>();
+            Assert.AreEqual("Untagged", point.tag);
+            Frame();
+            Assert.AreEqual("SnapshotPoint", point.tag);
+            Assert.AreEqual(new object[] { true, -100f, 100f, 35, 30f },
+                            new object[] { point.orthographic, point.nearClip, point.farClip, point.fieldOfView, point.orthographicSize });
+        }
     }
 }
