@@ -110,17 +110,21 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/ge
     | sed 's/^/run: gestures: /'
 # The widget toolkit's images (build.json's scene 7): the resolution-definition manager chooses
 # the definition for the shell's 750-pixel screen ("SD"), and a sliced button, a radial fill
-# stepping by eighths, a texture drawn in code and a walking figure animated from its atlas load
-# that definition's atlases. Frames 30 and 75 go under build/run/widgets/, each compared with
-# its reference.
+# stepping by eighths, a texture drawn in code in a soft-clipped panel and a walking figure
+# animated from its atlas load that definition's atlases. The shell plays the touch script: a
+# tap recolours the button, a drag slides the clipped panel; each notification is a
+# "WidgetsDemo:" line. Frames 30 (before the touches), 45 (after the tap) and 75 (after the drag)
+# go under build/run/widgets/, each compared with its reference.
 widgets="$build/run/widgets"
 rm -rf "$widgets"
 mkdir -p "$widgets/persistent"
 XDG_DATA_HOME="$(cd "$widgets/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 7 -output-folder "$widgets" \
-    -frames 75 -frame-png-at 30 "$widgets/frame-30.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
+    -frames 75 -touch-script "$(dirname "$0")/../Content/TouchScripts/widgets.txt" -frame-png-at 30 "$widgets/frame-30.png" \
+    -frame-png-at 45 "$widgets/frame-45.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
 show_matching "^WidgetsDemo:" "run: widgets: " < "$widgets/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/widgets_frame_30.png" \
-    "$widgets/last-frame.png" "$goldens/widgets_last_frame.png" | sed 's/^/run: widgets: /'
+    "$widgets/frame-45.png" "$goldens/widgets_frame_45.png" "$widgets/last-frame.png" "$goldens/widgets_last_frame.png" \
+    | sed 's/^/run: widgets: /'
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen. The frame after each step goes under

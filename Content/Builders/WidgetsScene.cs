@@ -4,16 +4,19 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The widgets scene (build.json's scene 7): the resolution-definition manager, and a screen
-    // root (FixedHeight 720) on the UI layer with its orthographic event camera and a panel,
-    // holding a sliced button, a radial fill the demo steps, a texture drawn in code and a
-    // walking figure animated from its atlas. The sprites hold references to the default
-    // definition's atlases; they load the chosen definition's variant at their first use.
+    // The widgets scene (build.json's scene 7): the resolution-definition manager, a backdrop
+    // camera, and a screen (the one the prefab "Widgets/Screen" holds) holding a sliced button
+    // a tap recolours, a radial fill the demo steps, a texture drawn in code in a soft-clipped
+    // panel a drag slides, a walking figure animated from its atlas and a snapshot point. The
+    // sprites hold references to the default definition's atlases; they load the chosen
+    // definition's variant at their first use.
     public class WidgetsScene : IContentBuilder
     {
         public const int Scene = 7;
         const int UILayer = 5;
         const int DesignHeight = 720;
+        public const string ScreenPrefab = "Widgets/Screen";
+        static readonly Color Backdrop = new Color(0.16f, 0.18f, 0.24f, 1f);
 
         public int Order { get { return 3; } }
 
@@ -23,19 +26,17 @@ namespace DerudContent.Builders
             manager.AddComponent<WidgetRetinaManager>();
             ContentBuild.AddSceneRoot(Scene, manager);
 
-            GameObject root = ContentBuild.CreateRoot("Widgets UI");
-            root.layer = UILayer;
-            UIRoot uiRoot = root.AddComponent<UIRoot>();
-            uiRoot.scalingStyle = UIRoot.Scaling.FixedHeight;
-            uiRoot.manualHeight = DesignHeight;
-            root.AddComponent<UIPanel>();
-            AddCamera(root);
+            ContentBuild.AddResource(ScreenPrefab, MakeScreen("Widget Screen"));
+            ContentBuild.AddSceneRoot(Scene, MakeBackdrop());
+            GameObject root = MakeScreen("Widgets UI");
             RData controls = ContentBuild.Reference(WidgetAtlases.Folder + "HD/" + WidgetAtlases.Controls, typeof(GameObject));
             RData figures = ContentBuild.Reference(WidgetAtlases.Folder + "HD/" + WidgetAtlases.Figures, typeof(GameObject));
             UISprite button = Sprite(root, "Button", controls, "button", UIBasicSprite.Type.Sliced, new Vector3(-300f, 140f), 360, 120, 1);
             UISprite radial = Sprite(root, "Radial", controls, "disc", UIBasicSprite.Type.Filled, new Vector3(240f, 140f), 200, 200, 2);
             radial.fillDirection = UIBasicSprite.FillDirection.Radial360;
-            AddTexture(root, new Vector3(-300f, -160f));
+            button.gameObject.AddComponent<WidgetsRecolour>();
+            WidgetTools.AddWidgetCollider(button.gameObject, true);
+            AddSlidingPanel(root, new Vector3(-300f, -160f));
             UISprite walker = Sprite(root, "Walker", figures, "walk1", UIBasicSprite.Type.Simple, new Vector3(240f, -160f), 128, 192, 4);
             UISpriteAnimation animation = walker.gameObject.AddComponent<UISpriteAnimation>();
             animation.framesPerSecond = 12;
@@ -44,12 +45,20 @@ namespace DerudContent.Builders
             WidgetsDemo demo = root.AddComponent<WidgetsDemo>();
             demo.radial = radial;
             demo.button = button;
+            ContentBuild.CreateChild(root, "Snapshot").AddComponent<UISnapshotPoint>();
             ContentBuild.AddSceneRoot(Scene, root);
         }
 
-        // Clears to the scene's backdrop: the scene has no camera of its own.
-        static void AddCamera(GameObject root)
+        // A screen: a root scaling 720 units to the screen's height on the UI layer, a panel on it
+        // and its event camera, which draws the UI layer over the scene's cameras.
+        static GameObject MakeScreen(string name)
         {
+            GameObject root = ContentBuild.CreateRoot(name);
+            root.layer = UILayer;
+            UIRoot uiRoot = root.AddComponent<UIRoot>();
+            uiRoot.scalingStyle = UIRoot.Scaling.FixedHeight;
+            uiRoot.manualHeight = DesignHeight;
+            root.AddComponent<UIPanel>();
             GameObject child = ContentBuild.CreateChild(root, "Camera");
             child.layer = UILayer;
             Camera camera = child.AddComponent<Camera>();
@@ -58,10 +67,22 @@ namespace DerudContent.Builders
             camera.nearClipPlane = -10f;
             camera.farClipPlane = 10f;
             camera.cullingMask = 1 << UILayer;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.16f, 0.18f, 0.24f, 1f);
+            camera.clearFlags = CameraClearFlags.Depth;
             camera.depth = 1f;
-            child.AddComponent<UICamera>();
+            child.AddComponent<UICamera>().eventType = UICamera.EventType.UI3D;
+            return root;
+        }
+
+        // The scene's own camera: it draws nothing but its backdrop colour, under the screen's.
+        static GameObject MakeBackdrop()
+        {
+            GameObject root = ContentBuild.CreateRoot("Backdrop Camera");
+            Camera camera = root.AddComponent<Camera>();
+            camera.cullingMask = 0;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Backdrop;
+            camera.depth = 0f;
+            return root;
         }
 
         static UISprite Sprite(GameObject root, string name, RData atlas, string spriteName, UIBasicSprite.Type type,
@@ -79,9 +100,26 @@ namespace DerudContent.Builders
             return sprite;
         }
 
+        // A panel clipping to 200 x 100 units with 12-unit soft edges, over a 256 x 128 texture
+        // that slides the panel when dragged.
+        static void AddSlidingPanel(GameObject root, Vector3 position)
+        {
+            GameObject go = ContentBuild.CreateChild(root, "Sliding Panel");
+            go.layer = UILayer;
+            go.transform.localPosition = position;
+            UIPanel panel = go.AddComponent<UIPanel>();
+            panel.depth = 1;
+            panel.clipping = UIPanel.Clipping.SoftClip;
+            panel.baseClipRegion = new Vector4(0f, 0f, 200f, 100f);
+            panel.clipSoftness = new Vector2(12f, 12f);
+            UITexture texture = AddTexture(go);
+            texture.gameObject.AddComponent<WidgetsSlider>();
+            WidgetTools.AddWidgetCollider(texture.gameObject, true);
+        }
+
         // A texture of its own: a diagonal two-colour gradient with a lighter grid every eight
         // pixels, drawn whole on its widget.
-        static void AddTexture(GameObject root, Vector3 position)
+        static UITexture AddTexture(GameObject parent)
         {
             const int w = 128, h = 64;
             Texture2D texture = new Texture2D(w, h, TextureFormat.RGBA32, false);
@@ -98,13 +136,13 @@ namespace DerudContent.Builders
             texture.SetPixels32(pixels);
             texture.Apply();
             ContentBuild.AddSceneAsset(Scene, texture);
-            GameObject go = ContentBuild.CreateChild(root, "Texture");
+            GameObject go = ContentBuild.CreateChild(parent, "Texture");
             go.layer = UILayer;
-            go.transform.localPosition = position;
             UITexture widget = go.AddComponent<UITexture>();
             widget.mainTexture = texture;
             widget.SetDimensions(2 * w, 2 * h);
             widget.depth = 3;
+            return widget;
         }
     }
 }
