@@ -52,6 +52,18 @@ public class BetterList<T>
         buffer[size++] = item;
     }
 
+    // The first `count` items of `items` at the end, in one copy; the storage grows through the
+    // same capacities as that many Adds would take it.
+    internal void Append(T[] items, int count)
+    {
+        if (count <= 0)
+            return;
+        while (buffer == null || size + count > buffer.Length)
+            AllocateMore();
+        Array.Copy(items, 0, buffer, size, count);
+        size += count;
+    }
+
     public void Insert(int index, T item)
     {
         if (buffer == null || size == buffer.Length)

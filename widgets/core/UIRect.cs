@@ -49,11 +49,13 @@ public abstract class UIRect : RezuZarozuzer
         }
     }
 
+    // A component's transform never changes: the reference is kept without asking the engine
+    // again whether it is alive.
     public Transform cachedTransform
     {
         get
         {
-            if (mTrans == null)
+            if (ReferenceEquals(mTrans, null))
                 mTrans = transform;
             return mTrans;
         }
@@ -273,9 +275,11 @@ public abstract class UIRect : RezuZarozuzer
         OnUpdate();
     }
 
+    // An unset target is a null reference: it is told apart without asking the engine whether
+    // an object is alive, four times a rectangle each frame.
     static bool UpdateTarget(AnchorPoint ac, int frame)
     {
-        if (!ac.target)
+        if (ReferenceEquals(ac.target, null) || !ac.target)
             return false;
         if (ac.rect != null && ac.rect.mUpdateFrame != frame)
             ac.rect.Update();

@@ -77,5 +77,27 @@ namespace WidgetsCoreTests
             Assert.AreEqual(2, c[7].r);
             Assert.AreEqual(new Vector2(1f, 1f), u[6]);
         }
+
+        // The panel-space copy is the engine's point transform of each vertex, and the axes its
+        // direction transform normalized; a matrix that flattens the axes gives zero vectors.
+        [TestCase(2f, 3f, 4f)]
+        [TestCase(0f, 0f, 0f)]
+        public void TheTransformedQuadsAreTheEnginesPointAndDirectionTransforms(float sx, float sy, float sz)
+        {
+            UIGeometry geometry = new UIGeometry();
+            for (int i = 0; i < 9; ++i)
+                foreach (Vector3 corner in Quad(new Color32(0, 0, 0, 255)).vertices)
+                    geometry.vertices.Add(corner + new Vector3(i * 7.25f, i * -3.5f, 0.125f));
+            Matrix4x4 m = Matrix4x4.TRS(new Vector3(10.5f, -4f, 2f), Quaternion.Euler(10f, 20f, 30f), new Vector3(sx, sy, sz));
+            geometry.ApplyTransform(m);
+            Assert.AreEqual(36, geometry.panelVertices.size);
+            Assert.AreEqual(64, geometry.panelVertices.buffer.Length, "grown as 36 Adds would grow it");
+            for (int i = 0; i < 36; ++i)
+                Assert.AreEqual(m.MultiplyPoint3x4(geometry.vertices[i]), geometry.panelVertices[i], "vertex " + i);
+            Vector3 normal = m.MultiplyVector(Vector3.back).normalized;
+            Vector3 tangent = m.MultiplyVector(Vector3.right).normalized;
+            Assert.AreEqual(0f, (normal - geometry.panelNormal).magnitude, 1e-6f);
+            Assert.AreEqual(0f, (tangent - (Vector3)geometry.panelTangent).magnitude, 1e-6f);
+        }
     }
 }
