@@ -115,7 +115,7 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
     }
     EXPECT_EQ(expected, found);
     EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "Widget Colored", "Hidden/Widget Colored 1", "Hidden/Widget Colored 2",
-                                        "Hidden/Widget Colored 3", "Hidden/Widget Colored 4", "Widget Texture",
+                                        "Hidden/Widget Colored 3", "Hidden/Widget Colored 4", "Widget Colored (SoftClip)", "Widget Texture",
                                         "Hidden/Widget Texture 1", "Hidden/Widget Texture 2", "Hidden/Widget Texture 3",
                                         "Hidden/Widget Texture 4", "Widget Premultiplied Colored",
                                         "Hidden/Widget Premultiplied Colored 1", "Hidden/Widget Premultiplied Colored 2",

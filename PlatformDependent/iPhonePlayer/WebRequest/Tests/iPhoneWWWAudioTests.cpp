@@ -48,9 +48,11 @@ TEST_F(iPhoneWWWAudioTest, AWavStreamsIntoAPlayingClipWhileItArrives)
     ASSERT_TRUE(server.IsRunning());
     WWW* www = WWW::Create((server.BaseURL() + "/tone.wav").c_str(), nullptr, size_t(-1), nullptr, true, false, Hash128(), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (www->GetPartialSize() < body.size() / 8 && std::chrono::steady_clock::now() < deadline)
+    // The whole first quarter: the clip opens on what has arrived, and a loaded machine may hand
+    // the quarter over in pieces.
+    while (www->GetPartialSize() < body.size() / 4 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(www->GetPartialSize(), body.size() / 8) << "the first part never arrived";
+    ASSERT_GE(www->GetPartialSize(), body.size() / 4) << "the first part never arrived";
 
     AudioClip* clip = module.CreateAudioClipFromWWW(*www, true, false, 0);
     ASSERT_NE(clip, nullptr);
