@@ -100,9 +100,9 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
     // Script messages may destroy or disable animators of the batch: each is asked in turn.
     for (Animator* animator : batch)
     {
-        if (animator->IsInitialized())
-            for (AnimatorControllerPlayable* playable : std::vector<AnimatorControllerPlayable*>(animator->m_ControllerPlayables))
-                playable->FireStateMachineBehaviours(*animator);
+        // Behaviours may change the list: it is read afresh at every step.
+        for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
+            animator->m_ControllerPlayables[i]->FireStateMachineBehaviours(*animator);
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
     }
