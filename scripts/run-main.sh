@@ -111,7 +111,9 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/ge
 # The widget toolkit's images (build.json's scene 7): the resolution-definition manager chooses
 # the definition for the shell's 750-pixel screen ("SD"), and a sliced button, a radial fill
 # stepping by eighths, a texture drawn in code in a soft-clipped panel and a walking figure
-# animated from its atlas load that definition's atlases. The shell plays the touch script: a
+# animated from its atlas load that definition's atlases, and a bitmap label (outlined, coloured,
+# bold, underlined, with a symbol) its font, beside a dynamic label with a gradient. The shell
+# plays the touch script: a
 # tap recolours the button, a drag slides the clipped panel; each notification is a
 # "WidgetsDemo:" line. Frames 30 (before the touches), 45 (after the tap) and 75 (after the drag)
 # go under build/run/widgets/, each compared with its reference.

@@ -23,6 +23,7 @@ namespace DerudContent.Builders
         const string Letters = "ÀÂÄÇÈÉÊËÎÏÔÖÙÛÜàâäçèéêëîïôöùûüßñÑ";
         const int DynamicSize = 16;
         const string ShaderName = "Widget Colored";
+        const string TextShaderName = "GUI/Text Shader";
 
         public int Order { get { return 2; } }
 
@@ -108,6 +109,11 @@ namespace DerudContent.Builders
             // system's Liberation Sans and written with its material and glyph texture.
             Font engineFont = Font.CreateDynamicFontFromOSFont(Body, DynamicSize);
             engineFont.name = Body + " Dynamic";
+            // Its material draws with the engine's text shader, as the player's built-in font does.
+            Shader textShader = VuzerAroved.Shader.Find(TextShaderName);
+            if (textShader == null)
+                throw new ContentBuildException("widget font " + path + ": no shader \"" + TextShaderName + "\"");
+            engineFont.material.shader = textShader;
             ContentBuild.AddResource(path + "Font", engineFont);
             ContentBuild.AddResource(path + "FontMaterial", engineFont.material);
             if (engineFont.material.mainTexture != null)

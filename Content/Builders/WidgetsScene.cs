@@ -7,9 +7,9 @@ namespace DerudContent.Builders
     // The widgets scene (build.json's scene 7): the resolution-definition manager, a backdrop
     // camera, and a screen (the one the prefab "Widgets/Screen" holds) holding a sliced button
     // a tap recolours, a radial fill the demo steps, a texture drawn in code in a soft-clipped
-    // panel a drag slides, a walking figure animated from its atlas and a snapshot point. The
-    // sprites hold references to the default definition's atlases; they load the chosen
-    // definition's variant at their first use.
+    // panel a drag slides, a walking figure animated from its atlas, a bitmap and a dynamic label
+    // and a snapshot point. The sprites and the bitmap label hold references to the default
+    // definition's atlases and font; they load the chosen definition's variant at their first use.
     public class WidgetsScene : IContentBuilder
     {
         public const int Scene = 7;
@@ -45,8 +45,39 @@ namespace DerudContent.Builders
             WidgetsDemo demo = root.AddComponent<WidgetsDemo>();
             demo.radial = radial;
             demo.button = button;
+            AddLabels(root);
             ContentBuild.CreateChild(root, "Snapshot").AddComponent<UISnapshotPoint>();
             ContentBuild.AddSceneRoot(Scene, root);
+        }
+
+        // A bitmap label with colours, bold, underline, an outline and the smiling symbol, and a
+        // dynamic label with a gradient, each loading its font at first use.
+        static void AddLabels(GameObject root)
+        {
+            RData bitmap = ContentBuild.Reference(WidgetFonts.Folder + "HD/" + WidgetFonts.Body, typeof(GameObject));
+            RData dynamic = ContentBuild.Reference(WidgetFonts.Folder + "Dynamic", typeof(GameObject));
+            UILabel greeting = Label(root, "Greeting", bitmap, "[FFD040]Hello[-] [b]bold[/b] [u]kids[/u] :)", new Vector3(-300f, 10f), 480, 60, 5);
+            greeting.fontSize = 32;
+            greeting.effectStyle = UILabel.Effect.Outline;
+            greeting.effectColor = new Color(0.05f, 0.05f, 0.1f, 1f);
+            UILabel caption = Label(root, "Caption", dynamic, "Dynamic text Ag", new Vector3(240f, 10f), 360, 60, 6);
+            caption.fontSize = 36;
+            caption.applyGradient = true;
+            caption.gradientTop = new Color(1f, 0.9f, 0.3f);
+            caption.gradientBottom = new Color(0.95f, 0.35f, 0.2f);
+        }
+
+        static UILabel Label(GameObject root, string name, RData font, string text, Vector3 position, int width, int height, int depth)
+        {
+            GameObject go = ContentBuild.CreateChild(root, name);
+            go.layer = UILayer;
+            go.transform.localPosition = position;
+            UILabel label = go.AddComponent<UILabel>();
+            label.fontReference = font;
+            label.text = text;
+            label.SetDimensions(width, height);
+            label.depth = depth;
+            return label;
         }
 
         // A screen: a root scaling 720 units to the screen's height on the UI layer, a panel on it
