@@ -272,6 +272,61 @@ namespace WidgetsTextTests
             Compare(camera, target, "DynamicGradient.png");
         }
 
+        // Four glyphs sharing one 16 x 16 cell, each shape in its own channel: red a vertical bar,
+        // green a horizontal one, blue a frame, alpha a diagonal. Drawn right only when the shader
+        // reads the channel the vertex colour selects.
+        UIFont PackedFont()
+        {
+            Texture2D sheet = Held(new Texture2D(16, 16, TextureFormat.ARGB32, false));
+            Color32[] pixels = new Color32[16 * 16];
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                {
+                    byte r = (byte)(x >= 6 && x < 10 ? 255 : 0);
+                    byte g = (byte)(y >= 6 && y < 10 ? 255 : 0);
+                    byte b = (byte)(x < 3 || x > 12 || y < 3 || y > 12 ? 255 : 0);
+                    byte a = (byte)(System.Math.Abs(x - y) < 2 ? 255 : 0);
+                    pixels[y * 16 + x] = new Color32(r, g, b, a);
+                }
+            sheet.SetPixels32(pixels);
+            sheet.Apply();
+            sheet.filterMode = FilterMode.Point;
+            Material material = Held(new Material(Engine.LoadedShader("Widget Packed Font")));
+            material.mainTexture = sheet;
+            UIFont font = Add<UIFont>(Make("packed font"));
+            BMFont table = font.bmFont;
+            table.charSize = 16;
+            table.texWidth = 16;
+            table.texHeight = 16;
+            int[] channels = { 4, 2, 1, 8 };
+            for (int i = 0; i < 4; ++i)
+            {
+                BMGlyph glyph = table.GetGlyph('A' + i, true);
+                glyph.width = 16;
+                glyph.height = 16;
+                glyph.advance = 18;
+                glyph.channel = channels[i];
+            }
+            font.material = material;
+            return font;
+        }
+
+        [Test]
+        public void APackedFontDrawsEachGlyphFromItsChannelInTheTextColour()
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            UIFont font = PackedFont();
+            Assert.IsTrue(font.packedFontShader);
+            UIPanel panel = Add<UIPanel>(Make("panel"));
+            UILabel label = Label(panel, "ABCD", 80, 20, Vector3.zero);
+            label.bitmapFont = font;
+            label.fontSize = 16;
+            label.color = new Color(0.3f, 0.9f, 1f, 1f);
+            Frames(2);
+            Compare(camera, target, "PackedFont.png");
+        }
+
         GameObject Child(GameObject parent)
         {
             GameObject child = Engine.CreateGameObject("overlay");
