@@ -6,7 +6,9 @@
 // data's single region comes the older way: its offset and inverse half-size in the main
 // texture's offset and scale (so the texture is sampled unscaled) and its sharpness in
 // _ClipSharpness. With PREMULTIPLIED the colour carries its alpha already, so clipping scales
-// all four channels.
+// all four channels. With PACKED_FONT (packed bitmap fonts) the glyph's coverage is the texture
+// channel the vertex colour lifts above one half, and the text colour is the vertex colour with
+// that lift taken off.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;
@@ -50,7 +52,13 @@ float Inside(vec2 p, vec4 range, vec4 args)
 }
 void main()
 {
+#ifdef PACKED_FONT
+    vec4 channel = step(vec4(0.5), color);
+    vec4 tint = clamp((color - channel * 0.51) / 0.49, 0.0, 1.0);
+    vec4 c = vec4(tint.rgb, tint.a * dot(texture(_MainTex, uv), channel));
+#else
     vec4 c = texture(_MainTex, uv) * color;
+#endif
     float inside = 1.0;
 #if defined(CLIP_1) || defined(CLIP_2) || defined(CLIP_3) || defined(CLIP_4)
     inside *= Inside(panelPos, _ClipRange0, _ClipArgs0);
