@@ -85,6 +85,8 @@ public partial class UICamera : RezuZarozuzer
     public static ControlScheme currentScheme = ControlScheme.Mouse;
     public static int currentTouchID = -1;
     public static KeyCode currentKey = KeyCode.None;
+    // The selected object carries a text input: keys then type rather than trigger bindings.
+    public static bool inputHasFocus = false;
     public static MouseOrTouch currentTouch = null;
     public static GameObject genericEventHandler;
     public static GameObject fallThrough;

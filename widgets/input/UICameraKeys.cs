@@ -21,7 +21,9 @@ public partial class UICamera
     {
         if (useMouse && mCurrentSelection != null)
             CancelSelection();
-        if (mCurrentSelection != null)
+        if (mCurrentSelection == null)
+            inputHasFocus = false;
+        else
             ProcessOthers();
         if (useMouse && hoverTarget != null)
             ScrollAndTooltip();

@@ -69,10 +69,14 @@ public partial class UICamera
         mCurrentSelection = mNextSelection;
         mNextSelection = null;
         if (mCurrentSelection == null)
+        {
+            inputHasFocus = false;
             return;
+        }
         current = this;
         currentCamera = cachedCamera;
         currentScheme = mNextScheme;
+        inputHasFocus = mCurrentSelection.GetComponent<UIInput>() != null;
         try
         {
             Notify(mCurrentSelection, "OnSelect", true);
@@ -101,6 +105,7 @@ public partial class UICamera
     {
         mCurrentSelection = null;
         mNextSelection = null;
+        inputHasFocus = false;
         mTouches.Clear();
         for (int i = 0; i < MouseButtons; ++i)
             mMouse[i] = new MouseOrTouch();

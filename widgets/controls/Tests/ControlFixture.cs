@@ -52,6 +52,10 @@ namespace WidgetsControlsTests
                 if (go != null)
                     Engine.DestroyImmediate(go.GetInstanceID());
             made.Clear();
+            // Interfaces made on demand (a root with its camera) are not among the made objects.
+            foreach (UIRoot root in UIRoot.list.ToArray())
+                if (root != null)
+                    Engine.DestroyImmediate(root.gameObject.GetInstanceID());
             List<UIDrawCall> calls = new List<UIDrawCall>();
             foreach (UIDrawCall dc in UIDrawCall.activeList)
                 calls.Add(dc);
@@ -105,6 +109,13 @@ namespace WidgetsControlsTests
             cam.farClipPlane = 100f;
             cam.transform.position = new Vector3(0f, 0f, -10f);
             return cam;
+        }
+
+        // An event camera, which applies selection changes at the end of the frame.
+        protected UICamera MakeEventCamera()
+        {
+            Camera engineCamera = Make("events").AddComponent<Camera>();
+            return engineCamera.gameObject.AddComponent<UICamera>();
         }
 
         protected static Vector2 ScreenOf(float x, float y)

@@ -7,6 +7,12 @@ namespace WidgetsControlsTests
     [TestFixture]
     public class KeyNavigationTests : ControlFixture
     {
+        [SetUp]
+        public void MakeCameraForSelections()
+        {
+            MakeEventCamera();
+        }
+
         UIKeyNavigation MakeKey(string name, float x, float y)
         {
             GameObject go = Make(name);
