@@ -57,6 +57,8 @@ packages=(
   libmeshoptimizer-dev libsamplerate0-dev
   # the PDF export's checks (qpdf, pdfinfo and pdftoppm) and its benchmark anchor
   qpdf poppler-utils img2pdf
+  # the photo reader's EXIF oracle
+  libimage-exiftool-perl
   # profiling
   linux-perf
 )
