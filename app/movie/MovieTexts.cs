@@ -23,5 +23,37 @@ namespace AppMovie
         public const string OrientationRead = "Photo: EXIF orientation {0}.";
         // {0}: degrees about z.
         public const string OrientationTurn = "Photo: turned by {0} degrees.";
+    
+        // {0}: the frame id, {1}: the load result, {2}: the file.
+        public const string FrameNotLoaded = "Frame {0} could not be loaded ({1}): {2}";
+        // {0}: the movie id, {1}: the load result, {2}: the file.
+        public const string MovieNotLoaded = "Movie {0} could not be loaded ({1}): {2}";
+        public const string NothingPending = "A save was asked for with no record pending; nothing is written.";
+        public const string NoMovieToSave = "No movie is selected: nothing is saved.";
+        // {0}: the frame id.
+        public const string FrameNotCached = "Frame {0} is not in the frame cache.";
+        // {0}: the folder or file, {1}: why.
+        public const string FolderNotDeleted = "The folder {0} could not be deleted: {1}";
+        public const string FolderNotCreated = "The folder {0} could not be made: {1}";
+        public const string FileNotDeleted = "The file {0} could not be deleted: {1}";
+        public const string PictureNotReplaced = "The picture {0} could not be replaced: {1}";
+        public const string PictureNotWritten = "The picture {0} could not be written: {1}";
+        // {0}: the file, {1}: the request's error.
+        public const string PictureNotRead = "The picture {0} could not be read ({1}); a placeholder is shown.";
+        // {0}: the old id, {1}: the new id.
+        public const string MovieIdNotChanged = "Movie {0} cannot become movie {1}: nothing is changed.";
+        // {0}: the folder, {1}: the target, {2}: why.
+        public const string FolderNotMoved = "The folder {0} could not be moved to {1}: {2}";
+        // {0}: the frame id, {1}: the sound.
+        public const string SoundLengthUnknown = "Frame {0}: the length of sound '{1}' is not known; the frame lasts 1 video frame.";
+        // {0}: the load result.
+        public const string ProjectNotLoaded = "The project index was not loaded ({0}); the project starts empty.";
+        public const string SettingsNotLoaded = "The settings were not loaded ({0}); the defaults apply.";
+        // {0}: the movie id.
+        public const string MovieNotInProject = "Movie {0} is not in the project.";
+        public const string MovieAlreadyInProject = "Movie {0} is already in the project.";
+        public const string ProjectFull = "Movie {0} cannot be imported: the project holds its most movies.";
+        // {0}: the movie id, {1}: the file.
+        public const string MovieFileMissing = "Movie {0} cannot be imported: {1} does not exist.";
     }
 }

@@ -1,0 +1,285 @@
+using System.Collections.Generic;
+using System.IO;
+using App;
+using TolvarEngine;
+using TolvarEngine.Serialization;
+
+namespace AppMovie
+{
+    // The project index: movies with their gallery summaries, recorded-sound titles, the next
+    // free ids, the onion-skin opacity and the demo flag, and the working copy of a movie's
+    // title and author while they are edited. Operations that change ids or movies write the
+    // index; the settings-like ones change it in memory only. Main thread.
+    public class ProjectManager : MonoSingleton<ProjectManager>
+    {
+        // The index can reach 31 movies: creation stops once it holds more than 30.
+        public const int MovieLimit = 30;
+        // 44100 samples per second x 16 bits x 2 channels.
+        public const int SoundBitRate = 1411200;
+        public static readonly int[] DemoSoundIds = { 0, 1 };
+
+        public ProjectSave Project { get; private set; }
+
+        static SaveMethodQuick Saves { get { return ProfileManager.InstanceQuick; } }
+        static MovieManager Movies { get { return MovieManager.Instance; } }
+
+        protected override void Init()
+        {
+            Project = new ProjectSave();
+            Saves.Register(MovieFiles.ProjectKey, LoadProject, SaveProject, ResetProject, 1, false, false);
+            ELoadResult result = Saves.LoadDataFromFile(MovieFiles.ProjectKey, false);
+            if (result != ELoadResult.Ok)
+            {
+                MovieLog.Log.DebugFormat(MovieTexts.ProjectNotLoaded, result);
+                ResetProject();
+            }
+        }
+
+        // The file's callbacks are this manager's: they go with it.
+        new void OnDestroy()
+        {
+            Saves.Unregister(MovieFiles.ProjectKey, false);
+            base.OnDestroy();
+        }
+
+        void LoadProject(BinaryReader reader, int version)
+        {
+            ProjectSave project;
+            VadaSerializerClass<ProjectSave>.Read(reader, out project);
+            Project = project;
+        }
+
+        void SaveProject(BinaryWriter writer) { VadaSerializerClass<ProjectSave>.Write(writer, Project); }
+
+        void ResetProject() { Project = new ProjectSave(); }
+
+        public static ESaveResult Save()
+        {
+            SaveManager.ShowSaveAnimation();
+            ESaveResult result = Saves.SaveDataToFile(MovieFiles.ProjectKey, false);
+            SaveManager.HideSaveAnimation();
+            Messenger.Broadcast((result == ESaveResult.Ok ? EBroadcastMessage.ProjectSaved : EBroadcastMessage.SaveFailed).ToString());
+            return result;
+        }
+
+        public static int GetSoundBitRate() { return SoundBitRate; }
+
+        public float GetOnionSkinOpacity() { return Project.OnionSkinOpacity; }
+        public void ChangeOpacityConfig(float opacity) { Project.OnionSkinOpacity = opacity; }
+        public bool IsDemoExtracted { get { return Project.IsDemoExtracted; } set { Project.IsDemoExtracted = value; } }
+
+        // ---- Movies in the index -------------------------------------------------------------
+
+        public bool IsMovieInProject(int movieId) { return Project.MovieInfoList.ContainsKey(movieId); }
+        public int GetMovieCount() { return Project.MovieInfoList.Count; }
+
+        public List<int> GetMovieIdList()
+        {
+            List<int> ids = new List<int>(Project.MovieInfoList.Keys);
+            ids.Sort();
+            return ids;
+        }
+
+        public List<int> GetValidMovieIdList() { return GetMovieIdList().FindAll(id => File.Exists(MovieManager.GetMovieFilePath(id))); }
+        public int GetValidMovieCount() { return GetValidMovieIdList().Count; }
+
+        // The movie's summary, or null with one error naming the id.
+        MovieSummary Summary(int movieId)
+        {
+            MovieSummary summary;
+            if (Project.MovieInfoList.TryGetValue(movieId, out summary))
+                return summary;
+            MovieLog.Log.ErrorFormat(MovieTexts.MovieNotInProject, movieId);
+            return null;
+        }
+
+        public string GetMovieTitle(int movieId) { MovieSummary s = Summary(movieId); return s == null ? null : s.Title; }
+
+        public string GetMovieAuthor(int movieId, bool fromWorkingCopy)
+        {
+            MovieSummary s = Summary(movieId);
+            return s == null ? null : fromWorkingCopy ? Project.MovieInfoTemp.Author : s.Author;
+        }
+
+        public string GetMovieThumbnailPath(int movieId) { MovieSummary s = Summary(movieId); return s == null ? null : s.ImagePath; }
+        public bool GetIsMovieDraft(int movieId) { MovieSummary s = Summary(movieId); return s != null && s.IsDraft; }
+        public int GetMovieTitleColor(int movieId) { MovieSummary s = Summary(movieId); return s == null ? 0 : s.TitleColor; }
+        public int GetMovieAuthorColor(int movieId) { MovieSummary s = Summary(movieId); return s == null ? 0 : s.AuthorColor; }
+
+        public void SetIsMovieDraft(int movieId, bool isDraft)
+        {
+            MovieSummary s = Summary(movieId);
+            if (s != null)
+                s.IsDraft = isDraft;
+        }
+
+        public void SetMovieThumbnail(int movieId, string imagePath)
+        {
+            MovieSummary s = Summary(movieId);
+            MovieSave movie = Movies.LoadMovieById(movieId);
+            if (s == null || movie == null)
+                return;
+            s.ImagePath = imagePath;
+            movie.ImagePath = imagePath;
+        }
+
+        public void RenameMovie(int movieId, string title, int titleColor)
+        {
+            if (Summary(movieId) == null)
+                return;
+            Project.MovieInfoTemp.Title = title;
+            Project.MovieInfoTemp.TitleColor = titleColor;
+            SaveMovie(movieId, movie => movie.Title = title);
+        }
+
+        public void SetMovieAuthor(int movieId, string author, int authorColor)
+        {
+            if (Summary(movieId) == null)
+                return;
+            Project.MovieInfoTemp.Author = author;
+            if (authorColor != 0)
+                Project.MovieInfoTemp.AuthorColor = authorColor;
+            SaveMovie(movieId, movie => movie.Author = author);
+        }
+
+        void SaveMovie(int movieId, System.Action<MovieSave> change)
+        {
+            MovieSave movie = Movies.LoadMovieById(movieId);
+            if (movie == null)
+                return;
+            change(movie);
+            Movies.Save(movie, !movie.IsRendered);
+        }
+
+        public void SetMovieTitleColor(int movieId, int color) { SetPosterColor(movieId, color, 0, s => s.TitleColor = color); }
+        public void SetMovieAuthorColor(int movieId, int color) { SetPosterColor(movieId, color, 1, s => s.AuthorColor = color); }
+
+        // The poster frame (frame 0 of the selected movie) shows the title on its first card and
+        // the author on its second.
+        void SetPosterColor(int movieId, int color, int card, System.Action<MovieSummary> setSummary)
+        {
+            MovieSummary s = Summary(movieId);
+            if (s == null)
+                return;
+            setSummary(s);
+            FrameSave poster = FrameManager.Instance.LoadFrameById(0);
+            if (poster != null && poster.TextList.Count > card)
+                poster.TextList[card].FontColor = color;
+        }
+
+        public void InitMovieInfoTemp(int movieId)
+        {
+            MovieSummary s = Summary(movieId);
+            if (s == null)
+                return;
+            Project.MovieInfoTemp = new MovieSummary { Title = s.Title, TitleColor = s.TitleColor, Author = s.Author, AuthorColor = s.AuthorColor };
+        }
+
+        public void UpdateMovieInfo(int movieId, bool apply)
+        {
+            MovieSummary s = Summary(movieId);
+            if (s == null)
+                return;
+            if (!apply)
+            {
+                Project.MovieInfoTemp = new MovieSummary();
+                return;
+            }
+            s.Title = Project.MovieInfoTemp.Title;
+            s.TitleColor = Project.MovieInfoTemp.TitleColor;
+            s.Author = Project.MovieInfoTemp.Author;
+            s.AuthorColor = Project.MovieInfoTemp.AuthorColor;
+        }
+
+        public void CreateMovie(string title, string author, int titleColor, int authorColor)
+        {
+            if (GetMovieCount() > MovieLimit)
+                return;
+            int movieId = Project.NextMovieId;
+            Project.NextMovieId += 1;
+            Project.MovieInfoList[movieId] = new MovieSummary { Id = movieId, Title = title, Author = author, TitleColor = titleColor, AuthorColor = authorColor, IsDraft = true };
+            Movies.CreateMovie(movieId, title, author);
+            Movies.SelectMovie(movieId);
+            InitMovieInfoTemp(Movies.SelectedMovieId);
+            Messenger.Broadcast(EBroadcastMessage.MovieCreated.ToString());
+            Save();
+        }
+
+        public void ImportMovie(int movieId)
+        {
+            if (IsMovieInProject(movieId))
+            {
+                MovieLog.Log.ErrorFormat(MovieTexts.MovieAlreadyInProject, movieId);
+                return;
+            }
+            if (GetMovieCount() > MovieLimit)
+            {
+                MovieLog.Log.ErrorFormat(MovieTexts.ProjectFull, movieId);
+                return;
+            }
+            if (!File.Exists(MovieManager.GetMovieFilePath(movieId)))
+            {
+                MovieLog.Log.ErrorFormat(MovieTexts.MovieFileMissing, movieId, MovieManager.GetMovieFilePath(movieId));
+                return;
+            }
+            Movies.RegisterMovie(movieId);
+            MovieSave movie = Movies.LoadMovieById(movieId);
+            if (movie == null)
+                return;
+            Project.MovieInfoList[movieId] = new MovieSummary { Id = movieId, Title = movie.Title, Author = movie.Author, ImagePath = movie.ImagePath, IsDraft = !movie.IsRendered };
+            if (movieId >= Project.NextMovieId)
+                SetNextMovieId(movieId + 1);
+        }
+
+        public void DeleteMovie(int movieId)
+        {
+            Movies.DeleteMovie(movieId);
+            Project.MovieInfoList.Remove(movieId);
+            Messenger.Broadcast<int>(EBroadcastMessage.MovieDeleted.ToString(), movieId);
+            Save();
+        }
+
+        // Both ids and the folder move are checked before anything changes; on a failure the
+        // index, the movie and its folder stay as they were.
+        public bool ChangeMovieId(int oldId, int newId)
+        {
+            if (!IsMovieInProject(oldId) || IsMovieInProject(newId))
+            {
+                MovieLog.Log.ErrorFormat(MovieTexts.MovieIdNotChanged, oldId, newId);
+                return false;
+            }
+            MovieSummary summary = Project.MovieInfoList[oldId];
+            Project.MovieInfoList.Remove(oldId);
+            summary.Id = newId;
+            Project.MovieInfoList[newId] = summary;
+            if (Movies.ChangeMovieId(oldId, newId))
+            {
+                Save();
+                return true;
+            }
+            Project.MovieInfoList.Remove(newId);
+            summary.Id = oldId;
+            Project.MovieInfoList[oldId] = summary;
+            return false;
+        }
+
+        public void SetNextMovieId(int id)
+        {
+            Project.NextMovieId = id;
+            Save();
+        }
+
+        // ---- Recorded sounds in the index ----------------------------------------------------
+
+        public int GetCustomSoundCount() { return Project.CustomSoundInfoList.Count; }
+        public bool IsCustomSoundInProject(int soundId) { return Project.CustomSoundInfoList.ContainsKey(soundId); }
+        public int[] GetCustomSoundIdList() { return new List<int>(Project.CustomSoundInfoList.Keys).ToArray(); }
+        public string GetCustomSoundTitle(int soundId) { return Project.CustomSoundInfoList[soundId]; }
+
+        public void SetNextSoundId(int id)
+        {
+            Project.NextCustomSoundId = id;
+            Save();
+        }
+    }
+}
