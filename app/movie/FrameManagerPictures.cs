@@ -77,16 +77,33 @@ namespace AppMovie
         // naming the file.
         public static IEnumerator LoadTextureFromLocalFolder(string path, System.Action<Texture2D> callback)
         {
-            Texture2D texture = new Texture2D(PlaceholderSize, PlaceholderSize, TextureFormat.RGB24, false);
+            Texture2D texture = Placeholder();
             using (WWW request = new WWW(string.Format(MovieFiles.LocalFileUrlFormat, path)))
             {
                 yield return request;
-                if (string.IsNullOrEmpty(request.error))
-                    request.LoadImageIntoTexture(texture);
-                if (!string.IsNullOrEmpty(request.error) || texture.width == PlaceholderSize && texture.height == PlaceholderSize)
+                bool read = string.IsNullOrEmpty(request.error) && Decode(texture, request.bytes);
+                if (!read)
+                {
+                    // A refused picture leaves the texture in the decoder's error state.
+                    Object.DestroyImmediate(texture);
+                    texture = Placeholder();
                     MovieLog.Log.WarnFormat(MovieTexts.PictureNotRead, path, request.error);
+                }
             }
             FunctionUtil.SafeInvoke(callback, texture);
         }
+
+        // Frame pictures are JPEG files. The decoder answers some damaged ones (not a JPEG, cut
+        // short) with its 8 x 8 error picture: a picture counts as read only at the size its
+        // frame header states.
+        static bool Decode(Texture2D texture, byte[] bytes)
+        {
+            JpegInfo header = ExifReader.ReadJpeg(bytes, string.Empty);
+            if (!header.IsValid || header.Width <= 0 || header.Height <= 0 || !texture.LoadImage(bytes))
+                return false;
+            return texture.width == header.Width && texture.height == header.Height;
+        }
+
+        static Texture2D Placeholder() { return new Texture2D(PlaceholderSize, PlaceholderSize, TextureFormat.RGB24, false); }
     }
 }

@@ -99,7 +99,10 @@ namespace AppMovieTests
             Color32[] pixels = new Color32[width * height];
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    pixels[y * width + x] = new Color32((byte)(x * 255 / width), (byte)(y * 255 / height), (byte)((x + y + seed * 40) & 0xFF), 255);
+                {
+                    int across = x * 255 / width;
+                    pixels[y * width + x] = new Color32((byte)(seed % 2 == 0 ? across : 255 - across), (byte)(y * 255 / height), (byte)((x + y) * 255 / (width + height)), 255);
+                }
             texture.SetPixels32(pixels);
             texture.Apply();
             return texture;
