@@ -61,10 +61,7 @@ namespace AppMovie
 
         public static string GetFrameFilePath(int frameId) { return Saves.PathOf(GetSavePath(frameId), MovieFiles.FrameFileName, false); }
 
-        public static string GetFilename(bool thumbnail, bool temporary)
-        {
-            return (temporary ? MovieFiles.TemporaryPrefix : string.Empty) + (thumbnail ? MovieFiles.ThumbnailStem : MovieFiles.FrameFileName) + MovieFiles.PictureExtension;
-        }
+        public static string GetFilename(bool thumbnail, bool temporary) { return FrameFiles.Filename(thumbnail, temporary); }
 
         public static string GetFilePath(int frameId, bool thumbnail, bool temporary) { return GetFilePath(SelectedMovieId, frameId, thumbnail, temporary); }
 
@@ -372,9 +369,6 @@ namespace AppMovie
             DeleteFile(GetFilePath(id, true, true));
         }
 
-        // Each temporary file is renamed over its target in one step, so a crash leaves the old
-        // picture or the new one, never a partial copy; a picture whose temporary file is
-        // missing stays as it is.
         public void OverwriteFrameByReplace(int id)
         {
             FrameSave frame = LoadFrameById(id);
@@ -386,24 +380,7 @@ namespace AppMovie
                 DeleteFile(GetFilePath(id, true, false));
                 return;
             }
-            foreach (bool thumbnail in new[] { false, true })
-            {
-                string temporary = GetFilePath(id, thumbnail, true);
-                if (File.Exists(temporary))
-                    MoveOver(temporary, GetFilePath(id, thumbnail, false));
-            }
-        }
-
-        static void MoveOver(string from, string to)
-        {
-            try
-            {
-                TolvarTools.SafeFile.MoveAside(from, to);
-            }
-            catch (System.Exception e)
-            {
-                MovieLog.Log.ErrorFormat(MovieTexts.PictureNotReplaced, to, e.Message);
-            }
+            FrameFiles.MoveTemporaryOver(GetFolderPath(id));
         }
 
         // ---- Deleting ------------------------------------------------------------------------
