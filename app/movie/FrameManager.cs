@@ -30,12 +30,10 @@ namespace AppMovie
             RegisterId = -1;
         }
 
-        // The registrations' callbacks are this manager's: they go with it (the movie manager
-        // knows which frames they are, so it must still run).
+        // The registrations' callbacks are this manager's: they go with it.
         new void OnDestroy()
         {
-            if (IsRegistered && MovieManager.IsInstantiated)
-                Unregister(RegisterId);
+            Unregister(RegisterId);
             base.OnDestroy();
         }
 
@@ -87,22 +85,41 @@ namespace AppMovie
         public void Register(int movieId)
         {
             foreach (int id in MovieManager.Instance.GetFrameIdList(movieId))
-                Saves.Register(GetRegistrationInfo(movieId, id));
+                RegisterFrame(movieId, id);
             RegisterId = movieId;
             IsRegistered = true;
         }
 
+        // Exactly the registrations this manager made go, also those of frames that left the
+        // frame list since: none of them may answer for a later frame of the same path.
         public void Unregister(int movieId)
         {
-            List<int> frames = MovieManager.Instance.GetFrameIdList(movieId);
-            if (frames != null)
-            {
-                foreach (int id in frames)
-                    Saves.Unregister(GetSavePath(movieId, id), MovieFiles.FrameFileName, MovieFiles.FrameKey, false);
-            }
+            foreach (RegistrationInfo info in m_Registered.Values)
+                Saves.Unregister(info);
+            m_Registered.Clear();
             IsRegistered = false;
             RegisterId = -1;
             ClearFrameCache();
+        }
+
+        readonly Dictionary<int, RegistrationInfo> m_Registered = new Dictionary<int, RegistrationInfo>();
+
+        void RegisterFrame(int movieId, int frameId)
+        {
+            if (m_Registered.ContainsKey(frameId))
+                return;
+            RegistrationInfo info = GetRegistrationInfo(movieId, frameId);
+            Saves.Register(info);
+            m_Registered[frameId] = info;
+        }
+
+        void UnregisterFrame(int frameId)
+        {
+            RegistrationInfo info;
+            if (!m_Registered.TryGetValue(frameId, out info))
+                return;
+            Saves.Unregister(info);
+            m_Registered.Remove(frameId);
         }
 
         public RegistrationInfo GetRegistrationInfo(int frameId) { return GetRegistrationInfo(SelectedMovieId, frameId); }
@@ -123,7 +140,7 @@ namespace AppMovie
             ELoadResult result = Saves.LoadDataFromFile(GetSavePath(id), MovieFiles.FrameFileName, false);
             if (result == ELoadResult.Ok && LoadedFrame != null)
                 return LoadedFrame;
-            MovieLog.Log.ErrorFormat(MovieTexts.FrameNotLoaded, id, result, GetFrameFilePath(id));
+            MovieLog.Log.ErrorFormat(MovieTexts.FrameNotLoaded, id, result);
             return null;
         }
 
@@ -175,7 +192,7 @@ namespace AppMovie
         // The save file and the pictures exist before the frame joins the cache.
         public IEnumerator CreateFrame(FrameSave frame, Texture2D picture)
         {
-            Saves.Register(GetRegistrationInfo(frame.Id));
+            RegisterFrame(SelectedMovieId, frame.Id);
             Save(frame);
             if (picture != null)
                 yield return StartCoroutine(CreatePictureFile(frame.Id, picture, false));
@@ -409,6 +426,7 @@ namespace AppMovie
                 MovieLog.Log.ErrorFormat(MovieTexts.FolderNotDeleted, folder, e.Message);
             }
             FrameCache.Remove(id);
+            UnregisterFrame(id);
             if (SelectedFrameId == id)
                 SelectedFrameId = -1;
         }

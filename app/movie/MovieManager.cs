@@ -128,7 +128,7 @@ namespace AppMovie
             ELoadResult result = Saves.LoadDataFromFile(GetSavePath(movieId), MovieFiles.MovieFileName, false);
             if (result == ELoadResult.Ok && LoadedMovie != null)
                 return LoadedMovie;
-            MovieLog.Log.ErrorFormat(MovieTexts.MovieNotLoaded, movieId, result, GetMovieFilePath(movieId));
+            MovieLog.Log.ErrorFormat(MovieTexts.MovieNotLoaded, movieId, result);
             ResetSelectedMovie();
             return null;
         }

@@ -24,10 +24,10 @@ namespace AppMovie
         // {0}: degrees about z.
         public const string OrientationTurn = "Photo: turned by {0} degrees.";
     
-        // {0}: the frame id, {1}: the load result, {2}: the file.
-        public const string FrameNotLoaded = "Frame {0} could not be loaded ({1}): {2}";
-        // {0}: the movie id, {1}: the load result, {2}: the file.
-        public const string MovieNotLoaded = "Movie {0} could not be loaded ({1}): {2}";
+        // {0}: the frame id, {1}: the load result. The save service names a damaged file itself.
+        public const string FrameNotLoaded = "Frame {0} could not be loaded ({1}).";
+        // {0}: the movie id, {1}: the load result.
+        public const string MovieNotLoaded = "Movie {0} could not be loaded ({1}).";
         public const string NothingPending = "A save was asked for with no record pending; nothing is written.";
         public const string NoMovieToSave = "No movie is selected: nothing is saved.";
         // {0}: the frame id.
