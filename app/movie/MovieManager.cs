@@ -181,7 +181,7 @@ namespace AppMovie
                 return;
             }
             List<int> live = movie.FrameIdList;
-            movie.FrameIdList = live.FindAll(id => !Frames.IsCachedCreditsFrame(id));
+            movie.FrameIdList = FrameManager.IsInstantiated ? live.FindAll(id => !Frames.IsCachedCreditsFrame(id)) : live;
             try
             {
                 VadaSerializerClass<MovieSave>.Write(writer, movie);
