@@ -1,0 +1,94 @@
+using App;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppUI
+{
+    // The base of every app menu: the back chain (device back key → OnDeviceBackPressedInternal →
+    // OnBackClicked → OnSilentBackClicked → NavigationManager.GoBack, each link overridable), the
+    // help and options buttons, and the popups raised by app-wide messages (disk full 7, save
+    // failed 8). A menu listens from its start to its destruction. Main thread only.
+    public class MenuBase : ZELScreen
+    {
+        public GameObject helpObject;
+        protected bool skipNextSelectionSound;
+
+        protected override void Start()
+        {
+            base.Start();
+            skipNextSelectionSound = true;
+            Messenger.AddListener(EBroadcastMessage.DeviceBack.ToString(), OnDeviceBackPressed);
+            Messenger.AddListener<ulong>(EBroadcastMessage.DiskFull.ToString(), OnDiskFullError);
+            Messenger.AddListener(EBroadcastMessage.SaveFailed.ToString(), OnSaveFailed);
+        }
+
+        protected override void OnDestroy()
+        {
+            Messenger.RemoveListener(EBroadcastMessage.DeviceBack.ToString(), OnDeviceBackPressed);
+            Messenger.RemoveListener<ulong>(EBroadcastMessage.DiskFull.ToString(), OnDiskFullError);
+            Messenger.RemoveListener(EBroadcastMessage.SaveFailed.ToString(), OnSaveFailed);
+            base.OnDestroy();
+        }
+
+        public void OnDeviceBackPressed()
+        {
+            if (PopupManager.IsInstantiated && PopupManager.Instance.IsDisplayingPopup)
+                return;
+            OnDeviceBackPressedInternal();
+        }
+
+        protected virtual void OnDeviceBackPressedInternal() { OnBackClicked(); }
+
+        public virtual void OnBackClicked()
+        {
+            OnSilentBackClicked();
+            SoundCues.Back();
+        }
+
+        public virtual void OnSilentBackClicked()
+        {
+            NavigationManager.Instance.GoBack();
+        }
+
+        public void OnShowHelpClicked()
+        {
+            SoundCues.Click();
+            if (helpObject != null)
+                helpObject.SetActive(true);
+        }
+
+        public void OnHideHelpClicked()
+        {
+            SoundCues.Click();
+            if (helpObject != null)
+                helpObject.SetActive(false);
+        }
+
+        public void OnOptionsClicked()
+        {
+            SoundCues.Click();
+            ScreenManager.Instance.ChangeScreen(EScreen.OPTIONS_MENU.ToRData());
+        }
+
+        public virtual void ApplyModifications() { }
+
+        public void OnDiskFullError(ulong bytes)
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.DiskFull(bytes));
+        }
+
+        public void OnSaveFailed()
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.SaveFailed());
+        }
+
+        public void ExtractDemoProject()
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.DemoExtraction());
+        }
+
+        protected virtual void WebGateCancelled() { }
+        protected virtual void WebGateDone() { }
+        protected virtual void WebGateNoWiFi() { }
+    }
+}

@@ -1,0 +1,94 @@
+using System.Linq;
+using App;
+using AppUI;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppUiTests
+{
+    [TestFixture]
+    public class MenuTests : UiKitFixture
+    {
+        T Screen<T>(string name) where T : UIScreen
+        {
+            screens.ChangeScreen(Prefab(name, typeof(T)));
+            Idle();
+            return (T)screens.GetScreen(Reference(name));
+        }
+
+        [Test]
+        public void TheSetUpHookRunsOnceOnTheSecondUpdate()
+        {
+            GameObject host = Make("screen");
+            CountingScreen screen = Add<CountingScreen>(host);
+            Frames(1);
+            Assert.AreEqual(0, screen.setUps, "the first update only counts");
+            Frames(1);
+            Assert.AreEqual(1, screen.setUps);
+            Frames(5);
+            Assert.AreEqual(1, screen.setUps);
+        }
+
+        [Test]
+        public void NavigationInProgressBlocksTheScreensEventCameras()
+        {
+            RecordingMenu menu = Screen<RecordingMenu>("Menu");
+            UICamera eventCamera = menu.m_Cameras[0].gameObject.AddComponent<UICamera>();
+            Messenger.Broadcast<bool>(EBroadcastMessage.NavigationInProgress.ToString(), true);
+            Assert.IsFalse(eventCamera.AllowInputs);
+            Messenger.Broadcast<bool>(EBroadcastMessage.NavigationInProgress.ToString(), false);
+            Assert.IsTrue(eventCamera.AllowInputs);
+        }
+
+        [Test]
+        public void TheDeviceBackGoesBackUnlessAPopupIsShown()
+        {
+            RecordingMenu menu = Screen<RecordingMenu>("Menu");
+            Messenger.Broadcast(EBroadcastMessage.DeviceBack.ToString());
+            Assert.AreEqual(new[] { "back" }, menu.calls.ToArray());
+            popups.ShowPopup(StandardPopups.SaveFailed());
+            Messenger.Broadcast(EBroadcastMessage.DeviceBack.ToString());
+            Assert.AreEqual(1, menu.calls.Count);
+        }
+
+        // Two menus on screen hear the same message; the queue takes their equal popups once.
+        [Test]
+        public void TwoMenusRaiseOneSaveFailedPopup()
+        {
+            Screen<RecordingMenu>("Menu");
+            Add<RecordingMenu>(Make("second menu"));
+            Frames(1);
+            Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
+            Assert.AreEqual(1, popups.Queue.Count);
+            Assert.AreEqual(AppUiTexts.ConfirmTag, popups.CurrentPopup.CommandList.Single().tag);
+        }
+
+        [TestCase(0UL, "no size")]
+        [TestCase(20971520UL, "needs 20")]
+        public void TheDiskFullPopupTellsTheSizeUnlessItIsZero(ulong bytes, string expected)
+        {
+            Localization.Set("English", new System.Collections.Generic.Dictionary<string, string>
+            {
+                { AppUiTexts.DiskFullNoSizeTextKey, "no size" },
+                { AppUiTexts.DiskFullTextKey, "needs " + AppUiTexts.SizePlaceholder },
+            });
+            Screen<RecordingMenu>("Menu");
+            Messenger.Broadcast<ulong>(EBroadcastMessage.DiskFull.ToString(), bytes);
+            StringAssert.StartsWith(expected, popups.CurrentPopup.Description);
+            popups.CloseCurrentPopupWithDefaultCommand();
+            Assert.IsFalse(popups.IsDisplayingPopup, "its one command closes it");
+        }
+
+        [Test]
+        public void TheDemoExtractionPopupClosesOnTheBackKey()
+        {
+            RecordingMenu menu = Screen<RecordingMenu>("Menu");
+            menu.ExtractDemoProject();
+            Assert.AreEqual(-1, popups.CurrentPopup.DefaultCommand);
+            ReleaseEscape();
+            Assert.IsFalse(popups.IsDisplayingPopup);
+            CollectionAssert.IsEmpty(menu.calls);
+        }
+    }
+}
