@@ -1,4 +1,5 @@
 using App;
+using AppNative;
 using TolvarEngine;
 using VuzerAroved;
 
@@ -85,6 +86,35 @@ namespace AppUI
         public void ExtractDemoProject()
         {
             PopupManager.Instance.ShowPopup(StandardPopups.DemoExtraction());
+        }
+
+        // The gated opening of a web page: the swipe gate first, unless there is no Wi-Fi, which
+        // gets its own popup instead. The gate's confirm runs only for a user who passed it.
+        public void PromptWebGate(string url)
+        {
+            if (!NativeInteractionManager.IsWifiEnabled())
+            {
+                ShowWifiDisabledPopup();
+                return;
+            }
+            PopupManager.Instance.ShowPopup(StandardPopups.Gate(AppUiTexts.WebGateTitleKey, WebGateCancelled, () => OpenGatedUrl(url)));
+        }
+
+        void OpenGatedUrl(string url)
+        {
+            WebGateDone();
+            if (!NativeInteractionManager.CanOpenUrl(url))
+                ShowMenuSafariFailedPopup();
+        }
+
+        public void ShowWifiDisabledPopup()
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.WifiDisabled(WebGateNoWiFi));
+        }
+
+        public void ShowMenuSafariFailedPopup()
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.BrowserFailed());
         }
 
         protected virtual void WebGateCancelled() { }
