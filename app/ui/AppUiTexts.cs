@@ -70,6 +70,6 @@ namespace AppUI
         public const string TweenPercentInvalid = "Tween \"{0}\": percent {1} is outside 0..1";
         public const string TweenDelayInvalid = "Tween \"{0}\": delay {1} is negative";
         public const string TweenUnreadable = "Tween \"{0}\": its values could not be read; it does not run";
-        public const string TweenTextUnreadable = "Tween value {0}.{1}: the text \"{2}\" is not a {3}";
+        public const string NoSpriteAnimation = "Sprite animation on {0}: no such animation";
     }
 }
