@@ -70,6 +70,14 @@ namespace AppUI
         public const string TweenPercentInvalid = "Tween \"{0}\": percent {1} is outside 0..1";
         public const string TweenDelayInvalid = "Tween \"{0}\": delay {1} is negative";
         public const string TweenUnreadable = "Tween \"{0}\": its values could not be read; it does not run";
+        public const string PoolRootName = "ScrollList pool";
+        public const string ListWithoutCamera = "Scroll list {0}: no list camera, it cannot scroll";
+        public const string ListAlreadyFilled = "Scroll list {0}: already filled or filling; clear it first";
+        public const string ListWindowOutOfStep = "Scroll list {0}: {1} views for {2} entries at most {3}";
+        public const string PrefabWithoutRenderer = "Scroll list: the prefab {0} has no ScrollableRenderer";
+        public const string PrefabWithoutPool = "Scroll list: no pool for the prefab {0}";
+        public const string NoSizorGuide = "List view {0}: no SizorGuide widget; it counts as empty";
+        public const string ScrollIndexOutOfRange = "Scroll list {0}: no entry {1} to scroll to";
         public const string NoSpriteAnimation = "Sprite animation on {0}: no such animation";
     }
 }

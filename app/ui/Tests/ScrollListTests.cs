@@ -1,0 +1,272 @@
+using System.Collections.Generic;
+using System.Linq;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppUiTests
+{
+    // A view that counts how often it goes into and comes out of its pool.
+    public class CountingView : ScrollableRenderer
+    {
+        public static int pooled;
+        public static int unpooled;
+        public override void OnPool() { base.OnPool(); pooled++; }
+        public override void OnUnPool(object data) { base.OnUnPool(data); unpooled++; }
+    }
+
+    // A horizontal list on a 1024 x 768 screen: its camera sees 1024 units, entries are 100 x 50
+    // with no padding, so entry i stands at x = 100 i.
+    [TestFixture]
+    public class ScrollListTests : UiKitFixture
+    {
+        UIScrollList list;
+        Camera listCamera;
+        UIScrollBar bar;
+        RData viewPrefab;
+
+        [SetUp]
+        public void MakeList()
+        {
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
+                Engine.EnsureScriptAsset(type);
+            Engine.SetScreenSize(1024, 768);
+            CountingView.pooled = 0;
+            CountingView.unpooled = 0;
+            viewPrefab = ViewPrefab("View", 100, 50);
+        }
+
+        RData ViewPrefab(string name, int width, int height)
+        {
+            GameObject prefab = Make(name + " prefab");
+            UIWidget guide = Add<UIWidget>(prefab);
+            guide.width = width;
+            guide.height = height;
+            CountingView view = Add<CountingView>(prefab);
+            view.SizorGuide = guide;
+            Engine.ActivateGameObject(prefab, false);
+            loader.Assets[name] = prefab;
+            return Reference(name);
+        }
+
+        // The list's fields are set before it wakes: its Awake links the camera.
+        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false)
+        {
+            GameObject host = Make("list host");
+            GameObject cameraObject = new GameObject("list camera");
+            Engine.SetParentOfGameObject(cameraObject, host);
+            listCamera = cameraObject.AddComponent<Camera>();
+            Add<UIDraggableScrollCamera>(cameraObject);
+            Add<UIViewport>(cameraObject).sourceCamera = listCamera;
+            GameObject listObject = new GameObject("list");
+            Engine.SetParentOfGameObject(listObject, host);
+            Engine.ActivateGameObject(listObject, false);
+            list = Add<UIScrollList>(listObject);
+            list.m_ScrollCamera = listCamera;
+            list.m_Vertical = vertical;
+            list.m_Constraint = constraint;
+            if (withBar)
+            {
+                GameObject barObject = new GameObject("bar");
+                Engine.SetParentOfGameObject(barObject, host);
+                bar = Add<UIScrollBar>(barObject);
+                list.m_ScrollBar = bar;
+            }
+            Engine.ActivateGameObject(listObject, true);
+            Frames(1);
+            return list;
+        }
+
+        List<DataModelScroll> Entries(int count)
+        {
+            return Enumerable.Range(0, count).Select(i => new DataModelScroll(viewPrefab, "entry " + i)).ToList();
+        }
+
+        void Fill(int count, int max, int start = 0, int strength = 0)
+        {
+            list.InitScrollList(start, strength, max, Entries(count), null);
+            FramesUntil(() => list.IsInited, "the fill");
+            CheckInvariants();
+        }
+
+        // After every operation: the window's size, views on exactly the window, idle views
+        // inactive in their own prefab's pool under the pool root.
+        void CheckInvariants()
+        {
+            List<ChildData> children = list.Children;
+            Assert.AreEqual(System.Math.Min(children.Count, 20), list.QtyToDisplay, "QtyToDisplay");
+            for (int i = 0; i < children.Count; i++)
+            {
+                bool inWindow = i >= list.IndexStart && i <= list.IndexEnd;
+                ScrollableRenderer view = children[i].Renderer;
+                Assert.AreEqual(inWindow, view != null, "entry " + i + " has a view exactly inside the window " + list.IndexStart + ".." + list.IndexEnd);
+                if (view != null)
+                {
+                    Assert.IsTrue(view.gameObject.activeSelf, "a shown view is active");
+                    Assert.AreSame(list.transform, view.transform.parent);
+                    Assert.AreSame(children[i].DataModel.Data, view.DataModel);
+                }
+            }
+            foreach (KeyValuePair<RData, PoolData> pool in list.Pools)
+            {
+                foreach (ScrollableRenderer idle in pool.Value.Renderers)
+                {
+                    Assert.IsFalse(idle.gameObject.activeSelf, "an idle view is inactive");
+                    Assert.AreSame(list.PoolRoot, idle.transform.parent);
+                    Assert.AreEqual(pool.Key, idle.m_RDataRef, "an idle view sits in its own prefab's pool");
+                }
+            }
+        }
+
+        void MoveCameraTo(float x, float y = 0f)
+        {
+            list.ScrolledTransform.localPosition = new Vector3(x, y, 0f);
+            Frames(1);
+            CheckInvariants();
+        }
+
+        [Test]
+        public void ThirtyEntriesAtMostTwentyMakeTwentyOneViewsOverThreeFrames()
+        {
+            Build();
+            list.InitScrollList(0, 20, Entries(30), null);
+            Assert.AreEqual(10, list.PoolRoot.childCount, "the first batch in the call's frame");
+            Frames(1);
+            Assert.AreEqual(20, list.PoolRoot.childCount);
+            Frames(1);
+            FramesUntil(() => list.IsInited, "the fill");
+            CheckInvariants();
+            Assert.AreEqual(21, list.Pools[viewPrefab].CreatedCount);
+            Assert.AreEqual(1, list.Pools[viewPrefab].Renderers.Count, "one idle view beside the twenty shown");
+            Assert.AreEqual(1900f, list.Children[19].Position.x);
+            Assert.AreEqual(-384f + 25f, list.Children[19].Position.y, "bottom edges on the view's bottom edge");
+        }
+
+        [Test]
+        public void AFlingSlidesTheWindowOncePerEntryAndStopsAtBothEnds()
+        {
+            Build();
+            Fill(30, 20);
+            int pooledBefore = CountingView.pooled;
+            MoveCameraTo(1500f);
+            Assert.AreEqual(15, list.IndexCenter);
+            Assert.AreEqual(6, list.IndexStart, "the window reaches half of itself ahead of the centre (to 25)");
+            Assert.AreEqual(6, CountingView.pooled - pooledBefore, "one view back to its pool per slide");
+            MoveCameraTo(2900f);
+            Assert.AreEqual(29, list.IndexCenter);
+            Assert.AreEqual(10, list.IndexStart, "the window ends at the last entry");
+            MoveCameraTo(5000f);
+            Assert.AreEqual(10, list.IndexStart);
+            MoveCameraTo(0f);
+            Assert.AreEqual(0, list.IndexCenter);
+            Assert.AreEqual(0, list.IndexStart);
+            MoveCameraTo(-800f);
+            Assert.AreEqual(0, list.IndexStart);
+        }
+
+        [Test]
+        public void ShortContentInViewInsideFreezesTheDragAndClampsToTheLowBound()
+        {
+            Build(constraint: ScrollConstraint.ViewInside);
+            Fill(3, 20);
+            Assert.IsTrue(list.AllRenderCanBeDisplay());
+            Assert.IsTrue(list.FreezeDrag);
+            Vector2 limits = list.CamBorderConstraint();
+            Assert.Greater(limits.x, limits.y, "the limits cross");
+            list.ScrollTo(2, 200f);
+            Assert.AreEqual(limits.x, list.SpringPos.target.x, 1e-4f);
+        }
+
+        [TestCase(-1)]
+        [TestCase(5)]
+        public void ScrollingToAMissingEntryWarnsAndDoesNotMove(int index)
+        {
+            Build();
+            Fill(5, 20);
+            string[] warnings = Logged("WARN", () => list.ScrollTo(index, 10f));
+            Assert.AreEqual(1, warnings.Length, string.Join("|", warnings));
+            Assert.IsNull(list.SpringPos, "no spring started");
+        }
+
+        [Test]
+        public void AStartIndexOfTheEntryCountOpensOnTheLastEntry()
+        {
+            Build();
+            Fill(5, 20, start: 5);
+            Assert.AreEqual(4, list.IndexCenter);
+            Assert.AreEqual(0f, list.Children[4].Position.x, "the start entry stands at the origin");
+        }
+
+        [Test]
+        public void ASpringStrengthOpensOnTheFirstEntryAndSpringsToTheStart()
+        {
+            Build();
+            Fill(30, 20, start: 12, strength: 10);
+            Assert.AreEqual(0f, list.Children[0].Position.x);
+            Assert.AreEqual(1200f, list.SpringPos.target.x, 1e-3f);
+        }
+
+        [Test]
+        public void FillingTwiceWithoutClearOnlyLogsAndClearReturnsEveryView()
+        {
+            Build();
+            Fill(5, 20);
+            string[] errors = Logged("ERROR", () => list.InitScrollList(10, Entries(3)));
+            Assert.AreEqual(1, errors.Length);
+            Assert.AreEqual(5, list.Children.Count);
+            Assert.AreEqual(-1, list.FindIndexInChildren("entry 1"), "found by identity, not equality");
+            object second = list.Children[1].DataModel.Data;
+            Assert.AreEqual(1, list.FindIndexInChildren(second));
+            list.Clear();
+            Frames(1);
+            Assert.AreEqual(0, list.Children.Count);
+            Assert.AreEqual(0, list.Pools.Count);
+            Assert.AreEqual(0, list.PoolRoot.childCount);
+            Assert.AreEqual(0, list.transform.childCount);
+            Fill(3, 20);
+        }
+
+        // The bar's value and the camera's position are inverses of each other.
+        [TestCase(ScrollConstraint.EntryCenters, 1234f)]
+        [TestCase(ScrollConstraint.ViewInside, 1234f)]
+        public void TheBarAndTheCameraRoundTrip(ScrollConstraint constraint, float x)
+        {
+            Build(constraint: constraint, withBar: true);
+            Fill(30, 20);
+            MoveCameraTo(x);
+            float value = bar.value;
+            Assert.That(value, Is.InRange(0.01f, 0.99f));
+            list.ScrolledTransform.localPosition = Vector3.zero;
+            bar.value = 0f;
+            bar.value = value;
+            Assert.AreEqual(x, list.ScrolledTransform.localPosition.x, 1e-5f * 3000f);
+        }
+
+        // One entry between its own centres has no travel: 30 units past it would divide by 0.
+        [TestCase(ScrollConstraint.EntryCenters)]
+        [TestCase(ScrollConstraint.ViewInside)]
+        public void ContentWithoutTravelGivesTheBarZero(ScrollConstraint constraint)
+        {
+            Build(constraint: constraint, withBar: true);
+            Fill(1, 20);
+            MoveCameraTo(30f);
+            list.SetValueScrollBar();
+            Assert.AreEqual(0f, bar.value);
+        }
+
+        [Test]
+        public void EmptyDataEndsTheFillAfterOneFrame()
+        {
+            Build();
+            int ended = 0;
+            list.InitScrollList(20, new List<DataModelScroll>(), () => ended++);
+            Assert.IsFalse(list.IsInited);
+            Frames(2);
+            Assert.IsTrue(list.IsInited);
+            Assert.AreEqual(1, ended);
+            Assert.AreEqual(0, list.Pools.Count);
+        }
+    }
+}

@@ -1,0 +1,40 @@
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppUI
+{
+    // A drag area: forwards its widget's touch events to a list's draggable camera, so a drag
+    // that begins on any entry scrolls the list.
+    public class UIDragScrollCamera : DerudBehaviour
+    {
+        public UIDraggableScrollCamera draggableCamera;
+
+        bool Live { get { return enabled && gameObject.activeInHierarchy && draggableCamera != null; } }
+
+        void Awake()
+        {
+            if (draggableCamera == null)
+                draggableCamera = WidgetTools.FindInParents<UIDraggableScrollCamera>(gameObject);
+        }
+
+        void OnPress(bool isPressed) { if (Live) draggableCamera.Press(isPressed); }
+        void OnDrag(Vector2 delta) { if (Live) draggableCamera.Drag(delta); }
+        void OnScroll(float delta) { if (Live) draggableCamera.Scroll(delta); }
+
+        // The rest of the drag goes to the list's touch receiver instead of the entry it began on.
+        void OnDragStart()
+        {
+            if (!Live || draggableCamera.ScrollRef == null || draggableCamera.ScrollRef.m_TouchReceiver == null || UICamera.currentTouch == null)
+                return;
+            UIScrollList list = draggableCamera.ScrollRef;
+            GameObject receiver = list.m_TouchReceiver.gameObject;
+            UICamera.MouseOrTouch touch = UICamera.currentTouch;
+            if (list.ViewPort != null)
+                touch.pressedCam = list.ViewPort.sourceCamera;
+            touch.last = receiver;
+            touch.current = receiver;
+            touch.pressed = receiver;
+            touch.dragged = receiver;
+        }
+    }
+}
