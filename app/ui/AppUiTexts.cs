@@ -78,6 +78,7 @@ namespace AppUI
         public const string PrefabWithoutPool = "Scroll list: no pool for the prefab {0}";
         public const string NoSizorGuide = "List view {0}: no SizorGuide widget; it counts as empty";
         public const string ScrollIndexOutOfRange = "Scroll list {0}: no entry {1} to scroll to";
+        public const string EntryIndexOutOfRange = "Scroll list {0}: no entry {1} among {2}";
         public const string NoSpriteAnimation = "Sprite animation on {0}: no such animation";
     }
 }

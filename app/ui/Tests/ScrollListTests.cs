@@ -268,5 +268,110 @@ namespace AppUiTests
             Assert.AreEqual(1, ended);
             Assert.AreEqual(0, list.Pools.Count);
         }
+
+        // Each operation keeps the invariants and the order of the data; the camera first stands
+        // on entry `at` so that the window is at the start, in the middle or at the end.
+        [TestCase(30, 0, "add", 30)]
+        [TestCase(30, 15, "add", 30)]
+        [TestCase(30, 29, "add", 30)]
+        [TestCase(5, 0, "add", 5)]
+        [TestCase(30, 0, "insert", 3)]
+        [TestCase(30, 15, "insert", 10)]
+        [TestCase(30, 15, "insert", 15)]
+        [TestCase(30, 15, "insert", 20)]
+        [TestCase(30, 15, "insert", 2)]
+        [TestCase(30, 29, "insert", 25)]
+        [TestCase(30, 29, "insert", 29)]
+        [TestCase(30, 0, "insert", 25)]
+        [TestCase(5, 2, "insert", 1)]
+        [TestCase(5, 2, "insert", 4)]
+        [TestCase(30, 0, "remove", 0)]
+        [TestCase(30, 0, "remove", 5)]
+        [TestCase(30, 15, "remove", 15)]
+        [TestCase(30, 15, "remove", 10)]
+        [TestCase(30, 15, "remove", 22)]
+        [TestCase(30, 15, "remove", 2)]
+        [TestCase(30, 29, "remove", 29)]
+        [TestCase(30, 29, "remove", 12)]
+        [TestCase(30, 0, "remove", 28)]
+        [TestCase(5, 2, "remove", 2)]
+        [TestCase(5, 4, "remove", 4)]
+        public void AnEntryOperationKeepsTheWindowAndTheOrder(int count, int at, string operation, int index)
+        {
+            Build();
+            Fill(count, 20);
+            MoveCameraTo(100f * at);
+            List<object> expected = list.Children.Select(c => c.DataModel.Data).ToList();
+            object added = "new";
+            DataModelScroll model = new DataModelScroll(viewPrefab, added);
+            if (operation == "add")
+            {
+                list.AddEntry(model);
+                expected.Add(added);
+            }
+            else if (operation == "insert")
+            {
+                list.InsertEntry(index, model);
+                expected.Insert(index, added);
+            }
+            else
+            {
+                list.RemoveEntry(index);
+                expected.RemoveAt(index);
+            }
+            CheckInvariants();
+            CollectionAssert.AreEqual(expected, list.Children.Select(c => c.DataModel.Data).ToList());
+            for (int i = 1; i < list.Children.Count; i++)
+                Assert.AreEqual(100f, list.Children[i].Position.x - list.Children[i - 1].Position.x, 1e-3f, "entries edge to edge at " + i);
+            Assert.LessOrEqual(list.Pools[viewPrefab].CreatedCount, 21, "the pool grows no further than the maximum");
+            Frames(3);
+            CheckInvariants();
+        }
+
+        [Test]
+        public void AddingToAnEmptyListShowsTheEntryAtZero()
+        {
+            Build();
+            list.InitScrollList(20, new List<DataModelScroll>());
+            FramesUntil(() => list.IsInited, "the fill");
+            list.AddEntry(new DataModelScroll(viewPrefab, "only"));
+            CheckInvariants();
+            Assert.AreEqual(0f, list.Children[0].Position.x);
+            list.RemoveEntry(0);
+            CheckInvariants();
+        }
+
+        [Test]
+        public void BadIndicesLogAndChangeNothing()
+        {
+            Build();
+            Fill(5, 20);
+            string[] errors = Logged("ERROR", () =>
+            {
+                list.RemoveEntry(5);
+                list.RemoveEntry(-1);
+                list.RemoveEntry("not an entry");
+                list.RefreshEntry(5, "x");
+                list.InsertEntry(-1, new DataModelScroll(viewPrefab, "x"));
+            });
+            Assert.AreEqual(5, errors.Length, string.Join("|", errors));
+            Assert.AreEqual(5, list.Children.Count);
+            CheckInvariants();
+        }
+
+        [Test]
+        public void RefreshingAnEntryOutsideTheWindowChangesOnlyItsRecord()
+        {
+            Build();
+            Fill(30, 20);
+            object fresh = "fresh";
+            list.RefreshEntry(25, fresh);
+            Assert.IsNull(list.Children[25].Renderer);
+            MoveCameraTo(2500f);
+            Assert.AreSame(fresh, list.Children[25].Renderer.DataModel);
+            object shown = "shown";
+            list.RefreshEntry(20, shown);
+            Assert.AreSame(shown, list.Children[20].Renderer.DataModel);
+        }
     }
 }
