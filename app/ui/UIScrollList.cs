@@ -40,8 +40,8 @@ namespace AppUI
         int qtyToDisplay;
         protected int m_MaxDisplayCount;
         protected int m_HalfWindow;
-        int indexStart;
-        int indexCenter;
+        protected int indexStart;
+        protected int indexCenter;
         protected int m_StartIndex;
         protected float m_StartScrollStrength;
         protected bool m_Initializing;

@@ -44,9 +44,9 @@ namespace AppUI
         }
 
         float Axis(Vector3 v) { return m_Vertical ? v.y : v.x; }
-        float Extent(ChildData child) { return m_Vertical ? child.Bounds.extents.y : child.Bounds.extents.x; }
-        float ScrollCoordinate(Vector3 v) { return m_Vertical ? -v.y : v.x; }
-        float AxisPadding { get { return m_Vertical ? PaddingY : PaddingX; } }
+        protected float Extent(ChildData child) { return m_Vertical ? child.Bounds.extents.y : child.Bounds.extents.x; }
+        protected float ScrollCoordinate(Vector3 v) { return m_Vertical ? -v.y : v.x; }
+        protected float AxisPadding { get { return m_Vertical ? PaddingY : PaddingX; } }
 
         // ---- Sizes ---------------------------------------------------------------------------
 
@@ -60,10 +60,11 @@ namespace AppUI
 
         public virtual Vector2 GetSizeScroll()
         {
-            if (children.Count == 0)
-                return Vector2.zero;
-            ChildData f = children[0];
-            ChildData l = LastRenderer;
+            return children.Count == 0 ? Vector2.zero : SizeBetween(children[0], LastRenderer);
+        }
+
+        protected static Vector2 SizeBetween(ChildData f, ChildData l)
+        {
             return new Vector2(Mathf.Abs(l.Position.x + l.Bounds.extents.x - (f.Position.x - f.Bounds.extents.x)),
                                Mathf.Abs(f.Position.y + f.Bounds.extents.y - (l.Position.y - l.Bounds.extents.y)));
         }
@@ -109,8 +110,11 @@ namespace AppUI
         // Edge to edge with its neighbour (the following one when `before`), one padding between.
         public virtual Vector3 RepositionVariableSize(int index, bool before)
         {
-            ChildData own = children[index];
-            ChildData neighbour = children[before ? index + 1 : index - 1];
+            return PlaceAgainst(children[index], children[before ? index + 1 : index - 1], before);
+        }
+
+        protected Vector3 PlaceAgainst(ChildData own, ChildData neighbour, bool before)
+        {
             Vector3 result = SetPosition(own.Bounds);
             float gap = Extent(neighbour) + AxisPadding + Extent(own);
             if (m_Vertical)
@@ -271,7 +275,7 @@ namespace AppUI
             scrolled.localPosition = position;
         }
 
-        bool CheckIndex(int index)
+        protected bool CheckIndex(int index)
         {
             if (index >= 0 && index < children.Count)
                 return true;
@@ -279,7 +283,7 @@ namespace AppUI
             return false;
         }
 
-        void Spring(Vector3 target, float strength, SpringPosition.OnFinished onFinished)
+        protected void Spring(Vector3 target, float strength, SpringPosition.OnFinished onFinished)
         {
             SpringPosition spring = SpringPosition.Begin(scrolled.gameObject, target, strength);
             spring.worldSpace = false;

@@ -30,7 +30,7 @@ namespace AppUiTests
         [SetUp]
         public void MakeList()
         {
-            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
                 Engine.EnsureScriptAsset(type);
             Engine.SetScreenSize(1024, 768);
             CountingView.pooled = 0;
@@ -52,7 +52,7 @@ namespace AppUiTests
         }
 
         // The list's fields are set before it wakes: its Awake links the camera.
-        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false)
+        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false, bool wheel = false)
         {
             GameObject host = Make("list host");
             GameObject cameraObject = new GameObject("list camera");
@@ -63,7 +63,9 @@ namespace AppUiTests
             GameObject listObject = new GameObject("list");
             Engine.SetParentOfGameObject(listObject, host);
             Engine.ActivateGameObject(listObject, false);
-            list = Add<UIScrollList>(listObject);
+            list = wheel ? Add<UIScrollListWheel>(listObject) : Add<UIScrollList>(listObject);
+            if (wheel)
+                ((UIScrollListWheel)list).m_Wheel = true;
             list.m_ScrollCamera = listCamera;
             list.m_Vertical = vertical;
             list.m_Constraint = constraint;
@@ -93,13 +95,14 @@ namespace AppUiTests
 
         // After every operation: the window's size, views on exactly the window, idle views
         // inactive in their own prefab's pool under the pool root.
-        void CheckInvariants()
+        void CheckInvariants(int max = 20)
         {
             List<ChildData> children = list.Children;
-            Assert.AreEqual(System.Math.Min(children.Count, 20), list.QtyToDisplay, "QtyToDisplay");
+            Assert.AreEqual(System.Math.Min(children.Count, max), list.QtyToDisplay, "QtyToDisplay");
             for (int i = 0; i < children.Count; i++)
             {
-                bool inWindow = i >= list.IndexStart && i <= list.IndexEnd;
+                int offset = UIScrollListWheel.Mod(i - list.IndexStart, children.Count);
+                bool inWindow = list.IndexStart <= list.IndexEnd ? i >= list.IndexStart && i <= list.IndexEnd : offset < list.QtyToDisplay;
                 ScrollableRenderer view = children[i].Renderer;
                 Assert.AreEqual(inWindow, view != null, "entry " + i + " has a view exactly inside the window " + list.IndexStart + ".." + list.IndexEnd);
                 if (view != null)
@@ -372,6 +375,58 @@ namespace AppUiTests
             object shown = "shown";
             list.RefreshEntry(20, shown);
             Assert.AreSame(shown, list.Children[20].Renderer.DataModel);
+        }
+
+        // A wheel of 20 views gets a middle view (21) and runs past either end onto the other.
+        [Test]
+        public void AWheelOfTwentyGivesTwentyOneViewsAndWraps()
+        {
+            Build(wheel: true);
+            list.InitScrollList(7, 0, 20, Entries(30), null);
+            FramesUntil(() => list.IsInited, "the fill");
+            CheckInvariants(21);
+            Assert.AreEqual(21, list.QtyToDisplay);
+            Assert.AreEqual(0, list.IndexCenter, "the start index is ignored");
+            Assert.AreEqual(20, list.IndexStart, "ten entries before entry 0 are the last ten");
+            Assert.AreEqual(-100f, list.Children[29].Position.x, "entry 29 stands before entry 0");
+            Assert.IsTrue(list.IgnoreConstraint);
+            for (int step = 1; step <= 40; step++)
+            {
+                list.ScrolledTransform.localPosition = new Vector3(100f * step, 0f, 0f);
+                Frames(1);
+                CheckInvariants(21);
+                Assert.AreEqual(UIScrollListWheel.Mod(step, 30), list.IndexCenter, "step " + step);
+            }
+            for (int step = 39; step >= -35; step--)
+            {
+                list.ScrolledTransform.localPosition = new Vector3(100f * step, 0f, 0f);
+                Frames(1);
+                CheckInvariants(21);
+                Assert.AreEqual(UIScrollListWheel.Mod(step, 30), list.IndexCenter, "step back " + step);
+            }
+        }
+
+        [TestCase(-1, 30, 29)]
+        [TestCase(30, 30, 0)]
+        [TestCase(-30, 30, 0)]
+        [TestCase(-61, 30, 29)]
+        [TestCase(5, 0, 0)]
+        [TestCase(-3, 0, 0)]
+        public void TheRemainderIsNeverNegativeAndAnEmptyWheelGivesZero(int a, int n, int expected)
+        {
+            Assert.AreEqual(expected, UIScrollListWheel.Mod(a, n));
+        }
+
+        [Test]
+        public void AWheelWithFewerEntriesThanViewsIsAPlainList()
+        {
+            Build(wheel: true);
+            list.InitScrollList(0, 0, 20, Entries(8), null);
+            FramesUntil(() => list.IsInited, "the fill");
+            CheckInvariants(21);
+            MoveCameraTo(-500f);
+            Assert.AreEqual(0, list.IndexCenter, "no wrapping");
+            Assert.IsFalse(list.IgnoreConstraint);
         }
     }
 }
