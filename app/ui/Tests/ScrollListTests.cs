@@ -428,5 +428,82 @@ namespace AppUiTests
             Assert.AreEqual(0, list.IndexCenter, "no wrapping");
             Assert.IsFalse(list.IgnoreConstraint);
         }
+
+        [Test]
+        public void AFrozenCameraIgnoresPressesAndDrags()
+        {
+            Build();
+            Fill(30, 20);
+            UIDraggableScrollCamera drag = list.DragCamera;
+            list.FreezeDrag = true;
+            drag.Press(true);
+            drag.Drag(new Vector2(-50f, 0f));
+            drag.Drag(new Vector2(-50f, 0f));
+            Assert.AreEqual(Vector3.zero, list.ScrolledTransform.localPosition);
+        }
+
+        [Test]
+        public void TheFirstDragAfterAPressMovesNothing()
+        {
+            Build();
+            Fill(30, 20);
+            UIDraggableScrollCamera drag = list.DragCamera;
+            drag.Press(true);
+            drag.Drag(new Vector2(-50f, 0f));
+            Assert.AreEqual(0f, list.ScrolledTransform.localPosition.x);
+            drag.Drag(new Vector2(-50f, 7f));
+            Assert.AreEqual(new Vector3(50f, 0f, 0f), list.ScrolledTransform.localPosition, "a horizontal list moves on x only");
+            Assert.Greater(drag.currentMomentum.x, 0f);
+        }
+
+        [Test]
+        public void AVerticalListDraggedAboveItsFirstEntrySpringsBack()
+        {
+            Build(vertical: true);
+            Fill(30, 20);
+            UIDraggableScrollCamera drag = list.DragCamera;
+            drag.Press(true);
+            drag.Drag(new Vector2(0f, -40f));
+            drag.Drag(new Vector2(0f, -40f));
+            Assert.AreEqual(40f, list.ScrolledTransform.localPosition.y);
+            drag.Press(false);
+            SpringPosition spring = list.ScrolledTransform.GetComponent<SpringPosition>();
+            Assert.IsNotNull(spring);
+            Assert.AreEqual(13f, spring.strength);
+            Assert.AreEqual(0f, spring.target.y, 1e-4f);
+            FramesUntil(() => Mathf.Abs(list.ScrolledTransform.localPosition.y) < 0.5f, "the spring back");
+        }
+
+        [Test]
+        public void AMomentumOfATenthOrLessNoLongerMovesTheCamera()
+        {
+            Build();
+            Fill(30, 20);
+            MoveCameraTo(500f);
+            UIDraggableScrollCamera drag = list.DragCamera;
+            drag.currentMomentum = new Vector2(0.1f, 0f);
+            Frames(3);
+            Assert.AreEqual(500f, list.ScrolledTransform.localPosition.x);
+            drag.currentMomentum = new Vector2(20f, 0f);
+            Frames(1);
+            Assert.Greater(list.ScrolledTransform.localPosition.x, 500f);
+        }
+
+        // The snap aims 7 × the momentum ahead with the default amount: from 500 with a momentum
+        // of 30 the aim is 710, nearest to entry 7.
+        [Test]
+        public void CentreOnChildSnapsToTheEntryNearestTheAim()
+        {
+            Build();
+            list.m_CenterOnChild = true;
+            Fill(30, 20);
+            MoveCameraTo(500f);
+            UIDraggableScrollCamera drag = list.DragCamera;
+            drag.currentMomentum = new Vector2(30f, 0f);
+            drag.SetCenterScroll();
+            SpringPosition spring = list.ScrolledTransform.GetComponent<SpringPosition>();
+            Assert.AreEqual(700f, spring.target.x, 1e-4f);
+            Assert.AreEqual(8f, spring.strength);
+        }
     }
 }
