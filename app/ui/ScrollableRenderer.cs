@@ -20,6 +20,17 @@ namespace AppUI
 
         public event Action<object> DataModelUpdate;
 
+        // The list's window slides touch these several times each: plain references, without
+        // the engine's liveness test of the base class's cache (a view is never used after it
+        // is destroyed: the list drops it first).
+        Transform viewTransform;
+        GameObject viewObject;
+        // Where the list last put the view; whoever re-parents it elsewhere sets it to null.
+        public Transform listParent;
+
+        public Transform ViewTransform { get { return (object)viewTransform != null ? viewTransform : (viewTransform = transform); } }
+        public GameObject ViewObject { get { return (object)viewObject != null ? viewObject : (viewObject = gameObject); } }
+
         public UIWidget SizorGuide
         {
             get

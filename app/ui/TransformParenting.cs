@@ -4,13 +4,11 @@ namespace AppUI
 {
     public static class TransformParenting
     {
-        // Moves the transform under a new parent keeping its local scale (the parent's scale
-        // would otherwise change it).
+        // Moves the transform under a new parent keeping its local values, the scale included:
+        // one engine call, which the list's window slides make four times each.
         public static void ChangeParentKeepScale(this Transform child, Transform parent)
         {
-            Vector3 scale = child.localScale;
-            child.parent = parent;
-            child.localScale = scale;
+            child.SetParent(parent, false);
         }
     }
 }

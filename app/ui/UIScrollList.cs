@@ -111,12 +111,19 @@ namespace AppUI
             return IndexStart + QtyToDisplay - 1;
         }
 
+        // Searched once: a list without a root would otherwise search its parents at every
+        // placement.
+        bool rootSearched;
+
         public UIRoot Root
         {
             get
             {
-                if (root == null)
+                if (!rootSearched || (object)root != null && root == null)
+                {
                     root = WidgetTools.FindInParents<UIRoot>(gameObject);
+                    rootSearched = true;
+                }
                 return root;
             }
         }
@@ -245,6 +252,7 @@ namespace AppUI
         public virtual IEnumerator PoolModel()
         {
             pools = new Dictionary<RData, PoolData>();
+            ForgetPoolLookup();
             foreach (RData prefab in DistinctPrefabs())
             {
                 List<ScrollableRenderer> views = new List<ScrollableRenderer>();
@@ -260,6 +268,7 @@ namespace AppUI
                     Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
                 else
                     pools[prefab] = new PoolData(views[0].RendererBoundsRefresh, views);
+                ForgetPoolLookup();
             }
             foreach (ChildData child in children)
             {
@@ -331,11 +340,10 @@ namespace AppUI
             ScrollableRenderer view = Instantiate(prefab);
             if (view == null)
                 return null;
-            view.transform.ChangeParentKeepScale(poolRoot);
+            Park(view);
             view.m_RDataRef = prefab;
             view.UIDragCameraRef = dragCamera;
             view.CalculBounds();
-            view.gameObject.SetActive(false);
             return view;
         }
 
@@ -373,13 +381,14 @@ namespace AppUI
             else
             {
                 pools[prefab] = new PoolData(views[0].RendererBoundsRefresh, views);
+                ForgetPoolLookup();
             }
         }
 
         public virtual ScrollableRenderer GetModelFromPool(RData prefab)
         {
             PoolData pool;
-            if (prefab == null || !pools.TryGetValue(prefab, out pool))
+            if (!TryGetPool(prefab, out pool))
             {
                 Debug.LogError(string.Format(AppUiTexts.PrefabWithoutPool, prefab), this);
                 return null;
@@ -400,14 +409,52 @@ namespace AppUI
                 }
                 view.m_RDataRef = prefab;
             }
-            view.transform.ChangeParentKeepScale(listTransform);
-            view.gameObject.SetActive(true);
+            view.ViewTransform.ChangeParentKeepScale(listTransform);
+            view.listParent = listTransform;
+            view.ViewObject.SetActive(true);
             return view;
         }
 
         public virtual ScrollableRenderer GetModelIndexFromPool(int index)
         {
             return GetModelFromPool(children[index].DataModel.Prefab);
+        }
+
+        // The last pool found, by reference to its key: a window slide looks the same prefab up
+        // twice, and hashing its GUID text costs as much as an engine call. Every change of the
+        // pools dictionary forgets it.
+        RData lastPoolKey;
+        PoolData lastPool;
+
+        bool TryGetPool(RData prefab, out PoolData pool)
+        {
+            if (ReferenceEquals(prefab, lastPoolKey) && lastPool != null)
+            {
+                pool = lastPool;
+                return true;
+            }
+            if (prefab == null || !pools.TryGetValue(prefab, out pool))
+            {
+                pool = null;
+                return false;
+            }
+            lastPoolKey = prefab;
+            lastPool = pool;
+            return true;
+        }
+
+        void ForgetPoolLookup()
+        {
+            lastPoolKey = null;
+            lastPool = null;
+        }
+
+        // An idle view: inactive under the pool root.
+        void Park(ScrollableRenderer view)
+        {
+            view.ViewTransform.ChangeParentKeepScale(poolRoot);
+            view.listParent = poolRoot;
+            view.ViewObject.SetActive(false);
         }
 
         public virtual void PushRendererOnPool(ScrollableRenderer view)
@@ -420,13 +467,13 @@ namespace AppUI
                 return;
             }
             view.OnPool();
-            view.transform.ChangeParentKeepScale(poolRoot);
-            view.gameObject.SetActive(false);
+            Park(view);
             PoolData pool;
-            if (!pools.TryGetValue(view.m_RDataRef, out pool))
+            if (!TryGetPool(view.m_RDataRef, out pool))
             {
                 pool = new PoolData(view.RendererBoundsRefresh, new List<ScrollableRenderer>());
                 pools[view.m_RDataRef] = pool;
+                ForgetPoolLookup();
             }
             pool.Renderers.Add(view);
         }
@@ -443,20 +490,32 @@ namespace AppUI
                 pool.Renderers.Clear();
             }
             pools.Clear();
+            ForgetPoolLookup();
         }
 
         // ---- Binding views to entries --------------------------------------------------------
 
+        // A view just taken from its pool is already under the list. The list tracks where it put
+        // each view (listParent); code that moves a view elsewhere clears that field.
         public virtual void ParentModel(ScrollableRenderer view)
         {
-            view.transform.ChangeParentKeepScale(listTransform);
+            if (ReferenceEquals(view.listParent, listTransform))
+                return;
+            view.ViewTransform.ChangeParentKeepScale(listTransform);
+            view.listParent = listTransform;
         }
 
         public virtual void SetModel(int index, ScrollableRenderer view)
         {
+            Bind(index, view, view.transform.localPosition);
+        }
+
+        // The binding with the position the caller has just written, read back from no engine.
+        void Bind(int index, ScrollableRenderer view, Vector3 position)
+        {
             ChildData child = children[index];
             child.Renderer = view;
-            child.Position = view.transform.localPosition;
+            child.Position = position;
             view.OnUnPool(child.DataModel.Data);
         }
 
@@ -465,8 +524,9 @@ namespace AppUI
             if (view == null)
                 return;
             ParentModel(view);
-            view.transform.localPosition = RepositionVariableSize(index, before);
-            SetModel(index, view);
+            Vector3 position = RepositionVariableSize(index, before);
+            view.ViewTransform.localPosition = position;
+            Bind(index, view, position);
         }
 
         public virtual void AddItemInternalInit(int index, ScrollableRenderer view)
@@ -474,8 +534,9 @@ namespace AppUI
             if (view == null)
                 return;
             ParentModel(view);
-            view.transform.localPosition = children[index].Position;
-            SetModel(index, view);
+            Vector3 position = children[index].Position;
+            view.ViewTransform.localPosition = position;
+            Bind(index, view, position);
         }
 
         public virtual void RemoveItemInternal(int index)

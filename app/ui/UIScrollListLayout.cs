@@ -26,7 +26,7 @@ namespace AppUI
 
         float ScreenFraction(float value)
         {
-            if (viewPort == null)
+            if ((object)viewPort == null || viewPort == null)
                 return 0f;
             if (FixedSizeRoot || viewPort.sourceCamera == null)
                 return value;
