@@ -79,6 +79,9 @@ namespace AppUI
         public const string NoSizorGuide = "List view {0}: no SizorGuide widget; it counts as empty";
         public const string ScrollIndexOutOfRange = "Scroll list {0}: no entry {1} to scroll to";
         public const string EntryIndexOutOfRange = "Scroll list {0}: no entry {1} among {2}";
+        public const string PopupScreenWithoutData = "Popup screen {0}: shown without a popup";
+        public const string GridChildWithoutWidget = "Distribution grid: the child {0} has no widget; it stays where it is";
+        public const string GridPivotOutOfRange = "a pivot is 0 (top left) to 8 (bottom right)";
         public const string NoSpriteAnimation = "Sprite animation on {0}: no such animation";
     }
 }
