@@ -30,7 +30,7 @@ namespace AppUiTests
         [SetUp]
         public void MakeList()
         {
-            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
                 Engine.EnsureScriptAsset(type);
             Engine.SetScreenSize(1024, 768);
             CountingView.pooled = 0;
@@ -52,7 +52,7 @@ namespace AppUiTests
         }
 
         // The list's fields are set before it wakes: its Awake links the camera.
-        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false, bool wheel = false)
+        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false, bool wheel = false, bool toggles = false)
         {
             GameObject host = Make("list host");
             GameObject cameraObject = new GameObject("list camera");
@@ -63,7 +63,7 @@ namespace AppUiTests
             GameObject listObject = new GameObject("list");
             Engine.SetParentOfGameObject(listObject, host);
             Engine.ActivateGameObject(listObject, false);
-            list = wheel ? Add<UIScrollListWheel>(listObject) : Add<UIScrollList>(listObject);
+            list = toggles ? Add<ToggleScrollList>(listObject) : wheel ? Add<UIScrollListWheel>(listObject) : Add<UIScrollList>(listObject);
             if (wheel)
                 ((UIScrollListWheel)list).m_Wheel = true;
             list.m_ScrollCamera = listCamera;
@@ -504,6 +504,53 @@ namespace AppUiTests
             SpringPosition spring = list.ScrolledTransform.GetComponent<SpringPosition>();
             Assert.AreEqual(700f, spring.target.x, 1e-4f);
             Assert.AreEqual(8f, spring.strength);
+        }
+
+        RData ItemPrefab()
+        {
+            GameObject prefab = Make("Item prefab");
+            UIWidget guide = Add<UIWidget>(prefab);
+            guide.width = 100;
+            guide.height = 50;
+            ItemScrollListContent view = Add<ItemScrollListContent>(prefab);
+            view.SizorGuide = guide;
+            view.m_Toggle = Add<UIToggle>(prefab);
+            GameObject label = new GameObject("label");
+            Engine.SetParentOfGameObject(label, prefab);
+            view.m_Label = Add<UILabel>(label);
+            Engine.ActivateGameObject(prefab, false);
+            loader.Assets["Item"] = prefab;
+            return Reference("Item");
+        }
+
+        // The selection lives in the list: an entry outside the window is selected there, and its
+        // view shows the toggle on when the entry scrolls in.
+        [Test]
+        public void ASelectedEntryScrolledIntoViewShowsItsToggleOn()
+        {
+            Build(toggles: true);
+            ToggleScrollList toggles = (ToggleScrollList)list;
+            RData item = ItemPrefab();
+            List<DataModelScroll> data = Enumerable.Range(0, 30).Select(i => new DataModelScroll(item, new ItemData { Name = "item " + i, Index = i })).ToList();
+            toggles.InitScrollList(0, 20, data);
+            FramesUntil(() => toggles.IsInited, "the fill");
+            Frames(2);
+            List<int> heard = new List<int>();
+            toggles.SelectedIndexChanged = heard.Add;
+            toggles.SetSelectedIndex(25);
+            Assert.AreEqual(25, toggles.SelectedIndex);
+            Assert.AreEqual(new[] { 25 }, heard.ToArray());
+            MoveCameraTo(2500f);
+            Frames(2);
+            ItemScrollListContent view = (ItemScrollListContent)toggles.Children[25].Renderer;
+            Assert.IsTrue(view.m_Toggle.value);
+            Assert.AreEqual("item 25", view.m_Label.text);
+            Assert.AreEqual(25, toggles.SelectedIndex, "unchanged by the view coming out of the pool");
+            view.m_Toggle.value = false;
+            Assert.AreEqual(-1, toggles.SelectedIndex);
+            ItemScrollListContent other = (ItemScrollListContent)toggles.Children[24].Renderer;
+            other.m_Toggle.value = true;
+            Assert.AreEqual(24, toggles.SelectedIndex);
         }
     }
 }
