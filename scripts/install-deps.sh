@@ -17,6 +17,8 @@ packages=(
   liblzma-dev xz-utils
   # script runtime
   mono-devel libmono-2.0-dev libnunit-cil-dev
+  # the app's legal documents (System.Json)
+  libmono-system-json4.0-cil
   # the framework's HTTPS downloads (bundle service): the runtime's certificate store
   ca-certificates-mono
   # data builder (JSON descriptions), the engine's JSON serializer (JsonUtility)

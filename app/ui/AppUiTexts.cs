@@ -82,6 +82,12 @@ namespace AppUI
         public const string PopupScreenWithoutData = "Popup screen {0}: shown without a popup";
         public const string GridChildWithoutWidget = "Distribution grid: the child {0} has no widget; it stays where it is";
         public const string GridPivotOutOfRange = "a pivot is 0 (top left) to 8 (bottom right)";
+        public const string PolicyDocumentMissing = "Policy popup: no document {0}, nor in {1}";
+        public const string PolicyWithoutEntries = "Policy document {0}: no \"{1}\" list; nothing is shown of it";
+        public const string PolicyNotJson = "Policy document {0} is not JSON: {1}";
+        public const string PolicyEntryNotObject = "the entry is not an object";
+        public const string PolicyTypeUnknown = "{0} is not an entry type";
+        public const string PolicyEntryUnreadable = "Policy entry {0} left out: {1}";
         public const string NoSpriteAnimation = "Sprite animation on {0}: no such animation";
     }
 }

@@ -1,0 +1,77 @@
+using System.Linq;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace AppUiTests
+{
+    [TestFixture]
+    public class PolicyDocumentTests
+    {
+        [TestFixtureSetUp]
+        public void StartEngine() { Engine.EnsureApplicationManagers(); }
+
+        [TearDown]
+        public void Forget() { Engine.ClearResources(); }
+
+        static string[] Errors(System.Action body)
+        {
+            return Engine.LoggedDuring(body).Where(line => line.Contains(" ERROR ")).ToArray();
+        }
+
+        [TestCase(EEntryType.Title, true, 80, 60f, 10f, WidgetText.Alignment.Center)]
+        [TestCase(EEntryType.Subtitle, true, 46, 30f, 10f, WidgetText.Alignment.Center)]
+        [TestCase(EEntryType.Heading, true, 46, 30f, 10f, WidgetText.Alignment.Left)]
+        [TestCase(EEntryType.Subheading, true, 40, 20f, 10f, WidgetText.Alignment.Left)]
+        [TestCase(EEntryType.Paragraph, false, 36, 50f, 0f, WidgetText.Alignment.Left)]
+        [TestCase(EEntryType.Line, false, 36, 0f, 0f, WidgetText.Alignment.Left)]
+        [TestCase((EEntryType)9, false, 0, 0f, 0f, WidgetText.Alignment.Automatic)]
+        public void EachTypeHasItsFormatting(EEntryType type, bool bold, int size, float top, float bottom, WidgetText.Alignment alignment)
+        {
+            TextEntry entry = new TextEntry(type, "x");
+            Assert.AreEqual(new object[] { bold, size, top, bottom, alignment }, new object[] { entry.IsBold, entry.FontSize, entry.TopSpacing, entry.BottomSpacing, entry.Alignment });
+            Assert.AreEqual((int)type <= 4, entry.IsTitle);
+        }
+
+        // Each bad entry is logged with its text and left out; the others follow in order.
+        [Test]
+        public void BadEntriesAreLeftOutAndTheRestRead()
+        {
+            string json = "{\"entries\": [{\"type\": \"TITLE\", \"content\": \"Privacy\"}, {\"type\": \"Poem\", \"content\": \"no\"}, {\"content\": \"untyped\"}, 7, {\"type\": \"5\", \"content\": \"a number\"}, {\"type\": \"paragraph\", \"content\": \"Body\"}]}";
+            TextEntry[] entries = null;
+            string[] errors = Errors(() => entries = PolicyDocuments.RetrieveEntries(json, "Policy_English").ToArray());
+            Assert.AreEqual(new[] { "Privacy", "Body" }, entries.Select(e => e.Content).ToArray());
+            Assert.AreEqual(new[] { EEntryType.Title, EEntryType.Paragraph }, entries.Select(e => e.EntryType).ToArray());
+            Assert.AreEqual(4, errors.Length, string.Join("|", errors));
+            StringAssert.Contains("Poem", errors[0], "the entry's text is in its error");
+        }
+
+        [TestCase("not json at all")]
+        [TestCase("{\"pages\": []}")]
+        [TestCase("[1, 2]")]
+        [TestCase("")]
+        public void ADocumentWithoutAnEntryListGivesNothingAndOneError(string json)
+        {
+            TextEntry[] entries = null;
+            string[] errors = Errors(() => entries = PolicyDocuments.RetrieveEntries(json, "Fonts_English").ToArray());
+            CollectionAssert.IsEmpty(entries);
+            Assert.AreEqual(1, errors.Length, string.Join("|", errors));
+            StringAssert.Contains("Fonts_English", errors[0]);
+        }
+
+        // A missing language falls back to English; missing in both is an error naming it.
+        [Test]
+        public void AMissingLanguageFallsBackAndAMissingDocumentIsNamed()
+        {
+            Engine.AddResource("Legal/Policy_English", Engine.CreateTextAsset("Policy_English", System.Text.Encoding.UTF8.GetBytes("{\"entries\": []}")));
+            Assert.AreEqual("Policy_English", PolicyDocuments.GetPolicyConfig("French").name);
+            TextAsset missing = null;
+            string[] errors = Errors(() => missing = PolicyDocuments.GetFontsConfig("French"));
+            Assert.IsNull(missing);
+            Assert.AreEqual(1, errors.Length);
+            StringAssert.Contains("Legal/Fonts_French", errors[0]);
+            CollectionAssert.IsEmpty(PolicyDocuments.RetrieveEntries((TextAsset)null));
+        }
+    }
+}
