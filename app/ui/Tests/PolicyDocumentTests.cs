@@ -73,5 +73,67 @@ namespace AppUiTests
             StringAssert.Contains("Legal/Fonts_French", errors[0]);
             CollectionAssert.IsEmpty(PolicyDocuments.RetrieveEntries((TextAsset)null));
         }
+
+        [TestCase(EEntryType.Paragraph, EEntryType.Title, 10f)]
+        [TestCase(EEntryType.Paragraph, EEntryType.Paragraph, 50f)]
+        [TestCase(EEntryType.Subheading, EEntryType.Paragraph, 20f)]
+        [TestCase(EEntryType.Line, EEntryType.Heading, 10f)]
+        public void TheGapFollowsTheTwoTypes(EEntryType type, EEntryType previous, float gap)
+        {
+            Assert.AreEqual(gap, PolicyPopupScreen.Gap(new TextEntry(type, "a"), new TextEntry(previous, "b")));
+        }
+
+        // Two documents shipped: their labels form one column through both, each below the last;
+        // the two missing documents are named in errors and the build goes on.
+        [Test]
+        public void TheLabelsOfAllDocumentsFormOneColumn()
+        {
+            foreach (System.Type type in new[] { typeof(PolicyPopupScreen), typeof(UILabel), typeof(UIPanel), typeof(UIScrollView) })
+                Engine.EnsureScriptAsset(type);
+            Engine.AddResource("Legal/Policy_English", Document("{\"entries\": [{\"type\": \"title\", \"content\": \"Privacy\"}, {\"type\": \"paragraph\", \"content\": \"We keep nothing.\"}]}"));
+            Engine.AddResource("Legal/Fonts_English", Document("{\"entries\": [{\"type\": \"heading\", \"content\": \"Fonts\"}]}"));
+            GameObject labelPrefab = Engine.CreateGameObject("label prefab");
+            Engine.AddScriptComponent(labelPrefab, typeof(UILabel));
+            Engine.AddResource("Legal/Label", labelPrefab);
+            GameObject host = Engine.CreateGameObject("policy");
+            try
+            {
+                Engine.AddScriptComponent(host, typeof(UIPanel));
+                GameObject viewObject = Engine.CreateGameObject("scroll view");
+                viewObject.transform.parent = host.transform;
+                Engine.AddScriptComponent(viewObject, typeof(UIPanel));
+                UIScrollView view = (UIScrollView)Engine.AddScriptComponent(viewObject, typeof(UIScrollView));
+                Engine.ActivateGameObject(host, false);
+                PolicyPopupScreen screen = (PolicyPopupScreen)Engine.AddScriptComponent(host, typeof(PolicyPopupScreen));
+                screen.scrollView = view;
+                screen.labelPrefab = new TolvarEngine.RData("Legal", "Label", typeof(GameObject));
+                screen.labelPrefab.RDataGUID = "policy label";
+                string[] errors = Errors(() =>
+                {
+                    Engine.ActivateGameObject(host, true);
+                    for (int i = 0; i < 30 && !screen.ContentDone; i++)
+                    {
+                        Engine.StepTimeFrames(1, 0.1);
+                        Engine.RunScriptFrames(1, 0.1f);
+                    }
+                });
+                Assert.IsTrue(screen.ContentDone);
+                Assert.AreEqual(2, errors.Count(e => e.Contains("Legal/")), string.Join("|", errors));
+                Assert.AreEqual(new[] { "Privacy", "We keep nothing.", "Fonts" }, screen.textEntries.Select(e => e.Label.text).ToArray());
+                Assert.IsTrue(screen.textEntries.All(e => e.Label.transform.parent == view.transform));
+                Assert.AreEqual(80, screen.textEntries[0].Label.fontSize);
+                Assert.AreSame(screen.textEntries[1].Label.transform, screen.textEntries[2].Label.topAnchor.target, "the second document continues the column");
+            }
+            finally
+            {
+                Engine.DestroyImmediate(host.GetInstanceID());
+                Engine.DestroyImmediate(labelPrefab.GetInstanceID());
+            }
+        }
+
+        static TextAsset Document(string json)
+        {
+            return Engine.CreateTextAsset("document", System.Text.Encoding.UTF8.GetBytes(json));
+        }
     }
 }
