@@ -244,7 +244,10 @@ namespace AppUiTests
             list.ScrolledTransform.localPosition = Vector3.zero;
             bar.value = 0f;
             bar.value = value;
-            Assert.AreEqual(x, list.ScrolledTransform.localPosition.x, 1e-5f * 3000f);
+            Assert.AreEqual(x, list.ScrolledTransform.localPosition.x, 1e-5f * x, "the camera back from the bar");
+            list.OnDragFinishedValueScrollBar();
+            Frames(1);
+            Assert.AreEqual(value, bar.value, 1e-5f, "the bar back from the camera");
         }
 
         // One entry between its own centres has no travel: 30 units past it would divide by 0.
