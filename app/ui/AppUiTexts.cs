@@ -88,6 +88,9 @@ namespace AppUI
         public const string PolicyEntryNotObject = "the entry is not an object";
         public const string PolicyTypeUnknown = "{0} is not an entry type";
         public const string PolicyEntryUnreadable = "Policy entry {0} left out: {1}";
+        public const string DragStarted = "Drag list {0}: drag started";
+        public const string PreviewInserted = "Drag list {0}: drop preview at {1}";
+        public const string EntryUnselected = "Drag list {0}: entry {1} unselected";
         public const string NoSpriteAnimation = "Sprite animation on {0}: no such animation";
     }
 }

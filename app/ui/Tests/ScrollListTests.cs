@@ -30,7 +30,7 @@ namespace AppUiTests
         [SetUp]
         public void MakeList()
         {
-            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
                 Engine.EnsureScriptAsset(type);
             Engine.SetScreenSize(1024, 768);
             CountingView.pooled = 0;
@@ -52,18 +52,29 @@ namespace AppUiTests
         }
 
         // The list's fields are set before it wakes: its Awake links the camera.
-        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false, bool wheel = false, bool toggles = false)
+        UIScrollList Build(bool vertical = false, ScrollConstraint constraint = ScrollConstraint.EntryCenters, bool withBar = false, bool wheel = false, bool toggles = false, bool dragList = false)
         {
             GameObject host = Make("list host");
             GameObject cameraObject = new GameObject("list camera");
             Engine.SetParentOfGameObject(cameraObject, host);
             listCamera = cameraObject.AddComponent<Camera>();
             Add<UIDraggableScrollCamera>(cameraObject);
-            Add<UIViewport>(cameraObject).sourceCamera = listCamera;
+            UIViewport viewport = Add<UIViewport>(cameraObject);
+            viewport.sourceCamera = listCamera;
+            if (dragList)
+            {
+                // The corners only bound the drag's ranges: the viewport itself stays off, so
+                // it leaves the camera's rectangle alone.
+                viewport.enabled = false;
+                viewport.topLeft = Make("view top left").transform;
+                viewport.topLeft.position = new Vector3(-512f, 384f, 0f);
+                viewport.bottomRight = Make("view bottom right").transform;
+                viewport.bottomRight.position = new Vector3(512f, -384f, 0f);
+            }
             GameObject listObject = new GameObject("list");
             Engine.SetParentOfGameObject(listObject, host);
             Engine.ActivateGameObject(listObject, false);
-            list = toggles ? Add<ToggleScrollList>(listObject) : wheel ? Add<UIScrollListWheel>(listObject) : Add<UIScrollList>(listObject);
+            list = dragList ? Add<DragAndDropScrollList>(listObject) : toggles ? Add<ToggleScrollList>(listObject) : wheel ? Add<UIScrollListWheel>(listObject) : Add<UIScrollList>(listObject);
             if (wheel)
                 ((UIScrollListWheel)list).m_Wheel = true;
             list.m_ScrollCamera = listCamera;
@@ -554,6 +565,148 @@ namespace AppUiTests
             ItemScrollListContent other = (ItemScrollListContent)toggles.Children[24].Renderer;
             other.m_Toggle.value = true;
             Assert.AreEqual(24, toggles.SelectedIndex);
+        }
+
+        DragAndDropScrollList DragList(params string[] names)
+        {
+            Build(dragList: true);
+            GameObject prefab = Make("Drag prefab");
+            UIWidget guide = Add<UIWidget>(prefab);
+            guide.width = 100;
+            guide.height = 50;
+            ScrollableRendererDrag view = Add<ScrollableRendererDrag>(prefab);
+            view.SizorGuide = guide;
+            Engine.ActivateGameObject(prefab, false);
+            loader.Assets["Drag"] = prefab;
+            RData reference = Reference("Drag");
+            DragAndDropScrollList drag = (DragAndDropScrollList)list;
+            drag.InitScrollList(0, 20, names.Select(n => new DataModelScroll(reference, n)).ToList());
+            FramesUntil(() => drag.IsInited, "the fill");
+            CheckInvariants();
+            return drag;
+        }
+
+        static string Order(DragAndDropScrollList drag)
+        {
+            return string.Join(",", drag.Children.Select(c => c.DataModel.Data == null ? "P" : (string)c.DataModel.Data).ToArray());
+        }
+
+        ScrollableRendererDrag ViewOf(DragAndDropScrollList drag, string data)
+        {
+            return (ScrollableRendererDrag)drag.Children.First(c => (string)c.DataModel.Data == data).Renderer;
+        }
+
+        // The drag starts with the finger in the middle of the view.
+        static void StartDrag(DragAndDropScrollList drag, ScrollableRendererDrag view)
+        {
+            drag.ItemDragged(view);
+            view.transform.position = Vector3.zero;
+        }
+
+        [Test]
+        public void DraggingTheFirstEntryAfterTheLastReordersTheList()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            string a = (string)drag.Children[0].DataModel.Data;
+            drag.SelectEntry(a);
+            StartDrag(drag, ViewOf(drag, "A"));
+            Assert.IsTrue(drag.IsDragging && drag.FreezeDrag);
+            drag.UpdateDropPreview(2);
+            Assert.AreEqual("A,B,C,P", Order(drag));
+            CheckInvariants();
+            drag.ItemDropped(ViewOf(drag, "A"));
+            Assert.AreEqual("B,C,A", Order(drag));
+            Assert.IsFalse(drag.IsDragging);
+            CheckInvariants();
+            for (int i = 1; i < 3; i++)
+                Assert.AreEqual(100f, drag.Children[i].Position.x - drag.Children[i - 1].Position.x, 1e-3f, "slots kept");
+        }
+
+        [Test]
+        public void SeveralSelectedEntriesLandTogetherAtThePreview()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C", "D");
+            drag.IsMultiselectEnabled = true;
+            drag.SelectEntry(drag.Children[0].DataModel.Data);
+            drag.SelectEntry(drag.Children[3].DataModel.Data);
+            StartDrag(drag, ViewOf(drag, "A"));
+            drag.UpdateDropPreview(1);
+            Assert.AreEqual("A,B,P,C,D", Order(drag));
+            drag.ItemDropped(ViewOf(drag, "A"));
+            Assert.AreEqual("B,A,D,C", Order(drag));
+            CheckInvariants();
+        }
+
+        [Test]
+        public void LosingFocusMidDragRemovesThePreviewAndKeepsTheOrder()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            drag.SelectEntry(drag.Children[0].DataModel.Data);
+            StartDrag(drag, ViewOf(drag, "A"));
+            drag.UpdateDropPreview(2);
+            drag.LoseFocus();
+            Assert.AreEqual("A,B,C", Order(drag));
+            Assert.IsFalse(drag.IsDragging);
+            Assert.AreEqual(-1, drag.PreviewIndex);
+            CheckInvariants();
+        }
+
+        // Over the dragged entry itself, or the one just before it, no preview shows; nor before
+        // the first movable index for a single entry.
+        [Test]
+        public void APreviewThatWouldChangeNothingIsNotShown()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C", "D", "E");
+            drag.FirstMovableIndex = 2;
+            drag.SelectEntry(drag.Children[3].DataModel.Data);
+            StartDrag(drag, ViewOf(drag, "D"));
+            foreach (int closest in new[] { 3, 2, 0 })
+            {
+                drag.UpdateDropPreview(closest);
+                Assert.AreEqual(-1, drag.PreviewIndex, "closest " + closest);
+            }
+            drag.UpdateDropPreview(4);
+            Assert.AreEqual(5, drag.PreviewIndex);
+            drag.ItemDropped(ViewOf(drag, "D"));
+            Assert.AreEqual("A,B,C,E,D", Order(drag));
+        }
+
+        [Test]
+        public void SwitchingMultiSelectOffKeepsTheLastSelected()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            List<bool> heard = new List<bool>();
+            drag.MultiselectChanged = heard.Add;
+            drag.IsMultiselectEnabled = true;
+            foreach (ChildData child in drag.Children)
+                drag.SelectEntry(child.DataModel.Data);
+            drag.IsMultiselectEnabled = false;
+            Assert.AreEqual(new object[] { drag.Children[2].DataModel.Data }, drag.SelectedItemList.ToArray());
+            Assert.AreEqual(new[] { true, false }, heard.ToArray());
+        }
+
+        // A 1024-unit view: nothing in the middle half, 20 a frame at the edge, half of it 128
+        // units from the edge, and the camera never past its limits.
+        [TestCase(0f, 0f)]
+        [TestCase(255f, 0f)]
+        [TestCase(384f, 10f)]
+        [TestCase(512f, 20f)]
+        [TestCase(900f, 20f)]
+        [TestCase(-384f, -10f)]
+        public void TheCameraScrollsNearTheEndsOfTheView(float x, float speed)
+        {
+            DragAndDropScrollList drag = DragList(Enumerable.Range(0, 30).Select(i => "e" + i).ToArray());
+            ScrollableRendererDrag view = (ScrollableRendererDrag)drag.Children[1].Renderer;
+            drag.SelectEntry(drag.Children[1].DataModel.Data);
+            StartDrag(drag, view);
+            view.transform.position = new Vector3(x, 0f, 0f);
+            drag.UpdateScroll(view);
+            Assert.AreEqual(speed, drag.ScrollVelocity.x, 1e-3f);
+            for (int i = 0; i < 200; i++)
+                drag.ScrollCamera();
+            Vector2 limits = drag.CamBorderConstraint();
+            Assert.That(drag.ScrolledTransform.localPosition.x, Is.InRange(limits.x, limits.y));
+            drag.ItemDropped(view);
         }
     }
 }
