@@ -1,0 +1,85 @@
+using System.Collections.Generic;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+
+namespace AppUiTests
+{
+    // The drag item's notices as the event camera sends them: by name to the object.
+    [TestFixture]
+    public class DragItemTests
+    {
+        GameObject host;
+        DragAndDropItem item;
+        readonly List<string> heard = new List<string>();
+
+        [TestFixtureSetUp]
+        public void StartEngine()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(DragAndDropItem));
+        }
+
+        [SetUp]
+        public void Make()
+        {
+            heard.Clear();
+            host = Engine.CreateGameObject("item");
+            GameObject parent = Engine.CreateGameObject("parent");
+            host.transform.parent = parent.transform;
+            item = (DragAndDropItem)Engine.AddScriptComponent(host, typeof(DragAndDropItem));
+            item.DragStarted += () => heard.Add("started");
+            item.DragMoved += delta => heard.Add("moved " + delta.x);
+            item.DragStopped += () => heard.Add("stopped");
+            Engine.RunScriptFrames(1, 0.1f);
+            UICamera.currentTouch = new UICamera.MouseOrTouch();
+        }
+
+        [TearDown]
+        public void Destroy()
+        {
+            UICamera.currentTouch = null;
+            UICamera.currentTouchID = -1;
+            Engine.DestroyImmediate(host.transform.parent.gameObject.GetInstanceID());
+        }
+
+        void Drag(int touch)
+        {
+            UICamera.currentTouchID = touch;
+            host.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+            host.SendMessage("OnDrag", new Vector2(5f, 0f), SendMessageOptions.DontRequireReceiver);
+            host.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+        }
+
+        [Test]
+        public void ADragRaisesStartedMovedAndStoppedInOrder()
+        {
+            Drag(1);
+            Assert.AreEqual(new[] { "started", "moved 5", "stopped" }, heard.ToArray());
+            Assert.AreEqual(5f, host.transform.localPosition.x, 1e-4f);
+        }
+
+        [Test]
+        public void TheRightButtonIsIgnored()
+        {
+            Drag(-2);
+            CollectionAssert.IsEmpty(heard);
+        }
+
+        [Test]
+        public void AForwardingItemHandsEverythingOn()
+        {
+            GameObject other = Engine.CreateGameObject("other");
+            other.transform.parent = host.transform.parent;
+            DragAndDropItem target = (DragAndDropItem)Engine.AddScriptComponent(other, typeof(DragAndDropItem));
+            target.DragStarted += () => heard.Add("target started");
+            target.DragStopped += () => heard.Add("target stopped");
+            Engine.RunScriptFrames(1, 0.1f);
+            item.ForwardItem = target;
+            UICamera.currentTouchID = 1;
+            host.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+            Assert.AreEqual(new[] { "target started" }, heard.ToArray());
+        }
+    }
+}
