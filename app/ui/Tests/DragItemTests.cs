@@ -81,5 +81,60 @@ namespace AppUiTests
             host.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
             Assert.AreEqual(new[] { "target started" }, heard.ToArray());
         }
+
+        [Test]
+        public void AKeptItemWithoutTargetOrPanelSwitchesItsConstraintOff()
+        {
+            Engine.EnsureScriptAsset(typeof(ZELDragAndDropItem));
+            GameObject lone = Engine.CreateGameObject("lone");
+            try
+            {
+                ZELDragAndDropItem kept = (ZELDragAndDropItem)Engine.AddScriptComponent(lone, typeof(ZELDragAndDropItem));
+                Engine.RunScriptFrames(1, 0.1f);
+                Assert.IsFalse(kept.KeepInPanel);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(lone.GetInstanceID());
+            }
+        }
+
+        // A 200 x 200 picture in a 400 x 400 clipped frame, dragged 500 units right: it stops with
+        // its right edge on the frame's.
+        [Test]
+        public void AKeptPictureStopsAtThePanelEdge()
+        {
+            foreach (System.Type type in new[] { typeof(ZELDragAndDropItem), typeof(UIPanel), typeof(UIWidget) })
+                Engine.EnsureScriptAsset(type);
+            GameObject frame = Engine.CreateGameObject("frame");
+            try
+            {
+                UIPanel panel = (UIPanel)Engine.AddScriptComponent(frame, typeof(UIPanel));
+                panel.clipping = UIPanel.Clipping.SoftClip;
+                panel.baseClipRegion = new Vector4(0f, 0f, 400f, 400f);
+                panel.clipSoftness = Vector2.zero;
+                GameObject picture = Engine.CreateGameObject("picture");
+                picture.transform.parent = frame.transform;
+                UIWidget widget = (UIWidget)Engine.AddScriptComponent(picture, typeof(UIWidget));
+                widget.width = 200;
+                widget.height = 200;
+                GameObject handle = Engine.CreateGameObject("handle");
+                handle.transform.parent = frame.transform;
+                ZELDragAndDropItem kept = (ZELDragAndDropItem)Engine.AddScriptComponent(handle, typeof(ZELDragAndDropItem));
+                kept.DragTarget = picture.transform;
+                Engine.RunScriptFrames(1, 0.1f);
+                Assert.IsTrue(kept.KeepInPanel);
+                Assert.AreSame(panel, kept.Panel);
+                UICamera.currentTouchID = 1;
+                handle.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                handle.SendMessage("OnDrag", new Vector2(500f, 0f), SendMessageOptions.DontRequireReceiver);
+                Assert.AreEqual(100f, picture.transform.localPosition.x, 1e-3f);
+                handle.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(frame.GetInstanceID());
+            }
+        }
     }
 }
