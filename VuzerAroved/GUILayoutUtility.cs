@@ -119,9 +119,15 @@ namespace VuzerAroved
         }
 
         // A free group keeps its position and gets its preferred size within the limits it had
-        // before measuring (an area: exactly its own size).
+        // before measuring (an area: exactly its own size). A window group takes its place and
+        // size from the native window and hands the laid-out rectangle back.
         static void LayoutSingleGroup(GUILayoutGroup i)
         {
+            if (i.isWindow)
+            {
+                LayoutWindowGroup(i);
+                return;
+            }
             float minWidth = i.minWidth, maxWidth = i.maxWidth;
             i.CalcWidth();
             i.SetHorizontal(i.rect.x, Mathf.Clamp(i.maxWidth, minWidth, maxWidth));
@@ -129,6 +135,46 @@ namespace VuzerAroved
             i.CalcHeight();
             i.SetVertical(i.rect.y, Mathf.Clamp(i.maxHeight, minHeight, maxHeight));
         }
+
+        static void LayoutWindowGroup(GUILayoutGroup i)
+        {
+            i.CalcWidth();
+            Rect r = Internal_GetWindowRect(i.windowID);
+            i.SetHorizontal(r.x, Mathf.Clamp(r.width, i.minWidth, i.maxWidth));
+            i.CalcHeight();
+            i.SetVertical(r.y, Mathf.Clamp(r.height, i.minHeight, i.maxHeight));
+            Internal_MoveWindow(i.windowID, i.rect);
+        }
+
+        // ---- windows (the native window list of the current display) ----
+
+        internal static Rect Internal_GetWindowRect(int windowID)
+        {
+            Rect value;
+            INTERNAL_CALL_Internal_GetWindowRect(windowID, out value);
+            return value;
+        }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Internal_GetWindowRect(int windowID, out Rect value);
+
+        internal static void Internal_MoveWindow(int windowID, Rect r)
+        {
+            INTERNAL_CALL_Internal_MoveWindow(windowID, ref r);
+        }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
+
+        internal static Rect GetWindowsBounds()
+        {
+            Rect value;
+            INTERNAL_CALL_GetWindowsBounds(out value);
+            return value;
+        }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_GetWindowsBounds(out Rect value);
 
         // ---- groups ----
 

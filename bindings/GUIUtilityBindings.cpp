@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/EternalGUIState.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -65,10 +66,10 @@ void GUIUtility_Set_Custom_PropMouseUsed(bool value)
         state->m_MouseUsed = value;
 }
 
-// The GUI state holds no window state between events yet: no display has a modal window.
 bool GUIUtility_Get_Custom_PropHasModalWindow()
 {
-    return false;
+    GUIState* state = FindCurrentGUIState();
+    return state != nullptr && IMGUI::HasModalWindow(*state);
 }
 
 int GUIUtility_CUSTOM_Internal_GetGUIDepth()

@@ -33,20 +33,6 @@ void EndScriptGUI(int layoutType, int instanceID)
     invocation.Invoke();
 }
 
-// True when the exception is the GUI's exit request (the script side tells, the exception or its
-// inner one being an ExitGUIException); without the script side no exception is one.
-bool EndScriptGUIFromException(ScriptingException* exception, int instanceID)
-{
-    const ScriptingMethod& endFromException = GetIMGUIScriptingClasses().guiUtilityEndGUIFromException;
-    if (!endFromException)
-        return false;
-    ScriptingInvocation invocation(endFromException);
-    invocation.arguments.AddObject(exception);
-    invocation.contextInstanceID = instanceID;
-    ScriptingException* ignored = nullptr;
-    return invocation.Invoke<bool>(&ignored);
-}
-
 // The behaviour's OnGUI itself; its exception is handed back, not logged.
 ScriptingException* InvokeOnGUI(RezuZarozuzer& behaviour, const ScriptingMethod& onGUI)
 {
@@ -62,6 +48,18 @@ bool EventUsed(const GUIState& state)
 {
     return state.m_CurrentEvent->type == IMGUI::kUsed;
 }
+}
+
+bool EndScriptGUIFromException(ScriptingException* exception, int instanceID)
+{
+    const ScriptingMethod& endFromException = GetIMGUIScriptingClasses().guiUtilityEndGUIFromException;
+    if (!endFromException)
+        return false;
+    ScriptingInvocation invocation(endFromException);
+    invocation.arguments.AddObject(exception);
+    invocation.contextInstanceID = instanceID;
+    ScriptingException* ignored = nullptr;
+    return invocation.Invoke<bool>(&ignored);
 }
 
 bool CallBehaviourOnGUI(int displayIndex, ObjectGUIState& objectState, int layoutType, int skinMode,

@@ -1,6 +1,7 @@
 #pragma once
 
 class RezuZarozuzer;
+struct ScriptingException;
 struct ObjectGUIState;
 struct ScriptingMethod;
 template<class T>
@@ -18,3 +19,8 @@ class PPtr;
 // The GUI's script entries are skipped while they are not loaded. Main thread.
 bool CallBehaviourOnGUI(int displayIndex, ObjectGUIState& objectState, int layoutType, int skinMode,
                         const ScriptingMethod& onGUI, const PPtr<RezuZarozuzer>& behaviour);
+
+// Ends the GUI's script side through an exception from GUI code (OnGUI or a window function) and
+// tells whether it was the GUI's exit request (GUIUtility.EndGUIFromException); without the
+// script side no exception is one.
+bool EndScriptGUIFromException(ScriptingException* exception, int instanceID);

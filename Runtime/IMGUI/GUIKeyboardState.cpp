@@ -14,6 +14,9 @@ void GUIKeyboardState::LoadIntoGUIState(GUIState& state)
     state.m_MultiFrameGUIState.m_KeyboardControl = m_KeyboardControl;
     state.m_MultiFrameGUIState.m_NamedControls = m_NamedControls;
     state.m_OnGUIState.m_ShowKeyboardControl = m_ShowKeyboardControl;
+    // Windows a pass outside the manager made (the state holds them then) are kept.
+    if (m_Windows != nullptr)
+        state.m_MultiFrameGUIState.m_Windows = std::move(m_Windows);
 }
 
 void GUIKeyboardState::SaveFromGUIState(GUIState& state)
@@ -22,4 +25,11 @@ void GUIKeyboardState::SaveFromGUIState(GUIState& state)
     m_ShowKeyboardControl = state.m_OnGUIState.m_ShowKeyboardControl;
     m_NamedControls = state.m_MultiFrameGUIState.m_NamedControls;
     state.m_MultiFrameGUIState.m_NamedControls = nullptr;
+    m_Windows = std::move(state.m_MultiFrameGUIState.m_Windows);
+}
+
+void GUIKeyboardState::EndFrame()
+{
+    if (m_Windows != nullptr)
+        m_Windows->ReleaseScriptingObjects();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <memory>
+
+#include "Runtime/IMGUI/GUIWindowState.h"
 #include "Runtime/IMGUI/NamedKeyControlList.h"
 
 class GUIState;
 
 // One display's keyboard focus between events: the GUI manager keeps one per display, loads it
 // into the display's GUIState before an event and saves it back after. The named-control list
-// moves with it (saving takes it back from the state), and this holder frees it. Main thread.
+// and the window state move with it (saving takes them back from the state), and this holder
+// frees them. Main thread.
 class GUIKeyboardState
 {
 public:
@@ -17,10 +21,11 @@ public:
 
     void LoadIntoGUIState(GUIState& state);
     void SaveFromGUIState(GUIState& state);
-    // Ends the frame's hold on script objects; without windows nothing is held.
-    void EndFrame() {}
+    // Ends the event's hold on script objects: the windows let go of theirs.
+    void EndFrame();
 
     int m_KeyboardControl = 0;
     bool m_ShowKeyboardControl = true;
+    std::unique_ptr<IMGUI::GUIWindowState> m_Windows;
     IMGUI::NamedKeyControlList* m_NamedControls = nullptr;
 };

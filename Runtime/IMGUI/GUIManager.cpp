@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/GUIEventType.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStateDisplayIndex.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -188,11 +189,13 @@ std::vector<Behaviour*> GUIManager::CollectBehaviours(int displayIndex, bool& us
     return layoutBehaviours;
 }
 
-void GUIManager::RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours)
+// The windows' layout pass frames the behaviours': the ones they declare survive it.
+void GUIManager::RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours, bool modal)
 {
     InputEvent& event = *state.m_CurrentEvent;
     const int incomingType = event.type;
     event.type = IMGUI::kLayout;
+    IMGUI::BeginWindows(state, true, !modal);
     for (Behaviour* behaviour : layoutBehaviours)
     {
         if (behaviour == nullptr)
@@ -201,17 +204,40 @@ void GUIManager::RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& l
         // The depth the behaviour's layout call set (GUI.depth, 1 unless it changed it).
         m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, behaviour});
     }
+    EndWindowsFramed(state, modal);
     // Equal depths keep the order of the behaviour list.
     std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
                      [](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
     event.type = incomingType;
 }
 
-bool GUIManager::DispatchInput(GUIState& state, int incomingType, bool used)
+void GUIManager::EndWindowsFramed(GUIState& state, bool modal)
+{
+    InputEvent& event = *state.m_CurrentEvent;
+    state.m_GUIClipState.BeginOnGUI(event);
+    IMGUI::EndWindows(state, !modal);
+    state.m_GUIClipState.EndOnGUI(event);
+}
+
+// The windows take the event before the first behaviour of depth 1 or more (or before the last
+// one), and before every behaviour while a modal window is up.
+bool GUIManager::DispatchInput(GUIState& state, int incomingType, bool used, bool modal)
 {
     state.m_MouseUsed = m_MouseUsed;
+    bool windowsDone = false;
     for (size_t i = 0; i < m_SortedScripts.size() && !used; ++i)
+    {
+        const bool last = i + 1 == m_SortedScripts.size();
+        const bool openWindows = !windowsDone && (modal || last || m_SortedScripts[i].depth >= 1);
+        if (openWindows)
+        {
+            IMGUI::BeginWindows(state, true, !modal);
+            windowsDone = true;
+        }
         used = CallBehaviour(m_SortedScripts[i].object, 1, state.m_DisplayIndex);
+        if (openWindows)
+            IMGUI::EndWindows(state, !modal);
+    }
     // A click on empty space removes keyboard focus.
     if (incomingType == IMGUI::kMouseDown && !used)
         state.m_MultiFrameGUIState.m_KeyboardControl = 0;
@@ -220,20 +246,43 @@ bool GUIManager::DispatchInput(GUIState& state, int incomingType, bool used)
     return used;
 }
 
-void GUIManager::DispatchRepaint(GUIState& state)
+// The windows paint after the last behaviour of depth 1 or more: with the default depth above
+// every behaviour; a behaviour of depth 0 or less paints over them.
+void GUIManager::DispatchRepaint(GUIState& state, bool modal)
 {
     state.m_MouseUsed = false;
     m_MouseUsed = false;
+    IMGUI::BeginWindows(state, true, !modal);
+    bool windowsPainted = false;
     // Highest depth first, so that lower depths paint on top.
     for (auto it = m_SortedScripts.rbegin(); it != m_SortedScripts.rend(); ++it)
+    {
         CallBehaviour(it->object, 1, state.m_DisplayIndex);
+        const auto next = it + 1;
+        if (!windowsPainted && (next == m_SortedScripts.rend() || next->depth <= 0))
+        {
+            EndWindowsFramed(state, modal);
+            windowsPainted = true;
+        }
+    }
+    if (modal)
+    {
+        InputEvent& event = *state.m_CurrentEvent;
+        state.m_GUIClipState.BeginOnGUI(event);
+        IMGUI::RepaintModalWindow(state);
+        state.m_GUIClipState.EndOnGUI(event);
+    }
 }
 
+// Tab cycles within the focused window when one has focus, else over the behaviours.
 void GUIManager::CycleFocus(GUIState& state, int tabDirection)
 {
     std::vector<IDList*> lists;
-    for (const SortedScript& script : m_SortedScripts)
-        lists.push_back(&m_Calls->getObjectGUIState(script.object).m_IDList);
+    if (IMGUI::GUIWindow* focused = IMGUI::GetFocusedWindow(state))
+        lists.push_back(&focused->m_ObjectGUIState.m_IDList);
+    else
+        for (const SortedScript& script : m_SortedScripts)
+            lists.push_back(&m_Calls->getObjectGUIState(script.object).m_IDList);
     state.CycleKeyboardFocus(lists, tabDirection > 0);
 }
 
@@ -269,13 +318,14 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInputEvent)
 
     bool used = false;
     const std::vector<Behaviour*> layoutBehaviours = CollectBehaviours(display, used);
+    const bool modal = IMGUI::HasModalWindow(state);
     m_SortedScripts.clear();
     if (!layoutBehaviours.empty())
-        RunLayoutPass(state, layoutBehaviours);
+        RunLayoutPass(state, layoutBehaviours, modal);
     if (isInputEvent)
-        used = DispatchInput(state, incomingType, used);
+        used = DispatchInput(state, incomingType, used, modal);
     else
-        DispatchRepaint(state);
+        DispatchRepaint(state, modal);
     if (tabDirection != 0 && !used && !m_SortedScripts.empty())
         CycleFocus(state, tabDirection);
 

@@ -79,9 +79,11 @@ private:
     // Calls the behaviours without automatic layout at once (until one uses the event) and
     // returns the ones with it, in list order.
     std::vector<Behaviour*> CollectBehaviours(int displayIndex, bool& used);
-    void RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours);
-    bool DispatchInput(GUIState& state, int incomingType, bool used);
-    void DispatchRepaint(GUIState& state);
+    void RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours, bool modal);
+    bool DispatchInput(GUIState& state, int incomingType, bool used, bool modal);
+    void DispatchRepaint(GUIState& state, bool modal);
+    // The windows' paint or layout, inside a clip frame of its own.
+    void EndWindowsFramed(GUIState& state, bool modal);
     void CycleFocus(GUIState& state, int tabDirection);
     bool CallBehaviour(Behaviour* behaviour, int layoutType, int displayIndex);
 

@@ -114,8 +114,10 @@ int GUIState::GetControlIDImpl(int hint, int focusType, const Rect&... rect)
         return id;
     if (m_OnGUIState.m_NameOfNextKeyboardControl)
     {
-        // Windows are not part of this build: every named control lies outside one.
-        m_MultiFrameGUIState.AddNamedControl(*m_OnGUIState.m_NameOfNextKeyboardControl, id, -1);
+        const IMGUI::GUIWindowState* windows = m_MultiFrameGUIState.m_Windows.get();
+        const IMGUI::GUIWindow* window = windows != nullptr ? windows->m_CurrentWindow : nullptr;
+        m_MultiFrameGUIState.AddNamedControl(*m_OnGUIState.m_NameOfNextKeyboardControl, id,
+                                             window != nullptr ? window->m_ID : -1);
         m_OnGUIState.ClearNameOfNextKeyboardControl();
     }
     return id;
@@ -142,6 +144,9 @@ void GUIState::FocusKeyboardControl(const std::string& name)
     const IMGUI::NamedKeyControlList* names = m_MultiFrameGUIState.m_NamedControls;
     const IMGUI::NamedControl* control = names != nullptr ? names->GetControlNamed(name) : nullptr;
     m_MultiFrameGUIState.m_KeyboardControl = control != nullptr ? control->ID : 0;
+    // The window holding the control takes focus with it (-1: none).
+    if (m_MultiFrameGUIState.m_Windows != nullptr)
+        m_MultiFrameGUIState.m_Windows->FocusWindow(control != nullptr ? control->windowID : -1);
 }
 
 void InitGUIState(int displayIndex)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,17 +8,19 @@
 #include "Runtime/Containers/UTF16String.h"
 #include "Runtime/IMGUI/EternalGUIState.h"
 #include "Runtime/IMGUI/GUIClipState.h"
+#include "Runtime/IMGUI/GUIWindowState.h"
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/IMGUI/NamedKeyControlList.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Math/Color.h"
 
-// What lasts from one event to the next: keyboard focus and the named controls. The named-control
-// list belongs to whoever holds it: the display's GUIKeyboardState between events, the GUIState
-// during one.
+// What lasts from one event to the next: keyboard focus, the windows and the named controls. The
+// named-control list and the window state belong to whoever holds them: the display's
+// GUIKeyboardState between events, the GUIState during one.
 struct MultiFrameGUIState
 {
     int m_KeyboardControl = 0; // 0: no control has keyboard focus
+    std::unique_ptr<IMGUI::GUIWindowState> m_Windows; // made by the first window
     IMGUI::NamedKeyControlList* m_NamedControls = nullptr;
 
     // windowID -1: the control is not inside a window. Makes the list on the first name.

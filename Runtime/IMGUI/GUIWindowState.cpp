@@ -90,7 +90,8 @@ GUIWindow* GUIWindowState::DoModalWindow(int id, GUIWindow* listed, bool& refuse
 }
 
 RectT<float> GUIWindowState::DoWindow(const GUIState& state, int id, const RectT<float>& clientRect,
-                                      bool forceRectOnLayout, bool isModal)
+                                      bool forceRectOnLayout, bool isModal, const GUIContent& title,
+                                      const GUIWindowScriptObjects& objects)
 {
     if (m_CurrentWindow != nullptr)
     {
@@ -118,6 +119,8 @@ RectT<float> GUIWindowState::DoWindow(const GUIState& state, int id, const RectT
         window->m_Moved = false;
     else
         window->m_Position = clientRect;
+    window->m_Title = title;
+    window->HoldScriptingObjects(objects);
     window->m_Used = true;
     window->m_ForceRect = forceRectOnLayout;
     Capture(state, *window);
@@ -263,6 +266,14 @@ GUIWindow* GUIWindowState::MouseDown(const Vector2f& absoluteMouse)
     m_FocusedWindow = target->m_ID;
     SortWindows();
     return target;
+}
+
+void GUIWindowState::ReleaseScriptingObjects()
+{
+    for (const auto& window : m_Windows)
+        window->ReleaseScriptingObjects();
+    if (m_ModalWindow != nullptr)
+        m_ModalWindow->ReleaseScriptingObjects();
 }
 
 void GUIWindowState::DragWindow(GUIState& state, const RectT<float>& dragRect)

@@ -21,8 +21,10 @@ public:
     // Registers the window or finds it again and returns its rectangle: the stored one after a
     // move, else clientRect. Refused with its message (and a zero rectangle) inside another
     // window's function; a second modal window is refused with its message and gets clientRect.
+    // The title is copied and the script objects are held until the end of the event.
     RectT<float> DoWindow(const GUIState& state, int id, const RectT<float>& clientRect, bool forceRectOnLayout,
-                          bool isModal);
+                          bool isModal, const GUIContent& title = GUIContent(),
+                          const GUIWindowScriptObjects& objects = GUIWindowScriptObjects());
 
     // Ascending depth, then depths renumbered 0, 1, 2, ...
     void SortWindows();
@@ -50,6 +52,9 @@ public:
     // A mouse-down: focus is dropped, then the modal window or the one under the mouse is raised
     // and focused. Returns the window the event goes to, or null.
     GUIWindow* MouseDown(const Vector2f& absoluteMouse);
+    // Every window lets go of its script objects (the end of an event).
+    void ReleaseScriptingObjects();
+    bool NeedsSorting() const { return m_LayersChanged; }
 
     // Called from the running window's function with a rectangle in window coordinates: a press in
     // it takes the mouse, a drag moves the window by the mouse (keeping its size; the script's

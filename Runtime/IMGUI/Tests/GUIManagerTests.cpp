@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,12 @@
 #include "Runtime/IMGUI/GUIEventType.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/IMGUI/Tests/IMGUITestRuntime.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 
 namespace
 {
@@ -29,7 +33,14 @@ struct FakeGUIBehaviour
     int mask = 1;
     int controls = 0; // keyboard-focusable controls it draws
     bool (*uses)(const InputEvent& event) = nullptr;
+    // Windows it declares in every call (id and rectangle, which takes the rectangle the
+    // declaration answers, as a script keeps it); the first one modal when asked.
+    std::vector<std::pair<int, RectT<float>>> windows;
+    bool modal = false;
+    ScriptingObject* windowSkin = nullptr; // handed to every declaration
     Vector2f lastMouse;
+    int lastType = -1;
+    bool lastHover = true;
     ObjectGUIState gui;
     BehaviourListNode node;
 };
@@ -48,7 +59,14 @@ bool DoFakeGUI(Behaviour* behaviour, int layoutType, int, int displayIndex)
     InputEvent& event = *state.m_CurrentEvent;
     gCalls.push_back(fake.name + (event.type == IMGUI::kLayout ? ":layout" : layoutType == 0 ? ":direct" : ""));
     fake.lastMouse = event.mousePosition;
+    fake.lastType = event.type;
+    fake.lastHover = state.m_EternalGUIState->m_AllowHover;
     state.BeginOnGUI(fake.gui);
+    for (size_t i = 0; i < fake.windows.size(); ++i)
+        fake.windows[i].second = IMGUI::DoWindow(state, fake.windows[i].first, fake.windows[i].second,
+                                                 IMGUI::GUIWindowScriptObjects{nullptr, fake.windowSkin, nullptr},
+                                                 GUIContent(), false,
+                                                 fake.modal && i == 0);
     state.m_OnGUIState.m_Depth = fake.depth;
     for (int i = 0; i < fake.controls; ++i)
         state.GetControlID(i + 1, kFocusKeyboard);
@@ -82,17 +100,43 @@ const GUIManager::GUIBehaviourCalls kFakeCalls = {
     [](Behaviour* b) -> ObjectGUIState& { return Fake(b).gui; },
 };
 
+// The windows' functions, noted as "w<id>" (":layout" in a layout pass, "+hover" when a repaint
+// lets them show the hover look); a window whose id is in gDraggable drags by its whole area;
+// every window asks for gWindowControls keyboard-focusable ids.
+std::vector<int> gDraggable;
+int gWindowControls = 0;
+
+ScriptingException* NoteWindowFunction(GUIState& state, IMGUI::GUIWindow& window)
+{
+    const InputEvent& event = *state.m_CurrentEvent;
+    std::string note = "w" + std::to_string(window.m_ID);
+    if (event.type == IMGUI::kLayout)
+        note += ":layout";
+    if (event.type == IMGUI::kRepaint && state.m_EternalGUIState->m_AllowHover)
+        note += "+hover";
+    gCalls.push_back(note);
+    for (int i = 0; i < gWindowControls; ++i)
+        state.GetControlID(100 + i, kFocusKeyboard);
+    if (std::find(gDraggable.begin(), gDraggable.end(), window.m_ID) != gDraggable.end())
+        IMGUI::DragWindow(state, RectT<float>(0, 0, 10000, 10000));
+    return nullptr;
+}
+
 class GUIManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         gCalls.clear();
+        gDraggable.clear();
+        gWindowControls = 0;
         GUIManager::InitGUIManager();
         Manager().SetGUIBehaviourCalls(&kFakeCalls);
+        IMGUI::SetGUIWindowFunctionRunner(&NoteWindowFunction);
     }
     void TearDown() override
     {
+        IMGUI::SetGUIWindowFunctionRunner(nullptr);
         GUIManager::CleanupGUIManager();
         GetGUIEventManager().ClearEvents();
     }
@@ -100,14 +144,25 @@ protected:
     GUIManager& Manager() { return *GetGUIManagerPtr(); }
     void Add(FakeGUIBehaviour& fake) { Manager().AddGUIScript(fake.node); }
 
-    static InputEvent Event(int type, float x = 0, int display = 0)
+    static InputEvent Event(int type, float x = 0, int display = 0, float y = 10)
     {
         InputEvent event;
         event.type = type;
-        event.mousePosition = Vector2f(x, 10);
+        event.mousePosition = Vector2f(x, y);
         event.displayIndex = display;
         return event;
     }
+
+    // The ids of the display's windows, front to back.
+    std::vector<int> WindowOrder(int display = 0)
+    {
+        std::vector<int> ids;
+        if (const IMGUI::GUIWindowState* windows = Manager().GetKeyboardState(display).m_Windows.get())
+            for (const auto& window : windows->GetWindows())
+                ids.push_back(window->m_ID);
+        return ids;
+    }
+    IMGUI::GUIWindowState* Windows() { return Manager().GetKeyboardState(0).m_Windows.get(); }
 
     // Sends one event and answers the type the GUI left in it.
     int Send(InputEvent event)
@@ -266,5 +321,129 @@ TEST_F(GUIManagerTest, TheRepaintIsMadeFromTheDisplaysLastInputEvent)
     Manager().Repaint(0);
     EXPECT_FLOAT_EQ(77, fake.lastMouse.x);
     EXPECT_EQ(IMGUI::kRepaint, GetSpecificGUIState(0).m_CurrentEvent->type);
+}
+}
+
+namespace
+{
+using Calls = std::vector<std::string>;
+
+TEST_F(GUIManagerTest, WindowsPaintAboveDepthOneAndBelowDepthZeroInputReachingThemMirrored)
+{
+    FakeGUIBehaviour high("high", 1), low("low", 0);
+    high.windows = {{1, RectT<float>(0, 0, 100, 100)}, {2, RectT<float>(50, 0, 100, 100)}};
+    Add(high);
+    Add(low);
+    Manager().Repaint(0);
+    // The first layout pass creates them and lays them out front to back; the repaint paints them
+    // back to front between the depths; with the mouse on window 1 only it shows the hover look.
+    EXPECT_EQ(Calls({"high:layout", "low:layout", "w1:layout", "w2:layout", "high", "w2", "w1+hover", "low"}), gCalls);
+    EXPECT_FALSE(high.lastHover) << "GUI behind a window under the mouse shows no hover";
+    EXPECT_TRUE(low.lastHover) << "GUI painted over the windows does";
+
+    gCalls.clear();
+    Send(Event(IMGUI::kMouseDown, 120)); // only window 2 lies there
+    EXPECT_EQ(Calls({"high:layout", "low:layout", "w1:layout", "w2:layout", "low", "w2", "high"}), gCalls);
+    EXPECT_EQ(std::vector<int>({2, 1}), WindowOrder()) << "the click raised window 2";
+    EXPECT_EQ(2, Windows()->GetFocusedWindowID());
+}
+
+TEST_F(GUIManagerTest, AClickOnAWindowReachesItsFunctionBeforeAnyBehaviourAndDragsIt)
+{
+    FakeGUIBehaviour a("a"), b("b");
+    a.windows = {{7, RectT<float>(10, 0, 100, 50)}};
+    Add(a);
+    Add(b);
+    gDraggable = {7};
+    Manager().Repaint(0);
+    gCalls.clear();
+    EXPECT_EQ(IMGUI::kUsed, Send(Event(IMGUI::kMouseDown, 20)));
+    // The drag used the click: the first behaviour sees it used, the second not at all.
+    EXPECT_EQ(Calls({"a:layout", "b:layout", "w7:layout", "w7", "a"}), gCalls);
+    EXPECT_EQ(IMGUI::kUsed, a.lastType);
+    Send(Event(IMGUI::kMouseDrag, 50, 0, 30));
+    Send(Event(IMGUI::kMouseUp, 50, 0, 30));
+    Manager().Repaint(0);
+    EXPECT_EQ(RectT<float>(40, 20, 100, 50), Windows()->GetWindowRect(7)) << "moved by the mouse, size kept";
+    EXPECT_EQ(0, GetEternalGUIState().m_HotControl);
+}
+
+TEST_F(GUIManagerTest, AWindowNoLayoutPassDeclaresIsDestroyedWithItsFocus)
+{
+    FakeGUIBehaviour fake("a");
+    fake.windows = {{1, RectT<float>(0, 0, 50, 50)}, {2, RectT<float>(100, 0, 50, 50)}};
+    Add(fake);
+    Send(Event(IMGUI::kMouseDown, 10));
+    EXPECT_EQ(1, Windows()->GetFocusedWindowID());
+    fake.windows.erase(fake.windows.begin());
+    Manager().Repaint(0);
+    EXPECT_EQ(std::vector<int>({2}), WindowOrder());
+    EXPECT_EQ(-1, Windows()->GetFocusedWindowID());
+}
+
+TEST_F(GUIManagerTest, BehindAModalWindowMouseDownsAndTheWheelReadAsIgnored)
+{
+    FakeGUIBehaviour fake("a");
+    fake.modal = true;
+    fake.windows = {{9, RectT<float>(0, 0, 50, 50)}, {3, RectT<float>(100, 0, 50, 50)}};
+    Add(fake);
+    Manager().Repaint(0);
+    ASSERT_NE(nullptr, Windows()->GetModalWindow());
+    struct Case
+    {
+        int type;
+        int seenBehind;
+    };
+    for (const Case& c : {Case{IMGUI::kMouseDown, IMGUI::kIgnore}, Case{IMGUI::kScrollWheel, IMGUI::kIgnore},
+                          Case{IMGUI::kMouseUp, IMGUI::kIgnore}, Case{IMGUI::kKeyDown, IMGUI::kKeyDown}})
+    {
+        SCOPED_TRACE(testing::Message() << "event type " << c.type);
+        gCalls.clear();
+        Send(Event(c.type, 120)); // over the ordinary window 3
+        ASSERT_GE(gCalls.size(), 2u);
+        EXPECT_EQ("w9", gCalls[gCalls.size() - 2]) << "the modal window takes it first";
+        EXPECT_EQ(c.seenBehind, fake.lastType);
+    }
+    gCalls.clear();
+    Manager().Repaint(0);
+    EXPECT_EQ("w9+hover", gCalls.back()) << "the modal window paints last, with the hover look";
+}
+
+TEST_F(GUIManagerTest, TabCyclesWithinTheFocusedWindow)
+{
+    FakeGUIBehaviour fake("a");
+    fake.controls = 2;
+    fake.windows = {{4, RectT<float>(0, 0, 50, 50)}};
+    gWindowControls = 2;
+    Add(fake);
+    Send(Event(IMGUI::kMouseDown, 10)); // focuses window 4
+    const std::vector<IDList::ID>& windowIDs = Windows()->FindWindow(4)->m_ObjectGUIState.m_IDList.GetIDs();
+    ASSERT_EQ(2u, windowIDs.size());
+    Manager().GetKeyboardState(0).m_KeyboardControl = windowIDs[1].id;
+    InputEvent tab = Event(IMGUI::kKeyDown);
+    tab.character = 9;
+    Send(tab);
+    EXPECT_EQ(windowIDs[0].id, Manager().GetKeyboardState(0).m_KeyboardControl) << "wrapped within the window";
+}
+
+TEST_F(GUIManagerTest, WindowsHoldTheirScriptObjectsOnlyUntilTheEndOfTheEvent)
+{
+    IMGUITestRuntime();
+    FakeGUIBehaviour fake("a");
+    fake.windows = {{6, RectT<float>(0, 0, 50, 50)}};
+    fake.windowSkin = reinterpret_cast<ScriptingObject*>(scripting_string_new("a skin"));
+    Add(fake);
+    const int before = scripting_gchandle_count();
+    for (int type : {IMGUI::kMouseDown, IMGUI::kRepaint, IMGUI::kKeyDown})
+    {
+        SCOPED_TRACE(testing::Message() << "event type " << type);
+        if (type == IMGUI::kRepaint)
+            Manager().Repaint(0);
+        else
+            Send(Event(type, 10));
+        ASSERT_NE(nullptr, Windows());
+        EXPECT_EQ(nullptr, Windows()->FindWindow(6)->GetSkin());
+        EXPECT_EQ(before, scripting_gchandle_count());
+    }
 }
 }
