@@ -2,7 +2,7 @@ namespace VuzerAroved
 {
     // Automatically laid-out controls: each asks GUILayoutUtility for its rectangle and draws
     // the fixed-rectangle control of GUI in it. Main thread, during OnGUI.
-    public class GUILayout
+    public partial class GUILayout
     {
         public static void Label(string text, params GUILayoutOption[] options) { DoLabel(GUIContent.Temp(text), GUI.skin.label, options); }
         public static void Label(Texture image, params GUILayoutOption[] options) { DoLabel(GUIContent.Temp(image), GUI.skin.label, options); }

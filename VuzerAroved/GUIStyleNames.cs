@@ -31,6 +31,10 @@ namespace VuzerAroved
         internal const string MiddleSuffix = "mid";
         internal const string LastSuffix = "right";
 
+        // GUILayout.BeginScrollView with a style finds its scrollbars under the style's name with these.
+        internal const string HorizontalScrollbarSuffix = "HorizontalScrollbar";
+        internal const string VerticalScrollbarSuffix = "VerticalScrollbar";
+
         // A scrollbar style finds its thumb and arrow buttons' styles under its name with these.
         internal const string ThumbSuffix = "thumb";
         internal const string LeftButtonSuffix = "leftbutton";
