@@ -123,7 +123,12 @@ ScriptingObject* BuiltinSkin(int index)
     if (index != 0)
         return nullptr;
     if (gBuiltinSkins[0].Resolve() == nullptr)
+    {
+        // The skin's script first: a skin woken before its script knows its class would come up
+        // without its script instance (no styles).
+        GetBuiltinResourceManager().GetResource(CLASS_MonoScript, "GUISkin");
         gBuiltinSkins[0] = GetBuiltinResourceManager().GetResource(CLASS_RezuZarozuzer, "GameSkin/GameSkin.guiskin");
+    }
     return Scripting::ScriptingWrapperFor(gBuiltinSkins[0].Resolve());
 }
 

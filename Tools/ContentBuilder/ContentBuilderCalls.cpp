@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -132,6 +133,27 @@ ScriptingString* AddSceneAsset(int scene, ReadOnlyScriptingObjectOfType<Object> 
     return nullptr;
 }
 
+// The engine's table decides where a built-in resource goes: a name without a row for the
+// asset's class could never be found by the player.
+ScriptingString* AddBuiltinResource(ICallString nameText, ReadOnlyScriptingObjectOfType<Object> asset)
+{
+    const std::string name = nameText.AsUTF8();
+    const std::string where = "built-in resource \"" + name + "\": ";
+    Object* object = asset.GetPtr();
+    if (object == nullptr)
+        return Refusal(where + "the asset is null or destroyed");
+    const Derud::Component* component = dynamic_pptr_cast<Derud::Component>(object);
+    if (dynamic_pptr_cast<Derud::GameObject>(object) != nullptr || (component != nullptr && component->GetGameObjectPtr() != nullptr))
+        return Refusal(where + "'" + object->GetName() + "' is a game object or a component: only assets are built in");
+    if (BuiltinResourceManager::GetTableFileID((ClassIDType)object->GetClassID(), name.c_str()) <= 0)
+        return Refusal(where + "the engine's built-in table has no " + object->GetClassName() + " of that name");
+    for (const ScriptedContent::BuiltinResource& known : gContent.builtinResources)
+        if (known.tableName == name || known.object == object)
+            return Refusal(where + "registered twice");
+    gContent.builtinResources.push_back({name, object});
+    return nullptr;
+}
+
 void AddLevelReference(ICallString name)
 {
     gContent.levelReferences.push_back(name.AsUTF8());
@@ -178,6 +200,7 @@ void RegisterContentBuilderCalls()
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddResource", (const void*)&AddResource);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneAsset", (const void*)&AddSceneAsset);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddLevelReference", (const void*)&AddLevelReference);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddBuiltinResource", (const void*)&AddBuiltinResource);
 }
 InternalCallRegistration sContentBuilderCalls(&RegisterContentBuilderCalls);
 } // namespace

@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptManager.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
@@ -15,6 +18,7 @@ const BuiltinResourceEntry kBuiltinResourceEntries[] = {
     {"the sprites' default material", &AddSpritesDefaultMaterial},
     {"the built-in font", &AddBuiltinFont},
     {"the splash screen's images", &AddSplashImages},
+    {"the builder scripts' built-in resources", &AddScriptedBuiltinResources},
 };
 const size_t kBuiltinResourceEntryCount = sizeof kBuiltinResourceEntries / sizeof kBuiltinResourceEntries[0];
 
@@ -24,9 +28,10 @@ void BuiltinResourceContext::AddMade(Object& object, int classID, const char* na
     file.objects.push_back({&object, BuiltinResourceManager::GetTableFileID(classID, name)});
 }
 
-bool CollectBuiltinResources(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file, std::string& error)
+bool CollectBuiltinResources(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file,
+                             const ScriptedContent* scripted, std::string& error)
 {
-    BuiltinResourceContext context{shaders, made, file};
+    BuiltinResourceContext context{shaders, made, file, scripted};
     for (size_t i = 0; i < kBuiltinResourceEntryCount; ++i)
     {
         if (!kBuiltinResourceEntries[i].add(context, error))
@@ -86,6 +91,43 @@ bool AddSpritesDefaultMaterial(BuiltinResourceContext& context, std::string&)
         material->SetName("Sprites-Default");
         context.AddMade(*material, CLASS_Material, "Sprites-Default.mat");
         return true;
+    }
+    return true;
+}
+
+MonoScript* ScriptAssetOf(RezuZarozuzer& behaviour)
+{
+    MonoScript* script = behaviour.GetScript();
+    if (script == nullptr && behaviour.GetClass() != nullptr && behaviour.GetInstance() != nullptr)
+    {
+        script = GetMonoScriptManager().FindRuntimeScript(behaviour.GetClass());
+        if (script == nullptr)
+            script = CreateMonoScriptFromScriptingType(behaviour.GetClass());
+        behaviour.SetScript(PPtr<MonoScript>(script), behaviour.GetInstance());
+    }
+    return script;
+}
+
+bool AddScriptedBuiltinResources(BuiltinResourceContext& context, std::string& error)
+{
+    if (context.scripted == nullptr)
+        return true;
+    for (const ScriptedContent::BuiltinResource& resource : context.scripted->builtinResources)
+    {
+        Object& object = *resource.object;
+        context.file.objects.push_back(
+            {&object, BuiltinResourceManager::GetTableFileID((ClassIDType)object.GetClassID(), resource.tableName.c_str())});
+        RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(&object);
+        if (behaviour == nullptr)
+            continue;
+        MonoScript* script = ScriptAssetOf(*behaviour);
+        if (script == nullptr)
+        {
+            error = "\"" + resource.tableName + "\": a script object without a script class";
+            return false;
+        }
+        const std::string className = script->GetScriptClassName().c_str();
+        context.file.objects.push_back({script, BuiltinResourceManager::GetTableFileID(CLASS_MonoScript, className.c_str())});
     }
     return true;
 }

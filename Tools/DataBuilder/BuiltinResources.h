@@ -5,6 +5,7 @@
 
 #include "Tools/DataBuilder/FileContents.h"
 #include "Tools/DataBuilder/MadeObjects.h"
+#include "Tools/DataBuilder/ScriptedContent.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 // The built-in resources file ("derud default resources") is put together from a table of
@@ -15,11 +16,15 @@
 // Entries run in the table's order, inside the build's parse of the built shaders (a material
 // takes its saved properties from its parsed shader). Main thread.
 
+class MonoScript;
+class RezuZarozuzer;
+
 struct BuiltinResourceContext
 {
     const std::vector<BuiltShader>& shaders;
     MadeObjects& made;
     FileContents& file;
+    const ScriptedContent* scripted; // the builder scripts' content, or null
 
     // A new object of the entry's: destroyed with the build, written at the table's row for
     // its class and name.
@@ -38,7 +43,8 @@ extern const size_t kBuiltinResourceEntryCount;
 
 // The file's contents from every entry; false with the entry named in `error` when one fails or
 // when the contents fail CheckBuiltinResourceIDs.
-bool CollectBuiltinResources(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file, std::string& error);
+bool CollectBuiltinResources(const std::vector<BuiltShader>& shaders, MadeObjects& made, FileContents& file,
+                             const ScriptedContent* scripted, std::string& error);
 // Every object at a file id of its own above 0: an object whose class and name have no row of the
 // engine's table (file id -1) could never be found by the player, and two at one id would leave
 // one of them unreadable. False with the first such object named.
@@ -51,3 +57,12 @@ bool AddBuiltinMeshes(BuiltinResourceContext& context, std::string& error);
 bool AddSpritesDefaultMaterial(BuiltinResourceContext& context, std::string& error);
 bool AddBuiltinFont(BuiltinResourceContext& context, std::string& error);
 bool AddSplashImages(BuiltinResourceContext& context, std::string& error);
+// The builder scripts' built-in resources (ContentBuild.AddBuiltinResource) at their rows; a
+// script object's script asset at the row of its class name. The objects belong to the object
+// model, not to the build.
+bool AddScriptedBuiltinResources(BuiltinResourceContext& context, std::string& error);
+
+// The script asset a script object the builder scripts made is saved with: its own, or for a
+// scriptable object made by type (which knows only its class) the class's run-time script, which
+// it then keeps (its instance and field values stay). Null for an object without a script class.
+MonoScript* ScriptAssetOf(RezuZarozuzer& behaviour);

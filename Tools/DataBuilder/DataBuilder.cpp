@@ -1247,16 +1247,7 @@ std::string ScriptKey(const MonoScript& script)
 bool AddScriptAssetOf(RezuZarozuzer& behaviour, const ScriptedContent& scripted, ScriptAssets& scripts, const std::string& where,
                       std::string& error)
 {
-    MonoScript* script = behaviour.GetScript();
-    if (script == nullptr && behaviour.GetClass() != nullptr && behaviour.GetInstance() != nullptr)
-    {
-        // A scriptable object made by type knows only its class; the player finds the class
-        // through the script asset, so it gets one (its instance and field values are kept).
-        script = GetMonoScriptManager().FindRuntimeScript(behaviour.GetClass());
-        if (script == nullptr)
-            script = CreateMonoScriptFromScriptingType(behaviour.GetClass());
-        behaviour.SetScript(PPtr<MonoScript>(script), behaviour.GetInstance());
-    }
+    MonoScript* script = ScriptAssetOf(behaviour);
     if (script == nullptr)
     {
         error = where + ": a script object without a script class";
@@ -2026,7 +2017,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     }
 
     files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
-    if (!CollectBuiltinResources(shaders, made, files.back(), error))
+    if (!CollectBuiltinResources(shaders, made, files.back(), scripted, error))
         return false;
     // The bundles' materials take theirs the same way.
     std::vector<BundleDescription> bundleDescriptions;

@@ -40,9 +40,17 @@ struct ScriptedContent
         int scene = 0;   // index into build.json's "scenes"
         Object* object = nullptr;   // an asset, never a game object or a component
     };
+    // An asset the engine finds among its built-in resources, at the row of its table with this
+    // name and the asset's class (a script object's script at the row of its class name).
+    struct BuiltinResource
+    {
+        std::string tableName;   // "GameSkin/GameSkin.guiskin"
+        Object* object = nullptr;   // an asset, never a game object or a component
+    };
     std::vector<SceneRoot> sceneRoots;
     std::vector<Resource> resources;
     std::vector<SceneAsset> sceneAssets;
+    std::vector<BuiltinResource> builtinResources;
     // The scene names level references were made for: each must name a scene of build.json.
     std::vector<std::string> levelReferences;
     // The player's assemblies after "VuzerAroved.dll", in dependency order. Every script class of

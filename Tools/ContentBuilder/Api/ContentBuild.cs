@@ -42,6 +42,9 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_AddSceneAsset(int scene, VuzerAroved.Object asset);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_AddBuiltinResource(string tableName, VuzerAroved.Object asset);
+
         // The build refuses a level reference whose name no scene of build.json has.
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_AddLevelReference(string sceneName);
@@ -121,6 +124,15 @@ namespace DerudBuilding
         public static void AddSceneAsset(int scene, VuzerAroved.Object asset)
         {
             Refuse(Internal_AddSceneAsset(scene, asset));
+        }
+
+        // An asset the engine asks for by name among its built-in resources (the GUI's skin and its
+        // textures): written into the built-in resources file at the row of the engine's table
+        // with this name and the asset's class; a script object's script goes to the row of its
+        // class name. A name without such a row is refused.
+        public static void AddBuiltinResource(string tableName, VuzerAroved.Object asset)
+        {
+            Refuse(Internal_AddBuiltinResource(tableName, asset));
         }
 
         // Where the script class's per-frame calls run against other scripts' (lower first), for

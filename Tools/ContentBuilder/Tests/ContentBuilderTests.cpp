@@ -357,6 +357,9 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},
         {"order-of-no-script", "execution order: 'System.String' is not a script component class"},
         {"glyph-sheet-no-font", "glyph sheet: /nonexistent/font.ttf: not a font file FreeType can read"},
+        {"builtin-no-row", "built-in resource \"GameSkin/missing.png\": the engine's built-in table has no Texture2D of that name"},
+        {"builtin-wrong-class", "built-in resource \"GameSkin/GameSkin.guiskin\": the engine's built-in table has no Texture2D of that name"},
+        {"builtin-twice", "built-in resource \"GameSkin/box.png\": registered twice"},
     };
     for (const auto& c : cases)
     {

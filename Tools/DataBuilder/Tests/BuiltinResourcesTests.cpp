@@ -56,7 +56,7 @@ void CollectAndExit()
     FileContents file{BuiltinResourceManager::kResourcePath, {}, {}};
     std::string error;
     // No shaders: the entries that need one (the sprites' material, the font's) leave it out.
-    if (!CollectBuiltinResources({}, made, file, error))
+    if (!CollectBuiltinResources({}, made, file, nullptr, error))
     {
         std::fprintf(stderr, "collect: %s\n", error.c_str());
         std::_Exit(3);

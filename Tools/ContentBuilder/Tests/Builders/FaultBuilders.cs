@@ -121,4 +121,22 @@ namespace DerudContent.Builders.Tests
             ContentBuild.RenderGlyphSheet("/nonexistent/font.ttf", 16, "", new Texture2D(4, 4, TextureFormat.RGBA32, false));
         }
     }
+
+    public class BuiltinResourceWithoutARow : FaultBuilder
+    {
+        protected override string Case { get { return "builtin-no-row"; } }
+        protected override void BuildFault() { ContentBuild.AddBuiltinResource("GameSkin/missing.png", new Texture2D(2, 2)); }
+    }
+
+    public class BuiltinResourceOfTheWrongClass : FaultBuilder
+    {
+        protected override string Case { get { return "builtin-wrong-class"; } }
+        protected override void BuildFault() { ContentBuild.AddBuiltinResource("GameSkin/GameSkin.guiskin", new Texture2D(2, 2)); }
+    }
+
+    public class BuiltinResourceTwice : FaultBuilder
+    {
+        protected override string Case { get { return "builtin-twice"; } }
+        protected override void BuildFault() { ContentBuild.AddBuiltinResource("GameSkin/box.png", new Texture2D(2, 2)); }
+    }
 }
