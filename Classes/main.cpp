@@ -26,7 +26,9 @@
 #include <EGL/egl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,9 @@
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPreferencesStore.h"
 #include "Runtime/Audio/PlayerAudioClock.h"
 #include "Runtime/Input/InputInjection.h"
+#include "Runtime/Containers/UnicodeConversion.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/PlatformInput.h"
@@ -74,6 +79,54 @@
 
 namespace
 {
+// Keys and text the shown keyboard leaves reach the GUI as key-down events (type 4), one per key
+// with its code, one per typed UTF-16 unit with its character.
+constexpr int kGUIKeyDownEvent = 4;
+constexpr int kMaxTypedUnits = 256;
+
+void QueueGUIKeyDown(int keyCode, uint16_t character)
+{
+    InputEvent event;
+    event.type = kGUIKeyDownEvent;
+    event.keycode = (uint16_t)keyCode;
+    event.character = character;
+    GetGUIEventManager().QueueEvent(event);
+}
+
+void QueueGUIText(const std::string& utf8)
+{
+    UTF16 units[kMaxTypedUnits];
+    int count = 0;
+    // Longer text than a line of typing is cut rather than overflowing the buffer.
+    const int bytes = (int)std::min<size_t>(utf8.size(), kMaxTypedUnits - 1);
+    if (!ConvertUTF8toUTF16(utf8.c_str(), bytes, units, count))
+        return;
+    for (int i = 0; i < count; ++i)
+        QueueGUIKeyDown(0, units[i]);
+}
+
+// Text no keyboard takes: the input string of the frame and one GUI event per character.
+void TypeIntoEngine(const std::string& text)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->AppendInputString(text.c_str());
+    QueueGUIText(text);
+}
+
+// A key by its engine name: its state for the input manager, and its press for the GUI.
+void PressEngineKey(const std::string& name, bool down)
+{
+    const int key = StringToKey(name.c_str());
+    if (key == 0)
+    {
+        std::printf("run: key \"%s\" is no key name; dropped\n", name.c_str());
+        return;
+    }
+    SetKeyState(key, down);
+    if (down)
+        QueueGUIKeyDown(key, 0);
+}
+
 // The main job's controller: the shell's own, which also writes what a person would have seen.
 class RunController : public DerudAppController
 {
@@ -173,17 +226,13 @@ public:
                 return;
             if (!text.IsKeyboardShown() && down && name == "escape" && host::Application::Shared().DeliverEscapeKey())
                 return;
-            const int key = StringToKey(name.c_str());
-            if (key == 0)
-                std::printf("run: touch script key \"%s\" is no key name; dropped\n", name.c_str());
-            else
-                SetKeyState(key, down);
+            PressEngineKey(name, down);
         });
         m_Player.SetTextHandler([](const std::string& text) {
             if (host::TextInput::Shared().IsKeyboardShown())
                 host::TextInput::Shared().TypeText(text);
-            else if (InputManager* input = GetInputManagerPtr())
-                input->AppendInputString(text.c_str());
+            else
+                TypeIntoEngine(text);
         });
     }
 
@@ -321,15 +370,37 @@ public:
             return;
         host::TextInput& text = host::TextInput::Shared();
         if (event.type == SDL_TEXTINPUT)
-            text.TypeText(event.text.text);
-        else if (event.type == SDL_KEYDOWN && text.IsKeyboardShown())
         {
-            const SDL_Keycode key = event.key.keysym.sym;
-            text.PressKey(key == SDLK_RETURN ? "return" : key == SDLK_ESCAPE ? "escape" : key == SDLK_BACKSPACE ? "backspace" : "");
+            if (text.IsKeyboardShown())
+                text.TypeText(event.text.text);
+            else
+                TypeIntoEngine(event.text.text);
+            return;
         }
-        else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
-            host::Application::Shared().DeliverEscapeKey();
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+            return;
+        const bool down = event.type == SDL_KEYDOWN;
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (down && text.IsKeyboardShown() &&
+            text.PressKey(key == SDLK_RETURN ? "return" : key == SDLK_ESCAPE ? "escape" : key == SDLK_BACKSPACE ? "backspace" : ""))
+            return;
+        if (down && !text.IsKeyboardShown() && key == SDLK_ESCAPE && !event.key.repeat &&
+            host::Application::Shared().DeliverEscapeKey())
+            return;
+        PressEngineKey(EngineKeyName(key), down);
     }
+
+private:
+    // SDL's key name in the engine's spelling: lower case ("Left Shift" is "left shift").
+    static std::string EngineKeyName(SDL_Keycode key)
+    {
+        std::string name = SDL_GetKeyName(key);
+        for (char& c : name)
+            c = (char)std::tolower((unsigned char)c);
+        return name;
+    }
+
+public:
 
 private:
     host::SdlWindow& m_Window;

@@ -32,6 +32,13 @@ if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
     echo "run: level0's falling cube did not come to rest within the run" >&2
     exit 1
 fi
+# The touch script presses level0's GUI panel button twice and types "Derud" into its text field
+# through the on-screen keyboard; the last frame shows both.
+if ! grep -q '^GUIPanel: button pressed 2 times' "$build/run/derud.log" ||
+    ! grep -q '^GUIPanel: the text field reads "Derud"' "$build/run/derud.log"; then
+    echo "run: level0's GUI panel did not take the touch script's presses and typing" >&2
+    exit 1
+fi
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
 # level0's WWWProbe loads the data folder's raw PNG (on a screen quad in the last frame), its
 # tone WAV and the materials bundle by file URL and saves what it found through JsonUtility.
