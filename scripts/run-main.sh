@@ -33,9 +33,12 @@ if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
     exit 1
 fi
 # The touch script presses level0's GUI panel button twice and types "Derud" into its text field
-# through the on-screen keyboard; the last frame shows both.
+# through the on-screen keyboard (the last frame shows both), then a key and a character reach
+# the GUI with no keyboard shown.
 if ! grep -q '^GUIPanel: button pressed 2 times' "$build/run/derud.log" ||
-    ! grep -q '^GUIPanel: the text field reads "Derud"' "$build/run/derud.log"; then
+    ! grep -q '^GUIPanel: the text field reads "Derud"' "$build/run/derud.log" ||
+    ! grep -q '^GUIPanel: key down, key Tab' "$build/run/derud.log" ||
+    ! grep -q "^GUIPanel: key down, character 'x'" "$build/run/derud.log"; then
     echo "run: level0's GUI panel did not take the touch script's presses and typing" >&2
     exit 1
 fi

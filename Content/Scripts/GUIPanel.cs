@@ -4,8 +4,9 @@ namespace DerudContent
 {
     // level0's immediate-mode panel in the bottom left corner: a label that tells how often the
     // button was pressed and what the text field holds, the button, and the text field (on the
-    // touch screen it types through the on-screen keyboard). Each press and each change of the
-    // text is logged, so a run's log shows what the touch script did to the panel.
+    // touch screen it types through the on-screen keyboard). Each press, each change of the text
+    // and each key the GUI receives (keys and text no keyboard took) is logged, so a run's log
+    // shows what the touch script did to the panel.
     public class GUIPanel : RezuZarozuzer
     {
         // In GUI points from the top left; the touch script's taps aim at the button and field.
@@ -20,6 +21,7 @@ namespace DerudContent
 
         void OnGUI()
         {
+            LogKey(Event.current);
             GUI.Box(kPanel, GUIContent.none);
             GUI.Label(kLabel, "Presses: " + m_Presses + "    Text: " + m_Text);
             if (GUI.Button(kButton, "Press me"))
@@ -33,6 +35,16 @@ namespace DerudContent
                 m_Text = text;
                 Debug.Log("GUIPanel: the text field reads \"" + m_Text + "\"");
             }
+        }
+
+        static void LogKey(Event e)
+        {
+            if (e.type != EventType.KeyDown)
+                return;
+            if (e.character != 0)
+                Debug.Log("GUIPanel: key down, character '" + e.character + "'");
+            else
+                Debug.Log("GUIPanel: key down, key " + e.keyCode);
         }
     }
 }
