@@ -137,6 +137,17 @@ show_matching "^WidgetsDemo:" "run: widgets: " < "$widgets/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/widgets_frame_30.png" \
     "$widgets/frame-45.png" "$goldens/widgets_frame_45.png" "$widgets/last-frame.png" "$goldens/widgets_last_frame.png" \
     | sed 's/^/run: widgets: /'
+# The immediate-mode GUI's gallery (build.json's scene 8): every kind of control in the built-in
+# skin (a label, a button's three looks, toggles, a text field with a selection and the cursor, a
+# slider, a scroll view with both bars, a window between two behaviours, a rotated button), and
+# level0's panel after the touch script pressed and typed, each compared with its reference.
+gallery="$build/run/gui-gallery"
+rm -rf "$gallery"
+mkdir -p "$gallery/persistent"
+XDG_DATA_HOME="$(cd "$gallery/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 8 -output-folder "$gallery" \
+    -frames 10 > "$gallery/derud.log" 2>&1 || { cat "$gallery/derud.log"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/gui_gallery.png" \
+    "$build/run/last-frame.png" "$goldens/level0_gui_panel.png" | sed 's/^/run: gui: /'
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen. The frame after each step goes under

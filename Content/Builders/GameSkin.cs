@@ -14,6 +14,8 @@ namespace DerudContent.Builders
         // Nine-sliced panels: the edge and corners keep their size, the centre stretches.
         const int PanelSize = 16;
         const int ThumbSize = 12;
+        const int ToggleBox = 16;
+        const int ToggleClear = 2;
 
         static readonly Color kText = new Color(0.92f, 0.92f, 0.92f, 1.0f);
         static readonly Color kTextActive = new Color(1.0f, 1.0f, 1.0f, 1.0f);
@@ -60,22 +62,45 @@ namespace DerudContent.Builders
 
         // ---- textures ----
 
-        // A panel of the fill colour inside a one-pixel edge, registered under its table name; a
-        // mark draws a lighter square in the middle (a toggle that is on).
-        Texture2D Texture(string name, int size, Color fill, Color edge, bool mark = false)
+        // A panel of the fill colour inside a one-pixel edge, registered under its table name.
+        Texture2D Texture(string name, int size, Color fill, Color edge)
+        {
+            return Texture(name, size, size, fill, edge, false);
+        }
+
+        // A toggle's box: a panel of the box size with clear columns on its right and clear rows
+        // below. The style's borders keep the box and two of the clear texels on the left and top
+        // and stretch the rest over the control, which filtering then samples from clear texels
+        // only, so the box alone shows; a mark draws a lighter square in it (on).
+        Texture2D ToggleTexture(string name, Color fill, bool mark)
+        {
+            return Texture(name, ToggleBox + 2 * ToggleClear, ToggleBox, fill, kEdge, mark);
+        }
+
+        Texture2D Texture(string name, int size, int panel, Color fill, Color edge, bool mark)
         {
             Texture2D texture = new Texture2D(size, size, TextureFormat.RGBA32, false);
             texture.name = name;
             texture.wrapMode = TextureWrapMode.Clamp;
             Color[] pixels = new Color[size * size];
-            int markFrom = size / 4, markTo = size - size / 4;
+            int markFrom = panel / 4, markTo = panel - panel / 4;
+            // Rows go bottom up: the panel is the top `panel` rows and the left `panel` columns.
+            int bottom = size - panel;
             for (int y = 0; y < size; y++)
             {
                 for (int x = 0; x < size; x++)
                 {
-                    bool onEdge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
-                    bool inMark = mark && x >= markFrom && x < markTo && y >= markFrom && y < markTo;
-                    pixels[y * size + x] = onEdge ? edge : inMark ? kMark : fill;
+                    int py = y - bottom;
+                    Color pixel;
+                    if (x >= panel || py < 0)
+                        pixel = new Color(0, 0, 0, 0);
+                    else if (x == 0 || py == 0 || x == panel - 1 || py == panel - 1)
+                        pixel = edge;
+                    else if (mark && x >= markFrom && x < markTo && py >= markFrom && py < markTo)
+                        pixel = kMark;
+                    else
+                        pixel = fill;
+                    pixels[y * size + x] = pixel;
                 }
             }
             texture.SetPixels(pixels);
@@ -135,15 +160,14 @@ namespace DerudContent.Builders
         GUIStyle Toggle()
         {
             GUIStyle style = Styled("toggle", 0, 4, 0, TextAnchor.MiddleLeft);
-            style.border = new RectOffset(14, 0, 14, 0);
-            style.padding = new RectOffset(18, 0, 2, 2);
-            style.overflow = new RectOffset(0, 0, 0, 0);
-            style.normal.background = Texture("toggle", ThumbSize + 2, kField, kEdge);
-            style.hover.background = Texture("toggle hover", ThumbSize + 2, kHover, kEdge);
-            style.active.background = Texture("toggle active", ThumbSize + 2, kActive, kEdge);
-            style.onNormal.background = Texture("toggle on", ThumbSize + 2, kField, kEdge, true);
-            style.onHover.background = Texture("toggle on hover", ThumbSize + 2, kHover, kEdge, true);
-            style.onActive.background = Texture("toggle on active", ThumbSize + 2, kActive, kEdge, true);
+            style.border = new RectOffset(ToggleBox + ToggleClear, 0, ToggleBox + ToggleClear, 0);
+            style.padding = new RectOffset(ToggleBox + 6, 0, 2, 2);
+            style.normal.background = ToggleTexture("toggle", kPanel, false);
+            style.hover.background = ToggleTexture("toggle hover", kHover, false);
+            style.active.background = ToggleTexture("toggle active", kActive, false);
+            style.onNormal.background = ToggleTexture("toggle on", kOn, true);
+            style.onHover.background = ToggleTexture("toggle on hover", kOnHover, true);
+            style.onActive.background = ToggleTexture("toggle on active", kActive, true);
             return style;
         }
 

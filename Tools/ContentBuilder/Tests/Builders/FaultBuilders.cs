@@ -75,13 +75,13 @@ namespace DerudContent.Builders.Tests
     public class SceneOutsideTheBuild : FaultBuilder
     {
         protected override string Case { get { return "unknown-scene"; } }
-        protected override void BuildFault() { ContentBuild.AddSceneRoot(8, ContentBuild.CreateRoot("Nowhere")); }
+        protected override void BuildFault() { ContentBuild.AddSceneRoot(99, ContentBuild.CreateRoot("Nowhere")); }
     }
 
     public class SceneAssetOfUnknownScene : FaultBuilder
     {
         protected override string Case { get { return "scene-asset-unknown-scene"; } }
-        protected override void BuildFault() { ContentBuild.AddSceneAsset(8, NamedAsset("Stray")); }
+        protected override void BuildFault() { ContentBuild.AddSceneAsset(99, NamedAsset("Stray")); }
     }
 
     public class GameObjectAsSceneAsset : FaultBuilder
