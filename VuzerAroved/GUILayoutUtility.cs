@@ -111,6 +111,27 @@ namespace VuzerAroved
             LayoutFreeGroup(current.windows);
         }
 
+        // The tree at a fixed width, for a caller that lays out into a column of its own; the
+        // height the tree needs comes back (0 for a window's tree, which is laid out as usual).
+        internal static float LayoutFromInspector(float width)
+        {
+            GUILayoutGroup root = current.topLevel;
+            if (root == null)
+                return 0;
+            if (root.windowID != -1)
+            {
+                LayoutSingleGroup(root);
+                return 0;
+            }
+            root.CalcWidth();
+            root.SetHorizontal(0, width);
+            root.CalcHeight();
+            root.SetVertical(0, Mathf.Min(Screen.height / GUIUtility.pixelsPerPoint, root.maxHeight));
+            float height = root.minHeight;
+            LayoutFreeGroup(current.windows);
+            return height;
+        }
+
         internal static void LayoutFreeGroup(GUILayoutGroup toplevel)
         {
             foreach (GUILayoutEntry entry in toplevel.entries)

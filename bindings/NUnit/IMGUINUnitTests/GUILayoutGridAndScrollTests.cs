@@ -193,6 +193,25 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void LayingOutAtAFixedWidthAnswersTheHeightTheTreeNeeds()
+        {
+            GUIStyle stretching = new GUIStyle();
+            Rect first = new Rect();
+            Action gui = () => {
+                first = GUILayoutUtility.GetRect(10, 1000, 20, 20, stretching);
+                GUILayoutUtility.GetRect(10, 10, 30, 30, stretching);
+            };
+            GUIPasses.Begin(EventType.Layout, new Vector2(-100, -100));
+            Call("Begin", kOwner);
+            gui();
+            MethodInfo layout = typeof(GUILayoutUtility).GetMethod("LayoutFromInspector", BindingFlags.Static | BindingFlags.NonPublic);
+            NAssert.AreEqual(50f, (float)layout.Invoke(null, new object[] { 240f }));
+            Engine.EndGUIPass();
+            Pass(EventType.Repaint, gui);
+            NAssert.AreEqual(240, first.width, "placed at the given width");
+        }
+
+        [Test]
         public void ALaidOutWindowGrowsToItsContent()
         {
             GUIStyle content = new GUIStyle();
