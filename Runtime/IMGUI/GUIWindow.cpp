@@ -120,6 +120,8 @@ void GUIWindow::OnGUI(GUIState& state, GUIWindowState& windows)
     state.m_GUIClipState.Push(event, m_Position, Vector2f(0, 0), Vector2f(0, 0), false);
     ObjectGUIState* saved = state.m_ObjectGUIState;
     const bool savedHighlight = state.m_OnGUIState.m_ShowKeyboardControl;
+    // A window pass inside a behaviour's OnGUI leaves that behaviour's GUI depth as it set it.
+    const int savedDepth = state.m_OnGUIState.m_Depth;
     state.BeginOnGUI(m_ObjectGUIState);
     // BeginOnGUI resets the tints: the window's own come back on top.
     ApplyCapturedState(state, *this);
@@ -138,5 +140,6 @@ void GUIWindow::OnGUI(GUIState& state, GUIWindowState& windows)
         state.m_GUIClipState.Pop(event);
     windows.m_CurrentWindow = nullptr;
     state.m_OnGUIState.m_ShowKeyboardControl = savedHighlight;
+    state.m_OnGUIState.m_Depth = savedDepth;
 }
 }

@@ -37,6 +37,7 @@ struct FakeGUIBehaviour
     // declaration answers, as a script keeps it); the first one modal when asked.
     std::vector<std::pair<int, RectT<float>>> windows;
     bool modal = false;
+    bool hostsWindowPass = false; // runs the window pass itself after setting its depth
     ScriptingObject* windowSkin = nullptr; // handed to every declaration
     Vector2f lastMouse;
     int lastType = -1;
@@ -62,12 +63,24 @@ bool DoFakeGUI(Behaviour* behaviour, int layoutType, int, int displayIndex)
     fake.lastType = event.type;
     fake.lastHover = state.m_EternalGUIState->m_AllowHover;
     state.BeginOnGUI(fake.gui);
+    state.m_OnGUIState.m_Depth = fake.depth;
+    // A behaviour hosting its own window pass frames its declarations with it, as
+    // GUI.BeginWindows and GUI.EndWindows do.
+    if (fake.hostsWindowPass)
+    {
+        state.m_GUIClipState.BeginOnGUI(event);
+        IMGUI::BeginWindows(state, false, true);
+    }
     for (size_t i = 0; i < fake.windows.size(); ++i)
         fake.windows[i].second = IMGUI::DoWindow(state, fake.windows[i].first, fake.windows[i].second,
                                                  IMGUI::GUIWindowScriptObjects{nullptr, fake.windowSkin, nullptr},
                                                  GUIContent(), false,
                                                  fake.modal && i == 0);
-    state.m_OnGUIState.m_Depth = fake.depth;
+    if (fake.hostsWindowPass)
+    {
+        IMGUI::EndWindows(state, true);
+        state.m_GUIClipState.EndOnGUI(event);
+    }
     for (int i = 0; i < fake.controls; ++i)
         state.GetControlID(i + 1, kFocusKeyboard);
     if (event.type != IMGUI::kLayout && fake.uses != nullptr && fake.uses(event))
@@ -445,5 +458,20 @@ TEST_F(GUIManagerTest, WindowsHoldTheirScriptObjectsOnlyUntilTheEndOfTheEvent)
         EXPECT_EQ(nullptr, Windows()->FindWindow(6)->GetSkin());
         EXPECT_EQ(before, scripting_gchandle_count());
     }
+}
+
+TEST_F(GUIManagerTest, AWindowPassInsideABehaviourKeepsTheDepthItSet)
+{
+    FakeGUIBehaviour host("host", 0), other("other", 1);
+    host.windows = {{3, RectT<float>(0, 0, 50, 50)}};
+    host.hostsWindowPass = true;
+    Add(host);
+    Add(other);
+    Manager().Repaint(0);
+    // Its own pass runs the window inside its call, and the manager's pass runs it too; the
+    // manager paints the windows before the host, which kept its depth 0 (at depth 1 they would
+    // paint after it).
+    EXPECT_EQ(Calls({"host:layout", "w3:layout", "other:layout", "w3:layout", "other", "w3+hover", "host", "w3+hover"}),
+              gCalls);
 }
 }
