@@ -52,16 +52,20 @@ public class BetterList<T>
         buffer[size++] = item;
     }
 
-    // The first `count` items of `items` at the end, in one copy; the storage grows through the
-    // same capacities as that many Adds would take it.
+    // The first `count` items of `items` at the end; the storage grows through the same
+    // capacities as that many Adds would take it. A plain loop: the runtime's Array.Copy costs
+    // more than it saves on a widget's few vertices.
     internal void Append(T[] items, int count)
     {
         if (count <= 0)
             return;
         while (buffer == null || size + count > buffer.Length)
             AllocateMore();
-        Array.Copy(items, 0, buffer, size, count);
-        size += count;
+        T[] target = buffer;
+        int start = size;
+        for (int i = 0; i < count; ++i)
+            target[start + i] = items[i];
+        size = start + count;
     }
 
     public void Insert(int index, T item)

@@ -55,7 +55,7 @@ public abstract class UIRect : RezuZarozuzer
     {
         get
         {
-            if (ReferenceEquals(mTrans, null))
+            if ((object)mTrans == null)
                 mTrans = transform;
             return mTrans;
         }
@@ -265,21 +265,32 @@ public abstract class UIRect : RezuZarozuzer
         {
             mUpdateFrame = frame;
             mUpdateAnchors = false;
-            bool anchored = UpdateTarget(leftAnchor, frame);
-            anchored |= UpdateTarget(bottomAnchor, frame);
-            anchored |= UpdateTarget(rightAnchor, frame);
-            anchored |= UpdateTarget(topAnchor, frame);
-            if (anchored)
+            if (HasAnyTarget() && UpdateTargets(frame))
                 OnAnchor();
         }
         OnUpdate();
     }
 
-    // An unset target is a null reference: it is told apart without asking the engine whether
-    // an object is alive, four times a rectangle each frame.
+    // Unset targets are null references: a rectangle without any is told apart every frame by
+    // reference tests alone, without asking the engine whether objects are alive.
+    bool HasAnyTarget()
+    {
+        return (object)leftAnchor.target != null || (object)bottomAnchor.target != null ||
+               (object)rightAnchor.target != null || (object)topAnchor.target != null;
+    }
+
+    bool UpdateTargets(int frame)
+    {
+        bool anchored = UpdateTarget(leftAnchor, frame);
+        anchored |= UpdateTarget(bottomAnchor, frame);
+        anchored |= UpdateTarget(rightAnchor, frame);
+        anchored |= UpdateTarget(topAnchor, frame);
+        return anchored;
+    }
+
     static bool UpdateTarget(AnchorPoint ac, int frame)
     {
-        if (ReferenceEquals(ac.target, null) || !ac.target)
+        if (!ac.target)
             return false;
         if (ac.rect != null && ac.rect.mUpdateFrame != frame)
             ac.rect.Update();
