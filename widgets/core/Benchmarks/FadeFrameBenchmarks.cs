@@ -61,19 +61,21 @@ namespace WidgetsBenchmarks
             Color32[] colors = new Color32[Quads * 4];
             int[] indices = UIDrawCall.GenerateCachedIndexBuffer(Quads * 4, Quads * 6);
             Matrix4x4 toPanel = Matrix4x4.identity;
-            float alpha = 1f;
+            // Each side flips its own alpha: sharing one, the runner's alternation handed the
+            // panel the alpha it already had, and the measured frames refilled nothing.
+            float panelAlpha = 1f, handAlpha = 1f;
             return new[]
             {
                 new BenchCase("panel of 1000 quads changes alpha, one frame", () =>
                               {
-                                  alpha = (alpha == 1f) ? 0.5f : 1f;
-                                  panel.alpha = alpha;
+                                  panelAlpha = (panelAlpha == 1f) ? 0.5f : 1f;
+                                  panel.alpha = panelAlpha;
                                   Step();
                               },
                               "hand loop writing 1000 quads into one mesh", () =>
                               {
-                                  alpha = (alpha == 1f) ? 0.5f : 1f;
-                                  FillByHand(toPanel, alpha, vertices, uvs, colors);
+                                  handAlpha = (handAlpha == 1f) ? 0.5f : 1f;
+                                  FillByHand(toPanel, handAlpha, vertices, uvs, colors);
                                   mesh.vertices = vertices;
                                   mesh.uv = uvs;
                                   mesh.colors32 = colors;
