@@ -40,21 +40,23 @@ namespace WidgetsBenchmarks
             Vector2[] uvs = new Vector2[Sprites * 36];
             Color32[] colors = new Color32[Sprites * 36];
             int[] indices = UIDrawCall.GenerateCachedIndexBuffer(Sprites * 36, Sprites * 54);
-            bool red = false;
+            // Each side flips a colour of its own: sharing one, the runner's alternation handed the
+            // sprites the colour they already had, and the measured frames refilled nothing.
+            bool spritesRed = false, handRed = false;
             return new[]
             {
                 new BenchCase("300 sliced sprites change colour, one frame", () =>
                               {
-                                  red = !red;
-                                  Color c = red ? Color.red : Color.white;
+                                  spritesRed = !spritesRed;
+                                  Color c = spritesRed ? Color.red : Color.white;
                                   for (int i = 0; i < Sprites; ++i)
                                       sprites[i].color = c;
                                   Step();
                               },
                               "hand loop writing 300 nine-slices into one mesh", () =>
                               {
-                                  red = !red;
-                                  FillByHand(red ? Color.red : Color.white, vertices, uvs, colors);
+                                  handRed = !handRed;
+                                  FillByHand(handRed ? Color.red : Color.white, vertices, uvs, colors);
                                   mesh.vertices = vertices;
                                   mesh.uv = uvs;
                                   mesh.colors32 = colors;
