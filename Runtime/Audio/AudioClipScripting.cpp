@@ -50,18 +50,24 @@ bool RunsScriptCode(const char* name)
     return std::strcmp(name, "SoundStream") == 0 || std::strcmp(name, "SoundMixer") == 0;
 }
 
+// The record this thread's start attached. The end detaches that one: asking the runtime for the
+// current thread there would run its state machine on a thread the attach left GC safe, which
+// aborts the process when the runtime's lock is contended.
+thread_local ScriptingThread* tAudioScriptThread = nullptr;
+
 void AudioThreadStarted(const char* name)
 {
     if (RunsScriptCode(name))
         if (ScriptingDomain* domain = gAudioScriptDomain.load())
-            scripting_thread_attach(domain);
+            tAudioScriptThread = scripting_thread_attach(domain);
 }
 
-void AudioThreadEnding(const char* name)
+void AudioThreadEnding(const char*)
 {
-    if (RunsScriptCode(name))
-        if (ScriptingThread* thread = scripting_thread_current())
-            scripting_thread_detach(thread);
+    if (tAudioScriptThread == nullptr)
+        return;
+    scripting_thread_detach(tAudioScriptThread);
+    tAudioScriptThread = nullptr;
 }
 }
 
