@@ -415,127 +415,245 @@ bool ParsePositive(const char* text, double& out)
 }
 }
 
-int main(int argc, char** argv)
+namespace
+{
+enum class WindowMode
+{
+    kAutomatic,
+    kHeadless,
+    kWindowed,
+};
+
+// What the command line asks of the shell (the engine's options stay in argv for it).
+struct ShellOptions
 {
     std::string bundle = DERUD_DEFAULT_BUNDLE;
     std::string output;
     long long frames = 120;
     bool framesGiven = false;
-    enum { kAutomatic, kHeadless, kWindowed } mode = kAutomatic;
+    WindowMode mode = WindowMode::kAutomatic;
     std::string touchScriptPath;
     std::string cameraFolder;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     BatchRunOptions batch;
+};
+
+// The option's path value, or false with the message when it has none.
+bool TakePath(int argc, char** argv, int& i, const char* what, std::string& path)
+{
+    if (i + 1 >= argc)
+    {
+        std::fprintf(stderr, "derud: %s needs %s\n", argv[i], what);
+        return false;
+    }
+    path = argv[++i];
+    return true;
+}
+
+// One screen size option (-screen-width, -height: whole numbers; -scale: any positive number).
+bool TakeScreenValue(int argc, char** argv, int& i, double& target, bool whole)
+{
+    if (i + 1 >= argc || !ParsePositive(argv[i + 1], target) || (whole && target != (double)(long long)target))
+    {
+        std::fprintf(stderr, "derud: %s needs a positive %s\n", argv[i], whole ? "whole number" : "number");
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+// Reads the shell's own options, and the batch runner's spelt with one dash; false (with the
+// message written) for a value that is missing or wrong. Anything else is the engine's.
+bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
+{
     for (int i = 1; i < argc; ++i)
     {
         std::string error;
-        const BatchOptionParse parsed = ParseBatchRunOption(argc, argv, i, "-", batch, error);
+        const BatchOptionParse parsed = ParseBatchRunOption(argc, argv, i, "-", options.batch, error);
         if (parsed == BatchOptionParse::kRefused)
         {
             std::fprintf(stderr, "derud: %s\n", error.c_str());
-            return 1;
+            return false;
         }
         if (parsed == BatchOptionParse::kTaken)
             continue;
         const bool hasValue = i + 1 < argc;
         const char* a = argv[i];
-        double* target = nullptr;
+        bool ok = true;
         if (std::strcmp(a, "-screen-width") == 0)
-            target = &width;
+            ok = TakeScreenValue(argc, argv, i, options.width, true);
         else if (std::strcmp(a, "-screen-height") == 0)
-            target = &height;
+            ok = TakeScreenValue(argc, argv, i, options.height, true);
         else if (std::strcmp(a, "-screen-scale") == 0)
-            target = &scale;
-        if (target)
-        {
-            if (!hasValue || !ParsePositive(argv[i + 1], *target) ||
-                (target != &scale && *target != (double)(long long)*target))
-            {
-                std::fprintf(stderr, "derud: %s needs a positive %s\n", a, target == &scale ? "number" : "whole number");
-                return 1;
-            }
-            ++i;
-        }
+            ok = TakeScreenValue(argc, argv, i, options.scale, false);
         else if (std::strcmp(a, "-frames") == 0 && hasValue)
         {
             double f = 0;
             if (!ParsePositive(argv[i + 1], f))
             {
                 std::fprintf(stderr, "derud: -frames needs a positive whole number\n");
-                return 1;
+                return false;
             }
-            frames = (long long)f;
-            framesGiven = true;
+            options.frames = (long long)f;
+            options.framesGiven = true;
             ++i;
         }
         else if (std::strcmp(a, "-headless") == 0)
-            mode = kHeadless;
+            options.mode = WindowMode::kHeadless;
         else if (std::strcmp(a, "-windowed") == 0)
-            mode = kWindowed;
+            options.mode = WindowMode::kWindowed;
         else if (std::strcmp(a, "-bundle") == 0 && hasValue)
-            bundle = argv[++i];
+            options.bundle = argv[++i];
         else if (std::strcmp(a, "-output-folder") == 0 && hasValue)
-            output = argv[++i];
+            options.output = argv[++i];
         else if (std::strcmp(a, "-touch-script") == 0)
-        {
-            if (!hasValue)
-            {
-                std::fprintf(stderr, "derud: -touch-script needs a path\n");
-                return 1;
-            }
-            touchScriptPath = argv[++i];
-        }
+            ok = TakePath(argc, argv, i, "a path", options.touchScriptPath);
         else if (std::strcmp(a, "-camera-folder") == 0)
-        {
-            if (!hasValue)
-            {
-                std::fprintf(stderr, "derud: -camera-folder needs a path\n");
-                return 1;
-            }
-            cameraFolder = argv[++i];
-        }
+            ok = TakePath(argc, argv, i, "a path", options.cameraFolder);
         else if (std::strcmp(a, "-pick-image") == 0)
         {
-            if (!hasValue)
-            {
-                std::fprintf(stderr, "derud: -pick-image needs a path or cancel\n");
-                return 1;
-            }
-            host::SetHeadlessImagePick(argv[++i]);
+            std::string pick;
+            ok = TakePath(argc, argv, i, "a path or cancel", pick);
+            if (ok)
+                host::SetHeadlessImagePick(pick);
         }
-        // Anything else is the engine's (its command line keeps every argument).
+        if (!ok)
+            return false;
     }
+    return true;
+}
+
+// The screen the options describe, the keyboard's window over it, the device held the way the
+// screen is wider (landscape: interface landscape right, the engine's landscape left), and the
+// bundle by its absolute path (the engine keeps the data folder's path for the whole run).
+void SetUpScreenAndBundle(const ShellOptions& options)
+{
+    host::ScreenList::Get().Reset((int)options.width, (int)options.height, (float)options.scale);
+    host::TextInput::Shared().SetWindowSize(
+        host::Size{(float)(options.width / options.scale), (float)(options.height / options.scale)});
+    host::Application::Shared().SetDeviceOrientation(options.width > options.height ? host::kInterfaceOrientationLandscapeRight
+                                                                                     : host::kInterfaceOrientationPortrait);
+    std::error_code ignored;
+    DerudSetMainBundlePath(std::filesystem::absolute(options.bundle, ignored).lexically_normal().string());
+}
+
+// A window when one is asked for, or by default when there is a display. A window asked for
+// that cannot open fails the run (`failed`); by default the run goes on headless.
+std::unique_ptr<host::SdlWindow> OpenWindow(const ShellOptions& options, bool& failed)
+{
+    failed = false;
+    if (options.mode != WindowMode::kWindowed && !(options.mode == WindowMode::kAutomatic && std::getenv("DISPLAY")))
+        return nullptr;
+    std::string why;
+    std::unique_ptr<host::SdlWindow> window = host::SdlWindow::Create(
+        (int)(options.width / options.scale), (int)(options.height / options.scale), "Zoriv3o", why);
+    if (!window)
+    {
+        if (options.mode == WindowMode::kWindowed)
+        {
+            std::fprintf(stderr, "derud: no window: %s\n", why.c_str());
+            failed = true;
+        }
+        else
+            std::printf("derud: no window (%s): running headless\n", why.c_str());
+    }
+    return window;
+}
+
+// The OpenGL ES 3 contexts: on the window, else EGL surfaceless. Null (with the reason
+// printed) when there is none.
+std::unique_ptr<GLContextBackend> CreateContexts(host::SdlWindow* window)
+{
+    std::unique_ptr<GLContextBackend> gl;
+    if (window)
+    {
+        const char* why = nullptr;
+        gl.reset(CreateWindowGLContextBackend(window->NativeDisplay(), window->NativeWindow(), kHostGraphicsAPIGLES3, &why));
+        if (!gl)
+            std::printf("EGL: %s (eglGetError 0x%04X)\n", why ? why : "no window context", (unsigned)eglGetError());
+    }
+    else
+    {
+        gl.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        if (!gl)
+            std::printf("EGL: no surfaceless display or context (eglGetError 0x%04X)\n", (unsigned)eglGetError());
+    }
+    return gl;
+}
+
+// Runs the application on the window's backend or headless until it ends; its status.
+int RunApplication(const ShellOptions& options, host::TouchScript&& touchScript, host::SdlWindow* window,
+                   PlayerAudioClock& audio)
+{
+    // The controller goes while the context backend is still installed: it gives back the
+    // context it selected the API with.
+    RunController controller(options.output, options.batch.frameCaptures);
+    auto presented = [&controller] { return controller.presentedFrames(); };
+    std::unique_ptr<ScriptedInput> scripted;
+    if (!options.touchScriptPath.empty())
+        scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
+    std::unique_ptr<HeadlessClock> headlessClock;
+    if (!window)
+        headlessClock = std::make_unique<HeadlessClock>();
+    MoviePauseLog moviePauses(controller);
+    auto beforeRefresh = [&scripted, &controller, &audio, &headlessClock, &moviePauses] {
+        if (headlessClock)
+            headlessClock->BeforeRefresh();
+        moviePauses.BeforeRefresh();
+        controller.WriteDueCaptures();
+        audio.BeforeFrame((int)controller.presentedFrames());
+        host::GetCameraBackend().Tick();
+        if (scripted)
+            scripted->BeforeRefresh();
+    };
+    int status = 0;
+    if (window)
+    {
+        WindowInput input(*window);
+        host::SdlUIBackend backend(*window, options.framesGiven ? options.frames : -1, presented);
+        backend.SetEventHook([&input](const SDL_Event& event) { input.Handle(event); });
+        backend.SetBeforeRefresh(beforeRefresh);
+        status = host::ApplicationMain(&controller, backend);
+    }
+    else
+    {
+        host::HeadlessUIBackend backend(options.frames, presented);
+        backend.SetBeforeRefresh(beforeRefresh);
+        status = host::ApplicationMain(&controller, backend);
+    }
+    host::Application::Shared().SetDelegate(nullptr);
+    return status;
+}
+}
+
+int main(int argc, char** argv)
+{
+    ShellOptions options;
+    if (!ParseShellOptions(argc, argv, options))
+        return 1;
     // A bad script ends the run before anything starts.
     host::TouchScript touchScript;
-    if (!touchScriptPath.empty())
+    if (!options.touchScriptPath.empty())
     {
         std::string error;
-        if (!host::TouchScript::Load(touchScriptPath, touchScript, error))
+        if (!host::TouchScript::Load(options.touchScriptPath, touchScript, error))
         {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
     }
-    host::ScreenList::Get().Reset((int)width, (int)height, (float)scale);
-    host::TextInput::Shared().SetWindowSize(host::Size{(float)(width / scale), (float)(height / scale)});
-    // The device is held the way its screen is wider: landscape (interface landscape right, the
-    // engine's landscape left) for the default screen.
-    host::Application::Shared().SetDeviceOrientation(width > height ? host::kInterfaceOrientationLandscapeRight
-                                                                     : host::kInterfaceOrientationPortrait);
-    // Absolute: the engine keeps the data folder's path for the whole run.
-    std::error_code ignored;
-    DerudSetMainBundlePath(std::filesystem::absolute(bundle, ignored).lexically_normal().string());
+    SetUpScreenAndBundle(options);
 
     // The process entry proper.
     DerudInitTrampoline();
     DerudParseCommandLine(argc, argv);
     RegisterFeatures();
     std::signal(SIGPIPE, SIG_IGN);
-    SetPlayerEngineFirstScene(batch.firstScene);
+    SetPlayerEngineFirstScene(options.batch.firstScene);
     // The microphone is there before the audio engine starts with the managers; the shell's
     // refreshes are 60 a second.
     PlayerAudioClock audio;
-    if (!audio.Begin(batch.microphoneWav, 60))
+    if (!audio.Begin(options.batch.microphoneWav, 60))
         return 1;
     // The lasting preferences: loaded now, written by the engine's Sync (pause, quit).
     std::unique_ptr<UserDefaultsPreferencesStore> preferences;
@@ -546,24 +664,12 @@ int main(int argc, char** argv)
         SetGlobalPreferencesStore(preferences.get());
     }
 
-    // The backends, chosen once: a window when there is a display, else headless.
-    std::unique_ptr<host::SdlWindow> window;
-    if (mode == kWindowed || (mode == kAutomatic && std::getenv("DISPLAY")))
-    {
-        std::string why;
-        window = host::SdlWindow::Create((int)(width / scale), (int)(height / scale), "Zoriv3o", why);
-        if (!window)
-        {
-            if (mode == kWindowed)
-            {
-                std::fprintf(stderr, "derud: no window: %s\n", why.c_str());
-                return 1;
-            }
-            std::printf("derud: no window (%s): running headless\n", why.c_str());
-        }
-    }
+    bool windowFailed = false;
+    std::unique_ptr<host::SdlWindow> window = OpenWindow(options, windowFailed);
+    if (windowFailed)
+        return 1;
     // The cameras, chosen with the window: the machine's devices only where a person can look.
-    host::FileCameraBackend fileCamera(cameraFolder);
+    host::FileCameraBackend fileCamera(options.cameraFolder);
     host::V4L2CameraBackend deviceCameras;
     host::CameraBackendList windowCameras({&deviceCameras, &fileCamera});
     host::SetCameraBackend(window ? static_cast<host::CameraBackend*>(&windowCameras) : &fileCamera);
@@ -579,20 +685,7 @@ int main(int argc, char** argv)
             host::SetGameControllerList(controllers.get());
     }
 
-    std::unique_ptr<GLContextBackend> gl;
-    if (window)
-    {
-        const char* why = nullptr;
-        gl.reset(CreateWindowGLContextBackend(window->NativeDisplay(), window->NativeWindow(), kHostGraphicsAPIGLES3, &why));
-        if (!gl)
-            std::printf("EGL: %s (eglGetError 0x%04X)\n", why ? why : "no window context", (unsigned)eglGetError());
-    }
-    else
-    {
-        gl.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!gl)
-            std::printf("EGL: no surfaceless display or context (eglGetError 0x%04X)\n", (unsigned)eglGetError());
-    }
+    std::unique_ptr<GLContextBackend> gl = CreateContexts(window.get());
     if (!gl)
     {
         std::printf("   gfx device intialization failed\n");
@@ -601,45 +694,7 @@ int main(int argc, char** argv)
     std::printf("derud: contexts: %s\n", gl->GetName());
     SetGLContextBackend(gl.get());
 
-    int status = 0;
-    {
-        // The controller goes while the context backend is still installed: it gives back the
-        // context it selected the API with.
-        RunController controller(output, batch.frameCaptures);
-        auto presented = [&controller] { return controller.presentedFrames(); };
-        std::unique_ptr<ScriptedInput> scripted;
-        if (!touchScriptPath.empty())
-            scripted = std::make_unique<ScriptedInput>(std::move(touchScript), controller);
-        std::unique_ptr<HeadlessClock> headlessClock;
-        if (!window)
-            headlessClock = std::make_unique<HeadlessClock>();
-        MoviePauseLog moviePauses(controller);
-        auto beforeRefresh = [&scripted, &controller, &audio, &headlessClock, &moviePauses] {
-            if (headlessClock)
-                headlessClock->BeforeRefresh();
-            moviePauses.BeforeRefresh();
-            controller.WriteDueCaptures();
-            audio.BeforeFrame((int)controller.presentedFrames());
-            host::GetCameraBackend().Tick();
-            if (scripted)
-                scripted->BeforeRefresh();
-        };
-        if (window)
-        {
-            WindowInput input(*window);
-            host::SdlUIBackend backend(*window, framesGiven ? frames : -1, presented);
-            backend.SetEventHook([&input](const SDL_Event& event) { input.Handle(event); });
-            backend.SetBeforeRefresh(beforeRefresh);
-            status = host::ApplicationMain(&controller, backend);
-        }
-        else
-        {
-            host::HeadlessUIBackend backend(frames, presented);
-            backend.SetBeforeRefresh(beforeRefresh);
-            status = host::ApplicationMain(&controller, backend);
-        }
-        host::Application::Shared().SetDelegate(nullptr);
-    }
+    const int status = RunApplication(options, std::move(touchScript), window.get(), audio);
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);
     SetGlobalPreferencesStore(nullptr);
