@@ -9,6 +9,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/CurveUtility.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Utilities/CRC.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 
 namespace
 {
@@ -57,6 +59,8 @@ AnimationClip::~AnimationClip()
 
 void AnimationClip::InitializeClass()
 {
+    // The muscle names the clip's human-motion test looks curves up in.
+    dizozud::animation::InitializeMuscleClipTables();
     RegisterAllowNameConversion("AnimationClip", "m_UseCompression", "m_Compressed");
     RegisterAllowNameConversion("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
@@ -154,9 +158,37 @@ void AnimationClip::NotifyChanged()
     CallDidModifyClip(this);
 }
 
-void AnimationClip::ClipWasModified(bool /*dropMuscleClip*/)
+void AnimationClip::ClipWasModified(bool dropMuscleClip)
 {
+    if (dropMuscleClip)
+    {
+        DropMuscleClip();
+        m_MuscleClipSize = 0;
+        m_ClipBindingConstant.Clear();
+    }
     NotifyChanged();
+}
+
+bool AnimationClip::IsHumanMotion()
+{
+    // Channels 0 to 13 are the motion and root values, which any generic clip may carry.
+    constexpr int kLastRootChannel = 13;
+    for (const FloatCurve& record : m_FloatCurves)
+    {
+        if (record.classID != CLASS_Animator)
+            continue;
+        const uint32_t id = ComputeCRC32(record.attribute.data(), record.attribute.size());
+        if (dizozud::animation::FindMuscleIndex(id) > kLastRootChannel)
+            return true;
+    }
+    if (m_MuscleClip == nullptr)
+        return false;
+    for (const VuzerAroved::Animation::GenericBinding& binding : m_ClipBindingConstant.genericBindings)
+    {
+        if (binding.classID == CLASS_Animator)
+            return true;
+    }
+    return false;
 }
 
 void AnimationClip::ClearCurves()

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/GameCode/LinkedList.h"
@@ -39,6 +40,7 @@ class CompressedAnimationCurve;
 class AnimationClip : public Motion
 {
     REGISTER_DERIVED_CLASS(AnimationClip, Motion)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     typedef List<ListNode<AnimationState>> StateList;
@@ -128,7 +130,9 @@ public:
     Vector3f GetAverageSpeed() override { return Vector3f(0.0f, 0.0f, 0.0f); }
     // |average speed| * (1 + (average angular speed / 2)^2), through the virtual queries.
     float GetApparentSpeed() override;
-    bool IsHumanMotion() override { return false; }
+    // A float curve of the Animator naming a muscle (not a root or motion value), or, with a
+    // muscle clip, any binding of the Animator.
+    bool IsHumanMotion() override;
     bool IsLooping() override { return false; }
     bool IsLegacy() override { return m_Legacy; }
 
@@ -162,7 +166,8 @@ public:
     std::vector<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
 
     // Tells the users and the listening states that the curves or events changed and drops the
-    // cached range. (The argument, dropping a precompiled form, has nothing to drop here.)
+    // cached range. With true it first drops the muscle clip and its bindings, which no longer
+    // describe the edited curves.
     void ClipWasModified(bool dropMuscleClip = true);
     // Empties the six curve sets (not the events), then ClipWasModified.
     void ClearCurves();
@@ -192,6 +197,8 @@ public:
     // damaged one dropped). Lives until the next read or the clip's destruction.
     dizozud::animation::ClipMuscleConstant* GetRuntimeAsset() { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
+    // What each curve of the muscle clip drives; emptied with the muscle clip.
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
     // The stored fields "m_MuscleClipSize" and "m_MuscleClip", in that order, for the clip's
     // field list. Reading replaces the muscle clip: the earlier one's blocks are returned first.
     // Writing a clip without one writes (and keeps) a default one.
@@ -210,6 +217,40 @@ private:
     // The steps every change ends with: users, range, listening states.
     void NotifyChanged();
     void CallDidModifyClip(AnimationClip* clip);
+    // The clip's stored members, kept aside while a read runs so a refused read can put them
+    // back. (The muscle clip is not among them: a refused one is dropped.)
+    struct StoredMembers
+    {
+        ConstantString name;
+        bool legacy = false;
+        bool compressed = false;
+        bool useHighQualityCurve = true;
+        float sampleRate = kDefaultSampleRate;
+        int wrapMode = 0;
+        AABB bounds;
+        std::vector<QuaternionCurve> rotationCurves;
+        std::vector<Vector3Curve> eulerCurves;
+        std::vector<Vector3Curve> positionCurves;
+        std::vector<Vector3Curve> scaleCurves;
+        std::vector<FloatCurve> floatCurves;
+        std::vector<PPtrCurve> pptrCurves;
+        std::vector<AnimationEvent> events;
+        AnimationClipBindingConstant bindingConstant;
+    };
+    // Moves the members out (`move`) or copies them.
+    StoredMembers KeepStoredMembers(bool move);
+    // Puts the kept members back and reports the clip, naming it, as unreadable.
+    void RefuseRead(StoredMembers& kept);
+    template<class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+    // The stored rotation block: the curves themselves, or for a compressed clip their
+    // compressed form (unless the transfer skips it).
+    template<class TransferFunction>
+    void TransferRotationCurves(TransferFunction& transfer);
+    // What the tolerant read converts in clips of older versions, after the bounds are read.
+    void ConvertOlderVersion(SafeBinaryRead& transfer);
+    // Older clips carry no bindings beside their muscle clip: made from its value array.
+    void MakeBindingsFromMuscleClipValues();
 
     StateList m_StateListeners;
     float m_SampleRate = kDefaultSampleRate;
@@ -229,6 +270,7 @@ private:
     dizozud::memory::ChainedAllocator m_MuscleClipAllocator;
     dizozud::animation::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
+    AnimationClipBindingConstant m_ClipBindingConstant;
 
     template<class Record, class TransferFunction>
     static void TransferTransformCurve(Record& record, TransferFunction& transfer)
