@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/ClipBindingsFromValues.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -518,4 +519,56 @@ TEST_F(AnimationClipTransferTest, ACurveEditDropsTheMuscleClipAndItsBindings)
     EXPECT_EQ(0u, read.GetMuscleClipSize());
     EXPECT_TRUE(read.GetBindingConstant().genericBindings.empty());
     EXPECT_TRUE(read.GetBindingConstant().pptrCurveMapping.empty());
+}
+
+TEST_F(AnimationClipTransferTest, TheTolerantReadMakesBindingsFromTheMuscleClipsValuesOnlyWhenNoneAreStored)
+{
+    for (bool storedBinding : {false, true})
+    {
+        SCOPED_TRACE(storedBinding ? "one binding stored" : "no bindings stored");
+        AnimationClip& source = NewClip("");
+        if (storedBinding)
+            source.GetBindingConstant().genericBindings.emplace_back().attribute = 99;
+        const TypeTree tree = Tree(source);
+        Bytes bytes = Write(source);
+        // An empty clip: the name, bools and seven lists (36 bytes), rate, wrap mode and bounds
+        // (32), then the muscle clip's size and its 1172 bytes of pose, transforms and speed,
+        // then its Clip, whose binding count follows 32 bytes of empty curve forms.
+        const size_t size = 36 + 32;
+        const size_t bindingCount = size + 4 + 1172 + 32;
+        ASSERT_EQ(Bytes({0, 0, 0, 0}), Bytes(bytes.begin() + bindingCount, bytes.begin() + bindingCount + 4));
+        ByteBuilder values;
+        const uint32_t other = AnimationKeywordID("Other");
+        const uint32_t typeIDs[] = {AnimationKeywordID("PositionX"), other, other, AnimationKeywordID("QuaternionX"),
+                                    other, other, other, other};
+        const uint32_t ids[] = {11, 0, 0, 22, 0, 0, 0, 777};
+        values.LE(8, 4);
+        for (int i = 0; i < 8; ++i)
+            values.LE(ids[i], 4).LE(typeIDs[i], 4).LE(10, 4).LE(0, 4);
+        bytes.erase(bytes.begin() + bindingCount, bytes.begin() + bindingCount + 4);
+        bytes.insert(bytes.begin() + bindingCount, values.Get().begin(), values.Get().end());
+        const uint32_t muscleClipSize = 2048;
+        for (int i = 0; i < 4; ++i)
+            bytes[size + i] = (uint8_t)(muscleClipSize >> (8 * i));
+
+        AnimationClip& read = NewClip("Other");
+        ReadTolerantly(read, tree, bytes);
+        ASSERT_NE(nullptr, read.GetRuntimeAsset());
+        const std::vector<VuzerAroved::Animation::GenericBinding>& bindings = read.GetBindingConstant().genericBindings;
+        if (storedBinding)
+        {
+            ASSERT_EQ(1u, bindings.size());
+            EXPECT_EQ(99u, bindings[0].attribute);
+            continue;
+        }
+        ASSERT_EQ(3u, bindings.size());
+        EXPECT_EQ(11u, bindings[0].path);
+        EXPECT_EQ((uint32_t)VuzerAroved::Animation::kBindTransformPosition, bindings[0].attribute);
+        EXPECT_EQ(CLASS_Transform, bindings[0].classID);
+        EXPECT_EQ(22u, bindings[1].path);
+        EXPECT_EQ((uint32_t)VuzerAroved::Animation::kBindTransformRotation, bindings[1].attribute);
+        EXPECT_EQ(0u, bindings[2].path);
+        EXPECT_EQ(777u, bindings[2].attribute);
+        EXPECT_EQ(CLASS_Animator, bindings[2].classID);
+    }
 }
