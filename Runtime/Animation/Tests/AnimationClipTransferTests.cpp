@@ -11,6 +11,7 @@
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
 #include "Runtime/Animation/ClipBindingsFromValues.h"
+#include "Runtime/Animation/Fuzz/AnimationClipFuzzEntries.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -570,5 +571,29 @@ TEST_F(AnimationClipTransferTest, TheTolerantReadMakesBindingsFromTheMuscleClips
         EXPECT_EQ(0u, bindings[2].path);
         EXPECT_EQ(777u, bindings[2].attribute);
         EXPECT_EQ(CLASS_Animator, bindings[2].classID);
+    }
+}
+
+// The fuzz harness's property over damaged forms of a stored clip in both byte orders: every
+// prefix, and words overwritten with absurd values.
+TEST_F(AnimationClipTransferTest, DamagedStoredClipsReadWithinTheirDataIntoClipsThatReadBackWhole)
+{
+    AnimationClip& clip = FullClip();
+    clip.GetRotationCurves()[0].curve.AddKey(KeyframeTpl<Quaternionf>(2.0f, Quaternionf::identity));
+    const Bytes forms[] = {Write(clip), WriteToBytes<true>(clip)};
+    LogCapture quiet;
+    for (const Bytes& whole : forms)
+    {
+        for (size_t cut = 0; cut < whole.size(); cut += 7)
+            ASSERT_EQ(nullptr, clipfuzz::FuzzAnimationClip(whole.data(), cut)) << "cut at " << cut;
+        for (size_t at = 0; at + 4 <= whole.size(); at += 4 * 11)
+        {
+            for (uint32_t word : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x00010000u})
+            {
+                Bytes damaged = whole;
+                std::memcpy(damaged.data() + at, &word, 4);
+                ASSERT_EQ(nullptr, clipfuzz::FuzzAnimationClip(damaged.data(), damaged.size())) << "word at " << at;
+            }
+        }
     }
 }
