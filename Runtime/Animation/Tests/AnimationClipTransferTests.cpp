@@ -74,6 +74,25 @@ struct OldClip
     }
 };
 
+// A stored clip whose lists and rate were stored under other types.
+struct WrongTypes
+{
+    std::string name = "Mistyped";
+    int floatCurves = 3;
+    std::string sampleRate = "fast";
+    float events = 2.0f;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(floatCurves, "m_FloatCurves");
+        transfer.Transfer(sampleRate, "m_SampleRate");
+        transfer.Transfer(events, "m_Events");
+    }
+};
+
 AnimationClip::FloatCurve AnimatorCurve(int classID, const char* attribute)
 {
     AnimationClip::FloatCurve record;
@@ -495,6 +514,18 @@ TEST_F(AnimationClipTransferTest, DataCutShortOrAbsurdCountsLeaveTheClipAsItWasW
             ExpectSameClip(expected, target);
         }
     }
+}
+
+TEST_F(AnimationClipTransferTest, FieldsStoredUnderOtherTypesAreSkippedAndKeepTheirValues)
+{
+    WrongTypes stored;
+    const Stored data = Store(stored, "AnimationClip");
+    AnimationClip& target = FullClip();
+    ReadTolerantly(target, data.tree, data.bytes);
+    EXPECT_STREQ("Mistyped", target.GetName());
+    AnimationClip& expected = FullClip();
+    expected.SetName("Mistyped");
+    ExpectSameClip(expected, target);
 }
 
 TEST_F(AnimationClipTransferTest, DataCutShortInTheOtherByteOrderLeavesTheClipAsItWas)
