@@ -2,6 +2,7 @@ using System.Collections;
 using System.Collections.Generic;
 using System.IO;
 using App;
+using AppSound;
 using TolvarEngine;
 using TolvarEngine.Serialization;
 using VuzerAroved;
@@ -389,19 +390,32 @@ namespace AppMovie
 
         // ---- Durations and frame rate --------------------------------------------------------
 
-        // The app's audio manager, which gives a sound's length, has not joined yet: a frame
-        // that should hold for its sound gets the duration of a sound that does not load, 1,
+        // A frame that holds for its sound lasts as many video frames as its sound at the
+        // movie's rate. A sound with no length (looping music, or no audio manager) gives 1,
         // with a warning, rather than keeping a length that no longer fits.
         public IEnumerator ChangeFrameDuration(int movieId, FrameSave frame, int duration, bool holdForSoundLength)
         {
             if (holdForSoundLength)
             {
-                MovieLog.Log.WarnFormat(MovieTexts.SoundLengthUnknown, frame.Id, frame.AudioPath);
-                duration = 1;
+                int length = 0;
+                if (ZELAudioManager.IsInstantiated)
+                {
+                    ZELAudioManager audio = ZELAudioManager.Instance;
+                    yield return StartCoroutine(audio.LoadAudioInfo(frame.AudioType, frame.AudioPath));
+                    SoundInfo sound = audio.LoadedAudio as SoundInfo;
+                    MovieSave movie = LoadMovieById(movieId);
+                    if (sound != null && movie != null)
+                        length = sound.GetFrameCountDuration(movie.Framerate);
+                }
+                if (length < 1)
+                {
+                    MovieLog.Log.WarnFormat(MovieTexts.SoundLengthUnknown, frame.Id, frame.AudioPath);
+                    length = 1;
+                }
+                duration = length;
             }
             Frames.ChangeFrameDuration(frame.Id, duration, holdForSoundLength);
             UpdateFrameCount(movieId);
-            yield break;
         }
 
         public Coroutine ChangeFrameSound(int movieId, int frameId, int audioType, string audioPath)

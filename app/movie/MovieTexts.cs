@@ -41,6 +41,8 @@ namespace AppMovie
         // {0}: the file, {1}: the request's error.
         public const string PictureNotRead = "The picture {0} could not be read ({1}); a placeholder is shown.";
         // {0}: the old id, {1}: the new id.
+        public const string SoundNotImported = "Recorded sound {0} cannot be imported: its file gave the record of id {1}.";
+        public const string SoundIdNotChanged = "Recorded sound {0} cannot become sound {1}: nothing is changed.";
         public const string MovieIdNotChanged = "Movie {0} cannot become movie {1}: nothing is changed.";
         // {0}: the folder, {1}: the target, {2}: why.
         public const string FolderNotMoved = "The folder {0} could not be moved to {1}: {2}";

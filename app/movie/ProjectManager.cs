@@ -1,8 +1,10 @@
 using System.Collections.Generic;
 using System.IO;
 using App;
+using AppSound;
 using TolvarEngine;
 using TolvarEngine.Serialization;
+using VuzerAroved;
 
 namespace AppMovie
 {
@@ -280,6 +282,79 @@ namespace AppMovie
         {
             Project.NextCustomSoundId = id;
             Save();
+        }
+
+        static CustomSoundManager Sounds { get { return CustomSoundManager.Instance; } }
+
+        public void CreateCustomSound(string title, AudioClip clip)
+        {
+            int soundId = Project.NextCustomSoundId;
+            Project.NextCustomSoundId += 1;
+            Sounds.CreateSound(soundId, title, clip);
+            Project.CustomSoundInfoList[soundId] = title;
+            Save();
+        }
+
+        // A file that cannot be read (its record then is the default one, id -1) or that holds
+        // another id stays out of the index.
+        public bool ImportCustomSound(int soundId)
+        {
+            Sounds.RegisterSound(soundId);
+            CustomSoundSave sound = Sounds.LoadSoundById(soundId);
+            if (sound.Id != soundId)
+            {
+                MovieLog.Log.ErrorFormat(MovieTexts.SoundNotImported, soundId, sound.Id);
+                return false;
+            }
+            Project.CustomSoundInfoList[sound.Id] = sound.Title;
+            Sounds.SelectSound(soundId);
+            if (soundId >= Project.NextCustomSoundId)
+                SetNextSoundId(soundId + 1);
+            Save();
+            return true;
+        }
+
+        public void DeleteCustomSound(int soundId)
+        {
+            Sounds.DeleteSound(soundId);
+            Project.CustomSoundInfoList.Remove(soundId);
+            Save();
+        }
+
+        // The sound's file is moved first: when that is refused (an id not in the index, a new id
+        // already in use, a file already at the new id) the index, the frames and the files stay
+        // as they were. The frames of every movie that use the sound follow it; the last movie
+        // visited stays selected. True when it was done.
+        public bool ChangeSoundId(int oldId, int newId)
+        {
+            if (!IsCustomSoundInProject(oldId) || IsCustomSoundInProject(newId) || !Sounds.ChangeSoundId(oldId, newId))
+            {
+                MovieLog.Log.ErrorFormat(MovieTexts.SoundIdNotChanged, oldId, newId);
+                return false;
+            }
+            Project.CustomSoundInfoList[newId] = Project.CustomSoundInfoList[oldId];
+            Project.CustomSoundInfoList.Remove(oldId);
+            foreach (int movieId in GetMovieIdList())
+                RetargetFrameSounds(movieId, oldId.ToString(), newId.ToString());
+            Save();
+            return true;
+        }
+
+        static void RetargetFrameSounds(int movieId, string oldPath, string newPath)
+        {
+            FrameManager frames = FrameManager.Instance;
+            Movies.SelectMovie(movieId);
+            List<int> ids = Movies.GetFrameIdList(movieId);
+            if (ids == null)
+                return;
+            foreach (int frameId in ids)
+            {
+                FrameSave frame = frames.LoadFrameById(frameId);
+                if (frame != null && frame.AudioType == 0 && frame.AudioPath == oldPath)
+                    frames.ChangeFrameSound(frameId, 0, newPath);
+            }
+            frames.SaveUnsavedModifications();
+            frames.ClearFrameCache();
         }
     }
 }

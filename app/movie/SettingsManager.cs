@@ -1,4 +1,5 @@
 using System.IO;
+using AppSound;
 using App;
 using TolvarEngine;
 using TolvarEngine.Serialization;
@@ -54,12 +55,14 @@ namespace AppMovie
             return result;
         }
 
-        // The app's audio manager applies the volumes once it has joined.
+        // The bank categories take the new volumes at once.
         public void ChangeVolumeConfig(float volume)
         {
             Settings.MusicVolume = volume;
             Settings.SoundVolume = volume;
             Save();
+            if (ZELAudioManager.IsInstantiated)
+                ZELAudioManager.Instance.SetVolumes();
         }
 
         public void ChangeOptOutAnalyticsConfig(int value)

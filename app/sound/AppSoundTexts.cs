@@ -13,5 +13,21 @@ namespace AppSound
         public const string MainBankWithoutController = "AudioToolkitManager: the main bank {0} has no AudioController.";
         public const string BankNotAdditional = "AudioToolkitManager: the bank {0} is not an additional audio controller.";
         public const string BankNotLoaded = "AudioToolkitManager: the bank {0} is not loaded.";
+        // {0}: the field, {1}: its stored value.
+        public const string RecordFieldCorrupt = "Recorded sound: the stored {0} {1} is not a sound this app can play.";
+        // {0}: the sound id, {1}: the load result.
+        public const string SoundNotLoaded = "Recorded sound {0} could not be loaded ({1}); a default record stands in.";
+        public const string NothingToSave = "Recorded sound: the save service asked for a record and none is pending.";
+        // {0}: the old id, {1}: the new id, {2}: why.
+        public const string SoundIdNotChanged = "Recorded sound {0} cannot become {1}: {2}; nothing changed.";
+        // {0}: the audio type.
+        public const string AudioTypeNotHandled = "Audio: type {0} is not a sound reference; the loaded sound is unchanged.";
+        // {0}: the path.
+        public const string NotASoundId = "Audio: '{0}' is not a recorded sound's id; the empty sound stands in.";
+        // {0}: the bank item.
+        public const string BankItemNotFound = "Audio: no bank item is named '{0}'; the empty sound stands in.";
+        public const string NotAudio = "the file holds no sound";
+        // {0}: the download error.
+        public const string LibraryMusicNotLoaded = "Audio: the library music could not be loaded ({0}); the empty sound stands in.";
     }
 }

@@ -43,6 +43,16 @@ namespace AppSound
             rawDataSize = data != null ? data.Length : 0;
         }
 
+        // Samples kept as stored (a recorded sound's record): the array is shared, and every
+        // conversion replaces it rather than writing into it.
+        public void SetSamples(float[] data, int channels, int rate, int bits)
+        {
+            SetRawData(data);
+            ChannelCount = channels;
+            SampleRate = rate;
+            BitPerSample = bits;
+        }
+
         public virtual int GetSampleCount() { return rawDataSize / ChannelCount; }
 
         public virtual float[] GetData(int length, int startFrame)
