@@ -13,6 +13,7 @@ namespace AppSound
         public const string MainBankWithoutController = "AudioToolkitManager: the main bank {0} has no AudioController.";
         public const string BankNotAdditional = "AudioToolkitManager: the bank {0} is not an additional audio controller.";
         public const string BankNotLoaded = "AudioToolkitManager: the bank {0} is not loaded.";
+        public const string NoMicrophone = "AudioPeakDetector: no microphone; nothing is listened to.";
         // {0}: the field, {1}: its stored value.
         public const string RecordFieldCorrupt = "Recorded sound: the stored {0} {1} is not a sound this app can play.";
         // {0}: the sound id, {1}: the load result.
