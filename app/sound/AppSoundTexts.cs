@@ -13,6 +13,22 @@ namespace AppSound
         public const string MainBankWithoutController = "AudioToolkitManager: the main bank {0} has no AudioController.";
         public const string BankNotAdditional = "AudioToolkitManager: the bank {0} is not an additional audio controller.";
         public const string BankNotLoaded = "AudioToolkitManager: the bank {0} is not loaded.";
+        // {0}: the status the plug-in gave.
+        public const string MicrophoneStatusUnknown = "Recording: the microphone status {0} is not known; nothing is recorded.";
+        // Localization keys of the recording screen. The progress format takes the elapsed and
+        // the total time, the counter the title's length and its limit.
+        public const string ProgressKey = "RECORD_SOUND_PROGRESS";
+        public const string TitleCounterKey = "RECORD_SOUND_TITLE_COUNTER";
+        public const string DeleteRecordingTitleKey = "RECORD_SOUND_DELETE_TITLE";
+        public const string DeleteRecordingTextKey = "RECORD_SOUND_DELETE_TEXT";
+        public const string KeepKey = "RECORD_SOUND_KEEP";
+        public const string DeleteKey = "RECORD_SOUND_DELETE";
+        public const string MicrophoneDeniedTitleKey = "MICROPHONE_DENIED_TITLE";
+        public const string MicrophoneDeniedTextKey = "MICROPHONE_DENIED_TEXT";
+        public const string MicrophoneDeniedButtonKey = "MICROPHONE_DENIED_BUTTON";
+        public const string MicrophoneRestrictedTitleKey = "MICROPHONE_RESTRICTED_TITLE";
+        public const string MicrophoneRestrictedTextKey = "MICROPHONE_RESTRICTED_TEXT";
+        public const string MicrophoneRestrictedButtonKey = "MICROPHONE_RESTRICTED_BUTTON";
         public const string NoMicrophone = "AudioPeakDetector: no microphone; nothing is listened to.";
         // {0}: the field, {1}: its stored value.
         public const string RecordFieldCorrupt = "Recorded sound: the stored {0} {1} is not a sound this app can play.";

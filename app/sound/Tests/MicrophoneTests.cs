@@ -9,18 +9,14 @@ using Object = VuzerAroved.Object;
 
 namespace AppSoundTests
 {
-    // The test backend's WAV-file microphone, added once for the process (devices are never
-    // removed): 2 s at 44100 Hz of silence, +0.25, silence and -0.25, half a second each.
+    // The test backend's WAV-file microphone, added before each start of the audio output (its
+    // stop drops the devices): 2 s at 44100 Hz of silence, +0.25, silence and -0.25, half a second each.
     public static class TestMicrophone
     {
         public const int Rate = 44100;
-        static bool added;
-
         public static void Ensure()
         {
             Engine.SetMicrophoneAuthorization(true);
-            if (added)
-                return;
             float[] levels = { 0, 0.25f, 0, -0.25f };
             string path = Path.Combine(Path.GetTempPath(), "derud-sound-mic-" + Guid.NewGuid().ToString("N") + ".wav");
             using (BinaryWriter w = new BinaryWriter(File.Create(path)))
@@ -50,7 +46,6 @@ namespace AppSoundTests
             {
                 File.Delete(path);
             }
-            added = true;
         }
     }
 

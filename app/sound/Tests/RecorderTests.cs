@@ -1,0 +1,119 @@
+using AppSound;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace AppSoundTests
+{
+    // The recording screen's state over the WAV-file microphone, one tenth of a second a frame.
+    [TestFixture]
+    public class RecorderTests
+    {
+        const float Frame = 0.1f;
+        GameObject holder;
+        SoundRecorder recorder;
+
+        [SetUp]
+        public void StartAudio()
+        {
+            Engine.EnsureApplicationManagers();
+            TestMicrophone.Ensure();
+            Assert.IsTrue(Engine.StartAudio(48000, 480));
+            holder = new GameObject("recorder");
+            holder.SetActive(false);
+            recorder = new SoundRecorder(holder.AddComponent<AudioSource>(), holder.AddComponent<MicrophoneInfo>());
+            holder.SetActive(true);
+        }
+
+        [TearDown]
+        public void StopAudio()
+        {
+            Microphone.End(null);
+            Object.DestroyImmediate(holder);
+            Engine.StopAudio();
+        }
+
+        // Frames until the recorder says the recording or playback ended, at most `limit`.
+        int FramesUntilEnd(int limit, int status)
+        {
+            for (int frame = 1; frame <= limit; ++frame)
+                if (recorder.Update(Frame, status))
+                    return frame;
+            return -1;
+        }
+
+        [TestCase(0f, "00:00")]
+        [TestCase(7.9f, "00:07")]
+        [TestCase(10f, "00:10")]
+        [TestCase(125f, "01:25")]
+        public void TimesShowWholeSecondsInFourDigitsWithAColon(float seconds, string shown)
+        {
+            Assert.AreEqual(shown, RecordSoundMenu.FormatTime(seconds));
+        }
+
+        [Test]
+        public void ARecordingRunToTheLimitStopsByItselfAtTenSeconds()
+        {
+            recorder.StartRecording(SoundRecorder.Authorised);
+            Assert.AreEqual(new object[] { true, true }, new object[] { recorder.IsAvailable, Microphone.IsRecording(null) });
+            Assert.AreEqual(new[] { 1, 2 }, new[] { recorder.RecordState, recorder.ListenState });
+            Assert.AreEqual(100, FramesUntilEnd(200, SoundRecorder.Authorised));
+            Assert.AreEqual(new object[] { 2, 0, 10f, false, 10 * 44100 },
+                            new object[] { recorder.RecordState, recorder.ListenState, recorder.RecordedLength, Microphone.IsRecording(null), recorder.Source.clip.samples });
+        }
+
+        [Test]
+        public void StoppedAtThreePointTwoTheRecordingLastsThatPlusAFrameAndPlaysBackForIt()
+        {
+            recorder.StartRecording(SoundRecorder.Authorised);
+            Assert.AreEqual(-1, FramesUntilEnd(32, SoundRecorder.Authorised));
+            recorder.StopRecording(Frame);
+            Assert.AreEqual(3.3f, recorder.RecordedLength, 1e-4);
+            recorder.StartListening();
+            Assert.AreEqual(new[] { 2, 1 }, new[] { recorder.RecordState, recorder.ListenState });
+            Assert.AreEqual(recorder.RecordedLength, recorder.Total);
+            Assert.AreEqual(33, FramesUntilEnd(100, SoundRecorder.Authorised));
+            Assert.AreEqual(new object[] { 0, 1f }, new object[] { recorder.ListenState, recorder.Progress });
+        }
+
+        [Test]
+        public void WhileTheSystemStillAsksTheButtonWaitsForTheAuthorisation()
+        {
+            recorder.StartRecording(0);
+            Assert.AreEqual(0, recorder.RecordState);
+            recorder.Update(Frame, 0);
+            Assert.AreEqual(new object[] { 0, 0f }, new object[] { recorder.RecordState, recorder.ElapsedTime });
+            recorder.Update(Frame, SoundRecorder.Authorised);
+            Assert.AreEqual(new object[] { 1, Frame }, new object[] { recorder.RecordState, recorder.ElapsedTime });
+        }
+
+        [Test]
+        public void DeletingARecordingReturnsToReadyWithNothingToPlay()
+        {
+            recorder.StartRecording(SoundRecorder.Authorised);
+            FramesUntilEnd(5, SoundRecorder.Authorised);
+            recorder.StopRecording(Frame);
+            recorder.StartListening();
+            recorder.DeleteRecording();
+            Assert.AreEqual(new object[] { 0, 2, 0f, null }, new object[] { recorder.RecordState, recorder.ListenState, recorder.Progress, recorder.Source.clip });
+        }
+
+        [Test]
+        public void StoppingWithNothingRecordedLeavesNothingToPlay()
+        {
+            recorder.StopRecording(Frame);
+            Assert.AreEqual(new[] { 0, 2 }, new[] { recorder.RecordState, recorder.ListenState });
+        }
+
+        [Test]
+        public void DeniedAndRestrictedMicrophonesEachExplainThemselvesWithOneCommand()
+        {
+            PopupData denied = RecordSoundMenu.ErrorPopup(2), restricted = RecordSoundMenu.ErrorPopup(1);
+            Assert.AreEqual(new[] { 1, 1 }, new[] { denied.CommandList.Count, restricted.CommandList.Count });
+            Assert.AreNotEqual(denied.Title, restricted.Title);
+            Assert.AreEqual(new PopupData[] { null, null }, new[] { RecordSoundMenu.ErrorPopup(0), RecordSoundMenu.ErrorPopup(3) });
+        }
+    }
+}
