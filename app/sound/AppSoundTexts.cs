@@ -29,6 +29,11 @@ namespace AppSound
         public const string MicrophoneRestrictedTitleKey = "MICROPHONE_RESTRICTED_TITLE";
         public const string MicrophoneRestrictedTextKey = "MICROPHONE_RESTRICTED_TEXT";
         public const string MicrophoneRestrictedButtonKey = "MICROPHONE_RESTRICTED_BUTTON";
+        // {0}: the path.
+        public const string RecordingFileMissing = "Sound list: the recording's file {0} is missing; it is left out.";
+        public const string LibraryNotOffered = "Music: choosing device-library music is not offered.";
+        public const string RemoveSoundTitleKey = "REMOVE_SOUND_TITLE";
+        public const string RemoveSoundTextKey = "REMOVE_SOUND_TEXT";
         public const string NoMicrophone = "AudioPeakDetector: no microphone; nothing is listened to.";
         // {0}: the field, {1}: its stored value.
         public const string RecordFieldCorrupt = "Recorded sound: the stored {0} {1} is not a sound this app can play.";

@@ -1,0 +1,118 @@
+using App;
+using AppUI;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppSound
+{
+    // The view of one recording in the recordings list, with a preview button: at most one
+    // recording plays at a time (CurrentPlayingId), pressing it again stops it and pressing
+    // another switches. The view destroys the preview clip it made. Main thread.
+    public class CustomSoundScrollListContent : FileScrollListContent
+    {
+        public static int CurrentPlayingId = -1;
+
+        public UISprite PreviewIcon;
+        public string IdleSpriteName;
+        public string PlayingSpriteName;
+        public AudioClip PreviewClip { get; private set; }
+
+        AudioSource source;
+
+        int Id { get { return m_File == null ? -1 : m_File.Id; } }
+        AudioSource Source { get { return source ?? (source = GetComponent<AudioSource>()); } }
+
+        protected override void Start()
+        {
+            base.Start();
+            Messenger.AddListener<int>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
+        }
+
+        protected override void OnDestroy()
+        {
+            Messenger.RemoveListener<int>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
+            if (CurrentPlayingId == Id && PreviewClip != null)
+                CurrentPlayingId = -1;
+            ReleaseClip();
+            base.OnDestroy();
+        }
+
+        public void OnPreviewClicked()
+        {
+            if (CurrentPlayingId == -1 && PreviewClip == null)
+            {
+                PlaySound();
+                return;
+            }
+            int stopped = CurrentPlayingId;
+            StopSound(stopped);
+            if (stopped != Id)
+                PlaySound();
+        }
+
+        public void PlaySound()
+        {
+            CustomSoundSave sound = CustomSoundManager.Instance.SelectSound(Id);
+            if (sound == null || sound.Data == null || sound.Data.Length == 0)
+                return;
+            RawSoundInfo samples = new RawSoundInfo();
+            samples.SetSamples(sound.Data, sound.ChannelCount, sound.SampleRate, sound.BitPerSample);
+            ReleaseClip();
+            PreviewClip = samples.GetAudioClip();
+            CurrentPlayingId = Id;
+            Source.clip = PreviewClip;
+            ShowIcon(PlayingSpriteName);
+            Source.Play();
+        }
+
+        // Every view hears which recording stopped; the one it was stops its source.
+        public void StopSound(int id)
+        {
+            Messenger.Broadcast<int>(EBroadcastMessage.PreviewStopped.ToString(), id);
+            ResetCurrentSound();
+        }
+
+        public void ResetCurrentSound()
+        {
+            CurrentPlayingId = -1;
+            ReleaseClip();
+        }
+
+        void ReleaseClip()
+        {
+            if (PreviewClip == null)
+                return;
+            if (source != null && source.clip == PreviewClip)
+                source.clip = null;
+            Object.Destroy(PreviewClip);
+            PreviewClip = null;
+        }
+
+        public void OnSoundStopped(int id)
+        {
+            if (id != Id)
+                return;
+            Source.Stop();
+            ShowIcon(IdleSpriteName);
+            ReleaseClip();
+        }
+
+        public void OnSoundCompleted()
+        {
+            ShowIcon(IdleSpriteName);
+            ResetCurrentSound();
+        }
+
+        void FixedUpdate()
+        {
+            if (PreviewClip != null && CurrentPlayingId == Id && !Source.isPlaying)
+                OnSoundCompleted();
+        }
+
+        void ShowIcon(string spriteName)
+        {
+            if (PreviewIcon != null)
+                PreviewIcon.spriteName = spriteName;
+        }
+    }
+}
