@@ -116,4 +116,42 @@ namespace AppSoundTests
             Assert.AreEqual(new PopupData[] { null, null }, new[] { RecordSoundMenu.ErrorPopup(0), RecordSoundMenu.ErrorPopup(3) });
         }
     }
+
+    // What Done keeps of a recording: the microphone's two seconds of sound out of the ten-second
+    // clip, under the typed title.
+    [TestFixture]
+    public class RecordingKeptTests : SoundManagerFixture
+    {
+        [Test]
+        public void ARecordingStoppedAfterTheMicrophonesSoundKeepsOnlyTheSound()
+        {
+            GameObject holder = new GameObject("recorder");
+            try
+            {
+                holder.SetActive(false);
+                SoundRecorder recorder = new SoundRecorder(holder.AddComponent<AudioSource>(), holder.AddComponent<MicrophoneInfo>());
+                holder.SetActive(true);
+                recorder.StartRecording(SoundRecorder.Authorised);
+                for (int frame = 0; frame < 30; ++frame)
+                {
+                    Engine.FeedMicrophone(0, frame < 20 ? TestMicrophone.Rate / 10 : 0);
+                    Engine.StepAudioFrames(1);
+                    recorder.Update(0.1f, SoundRecorder.Authorised);
+                }
+                recorder.StopRecording(0.1f);
+                Assert.AreEqual(10 * TestMicrophone.Rate, recorder.Source.clip.samples, "the clip keeps its full length");
+                int id = CreateSound("Voix", recorder.Source.clip);
+                sounds.ClearSoundCache();
+                CustomSoundSave kept = sounds.LoadSoundById(id);
+                Assert.AreEqual(new object[] { "Voix", 1, TestMicrophone.Rate, 2 * TestMicrophone.Rate },
+                                new object[] { kept.Title, kept.ChannelCount, kept.SampleRate, kept.Data.Length });
+                Assert.AreEqual(-0.25f, kept.Data[kept.Data.Length - 1], 1e-3);
+            }
+            finally
+            {
+                Microphone.End(null);
+                Object.DestroyImmediate(holder);
+            }
+        }
+    }
 }

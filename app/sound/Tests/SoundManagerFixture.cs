@@ -31,6 +31,7 @@ namespace AppSoundTests
             Directory.CreateDirectory(folder);
             Engine.SetFreeDiskSpace(1L << 40);
             Engine.EnsureApplicationManagers();
+            TestMicrophone.Ensure();
             Assert.IsTrue(Engine.StartAudio(48000, 480));
             host = Engine.CreateGameObject("managers");
             ProfileManager profiles = (ProfileManager)Engine.AddScriptComponent(host, typeof(ProfileManager));
