@@ -47,7 +47,7 @@ namespace AppSound
         {
             StopSound(SoundName);
             ShowIcon(PlayingSpriteName);
-            CurrentAudioObject = ((AudioToolkitManager)AudioManager.Instance).PlaySound(SoundName, null, 1, 0, 0);
+            CurrentAudioObject = AudioManager.Instance.PlaySound(SoundName, 1, 0, 0) as AudioObject;
             if (CurrentAudioObject != null)
                 CurrentAudioObject.completelyPlayedDelegate = OnSoundCompleted;
         }

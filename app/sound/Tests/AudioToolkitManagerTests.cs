@@ -113,6 +113,44 @@ namespace AppSoundTests
             StringAssert.Contains("plain bank", errors[0]);
         }
 
+        SoundScrollListContent PreviewView(string name)
+        {
+            GameObject holder = Make("preview " + name);
+            holder.SetActive(false);
+            SoundScrollListContent view = (SoundScrollListContent)Engine.AddScriptComponent(holder, typeof(SoundScrollListContent));
+            view.m_Item = new AppUI.ItemData { Text = name };
+            holder.SetActive(true);
+            return view;
+        }
+
+        static int Playing(string name) { return AudioController.GetPlayingAudioObjects(name, true).Count; }
+
+        [Test]
+        public void ASecondBankPreviewStopsTheFirstAndPressingThePlayingOneStopsIt()
+        {
+            Bank("bank", "FranchiseSounds", "Lion", "Chat");
+            // Interface sounds play where the listener is.
+            Make("listener").AddComponent<AudioListener>();
+            SoundScrollListContent lion = PreviewView("Lion"), cat = PreviewView("Chat");
+            Step(1);
+            try
+            {
+                lion.OnPreviewClicked();
+                Step(5);
+                Assert.AreEqual(new object[] { "Lion", 1 }, new object[] { SoundScrollListContent.CurrentAudioObject.audioID, Playing("Lion") });
+                cat.OnPreviewClicked();
+                Step(50);
+                Assert.AreEqual(new object[] { "Chat", 0, 1 }, new object[] { SoundScrollListContent.CurrentAudioObject.audioID, Playing("Lion"), Playing("Chat") });
+                cat.OnPreviewClicked();
+                Step(50);
+                Assert.AreEqual(new object[] { null, 0 }, new object[] { SoundScrollListContent.CurrentAudioObject, Playing("Chat") });
+            }
+            finally
+            {
+                SoundScrollListContent.ResetCurrentSound();
+            }
+        }
+
         [Test]
         public void TheBanksCurrentVolumeLeavesPlayingSoundsAlone()
         {
