@@ -16,4 +16,13 @@ public static class WidgetInputTexts
     public const string RawDelegateName = "[delegate]";
     // Every delegate hashes alike, so hashing containers fall back to Equals.
     public const string HashSeed = "EventDelegate";
+    // Property references and envelopes.
+    public const string PropertyHashSeed = "PropertyReference";
+    public const string EmptyPropertyMarker = ".[property]";
+    public const string PropertySeparator = ".";
+    public const string NoneText = "null";
+    public const string ConversionErrorLeadIn = "Unable to convert ";
+    public const string ConversionErrorMiddle = " to ";
+    public const string EnvelopeIsItsOwnRoot = "The target root of an envelope must not be its own object: use a sibling";
+    public const string EnvelopeInsideItsRoot = "The target root of an envelope must not be one of its parents: use a sibling";
 }
