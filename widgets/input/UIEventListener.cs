@@ -25,6 +25,8 @@ public class UIEventListener : RezuZarozuzer
     public VoidDelegate onDragEnd;
     public ObjectDelegate onDrop;
     public KeyCodeDelegate onKey;
+    // Whatever the creator of the listener wants its handlers to know (a popup keeps an item's text here).
+    public object parameter;
 
     void OnSubmit() { if (onSubmit != null) onSubmit(gameObject); }
     void OnClick() { if (onClick != null) onClick(gameObject); }

@@ -63,7 +63,13 @@ public partial class UISprite
     // The resolution factor of the definition whose folder the path names.
     public float SetPixelPerfect(string path)
     {
-        UIPanel p = Panel;
+        return DefinitionPixelSize(Panel, path);
+    }
+
+    // The factor for the root above the panel; 1 without the retina manager or a root. Popup
+    // lists ask it for their lists' atlases and fonts too.
+    internal static float DefinitionPixelSize(UIPanel p, string path)
+    {
         UIRoot r = (p != null) ? p.root : null;
         if (!WidgetRetinaManager.IsInstantiated || r == null)
             return 1f;
