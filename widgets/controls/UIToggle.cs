@@ -28,8 +28,9 @@ public class UIToggle : UIWidgetContainer
     [SerializeField] string functionName = WidgetControlsTexts.ToggleChangeMessage;
     [SerializeField] bool startsChecked = false;
 
-    [System.NonSerialized] bool isActive = true;
-    [System.NonSerialized] bool started = false;
+    // Derived toggles that report differently reuse these and the steps of Set below.
+    [System.NonSerialized] protected bool isActive = true;
+    [System.NonSerialized] protected bool started = false;
 
     // A grouped toggle cannot be unchecked directly unless the group may have none checked.
     public bool value
@@ -59,7 +60,7 @@ public class UIToggle : UIWidgetContainer
 
     void OnEnable() { list.Add(this); }
 
-    void OnDisable() { list.Remove(this); }
+    protected virtual void OnDisable() { list.Remove(this); }
 
     // The starting state is a real change, applied at once: group, object, delegates and
     // animation all run.
@@ -137,7 +138,7 @@ public class UIToggle : UIWidgetContainer
     }
 
     // The walk starts again whenever unchecking a toggle changed the list.
-    void UncheckGroup()
+    protected void UncheckGroup()
     {
         for (int i = 0, n = list.size; i < n; )
         {
@@ -156,7 +157,7 @@ public class UIToggle : UIWidgetContainer
         }
     }
 
-    void ShowCheckMark(bool state)
+    protected void ShowCheckMark(bool state)
     {
         if (activeSprite == null)
             return;
@@ -184,7 +185,7 @@ public class UIToggle : UIWidgetContainer
         }
     }
 
-    void PlayAnimation(bool state)
+    protected void PlayAnimation(bool state)
     {
         if (activeAnimation == null)
             return;

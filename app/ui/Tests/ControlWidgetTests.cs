@@ -21,7 +21,7 @@ namespace AppUiTests
         [SetUp]
         public void Prepare()
         {
-            foreach (System.Type type in new[] { typeof(MultiStateButton), typeof(ZoomMenu), typeof(MenuPanel), typeof(ToggleGroup), typeof(UIToggle), typeof(UICheckBox), typeof(UIButton), typeof(UIWidget), typeof(UIDistributionGrid), typeof(TweenPosition) })
+            foreach (System.Type type in new[] { typeof(MultiStateButton), typeof(ZoomMenu), typeof(MenuPanel), typeof(ToggleGroup), typeof(UIToggle), typeof(UIToggleGameObject), typeof(UICheckBox), typeof(UIButton), typeof(UIWidget), typeof(UIDistributionGrid), typeof(TweenPosition) })
                 Engine.EnsureScriptAsset(type);
         }
 
@@ -96,6 +96,39 @@ namespace AppUiTests
             Assert.AreEqual(new[] { "activate", "deactivate" }, menu.calls.ToArray());
             menu.firstPanel.DisplayPanel(false, true);
             Assert.AreEqual(-500f, menu.firstPanel.transform.position.x, "an instant slide moves in the same frame");
+        }
+
+        // Two shown objects in one group: turning one on turns the other off silently.
+        [Test]
+        public void AGameObjectToggleReportsOnlyTurningOnAndIsOffWhileDisabled()
+        {
+            GameObject host = Make("shown toggles");
+            UIToggleGameObject[] toggles = new UIToggleGameObject[2];
+            GameObject[] shown = new GameObject[2];
+            List<string> heard = new List<string>();
+            for (int i = 0; i < 2; i++)
+            {
+                GameObject toggleObject = new GameObject("shown toggle " + i);
+                Engine.SetParentOfGameObject(toggleObject, host);
+                shown[i] = new GameObject("shown " + i);
+                Engine.SetParentOfGameObject(shown[i], host);
+                toggles[i] = Add<UIToggleGameObject>(toggleObject);
+                toggles[i].group = 7;
+                toggles[i].activeObject = shown[i];
+                UIToggleGameObject reporting = toggles[i];
+                EventDelegate.Add(reporting.onChange, () => heard.Add(UIToggle.current.name + (UIToggle.current.value ? " on" : " off")));
+            }
+            toggles[0].startsActive = true;
+            Frames(1);
+            Assert.AreEqual(new[] { true, false }, shown.Select(s => s.activeSelf).ToArray());
+            heard.Clear();
+            toggles[1].value = true;
+            Assert.AreEqual(new[] { "shown toggle 1 on" }, heard.ToArray(), "the one turned off reports nothing");
+            Assert.AreEqual(new[] { false, true }, shown.Select(s => s.activeSelf).ToArray());
+            toggles[1].enabled = false;
+            Assert.IsFalse(toggles[1].value, "a disabled toggle is off");
+            Assert.IsFalse(shown[1].activeSelf);
+            Assert.AreEqual(new[] { "shown toggle 1 on" }, heard.ToArray());
         }
 
         UIToggle Toggle(GameObject parent, int i, bool on)
