@@ -6,7 +6,8 @@ namespace DerudContent.Builders
 {
     // The widgets scene (build.json's scene 7): the resolution-definition manager, a backdrop
     // camera, and a screen (the one the prefab "Widgets/Screen" holds) holding a sliced button
-    // a tap recolours, a radial fill the demo steps, a texture drawn in code in a soft-clipped
+    // whose tap tints it and switches the language of its label, the controls of WidgetsControls,
+    // a radial fill the demo steps, a texture drawn in code in a soft-clipped
     // panel a drag slides, a walking figure animated from its atlas, a bitmap and a dynamic label
     // and a snapshot point. The sprites and the bitmap label hold references to the default
     // definition's atlases and font; they load the chosen definition's variant at their first use.
@@ -34,7 +35,6 @@ namespace DerudContent.Builders
             UISprite button = Sprite(root, "Button", controls, "button", UIBasicSprite.Type.Sliced, new Vector3(-300f, 140f), 360, 120, 1);
             UISprite radial = Sprite(root, "Radial", controls, "disc", UIBasicSprite.Type.Filled, new Vector3(240f, 140f), 200, 200, 2);
             radial.fillDirection = UIBasicSprite.FillDirection.Radial360;
-            button.gameObject.AddComponent<WidgetsRecolour>();
             WidgetTools.AddWidgetCollider(button.gameObject, true);
             AddSlidingPanel(root, new Vector3(-300f, -160f));
             UISprite walker = Sprite(root, "Walker", figures, "walk1", UIBasicSprite.Type.Simple, new Vector3(240f, -160f), 128, 192, 4);
@@ -46,6 +46,7 @@ namespace DerudContent.Builders
             demo.radial = radial;
             demo.button = button;
             AddLabels(root);
+            WidgetsControls.Add(root, button, controls, ContentBuild.Reference(WidgetFonts.Folder + "HD/" + WidgetFonts.Body, typeof(GameObject)));
             ContentBuild.CreateChild(root, "Snapshot").AddComponent<UISnapshotPoint>();
             ContentBuild.AddSceneRoot(Scene, root);
         }
