@@ -115,6 +115,36 @@ namespace WidgetsTextTests
             Assert.IsNotNull(b.GetComponent<BoxCollider>() ?? (Component)b.GetComponent<BoxCollider2D>(), "items are touch targets");
         }
 
+        // The animated list ends where the instant one starts, and fades out before it goes.
+        [Test]
+        public void AnAnimatedListSettlesWhereAnInstantOneOpensAndFadesOutOnClosing()
+        {
+            UIPopupList popup = MakePopup("A", "B", "C");
+            popup.value = "B";
+            Open(popup);
+            Vector3[] instant = Enumerable.Range(0, 3).Select(i => Item(popup, i).cachedTransform.localPosition).ToArray();
+            Vector3 instantHighlight = Highlight(popup).cachedTransform.localPosition;
+            popup.Close();
+            Frames(1);
+            popup.isAnimated = true;
+            Open(popup);
+            Assert.AreEqual(0f, Item(popup, 0).alpha, "items fade in");
+            Frames(8);
+            Assert.AreEqual(instant, Enumerable.Range(0, 3).Select(i => Item(popup, i).cachedTransform.localPosition).ToArray());
+            Assert.AreEqual(instantHighlight, Highlight(popup).cachedTransform.localPosition);
+            Assert.AreEqual(1f, Item(popup, 2).alpha, 1e-4f);
+            Transform list = List(popup);
+            Item(popup, 0).gameObject.SendMessage("OnHover", true);
+            Frames(8);
+            Assert.AreEqual(Item(popup, 0).cachedTransform.localPosition + new Vector3(-2f, 2f, 1f),
+                            Highlight(popup).cachedTransform.localPosition, "the highlight follows the hovered item");
+            popup.Close();
+            Assert.IsFalse(popup.isOpen);
+            Assert.IsFalse(list.GetComponentInChildren<Collider>().enabled, "a closing list takes no touches");
+            Frames(8);
+            Assert.IsTrue(list == null, "the list object goes once faded");
+        }
+
         [Test]
         public void OpeningWithoutAValueHighlightsTheFirstItem()
         {
