@@ -5,7 +5,6 @@ using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
-using Object = VuzerAroved.Object;
 
 namespace AppUiTests
 {
@@ -17,7 +16,6 @@ namespace AppUiTests
     {
         const int Size = 64;
         static readonly Color[] buttonColours = { Color.red, Color.green, Color.blue };
-        readonly List<Object> kept = new List<Object>();
         Material material;
 
         [TestFixtureSetUp]
@@ -32,25 +30,13 @@ namespace AppUiTests
         {
             foreach (System.Type type in new[] { typeof(PopupScreen), typeof(UIButton), typeof(UILabel), typeof(UIGrid), typeof(UIWidget), typeof(UITexture), typeof(UIPanel) })
                 Engine.EnsureScriptAsset(type);
-            Shader shader = Engine.LoadedShader(WidgetCoreTexts.DefaultShader);
-            Assert.IsNotNull(shader);
-            material = Keep(new Material(shader));
-            Texture2D white = Keep(new Texture2D(2, 2, TextureFormat.ARGB32, false));
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    white.SetPixel(x, y, Color.white);
-            white.Apply();
-            material.mainTexture = white;
+            material = RenderedFrame.WhiteMaterial();
         }
 
         [TearDown]
-        public void DestroyKept()
+        public void DestroyDrawn()
         {
-            RenderTexture.active = null;
-            for (int i = kept.Count - 1; i >= 0; --i)
-                if (kept[i] != null)
-                    Object.DestroyImmediate(kept[i]);
-            kept.Clear();
+            RenderedFrame.Destroy(material);
             List<UIDrawCall> calls = new List<UIDrawCall>();
             foreach (UIDrawCall dc in UIDrawCall.activeList)
                 calls.Add(dc);
@@ -60,12 +46,6 @@ namespace AppUiTests
             foreach (UIDrawCall dc in calls)
                 if (dc != null)
                     Engine.DestroyImmediate(dc.gameObject.GetInstanceID());
-        }
-
-        T Keep<T>(T made) where T : Object
-        {
-            kept.Add(made);
-            return made;
         }
 
         UITexture Quad(GameObject parent, string name, int depth, Color color, int width, int height)
@@ -126,9 +106,9 @@ namespace AppUiTests
             Compare(screen, "PopupButtons" + count + ".png");
         }
 
+        // The screen's own camera looks at it from in front, one unit a pixel.
         void Compare(PopupScreen screen, string golden)
         {
-            RenderTexture target = Keep(new RenderTexture(Size, Size, 24));
             Camera camera = screen.m_Cameras[0];
             camera.transform.position = screen.transform.position + new Vector3(0f, 0f, -10f);
             camera.transform.rotation = Quaternion.identity;
@@ -136,21 +116,8 @@ namespace AppUiTests
             camera.orthographicSize = Size / 2 * screen.transform.lossyScale.y;
             camera.nearClipPlane = 0.1f;
             camera.farClipPlane = 100f;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
             camera.cullingMask = -1;
-            camera.targetTexture = target;
-            camera.Render();
-            camera.targetTexture = null;
-            RenderTexture.active = target;
-            Texture2D texture = Keep(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, Size, Size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            Assert.AreEqual("", result);
+            Assert.AreEqual("", RenderedFrame.Compare(camera, Size, golden));
         }
     }
 }

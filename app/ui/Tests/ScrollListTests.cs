@@ -17,6 +17,19 @@ namespace AppUiTests
         public override void OnUnPool(object data) { base.OnUnPool(data); unpooled++; }
     }
 
+    // A view drawn as one quad whose colour steps with its entry's number ("entry 10" is white).
+    public class ColouredView : ScrollableRenderer
+    {
+        public UITexture quad;
+
+        public override void OnUnPool(object data)
+        {
+            base.OnUnPool(data);
+            int number = int.Parse(((string)data).Substring("entry ".Length), System.Globalization.CultureInfo.InvariantCulture);
+            quad.color = number == 10 ? Color.white : Color.Lerp(Color.red, Color.blue, number / 20f);
+        }
+    }
+
     // A horizontal list on a 1024 x 768 screen: its camera sees 1024 units, entries are 100 x 50
     // with no padding, so entry i stands at x = 100 i.
     [TestFixture]
@@ -40,12 +53,19 @@ namespace AppUiTests
 
         RData ViewPrefab(string name, int width, int height)
         {
+            return ViewPrefab<CountingView>(name, width, height, view => { });
+        }
+
+        // The prefab is made inactive once dressed, so its copies wake in the list's pools.
+        RData ViewPrefab<T>(string name, int width, int height, System.Action<T> dress) where T : ScrollableRenderer
+        {
             GameObject prefab = Make(name + " prefab");
             UIWidget guide = Add<UIWidget>(prefab);
             guide.width = width;
             guide.height = height;
-            CountingView view = Add<CountingView>(prefab);
+            T view = Add<T>(prefab);
             view.SizorGuide = guide;
+            dress(view);
             Engine.ActivateGameObject(prefab, false);
             loader.Assets[name] = prefab;
             return Reference(name);
@@ -191,6 +211,45 @@ namespace AppUiTests
             Assert.Greater(limits.x, limits.y, "the limits cross");
             list.ScrollTo(2, 200f);
             Assert.AreEqual(limits.x, list.SpringPos.target.x, 1e-4f);
+        }
+
+        // Entries of 100 x 50 drawn as 90 x 40 quads; the list camera draws into a 64 x 64 target,
+        // read back and compared with Goldens/ListAtEntryTen.png (llvmpipe, tolerance 2).
+        [Test]
+        public void AListScrolledToEntryTenDrawsItInTheMiddle()
+        {
+            const int size = 64;
+            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
+            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
+            Engine.EnsureScriptAsset(typeof(ColouredView));
+            Engine.EnsureScriptAsset(typeof(UITexture));
+            Engine.EnsureScriptAsset(typeof(UIPanel));
+            Material material = RenderedFrame.WhiteMaterial();
+            viewPrefab = ViewPrefab<ColouredView>("Coloured", 100, 50, view =>
+            {
+                GameObject quadObject = new GameObject("quad");
+                Engine.SetParentOfGameObject(quadObject, view.gameObject);
+                view.quad = Add<UITexture>(quadObject);
+                view.quad.material = material;
+                view.quad.SetDimensions(90, 40);
+            });
+            Build();
+            Add<UIPanel>(list.transform.parent.gameObject);
+            Fill(30, 20);
+            list.ScrollTo(10, 20f);
+            FramesUntil(() => list.SpringPos == null || !list.SpringPos.enabled, "the scroll to entry 10");
+            Frames(1);
+            // The list moves its camera along x only: it is made to look at the row of entries
+            // from in front, three entries wide, so that entry 10 sits where the camera stands.
+            float row = list.GetComponentsInChildren<UITexture>()[0].transform.position.y;
+            listCamera.transform.position = new Vector3(listCamera.transform.position.x, row, -10f);
+            listCamera.orthographic = true;
+            listCamera.orthographicSize = 160f;
+            listCamera.nearClipPlane = 0.1f;
+            listCamera.farClipPlane = 100f;
+            string result = RenderedFrame.Compare(listCamera, size, "ListAtEntryTen.png");
+            RenderedFrame.Destroy(material);
+            Assert.AreEqual("", result);
         }
 
         [TestCase(-1)]
