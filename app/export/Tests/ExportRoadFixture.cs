@@ -225,11 +225,22 @@ namespace AppExportTests
             frames.Save(frame);
         }
 
-        // Starts the export and runs it until the bar ends, either way.
+        // Starts the export and runs it until the bar ends, either way. The plug-in's stages run
+        // on a worker for as long as they take: between displayed frames the test waits a
+        // moment; the bound only keeps a hung export from hanging the suite.
         protected void Export(MovieSave movie)
         {
             exporter.EncodeVideo(movie);
-            RunUntil(() => progress.Count > 0 && (progress[progress.Count - 1] >= 1f || progress[progress.Count - 1] < 0f) && !exporter.isEncoding, "the export ends");
+            Func<bool> ended = () => progress.Count > 0 && (progress[progress.Count - 1] >= 1f || progress[progress.Count - 1] < 0f) && !exporter.isEncoding;
+            System.Diagnostics.Stopwatch bound = System.Diagnostics.Stopwatch.StartNew();
+            while (!ended() && bound.Elapsed.TotalMinutes < 5)
+            {
+                // The frame count widgets refresh by advances with the time frames.
+                Engine.StepTimeFrames(1, 1 / 60f);
+                Engine.RunScriptFrames(1, 1 / 60f);
+                System.Threading.Thread.Sleep(1);
+            }
+            Assert.IsTrue(ended(), "the export ends; it stands at " + (progress.Count > 0 ? progress[progress.Count - 1].ToString(System.Globalization.CultureInfo.InvariantCulture) : "nothing"));
         }
 
         protected int CallCount(string prefix) { return plugin.Calls.FindAll(c => c.StartsWith(prefix)).Count; }
