@@ -192,3 +192,30 @@ show_matching "^run: [0-9]+ frames presented: the engine paused while a full-scr
 show_matching "^run: [0-9]+ frames presented: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: running again" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^run: [0-9]+ frames presented$" "run: handheld demo: " < "$handheld/derud.log"
+# The movie export (build.json's scene 9): the probe makes the fixture project (17 frames of the
+# built-in pictures, a credits frame, a text field, a filter, a frame sound and looping music)
+# in the run's persistent folder and exports it through the video encoding plug-in; the movie
+# is copied to build/run/export/movie.mov and ffprobe's summary printed. A container other than
+# QuickTime, a video codec other than h264, another number of video frames than the probe's
+# movie lasts or a missing sound track fails the run.
+movie_run="$build/run/export"
+rm -rf "$movie_run"
+mkdir -p "$movie_run/persistent" "$movie_run/config"
+XDG_DATA_HOME="$(cd "$movie_run/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$movie_run/config" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 9 -output-folder "$movie_run" -frames 20000 > "$movie_run/derud.log" 2>&1 \
+    || { cat "$movie_run/derud.log"; exit 1; }
+show_matching "^ExportProbe: [a-z]" "run: export: " < "$movie_run/derud.log"
+exported=$(sed -n 's/^ExportProbe: the movie file is //p' "$movie_run/derud.log")
+expected=$(sed -n 's/^ExportProbe: the fixture movie has [0-9]* frames, \([0-9]*\) video frames.*/\1/p' "$movie_run/derud.log")
+[ -n "$exported" ] && [ -f "$exported" ] && [ -n "$expected" ] || { echo "run: export: no movie file"; exit 1; }
+cp "$exported" "$movie_run/movie.mov"
+summary=$(ffprobe -v error -count_frames -show_entries format=format_name,duration:format_tags=major_brand \
+    -show_entries stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames,sample_rate,channels \
+    -of default=noprint_wrappers=1 "$movie_run/movie.mov")
+printf '%s\n' "$summary" | sed 's/^/run: export: /'
+video_streams=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$movie_run/movie.mov")
+audio_streams=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$movie_run/movie.mov")
+printf '%s\n' "$summary" | grep -q '^format_name=.*mov' || { echo "run: export: not a QuickTime movie"; exit 1; }
+[ "$video_streams" = "h264,$expected" ] || { echo "run: export: expected one h264 track of $expected frames, found '$video_streams'"; exit 1; }
+[ -n "$audio_streams" ] || { echo "run: export: the movie has no sound track"; exit 1; }
+echo "run: export: $movie_run/movie.mov: mov, h264, $expected frames, sound $audio_streams"
