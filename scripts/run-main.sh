@@ -195,3 +195,31 @@ show_matching "^run: [0-9]+ frames presented: the engine paused while a full-scr
 show_matching "^run: [0-9]+ frames presented: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: running again" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^run: [0-9]+ frames presented$" "run: handheld demo: " < "$handheld/derud.log"
+# The movie demo (build.json's scene 9): the project's managers launch, a movie of two built-in
+# frames and two drawn pictures is made and saved while the saving animation turns (frames 30
+# and 45 against their references); a second run over the same folder reads the movie back and
+# must leave every file of the project as it was.
+movie="$build/run/movie"
+rm -rf "$movie"
+mkdir -p "$movie/persistent"
+moviePersistent="$(cd "$movie/persistent" && pwd)"
+run_movie_demo() {
+    XDG_DATA_HOME="$moviePersistent" XDG_CONFIG_HOME="$moviePersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 9 \
+        -output-folder "$movie" -frames 100 "${@:2}" > "$movie/$1.log" 2>&1 || { cat "$movie/$1.log"; exit 1; }
+    show_matching "^MovieDemo:" "run: movie demo ($1): " < "$movie/$1.log"
+}
+run_movie_demo first -frame-png-at 30 "$movie/saving-30.png" -frame-png-at 45 "$movie/saving-45.png"
+python3 "$(dirname "$0")/compare-png.py" 2 "$movie/saving-30.png" "$goldens/movie_demo_saving_30.png" \
+    "$movie/saving-45.png" "$goldens/movie_demo_saving_45.png" | sed 's/^/run: movie demo: /'
+project="$moviePersistent/zoriv3o"
+(cd "$project" && find Project.quick.sav Movie0 -type f | sort) | sed 's/^/run: movie demo: saved /'
+for picture in "$project"/Movie0/Frame*/*.jpg; do
+    echo "run: movie demo: $(file -b "$picture" | grep -oE '[0-9]+x[0-9]+, components 3$' | sed 's/, components 3//') ${picture#$project/}"
+    file -b "$picture" | grep -qE '(1280x720|356x200), components 3$' || { echo "run: movie demo: $picture is not a 1280 x 720 or 356 x 200 JPEG"; exit 1; }
+done
+before=$(cd "$project" && find Project.quick.sav Movie0 -type f | sort | xargs sha256sum)
+run_movie_demo second
+grep -q '^MovieDemo: read back movie 0 "Garden Race" by Zoe' "$movie/second.log" || { echo "run: movie demo: the second run did not read the movie back"; exit 1; }
+after=$(cd "$project" && find Project.quick.sav Movie0 -type f | sort | xargs sha256sum)
+[ "$before" = "$after" ] || { echo "run: movie demo: reading the movie back changed its files"; diff <(echo "$before") <(echo "$after"); exit 1; }
+echo "run: movie demo: the second run left the project's $(echo "$after" | wc -l) files as they were (sha256sum)"
