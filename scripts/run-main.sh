@@ -223,3 +223,20 @@ grep -q '^MovieDemo: read back movie 0 "Garden Race" by Zoe' "$movie/second.log"
 after=$(cd "$project" && find Project.quick.sav Movie0 -type f | sort | xargs sha256sum)
 [ "$before" = "$after" ] || { echo "run: movie demo: reading the movie back changed its files"; diff <(echo "$before") <(echo "$after"); exit 1; }
 echo "run: movie demo: the second run left the project's $(echo "$after" | wc -l) files as they were (sha256sum)"
+# The UI kit demo (build.json's scene 10): the test menu with its pooled list; the demo raises the
+# disk-full and save-failed popups, the touch script closes each with the back key and flings
+# the list, and the back key cancels the swipe gate raised last. Frames under build/run/ui/:
+# each popup and the gate over the menu, the menu before the fling and the list after it,
+# against their references.
+ui="$build/run/ui"
+rm -rf "$ui"
+mkdir -p "$ui/persistent"
+XDG_DATA_HOME="$(cd "$ui/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$ui/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 10 \
+    -output-folder "$ui" -frames 210 -touch-script "$(dirname "$0")/../Content/TouchScripts/uikit.txt" -frame-png-at 40 "$ui/disk-full.png" \
+    -frame-png-at 80 "$ui/save-failed.png" -frame-png-at 98 "$ui/list.png" -frame-png-at 175 "$ui/list-flung.png" -frame-png-at 190 "$ui/gate.png" > "$ui/derud.log" 2>&1 \
+    || { cat "$ui/derud.log"; exit 1; }
+show_matching "^UiKitDemo:" "run: ui kit: " < "$ui/derud.log"
+grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "run: ui kit: the back key did not close the disk-full popup"; exit 1; }
+grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
+    "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'

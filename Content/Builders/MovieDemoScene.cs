@@ -18,8 +18,6 @@ namespace DerudContent.Builders
         public const int Scene = 9;
         public const string ScreenPath = "Screens/SavingAnimationScreen";
         const string ProfileManagerPath = "Managers/ProfileManager";
-        const int UILayer = 5;
-        const int DesignHeight = 720;
         static readonly Color Backdrop = new Color(0.12f, 0.14f, 0.2f, 1f);
 
         public int Order { get { return 3; } }
@@ -40,22 +38,7 @@ namespace DerudContent.Builders
                 launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
             ContentBuild.AddSceneRoot(Scene, launcherObject);
 
-            GameObject retina = ContentBuild.CreateRoot("WidgetRetinaManager");
-            retina.AddComponent<WidgetRetinaManager>();
-            ContentBuild.AddSceneRoot(Scene, retina);
-
-            GameObject screens = ContentBuild.CreateRoot("ScreenManager");
-            WidgetScreenManager manager = screens.AddComponent<WidgetScreenManager>();
-            manager.m_ScreensLevel = ContentBuild.LevelReference("MovieDemo");
-            manager.m_MainLayer = new Layer(FrameworkScreens.MainLayer);
-            ContentBuild.AddSceneRoot(Scene, screens);
-
-            GameObject backdrop = ContentBuild.CreateRoot("Backdrop Camera");
-            Camera camera = backdrop.AddComponent<Camera>();
-            camera.cullingMask = 0;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Backdrop;
-            ContentBuild.AddSceneRoot(Scene, backdrop);
+            WidgetParts.AddScreenScene(Scene, "MovieDemo", Backdrop);
 
             GameObject demo = ContentBuild.CreateRoot("MovieDemo");
             demo.AddComponent<MovieDemo>().launcher = launcher;
@@ -65,35 +48,13 @@ namespace DerudContent.Builders
         // Four quarter turns of 0.4 s each, eased, then round again.
         static void AddSavingScreen()
         {
-            GameObject root = ContentBuild.CreateRoot("SavingAnimationScreen");
-            root.layer = UILayer;
-            UIRoot uiRoot = root.AddComponent<UIRoot>();
-            uiRoot.scalingStyle = UIRoot.Scaling.FixedHeight;
-            uiRoot.manualHeight = DesignHeight;
-            root.AddComponent<UIPanel>();
+            GameObject root = WidgetParts.ScreenRoot("SavingAnimationScreen");
             SavingAnimationScreen screen = root.AddComponent<SavingAnimationScreen>();
             screen.m_Layer = new Layer(FrameworkScreens.NotificationLayer);
-            GameObject cameraObject = ContentBuild.CreateChild(root, "Camera");
-            cameraObject.layer = UILayer;
-            Camera camera = cameraObject.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1f;
-            camera.nearClipPlane = -10f;
-            camera.farClipPlane = 10f;
-            camera.cullingMask = 1 << UILayer;
-            camera.clearFlags = CameraClearFlags.Depth;
-            camera.depth = 5f;
+            Camera camera = WidgetParts.UICameraOf(root, "Camera", 5f);
             screen.m_Cameras = new List<Camera> { camera };
 
-            GameObject bar = ContentBuild.CreateChild(root, "Turning Bar");
-            bar.layer = UILayer;
-            bar.transform.localPosition = new Vector3(0f, 40f, 0f);
-            UISprite sprite = bar.AddComponent<UISprite>();
-            sprite.atlasReference = ContentBuild.Reference(WidgetAtlases.Folder + "HD/" + WidgetAtlases.Controls, typeof(GameObject));
-            sprite.spriteName = "button";
-            sprite.type = UIBasicSprite.Type.Sliced;
-            sprite.SetDimensions(220, 70);
-            sprite.depth = 1;
+            GameObject bar = WidgetParts.Sprite(root, "Turning Bar", "button", new Vector3(0f, 40f, 0f), 220, 70, 1).gameObject;
             TweenRotation tween = bar.AddComponent<TweenRotation>();
             tween.enabled = false;
             tween.onFinished.Add(new EventDelegate(screen, "OnAnimationStepFinished"));
@@ -101,15 +62,7 @@ namespace DerudContent.Builders
             for (int quarter = 1; quarter <= 4; ++quarter)
                 screen.Steps.Add(new AnimationStep { Duration = 0.4f, Rotation = new Vector3(0f, 0f, 90f * quarter), Curve = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f) });
 
-            GameObject labelObject = ContentBuild.CreateChild(root, "Label");
-            labelObject.layer = UILayer;
-            labelObject.transform.localPosition = new Vector3(0f, -120f, 0f);
-            UILabel label = labelObject.AddComponent<UILabel>();
-            label.fontReference = ContentBuild.Reference(WidgetFonts.Folder + "HD/" + WidgetFonts.Body, typeof(GameObject));
-            label.text = "Saving";
-            label.fontSize = 32;
-            label.SetDimensions(300, 50);
-            label.depth = 2;
+            WidgetParts.Label(root, "Label", new Vector3(0f, -120f, 0f), 300, 50, 32, 2).text = "Saving";
             ContentBuild.AddResource(ScreenPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
             // gives such a request its GUID.
