@@ -126,20 +126,21 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/ge
 # stepping by eighths, a texture drawn in code in a soft-clipped panel and a walking figure
 # animated from its atlas load that definition's atlases, and a bitmap label (outlined, coloured,
 # bold, underlined, with a symbol) its font, beside a dynamic label with a gradient. The shell
-# plays the touch script: a tap tints the button and switches its label's language, a drag
+# plays the touch script: a press tints the button and its release switches its label's language, a drag
 # slides the clipped panel, the list is pulled past its top (it springs back) and flicked (it
 # runs on), the slider is dragged, the toggle checked, an item dropped into the container and
 # the text field typed into; each callback is a "WidgetsDemo:" line. Frames 30 (before the
-# touches), 45 (after the tap), 120 (the list running on) and 215 (the end) go under
+# touches), 36 (the button pressed), 45 (after the tap), 120 (the list running on) and 215 (the end) go under
 # build/run/widgets/, each compared with its reference.
 widgets="$build/run/widgets"
 rm -rf "$widgets"
 mkdir -p "$widgets/persistent"
 XDG_DATA_HOME="$(cd "$widgets/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$widgets/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 7 -output-folder "$widgets" \
     -frames 215 -touch-script "$(dirname "$0")/../Content/TouchScripts/widgets.txt" -frame-png-at 30 "$widgets/frame-30.png" \
-    -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
+    -frame-png-at 36 "$widgets/pressed.png" -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
 show_matching "^WidgetsDemo:" "run: widgets: " < "$widgets/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/widgets_frame_30.png" \
+    "$widgets/pressed.png" "$goldens/widgets_pressed.png" \
     "$widgets/frame-45.png" "$goldens/widgets_frame_45.png" "$widgets/frame-120.png" "$goldens/widgets_frame_120.png" \
     "$widgets/last-frame.png" "$goldens/widgets_last_frame.png" \
     | sed 's/^/run: widgets: /'
