@@ -192,3 +192,26 @@ show_matching "^run: [0-9]+ frames presented: the engine paused while a full-scr
 show_matching "^run: [0-9]+ frames presented: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: running again" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^run: [0-9]+ frames presented$" "run: handheld demo: " < "$handheld/derud.log"
+# The PDF export (build.json's scene 9): a movie of five flat-colour frames laid out TWO_BY_TWO by
+# the PDF creator, copied by the native interaction library into the documents folder as
+# MovieExport.pdf, which qpdf checks, pdfinfo reads and whose first page (pdftoppm, 36 dpi) is
+# compared with its reference; then an H.264 movie made here stands for the movie's export and is
+# saved to the album, the Videos folder of this run's user-dirs.dirs (build/run/album/), where
+# ffprobe reads it.
+pdf="$build/run/pdf-export"
+album="$(cd "$build/run" && pwd)/album"
+rm -rf "$pdf" "$album"
+mkdir -p "$pdf/persistent/zoriv3o" "$pdf/config" "$album"
+printf 'XDG_VIDEOS_DIR="%s"\n' "$album" > "$pdf/config/user-dirs.dirs"
+ffmpeg -v error -f lavfi -i testsrc=size=320x180:rate=12 -t 1 -c:v libx264 -pix_fmt yuv420p "$pdf/persistent/zoriv3o/AlbumInput.mov"
+XDG_DATA_HOME="$(cd "$pdf/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$pdf/config" && pwd)" "$build/Classes/derud" -headless -bundle "$build" \
+    -first-scene 9 -output-folder "$pdf" -frames 150 > "$pdf/derud.log" 2>&1 || { cat "$pdf/derud.log"; exit 1; }
+show_matching "^PdfExportDemo:" "run: pdf: " < "$pdf/derud.log"
+exported="$pdf/persistent/zoriv3o/MovieExport.pdf"
+qpdf --check "$exported" | sed 's/^/run: pdf: qpdf: /'
+pdfinfo "$exported" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: pdf: /'
+pdftoppm -r 36 -f 1 -l 1 -png "$exported" "$pdf/page"
+python3 "$(dirname "$0")/compare-png.py" 12 "$pdf/page-1.png" "$goldens/pdf_export_page_1.png" | sed 's/^/run: pdf: /'
+saved=$(find "$album" -type f | head -1)
+[ -n "$saved" ] || { echo "run: pdf: no movie in the album"; exit 1; }
+echo "run: pdf: album: ${saved#$album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$saved")"
