@@ -259,6 +259,22 @@ namespace AppPdfTests
             Assert.IsFalse(movies.LoadMovieById(movie.Id).IsPDFExported);
         }
 
+        // The new PDF takes the final name by a rename: a second name of the older file (a
+        // reader holding it) still shows the older bytes, which a copy in place would overwrite.
+        [Test]
+        public void TheNewPdfReplacesTheOlderByRenameNotByCopyingOverIt()
+        {
+            MovieSave movie = MovieOf(1);
+            string path = PDFCreator.GetPDFExportPath(movie.Id);
+            File.WriteAllText(path, "older");
+            string held = Path.Combine(work, "held.pdf");
+            Assert.AreEqual(0, new ToolRun("ln", path + " " + held).ExitCode);
+            Export(movie, EImageDistribution.ONE_BY_ONE);
+            CollectionAssert.AreEqual(new[] { 0.5f, 1f }, reports);
+            Assert.AreEqual("older", File.ReadAllText(held));
+            StringAssert.StartsWith("%PDF-1.4", File.ReadAllText(path));
+        }
+
         [Test]
         public void ACancelledExportKeepsTheOlderPdfAndLeavesNoFile()
         {
