@@ -301,7 +301,7 @@ namespace AppPdfTests
             Frames(20);
             Assert.AreEqual(1, reports.Count);
             Assert.IsFalse(File.Exists(PDFCreator.GetPDFExportPath(movie.Id)));
-            Assert.IsFalse(File.Exists(string.Format(PdfExportTexts.PathFormat, MovieManager.GetOutputFolder(movie.Id), PdfExportTexts.PictureFileName)));
+            CollectionAssert.IsEmpty(Directory.GetFiles(MovieManager.GetOutputFolder(movie.Id)), "no picture file, no temporary PDF");
         }
     }
 }
