@@ -241,3 +241,26 @@ grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "r
 grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
     "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'
+# The PDF export (build.json's scene 11): a movie of five flat-colour frames laid out TWO_BY_TWO by
+# the PDF creator, copied by the native interaction library into the documents folder as
+# MovieExport.pdf, which qpdf checks, pdfinfo reads and whose first page (pdftoppm, 36 dpi) is
+# compared with its reference; then an H.264 movie made here stands for the movie's export and is
+# saved to the album, the Videos folder of this run's user-dirs.dirs (build/run/album/), where
+# ffprobe reads it.
+pdf="$build/run/pdf-export"
+album="$(cd "$build/run" && pwd)/album"
+rm -rf "$pdf" "$album"
+mkdir -p "$pdf/persistent/zoriv3o" "$pdf/config" "$album"
+printf 'XDG_VIDEOS_DIR="%s"\n' "$album" > "$pdf/config/user-dirs.dirs"
+ffmpeg -v error -f lavfi -i testsrc=size=320x180:rate=12 -t 1 -c:v libx264 -pix_fmt yuv420p "$pdf/persistent/zoriv3o/AlbumInput.mov"
+XDG_DATA_HOME="$(cd "$pdf/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$pdf/config" && pwd)" "$build/Classes/derud" -headless -bundle "$build" \
+    -first-scene 11 -output-folder "$pdf" -frames 150 > "$pdf/derud.log" 2>&1 || { cat "$pdf/derud.log"; exit 1; }
+show_matching "^PdfExportDemo:" "run: pdf: " < "$pdf/derud.log"
+exported="$pdf/persistent/zoriv3o/MovieExport.pdf"
+qpdf --check "$exported" | sed 's/^/run: pdf: qpdf: /'
+pdfinfo "$exported" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: pdf: /'
+pdftoppm -r 36 -f 1 -l 1 -png "$exported" "$pdf/page"
+python3 "$(dirname "$0")/compare-png.py" 12 "$pdf/page-1.png" "$goldens/pdf_export_page_1.png" | sed 's/^/run: pdf: /'
+saved=$(find "$album" -type f | head -1)
+[ -n "$saved" ] || { echo "run: pdf: no movie in the album"; exit 1; }
+echo "run: pdf: album: ${saved#$album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$saved")"
