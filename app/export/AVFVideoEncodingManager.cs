@@ -225,7 +225,8 @@ namespace AppExport
             SoundCues.Back();
             if (AvFoundationManager.IsInstantiated)
                 Encoder.CancelEncoding();
-            ScreenManager.Instance.ChangeScreen(EScreen.CREDITS_MENU.ToRData());
+            if (ScreenManager.IsInstantiated)
+                ScreenManager.Instance.ChangeScreen(EScreen.CREDITS_MENU.ToRData());
         }
     }
 }

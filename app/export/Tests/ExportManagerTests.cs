@@ -118,6 +118,37 @@ namespace AppExportTests
             Assert.IsNull(encoder.music);
         }
 
+        // The popup is asked for on every poll while the failure lasts; the queue takes it once.
+        // Its one command stops the encoder, whose poll then ends.
+        [Test]
+        public void AFailedExportShowsItsPopupOnceAndItsCommandStopsTheEncoder()
+        {
+            MovieSave movie = MovieOf(1, 1);
+            AppUI.PopupManager popups = Add<AppUI.PopupManager>(Engine.CreateGameObject("popups"));
+            try
+            {
+                StartExporter();
+                plugin.Fails = true;
+                exporter.EncodeVideo(movie);
+                RunUntil(() => CallCount("ExportVideoAndAudio") > 0, "the export starts");
+                Engine.RunScriptFrames(5, 1 / 60f);
+                Assert.AreEqual(1, popups.Queue.Count);
+                List<AppUI.PopupCommand> commands = popups.Queue[0].CommandList;
+                Assert.AreEqual(1, commands.Count);
+                Assert.AreEqual(AppUI.AppUiTexts.CancelTag, commands[0].tag);
+                int calls = plugin.Calls.Count;
+                commands[0].action();
+                Assert.AreEqual(0, popups.Queue.Count);
+                Engine.RunScriptFrames(5, 1 / 60f);
+                Assert.AreEqual(0, popups.Queue.Count, "no poll asks again");
+                Assert.AreEqual(calls, plugin.Calls.Count, "nothing more reaches the plug-in");
+            }
+            finally
+            {
+                Engine.DestroyImmediate(popups.gameObject.GetInstanceID());
+            }
+        }
+
         // The failed load leaves the empty frame sound, which is no music.
         [Test]
         public void AMusicThatDoesNotLoadLeavesTheMovieWithoutMusic()
