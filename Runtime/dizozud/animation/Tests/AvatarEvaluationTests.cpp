@@ -360,3 +360,35 @@ TEST(AvatarEvaluationTest, AnAvatarWhoseHumanRootSitsUnderAnArmatureKeepsTheBody
     skeleton::DestroySkeletonPose(avatarPose, rig.heap);
     skeleton::DestroySkeleton(avatarSkeleton, rig.heap);
 }
+
+TEST(AvatarEvaluationTest, WithoutBodyFromAllLayersTheBaseLayerPlacesTheBodyAndAllLayersGiveTheGoals)
+{
+    for (bool allLayers : {true, false})
+    {
+        Avatar avatar;
+        avatar.StandingPose();
+        human::HumanPose& base = *avatar.output->m_HumanPoseBaseOutput;
+        base.m_RootX.t = float4(0.4f, 1, 0, 0);
+        base.m_GoalArray[2].m_X.t = float4(-1, 1, 0, 0);
+        avatar.Goal(2).m_X.t = float4(-0.5f, 1.2f, 0.2f, 0);
+        const float4 layersHand = avatar.Goal(2).m_X.t;
+        const float scale = avatar.rig.human->m_Scale;
+        EvaluateAvatarRetarget(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory, *avatar.workspace, allLayers);
+        const float rootX = allLayers ? 0.0f : 0.4f * scale;
+        EXPECT_NEAR(rootX, avatar.Pose().m_RootX.t.x, 1e-6f) << allLayers;
+        ExpectNear(layersHand * scale, avatar.Goal(2).m_X.t, 1e-6f, allLayers ? "all layers" : "base layer");
+    }
+}
+
+TEST(AvatarEvaluationTest, ComputedHintsLieAtTheKneesAndElbows)
+{
+    Avatar avatar;
+    avatar.StandingPose();
+    EvaluateAvatarRetarget(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory, *avatar.workspace, true);
+    EvaluateAvatarIK(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory, *avatar.workspace, true);
+    const skeleton::SkeletonPose& global = *avatar.workspace->m_BodySkeletonPoseGlobal;
+    for (int g = 0; g < human::kLastGoal; ++g)
+        EXPECT_EQ(human::HumanGetHintPosition(*avatar.rig.human, global, g), avatar.Goal(g).m_HintT) << g;
+    const float4 elbow = global.m_X[avatar.rig.Node(human::kLeftLowerArm)].t;
+    EXPECT_NEAR(elbow.x, avatar.Goal(2).m_HintT.x, 0.1f);
+}
