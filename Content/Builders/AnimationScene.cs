@@ -3,14 +3,14 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The animation scene (build.json's scene 9): a puppet whose body bobs and whose head turns,
+    // The animation scene (build.json's scene 11): a puppet whose body bobs and whose head turns,
     // each played by a legacy Animation of its own from clips made here with the clip editing
     // calls, and a button whose Animator plays a controller of two states, Normal and Pressed;
     // Scripts/AnimatorButtonPress.cs sets the Pressed trigger at frame 30. Every clip and the
     // controller are assets of the scene.
     public class AnimationScene : IContentBuilder
     {
-        const int Scene = 9;
+        const int Scene = 11;
         const float CrossFade = 0.25f;
 
         static readonly Vector3 s_PuppetAt = new Vector3(-1.6f, 0, 0);
