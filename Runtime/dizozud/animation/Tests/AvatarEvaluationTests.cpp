@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Serialize/Blobification.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/human/HumanIK.h"
@@ -391,4 +393,35 @@ TEST(AvatarEvaluationTest, ComputedHintsLieAtTheKneesAndElbows)
         EXPECT_EQ(human::HumanGetHintPosition(*avatar.rig.human, global, g), avatar.Goal(g).m_HintT) << g;
     const float4 elbow = global.m_X[avatar.rig.Node(human::kLeftLowerArm)].t;
     EXPECT_NEAR(elbow.x, avatar.Goal(2).m_HintT.x, 0.1f);
+}
+
+TEST(AvatarEvaluationTest, AMemoryBlobReadInPlaceEqualsTheLiveMemory)
+{
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    AvatarMemory live;
+    live.m_AvatarX = trsX(float4(1, 2, 3, 0), Turn(0, 1, 0, 30), float4(1, 1, 1, 1));
+    live.m_LeftFootX.t = float4(-0.1f, 0, 0.4f, 0);
+    live.m_RightFootX.q = Turn(1, 0, 0, 10);
+    live.m_Pivot = float4(0.05f, 0, 0.2f, 0);
+    live.m_PivotWeight = 0.75f;
+    live.m_FirstEval = false;
+    live.m_SkeletonPoseOutputReady = true;
+
+    BlobWrite::container blob(kMemTempAlloc);
+    BlobWrite writer(blob, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform);
+    writer.Transfer(live, "Base");
+    size_t size = 0, alignment = 0;
+    BlobSize::Measure(live, true, size, alignment);
+    EXPECT_EQ(sizeof(AvatarMemory), size);
+    ASSERT_EQ(sizeof(AvatarMemory), blob.size());
+    alignas(16) uint8_t copy[sizeof(AvatarMemory)];
+    std::memcpy(copy, blob.data(), blob.size());
+    const AvatarMemory& read = *reinterpret_cast<const AvatarMemory*>(copy);
+    EXPECT_TRUE(SameBytes(live.m_AvatarX, read.m_AvatarX));
+    EXPECT_TRUE(SameBytes(live.m_LeftFootX, read.m_LeftFootX));
+    EXPECT_TRUE(SameBytes(live.m_RightFootX, read.m_RightFootX));
+    EXPECT_EQ(live.m_Pivot, read.m_Pivot);
+    EXPECT_EQ(0.75f, read.m_PivotWeight);
+    EXPECT_FALSE(read.m_FirstEval);
+    EXPECT_TRUE(read.m_SkeletonPoseOutputReady);
 }
