@@ -158,15 +158,17 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/g
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen. The frame after each step goes under
-# build/run/screens/ and is compared with its reference (the content builder tests' goldens).
+# build/run/screens/ and is compared with its reference (the content builder tests' goldens),
+# with frame 11, halfway through the main screen's intro, its animator sliding the badge in.
 screens="$build/run/screens"
 rm -rf "$screens"
 mkdir -p "$screens/persistent"
 XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
-    --first-scene 1 --frames 90 --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
+    --first-scene 1 --frames 90 --frame-png-at 11 "$screens/main-intro.png" --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
     --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
 show_matching "^(ScreensDemo|player: frame)" "run: screens: " < "$screens/player.log"
-python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
+python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main-intro.png" "$goldens/screens_main_intro.png" \
+    "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
     "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'
 # The engine's splash screen, off in the main data (the unpaced frames of these runs would all
 # fall inside its 4.5 seconds): the content built once more with the player settings' splash on,
@@ -264,7 +266,22 @@ python3 "$(dirname "$0")/compare-png.py" 12 "$pdf/page-1.png" "$goldens/pdf_expo
 saved=$(find "$album" -type f | head -1)
 [ -n "$saved" ] || { echo "run: pdf: no movie in the album"; exit 1; }
 echo "run: pdf: album: ${saved#$album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$saved")"
-# The movie export (build.json's scene 12): the probe makes the fixture project (17 frames of the
+# Animation (build.json's scene 12): a puppet whose body bobs and whose head turns, each on a
+# legacy Animation of its own, and a button whose Animator cross-fades from Normal into Pressed
+# when a content script sets the trigger at frame 30 and back at the Pressed clip's end. Frames
+# 1, 30, 40 (the cross-fade) and 60 go under build/run/animation/, each compared with its reference.
+animation="$build/run/animation"
+rm -rf "$animation"
+mkdir -p "$animation/persistent"
+XDG_DATA_HOME="$(cd "$animation/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$animation/persistent" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 12 -output-folder "$animation" -frames 60 -frame-png-at 1 "$animation/frame-1.png" \
+    -frame-png-at 30 "$animation/frame-30.png" -frame-png-at 40 "$animation/frame-40.png" \
+    > "$animation/derud.log" 2>&1 || { cat "$animation/derud.log"; exit 1; }
+show_matching "^AnimatorButtonPress:" "run: animation: " < "$animation/derud.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$animation/frame-1.png" "$goldens/animation_frame_1.png" \
+    "$animation/frame-30.png" "$goldens/animation_frame_30.png" "$animation/frame-40.png" "$goldens/animation_frame_40.png" \
+    "$animation/last-frame.png" "$goldens/animation_frame_60.png" | sed 's/^/run: animation: /'
+# The movie export (build.json's scene 13): the probe makes the fixture project (17 frames of the
 # built-in pictures, a credits frame, a text field, a filter, a frame sound and looping music)
 # in the run's persistent folder and exports it through the video encoding plug-in; the movie
 # is copied to build/run/export/movie.mov and ffprobe's summary printed. A container other than
@@ -274,7 +291,7 @@ movie_run="$build/run/export"
 rm -rf "$movie_run"
 mkdir -p "$movie_run/persistent" "$movie_run/config"
 XDG_DATA_HOME="$(cd "$movie_run/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$movie_run/config" && pwd)" "$build/Classes/derud" -headless \
-    -bundle "$build" -first-scene 12 -output-folder "$movie_run" -frames 20000 > "$movie_run/derud.log" 2>&1 \
+    -bundle "$build" -first-scene 13 -output-folder "$movie_run" -frames 20000 > "$movie_run/derud.log" 2>&1 \
     || { cat "$movie_run/derud.log"; exit 1; }
 show_matching "^ExportProbe: [a-z]" "run: export: " < "$movie_run/derud.log"
 exported=$(sed -n 's/^ExportProbe: the movie file is //p' "$movie_run/derud.log")

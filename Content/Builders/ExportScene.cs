@@ -3,14 +3,14 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The export scene (build.json's scene 12): the render screen's frame scene on a layer of its
+    // The export scene (build.json's scene 13): the render screen's frame scene on a layer of its
     // own, a panel holding the picture, the filter and its overlay, the credits labels and the
     // text fields' parent, seen by a disabled orthographic camera (one unit a pixel) that the
     // export renders into its 1280 x 720 target; and the probe that makes the fixture project and
     // exports it (Scripts/ExportProbe.cs).
     public class ExportScene : IContentBuilder
     {
-        public const int Scene = 12;
+        public const int Scene = 13;
         const int FrameLayer = 8;
         const int Width = 1280;
         const int Height = 720;
