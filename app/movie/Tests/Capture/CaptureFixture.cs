@@ -95,6 +95,7 @@ namespace AppCaptureTests
         {
             if (picture)
                 Engine.NextCameraFrame();
+            Engine.StepTimeFrames(1, FrameTime);
             Engine.RunScriptFrames(1, FrameTime);
         }
 

@@ -285,6 +285,25 @@ namespace AppCaptureTests
         }
 
         [Test]
+        public void InReplaceModeAStoredShotSavesADraftAndShowsTheEditFrameScreen()
+        {
+            int frameId = movies.SelectedMovie.FrameIdList[0];
+            frames.SelectFrame(frameId);
+            frames.MarkFrameForReplacement(frameId, true);
+            string file = MovieManager.GetMovieFilePath(movieId);
+            System.IO.File.Delete(file);
+            Open();
+            Assert.IsFalse(menu.replaceHidden.activeSelf);
+            menu.TakePicture();
+            UntilResult(1);
+            Frame(true);
+            Assert.IsTrue(requested.Any(r => IsRequest(r, EScreen.EDIT_FRAME_MENU)));
+            Assert.IsTrue(System.IO.File.Exists(file), "the draft");
+            Assert.IsFalse(controller.CameraTexture.isPlaying);
+            Assert.AreEqual(FramesOfMovie, movies.GetFrameCount(movieId));
+        }
+
+        [Test]
         public void PreviewAndBackStopTheCamera()
         {
             Open();
