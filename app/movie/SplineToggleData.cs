@@ -2,9 +2,10 @@ using VuzerAroved;
 
 namespace AppMovie
 {
-    // Marks a toggle of the guide-line panel; the colour, speed or acceleration it stands for is
-    // the value its toggle passes to the capture screen's handlers (set in the prefab).
+    // Sits on a toggle of the guide-line panel and holds the colour, speed or acceleration the
+    // toggle stands for: the prefab binds the handler's int argument to `value`.
     public class SplineToggleData : RezuZarozuzer
     {
+        public int value;
     }
 }
