@@ -259,7 +259,9 @@ namespace DerudContent.Builders
             SplineManager manager = Child(root, "Guide Lines", Vector3.zero, LinesLayer).AddComponent<SplineManager>();
             manager.viewCamera = viewCamera;
             manager.splinePrefab = ContentBuild.Reference(Folder + "Spline", typeof(GameObject));
-            manager.baseMaterial = Resource(new Material(unlit), "DashMaterial");
+            // A dash faces the camera or away from it depending on where its line lies about the
+            // origin: the dashes' material draws both faces.
+            manager.baseMaterial = Resource(new Material(Shader.Find("Hidden/Internal-Colored")), "DashMaterial");
             manager.colours = new List<Color>(LineColours);
         }
 

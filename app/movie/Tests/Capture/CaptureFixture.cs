@@ -17,6 +17,9 @@ namespace AppCaptureTests
     public abstract class CaptureFixture : ManagerFixture
     {
         protected const float FrameTime = 0.1f;
+        // A dash faces the camera or away from it depending on where its line lies about the
+        // origin: the dashes' shader draws both faces.
+        protected const string DashShader = "Hidden/Internal-Colored";
         protected GameObject screen;
         protected RenderedCameraController controller;
         protected RecordingAudio audio;
@@ -129,8 +132,8 @@ namespace AppCaptureTests
             manager.viewCamera = controller.renderCamera;
             manager.colours = new List<Color>();
             for (int i = 0; i <= 8; ++i)
-                manager.colours.Add(new Color(i / 8f, 1f - i / 8f, 0.5f, 1f));
-            manager.baseMaterial = new Material(Engine.LoadedShader("Unlit/Color"));
+                manager.colours.Add(new Color(i % 3 == 1 ? 1f : 0.2f, i % 3 == 2 ? 1f : 0.2f, i % 3 == 0 ? 1f : 0.2f, 1f));
+            manager.baseMaterial = new Material(Engine.LoadedShader(DashShader));
             GameObject line = new GameObject("line prefab");
             line.transform.parent = screen.transform;
             Spline spline = Add<Spline>(line);
