@@ -247,6 +247,23 @@ namespace AppCaptureTests
             Assert.IsFalse(movies.SelectedMovie.IsShootTextVisible);
         }
 
+        // The host keeps the last picture of a camera that went away.
+        [Test]
+        public void ACameraUnpluggedMidShootLeavesItsLastPictureToShoot()
+        {
+            int movieId = MovieWithShotFrames(1);
+            UntilReady();
+            Frame(true);
+            Engine.UseNoCamera();
+            for (int frame = 0; frame < 12; ++frame)
+                Frame(false);
+            Assert.IsTrue(controller.IsCameraReady);
+            controller.TakeSnapshot();
+            RunUntil(() => results.Count > 0, "the snapshot's result");
+            Assert.AreEqual(new[] { true }, results.ToArray());
+            Assert.AreEqual(2, movies.GetFrameCount(movieId));
+        }
+
         [Test]
         public void ASecondSnapshotBeforeTheFirstIsStoredIsRefused()
         {

@@ -223,6 +223,37 @@ namespace AppCaptureTests
             Assert.AreEqual(new object[] { 0, false, false, null }, new object[] { lines.CurrentColor, lines.CanDraw, menu.speedAccelerationPanel[0].activeSelf, lines.CurrentSpline });
         }
 
+        void Line(int colour, float y)
+        {
+            lines.CurrentColor = colour;
+            Vector3 start = new Vector3(0.1f, y, 10f);
+            lines.StartDraw(start);
+            for (int i = 1; i < 12; ++i)
+                lines.Draw(start + new Vector3(0.015f * i, 0f, 0f));
+            lines.StopDrawing(start + new Vector3(0.015f * 12, 0f, 0f));
+        }
+
+        [Test]
+        public void TheDeletePopupCancelsOrDeletesTheColoursLineOrAllLines()
+        {
+            Open();
+            Line(1, 0.2f);
+            Line(2, 0.4f);
+            lines.CurrentColor = 1;
+            PopupData popup = menu.DeleteLinesPopup();
+            Assert.AreEqual(new[] { AppUiTexts.CancelTag, AppUiTexts.ConfirmTag, AppUiTexts.ConfirmTag }, popup.CommandList.Select(c => c.tag).ToArray());
+            popup.CommandList[0].action();
+            Assert.AreEqual(2, lines.splines.Count, "cancel deletes nothing");
+            popup.CommandList[1].action();
+            Assert.AreEqual(new[] { 2 }, lines.splines.Select(l => l.Color).ToArray());
+            Assert.AreEqual(new[] { 2 }, movies.SelectedMovie.SplineList.Select(l => l.Color).ToArray());
+            Assert.AreEqual(2, menu.splineButton.CurrentState, "a line is left");
+            Line(5, 0.6f);
+            menu.DeleteLinesPopup().CommandList[2].action();
+            Assert.AreEqual(new object[] { 0, 0, 0 }, new object[] { lines.splines.Count, movies.SelectedMovie.SplineList.Count, menu.splineButton.CurrentState });
+            Assert.AreEqual(2, Played(CaptureTexts.DeleteLineSound), "each deletion sounds");
+        }
+
         [Test]
         public void TheSwatchesTakeTheColoursFromOne()
         {
