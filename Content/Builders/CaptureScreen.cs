@@ -189,7 +189,29 @@ namespace DerudContent.Builders
             AddFocus(root, menu);
             GameObject shutter = Child(root, "Shutter Animator", Vector3.zero);
             menu.shutterAnimator = shutter.AddComponent<Animator>();
+            menu.shutterAnimator.runtimeAnimatorController = ShutterController();
             return root;
+        }
+
+        // Idle, then the shutter (0.3 s) on its trigger and the snapshot's done (0.2 s) on its own,
+        // each back to idle at its end; the clips move nothing that is drawn.
+        static RuntimeAnimatorController ShutterController()
+        {
+            string idle = CaptureTexts.IdleState.Substring(CaptureTexts.IdleState.LastIndexOf('.') + 1);
+            string[] states = { idle, CaptureTexts.ShutterTrigger, CaptureTexts.SnapshotDoneTrigger };
+            float[] seconds = { 1f, 0.3f, 0.2f };
+            AnimationClip[] clips = new AnimationClip[states.Length];
+            for (int i = 0; i < states.Length; ++i)
+            {
+                AnimationClip clip = new AnimationClip();
+                clip.name = "Shutter " + states[i];
+                // Script code gives curves to legacy clips only: the clip is one while it is set.
+                clip.legacy = true;
+                clip.SetCurve("", typeof(Transform), "localScale.z", AnimationCurve.Linear(0f, 1f, seconds[i], 1f));
+                clip.legacy = false;
+                clips[i] = Resource(clip, clip.name);
+            }
+            return Resource(ContentBuild.MakeAnimatorController("Shutter", states, clips, 0f), "ShutterController");
         }
 
         static Camera AddCamera(GameObject root, string name, int mask, float depth)
