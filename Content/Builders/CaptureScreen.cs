@@ -64,22 +64,7 @@ namespace DerudContent.Builders
             launcher.managers.Add(ContentBuild.Reference(UiKitScreens.NavigationManagerPath, typeof(GameObject)));
             ContentBuild.AddSceneRoot(Scene, launcherObject);
 
-            GameObject retina = ContentBuild.CreateRoot("WidgetRetinaManager");
-            retina.AddComponent<WidgetRetinaManager>();
-            ContentBuild.AddSceneRoot(Scene, retina);
-
-            GameObject screens = ContentBuild.CreateRoot("ScreenManager");
-            WidgetScreenManager manager = screens.AddComponent<WidgetScreenManager>();
-            manager.m_ScreensLevel = ContentBuild.LevelReference("Capture");
-            manager.m_MainLayer = new Layer(FrameworkScreens.MainLayer);
-            ContentBuild.AddSceneRoot(Scene, screens);
-
-            GameObject backdrop = ContentBuild.CreateRoot("Backdrop Camera");
-            Camera camera = backdrop.AddComponent<Camera>();
-            camera.cullingMask = 0;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Backdrop;
-            ContentBuild.AddSceneRoot(Scene, backdrop);
+            WidgetParts.AddScreenScene(Scene, "Capture", Backdrop);
 
             GameObject demo = ContentBuild.CreateRoot("CaptureDemo");
             demo.AddComponent<CaptureDemo>().launcher = launcher;
