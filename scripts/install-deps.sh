@@ -63,6 +63,8 @@ packages=(
   libimage-exiftool-perl
   # profiling
   linux-perf
+  # the main job's check that the capture scene's frame pictures decode (djpeg)
+  libjpeg-turbo-progs
 )
 
 missing=()
