@@ -22,6 +22,12 @@ mkdir -p "$build/run"
 persistent="$(cd "$build/run" && pwd)/persistent"
 rm -rf "$persistent"
 mkdir -p "$persistent"
+# The app's catalogue reads its override file before any download: the runs stay offline.
+place_catalog_override() {
+    mkdir -p "$1/zoriv3o/Catalog"
+    cp "$(dirname "$0")/../Content/Catalog/override.json" "$1/zoriv3o/Catalog/override.json"
+}
+place_catalog_override "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one.
 XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
