@@ -83,6 +83,26 @@ namespace AppCollectionTests
         }
 
         [Test]
+        public void ABuiltInImageIsNeverDownloadedAndIsItsOwnPath()
+        {
+            Engine.AddResource("Figures/Knight", new Texture2D(4, 4, TextureFormat.RGB24, false));
+            try
+            {
+                Engine.ServeHttp(server, "/Figures/Knight", 200, "", new byte[] { 1 });
+                WriteOverride(Config(Entry("MINIFIG", 1, "Knight", "s", "Figures/Knight")));
+                LaunchCatalogueOnly();
+                CatalogEntry knight = catalog.GetCatalogEntries(EEntryType.MINIFIG)[0];
+                Assert.AreEqual("Figures/Knight", knight.ImageFullPath);
+                Assert.AreEqual("Knight", knight.Image);
+                CollectionAssert.IsEmpty(FilesUnder(CatalogManager.ActiveImageFolder));
+            }
+            finally
+            {
+                Engine.ClearResources();
+            }
+        }
+
+        [Test]
         public void EntryTypesMatchInAnyCaseAndABadEntryDropsOnlyItself()
         {
             WriteOverride(Config(Entry("series", 1, "Castle", "s1", ""), Entry("MiniFig", 2, "Knight", "s1", ""), Entry("GADGET", 3, "?", "", ""),
