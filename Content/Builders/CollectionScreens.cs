@@ -27,17 +27,10 @@ namespace DerudContent.Builders
 
         public void Build()
         {
-            AddManager<CatalogManager>(CatalogManagerPath);
-            AddManager<CollectionManager>(CollectionManagerPath);
-            AddManager<MetricsManager>(MetricsManagerPath);
+            MovieManagers.Add<CatalogManager>(CatalogManagerPath);
+            MovieManagers.Add<CollectionManager>(CollectionManagerPath);
+            MovieManagers.Add<MetricsManager>(MetricsManagerPath);
             AddScreen(AddFilterRow(), AddFigureRow(), AddPromoRow());
-        }
-
-        static void AddManager<T>(string path) where T : RezuZarozuzer
-        {
-            GameObject root = ContentBuild.CreateRoot(path.Substring(path.LastIndexOf('/') + 1));
-            root.AddComponent<T>();
-            ContentBuild.AddResource(path, root);
         }
 
         static RData Save(string path, GameObject root)
