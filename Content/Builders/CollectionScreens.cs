@@ -145,9 +145,9 @@ namespace DerudContent.Builders
             menu.miniFigList = AddList(root, "FigureList", true, new Rect(0f, 0.1f, 1f, 0.68f));
             menu.filterDefs = new List<FilterDef>
             {
-                new FilterDef { labelKey = "Collection All", kind = CollectionFilters.All, isSelected = true },
-                new FilterDef { labelKey = "Collection Owned", kind = CollectionFilters.Owned },
-                new FilterDef { labelKey = "Collection Wishlist", kind = CollectionFilters.Wishlist },
+                new FilterDef { labelKey = "COLLECTION_ALL", kind = CollectionFilters.All, isSelected = true },
+                new FilterDef { labelKey = "COLLECTION_OWNED", kind = CollectionFilters.Owned },
+                new FilterDef { labelKey = "COLLECTION_WISHLIST", kind = CollectionFilters.Wishlist },
             };
             Button(root, "Back", new Vector3(-440f, -340f, 0f), menu, "OnBackClicked");
             Button(root, "Done", new Vector3(440f, -340f, 0f), menu, "OnDoneClicked");

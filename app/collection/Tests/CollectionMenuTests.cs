@@ -55,8 +55,8 @@ namespace AppCollectionTests
             menu = (CollectionMenu)Engine.AddScriptComponent(screen, typeof(CollectionMenu));
             menu.filterDefs = new List<FilterDef>
             {
-                new FilterDef { labelKey = "Collection All", kind = 0, isSelected = true }, new FilterDef { labelKey = "Collection Owned", kind = 1 },
-                new FilterDef { labelKey = "Collection Wishlist", kind = 2 },
+                new FilterDef { labelKey = "COLLECTION_ALL", kind = 0, isSelected = true }, new FilterDef { labelKey = "COLLECTION_OWNED", kind = 1 },
+                new FilterDef { labelKey = "COLLECTION_WISHLIST", kind = 2 },
             };
             Engine.RunScriptFrames(1, 0.1f);
             audio.played.Clear();
