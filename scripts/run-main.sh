@@ -246,3 +246,20 @@ grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "r
 grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
     "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'
+# The collection demo (build.json's scene 11): the catalogue starts offline from the override
+# file, the collection screen opens, and the touch script raises the first figure's count to 2
+# and back to 1, wishes for it and selects the owned filter, which leaves that figure alone
+# behind the promotional row. Frames under build/run/collection/ against their references.
+collection="$build/run/collection"
+rm -rf "$collection"
+mkdir -p "$collection/persistent"
+place_catalog_override "$collection/persistent"
+XDG_DATA_HOME="$(cd "$collection/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$collection/persistent" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 11 -output-folder "$collection" -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/collection.txt" \
+    -frame-png-at 80 "$collection/figures.png" -frame-png-at 120 "$collection/owned.png" > "$collection/derud.log" 2>&1 \
+    || { cat "$collection/derud.log"; exit 1; }
+show_matching "^CollectionDemo:" "run: collection: " < "$collection/derud.log"
+grep -q '^CollectionDemo: at frame 150: Knight 1 wished, Archer 0, Wizard 0, Astronaut 0, Robot 0; filters 1$' "$collection/derud.log" \
+    || { echo "run: collection: the taps did not reach the first figure and the owned filter"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/collection_figures.png" \
+    "$collection/owned.png" "$goldens/collection_owned.png" | sed 's/^/run: collection: /'

@@ -99,7 +99,9 @@ namespace AppCollection
             SetSelectionToTab(false, kind);
         }
 
-        // All cannot be turned off by itself: the refresh sets its toggle back.
+        // All cannot be turned off by itself: the refresh sets its toggle back. A filter that is
+        // not selected changes nothing by being unselected (its toggle reports its starting
+        // state when it wakes): the figure list is not filled again for it.
         public void OnTabUnselected(FilterScrollListContent.ItemData item)
         {
             if (item.kind == CollectionFilters.All)
@@ -107,6 +109,8 @@ namespace AppCollection
                 RaiseRefreshLayout();
                 return;
             }
+            if (!item.isSelected)
+                return;
             int bit = item.kind;
             if (item.kind == CollectionFilters.Series)
             {

@@ -36,10 +36,12 @@ namespace AppCollection
             Refresh();
         }
 
+        // Unused assets are not unloaded here: the engine's unload took the widget atlases'
+        // textures, which sprites hold only through references loaded at run time, and every
+        // sprite on the screen went blank at the first filter change.
         public override void OnPool()
         {
             base.OnPool();
-            Resources.UnloadUnusedAssets();
             if (image != null)
                 image.mainTexture = null;
             data = null;

@@ -113,6 +113,20 @@ namespace AppCollectionTests
         }
 
         [Test]
+        public void UnselectingAFilterThatIsNotSelectedChangesNothing()
+        {
+            menu.OnTabSelected(castle);
+            int refreshes = 0;
+            menu.RefreshLayout += () => ++refreshes;
+            menu.OnTabUnselected(owned);
+            menu.OnTabUnselected(space);
+            Assert.AreEqual(4, menu.activeFilters);
+            Assert.IsFalse(all.isSelected);
+            CollectionAssert.AreEqual(new[] { "castle" }, menu.selectedSeries);
+            Assert.AreEqual(0, refreshes, "nothing to show again");
+        }
+
+        [Test]
         public void APromotionalRowLeadsEvenWhenNoFigurePasses()
         {
             figures[2].IsInWishlist = false;
