@@ -132,20 +132,21 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/ge
 # stepping by eighths, a texture drawn in code in a soft-clipped panel and a walking figure
 # animated from its atlas load that definition's atlases, and a bitmap label (outlined, coloured,
 # bold, underlined, with a symbol) its font, beside a dynamic label with a gradient. The shell
-# plays the touch script: a tap tints the button and switches its label's language, a drag
+# plays the touch script: a press tints the button and its release switches its label's language, a drag
 # slides the clipped panel, the list is pulled past its top (it springs back) and flicked (it
 # runs on), the slider is dragged, the toggle checked, an item dropped into the container and
 # the text field typed into; each callback is a "WidgetsDemo:" line. Frames 30 (before the
-# touches), 45 (after the tap), 120 (the list running on) and 215 (the end) go under
+# touches), 36 (the button pressed), 45 (after the tap), 120 (the list running on) and 215 (the end) go under
 # build/run/widgets/, each compared with its reference.
 widgets="$build/run/widgets"
 rm -rf "$widgets"
 mkdir -p "$widgets/persistent"
 XDG_DATA_HOME="$(cd "$widgets/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$widgets/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 7 -output-folder "$widgets" \
     -frames 215 -touch-script "$(dirname "$0")/../Content/TouchScripts/widgets.txt" -frame-png-at 30 "$widgets/frame-30.png" \
-    -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
+    -frame-png-at 36 "$widgets/pressed.png" -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
 show_matching "^WidgetsDemo:" "run: widgets: " < "$widgets/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/widgets_frame_30.png" \
+    "$widgets/pressed.png" "$goldens/widgets_pressed.png" \
     "$widgets/frame-45.png" "$goldens/widgets_frame_45.png" "$widgets/frame-120.png" "$goldens/widgets_frame_120.png" \
     "$widgets/last-frame.png" "$goldens/widgets_last_frame.png" \
     | sed 's/^/run: widgets: /'
@@ -246,7 +247,30 @@ grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "r
 grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
     "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'
-# The collection demo (build.json's scene 11): the catalogue starts offline from the override
+# The PDF export (build.json's scene 11): a movie of five flat-colour frames laid out TWO_BY_TWO by
+# the PDF creator, copied by the native interaction library into the documents folder as
+# MovieExport.pdf, which qpdf checks, pdfinfo reads and whose first page (pdftoppm, 36 dpi) is
+# compared with its reference; then an H.264 movie made here stands for the movie's export and is
+# saved to the album, the Videos folder of this run's user-dirs.dirs (build/run/album/), where
+# ffprobe reads it.
+pdf="$build/run/pdf-export"
+album="$(cd "$build/run" && pwd)/album"
+rm -rf "$pdf" "$album"
+mkdir -p "$pdf/persistent/zoriv3o" "$pdf/config" "$album"
+printf 'XDG_VIDEOS_DIR="%s"\n' "$album" > "$pdf/config/user-dirs.dirs"
+ffmpeg -v error -f lavfi -i testsrc=size=320x180:rate=12 -t 1 -c:v libx264 -pix_fmt yuv420p "$pdf/persistent/zoriv3o/AlbumInput.mov"
+XDG_DATA_HOME="$(cd "$pdf/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$pdf/config" && pwd)" "$build/Classes/derud" -headless -bundle "$build" \
+    -first-scene 11 -output-folder "$pdf" -frames 150 > "$pdf/derud.log" 2>&1 || { cat "$pdf/derud.log"; exit 1; }
+show_matching "^PdfExportDemo:" "run: pdf: " < "$pdf/derud.log"
+exported="$pdf/persistent/zoriv3o/MovieExport.pdf"
+qpdf --check "$exported" | sed 's/^/run: pdf: qpdf: /'
+pdfinfo "$exported" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: pdf: /'
+pdftoppm -r 36 -f 1 -l 1 -png "$exported" "$pdf/page"
+python3 "$(dirname "$0")/compare-png.py" 12 "$pdf/page-1.png" "$goldens/pdf_export_page_1.png" | sed 's/^/run: pdf: /'
+saved=$(find "$album" -type f | head -1)
+[ -n "$saved" ] || { echo "run: pdf: no movie in the album"; exit 1; }
+echo "run: pdf: album: ${saved#$album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$saved")"
+# The collection demo (build.json's scene 12): the catalogue starts offline from the override
 # file, the collection screen opens, and the touch script raises the first figure's count to 2
 # and back to 1, wishes for it and selects the owned filter, which leaves that figure alone
 # behind the promotional row. Frames under build/run/collection/ against their references.
@@ -255,7 +279,7 @@ rm -rf "$collection"
 mkdir -p "$collection/persistent"
 place_catalog_override "$collection/persistent"
 XDG_DATA_HOME="$(cd "$collection/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$collection/persistent" && pwd)" "$build/Classes/derud" -headless \
-    -bundle "$build" -first-scene 11 -output-folder "$collection" -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/collection.txt" \
+    -bundle "$build" -first-scene 12 -output-folder "$collection" -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/collection.txt" \
     -frame-png-at 80 "$collection/figures.png" -frame-png-at 120 "$collection/owned.png" > "$collection/derud.log" 2>&1 \
     || { cat "$collection/derud.log"; exit 1; }
 show_matching "^CollectionDemo:" "run: collection: " < "$collection/derud.log"

@@ -5,13 +5,13 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The collection demo (build.json's scene 11): a launcher starting the profile and save
+    // The collection demo (build.json's scene 12): a launcher starting the profile and save
     // managers, then the catalogue, collection and metrics managers, the app's screen, popup and
     // navigation managers, and the demo that opens the collection screen, which
     // `TouchScripts/collection.txt` taps (plus, minus, wish list, the owned filter).
     public class CollectionDemoScene : IContentBuilder
     {
-        public const int Scene = 11;
+        public const int Scene = 12;
         static readonly Color Backdrop = new Color(0.1f, 0.14f, 0.22f, 1f);
 
         public int Order { get { return 4; } }
