@@ -24,6 +24,12 @@ mkdir -p "$build/run"
 persistent="$(cd "$build/run" && pwd)/persistent"
 rm -rf "$persistent"
 mkdir -p "$persistent"
+# The app's catalogue reads its override file before any download: the runs stay offline.
+place_catalog_override() {
+    mkdir -p "$1/zoriv3o/Catalog"
+    cp "$(dirname "$0")/../Content/Catalog/override.json" "$1/zoriv3o/Catalog/override.json"
+}
+place_catalog_override "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one.
 XDG_DATA_HOME="$persistent" XDG_CONFIG_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
@@ -338,3 +344,20 @@ for folder in $folders; do
         echo "run: capture: $size ${picture#$capturePersistent/zoriv3o/}, decoded by djpeg without warnings"
     done
 done
+# The collection demo (build.json's scene 15): the catalogue starts offline from the override
+# file, the collection screen opens, and the touch script raises the first figure's count to 2
+# and back to 1, wishes for it and selects the owned filter, which leaves that figure alone
+# behind the promotional row. Frames under build/run/collection/ against their references.
+collection="$build/run/collection"
+rm -rf "$collection"
+mkdir -p "$collection/persistent"
+place_catalog_override "$collection/persistent"
+XDG_DATA_HOME="$(cd "$collection/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$collection/persistent" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 15 -output-folder "$collection" -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/collection.txt" \
+    -frame-png-at 80 "$collection/figures.png" -frame-png-at 120 "$collection/owned.png" > "$collection/derud.log" 2>&1 \
+    || { cat "$collection/derud.log"; exit 1; }
+show_matching "^CollectionDemo:" "run: collection: " < "$collection/derud.log"
+grep -q '^CollectionDemo: at frame 150: Knight 1 wished, Archer 0, Wizard 0, Astronaut 0, Robot 0; filters 1$' "$collection/derud.log" \
+    || { echo "run: collection: the taps did not reach the first figure and the owned filter"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/collection_figures.png" \
+    "$collection/owned.png" "$goldens/collection_owned.png" | sed 's/^/run: collection: /'
