@@ -1,0 +1,33 @@
+namespace AppEdit
+{
+    // The shader and property names and the log texts of the movie editors.
+    public static class EditTexts
+    {
+        public const string AdjustShader = "Movie Adjust";
+        public const string BrightnessProperty = "_Brightness";
+        public const string ContrastProperty = "_Contrast";
+        public const string HueProperty = "_Hue";
+        public const string SaturationProperty = "_Saturation";
+        // The adjustment properties by adjustment type.
+        public static readonly string[] AdjustmentProperties = { BrightnessProperty, ContrastProperty, HueProperty, SaturationProperty };
+
+        public const string RemoveFramesTitleKey = "EDIT_MOVIE_REMOVE_TITLE";
+        public const string RemoveFramesTextKey = "EDIT_MOVIE_REMOVE_TEXT";
+        public const string RemoveKey = "EDIT_MOVIE_REMOVE";
+        public const string CancelKey = "POPUP_CANCEL";
+        public const string ExitTitleKey = "EDIT_MOVIE_EXIT_TITLE";
+        public const string ExitTextKey = "EDIT_MOVIE_EXIT_TEXT";
+        public const string StayKey = "EDIT_MOVIE_STAY";
+        public const string ExitWithoutSavingKey = "EDIT_MOVIE_EXIT_WITHOUT_SAVING";
+        public const string SaveAndExitKey = "EDIT_MOVIE_SAVE_AND_EXIT";
+        public const string DeleteSound = "Delete";
+
+        public const string DragEnabled = "Frame list: every selected frame can move; drag is on.";
+        public const string DragDisabled = "Frame list: the poster is selected; drag is off.";
+
+        // {0}: the stored index, {1}: the table's length.
+        public const string BadTextIndex = "A text card's stored index {0} is outside its table of {1}; entry 0 is used.";
+        // {0}: the frame id.
+        public const string BadTextPosition = "Frame {0}: a text card's stored position is not a number; it is placed at the centre.";
+    }
+}
