@@ -31,6 +31,8 @@ namespace AppEditTests
         [TestFixtureSetUp]
         public void StartGraphics()
         {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScreen();
             Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
             Assert.AreEqual("", Engine.LoadShaders("Shaders"));
         }
@@ -60,6 +62,7 @@ namespace AppEditTests
         [TearDown]
         public void StopManagers()
         {
+            ReleaseDrawCalls();
             foreach (Object thing in made)
                 if (thing != null)
                     Object.DestroyImmediate(thing);
@@ -69,9 +72,24 @@ namespace AppEditTests
                     Object.DestroyImmediate(manager);
             Engine.DestroyImmediate(host.GetInstanceID());
             Engine.ClearResources();
+            Engine.ForgetCurrentPass();
             Engine.UseDocumentsDiskSpace();
             if (Directory.Exists(folder))
                 Directory.Delete(folder, true);
+        }
+
+        // The panels' batches outlive their panels: a later frame would draw them.
+        static void ReleaseDrawCalls()
+        {
+            List<UIDrawCall> calls = new List<UIDrawCall>();
+            foreach (UIDrawCall dc in UIDrawCall.activeList)
+                calls.Add(dc);
+            foreach (UIDrawCall dc in UIDrawCall.inactiveList)
+                calls.Add(dc);
+            UIDrawCall.ReleaseAll();
+            foreach (UIDrawCall dc in calls)
+                if (dc != null)
+                    Engine.DestroyImmediate(dc.gameObject.GetInstanceID());
         }
 
         protected static T Add<T>(GameObject gameObject) where T : Component { return (T)Engine.AddScriptComponent(gameObject, typeof(T)); }
@@ -92,6 +110,17 @@ namespace AppEditTests
             return thing;
         }
 
+        // The panels lay their widgets out once per frame count: a frame steps the clock too.
+        protected static void Frames(int count)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                Engine.StepTimeFrames(1, 0.1f);
+                Engine.RunScriptFrames(1, 0.1f);
+                Engine.EndInputFrame();
+            }
+        }
+
         protected void Run(IEnumerator routine)
         {
             bool done = false;
@@ -108,7 +137,7 @@ namespace AppEditTests
         protected static void RunUntil(Func<bool> condition, string what)
         {
             for (int frame = 0; frame < 1000 && !condition(); ++frame)
-                Engine.RunScriptFrames(1, 0.1f);
+                Frames(1);
             Assert.IsTrue(condition(), what + " within 1000 frames");
         }
 
@@ -166,7 +195,7 @@ namespace AppEditTests
             UIPanel panel = root.GetComponent<UIPanel>();
             if (panel != null)
                 panel.RebuildAllDrawCalls();
-            Engine.RunScriptFrames(1, 0.1f);
+            Frames(1);
             RenderTexture target = new RenderTexture(width, height, 24);
             camera.targetTexture = target;
             camera.Render();

@@ -12,12 +12,10 @@ using Object = VuzerAroved.Object;
 
 namespace AppEditTests
 {
-    // Prefabs made by a test, by GUID, and every reference asked about, in order: a screen change
-    // shows up as the screen's reference.
+    // Prefabs made by a test, by GUID.
     public class RecordingLoader : RezuZarozuzer, IDataLoader
     {
         public readonly Dictionary<string, Object> Assets = new Dictionary<string, Object>();
-        public readonly List<string> Asked = new List<string>();
 
         public RezuZarozuzer GetInstance() { return this; }
 
@@ -39,7 +37,6 @@ namespace AppEditTests
 
         public bool IsAvailable(RData rdata, out string message)
         {
-            Asked.Add(rdata.name);
             message = RData.IsNullOrEmpty(rdata) ? "nothing to load" : null;
             return message == null;
         }
@@ -55,13 +52,7 @@ namespace AppEditTests
         protected NavigationManager navigation;
         protected TextFieldManager texts;
         GameObject kit;
-
-        [TestFixtureSetUp]
-        public void StartScreen()
-        {
-            Engine.EnsureApplicationManagers();
-            Engine.EnsureScreen();
-        }
+        Scene previousScene;
 
         [SetUp]
         public void MakeKit()
@@ -71,6 +62,7 @@ namespace AppEditTests
             LayerSettings settings = ScriptableObject.CreateInstance<LayerSettings>();
             settings.m_Layers = new List<LayerInfos> { new LayerInfos(0, "Main", true, true), new LayerInfos(1, "Popup", true, true) };
             Engine.AddResource("NimbaltConfig/LayerSettings", settings);
+            previousScene = SceneManager.GetActiveScene();
             Scene scene = SceneManager.GetSceneByName("Screens");
             if (!scene.IsValid())
                 scene = SceneManager.CreateScene("Screens");
@@ -94,6 +86,8 @@ namespace AppEditTests
                 if (manager != null)
                     Object.DestroyImmediate(manager.gameObject);
             Engine.ClearDelayedCalls();
+            if (previousScene.IsValid())
+                SceneManager.SetActiveScene(previousScene);
         }
 
         protected static RData Reference(string name, Type type = null)
@@ -109,16 +103,6 @@ namespace AppEditTests
             Engine.ActivateGameObject(prefab, false);
             loader.Assets[name] = prefab;
             return Reference(name);
-        }
-
-        protected static void Frames(int count)
-        {
-            for (int i = 0; i < count; i++)
-            {
-                Engine.StepTimeFrames(1, 0.1f);
-                Engine.RunScriptFrames(1, 0.1f);
-                Engine.EndInputFrame();
-            }
         }
 
         protected static void FramesUntil(Func<bool> condition, string what, int limit = 200)
