@@ -21,6 +21,17 @@ namespace AppEdit
         public const string ExitWithoutSavingKey = "EDIT_MOVIE_EXIT_WITHOUT_SAVING";
         public const string SaveAndExitKey = "EDIT_MOVIE_SAVE_AND_EXIT";
         public const string DeleteSound = "Delete";
+        public const string ChangeImageTitleKey = "EDIT_FRAME_REPLACE_TITLE";
+        public const string ChangeImageTextKey = "EDIT_FRAME_REPLACE_TEXT";
+        public const string ReplaceKey = "EDIT_FRAME_REPLACE";
+        public const string LeaveFrameTitleKey = "EDIT_FRAME_EXIT_TITLE";
+        public const string LeaveFrameTextKey = "EDIT_FRAME_EXIT_TEXT";
+        public const string LeaveWithoutKeepingKey = "EDIT_FRAME_EXIT_WITHOUT_KEEPING";
+        // {0}: the duration in video frames.
+        public const string DurationKey = "EDIT_FRAME_DURATION";
+        public const string DurationPlaceholder = "{0}";
+        // The frame sound a frame change stops.
+        public const string FrameSoundItem = "FrameSound";
 
         public const string DragEnabled = "Frame list: every selected frame can move; drag is on.";
         public const string DragDisabled = "Frame list: the poster is selected; drag is off.";

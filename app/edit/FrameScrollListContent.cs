@@ -87,12 +87,15 @@ namespace AppEdit
         // Each entry listens to the one event of its screen that changes its look.
         protected virtual void Subscribe(bool on)
         {
+            EditFrameMenu frameMenu = frameData.Menu as EditFrameMenu;
             EditMovieMenu movieMenu = frameData.Menu as EditMovieMenu;
-            if (movieMenu == null)
-                return;
-            if (on)
+            if (frameMenu != null && on)
+                frameMenu.AdjustmentsApplied += OnAdjustmentsUpdated;
+            else if (frameMenu != null)
+                frameMenu.AdjustmentsApplied -= OnAdjustmentsUpdated;
+            else if (movieMenu != null && on)
                 movieMenu.FilterChanged += OnFilterUpdated;
-            else
+            else if (movieMenu != null)
                 movieMenu.FilterChanged -= OnFilterUpdated;
         }
 

@@ -24,7 +24,7 @@ namespace AppEditTests
         [SetUp]
         public void MakeEditorParts()
         {
-            foreach (System.Type type in new[] { typeof(DragAndDropScrollList), typeof(FrameScrollListContent), typeof(EditableFrameScrollListContent), typeof(EditMovieMenu), typeof(UIToggle), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(SpringPosition), typeof(UISprite), typeof(UIButton), typeof(MultiStateButton), typeof(ZELSlider), typeof(MenuPanel) })
+            foreach (System.Type type in new[] { typeof(DragAndDropScrollList), typeof(FrameScrollListContent), typeof(EditableFrameScrollListContent), typeof(EditMovieMenu), typeof(EditFrameMenu), typeof(UICheckBox), typeof(TweenWidth), typeof(UIToggle), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(SpringPosition), typeof(UISprite), typeof(UIButton), typeof(MultiStateButton), typeof(ZELSlider), typeof(MenuPanel) })
                 Engine.EnsureScriptAsset(type);
             filters.Filters = Enumerable.Range(0, filterShaders.Length).Select(type => new FilterEffectDefinition { Type = (EFilterType)type, Shader = Shader.Find(filterShaders[type]) }).ToList();
             entryPrefab = EntryPrefab();
