@@ -33,6 +33,21 @@ namespace AppEdit
         // The frame sound a frame change stops.
         public const string FrameSoundItem = "FrameSound";
 
+        // {0}: the typed length, {1}: the character limit.
+        public const string CounterKey = "EDIT_TEXT_COUNTER";
+        public const string DeleteTextTitleKey = "EDIT_TEXT_DELETE_TITLE";
+        public const string DeleteTextTextKey = "EDIT_TEXT_DELETE_TEXT";
+        public const string KeepKey = "EDIT_TEXT_KEEP";
+        public const string DeleteKey = "EDIT_TEXT_DELETE";
+        public const string LeaveTextTitleKey = "EDIT_TEXT_EXIT_TITLE";
+        public const string LeaveTextTextKey = "EDIT_TEXT_EXIT_TEXT";
+        public const string LeaveKey = "EDIT_TEXT_LEAVE";
+        public const string CreditsNamePlaceholderKey = "CREDITS_NAME_PLACEHOLDER";
+        public const string CreditsExitTitleKey = "CREDITS_EXIT_TITLE";
+        public const string CreditsExitTextKey = "CREDITS_EXIT_TEXT";
+        public const string CreditsLeaveWithoutSavingKey = "CREDITS_LEAVE_WITHOUT_SAVING";
+        public const string CreditsSaveAndLeaveKey = "CREDITS_SAVE_AND_LEAVE";
+
         public const string DragEnabled = "Frame list: every selected frame can move; drag is on.";
         public const string DragDisabled = "Frame list: the poster is selected; drag is off.";
 
