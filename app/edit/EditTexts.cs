@@ -48,6 +48,23 @@ namespace AppEdit
         public const string CreditsLeaveWithoutSavingKey = "CREDITS_LEAVE_WITHOUT_SAVING";
         public const string CreditsSaveAndLeaveKey = "CREDITS_SAVE_AND_LEAVE";
 
+        public const string NewFrameTitleKey = "NEW_FRAME_TITLE";
+        public const string ReplaceFrameTitleKey = "NEW_FRAME_REPLACE_TITLE";
+        // Indexed by the error type: 1 no or restricted camera, 2 camera denied.
+        public static readonly string[] CameraErrorTitleKeys = { null, "NEW_FRAME_CAMERA_RESTRICTED_TITLE", "NEW_FRAME_CAMERA_DENIED_TITLE" };
+        public static readonly string[] CameraErrorTextKeys = { null, "NEW_FRAME_CAMERA_RESTRICTED_TEXT", "NEW_FRAME_CAMERA_DENIED_TEXT" };
+        public const string OkKey = "POPUP_OK";
+        // {0}: the status the camera reported.
+        public const string UnknownCameraStatus = "The camera reported the status {0}, which is none of 0 to 3; the screen stays.";
+        // {0}: the photo's file URL.
+        public const string PhotoLoading = "Photo: loading {0}.";
+        // {0}: the photo's file URL, {1}: the error.
+        public const string PhotoNotLoaded = "Photo: {0} could not be loaded: {1}";
+        // {0}: the photo's path.
+        public const string PhotoNotAJpeg = "{0} is not a whole JPEG photo.";
+        // {0}: the gesture's name.
+        public const string GestureEnded = "Photo: the {0} ended; the picture can be dragged again.";
+
         public const string DragEnabled = "Frame list: every selected frame can move; drag is on.";
         public const string DragDisabled = "Frame list: the poster is selected; drag is off.";
 

@@ -105,7 +105,9 @@ namespace AppEditTests
             return Reference(name);
         }
 
-        protected static void FramesUntil(Func<bool> condition, string what, int limit = 200)
+        // Pictures and photos are read on the download threads: a wait is a generous count of
+        // frames, never a time.
+        protected static void FramesUntil(Func<bool> condition, string what, int limit = 100000)
         {
             for (int frames = 0; frames < limit && !condition(); frames++)
                 Frames(1);
