@@ -165,18 +165,19 @@ namespace AppEditTests
             projects.Project.NextCustomSoundId = 3;
             projects.CreateCustomSound("long", Recording(5f));
             projects.CreateCustomSound("other", Recording(5f));
+            Frame(15);
             Frame(15, EAudioType.CustomSound, "3");
             Frame(15, EAudioType.CustomSound, "4");
             Frame(15);
             Open();
             menu.Play();
-            FramesUntil(() => menu.CurrentFrameIndex == 2, "the third frame");
+            FramesUntil(() => menu.CurrentFrameIndex == 3, "the last frame");
             Assert.AreEqual(2, menu.AudioSources.Count);
             Assert.IsTrue(menu.AudioSources.All(source => source.isPlaying), "both recordings still sound");
             menu.Stop();
-            Frames(1);
+            Assert.IsTrue(menu.AudioSources.All(source => !source.isPlaying), "the stop silences them");
             menu.Play();
-            Frames(2);
+            FramesUntil(() => menu.CurrentFrameIndex == 2 && menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
         }
 
