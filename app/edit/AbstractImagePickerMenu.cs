@@ -69,7 +69,7 @@ namespace AppEdit
 
         public static bool IsImageImported { get { return !string.IsNullOrEmpty(importedImagePath); } }
 
-        public string SelectedImageName { get { return selectedImageName; } }
+        public string ChosenImageName { get { return selectedImageName; } }
         public string LoadError { get { return loadError; } }
         public FrameSave CreatedFrame { get { return createdFrame; } }
         public Vector2 BaseImageSize { get { return baseImageSize; } }
@@ -459,10 +459,12 @@ namespace AppEdit
 
         public abstract EScreen GetScreenToLoad();
 
+        // The next screen is chosen before the save, which clears the replacement mark it reads.
         public void SaveAndLeave()
         {
+            EScreen next = GetScreenToLoad();
             SaveProject();
-            ScreenManager.Instance.ChangeScreen(GetScreenToLoad().ToRData());
+            ScreenManager.Instance.ChangeScreen(next.ToRData());
             MovieManager.Instance.IsInReplacing = false;
         }
 

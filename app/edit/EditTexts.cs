@@ -65,6 +65,9 @@ namespace AppEdit
         // {0}: the gesture's name.
         public const string GestureEnded = "Photo: the {0} ended; the picture can be dragged again.";
 
+        public const string PosterExitTitleKey = "POSTER_EXIT_TITLE";
+        public const string PosterExitTextKey = "POSTER_EXIT_TEXT";
+
         public const string DragEnabled = "Frame list: every selected frame can move; drag is on.";
         public const string DragDisabled = "Frame list: the poster is selected; drag is off.";
 

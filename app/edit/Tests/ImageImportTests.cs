@@ -100,7 +100,7 @@ namespace AppEditTests
             Open();
             BuiltInImageItem[] items = menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true);
             Assert.AreEqual(2, items.Length, "category 1 only");
-            Assert.AreEqual("BuiltIn/Frame0", menu.SelectedImageName);
+            Assert.AreEqual("BuiltIn/Frame0", menu.ChosenImageName);
             Assert.AreEqual(64, menu.imageView.mainTexture.width);
         }
 
@@ -180,10 +180,10 @@ namespace AppEditTests
         {
             Open();
             menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
-            Assert.AreEqual("BuiltIn/Frame1", menu.SelectedImageName);
+            Assert.AreEqual("BuiltIn/Frame1", menu.ChosenImageName);
             menu.ImportCallback(null);
             Frames(1);
-            Assert.AreEqual("BuiltIn/Frame0", menu.SelectedImageName);
+            Assert.AreEqual("BuiltIn/Frame0", menu.ChosenImageName);
             Assert.IsFalse(AbstractImagePickerMenu.IsImageImported);
         }
 
@@ -195,7 +195,7 @@ namespace AppEditTests
             frames.SelectFrame(frame.Id);
             frames.MarkFrameForReplacement(frame.Id, true);
             Open();
-            Assert.AreEqual("BuiltIn/Frame1", menu.SelectedImageName, "the frame's own picture is chosen");
+            Assert.AreEqual("BuiltIn/Frame1", menu.ChosenImageName, "the frame's own picture is chosen");
             menu.DoneClickedInternal();
             Frames(2);
             Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(frame.Id).ImagePath);

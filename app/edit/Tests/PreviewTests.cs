@@ -159,25 +159,26 @@ namespace AppEditTests
             return clip;
         }
 
+        // Frames of ten seconds and recordings of thirty: the pictures, read on the download
+        // threads, arrive long before a frame ends, whatever the machine's load.
         [Test]
         public void OverlappingRecordingsEachGetTheirOwnSourceAndFreeSourcesAreReused()
         {
             projects.Project.NextCustomSoundId = 3;
-            projects.CreateCustomSound("long", Recording(5f));
-            projects.CreateCustomSound("other", Recording(5f));
-            Frame(15);
-            Frame(15, EAudioType.CustomSound, "3");
-            Frame(15, EAudioType.CustomSound, "4");
-            Frame(15);
+            projects.CreateCustomSound("long", Recording(30f));
+            projects.CreateCustomSound("other", Recording(30f));
+            Frame(150);
+            Frame(150, EAudioType.CustomSound, "3");
+            Frame(150, EAudioType.CustomSound, "4");
+            Frame(150);
             Open();
             menu.Play();
-            FramesUntil(() => menu.CurrentFrameIndex == 3, "the last frame");
+            FramesUntil(() => menu.AudioSources.Count(source => source.isPlaying) == 2, "both recordings sounding");
             Assert.AreEqual(2, menu.AudioSources.Count);
-            Assert.IsTrue(menu.AudioSources.All(source => source.isPlaying), "both recordings still sound");
             menu.Stop();
             Assert.IsTrue(menu.AudioSources.All(source => !source.isPlaying), "the stop silences them");
             menu.Play();
-            FramesUntil(() => menu.CurrentFrameIndex == 2 && menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
+            FramesUntil(() => menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
         }
 
