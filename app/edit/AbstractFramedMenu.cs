@@ -187,6 +187,25 @@ namespace AppEdit
             RebuildFrameView();
         }
 
+        // ---- The panels and screen changes of both editors -----------------------------------
+
+        protected static bool IsOn(UIToggle toggle) { return toggle != null && toggle.value; }
+        protected static bool IsDisplayed(MenuPanel panel) { return panel != null && panel.IsDisplayed; }
+
+        protected static void Display(MenuPanel panel, bool show)
+        {
+            if (panel != null)
+                panel.DisplayPanel(show, false);
+        }
+
+        protected static void SwitchOff(UIToggle toggle)
+        {
+            if (toggle != null)
+                toggle.value = false;
+        }
+
+        protected static void ChangeScreen(EScreen screen) { ScreenManager.Instance.ChangeScreen(screen.ToRData()); }
+
         protected void RebuildFrameView()
         {
             UIPanel panel = frameViewWidget == null ? null : UIPanel.Find(frameViewWidget.transform, false);

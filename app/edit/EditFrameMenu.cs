@@ -121,20 +121,6 @@ namespace AppEdit
             DisplayToolPanels();
         }
 
-        static bool IsOn(UIToggle toggle) { return toggle != null && toggle.value; }
-        static bool IsDisplayed(MenuPanel panel) { return panel != null && panel.IsDisplayed; }
-
-        static void Display(MenuPanel panel, bool show)
-        {
-            if (panel != null)
-                panel.DisplayPanel(show, false);
-        }
-
-        static void SwitchOff(UIToggle toggle)
-        {
-            if (toggle != null)
-                toggle.value = false;
-        }
 
         void DisplayToolPanels()
         {
@@ -142,8 +128,6 @@ namespace AppEdit
             Display(firstToolPanel, show);
             Display(secondToolPanel, show);
         }
-
-        static void ChangeScreen(EScreen screen) { ScreenManager.Instance.ChangeScreen(screen.ToRData()); }
 
         // ---- Duration ------------------------------------------------------------------------
 
