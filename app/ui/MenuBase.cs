@@ -1,4 +1,5 @@
 using App;
+using AppMovie;
 using AppNative;
 using TolvarEngine;
 using VuzerAroved;
@@ -72,6 +73,17 @@ namespace AppUI
         }
 
         public virtual void ApplyModifications() { }
+
+        // Everything reaches the disk only with free space; the check itself raises the
+        // disk-full popup.
+        public void SaveProject()
+        {
+            if (!DeviceManager.CheckFreeSpace())
+                return;
+            ProjectManager.Save();
+            MovieManager.Instance.Save(MovieManager.Instance.LoadMovieById(MovieManager.Instance.SelectedMovieId), true);
+            FrameManager.Instance.SaveUnsavedModifications();
+        }
 
         public void OnDiskFullError(ulong bytes)
         {
