@@ -21,6 +21,10 @@ namespace AppMovie
         public static readonly int[] DemoSoundIds = { 0, 1 };
 
         public ProjectSave Project { get; private set; }
+        // The gallery's export of every movie: the flag while it runs, the index into the valid
+        // movie list of the movie being exported.
+        public bool IsBatchExport { get; set; }
+        public int BatchIndex { get; set; }
 
         static SaveMethodQuick Saves { get { return ProfileManager.InstanceQuick; } }
         static MovieManager Movies { get { return MovieManager.Instance; } }

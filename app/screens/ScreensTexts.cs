@@ -14,6 +14,13 @@ namespace AppScreens
         public const string RestoreDemoTextKey = "POPUP_RESTORE_DEMO_TEXT";
         public const string RestoreDemoConfirmKey = "POPUP_RESTORE_DEMO_YES";
 
+        // Localization keys of the gallery's delete question.
+        public const string DeleteMovieTitleKey = "POPUP_DELETE_MOVIE_TITLE";
+        public const string DeleteMovieTextKey = "POPUP_DELETE_MOVIE_TEXT";
+        public const string DeleteMovieKey = "POPUP_DELETE_MOVIE_YES";
+        // Above this density the native menus take points of two pixels.
+        public const float DenseScreenDpi = 250f;
+
         // Localization keys of the main menu's popups. The limit text takes the movie limit.
         public const string MovieLimitTitleKey = "POPUP_MOVIE_LIMIT_TITLE";
         public const string MovieLimitTextKey = "POPUP_MOVIE_LIMIT_TEXT";
