@@ -18,13 +18,15 @@ show_matching() {
     fi
 }
 mkdir -p "$build/run"
-# The player's persistent folder (documents) for this run, fresh each time.
+# The player's persistent folder (documents) for this run, fresh each time. Each run below takes
+# its persistent folder for its preferences too (XDG_CONFIG_HOME): saved choices such as the
+# language never reach the user's own configuration, nor the next run.
 persistent="$(cd "$build/run" && pwd)/persistent"
 rm -rf "$persistent"
 mkdir -p "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one.
-XDG_DATA_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
+XDG_DATA_HOME="$persistent" XDG_CONFIG_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
     -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" 2>&1 | tee "$build/run/derud.log"
 # Game time runs on the refreshes headless, so level0's falling cube lands and sleeps within the
 # run on any machine.
@@ -59,7 +61,7 @@ demo="$build/run/engine-demo"
 rm -rf "$demo"
 mkdir -p "$demo/persistent"
 demoPersistent="$(cd "$demo/persistent" && pwd)"
-XDG_DATA_HOME="$demoPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 4 -output-folder "$demo" -frames 120 \
+XDG_DATA_HOME="$demoPersistent" XDG_CONFIG_HOME="$demoPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 4 -output-folder "$demo" -frames 120 \
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt" -frame-png-at 60 "$demo/frame-60.png" > "$demo/derud.log" 2>&1 \
     || { cat "$demo/derud.log"; exit 1; }
 show_matching "^(run|derud):" "run: engine demo: " < "$demo/derud.log"
@@ -93,8 +95,9 @@ echo "run: the framework's log is $demoPersistent/zoriv3o/Logs/framework.log ($(
 # recorder records it, rebuilds it as a clip and plays it 0.5 s later beside the music.
 python3 "$(dirname "$0")/audio-levels.py" tone "$build/run/microphone-input.wav" 880 1.0 44100
 # Its own persistent folder, so the shell's log file above is left as that run wrote it.
+rm -rf "$build/run/audio-persistent"
 mkdir -p "$build/run/audio-persistent"
-XDG_DATA_HOME="$(cd "$build/run/audio-persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless --first-scene 4 --frames 180 \
+XDG_DATA_HOME="$(cd "$build/run/audio-persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$build/run/audio-persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless --first-scene 4 --frames 180 \
     --audio-output "nrt:$build/run-audio.wav" --microphone-wav "$build/run/microphone-input.wav"
 echo "run: the sound mix is in $build/run-audio.wav (the microphone input was $build/run/microphone-input.wav)"
 python3 "$(dirname "$0")/audio-levels.py" levels "$build/run-audio.wav" 440 880 | sed 's/^/run: audio /'
@@ -110,7 +113,7 @@ fi
 gestures="$build/run/gestures"
 rm -rf "$gestures"
 mkdir -p "$gestures/persistent"
-XDG_DATA_HOME="$(cd "$gestures/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 6 -output-folder "$gestures" \
+XDG_DATA_HOME="$(cd "$gestures/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$gestures/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 6 -output-folder "$gestures" \
     -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/gestures.txt" -frame-png-at 30 "$gestures/frame-30.png" \
     -frame-png-at 60 "$gestures/frame-60.png" -frame-png-at 110 "$gestures/frame-110.png" > "$gestures/derud.log" 2>&1 || { cat "$gestures/derud.log"; exit 1; }
 show_matching "^GesturePicture: (pinch|twist) (Started|Ended)|^GesturePicture: (swipe|tap|drawn)|^QuickSetupLog:" "run: gestures: " < "$gestures/derud.log"
@@ -132,7 +135,7 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/ge
 widgets="$build/run/widgets"
 rm -rf "$widgets"
 mkdir -p "$widgets/persistent"
-XDG_DATA_HOME="$(cd "$widgets/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 7 -output-folder "$widgets" \
+XDG_DATA_HOME="$(cd "$widgets/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$widgets/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 7 -output-folder "$widgets" \
     -frames 215 -touch-script "$(dirname "$0")/../Content/TouchScripts/widgets.txt" -frame-png-at 30 "$widgets/frame-30.png" \
     -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
 show_matching "^WidgetsDemo:" "run: widgets: " < "$widgets/derud.log"
@@ -147,7 +150,7 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/wid
 gallery="$build/run/gui-gallery"
 rm -rf "$gallery"
 mkdir -p "$gallery/persistent"
-XDG_DATA_HOME="$(cd "$gallery/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 8 -output-folder "$gallery" \
+XDG_DATA_HOME="$(cd "$gallery/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$gallery/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 8 -output-folder "$gallery" \
     -frames 10 > "$gallery/derud.log" 2>&1 || { cat "$gallery/derud.log"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/gui_gallery.png" \
     "$build/run/last-frame.png" "$goldens/level0_gui_panel.png" | sed 's/^/run: gui: /'
@@ -158,7 +161,7 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/g
 screens="$build/run/screens"
 rm -rf "$screens"
 mkdir -p "$screens/persistent"
-XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
+XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
     --first-scene 1 --frames 90 --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
     --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
 show_matching "^(ScreensDemo|player: frame)" "run: screens: " < "$screens/player.log"
@@ -173,7 +176,7 @@ mkdir -p "$splash/Data" "$splash/persistent"
 cp -r "$build/Data/Managed" "$splash/Data/"
 "$build/Tools/DataBuilder/data-builder" "$(dirname "$0")/../Content" "$splash/Data" --show-splash-screen > "$splash/data-builder.log" 2>&1 \
     || { cat "$splash/data-builder.log"; exit 1; }
-XDG_DATA_HOME="$(cd "$splash/persistent" && pwd)" "$build/Tools/Player/player" --data "$splash/Data" --graphics headless --frames 1 \
+XDG_DATA_HOME="$(cd "$splash/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$splash/persistent" && pwd)" "$build/Tools/Player/player" --data "$splash/Data" --graphics headless --frames 1 \
     --frame-png-at 1 "$splash/first-frame.png" > "$splash/player.log" 2>&1 || { cat "$splash/player.log"; exit 1; }
 show_matching "^player: (frame|first frame)" "run: splash: " < "$splash/player.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$splash/first-frame.png" "$goldens/splash_first_frame.png" | sed 's/^/run: splash: /'
@@ -184,7 +187,7 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$splash/first-frame.png" "$goldens/s
 handheld="$build/run/handheld-demo"
 rm -rf "$handheld"
 mkdir -p "$handheld/persistent"
-XDG_DATA_HOME="$(cd "$handheld/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 5 -output-folder "$handheld" \
+XDG_DATA_HOME="$(cd "$handheld/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$handheld/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 5 -output-folder "$handheld" \
     -frames 30 > "$handheld/derud.log" 2>&1 || { cat "$handheld/derud.log"; exit 1; }
 show_matching "^HandheldDemo: Device.generation" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: (playing|PlayFullScreenMovie returned)" "run: handheld demo: " < "$handheld/derud.log"
@@ -192,3 +195,48 @@ show_matching "^run: [0-9]+ frames presented: the engine paused while a full-scr
 show_matching "^run: [0-9]+ frames presented: the engine resumed after the movie" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^HandheldDemo: frame [0-9]+: running again" "run: handheld demo: " < "$handheld/derud.log"
 show_matching "^run: [0-9]+ frames presented$" "run: handheld demo: " < "$handheld/derud.log"
+# The movie demo (build.json's scene 9): the project's managers launch, a movie of two built-in
+# frames and two drawn pictures is made and saved while the saving animation turns (frames 30
+# and 45 against their references); a second run over the same folder reads the movie back and
+# must leave every file of the project as it was.
+movie="$build/run/movie"
+rm -rf "$movie"
+mkdir -p "$movie/persistent"
+moviePersistent="$(cd "$movie/persistent" && pwd)"
+run_movie_demo() {
+    XDG_DATA_HOME="$moviePersistent" XDG_CONFIG_HOME="$moviePersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 9 \
+        -output-folder "$movie" -frames 100 "${@:2}" > "$movie/$1.log" 2>&1 || { cat "$movie/$1.log"; exit 1; }
+    show_matching "^MovieDemo:" "run: movie demo ($1): " < "$movie/$1.log"
+}
+run_movie_demo first -frame-png-at 30 "$movie/saving-30.png" -frame-png-at 45 "$movie/saving-45.png"
+python3 "$(dirname "$0")/compare-png.py" 2 "$movie/saving-30.png" "$goldens/movie_demo_saving_30.png" \
+    "$movie/saving-45.png" "$goldens/movie_demo_saving_45.png" | sed 's/^/run: movie demo: /'
+project="$moviePersistent/zoriv3o"
+(cd "$project" && find Project.quick.sav Movie0 -type f | sort) | sed 's/^/run: movie demo: saved /'
+for picture in "$project"/Movie0/Frame*/*.jpg; do
+    echo "run: movie demo: $(file -b "$picture" | grep -oE '[0-9]+x[0-9]+, components 3$' | sed 's/, components 3//') ${picture#$project/}"
+    file -b "$picture" | grep -qE '(1280x720|356x200), components 3$' || { echo "run: movie demo: $picture is not a 1280 x 720 or 356 x 200 JPEG"; exit 1; }
+done
+before=$(cd "$project" && find Project.quick.sav Movie0 -type f | sort | xargs sha256sum)
+run_movie_demo second
+grep -q '^MovieDemo: read back movie 0 "Garden Race" by Zoe' "$movie/second.log" || { echo "run: movie demo: the second run did not read the movie back"; exit 1; }
+after=$(cd "$project" && find Project.quick.sav Movie0 -type f | sort | xargs sha256sum)
+[ "$before" = "$after" ] || { echo "run: movie demo: reading the movie back changed its files"; diff <(echo "$before") <(echo "$after"); exit 1; }
+echo "run: movie demo: the second run left the project's $(echo "$after" | wc -l) files as they were (sha256sum)"
+# The UI kit demo (build.json's scene 10): the test menu with its pooled list; the demo raises the
+# disk-full and save-failed popups, the touch script closes each with the back key and flings
+# the list, and the back key cancels the swipe gate raised last. Frames under build/run/ui/:
+# each popup and the gate over the menu, the menu before the fling and the list after it,
+# against their references.
+ui="$build/run/ui"
+rm -rf "$ui"
+mkdir -p "$ui/persistent"
+XDG_DATA_HOME="$(cd "$ui/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$ui/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 10 \
+    -output-folder "$ui" -frames 210 -touch-script "$(dirname "$0")/../Content/TouchScripts/uikit.txt" -frame-png-at 40 "$ui/disk-full.png" \
+    -frame-png-at 80 "$ui/save-failed.png" -frame-png-at 98 "$ui/list.png" -frame-png-at 175 "$ui/list-flung.png" -frame-png-at 190 "$ui/gate.png" > "$ui/derud.log" 2>&1 \
+    || { cat "$ui/derud.log"; exit 1; }
+show_matching "^UiKitDemo:" "run: ui kit: " < "$ui/derud.log"
+grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "run: ui kit: the back key did not close the disk-full popup"; exit 1; }
+grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
+    "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'

@@ -7,8 +7,8 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The UI kit's data: the popup and navigation managers' prefabs ("Managers/PopupManager",
-    // "Managers/NavigationManager"), the popup screen with three button slots in a grid
-    // ("Screens/Popups/PopupScreen"), the swipe gate ("Screens/Popups/SwipeGate") and the demo
+    // "Managers/NavigationManager"), the popup screen with three button slots in a row
+    // ("Screens/Popups/PopupScreen", drawn from the widget atlas and font), the swipe gate ("Screens/Popups/SwipeGate") and the demo
     // extraction popup ("Screens/DemoExtractionScreen") on the popup layer. The framework's own
     // demo screens are left as they are.
     public class UiKitScreens : IContentBuilder
@@ -39,34 +39,41 @@ namespace DerudContent.Builders
             ContentBuild.AddResource(NavigationManagerPath, navigation);
         }
 
-        // One camera, a title and a description label, and `slots` buttons with their labels,
-        // each slot wired to its OnButtonNClicked.
+
+        // A dark panel with a title, a description and `slots` buttons in a centred row, drawn by
+        // the popup's own camera over the screens below; each slot wired to its OnButtonNClicked.
         static RData AddPopupScreen(string path, System.Type type, int slots)
         {
-            GameObject root = ContentBuild.CreateRoot(path.Substring(path.LastIndexOf('/') + 1));
+            GameObject root = WidgetParts.ScreenRoot(path.Substring(path.LastIndexOf('/') + 1));
+            root.GetComponent<UIPanel>().depth = 10;
             PopupScreen screen = (PopupScreen)root.AddComponent(type);
             screen.m_Layer = new Layer(FrameworkScreens.PopupLayer);
-            GameObject cameraObject = ContentBuild.CreateChild(root, "Camera");
-            Camera camera = cameraObject.AddComponent<Camera>();
-            camera.clearFlags = CameraClearFlags.Depth;
-            cameraObject.AddComponent<UICamera>();
+            Camera camera = WidgetParts.UICameraOf(root, "Camera", 3f);
             screen.m_Cameras = new List<Camera> { camera };
-            screen.titleLabel = ContentBuild.CreateChild(root, "Title").AddComponent<UILabel>();
-            screen.descriptionLabel = ContentBuild.CreateChild(root, "Description").AddComponent<UILabel>();
+            UISprite panel = WidgetParts.Sprite(root, "Panel", "button", new Vector3(0f, 0f), 680, 340, 0);
+            panel.color = new Color(0.1f, 0.12f, 0.2f, 0.96f);
+            screen.titleLabel = WidgetParts.Label(root, "Title", new Vector3(0f, 110f), 620, 56, 32, 2);
+            screen.descriptionLabel = WidgetParts.Label(root, "Description", new Vector3(0f, 20f), 620, 100, 24, 2);
             GameObject grid = ContentBuild.CreateChild(root, "Buttons");
+            grid.layer = WidgetParts.UILayer;
+            grid.transform.localPosition = new Vector3(0f, -100f, 0f);
             screen.buttonGrid = grid.AddComponent<UIGrid>();
+            screen.buttonGrid.cellWidth = 220f;
+            screen.buttonGrid.pivot = UIWidget.Pivot.Center;
             string[] handlers = { "OnButton1Clicked", "OnButton2Clicked", "OnButton3Clicked" };
             for (int i = 0; i < slots; i++)
             {
-                GameObject buttonObject = ContentBuild.CreateChild(grid, "Button" + (i + 1));
-                buttonObject.AddComponent<BoxCollider>();
+                UISprite buttonSprite = WidgetParts.Sprite(grid, "Button" + (i + 1), "button", Vector3.zero, 200, 64, 1);
+                GameObject buttonObject = buttonSprite.gameObject;
+                WidgetTools.AddWidgetCollider(buttonObject, true);
                 UIButton button = buttonObject.AddComponent<UIButton>();
                 button.onClick.Add(new EventDelegate(screen, handlers[i]));
                 screen.buttons.Add(button);
-                screen.buttonLabels.Add(ContentBuild.CreateChild(buttonObject, "Label").AddComponent<UILabel>());
+                screen.buttonLabels.Add(WidgetParts.Label(buttonObject, "Label", Vector3.zero, 190, 40, 26, 3));
             }
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));
         }
+
     }
 }

@@ -14,8 +14,7 @@ namespace DerudContent.Builders
     public class WidgetsScene : IContentBuilder
     {
         public const int Scene = 7;
-        const int UILayer = 5;
-        const int DesignHeight = 720;
+        const int UILayer = WidgetParts.UILayer;
         public const string ScreenPrefab = "Widgets/Screen";
         static readonly Color Backdrop = new Color(0.16f, 0.18f, 0.24f, 1f);
 
@@ -85,23 +84,8 @@ namespace DerudContent.Builders
         // and its event camera, which draws the UI layer over the scene's cameras.
         static GameObject MakeScreen(string name)
         {
-            GameObject root = ContentBuild.CreateRoot(name);
-            root.layer = UILayer;
-            UIRoot uiRoot = root.AddComponent<UIRoot>();
-            uiRoot.scalingStyle = UIRoot.Scaling.FixedHeight;
-            uiRoot.manualHeight = DesignHeight;
-            root.AddComponent<UIPanel>();
-            GameObject child = ContentBuild.CreateChild(root, "Camera");
-            child.layer = UILayer;
-            Camera camera = child.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1f;
-            camera.nearClipPlane = -10f;
-            camera.farClipPlane = 10f;
-            camera.cullingMask = 1 << UILayer;
-            camera.clearFlags = CameraClearFlags.Depth;
-            camera.depth = 1f;
-            child.AddComponent<UICamera>().eventType = UICamera.EventType.UI3D;
+            GameObject root = WidgetParts.ScreenRoot(name);
+            WidgetParts.UICameraOf(root, "Camera", 1f);
             return root;
         }
 

@@ -14,6 +14,10 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
+#include "Runtime/dizozud/statemachine/StateMachineConstant.h"
 
 IMPLEMENT_REGISTER_CLASS(Animator, Animator, &Animator::InitializeClass, nullptr, &Animator::CleanupClass)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
@@ -39,6 +43,13 @@ Animator::~Animator()
 // rebuilds it.
 void Animator::InitializeClass()
 {
+    // The kernel's tables first: muscle ids are hashed through the CRC-32 table, and the
+    // constants' old field names must be known before any controller or avatar is read.
+    dizozud::crc32_table_t<79764919u>::init_table();
+    dizozud::animation::InitializeMuscleClipTables();
+    dizozud::animation::AvatarConstant::InitializeClass();
+    dizozud::statemachine::StateConstant::InitializeClass();
+    dizozud::animation::ControllerConstant::InitializeClass();
     DirectorPlayer::InitializeClass();
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyAnimatorController, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyMotion, &ClearOnChange, kMessageParameterNone);

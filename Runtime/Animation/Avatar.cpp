@@ -58,7 +58,7 @@ void Avatar::AcceptReadAvatar(bool readWhole)
         case dizozud::animation::kAvatarGeneric:
             if (dizozud::animation::IsHuman(*m_Avatar))
             {
-                WarningString(Format("The avatar '%s' is used as a generic avatar: %s", GetName(), error != nullptr ? error : ""));
+                ErrorString(Format("The avatar '%s' is used as a generic avatar: %s", GetName(), error != nullptr ? error : ""));
                 dizozud::animation::MakeAvatarGeneric(*m_Avatar);
             }
             break;

@@ -36,6 +36,8 @@ const char* const kMuscleNames[kLastDoF] = {
     "Right Hand Down-Up", "Right Hand In-Out"};
 
 const int kTDoFBones[kLastTDoF] = {kSpine, kChest, kNeck, kLeftUpperLeg, kRightUpperLeg, kLeftShoulder, kRightShoulder};
+// The bone in whose axis frame each translation degree of freedom is expressed.
+const int kTDoFParents[kLastTDoF] = {kHips, kSpine, kChest, kHips, kHips, kChest, kChest};
 
 // Per bone the muscles of its axes in the order z, y, x.
 const int kBone2DoF[kLastBone][3] = {
@@ -50,7 +52,10 @@ const int kDoF2Bone[kLastDoF] = {7,  7,  7,  8,  8,  8,  9,  9,  9,  10, 10, 10,
 constexpr uint32_t kRequiredBoneMask = 0x7E4FF;
 }
 
-const HumanGoalInfo s_HumanGoalInfo[kLastGoal] = {{kLeftFoot}, {kRightFoot}, {kLeftHand}, {kRightHand}};
+const HumanGoalInfo s_HumanGoalInfo[kLastGoal] = {{kLeftFoot, kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
+                                                   {kRightFoot, kRightUpperLeg, kRightLowerLeg, kRightFoot},
+                                                   {kLeftHand, kLeftUpperArm, kLeftLowerArm, kLeftHand},
+                                                   {kRightHand, kRightUpperArm, kRightLowerArm, kRightHand}};
 
 const char* BoneName(int bone)
 {
@@ -65,6 +70,11 @@ const char* MuscleName(int muscle)
 int BoneFromTDoF(int i)
 {
     return i >= 0 && i < kLastTDoF ? kTDoFBones[i] : -1;
+}
+
+int BoneParentFromTDoF(int i)
+{
+    return i >= 0 && i < kLastTDoF ? kTDoFParents[i] : -1;
 }
 
 bool RequiredBone(int bone)

@@ -111,6 +111,10 @@ math::affineX ToAffine(const math::trsX& x);
 // The global transform of a child from its parent's global and its own local transform (the
 // fourth translation component carried along); the rule every global walk applies.
 math::trsX GlobalFromLocal(const math::trsX& parent, const math::trsX& child);
+math::affineX GlobalFromLocal(const math::affineX& parent, const math::affineX& child);
+// The inverse rule: a global transform relative to its parent's global one.
+math::trsX LocalFromGlobal(const math::trsX& parent, const math::trsX& global);
+math::affineX LocalFromGlobal(const math::affineX& parent, const math::affineX& global);
 
 void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::trsX>& destination);
 void SkeletonPoseCopy(const SkeletonPoseT<math::trsX>& source, SkeletonPoseT<math::affineX>& destination);

@@ -18,6 +18,7 @@ float4 Quotient(const float4& a, const float4& b)
 {
     return float4(a.x / b.x, a.y / b.y, a.z / b.z, a.w / b.w);
 }
+}
 
 trsX LocalFromGlobal(const trsX& parent, const trsX& global)
 {
@@ -29,9 +30,12 @@ trsX LocalFromGlobal(const trsX& parent, const trsX& global)
     return r;
 }
 
+namespace
+{
 float4 MulMatrix(const affineX& m, const float4& v)
 {
     return m.rs[0] * v.x + m.rs[1] * v.y + m.rs[2] * v.z;
+}
 }
 
 affineX GlobalFromLocal(const affineX& parent, const affineX& child)
@@ -43,6 +47,8 @@ affineX GlobalFromLocal(const affineX& parent, const affineX& child)
     return r;
 }
 
+namespace
+{
 // The inverse of the 3×3 part by cofactors; the identity when it is (nearly) singular.
 affineX InverseMatrix(const affineX& m)
 {
@@ -59,6 +65,7 @@ affineX InverseMatrix(const affineX& m)
     inverse.rs[2] = float4(r0.z * d, r1.z * d, r2.z * d, 0.0f);
     return inverse;
 }
+}
 
 affineX LocalFromGlobal(const affineX& parent, const affineX& global)
 {
@@ -70,6 +77,8 @@ affineX LocalFromGlobal(const affineX& parent, const affineX& global)
     return r;
 }
 
+namespace
+{
 // A node's parent, or −1 when it has none or breaks the parent-before-child order (then the
 // node is treated as a root instead of reading a transform not yet computed).
 int32_t ParentOf(const Skeleton& skeleton, uint32_t node)

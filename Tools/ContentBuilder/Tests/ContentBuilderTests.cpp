@@ -364,8 +364,9 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"unlisted-assembly",
          "class 'DerudContent.Builders.Tests.UnlistedProbe' is in ContentBuilderTestBuilders.dll, which is not in the build's assembly list"},
         {"not-a-builder-root", "'Awake' was not made by ContentBuild.CreateRoot"},
-        {"unknown-scene", "'Nowhere' is registered as a root of scene 99, and build.json names 9 scenes"},
-        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 99, and build.json names 9 scenes"},
+        // The scene count is the content's own and grows with it.
+        {"unknown-scene", "'Nowhere' is registered as a root of scene 99, and build.json names "},
+        {"scene-asset-unknown-scene", "'Stray' is registered as an asset of scene 99, and build.json names "},
         {"scene-asset-game-object", "scene 0: 'NotAnAsset' is a game object or a component"},
         {"unknown-level", "level reference \"Nowhere\": build.json names no scene of that name"},
         {"scene-asset-twice", "resource \"Probes/Twice\": 'Twice' is registered twice"},

@@ -96,5 +96,38 @@ namespace AppMovieTests
             Assert.AreEqual(2, events.Count);
             Assert.IsTrue(saves.IsDelivered);
         }
+
+        // The screen turns through its steps in a loop: the step after the last is the first.
+        [Test]
+        public void TheSavingScreenStartsItsFirstStepAgainAfterTheLast()
+        {
+            Engine.EnsureScriptAsset(typeof(SavingAnimationScreen));
+            Engine.EnsureScriptAsset(typeof(TweenRotation));
+            GameObject screenObject = Engine.CreateGameObject("saving screen");
+            GameObject turning = Engine.CreateGameObject("turning");
+            try
+            {
+                SavingAnimationScreen screen = (SavingAnimationScreen)Engine.AddScriptComponent(screenObject, typeof(SavingAnimationScreen));
+                screen.RotatingObject = turning;
+                screen.Steps = new List<AnimationStep>
+                {
+                    new AnimationStep { Duration = 0.5f, Rotation = new Vector3(0f, 0f, 90f) },
+                    new AnimationStep { Duration = 0.5f, Rotation = new Vector3(0f, 0f, 180f) },
+                };
+                screen.ProcessCurrentAnimationStep();
+                var reached = new List<string>();
+                for (int i = 0; i < 3; ++i)
+                {
+                    screen.OnAnimationStepFinished();
+                    reached.Add(screen.CurrentStep + ":" + Mathf.RoundToInt(screen.CurrentTween.to.z));
+                }
+                CollectionAssert.AreEqual(new[] { "1:180", "0:90", "1:180" }, reached);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(screenObject.GetInstanceID());
+                Engine.DestroyImmediate(turning.GetInstanceID());
+            }
+        }
     }
 }

@@ -117,7 +117,8 @@ private:
 // byte as the group before: one permute pattern moves each value's eight bytes into its own
 // 64-bit lane of every group, and one shift per lane (that value's bit offset) aligns it. A
 // group is read with one 64-byte load (its values lie in the first 33 bytes), so groups run
-// only while such a load stays inside the stream; the rest goes through BitReader.
+// only while such a load stays inside the stream; the rest goes through BitReader. The group
+// functions are AVX-512 from their first instruction: call them only when ByteGroups found groups.
 #if defined(__x86_64__)
 #pragma GCC diagnostic push
 // GCC 12's own AVX-512 headers start some results from an undefined register and then warn.
@@ -381,7 +382,8 @@ void PackedFloatVector::UnpackFloats(float* out, int itemCountInChunk, int chunk
         // Whole groups of eight straight into the output; the reader finishes the chunk they end in.
         const uint64_t position = uint64_t(start) * bits;
         const uint64_t groups = ByteGroups(m_Data.size(), position, bits, chunks * perChunk);
-        UnpackFloatGroups(m_Data.data(), position, bits, groups, step, first, out);
+        if (groups > 0)
+            UnpackFloatGroups(m_Data.data(), position, bits, groups, step, first, out);
         c = groups * 8 / perChunk;
     }
     else if (perChunk <= 16)
@@ -389,8 +391,9 @@ void PackedFloatVector::UnpackFloats(float* out, int itemCountInChunk, int chunk
         // Strided: whole groups that end on a chunk's end (perChunk groups are eight chunks).
         const uint64_t position = uint64_t(start) * bits;
         const uint64_t groups = ByteGroups(m_Data.size(), position, bits, chunks * perChunk) / perChunk * perChunk;
-        UnpackFloatChunkGroups(m_Data.data(), position, bits, groups, step, first, unsigned(perChunk), size_t(chunkStride),
-                               reinterpret_cast<uint8_t*>(out));
+        if (groups > 0)
+            UnpackFloatChunkGroups(m_Data.data(), position, bits, groups, step, first, unsigned(perChunk), size_t(chunkStride),
+                                   reinterpret_cast<uint8_t*>(out));
         c = groups * 8 / perChunk;
     }
     BitReader reader(m_Data, (uint64_t(start) + c * perChunk) * bits);

@@ -1,0 +1,72 @@
+using System.Collections.Generic;
+using AppMovie;
+using AppUI;
+using DerudBuilding;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The saving animation screen ("Screens/SavingAnimationScreen", the screens table's
+    // SAVING_ANIMATION on the notification layer): a sliced bar turning a quarter at a time
+    // over a "Saving" label. And the movie demo scene (build.json's scene 9): the launcher of
+    // the profile and movie managers, the app's screen manager, the resolution definitions and a
+    // backdrop camera, with the demo that makes a movie of built-in and drawn pictures and saves
+    // it, or reads back the movie a first run saved.
+    public class MovieDemoScene : IContentBuilder
+    {
+        public const int Scene = 9;
+        public const string ScreenPath = "Screens/SavingAnimationScreen";
+        const string ProfileManagerPath = "Managers/ProfileManager";
+        static readonly Color Backdrop = new Color(0.12f, 0.14f, 0.2f, 1f);
+
+        public int Order { get { return 3; } }
+
+        public void Build()
+        {
+            AddSavingScreen();
+
+            GameObject profiles = ContentBuild.CreateRoot("ProfileManager");
+            profiles.AddComponent<ProfileManager>();
+            ContentBuild.AddResource(ProfileManagerPath, profiles);
+            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
+#pragma warning disable 618
+            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
+#pragma warning restore 618
+            launcher.managers = new List<RData> { ContentBuild.Reference(ProfileManagerPath, typeof(GameObject)) };
+            foreach (string path in MovieManagers.ManagerPaths)
+                launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
+            ContentBuild.AddSceneRoot(Scene, launcherObject);
+
+            WidgetParts.AddScreenScene(Scene, "MovieDemo", Backdrop);
+
+            GameObject demo = ContentBuild.CreateRoot("MovieDemo");
+            demo.AddComponent<MovieDemo>().launcher = launcher;
+            ContentBuild.AddSceneRoot(Scene, demo);
+        }
+
+        // Four quarter turns of 0.4 s each, eased, then round again.
+        static void AddSavingScreen()
+        {
+            GameObject root = WidgetParts.ScreenRoot("SavingAnimationScreen");
+            SavingAnimationScreen screen = root.AddComponent<SavingAnimationScreen>();
+            screen.m_Layer = new Layer(FrameworkScreens.NotificationLayer);
+            Camera camera = WidgetParts.UICameraOf(root, "Camera", 5f);
+            screen.m_Cameras = new List<Camera> { camera };
+
+            GameObject bar = WidgetParts.Sprite(root, "Turning Bar", "button", new Vector3(0f, 40f, 0f), 220, 70, 1).gameObject;
+            TweenRotation tween = bar.AddComponent<TweenRotation>();
+            tween.enabled = false;
+            tween.onFinished.Add(new EventDelegate(screen, "OnAnimationStepFinished"));
+            screen.RotatingObject = bar;
+            for (int quarter = 1; quarter <= 4; ++quarter)
+                screen.Steps.Add(new AnimationStep { Duration = 0.4f, Rotation = new Vector3(0f, 0f, 90f * quarter), Curve = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f) });
+
+            WidgetParts.Label(root, "Label", new Vector3(0f, -120f, 0f), 300, 50, 32, 2).text = "Saving";
+            ContentBuild.AddResource(ScreenPath, root);
+            // The screens table asks for it by path: the reference enters the dictionary that
+            // gives such a request its GUID.
+            ContentBuild.Reference(ScreenPath, typeof(GameObject));
+        }
+    }
+}

@@ -1,0 +1,109 @@
+using System.Collections;
+using System.Collections.Generic;
+using AppMovie;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent
+{
+    // The movie demo of `make run`. Once the managers have launched: without a movie, makes one
+    // of two built-in frames and two drawn pictures (1280 x 720) and saves it, the saving
+    // animation up meanwhile; with the movie a first run saved, reads it back and logs its
+    // frames and the size of each frame's picture. Every line starts "MovieDemo:".
+    public class MovieDemo : RezuZarozuzer
+    {
+#pragma warning disable 618
+        public ManagerLauncher launcher;
+#pragma warning restore 618
+
+        const string Title = "Garden Race";
+        const string Author = "Zoe";
+        // Two of the built-in pictures the movie managers' builder writes.
+        static readonly string[] BuiltInFrames = { "BuiltInImages/Meadow", "BuiltInImages/Night" };
+
+        IEnumerator Start()
+        {
+            while (launcher == null || !launcher.IsInit)
+                yield return null;
+            ProjectManager projects = ProjectManager.Instance;
+            if (projects.GetMovieCount() > 0)
+                yield return StartCoroutine(ReadBack(projects.GetMovieIdList()[0]));
+            else
+                yield return StartCoroutine(MakeAndSave(projects));
+            Log("done at frame " + Time.frameCount);
+        }
+
+        IEnumerator MakeAndSave(ProjectManager projects)
+        {
+            MovieManager movies = MovieManager.Instance;
+            projects.CreateMovie(Title, Author, 0, 0);
+            int movieId = movies.SelectedMovieId;
+            foreach (string path in BuiltInFrames)
+                yield return movies.CreateFrame(movieId, path, null, false, null);
+            for (int seed = 0; seed < 2; ++seed)
+            {
+                Texture2D picture = Drawn(seed);
+                yield return movies.CreateFrame(movieId, picture, null, false);
+                Object.Destroy(picture);
+            }
+            Log("saving movie " + movieId + " at frame " + Time.frameCount);
+            ESaveResult result = movies.Save(movies.LoadMovieById(movieId), true);
+            FrameManager.Instance.SaveUnsavedModifications();
+            Log("saved movie " + movieId + " \"" + Title + "\" with frames " + string.Join(", ", Ids(movies.GetFrameIdList(movieId))) + ": " + result);
+            while (SaveManager.Instance.IsShown)
+                yield return null;
+            Log("saving animation gone at frame " + Time.frameCount);
+        }
+
+        IEnumerator ReadBack(int movieId)
+        {
+            MovieManager movies = MovieManager.Instance;
+            movies.SelectMovie(movieId);
+            MovieSave movie = movies.LoadMovieById(movieId);
+            if (movie == null)
+            {
+                Log("movie " + movieId + " could not be read back");
+                yield break;
+            }
+            Log("read back movie " + movieId + " \"" + ProjectManager.Instance.GetMovieTitle(movieId) + "\" by " +
+                ProjectManager.Instance.GetMovieAuthor(movieId, false) + ", " + movie.Framerate + " fps, frames " + string.Join(", ", Ids(movie.FrameIdList)));
+            foreach (int frameId in movie.FrameIdList)
+            {
+                FrameSave frame = FrameManager.Instance.LoadFrameById(frameId);
+                Texture2D picture = null;
+                if (frame != null)
+                    yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, texture => picture = texture, false));
+                string source = frame == null ? "missing" : string.IsNullOrEmpty(frame.ImagePath) ? "picture file" : frame.ImagePath;
+                Log("frame " + frameId + " (" + source + "): " + (picture == null ? "no picture" : picture.width + " x " + picture.height));
+            }
+        }
+
+        // A picture of its own per seed: a horizontal gradient with a band across it.
+        static Texture2D Drawn(int seed)
+        {
+            const int width = 1280, height = 720;
+            Texture2D texture = new Texture2D(width, height, TextureFormat.RGB24, false);
+            Color32[] pixels = new Color32[width * height];
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    byte across = (byte)(x * 255 / width);
+                    bool band = y / 60 == 5 + seed * 3;
+                    pixels[y * width + x] = band ? new Color32(250, 240, 230, 255)
+                                                 : seed == 0 ? new Color32(across, 90, 200, 255) : new Color32(220, across, 60, 255);
+                }
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        static string[] Ids(List<int> ids)
+        {
+            if (ids == null)
+                return new string[0];
+            return ids.ConvertAll(id => id.ToString()).ToArray();
+        }
+
+        static void Log(string text) { VuzerAroved.Debug.Log("MovieDemo: " + text); }
+    }
+}
