@@ -47,9 +47,9 @@ namespace AppScreens
             if (rotatingObject == null || stepIndex >= animationSteps.Count)
                 return;
             AnimationStep step = animationSteps[stepIndex];
-            currentTween = TweenRotation.Begin(rotatingObject, step.duration, Quaternion.Euler(step.rotation));
-            if (step.curve != null)
-                currentTween.animationCurve = step.curve;
+            currentTween = TweenRotation.Begin(rotatingObject, step.Duration, Quaternion.Euler(step.Rotation));
+            if (step.Curve != null)
+                currentTween.animationCurve = step.Curve;
         }
 
         public void OnAnimationStepFinished()
