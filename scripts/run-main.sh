@@ -240,3 +240,15 @@ grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "r
 grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
     "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'
+# The app's first scene (build.json's scene 11): the launcher creates the managers, the starter
+# loads the music and the interface banks one after the other and opens the main menu, which
+# offers the demo project (its archive is not among this build's resources yet: the popup logs
+# why and closes). The menu's frame under build/run/app/.
+app="$build/run/app"
+rm -rf "$app"
+mkdir -p "$app/persistent"
+XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 11 \
+    -output-folder "$app" -frames 60 -frame-png-at 50 "$app/main-menu.png" > "$app/derud.log" 2>&1 || { cat "$app/derud.log"; exit 1; }
+show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app: " < "$app/derud.log"
+grep -q 'ScreenManager: instantiated MainMenu' "$app/derud.log" || { echo "run: app: the main menu was not shown"; exit 1; }
+! grep -q 'cannot take banks' "$app/derud.log" || { echo "run: app: a sound bank was refused"; exit 1; }

@@ -34,14 +34,14 @@ namespace AppScreens
 
         void LoadMusicSoundBank()
         {
-            AudioManager.Instance.LoadSoundBank(ESoundBankMap.GetValue(ESound.Music).first, OnMusicSoundBankLoaded);
+            SoundMenus.LoadBank(ESound.Music, OnMusicSoundBankLoaded);
         }
 
         void OnMusicSoundBankLoaded(RData bank) { LoadSFXSoundBank(); }
 
         void LoadSFXSoundBank()
         {
-            AudioManager.Instance.LoadSoundBank(ESoundBankMap.GetValue(ESound.Interface).first, OnSFXSoundBankLoaded);
+            SoundMenus.LoadBank(ESound.Interface, OnSFXSoundBankLoaded);
         }
 
         void OnSFXSoundBankLoaded(RData bank)
