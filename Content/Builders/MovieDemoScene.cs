@@ -54,13 +54,8 @@ namespace DerudContent.Builders
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 5f);
             screen.m_Cameras = new List<Camera> { camera };
 
-            GameObject bar = WidgetParts.Sprite(root, "Turning Bar", "button", new Vector3(0f, 40f, 0f), 220, 70, 1).gameObject;
-            TweenRotation tween = bar.AddComponent<TweenRotation>();
-            tween.enabled = false;
-            tween.onFinished.Add(new EventDelegate(screen, "OnAnimationStepFinished"));
-            screen.RotatingObject = bar;
-            for (int quarter = 1; quarter <= 4; ++quarter)
-                screen.Steps.Add(new AnimationStep { Duration = 0.4f, Rotation = new Vector3(0f, 0f, 90f * quarter), Curve = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f) });
+            screen.RotatingObject = WidgetParts.TurningSprite(root, "Turning Bar", new Vector3(0f, 40f, 0f), 220, 70, screen, "OnAnimationStepFinished");
+            screen.Steps.AddRange(WidgetParts.QuarterTurns(0.4f));
 
             WidgetParts.Label(root, "Label", new Vector3(0f, -120f, 0f), 300, 50, 32, 2).text = "Saving";
             ContentBuild.AddResource(ScreenPath, root);

@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using AppMovie;
 using AppScreens;
 using AppUI;
 using DerudBuilding;
@@ -47,13 +46,8 @@ namespace DerudContent.Builders
         {
             DemoExtractionScreen screen = (DemoExtractionScreen)popup;
             screen.zipLoader = root.AddComponent<ZipFileLoader>();
-            GameObject square = WidgetParts.Sprite(root, "Turning Square", "button", new Vector3(0f, -100f, 0f), 80, 80, 2).gameObject;
-            TweenRotation tween = square.AddComponent<TweenRotation>();
-            tween.enabled = false;
-            tween.onFinished.Add(new EventDelegate(screen, "OnAnimationStepFinished"));
-            screen.rotatingObject = square;
-            for (int quarter = 1; quarter <= 4; ++quarter)
-                screen.animationSteps.Add(new AnimationStep { Duration = 0.3f, Rotation = new Vector3(0f, 0f, 90f * quarter), Curve = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f) });
+            screen.rotatingObject = WidgetParts.TurningSprite(root, "Turning Square", new Vector3(0f, -100f, 0f), 80, 80, screen, "OnAnimationStepFinished");
+            screen.animationSteps = WidgetParts.QuarterTurns(0.3f);
         }
 
         // A dark panel with a title, a description and `slots` buttons in a centred row, drawn by
