@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using AppScreens;
+using AppSound;
 using AppUI;
 using DerudBuilding;
 using TolvarEngine;
@@ -8,7 +9,7 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The app's own first scene (build.json's scene 11, after the engine's and the kits' demos):
-    // the launcher of the profile, project, audio, popup and navigation managers, the start-up
+    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers, the start-up
     // component and the object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, with the language button of development builds.
@@ -17,6 +18,7 @@ namespace DerudContent.Builders
         public const int Scene = 11;
         public const string MainMenuPath = "Screens/Menus/MainMenu";
         const string ProfileManagerPath = "Managers/ProfileManager";
+        const string CustomSoundManagerPath = "Managers/CustomSoundManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
 
         public int Order { get { return 4; } }
@@ -24,6 +26,9 @@ namespace DerudContent.Builders
         public void Build()
         {
             AddMainMenu();
+            GameObject sounds = ContentBuild.CreateRoot("CustomSoundManager");
+            sounds.AddComponent<CustomSoundManager>();
+            ContentBuild.AddResource(CustomSoundManagerPath, sounds);
 
             GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
 #pragma warning disable 618
@@ -31,7 +36,7 @@ namespace DerudContent.Builders
 #pragma warning restore 618
             launcher.managers = new List<RData> { ContentBuild.Reference(ProfileManagerPath, typeof(GameObject)) };
             List<string> paths = new List<string>(MovieManagers.ManagerPaths);
-            paths.AddRange(new[] { SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath });
+            paths.AddRange(new[] { CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath });
             foreach (string path in paths)
                 launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
             ContentBuild.AddSceneRoot(Scene, launcherObject);
