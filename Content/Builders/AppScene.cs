@@ -17,7 +17,6 @@ namespace DerudContent.Builders
     {
         public const int Scene = 11;
         public const string MainMenuPath = "Screens/Menus/MainMenu";
-        const string ProfileManagerPath = "Managers/ProfileManager";
         const string CustomSoundManagerPath = "Managers/CustomSoundManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
 
@@ -30,16 +29,7 @@ namespace DerudContent.Builders
             sounds.AddComponent<CustomSoundManager>();
             ContentBuild.AddResource(CustomSoundManagerPath, sounds);
 
-            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
-#pragma warning disable 618
-            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
-#pragma warning restore 618
-            launcher.managers = new List<RData> { ContentBuild.Reference(ProfileManagerPath, typeof(GameObject)) };
-            List<string> paths = new List<string>(MovieManagers.ManagerPaths);
-            paths.AddRange(new[] { CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath });
-            foreach (string path in paths)
-                launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
-            ContentBuild.AddSceneRoot(Scene, launcherObject);
+            MovieDemoScene.AddLauncher(Scene, CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath);
 
             GameObject application = ContentBuild.CreateRoot("ApplicationManager");
             application.AddComponent<ApplicationManager>();

@@ -29,14 +29,9 @@ namespace DerudContent.Builders
             GameObject profiles = ContentBuild.CreateRoot("ProfileManager");
             profiles.AddComponent<ProfileManager>();
             ContentBuild.AddResource(ProfileManagerPath, profiles);
-            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
 #pragma warning disable 618
-            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
+            ManagerLauncher launcher = AddLauncher(Scene);
 #pragma warning restore 618
-            launcher.managers = new List<RData> { ContentBuild.Reference(ProfileManagerPath, typeof(GameObject)) };
-            foreach (string path in MovieManagers.ManagerPaths)
-                launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
-            ContentBuild.AddSceneRoot(Scene, launcherObject);
 
             WidgetParts.AddScreenScene(Scene, "MovieDemo", Backdrop);
 
@@ -44,6 +39,22 @@ namespace DerudContent.Builders
             demo.AddComponent<MovieDemo>().launcher = launcher;
             ContentBuild.AddSceneRoot(Scene, demo);
         }
+
+        // A scene's launcher of the profile manager, the movie project's managers and `more`, in
+        // that order.
+#pragma warning disable 618
+        public static ManagerLauncher AddLauncher(int scene, params string[] more)
+        {
+            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
+            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
+            List<string> paths = new List<string> { ProfileManagerPath };
+            paths.AddRange(MovieManagers.ManagerPaths);
+            paths.AddRange(more);
+            launcher.managers = paths.ConvertAll(path => ContentBuild.Reference(path, typeof(GameObject)));
+            ContentBuild.AddSceneRoot(scene, launcherObject);
+            return launcher;
+        }
+#pragma warning restore 618
 
         // Four quarter turns of 0.4 s each, eased, then round again.
         static void AddSavingScreen()
