@@ -40,10 +40,10 @@ int Screen_Get_Custom_PropHeight()
     return GetPlayerScreen().GetScreenHeight();
 }
 
-// The screen seam reports no density: a device that does not say answers 0.
+// The platform's density: a device that does not say answers 0.
 float Screen_Get_Custom_PropDpi()
 {
-    return 0.0f;
+    return GetPlayerPlatform().GetScreenDPI();
 }
 
 void Screen_CUSTOM_INTERNAL_get_currentResolution(ScriptResolution* value)

@@ -126,20 +126,21 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gestures/frame-30.png" "$goldens/ge
 # stepping by eighths, a texture drawn in code in a soft-clipped panel and a walking figure
 # animated from its atlas load that definition's atlases, and a bitmap label (outlined, coloured,
 # bold, underlined, with a symbol) its font, beside a dynamic label with a gradient. The shell
-# plays the touch script: a tap tints the button and switches its label's language, a drag
+# plays the touch script: a press tints the button and its release switches its label's language, a drag
 # slides the clipped panel, the list is pulled past its top (it springs back) and flicked (it
 # runs on), the slider is dragged, the toggle checked, an item dropped into the container and
 # the text field typed into; each callback is a "WidgetsDemo:" line. Frames 30 (before the
-# touches), 45 (after the tap), 120 (the list running on) and 215 (the end) go under
+# touches), 36 (the button pressed), 45 (after the tap), 120 (the list running on) and 215 (the end) go under
 # build/run/widgets/, each compared with its reference.
 widgets="$build/run/widgets"
 rm -rf "$widgets"
 mkdir -p "$widgets/persistent"
 XDG_DATA_HOME="$(cd "$widgets/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$widgets/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 7 -output-folder "$widgets" \
     -frames 215 -touch-script "$(dirname "$0")/../Content/TouchScripts/widgets.txt" -frame-png-at 30 "$widgets/frame-30.png" \
-    -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
+    -frame-png-at 36 "$widgets/pressed.png" -frame-png-at 45 "$widgets/frame-45.png" -frame-png-at 120 "$widgets/frame-120.png" > "$widgets/derud.log" 2>&1 || { cat "$widgets/derud.log"; exit 1; }
 show_matching "^WidgetsDemo:" "run: widgets: " < "$widgets/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/widgets_frame_30.png" \
+    "$widgets/pressed.png" "$goldens/widgets_pressed.png" \
     "$widgets/frame-45.png" "$goldens/widgets_frame_45.png" "$widgets/frame-120.png" "$goldens/widgets_frame_120.png" \
     "$widgets/last-frame.png" "$goldens/widgets_last_frame.png" \
     | sed 's/^/run: widgets: /'
@@ -157,15 +158,17 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/g
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen. The frame after each step goes under
-# build/run/screens/ and is compared with its reference (the content builder tests' goldens).
+# build/run/screens/ and is compared with its reference (the content builder tests' goldens),
+# with frame 11, halfway through the main screen's intro, its animator sliding the badge in.
 screens="$build/run/screens"
 rm -rf "$screens"
 mkdir -p "$screens/persistent"
 XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
-    --first-scene 1 --frames 90 --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
+    --first-scene 1 --frames 90 --frame-png-at 11 "$screens/main-intro.png" --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
     --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
 show_matching "^(ScreensDemo|player: frame)" "run: screens: " < "$screens/player.log"
-python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
+python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main-intro.png" "$goldens/screens_main_intro.png" \
+    "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
     "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'
 # The engine's splash screen, off in the main data (the unpaced frames of these runs would all
 # fall inside its 4.5 seconds): the content built once more with the player settings' splash on,
@@ -240,7 +243,45 @@ grep -q '^UiKitDemo: no popup shown (frame 4[6-9])' "$ui/derud.log" || { echo "r
 grep -q '^UiKitDemo: gate cancelled' "$ui/derud.log" || { echo "run: ui kit: the back key did not cancel the gate"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$ui/disk-full.png" "$goldens/ui_disk_full.png" "$ui/save-failed.png" "$goldens/ui_save_failed.png" \
     "$ui/list.png" "$goldens/ui_list.png" "$ui/list-flung.png" "$goldens/ui_list_flung.png" "$ui/gate.png" "$goldens/ui_gate.png" | sed 's/^/run: ui kit: /'
-# The app's first scene (build.json's scene 11): the launcher creates the managers, the starter
+# The PDF export (build.json's scene 11): a movie of five flat-colour frames laid out TWO_BY_TWO by
+# the PDF creator, copied by the native interaction library into the documents folder as
+# MovieExport.pdf, which qpdf checks, pdfinfo reads and whose first page (pdftoppm, 36 dpi) is
+# compared with its reference; then an H.264 movie made here stands for the movie's export and is
+# saved to the album, the Videos folder of this run's user-dirs.dirs (build/run/album/), where
+# ffprobe reads it.
+pdf="$build/run/pdf-export"
+album="$(cd "$build/run" && pwd)/album"
+rm -rf "$pdf" "$album"
+mkdir -p "$pdf/persistent/zoriv3o" "$pdf/config" "$album"
+printf 'XDG_VIDEOS_DIR="%s"\n' "$album" > "$pdf/config/user-dirs.dirs"
+ffmpeg -v error -f lavfi -i testsrc=size=320x180:rate=12 -t 1 -c:v libx264 -pix_fmt yuv420p "$pdf/persistent/zoriv3o/AlbumInput.mov"
+XDG_DATA_HOME="$(cd "$pdf/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$pdf/config" && pwd)" "$build/Classes/derud" -headless -bundle "$build" \
+    -first-scene 11 -output-folder "$pdf" -frames 150 > "$pdf/derud.log" 2>&1 || { cat "$pdf/derud.log"; exit 1; }
+show_matching "^PdfExportDemo:" "run: pdf: " < "$pdf/derud.log"
+exported="$pdf/persistent/zoriv3o/MovieExport.pdf"
+qpdf --check "$exported" | sed 's/^/run: pdf: qpdf: /'
+pdfinfo "$exported" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: pdf: /'
+pdftoppm -r 36 -f 1 -l 1 -png "$exported" "$pdf/page"
+python3 "$(dirname "$0")/compare-png.py" 12 "$pdf/page-1.png" "$goldens/pdf_export_page_1.png" | sed 's/^/run: pdf: /'
+saved=$(find "$album" -type f | head -1)
+[ -n "$saved" ] || { echo "run: pdf: no movie in the album"; exit 1; }
+echo "run: pdf: album: ${saved#$album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$saved")"
+# Animation (build.json's scene 12): a puppet whose body bobs and whose head turns, each on a
+# legacy Animation of its own, and a button whose Animator cross-fades from Normal into Pressed
+# when a content script sets the trigger at frame 30 and back at the Pressed clip's end. Frames
+# 1, 30, 40 (the cross-fade) and 60 go under build/run/animation/, each compared with its reference.
+animation="$build/run/animation"
+rm -rf "$animation"
+mkdir -p "$animation/persistent"
+XDG_DATA_HOME="$(cd "$animation/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$animation/persistent" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 12 -output-folder "$animation" -frames 60 -frame-png-at 1 "$animation/frame-1.png" \
+    -frame-png-at 30 "$animation/frame-30.png" -frame-png-at 40 "$animation/frame-40.png" \
+    > "$animation/derud.log" 2>&1 || { cat "$animation/derud.log"; exit 1; }
+show_matching "^AnimatorButtonPress:" "run: animation: " < "$animation/derud.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$animation/frame-1.png" "$goldens/animation_frame_1.png" \
+    "$animation/frame-30.png" "$goldens/animation_frame_30.png" "$animation/frame-40.png" "$goldens/animation_frame_40.png" \
+    "$animation/last-frame.png" "$goldens/animation_frame_60.png" | sed 's/^/run: animation: /'
+# The app's first scene (build.json's scene 13): the launcher creates the managers, the starter
 # loads the music and the interface banks one after the other and opens the main menu, which
 # offers the demo project on a fresh install; its popup unpacks the demo movie and sounds into the
 # persistent folder and registers them. A second run finds the demo extracted and offers nothing.
@@ -249,7 +290,7 @@ app="$build/run/app"
 rm -rf "$app"
 mkdir -p "$app/persistent"
 run_app() {
-    XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 11 \
+    XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 13 \
         -output-folder "$app" -frames 80 "${@:2}" > "$app/$1.log" 2>&1 || { cat "$app/$1.log"; exit 1; }
     show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app ($1): " < "$app/$1.log"
     grep -q 'ScreenManager: instantiated MainMenu' "$app/$1.log" || { echo "run: app: the main menu was not shown"; exit 1; }

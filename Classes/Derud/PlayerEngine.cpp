@@ -113,6 +113,7 @@ public:
     // Program binaries are the OpenGL ES device's to keep.
     void ClearShaderCache() override { ClearShaderCacheGLES(); }
     int GetDeviceGeneration() override { return iphone::GetDeviceGeneration(); }
+    float GetScreenDPI() override { return DerudDeviceDPI(); }
     // The shell answers null for a text it does not have (no advertising framework here).
     std::string GetSystemVersion() override { return TextOrEmpty(DerudSystemVersion()); }
     std::string GetVendorIdentifier() override { return TextOrEmpty(DerudVendorIdentifier()); }

@@ -8,14 +8,14 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The app's own first scene (build.json's scene 11, after the engine's and the kits' demos):
+    // The app's own first scene (build.json's scene 13, after the engine's and the kits' demos):
     // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers, the start-up
     // component and the object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, with the language button of development builds.
     public class AppScene : IContentBuilder
     {
-        public const int Scene = 11;
+        public const int Scene = 13;
         public const string MainMenuPath = "Screens/Menus/MainMenu";
         const string CustomSoundManagerPath = "Managers/CustomSoundManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);

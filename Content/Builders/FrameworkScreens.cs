@@ -41,6 +41,8 @@ namespace DerudContent.Builders
             List<RData> levels = new List<RData>();
             foreach (string level in levelNames)
                 levels.Add(ContentBuild.LevelReference(level));
+            AddMainScreenIntro();
+            AddSecondScreenIntro();
             AddScreenManager(levels[0]);
             AddScreensDemo(screens[0], screens[2], screens[1]);
             AddResolutions();
@@ -86,6 +88,9 @@ namespace DerudContent.Builders
             }
         }
 
+        // The screen prefabs' roots by path, for the builders of their animations.
+        static readonly Dictionary<string, GameObject> s_ScreenRoots = new Dictionary<string, GameObject>();
+
         // A screen prefab: the screen component on the root and each camera on a child of its
         // own, inactive as screen prefabs are kept until the manager shows them.
         static RData AddScreen(string path, System.Type screenType, int layer, params CameraLook[] cameras)
@@ -102,10 +107,94 @@ namespace DerudContent.Builders
                 camera.clearFlags = CameraClearFlags.SolidColor;
                 camera.backgroundColor = cameras[i].background;
                 camera.rect = cameras[i].viewport;
+                camera.cullingMask = 0;
                 screen.m_Cameras.Add(camera);
             }
+            s_ScreenRoots[path] = root;
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        // The main screen's intro slides a badge in from the left and its outro drops it, played
+        // by the screen's animator through a UIScreenAnimator: its controller's states Idle (the
+        // badge at rest), Intro and Outro each play the clip of their name.
+        static void AddMainScreenIntro()
+        {
+            GameObject root = s_ScreenRoots["Screens/MainScreen"];
+            GameObject badge = AddScreenFigure(root, "Badge", MainFigureLayer, new Color(0.95f, 0.8f, 0.25f, 1f));
+            Vector3 rest = badge.transform.localPosition;
+            AnimationClip idle = BadgeClip("Idle", rest, rest, 1f);
+            AnimationClip intro = BadgeClip("Intro", rest + new Vector3(-6f, 0f, 0f), rest, IntroSeconds);
+            AnimationClip outro = BadgeClip("Outro", rest, rest + new Vector3(0f, -3f, 0f), OutroSeconds);
+            RuntimeAnimatorController controller = ContentBuild.MakeAnimatorController(
+                "MainScreen", new[] { "Idle", "Intro", "Outro" }, new[] { idle, intro, outro }, 0f);
+            Animator animator = root.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            UIScreenAnimator screenAnimator = root.AddComponent<UIScreenAnimator>();
+            screenAnimator.m_Animator = animator;
+            screenAnimator.m_IntroState = "Intro";
+            screenAnimator.m_OutroState = "Outro";
+            foreach (Object asset in new Object[] { idle, intro, outro, controller })
+                ContentBuild.AddSceneAsset(ScreensScene, asset);
+        }
+
+        // The second screen's intro raises a banner from below on its legacy animation through a
+        // UIScreenAnimation, and its outro plays the same clip backward.
+        static void AddSecondScreenIntro()
+        {
+            GameObject root = s_ScreenRoots["Screens/SecondScreen"];
+            GameObject banner = AddScreenFigure(root, "Banner", SecondFigureLayer, new Color(0.9f, 0.3f, 0.55f, 1f));
+            Vector3 rest = banner.transform.localPosition;
+            AnimationClip rise = new AnimationClip();
+            rise.name = "BannerRise";
+            rise.legacy = true;
+            // Held at its end after the intro, at its start after the outro.
+            rise.wrapMode = WrapMode.ClampForever;
+            SetPositionCurves(rise, "Banner", rest + new Vector3(0f, -3f, 0f), rest, IntroSeconds);
+            Animation animation = root.AddComponent<Animation>();
+            animation.AddClip(rise, rise.name);
+            animation.playAutomatically = false;
+            UIScreenAnimation screenAnimation = root.AddComponent<UIScreenAnimation>();
+            screenAnimation.m_IntroAnimations = new List<UIScreenAnimationInfos> { new UIScreenAnimationInfos { m_Animation = animation, m_ClipName = rise.name } };
+            screenAnimation.m_OutroAnimations = new List<UIScreenAnimationInfos> { new UIScreenAnimationInfos { m_Animation = animation, m_ClipName = rise.name, m_Direction = 1 } };
+            ContentBuild.AddSceneAsset(ScreensScene, rise);
+        }
+
+        // Short enough that each step of ScreensDemo ends before the frame make run keeps of it.
+        const float IntroSeconds = 0.15f;
+        const float OutroSeconds = 0.1f;
+        // Each figure is drawn by its screen's first camera alone: the screen cameras see only
+        // the layer of their own screen's figure.
+        const int MainFigureLayer = 8;
+        const int SecondFigureLayer = 9;
+
+        static GameObject AddScreenFigure(GameObject root, string name, int layer, Color color)
+        {
+            GameObject figure = ContentBuild.CreateChild(root, name);
+            figure.layer = layer;
+            figure.transform.localPosition = new Vector3(3.2f, -2f, 6f);
+            figure.transform.localScale = new Vector3(1.6f, 0.8f, 0.4f);
+            figure.AddComponent<BoxView>().color = color;
+            root.GetComponent<UIScreen>().m_Cameras[0].cullingMask = 1 << layer;
+            return figure;
+        }
+
+        static AnimationClip BadgeClip(string name, Vector3 from, Vector3 to, float seconds)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            // Script code gives curves to legacy clips only: the clip is one while they are set.
+            clip.legacy = true;
+            SetPositionCurves(clip, "Badge", from, to, seconds);
+            clip.legacy = false;
+            return clip;
+        }
+
+        static void SetPositionCurves(AnimationClip clip, string path, Vector3 from, Vector3 to, float seconds)
+        {
+            string[] axes = { "x", "y", "z" };
+            for (int axis = 0; axis < 3; ++axis)
+                clip.SetCurve(path, typeof(Transform), "localPosition." + axes[axis], AnimationCurve.EaseInOut(0f, from[axis], seconds, to[axis]));
         }
 
         static void AddScreensDemo(RData mainScreen, RData popupScreen, RData secondScreen)

@@ -28,7 +28,7 @@ namespace DerudContent.Builders
         {
             UIButton b = button.gameObject.AddComponent<UIButton>();
             b.tweenTarget = button.gameObject;
-            b.pressed = new Color(0.55f, 0.75f, 1f, 1f);
+            b.pressed = new Color(1f, 0.6f, 0.3f, 1f);
             b.onClick.Add(new EventDelegate(log, "OnButtonClick"));
             button.gameObject.AddComponent<UIButtonScale>().tweenTarget = button.transform;
             UILabel label = Label(button.gameObject, "Label", font, "Tap", Vector3.zero, 320, 60, 10);
@@ -105,7 +105,6 @@ namespace DerudContent.Builders
             input.label = label;
             input.changeCallbacks.Add(new EventDelegate(log, "OnInputChange"));
             WidgetTools.AddWidgetCollider(back.gameObject, true);
-            root.AddComponent<WidgetsTyping>().input = input;
         }
 
         static void MakeDragAndDrop(GameObject root, RData controls)

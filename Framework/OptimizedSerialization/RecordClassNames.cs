@@ -10,6 +10,11 @@ namespace TolvarEngine.Serialization
     // nor run the constructor of a class the container does not hold.
     static class RecordClassNames
     {
+        // Names already resolved: a search asks every loaded assembly for its name, which costs
+        // more than the rest of a small record's read. Only found classes are kept (an assembly
+        // loaded later may hold a name that finds nothing now); records are read on any thread.
+        static readonly System.Collections.Generic.Dictionary<string, Type> s_Resolved = new System.Collections.Generic.Dictionary<string, Type>();
+
         public static void Write<T>(BinaryWriter writer)
         {
             RecordPrimitives.WriteString(writer, typeof(T).AssemblyQualifiedName);
@@ -47,6 +52,23 @@ namespace TolvarEngine.Serialization
         {
             if (string.IsNullOrEmpty(storedName))
                 return null;
+            Type known;
+            lock (s_Resolved)
+            {
+                if (s_Resolved.TryGetValue(storedName, out known))
+                    return known;
+            }
+            Type found = Search(storedName);
+            if (found != null)
+            {
+                lock (s_Resolved)
+                    s_Resolved[storedName] = found;
+            }
+            return found;
+        }
+
+        static Type Search(string storedName)
+        {
             string typeName;
             string assemblyName;
             Split(storedName, out typeName, out assemblyName);

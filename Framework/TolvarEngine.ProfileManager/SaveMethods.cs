@@ -26,7 +26,7 @@ namespace TolvarEngine
         public static string GetPath(string folder)
         {
             string normalized = PathToUnixFormat(folder);
-            if (normalized == ProfileTexts.RootFolder || normalized.EndsWith("/"))
+            if (normalized == ProfileTexts.RootFolder || normalized.EndsWith("/", System.StringComparison.Ordinal))
                 return normalized;
             return normalized + "/";
         }

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/TrackedReferenceBase.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
@@ -85,6 +86,12 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 void Animation::MainThreadCleanup()
 {
     AnimationManager::Remove(*this);
+    // The destructor may run on the deletion thread, which the script runtime does not know:
+    // the states' script wrappers let go of them here, on the main thread.
+    for (AnimationState* state : m_AnimationStates)
+        Scripting::DetachTrackedReference(*state);
+    for (AnimationState* state : m_DeadStates)
+        Scripting::DetachTrackedReference(*state);
     Super::MainThreadCleanup();
 }
 

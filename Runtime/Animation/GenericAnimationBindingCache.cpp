@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -177,7 +178,18 @@ void GenericAnimationBindingCache::CreateGenericBinding(const std::string& path,
     binding.script = PPtr<Object>(script.GetInstanceID());
     binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
     binding.customType = 0;
-    // Muscle names are the avatar's: an Animator float curve stays a plain binding here.
+    // An Animator float curve naming a muscle (or a motion, root or goal channel) is the avatar's:
+    // it keeps the channel's index in the muscle curve table.
+    if (classID == kAnimatorClassID && !isPPtrCurve)
+    {
+        const int muscle = dizozud::animation::FindMuscleIndex(binding.attribute);
+        if (muscle != -1)
+        {
+            binding.attribute = (uint32_t)muscle;
+            binding.customType = kMuscleCustomType;
+            return;
+        }
+    }
     for (const CustomBinding& custom : m_CustomBindings)
     {
         animation_binding::IAnimationBinding* binder = GetBinder(custom.customType);

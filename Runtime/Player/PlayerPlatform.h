@@ -36,6 +36,8 @@ public:
     // The device facts of iOS.Device. Without a shell: generation 0 (unknown), empty texts,
     // no advertising tracking.
     virtual int GetDeviceGeneration() { return 0; }
+    // Dots per inch of the device's screen; 0 when the device does not say.
+    virtual float GetScreenDPI() { return 0.0f; }
     virtual std::string GetSystemVersion() { return std::string(); }
     virtual std::string GetVendorIdentifier() { return std::string(); }
     virtual std::string GetAdvertisingIdentifier() { return std::string(); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
 #include "Tools/DataBuilder/GlyphSheet.h"
 #include "Tools/DataBuilder/GlyphSheetTexture.h"
 
@@ -211,6 +214,32 @@ ScriptingString* RenderGlyphSheetInto(ICallString fontFile, int size, ICallStrin
     return scripting_string_new(GlyphSheetTable(glyphs).c_str());
 }
 
+ScriptingObject* ArrayElement(ScriptingArray* array, uintptr_t index)
+{
+    return *static_cast<ScriptingObject**>(scripting_array_element_ptr(array, index, sizeof(void*)));
+}
+
+// The engine compiles no controllers: the data builder's compiler makes the one a builder asks
+// for, which the builder then registers as an asset like any other.
+ScriptingObject* MakeAnimatorController(ICallString name, ScriptingArray* stateNames, ScriptingArray* clipArray, float crossFade,
+                                        ScriptingString** refusal)
+{
+    std::vector<std::string> states;
+    std::vector<AnimationClip*> clips;
+    for (uintptr_t i = 0, n = stateNames != nullptr ? GetScriptingArraySize(stateNames) : 0; i < n; ++i)
+        states.push_back(scripting_cpp_string_for(reinterpret_cast<ScriptingString*>(ArrayElement(stateNames, i))));
+    for (uintptr_t i = 0, n = clipArray != nullptr ? GetScriptingArraySize(clipArray) : 0; i < n; ++i)
+        clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
+    std::string error;
+    AnimatorController* controller = MakeTriggeredController(name.AsUTF8(), states, clips, crossFade, error);
+    if (controller == nullptr)
+    {
+        *refusal = Refusal(error);
+        return nullptr;
+    }
+    return Scripting::ScriptingWrapperFor(controller);
+}
+
 void RegisterContentBuilderCalls()
 {
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_RenderGlyphSheet", (const void*)&RenderGlyphSheetInto);
@@ -223,6 +252,7 @@ void RegisterContentBuilderCalls()
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneAsset", (const void*)&AddSceneAsset);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddLevelReference", (const void*)&AddLevelReference);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddBuiltinResource", (const void*)&AddBuiltinResource);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_MakeAnimatorController", (const void*)&MakeAnimatorController);
 }
 InternalCallRegistration sContentBuilderCalls(&RegisterContentBuilderCalls);
 } // namespace

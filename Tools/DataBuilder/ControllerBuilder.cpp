@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/BlendTree.h"
@@ -254,4 +255,59 @@ bool CompileController(const ControllerDescription& description, AnimatorControl
     controller.SetAsset(constant);
     controller.GetAnimationClipsForEditing().assign(clipNames.size(), PPtr<AnimationClip>());
     return true;
+}
+
+ControllerDescription DescribeTriggeredStates(const std::string& name, const std::vector<std::string>& states, float crossFade)
+{
+    ControllerDescription description;
+    description.name = name;
+    ControllerLayerDescription layer;
+    layer.name = "Base Layer";
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        ControllerStateDescription state{states[i], states[i]};
+        state.loop = i == 0;
+        if (i == 0)
+            for (size_t j = 1; j < states.size(); ++j)
+            {
+                description.parameters.push_back({states[j], "trigger"});
+                ControllerTransitionDescription to{states[j], {{states[j], "if"}}, crossFade};
+                to.fixedDuration = true;
+                state.transitions.push_back(to);
+            }
+        else
+        {
+            ControllerTransitionDescription back{states[0], {}, crossFade};
+            back.fixedDuration = true;
+            back.hasExitTime = true;
+            state.transitions.push_back(back);
+        }
+        layer.states.push_back(state);
+    }
+    description.layers.push_back(layer);
+    return description;
+}
+
+AnimatorController* MakeTriggeredController(const std::string& name, const std::vector<std::string>& states,
+                                            const std::vector<AnimationClip*>& clips, float crossFade, std::string& error)
+{
+    if (states.empty() || clips.size() != states.size())
+    {
+        error = "controller '" + name + "': " + std::to_string(states.size()) + " states for " + std::to_string(clips.size()) + " clips";
+        return nullptr;
+    }
+    const ControllerDescription description = DescribeTriggeredStates(name, states, crossFade);
+    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
+    controller->SetName(name.c_str());
+    std::vector<std::string> clipNames;
+    if (!CompileController(description, *controller, clipNames, error))
+    {
+        DestroySingleObject(controller);
+        return nullptr;
+    }
+    // The compiler lists clips by first use, which is state order here.
+    for (size_t i = 0; i < clipNames.size(); ++i)
+        controller->GetAnimationClipsForEditing()[i] = PPtr<AnimationClip>(clips[i]);
+    controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return controller;
 }

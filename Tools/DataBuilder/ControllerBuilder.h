@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class AnimationClip;
 class AnimatorController;
 
 // An animator controller as content describes it (build.json's "controllers"; format in
@@ -78,3 +79,13 @@ struct ControllerDescription
 // parameter's type, thresholds that do not ascend, a layer without states). Main thread.
 bool CompileController(const ControllerDescription& description, AnimatorController& controller,
                        std::vector<std::string>& clipNames, std::string& error);
+
+// A one-layer controller of states that each play one clip: state 0 loops and is the first; a
+// trigger named after state i (i > 0) leads there from state 0 in `crossFade` seconds, and state
+// i returns to state 0 at its end in the same time. `clips[i]` is state i's clip.
+ControllerDescription DescribeTriggeredStates(const std::string& name, const std::vector<std::string>& states, float crossFade);
+
+// Such a controller, made from code and compiled, its clips set and awake; null when the states
+// and clips do not pair up or the compiler refuses, with `error` saying why. Main thread.
+AnimatorController* MakeTriggeredController(const std::string& name, const std::vector<std::string>& states,
+                                            const std::vector<AnimationClip*>& clips, float crossFade, std::string& error);

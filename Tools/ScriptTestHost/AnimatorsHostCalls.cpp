@@ -26,52 +26,25 @@ ScriptingObject* ArrayElement(ScriptingArray* array, uintptr_t index)
 // State i plays clips[i]; state 0 loops and starts; a trigger named after state i (i > 0) leads
 // there from state 0, and state i returns to state 0 at its end. Null when the compiler refuses
 // (its message is logged).
-ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* stateNames, ScriptingArray* clips)
+ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* stateNames, ScriptingArray* clipArray)
 {
     const uintptr_t count = stateNames != nullptr ? GetScriptingArraySize(stateNames) : 0;
-    if (count == 0 || clips == nullptr || GetScriptingArraySize(clips) != count)
+    if (count == 0 || clipArray == nullptr || GetScriptingArraySize(clipArray) != count)
         return nullptr;
-    ControllerDescription description;
-    description.name = scripting_cpp_string_for(name);
-    ControllerLayerDescription layer;
-    layer.name = "Base Layer";
     std::vector<std::string> states;
-    for (uintptr_t i = 0; i < count; ++i)
-        states.push_back(scripting_cpp_string_for(reinterpret_cast<ScriptingString*>(ArrayElement(stateNames, i))));
+    std::vector<AnimationClip*> clips;
     for (uintptr_t i = 0; i < count; ++i)
     {
-        ControllerStateDescription state{states[i], states[i]};
-        state.loop = i == 0;
-        if (i == 0)
-            for (uintptr_t j = 1; j < count; ++j)
-            {
-                description.parameters.push_back({states[j], "trigger"});
-                state.transitions.push_back({states[j], {{states[j], "if"}}});
-            }
-        else
-        {
-            ControllerTransitionDescription back{states[0]};
-            back.hasExitTime = true;
-            state.transitions.push_back(back);
-        }
-        layer.states.push_back(state);
+        states.push_back(scripting_cpp_string_for(reinterpret_cast<ScriptingString*>(ArrayElement(stateNames, i))));
+        clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
     }
-    description.layers.push_back(layer);
-
-    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
-    controller->SetName(description.name.c_str());
-    std::vector<std::string> clipNames;
     std::string error;
-    if (!CompileController(description, *controller, clipNames, error))
+    AnimatorController* controller = MakeTriggeredController(scripting_cpp_string_for(name), states, clips, 0.0f, error);
+    if (controller == nullptr)
     {
         ErrorString(error.c_str());
         return nullptr;
     }
-    // The compiler lists clips by first use, which is state order here.
-    for (uintptr_t i = 0; i < count && i < clipNames.size(); ++i)
-        controller->GetAnimationClipsForEditing()[i] =
-            PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clips, i)));
-    controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return Scripting::ScriptingWrapperFor(controller);
 }
 

@@ -1,10 +1,15 @@
 // Native bodies of Runner/EngineGUI.cs: the immediate-mode GUI module, which the host does not
 // start on its own, and single OnGUI calls on display 0 for tests of the controls. Main thread.
 
+#include "Runtime/IMGUI/GUIClipTexture.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyleResources.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 
 namespace
 {
@@ -44,11 +49,29 @@ void EndGUIPass()
     gInPass = false;
 }
 
+// Text meshes for GUI styles, as the player's start-up makes them available.
+void EnsureTextRendering()
+{
+    if (TextRendering::GetITextRendering() == nullptr)
+        TextRenderingPrivate::InitializeTextRenderingModule();
+}
+
+// The host has no built-in resources: the GUI draws backgrounds and text with these materials,
+// made by the caller from the GUI's shaders, as a player does with its built-in ones.
+void UseGUIMaterials(ReadOnlyScriptingObjectOfType<Derud::Material> blend, ReadOnlyScriptingObjectOfType<Derud::Material> text)
+{
+    IMGUI::SetGUIBlendMaterial(blend.GetPtr());
+    IMGUI::SetGUITextMaterial(text.GetPtr());
+    IMGUI::InitializeGUIClipTexture();
+}
+
 void RegisterGUIHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::EnsureGUI", (const void*)&EnsureGUI);
     scripting_add_internal_call("DerudTesting.Engine::BeginGUIPass", (const void*)&BeginGUIPass);
     scripting_add_internal_call("DerudTesting.Engine::EndGUIPass", (const void*)&EndGUIPass);
+    scripting_add_internal_call("DerudTesting.Engine::UseGUIMaterials", (const void*)&UseGUIMaterials);
+    scripting_add_internal_call("DerudTesting.Engine::EnsureTextRendering", (const void*)&EnsureTextRendering);
 }
 
 InternalCallRegistration sGUIHostCalls(&RegisterGUIHostCalls);

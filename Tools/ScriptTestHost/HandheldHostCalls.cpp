@@ -43,6 +43,7 @@ public:
     void Vibrate() override { ::Vibrate(); }
     void ClearShaderCache() override { calls.push_back("clear shader cache"); }
     int GetDeviceGeneration() override { return DeviceGenerationForModel(model.c_str()); }
+    float GetScreenDPI() override { return DeviceDPIForGeneration(GetDeviceGeneration()); }
     std::string GetAdvertisingIdentifier() override { return advertisingIdentifier; }
     bool IsAdvertisingTrackingEnabled() override { return trackingEnabled; }
     // On-demand requests complete at once (the base's answer); their releases are counted, and

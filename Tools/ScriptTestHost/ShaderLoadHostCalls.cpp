@@ -44,11 +44,12 @@ ScriptMapper& SuiteScriptMapper()
     return *mapper;
 }
 
-// The folder is named relative to the suite's folder ("Shaders"). "" on success, else the build
-// tool's message.
+// The folder is named relative to the suite's folder ("Shaders") or by an absolute path. "" on success,
+// else the build tool's message.
 ScriptingString* LoadShaders(ICallString folder)
 {
-    const std::string path = SuiteFolder() + "/" + folder.AsUTF8();
+    const std::string named = folder.AsUTF8();
+    const std::string path = !named.empty() && named[0] == '/' ? named : SuiteFolder() + "/" + named;
     // Sub-programs are chosen by the running device's names ("gles3 ").
     ConfigureShaderParserForCurrentDevice();
     std::vector<ShaderSource> sources;
@@ -75,6 +76,11 @@ ScriptingObject* LoadedShader(ICallString name)
     return found != gLoaded.end() ? Scripting::ScriptingWrapperFor(found->second.Resolve()) : nullptr;
 }
 
+ScriptingString* ContentShadersFolder()
+{
+    return scripting_string_new(DERUD_CONTENT_SHADERS_DIR);
+}
+
 // As before any Material.SetPass: no current pass.
 void ForgetCurrentPass()
 {
@@ -86,6 +92,7 @@ void RegisterShaderLoadHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ForgetCurrentPass", (const void*)&ForgetCurrentPass);
     scripting_add_internal_call("DerudTesting.Engine::LoadShaders", (const void*)&LoadShaders);
     scripting_add_internal_call("DerudTesting.Engine::LoadedShader", (const void*)&LoadedShader);
+    scripting_add_internal_call("DerudTesting.Engine::ContentShadersFolder", (const void*)&ContentShadersFolder);
 }
 
 InternalCallRegistration sShaderLoadHostCallsRegistration(&RegisterShaderLoadHostCalls);

@@ -42,6 +42,9 @@ namespace AppNative
 
         // ---- Requests ------------------------------------------------------------------------
 
+        // The movie's exported file to the photo album.
+        public static void ShowMovieInteraction(int movieId, float x, float y) { ShowMovieInteractionMenu(AppMovie.MovieManager.GetMovieFullPath(movieId), x, y); }
+
         public static void ShowMovieInteractionMenu(string path, float x, float y) { NativeShowMovieInteractionMenu(path, x, y); }
 
         public static void ShowPDFInteractionMenu(string path, float x, float y) { NativeShowPDFInteractionMenu(path, x, y); }
@@ -92,7 +95,6 @@ namespace AppNative
             if (HasPhotoLibaryPermission())
                 return;
             RequestPopup(EInteractionResult.PhotoLibraryPermissionMissing);
-            ImagePickerCompleted(null);
         }
 
         // ---- Messages from the native side ---------------------------------------------------

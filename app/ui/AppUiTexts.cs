@@ -38,6 +38,12 @@ namespace AppUI
         public const string BrowserFailedTextKey = "POPUP_BROWSER_FAILED_TEXT";
         public const string BrowserFailedButtonKey = "POPUP_BROWSER_FAILED_BUTTON";
         public const string DemoExtractionTextKey = "POPUP_DEMO_EXTRACTION_TEXT";
+        // The native interaction results' popups: title, description and command label.
+        public static readonly string[] AlbumFailedKeys = { "POPUP_ALBUM_FAILED_TITLE", "POPUP_ALBUM_FAILED_TEXT", "POPUP_OK" };
+        public static readonly string[] AlbumCannotSaveKeys = { "POPUP_ALBUM_CANNOT_SAVE_TITLE", "POPUP_ALBUM_CANNOT_SAVE_TEXT", "POPUP_OK" };
+        public static readonly string[] PdfCopiedKeys = { "POPUP_PDF_COPIED_TITLE", "POPUP_PDF_COPIED_TEXT", "POPUP_OK" };
+        public static readonly string[] PdfCopyFailedKeys = { "POPUP_PDF_COPY_FAILED_TITLE", "POPUP_PDF_COPY_FAILED_TEXT", "POPUP_OK" };
+        public static readonly string[] PhotoPermissionKeys = { "POPUP_PHOTO_PERMISSION_TITLE", "POPUP_PHOTO_PERMISSION_TEXT", "POPUP_OK" };
 
         // The disk-full text's size placeholder.
         public const string SizePlaceholder = "{size}";

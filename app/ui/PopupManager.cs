@@ -20,6 +20,7 @@ namespace AppUI
         PopupData currentPopup;
         Layer popupLayer;
         bool refreshPending;
+        bool showsResults;
 
         public event PopupChangedHandler PopupChanged;
 
@@ -31,6 +32,16 @@ namespace AppUI
         protected override void Init()
         {
             popupLayer = LookUpLayer();
+            InteractionResultPopups.Listen();
+            showsResults = true;
+        }
+
+        // Only the registered manager listens: a second one destroyed at its wake must not stop it.
+        new void OnDestroy()
+        {
+            if (showsResults)
+                InteractionResultPopups.Stop();
+            base.OnDestroy();
         }
 
         static Layer LookUpLayer()

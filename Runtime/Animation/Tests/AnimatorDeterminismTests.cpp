@@ -7,6 +7,7 @@
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/dizozud/animation/Tests/KernelJobs.h"
 
 using namespace animatortest;
 
@@ -14,21 +15,6 @@ namespace
 {
 constexpr int kAnimatorCount = 200;
 constexpr int kFrames = 30;
-
-// The process job queue with `count` workers for the scope (none: jobs run at once).
-struct Workers
-{
-    explicit Workers(int count)
-    {
-        if (count > 0)
-            CreateJobQueue("Derud Job System", "Worker Thread", count);
-    }
-    ~Workers()
-    {
-        if (JobQueueCreated())
-            DestroyJobQueue();
-    }
-};
 
 class AnimatorDeterminismTest : public AnimatorTest
 {
@@ -121,7 +107,7 @@ TEST_F(AnimatorDeterminismTest, TheWrittenTransformsHashTheSameForAnyWorkerCount
     std::vector<uint32_t> hashes;
     for (int workers : {0, 1, 4})
     {
-        Workers scope(workers);
+        dizozud::testing::Workers scope(workers);
         hashes.push_back(Run());
     }
     EXPECT_NE(0u, hashes[0]);

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferRedirects.h"
 #include "Runtime/Utilities/CRC.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 
 using namespace VuzerAroved::Animation;
 
@@ -265,6 +266,35 @@ TEST_F(GenericBindingCacheTest, AnimatorCurvesAreLeftToTheAvatar)
     EXPECT_EQ(kBindFloat, cache->BindGeneric(muscle, RootTransform(), bound));
     EXPECT_EQ(42u, bound.valueKind) << "the bound curve is left as it was";
     EXPECT_EQ(kBindNothing, cache->BindPPtrGeneric(Make("", CLASS_Transform, "m_LocalPosition.x", true), RootTransform(), bound));
+}
+
+// An Animator float curve whose name is in the muscle curve table binds by its index there as a
+// muscle binding; other Animator curves and object-reference curves stay plain.
+TEST_F(GenericBindingCacheTest, AnimatorFloatCurvesNamingAMuscleBindByItsIndex)
+{
+    dizozud::animation::InitializeMuscleClipTables();
+    struct Case
+    {
+        const char* attribute;
+        bool pptr;
+        bool muscle;
+        uint32_t index;
+    };
+    const Case cases[] = {
+        {"MotionT.x", false, true, 0},
+        {"RootQ.w", false, true, 13},
+        {"Spine Front-Back", false, true, (uint32_t)dizozud::animation::kMuscleCurveStart},
+        {"Right Hand In-Out", false, true, (uint32_t)dizozud::animation::kMuscleCurveStart + 51},
+        {"Speed", false, false, 0},
+        {"Spine Front-Back", true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const GenericBinding binding = Make("", 95, c.attribute, c.pptr);
+        EXPECT_EQ(c.muscle, IsMuscleBinding(binding)) << c.attribute << (c.pptr ? " (object reference)" : "");
+        EXPECT_EQ(c.muscle ? c.index : Crc(c.attribute), binding.attribute) << c.attribute;
+    }
+    EXPECT_FALSE(IsMuscleBinding(Make("", CLASS_Transform, "RootQ.w"))) << "only the Animator's curves are muscles";
 }
 
 TEST_F(GenericBindingCacheTest, TransformKindsAndCurveCounts)

@@ -42,6 +42,8 @@ struct alignas(16) AvatarConstant
     void Transfer(TransferFunction& transfer);
 };
 
+static_assert(sizeof(AvatarConstant) == 176, "the avatar constant at its 64-bit size (eight-byte offsets)");
+
 // Humanoid: a human whose skeleton has at least one node.
 bool IsHuman(const AvatarConstant& constant);
 

@@ -126,6 +126,8 @@ struct alignas(16) Human
     }
 };
 
+static_assert(sizeof(Human) == 448, "the human at its 64-bit size (eight-byte offsets)");
+
 Human* CreateHuman(skeleton::Skeleton* skeleton, skeleton::SkeletonPose* skeletonPose, uint32_t handlesCount, uint32_t colliderCount,
                    memory::Allocator& alloc);
 // Frees the handles, the colliders and the human (not the skeleton, pose or hands it points at).

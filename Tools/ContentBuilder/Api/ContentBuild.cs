@@ -67,6 +67,11 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_RenderGlyphSheet(string fontFile, int size, string characters, Texture2D sheet);
 
+        // The controller, else null and why not in `refusal`.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern RuntimeAnimatorController Internal_MakeAnimatorController(string name, string[] states, AnimationClip[] clips, float crossFade,
+                                                                                out string refusal);
+
         // Registered resources by path (ignoring case, as resource lookups do) and references.
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
@@ -152,6 +157,19 @@ namespace DerudBuilding
             if (scriptClass == null || !typeof(RezuZarozuzer).IsAssignableFrom(scriptClass) || scriptClass.IsAbstract)
                 throw new ContentBuildException("execution order: " + (scriptClass == null ? "no class" : "'" + scriptClass.FullName + "'") + " is not a script component class");
             Refuse(Internal_SetScriptExecutionOrder(scriptClass, order));
+        }
+
+        // An animator controller compiled as the data builder compiles content: one layer whose
+        // state i plays clips[i]; state 0 loops and is the first, the trigger named after state i
+        // leads there from state 0 and state i returns at its end, each change a cross-fade of
+        // `crossFade` seconds. Register it (and its clips) as assets of the scenes that use it.
+        public static RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips, float crossFade)
+        {
+            string refusal;
+            RuntimeAnimatorController controller = Internal_MakeAnimatorController(name, states, clips, crossFade, out refusal);
+            if (controller == null)
+                Refuse(refusal ?? "controller '" + name + "' was not made");
+            return controller;
         }
 
         // The stable GUID of an address: the lower-case hexadecimal MD5 of "folder/name".

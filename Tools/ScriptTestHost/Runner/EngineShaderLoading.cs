@@ -8,7 +8,8 @@ namespace DerudTesting
     public static partial class Engine
     {
         // Builds every shader the folder's shaders.json describes (the folder named relative to
-        // the suite's own folder, e.g. "Shaders"); "" on success, else the tool's message.
+        // the suite's own folder, e.g. "Shaders", or by an absolute path); "" on success, else
+        // the tool's message.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string LoadShaders(string folder);
 

@@ -53,6 +53,17 @@ namespace DerudTests.DeviceServices
             }
         }
 
+        // The screen's density is the shell's figure for the model's generation; 0 when unknown.
+        [TestCase("iPad3,4", 264f)]
+        [TestCase("iPhone7,1", 401f)]
+        [TestCase("iPad2,1", 132f)]
+        [TestCase("x86_64", 0f)]
+        public void ScreenDensityIsTheShellsFigureForTheModel(string model, float dpi)
+        {
+            Engine.UseHandheldPlatform(model, "", false);
+            NAssert.AreEqual(dpi, Screen.dpi, model);
+        }
+
         [Test]
         public void WithoutAShellTheFactsAreEmpty()
         {

@@ -181,6 +181,42 @@ namespace WidgetsTextTests
             }
         }
 
+        // Three items listed below their control over a green background, the current one under
+        // the orange highlight; background and highlight are the sheet's white block, sliced.
+        [Test]
+        public void AnOpenPopupListShowsItsItemsOverItsBackgroundWithTheCurrentOneHighlighted()
+        {
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            UIAtlas atlas = GlyphAtlas();
+            UISpriteData block = Sprite("block", 48, 48, 32, 32);
+            block.SetBorder(4, 4, 4, 4);
+            atlas.spriteList.Add(block);
+            atlas.MarkSpriteListAsChanged();
+            UIPanel panel = Add<UIPanel>(Make("panel"));
+            GameObject control = Make("control");
+            control.transform.parent = panel.transform;
+            control.transform.localScale = Vector3.one;
+            control.transform.localPosition = new Vector3(-30f, 26f, 0f);
+            Add<UIWidget>(control).SetDimensions(60, 10);
+            UIPopupList popup = Add<UIPopupList>(control);
+            popup.atlas = atlas;
+            popup.bitmapFont = GlyphFont(atlas);
+            popup.fontSize = 8;
+            popup.backgroundSprite = "block";
+            popup.highlightSprite = "block";
+            popup.backgroundColor = new Color(0.2f, 0.55f, 0.25f, 1f);
+            popup.highlightColor = new Color(0.95f, 0.6f, 0.1f, 1f);
+            popup.isAnimated = false;
+            popup.items.AddRange(new[] { "Red", "Green", "Blue" });
+            Frames(1);
+            popup.value = "Green";
+            popup.SendMessage("OnClick");
+            Frames(2);
+            Assert.IsTrue(popup.isOpen);
+            Compare(camera, target, "OpenPopupList.png");
+        }
+
         [Test]
         public void ABitmapLabelWithColoursStylesOutlineAndASymbol()
         {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Serialize/Blobification.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/human/HumanIK.h"
@@ -309,4 +311,117 @@ TEST(AvatarEvaluationTest, FootIKHoldsFeetBackToWhatTheAvatarAndClipAllowAndSpac
         else
             EXPECT_TRUE(SameBytes(remembered, avatar.memory->m_LeftFootX)) << c.what;
     }
+}
+
+TEST(AvatarEvaluationTest, AnAvatarWhoseHumanRootSitsUnderAnArmatureKeepsTheBodyInPlace)
+{
+    HumanRig rig;
+    // The avatar: a scene root, an armature node turned and raised (the human's root), then the
+    // human's bones.
+    const uint32_t count = HumanRig::kNodes + 1;
+    skeleton::Skeleton* avatarSkeleton = skeleton::CreateSkeleton(count, 0, rig.heap);
+    skeleton::SkeletonPose* avatarPose = skeleton::CreateSkeletonPose<trsX>(*avatarSkeleton, rig.heap);
+    avatarSkeleton->m_ID[0] = 99;
+    avatarSkeleton->m_Node[1].m_ParentId = 0;
+    avatarPose->m_X[1] = trsX(float4(0, 0.2f, 0.1f, 0), Turn(1, 0, 0, -90), float4(1, 1, 1, 1));
+    for (uint32_t n = 1; n < HumanRig::kNodes; ++n)
+    {
+        avatarSkeleton->m_ID[n + 1] = rig.skeleton->m_ID[n];
+        avatarSkeleton->m_Node[n + 1].m_ParentId = rig.skeleton->m_Node[n].m_ParentId + 1;
+        avatarPose->m_X[n + 1] = rig.human->m_SkeletonPose->m_X[n];
+    }
+    AvatarConstant* constant = CreateAvatarConstant(avatarSkeleton, avatarPose, avatarPose, rig.human, nullptr, -1, trsX(), rig.heap);
+    ASSERT_EQ(1, constant->m_HumanSkeletonIndexArray[0]);
+    AvatarInput* input = CreateAvatarInput(*constant, rig.heap);
+    AvatarMemory* memory = CreateAvatarMemory(*constant, rig.heap);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*constant, rig.heap);
+    AvatarOutput* output = CreateAvatarOutput(*constant, true, false, rig.heap);
+    memory->m_AvatarX = trsX(float4(-1, 0, 3, 0), Turn(0, 1, 0, 120), float4(1, 1, 1, 1));
+    output->m_HumanPoseOutput->m_RootX.t = float4(0, 1, 0, 0);
+    output->m_HumanPoseOutput->m_DoFArray[21] = -0.6f;
+
+    EvaluateAvatarRetarget(*constant, *input, *output, *memory, *workspace, true);
+    skeleton::SkeletonPose* body = skeleton::CreateSkeletonPose<trsX>(*rig.skeleton, rig.heap);
+    skeleton::SkeletonPoseCopy(*workspace->m_BodySkeletonPoseLocal, *body);
+    human::TwistSolve(*rig.human, *body, *workspace->m_BodySkeletonPoseWork);
+    skeleton::SkeletonPoseComputeGlobal(*rig.skeleton, *body, *body);
+    EvaluateAvatarEnd(*constant, *input, *output, *memory, *workspace);
+    skeleton::SkeletonPose* world = skeleton::CreateSkeletonPose<trsX>(*avatarSkeleton, rig.heap);
+    skeleton::SkeletonPoseComputeGlobal(*avatarSkeleton, *output->m_SkeletonPoseOutput, *world);
+    for (int bone : {human::kHips, human::kLeftFoot, human::kRightHand, human::kHead})
+        ExpectNear(body->m_X[rig.Node(bone)].t, world->m_X[rig.Node(bone) + 1].t, 1e-4f, human::BoneName(bone));
+    EXPECT_TRUE(SameBytes(avatarPose->m_X[1], output->m_SkeletonPoseOutput->m_X[1]));
+
+    skeleton::DestroySkeletonPose(world, rig.heap);
+    skeleton::DestroySkeletonPose(body, rig.heap);
+    DestroyAvatarOutput(output, rig.heap);
+    DestroyAvatarWorkspace(workspace, rig.heap);
+    DestroyAvatarMemory(memory, rig.heap);
+    DestroyAvatarInput(input, rig.heap);
+    DestroyAvatarConstant(constant, rig.heap);
+    skeleton::DestroySkeletonPose(avatarPose, rig.heap);
+    skeleton::DestroySkeleton(avatarSkeleton, rig.heap);
+}
+
+TEST(AvatarEvaluationTest, WithoutBodyFromAllLayersTheBaseLayerPlacesTheBodyAndAllLayersGiveTheGoals)
+{
+    for (bool allLayers : {true, false})
+    {
+        Avatar avatar;
+        avatar.StandingPose();
+        human::HumanPose& base = *avatar.output->m_HumanPoseBaseOutput;
+        base.m_RootX.t = float4(0.4f, 1, 0, 0);
+        base.m_GoalArray[2].m_X.t = float4(-1, 1, 0, 0);
+        avatar.Goal(2).m_X.t = float4(-0.5f, 1.2f, 0.2f, 0);
+        const float4 layersHand = avatar.Goal(2).m_X.t;
+        const float scale = avatar.rig.human->m_Scale;
+        EvaluateAvatarRetarget(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory, *avatar.workspace, allLayers);
+        const float rootX = allLayers ? 0.0f : 0.4f * scale;
+        EXPECT_NEAR(rootX, avatar.Pose().m_RootX.t.x, 1e-6f) << allLayers;
+        ExpectNear(layersHand * scale, avatar.Goal(2).m_X.t, 1e-6f, allLayers ? "all layers" : "base layer");
+    }
+}
+
+TEST(AvatarEvaluationTest, ComputedHintsLieAtTheKneesAndElbows)
+{
+    Avatar avatar;
+    avatar.StandingPose();
+    EvaluateAvatarRetarget(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory, *avatar.workspace, true);
+    EvaluateAvatarIK(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory, *avatar.workspace, true);
+    const skeleton::SkeletonPose& global = *avatar.workspace->m_BodySkeletonPoseGlobal;
+    for (int g = 0; g < human::kLastGoal; ++g)
+        EXPECT_EQ(human::HumanGetHintPosition(*avatar.rig.human, global, g), avatar.Goal(g).m_HintT) << g;
+    const float4 elbow = global.m_X[avatar.rig.Node(human::kLeftLowerArm)].t;
+    EXPECT_NEAR(elbow.x, avatar.Goal(2).m_HintT.x, 0.1f);
+}
+
+TEST(AvatarEvaluationTest, AMemoryBlobReadInPlaceEqualsTheLiveMemory)
+{
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    AvatarMemory live;
+    live.m_AvatarX = trsX(float4(1, 2, 3, 0), Turn(0, 1, 0, 30), float4(1, 1, 1, 1));
+    live.m_LeftFootX.t = float4(-0.1f, 0, 0.4f, 0);
+    live.m_RightFootX.q = Turn(1, 0, 0, 10);
+    live.m_Pivot = float4(0.05f, 0, 0.2f, 0);
+    live.m_PivotWeight = 0.75f;
+    live.m_FirstEval = false;
+    live.m_SkeletonPoseOutputReady = true;
+
+    BlobWrite::container blob(kMemTempAlloc);
+    BlobWrite writer(blob, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform);
+    writer.Transfer(live, "Base");
+    size_t size = 0, alignment = 0;
+    BlobSize::Measure(live, true, size, alignment);
+    EXPECT_EQ(sizeof(AvatarMemory), size);
+    ASSERT_EQ(sizeof(AvatarMemory), blob.size());
+    alignas(16) uint8_t copy[sizeof(AvatarMemory)];
+    std::memcpy(copy, blob.data(), blob.size());
+    const AvatarMemory& read = *reinterpret_cast<const AvatarMemory*>(copy);
+    EXPECT_TRUE(SameBytes(live.m_AvatarX, read.m_AvatarX));
+    EXPECT_TRUE(SameBytes(live.m_LeftFootX, read.m_LeftFootX));
+    EXPECT_TRUE(SameBytes(live.m_RightFootX, read.m_RightFootX));
+    EXPECT_EQ(live.m_Pivot, read.m_Pivot);
+    EXPECT_EQ(0.75f, read.m_PivotWeight);
+    EXPECT_FALSE(read.m_FirstEval);
+    EXPECT_TRUE(read.m_SkeletonPoseOutputReady);
 }

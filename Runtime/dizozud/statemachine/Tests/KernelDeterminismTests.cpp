@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/Tests/KernelJobs.h"
 #include "Runtime/dizozud/animation/ValuesFromClip.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/dizozud/statemachine/Tests/RecordingPlayables.h"
@@ -171,25 +171,6 @@ BlendTreeConstant* MakeBlendTree(memory::Allocator& alloc)
     return tree;
 }
 
-// The process job queue with `workers` workers for the scope (none: jobs run at once).
-struct Workers
-{
-    explicit Workers(int count)
-    {
-        if (count > 0)
-            CreateJobQueue("Derud Job System", "Worker Thread", count);
-    }
-    ~Workers()
-    {
-        if (JobQueueCreated())
-            DestroyJobQueue();
-    }
-};
-
-void RunSet(void* userData, unsigned index)
-{
-    (*static_cast<std::vector<std::unique_ptr<ObjectSet>>*>(userData))[index]->Run();
-}
 }
 
 TEST(KernelDeterminismTest, ObjectSetsEvaluatedAsJobsGiveOneHashWhateverTheWorkerCount)
@@ -210,13 +191,11 @@ TEST(KernelDeterminismTest, ObjectSetsEvaluatedAsJobsGiveOneHashWhateverTheWorke
     std::vector<uint32_t> hashes;
     for (int workers : {0, 1, 2, 4, 8})
     {
-        Workers scope(workers);
+        dizozud::testing::Workers scope(workers);
         std::vector<std::unique_ptr<ObjectSet>> sets;
         for (int i = 0; i < kSetCount; ++i)
             sets.push_back(std::make_unique<ObjectSet>(clips, *machine, *parameters, i));
-        JobFence fence;
-        ScheduleJobForEachInternal(fence, &RunSet, &sets, kSetCount, nullptr);
-        CompleteFenceInternal(fence);
+        dizozud::testing::RunAsJobs(sets);
         uint32_t hash = 0;
         int switched = 0;
         for (const auto& set : sets)

@@ -1,0 +1,308 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.IO;
+using App;
+using AppMovie;
+using AppNative;
+using AppUI;
+using TolvarEngine;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace AppExport
+{
+    // One movie laid out as a PDF picture book: each valid frame is re-created in the frame scene,
+    // rendered off screen, captured, compressed as JPEG and added to a document written beside
+    // the final PDF, which replaces the older one by one rename only once it is whole. Progress
+    // goes to ProgressUpdated: (i + 1) / (n + 1) per frame, 1 when the PDF is in place, -1 with
+    // progressMessage when the export failed. Main thread, in coroutines.
+    public class PDFCreator : DerudBehaviour
+    {
+        public event Action<float, string> ProgressUpdated;
+        public RenderTexture renderTexture;
+        public UITexture pictureTexture;
+        public UITexture filterTexture;
+        public UITexture filterOverlayTexture;
+        public UILabel frameNumberLabel;
+        public GameObject textFieldParent;
+        public Camera renderCamera;
+        public UILabel creditsHeaderLabel;
+        public UILabel creditsBodyLabel;
+        public UIPanel framePanel;
+        public MovieSave movie;
+        public string progressMessage;
+        public Texture2D captureTexture;
+        public FrameSave currentFrame;
+        public int renderedFrameCount;
+
+        static DefaultLogWrapper Log { get { return AppExportLog.Log; } }
+
+        // ---- Files ------------------------------------------------------------------------------
+
+        public string OutputFolder { get { return MovieManager.GetOutputFolder(movie.Id); } }
+
+        public string WriteImagePath { get { return string.Format(PdfExportTexts.PathFormat, OutputFolder, PdfExportTexts.PictureFileName); } }
+
+        public string GetFileName(bool temporary) { return FileName(movie.Id, temporary); }
+
+        public string GetFilePath(bool temporary) { return string.Format(PdfExportTexts.PathFormat, OutputFolder, GetFileName(temporary)); }
+
+        public static string GetPDFExportPath(int movieId)
+        {
+            return string.Format(PdfExportTexts.PathFormat, MovieManager.GetOutputFolder(movieId), FileName(movieId, false));
+        }
+
+        static string FileName(int movieId, bool temporary)
+        {
+            return string.Format(temporary ? PdfExportTexts.TemporaryNameFormat : PdfExportTexts.FinalNameFormat, MovieManager.GetMovieTitleForFilename(movieId));
+        }
+
+        // ---- Export -----------------------------------------------------------------------------
+
+        public void Create(MovieSave exported, EImageDistribution layout)
+        {
+            movie = exported;
+            DeleteTemporaryPDF();
+            Initialize();
+            StartCoroutine(CreatePDF(layout));
+        }
+
+        void Initialize()
+        {
+            if (captureTexture != null)
+                Object.DestroyImmediate(captureTexture);
+            captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
+        }
+
+        public void CancelRender()
+        {
+            StopAllCoroutines();
+            if (movie == null)
+                return;
+            TryDelete(WriteImagePath);
+            DeleteTemporaryPDF();
+        }
+
+        IEnumerator CreatePDF(EImageDistribution layout)
+        {
+            string title = ProjectManager.Instance.GetMovieTitle(movie.Id);
+            string author = ProjectManager.Instance.GetMovieAuthor(movie.Id, false);
+            PdfDocument document = Open(title, author, layout);
+            if (document == null)
+                yield break;
+            int width = captureTexture.width, height = captureTexture.height;
+            List<int> ids = MovieManager.Instance.GetValidFrameIdList(movie.Id);
+            for (int i = 0; i < ids.Count; ++i)
+            {
+                if (currentFrame != null)
+                    DestroyFrameAssets(currentFrame);
+                currentFrame = FrameManager.Instance.LoadFrameById(ids[i]);
+                if (currentFrame == null)
+                    continue;
+                yield return StartCoroutine(LoadVideoFrame(currentFrame));
+                FrameManager.Instance.SelectFrame(currentFrame.Id);
+                if (!AddCapture(document, width, height))
+                    yield break;
+                DispatchProgressUpdate((float)(i + 1) / (ids.Count + 1));
+                yield return null;
+            }
+            if (!Close(document))
+                yield break;
+            if (!TryDelete(WriteImagePath))
+            {
+                Fail(PdfExportTexts.PictureNotDeleted);
+                yield break;
+            }
+            if (!OverwritePDFWithTempPDF())
+            {
+                Fail(PdfExportTexts.PdfNotMoved);
+                yield break;
+            }
+            MovieManager.Instance.PDFRenderComplete(movie.Id);
+            DispatchProgressUpdate(1f);
+        }
+
+        // Each step that writes answers false after it ended the export: an exception must not
+        // leave the coroutine, or the screen would wait for a report that never comes.
+        PdfDocument Open(string title, string author, EImageDistribution layout)
+        {
+            PdfDocument document = null;
+            try
+            {
+                document = new PdfDocument(GetFilePath(true));
+                document.Initialize(title, author, layout);
+                return document;
+            }
+            catch (Exception e)
+            {
+                if (document != null)
+                    document.Dispose();
+                WriteFailed(GetFilePath(true), e);
+                return null;
+            }
+        }
+
+        bool AddCapture(PdfDocument document, int width, int height)
+        {
+            try
+            {
+                File.WriteAllBytes(WriteImagePath, captureTexture.EncodeToJPG(PdfExportTexts.JpegQuality));
+                document.AddImage(File.ReadAllBytes(WriteImagePath), width, height);
+                return true;
+            }
+            catch (Exception e)
+            {
+                document.Dispose();
+                WriteFailed(WriteImagePath, e);
+                return false;
+            }
+        }
+
+        bool Close(PdfDocument document)
+        {
+            try
+            {
+                document.FinalizeAndClose();
+                return true;
+            }
+            catch (Exception e)
+            {
+                document.Dispose();
+                WriteFailed(GetFilePath(true), e);
+                return false;
+            }
+        }
+
+        void WriteFailed(string what, Exception e)
+        {
+            Log.ErrorFormat(PdfExportTexts.WriteFailedFormat, what, e.Message);
+            Fail(PdfExportTexts.PdfNotWritten);
+        }
+
+        void Fail(string message)
+        {
+            CancelRender();
+            progressMessage = message;
+            DispatchProgressUpdate(-1f);
+        }
+
+        IEnumerator LoadVideoFrame(FrameSave frame)
+        {
+            if (frameNumberLabel != null)
+                frameNumberLabel.text = (renderedFrameCount + 1).ToString();
+            yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false));
+            yield return null;
+            if (frame.HasCredits)
+                SetCreditsContent(frame.CreditLines);
+            if (framePanel != null)
+                framePanel.RebuildAllDrawCalls();
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            Capture();
+        }
+
+        void ShowPicture(Texture2D texture)
+        {
+            if (pictureTexture != null)
+                pictureTexture.mainTexture = texture;
+        }
+
+        void Capture()
+        {
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture.active = renderTexture;
+            renderCamera.Render();
+            captureTexture.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
+            captureTexture.Apply();
+            RenderTexture.active = previous;
+            renderedFrameCount++;
+        }
+
+        public void DispatchProgressUpdate(float progress)
+        {
+            Log.Debug(PdfExportTexts.ProgressPrefix + progress);
+            FunctionUtil.SafeInvoke(ProgressUpdated, progress, progressMessage);
+        }
+
+        public void SetCreditsContent(List<string> lines)
+        {
+            if (creditsHeaderLabel != null)
+                creditsHeaderLabel.text = lines.Count > 0 ? lines[0] : string.Empty;
+            if (creditsBodyLabel != null)
+                creditsBodyLabel.text = string.Join(Environment.NewLine, lines.GetRange(Math.Min(1, lines.Count), Math.Max(0, lines.Count - 1)).ToArray());
+        }
+
+        // Pictures of the frame's own file were loaded for it alone; built-in ones stay.
+        public void DestroyFrameAssets(FrameSave frame)
+        {
+            if (frame == null || !frame.IsLocalImage || pictureTexture == null)
+                return;
+            Texture shown = pictureTexture.mainTexture;
+            pictureTexture.mainTexture = null;
+            if (shown != null)
+                Object.DestroyImmediate(shown);
+        }
+
+        public void DeleteTemporaryPDF()
+        {
+            if (movie != null)
+                TryDelete(GetFilePath(true));
+        }
+
+        // One rename: the older PDF stays whole until the new one replaces it.
+        public bool OverwritePDFWithTempPDF()
+        {
+            string temporary = GetFilePath(true);
+            if (!File.Exists(temporary))
+                return true;
+            try
+            {
+                TolvarTools.SafeFile.MoveAside(temporary, GetFilePath(false));
+                return true;
+            }
+            catch (Exception e)
+            {
+                Log.ErrorFormat(PdfExportTexts.MoveFailedFormat, temporary, GetFilePath(false), e.Message);
+                return false;
+            }
+        }
+
+        static bool TryDelete(string path)
+        {
+            try
+            {
+                if (File.Exists(path))
+                    File.Delete(path);
+                return true;
+            }
+            catch (Exception)
+            {
+                return false;
+            }
+        }
+
+        // ---- The offer ----------------------------------------------------------------------
+
+        // The swipe gate before the PDF leaves for the documents folder.
+        public static void ShowPDFInteraction(int movieId, float x, float y)
+        {
+            PopupData popup = StandardPopups.Gate(null, NoAction, () => NativeInteractionManager.ShowPDFInteractionMenu(GetPDFExportPath(movieId), x, y));
+            popup.Description = Localization.Get(PdfExportTexts.OfferTextKey);
+            PopupManager.Instance.ShowPopup(popup);
+        }
+
+        static void NoAction() { }
+
+        protected new void OnDestroy()
+        {
+            CancelRender();
+            DestroyFrameAssets(currentFrame);
+            currentFrame = null;
+            if (captureTexture != null)
+                Object.DestroyImmediate(captureTexture);
+            captureTexture = null;
+            base.OnDestroy();
+        }
+    }
+}

@@ -1,0 +1,307 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Linq;
+using AppExport;
+using AppExportTests;
+using AppMovie;
+using AppMovieTests;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace AppPdfTests
+{
+    // The creator over the project's managers and a frame scene of its own: a panel with the
+    // picture widget filling a 64 x 36 target, drawn by an orthographic camera one unit a pixel
+    // (llvmpipe). Frames are flat colours, so each page cell must show its frame's colour.
+    [TestFixture]
+    public class PdfCreatorTests : ManagerFixture
+    {
+        const int Width = 64, Height = 36;
+        // A flat colour through the widget shader, a JPEG of quality 75 and poppler's rendering.
+        const int Tolerance = 12;
+        static readonly Color32[] colours =
+        {
+            new Color32(200, 30, 30, 255), new Color32(30, 160, 30, 255), new Color32(30, 30, 200, 255),
+            new Color32(200, 200, 30, 255), new Color32(200, 30, 200, 255),
+        };
+
+        readonly List<GameObject> scene = new List<GameObject>();
+        readonly List<float> reports = new List<float>();
+        readonly List<string> messages = new List<string>();
+        RenderTexture target;
+        PDFCreator creator;
+        string work;
+
+        [TestFixtureSetUp]
+        public void StartGraphics()
+        {
+            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
+            Assert.AreEqual("", Engine.LoadShaders("../../../ui/Tests/Shaders"));
+        }
+
+        [SetUp]
+        public void MakeFrameScene()
+        {
+            foreach (Type type in new[] { typeof(PDFCreator), typeof(UITexture), typeof(UILabel), typeof(UIPanel), typeof(UIWidget) })
+                Engine.EnsureScriptAsset(type);
+            reports.Clear();
+            messages.Clear();
+            work = Path.Combine(folder, "work");
+            Directory.CreateDirectory(work);
+            target = new RenderTexture(Width, Height, 24);
+            GameObject root = Made("frame scene");
+            UIPanel panel = (UIPanel)Engine.AddScriptComponent(root, typeof(UIPanel));
+            GameObject cameraObject = Child(root, "render camera");
+            Camera camera = cameraObject.AddComponent<Camera>();
+            cameraObject.transform.position = new Vector3(0f, 0f, -10f);
+            camera.orthographic = true;
+            camera.orthographicSize = Height / 2;
+            camera.nearClipPlane = 0.1f;
+            camera.farClipPlane = 100f;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.targetTexture = target;
+            UITexture picture = (UITexture)Engine.AddScriptComponent(Child(root, "picture"), typeof(UITexture));
+            picture.shader = Engine.LoadedShader(WidgetCoreTexts.DefaultShader);
+            picture.SetDimensions(Width, Height);
+            GameObject creatorObject = Made("creator");
+            creator = (PDFCreator)Engine.AddScriptComponent(creatorObject, typeof(PDFCreator));
+            creator.renderTexture = target;
+            creator.renderCamera = camera;
+            creator.pictureTexture = picture;
+            creator.framePanel = panel;
+            creator.frameNumberLabel = (UILabel)Engine.AddScriptComponent(Child(root, "number"), typeof(UILabel));
+            creator.creditsHeaderLabel = (UILabel)Engine.AddScriptComponent(Child(root, "header"), typeof(UILabel));
+            creator.creditsBodyLabel = (UILabel)Engine.AddScriptComponent(Child(root, "body"), typeof(UILabel));
+            creator.ProgressUpdated += (progress, message) => { reports.Add(progress); messages.Add(message); };
+            Engine.UseMemoryDownloads(true);
+        }
+
+        [TearDown]
+        public void DestroyFrameScene()
+        {
+            Engine.UseMemoryDownloads(false);
+            foreach (GameObject made in scene)
+            {
+                if (made != null)
+                    Engine.DestroyImmediate(made.GetInstanceID());
+            }
+            scene.Clear();
+            UIDrawCall.ReleaseAll();
+            Object.DestroyImmediate(target);
+        }
+
+        GameObject Made(string name)
+        {
+            GameObject made = Engine.CreateGameObject(name);
+            scene.Add(made);
+            return made;
+        }
+
+        static GameObject Child(GameObject parent, string name)
+        {
+            GameObject child = new GameObject(name);
+            Engine.SetParentOfGameObject(child, parent);
+            return child;
+        }
+
+        static Texture2D Flat(Color32 colour)
+        {
+            Texture2D texture = new Texture2D(Width, Height, TextureFormat.RGB24, false);
+            texture.SetPixels32(Enumerable.Repeat(colour, Width * Height).ToArray());
+            texture.Apply();
+            return texture;
+        }
+
+        // A movie of flat-colour frames, their files served under their local-file addresses.
+        MovieSave MovieOf(int count)
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            MovieSave movie = movies.SelectedMovie;
+            for (int i = 0; i < count; ++i)
+            {
+                Texture2D picture = Flat(colours[i]);
+                Run(movies.InternalCreateFrame(movie, string.Empty, picture, null, false, null));
+                Object.DestroyImmediate(picture);
+            }
+            Serve(movie);
+            return movie;
+        }
+
+        void Serve(MovieSave movie)
+        {
+            foreach (int id in movie.FrameIdList)
+            {
+                string frameFolder = FrameManager.GetFolderPath(movie.Id, id);
+                if (!Directory.Exists(frameFolder))
+                    continue;
+                foreach (string file in Directory.GetFiles(frameFolder))
+                    Engine.ServeDownload(string.Format(AppMovie.MovieFiles.LocalFileUrlFormat, file), File.ReadAllBytes(file));
+            }
+        }
+
+        void Export(MovieSave movie, EImageDistribution layout)
+        {
+            creator.Create(movie, layout);
+            Until(() => reports.Count > 0 && (reports.Last() >= 1f || reports.Last() < 0f), "the export's last report");
+        }
+
+        // The widgets' once-a-frame work reads the time manager's frame: it moves with each frame.
+        static void Frames(int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                Engine.StepTimeFrames(1, 0.1f);
+                Engine.RunScriptFrames(1, 0.1f);
+            }
+        }
+
+        static void Until(Func<bool> condition, string what)
+        {
+            for (int frame = 0; frame < 1000 && !condition(); ++frame)
+                Frames(1);
+            Assert.IsTrue(condition(), what + " within 1000 frames");
+        }
+
+        static string Read(string path) { return PdfReading.Text(File.ReadAllBytes(path)); }
+
+        void CheckLeftovers(MovieSave movie)
+        {
+            Assert.IsFalse(File.Exists(creator.WriteImagePath), "the picture file is gone");
+            Assert.IsFalse(File.Exists(creator.GetFilePath(true)), "the temporary PDF is gone");
+        }
+
+        [Test]
+        public void EachValidFrameBecomesAPictureOfItsColourAndTheProgressEndsAtOne()
+        {
+            MovieSave movie = MovieOf(5);
+            // A frame whose record is gone is not in the valid list: its colour must not appear.
+            File.Delete(FrameManager.GetFrameFilePath(movie.FrameIdList[2]));
+            Color32[] shown = { colours[0], colours[1], colours[3], colours[4] };
+            Export(movie, EImageDistribution.TWO_BY_TWO);
+
+            CollectionAssert.AreEqual(new[] { 0.2f, 0.4f, 0.6f, 0.8f, 1f }, reports);
+            Assert.AreEqual(4, creator.renderedFrameCount);
+            string path = PDFCreator.GetPDFExportPath(movie.Id);
+            Assert.AreEqual(path, creator.GetFilePath(false));
+            CheckLeftovers(movie);
+            Assert.IsTrue(movies.LoadMovieById(movie.Id).IsPDFExported);
+
+            ToolRun check = new ToolRun("qpdf", "--check " + path);
+            Assert.AreEqual(0, check.ExitCode, check.Output + check.Errors);
+            Assert.AreEqual("", check.Errors, "no warnings");
+            ToolRun info = new ToolRun("pdfinfo", path);
+            StringAssert.Contains("Pages:", info.Output);
+            StringAssert.IsMatch("Pages:\\s+1\\n", info.Output);
+            StringAssert.IsMatch("Title:\\s+Film\\n", info.Output);
+            StringAssert.IsMatch("Author:\\s+Moi\\n", info.Output);
+
+            List<PdfReading.Placement> cells = PdfReading.Placements(Read(path));
+            Assert.AreEqual(4, cells.Count);
+            string prefix = Path.Combine(work, "page");
+            ToolRun render = new ToolRun("pdftoppm", "-r 36 " + path + " " + prefix);
+            Assert.AreEqual(0, render.ExitCode, render.Errors);
+            PpmImage page = new PpmImage(Directory.GetFiles(work, "page-*.ppm").Single());
+            for (int i = 0; i < cells.Count; ++i)
+            {
+                // 36 dpi: one pixel is two points; PDF's y grows upwards.
+                int x = (cells[i].X + cells[i].Width / 2) / 2, y = page.Height - (cells[i].Y + cells[i].Height / 2) / 2;
+                Assert.IsTrue(page.Near(x, y, shown[i].r, shown[i].g, shown[i].b, Tolerance),
+                    "cell " + i + " is " + page.Channel(x, y, 0) + " " + page.Channel(x, y, 1) + " " + page.Channel(x, y, 2));
+            }
+        }
+
+        [Test]
+        public void AMovieWithoutFramesReportsOnlyOneAndWritesNoPage()
+        {
+            MovieSave movie = MovieOf(0);
+            Export(movie, EImageDistribution.ONE_BY_ONE);
+            CollectionAssert.AreEqual(new[] { 1f }, reports);
+            ToolRun pages = new ToolRun("qpdf", "--show-npages " + PDFCreator.GetPDFExportPath(movie.Id));
+            Assert.AreEqual("0", pages.Output.Trim(), pages.Errors);
+            CheckLeftovers(movie);
+        }
+
+        [Test]
+        public void CreditsFramesArePagesOfTheDocumentAndShowTheirLines()
+        {
+            MovieSave movie = MovieOf(1);
+            movie.CreditEntries[1].IsInUse = true;
+            movie.CreditEntries[1].Text = "Léa";
+            Run(movies.GenerateCreditsFrames(movie.Id, false));
+            Assert.AreEqual(2, movie.FrameIdList.Count);
+            List<string> headers = new List<string>();
+            creator.ProgressUpdated += (progress, message) => headers.Add(creator.creditsHeaderLabel.text + "|" + creator.creditsBodyLabel.text);
+            Export(movie, EImageDistribution.ONE_BY_TWO);
+            CollectionAssert.AreEqual(new[] { 1f / 3, 2f / 3, 1f }, reports);
+            Assert.AreEqual(movie.CreditEntries[0].Text + "|Léa", headers[1]);
+            Assert.AreEqual(2, PdfReading.Placements(Read(PDFCreator.GetPDFExportPath(movie.Id))).Count);
+        }
+
+        // A full disk under the picture file: the export ends with the failure, the older PDF
+        // stays as it was and nothing of the new one is left.
+        [Test]
+        public void AWriteErrorEndsTheExportWithTheFailureAndKeepsTheOlderPdf()
+        {
+            MovieSave movie = MovieOf(2);
+            string path = PDFCreator.GetPDFExportPath(movie.Id);
+            File.WriteAllText(path, "older");
+            creator.movie = movie;
+            Assert.AreEqual(0, new ToolRun("ln", "-s /dev/full " + creator.WriteImagePath).ExitCode);
+            Export(movie, EImageDistribution.TWO_BY_TWO);
+            CollectionAssert.AreEqual(new[] { -1f }, reports);
+            Assert.AreEqual(PdfExportTexts.PdfNotWritten, messages.Last());
+            Assert.AreEqual("older", File.ReadAllText(path));
+            Assert.IsFalse(File.Exists(creator.GetFilePath(true)));
+            Assert.IsFalse(movies.LoadMovieById(movie.Id).IsPDFExported);
+        }
+
+        // The new PDF takes the final name by a rename: a second name of the older file (a
+        // reader holding it) still shows the older bytes, which a copy in place would overwrite.
+        [Test]
+        public void TheNewPdfReplacesTheOlderByRenameNotByCopyingOverIt()
+        {
+            MovieSave movie = MovieOf(1);
+            string path = PDFCreator.GetPDFExportPath(movie.Id);
+            File.WriteAllText(path, "older");
+            string held = Path.Combine(work, "held.pdf");
+            Assert.AreEqual(0, new ToolRun("ln", path + " " + held).ExitCode);
+            Export(movie, EImageDistribution.ONE_BY_ONE);
+            CollectionAssert.AreEqual(new[] { 0.5f, 1f }, reports);
+            Assert.AreEqual("older", File.ReadAllText(held));
+            StringAssert.StartsWith("%PDF-1.4", File.ReadAllText(path));
+        }
+
+        [Test]
+        public void ACancelledExportKeepsTheOlderPdfAndLeavesNoFile()
+        {
+            MovieSave movie = MovieOf(3);
+            string path = PDFCreator.GetPDFExportPath(movie.Id);
+            File.WriteAllText(path, "older");
+            creator.Create(movie, EImageDistribution.ONE_BY_ONE);
+            Until(() => reports.Count == 1, "the first frame");
+            creator.CancelRender();
+            Frames(20);
+            CollectionAssert.AreEqual(new[] { 0.25f }, reports, "no report after the cancel");
+            Assert.AreEqual("older", File.ReadAllText(path));
+            CheckLeftovers(movie);
+        }
+
+        // The creator's destruction while it renders cancels the export the same way.
+        [Test]
+        public void DestroyingTheCreatorWhileItRendersCancelsTheExport()
+        {
+            MovieSave movie = MovieOf(3);
+            creator.Create(movie, EImageDistribution.ONE_BY_ONE);
+            Until(() => reports.Count == 1, "the first frame");
+            Object.DestroyImmediate(creator);
+            Frames(20);
+            Assert.AreEqual(1, reports.Count);
+            Assert.IsFalse(File.Exists(PDFCreator.GetPDFExportPath(movie.Id)));
+            CollectionAssert.IsEmpty(Directory.GetFiles(MovieManager.GetOutputFolder(movie.Id)), "no picture file, no temporary PDF");
+        }
+    }
+}
