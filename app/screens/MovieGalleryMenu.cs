@@ -1,8 +1,12 @@
 using System.Collections.Generic;
+using File = System.IO.File;
+using App;
+using AppExport;
 using AppMovie;
 using AppNative;
 using AppUI;
 using TolvarEngine;
+using TolvarTools;
 using VuzerAroved;
 
 namespace AppScreens
@@ -132,6 +136,68 @@ namespace AppScreens
         {
             Vector2 point = NativePoint(saveToDeviceButton);
             ShowMovieInteraction(point.x, point.y);
+        }
+
+        static bool HasExportedPdf(MovieSave movie)
+        {
+            return movie != null && movie.IsPDFExported && File.Exists(PDFCreator.GetPDFExportPath(movie.Id));
+        }
+
+        public void OnExportClicked()
+        {
+            if (HasExportedPdf(Movies.SelectedMovie))
+                PromptRenderAgainOrOpen();
+            else
+                OnRenderPDF();
+        }
+
+        // An exported PDF whose file is gone counts as not exported: the flag is cleared and the
+        // user asked to create it again.
+        public void OnRenderPDF()
+        {
+            int id = Movies.SelectedMovieId;
+            ulong needed = (ulong)Movies.GetEstimatedPdfSize(id);
+            long free = CurrentDevice.GetStorageFreeSpace();
+            if (free < 0 || needed >= (ulong)free)
+            {
+                Messenger.Broadcast<ulong>(EBroadcastMessage.DiskFull.ToString(), needed);
+                return;
+            }
+            MovieSave movie = Movies.SelectedMovie;
+            if (HasExportedPdf(movie))
+            {
+                Vector2 point = NativePoint(pdfButton);
+                PDFCreator.ShowPDFInteraction(id, point.x, point.y);
+                return;
+            }
+            if (movie != null)
+                movie.IsPDFExported = false;
+            PromptForPDFCreation();
+        }
+
+        public void PromptForPDFCreation()
+        {
+            PopupData popup = new PopupData
+            {
+                Title = Localization.Get(ScreensTexts.CreatePdfTitleKey),
+                Description = Localization.Get(ScreensTexts.CreatePdfTextKey),
+            };
+            popup.AddCommand(Localization.Get(ScreensTexts.ClosePdfKey), MainMenu.CloseWithDone, AppUiTexts.CancelTag);
+            popup.AddCommand(Localization.Get(ScreensTexts.CreatePdfKey), () => { PopupManager.Instance.CloseCurrentPopup(); MainMenu.ChangeScreen(EScreen.RENDER_PDF_MENU); }, AppUiTexts.ConfirmTag);
+            PopupManager.Instance.ShowPopup(popup);
+        }
+
+        public void PromptRenderAgainOrOpen()
+        {
+            PopupData popup = new PopupData
+            {
+                Title = Localization.Get(ScreensTexts.PdfExistsTitleKey),
+                Description = Localization.Get(ScreensTexts.PdfExistsTextKey),
+            };
+            popup.AddCommand(Localization.Get(ScreensTexts.ClosePdfKey), MainMenu.CloseWithDone, AppUiTexts.CancelTag);
+            popup.AddCommand(Localization.Get(ScreensTexts.RenderPdfAgainKey), () => { PopupManager.Instance.CloseCurrentPopup(); PromptForPDFCreation(); }, ScreensTexts.RenderAgainTag);
+            popup.AddCommand(Localization.Get(ScreensTexts.OpenPdfKey), () => { PopupManager.Instance.CloseCurrentPopup(); OnRenderPDF(); }, AppUiTexts.ConfirmTag);
+            PopupManager.Instance.ShowPopup(popup);
         }
 
         public void PrepareAutomaticRendering()

@@ -18,6 +18,16 @@ namespace AppScreens
         public const string DeleteMovieTitleKey = "POPUP_DELETE_MOVIE_TITLE";
         public const string DeleteMovieTextKey = "POPUP_DELETE_MOVIE_TEXT";
         public const string DeleteMovieKey = "POPUP_DELETE_MOVIE_YES";
+        // Localization keys and the third tag of the gallery's PDF questions.
+        public const string CreatePdfTitleKey = "POPUP_CREATE_PDF_TITLE";
+        public const string CreatePdfTextKey = "POPUP_CREATE_PDF_TEXT";
+        public const string CreatePdfKey = "POPUP_CREATE_PDF_YES";
+        public const string ClosePdfKey = "POPUP_PDF_CLOSE";
+        public const string PdfExistsTitleKey = "POPUP_PDF_EXISTS_TITLE";
+        public const string PdfExistsTextKey = "POPUP_PDF_EXISTS_TEXT";
+        public const string RenderPdfAgainKey = "POPUP_PDF_RENDER_AGAIN";
+        public const string OpenPdfKey = "POPUP_PDF_OPEN";
+        public const string RenderAgainTag = "RenderAgain";
         // Above this density the native menus take points of two pixels.
         public const float DenseScreenDpi = 250f;
 

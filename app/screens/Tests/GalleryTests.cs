@@ -1,5 +1,8 @@
 using System.Collections.Generic;
+using System.IO;
 using System.Linq;
+using App;
+using AppExport;
 using AppMovie;
 using AppScreens;
 using AppUI;
@@ -158,6 +161,55 @@ namespace AppScreensTests
             Assert.AreEqual(limited ? "none" : "MoviePosterMenu", Current());
             if (limited)
                 Assert.AreEqual("At most 31 movies", popups.CurrentPopup.Description);
+        }
+
+        [Test]
+        public void AnExportedPdfWhoseFileIsGoneAsksToCreateItAgain()
+        {
+            List<int> ids = Movies(1);
+            MovieSave movie = movies.LoadMovieById(ids[0]);
+            movie.IsPDFExported = true;
+            movies.Save(movie, false);
+            MovieGalleryMenu gallery = Open();
+            gallery.OnSelectionChanged(true, ids[0]);
+            gallery.OnExportClicked();
+            Assert.AreEqual(new[] { AppUiTexts.CancelTag, AppUiTexts.ConfirmTag }, popups.CurrentPopup.CommandList.Select(command => command.tag).ToArray());
+            Assert.IsFalse(movies.SelectedMovie.IsPDFExported, "the flag is cleared");
+            popups.CloseAllPopup();
+
+            string pdf = PDFCreator.GetPDFExportPath(ids[0]);
+            Directory.CreateDirectory(Path.GetDirectoryName(pdf));
+            File.WriteAllText(pdf, "%PDF-1.4");
+            movies.SelectedMovie.IsPDFExported = true;
+            gallery.OnExportClicked();
+            Assert.AreEqual(new[] { AppUiTexts.CancelTag, ScreensTexts.RenderAgainTag, AppUiTexts.ConfirmTag },
+                            popups.CurrentPopup.CommandList.Select(command => command.tag).ToArray(), "close, render again, open");
+            popups.CloseCurrentPopupWithTaggedCommand(ScreensTexts.RenderAgainTag);
+            Assert.AreEqual(2, popups.CurrentPopup.CommandList.Count, "render again asks to create");
+        }
+
+        [Test]
+        public void APdfWithoutRoomForItsEstimateReportsTheEstimate()
+        {
+            List<int> ids = Movies(1);
+            MovieGalleryMenu gallery = Open();
+            gallery.OnSelectionChanged(true, ids[0]);
+            movies.LoadMovieById(ids[0]).FrameIdList.AddRange(new[] { 1, 2 });
+            ulong heard = ulong.MaxValue;
+            System.Action<ulong> diskFull = bytes => heard = bytes;
+            Messenger.AddListener<ulong>(EBroadcastMessage.DiskFull.ToString(), diskFull);
+            try
+            {
+                long estimate = movies.GetEstimatedPdfSize(ids[0]);
+                Assert.AreEqual(220000, estimate);
+                Engine.SetFreeDiskSpace(estimate);
+                gallery.OnRenderPDF();
+                Assert.AreEqual((ulong)estimate, heard, "free space equal to the estimate is not enough");
+            }
+            finally
+            {
+                Messenger.RemoveListener<ulong>(EBroadcastMessage.DiskFull.ToString(), diskFull);
+            }
         }
 
         [Test]
