@@ -361,3 +361,25 @@ grep -q '^CollectionDemo: at frame 150: Knight 1 wished, Archer 0, Wizard 0, Ast
     || { echo "run: collection: the taps did not reach the first figure and the owned filter"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/collection_figures.png" \
     "$collection/owned.png" "$goldens/collection_owned.png" | sed 's/^/run: collection: /'
+# The app's first scene (build.json's scene 16): the launcher creates the managers, the starter
+# loads the music and the interface banks one after the other and opens the main menu, which
+# offers the demo project on a fresh install; its popup unpacks the demo movie and sounds into the
+# persistent folder and registers them. A second run finds the demo extracted and offers nothing.
+# The menu's frame under build/run/app/.
+app="$build/run/app"
+rm -rf "$app"
+mkdir -p "$app/persistent"
+run_app() {
+    XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
+        -output-folder "$app" -frames 80 "${@:2}" > "$app/$1.log" 2>&1 || { cat "$app/$1.log"; exit 1; }
+    show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app ($1): " < "$app/$1.log"
+    grep -q 'ScreenManager: instantiated MainMenu' "$app/$1.log" || { echo "run: app: the main menu was not shown"; exit 1; }
+    ! grep -q 'cannot take banks' "$app/$1.log" || { echo "run: app: a sound bank was refused"; exit 1; }
+}
+run_app first -frame-png-at 70 "$app/main-menu.png"
+grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || { echo "run: app: the demo was not offered"; exit 1; }
+! grep -q 'Demo: the demo project was not extracted' "$app/first.log" || { echo "run: app: the demo was not extracted"; exit 1; }
+(cd "$app/persistent/zoriv3o" && find Movie0 CustomSounds -type f | sort) | sed 's/^/run: app: demo file /'
+run_app second
+! grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/second.log" || { echo "run: app: the demo was offered again after its extraction"; exit 1; }
+echo "run: app: the second run found the demo extracted"

@@ -132,5 +132,15 @@ namespace AppUI
         protected virtual void WebGateCancelled() { }
         protected virtual void WebGateDone() { }
         protected virtual void WebGateNoWiFi() { }
+
+        public void ShowMovieInteraction(float x, float y)
+        {
+            PopupManager.Instance.ShowPopup(SaveToDevicePopup.Make(x, y));
+        }
+
+        public void OnMovieAddedToGallery()
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.AddedToGallery());
+        }
     }
 }
