@@ -34,8 +34,9 @@ namespace AppExport
         public MovieSave movie;
         public bool isEncoding;
 
-        // The editing side's text fields, filters and adjustments; set before Start.
-        public IFrameLook frameLook = new PlainFrameLook();
+        // The editing side's text fields, filters and adjustments; set before Start, or else
+        // chosen there: editing's look when its managers run, the plain picture otherwise.
+        public IFrameLook frameLook;
 
         protected override void Init() { }
 
@@ -58,6 +59,8 @@ namespace AppExport
             Shader adjustment = Shader.Find(EncoderTexts.PictureAdjustmentShader);
             if (pictureTexture != null && adjustment != null)
                 pictureTexture.material = new Material(adjustment);
+            if (frameLook == null)
+                frameLook = AppEdit.EditingFrameLook.For(pictureTexture);
             if (renderTexture != null)
                 captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
         }
@@ -167,7 +170,8 @@ namespace AppExport
         protected new virtual void OnDestroy()
         {
             CancelEncoding();
-            frameLook.Reset();
+            if (frameLook != null)
+                frameLook.Reset();
             if (FrameManager.IsInstantiated && Frames.SelectedFrameId != -1)
                 DestroyFrameAssets(Frames.LoadFrameById(Frames.SelectedFrameId));
             DestroyMaterial(pictureTexture);
