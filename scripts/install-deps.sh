@@ -45,6 +45,8 @@ packages=(
   libexpat1-dev xdg-utils xvfb xauth
   # text: glyph rasterising and system fonts
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
+  # the movie editors' text-card fonts
+  fonts-dejavu-core fonts-freefont-ttf
   # shader build tool: optional GLSL check
   glslang-tools
   # audio checks of the main job's WAV output; the app's WAV tests write fixtures with sox and libsndfile

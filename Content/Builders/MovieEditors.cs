@@ -1,6 +1,8 @@
 using System.Collections.Generic;
 using AppEdit;
 using DerudBuilding;
+using DerudContent;
+using TolvarEngine;
 using VuzerAroved;
 
 namespace DerudContent.Builders
@@ -32,6 +34,18 @@ namespace DerudContent.Builders
             new Color(1f, 0.9f, 0.2f, 1f), new Color(0.3f, 0.8f, 0.3f, 1f), new Color(0.2f, 0.5f, 1f, 1f), new Color(0.7f, 0.3f, 0.9f, 1f),
         };
 
+        // The text cards' font table, in the order the frames' `Font` indexes it: each a bitmap
+        // font under "Fonts/Cards/" at the default definition's size.
+        public const string CardFontFolder = "Fonts/Cards/";
+        const int CardFontSize = 32;
+        static readonly string[][] s_CardFonts =
+        {
+            new[] { "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" },
+            new[] { "DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf" },
+            new[] { "Liberation Sans Bold", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf" },
+            new[] { "FreeSans", "/usr/share/fonts/truetype/freefont/FreeSans.ttf" },
+        };
+
         public int Order { get { return 3; } }
 
         public void Build()
@@ -61,6 +75,17 @@ namespace DerudContent.Builders
             }
             TextFieldManager texts = Add<TextFieldManager>("Managers/TextFieldManager");
             texts.Colors = new List<Color>(s_CardColours);
+            texts.Fonts = new List<UIFont>();
+            List<RData> cardFonts = new List<RData>();
+            foreach (string[] font in s_CardFonts)
+            {
+                texts.Fonts.Add(WidgetFonts.AddBitmapFont(CardFontFolder + font[0], font[0], font[1], CardFontSize));
+                cardFonts.Add(ContentBuild.Reference(CardFontFolder + font[0], typeof(GameObject)));
+            }
+            // The engine demo reads the card fonts back, as it does the widget fonts.
+            GameObject probe = ContentBuild.CreateRoot("TextCardFontProbe");
+            probe.AddComponent<WidgetFontProbe>().fonts = cardFonts;
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
         }
 
         static T Add<T>(string path) where T : RezuZarozuzer

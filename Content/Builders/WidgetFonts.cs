@@ -38,28 +38,36 @@ namespace DerudContent.Builders
         static RData AddDefinition(string definition, int size)
         {
             string path = Folder + definition + "/" + Body;
+            AddBitmapFont(path, Body, Source, size);
+            return ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        // A bitmap font of the TrueType file `source` at `size` pixels as the resources `path`
+        // (the UIFont prefab) and its atlas, material and texture beside it; gives the UIFont.
+        public static UIFont AddBitmapFont(string path, string name, string source, int size)
+        {
             Texture2D sheet = new Texture2D(4, 4, TextureFormat.RGBA32, false);
-            string table = ContentBuild.RenderGlyphSheet(Source, size, Letters, sheet);
-            List<AtlasImage> images = new List<AtlasImage> { SheetImage(Body, sheet), SmileImage(size) };
+            string table = ContentBuild.RenderGlyphSheet(source, size, Letters, sheet);
+            List<AtlasImage> images = new List<AtlasImage> { SheetImage(name, sheet), SmileImage(size) };
             Object.DestroyImmediate(sheet);
             List<UISpriteData> sprites = new List<UISpriteData>();
             Texture2D texture = WidgetAtlasPacker.Pack(images, Mathf.NextPowerOfTwo(images[0].width), sprites);
-            texture.name = Body + "Texture";
+            texture.name = name + "Texture";
             Shader shader = VuzerAroved.Shader.Find(ShaderName);
             if (shader == null)
                 throw new ContentBuildException("widget font " + path + ": no shader \"" + ShaderName + "\"");
             Material material = new Material(shader);
-            material.name = Body + "Material";
+            material.name = name + "Material";
             material.mainTexture = texture;
-            GameObject atlasRoot = ContentBuild.CreateRoot(Body + " Atlas");
+            GameObject atlasRoot = ContentBuild.CreateRoot(name + " Atlas");
             UIAtlas atlas = atlasRoot.AddComponent<UIAtlas>();
             atlas.spriteMaterial = material;
             atlas.spriteList = sprites;
 
-            GameObject fontRoot = ContentBuild.CreateRoot(Body);
+            GameObject fontRoot = ContentBuild.CreateRoot(name);
             UIFont font = fontRoot.AddComponent<UIFont>();
             WidgetFontTable.Fill(font.bmFont, table);
-            font.bmFont.spriteName = Body;
+            font.bmFont.spriteName = name;
             font.atlas = atlas;
             font.AddSymbol(SmileSequence, Smile);
 
@@ -67,7 +75,7 @@ namespace DerudContent.Builders
             ContentBuild.AddResource(path + "Material", material);
             ContentBuild.AddResource(path + " Atlas", atlasRoot);
             ContentBuild.AddResource(path, fontRoot);
-            return ContentBuild.Reference(path, typeof(GameObject));
+            return font;
         }
 
         // The sheet's pixels with rows from the top, as atlas images hold them.

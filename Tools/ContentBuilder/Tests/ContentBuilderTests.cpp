@@ -254,7 +254,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
 }
 
 // The widget fonts read back by the player (the engine demo's probe logs them): both glyph
-// tables with their kerning, each font's printed sample, and the dynamic font's engine font.
+// tables with their kerning, each font's printed sample, and the dynamic font's engine font; and
+// the movie editors' four text-card fonts.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheWidgetFontsBack)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
@@ -264,6 +265,13 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheWidgetFontsBack)
         "WidgetFontProbe: Widgets/Fonts/HD/Liberation Sans(size 32, 128 glyphs, 95 kerning pairs, symbol Smile, 190 x 32) "
         "Widgets/Fonts/SD/Liberation Sans(size 16, 128 glyphs, 59 kerning pairs, symbol Smile, 95 x 16) "
         "Widgets/Fonts/Dynamic(dynamic Liberation Sans Dynamic)\n"));
+    // The movie editors' text-card fonts, in the order of the text-field manager's table.
+    // FreeSans keeps its kerning in a table the glyph sheet does not read.
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "WidgetFontProbe: Fonts/Cards/DejaVu Sans(size 32, 128 glyphs, 581 kerning pairs, symbol Smile, 201 x 32) "
+        "Fonts/Cards/DejaVu Serif(size 32, 128 glyphs, 374 kerning pairs, symbol Smile, 205 x 32) "
+        "Fonts/Cards/Liberation Sans Bold(size 32, 128 glyphs, 92 kerning pairs, symbol Smile, 196 x 32) "
+        "Fonts/Cards/FreeSans(size 32, 128 glyphs, 0 kerning pairs, symbol Smile, 187 x 32)\n"));
 }
 
 struct RgbaImage
