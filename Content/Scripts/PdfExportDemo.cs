@@ -1,6 +1,7 @@
 using System.Collections;
 using System.IO;
 using System.Linq;
+using AppEdit;
 using AppExport;
 using AppMovie;
 using AppNative;
@@ -40,6 +41,7 @@ namespace DerudContent
             ProjectManager projects = host.AddComponent<ProjectManager>();
             MovieManager movies = host.AddComponent<MovieManager>();
             host.AddComponent<FrameManager>();
+            host.AddComponent<TextFieldManager>();
             NativeInteractionManager native = new GameObject(NativeInteractionManager.ObjectName).AddComponent<NativeInteractionManager>();
             NativeInteractionManager.ResultPopupRequested += result => answer = result.ToString();
             native.MovieAddedToGallery += () => answer = "added to the album";
@@ -118,7 +120,6 @@ namespace DerudContent
             pictureObject.transform.parent = root.transform;
             pictureObject.transform.localPosition = Vector3.zero;
             UITexture picture = pictureObject.AddComponent<UITexture>();
-            picture.shader = Shader.Find("Widget Texture");
             picture.SetDimensions(Width, Height);
             creator = gameObject.AddComponent<PDFCreator>();
             creator.renderTexture = target;

@@ -3,6 +3,7 @@ using System.Collections;
 using System.Collections.Generic;
 using System.IO;
 using App;
+using AppEdit;
 using AppMovie;
 using AppNative;
 using AppUI;
@@ -70,6 +71,8 @@ namespace AppExport
 
         void Initialize()
         {
+            if (pictureTexture != null && pictureTexture.material == null)
+                pictureTexture.material = AdjustEffectController.NewMaterial();
             if (captureTexture != null)
                 Object.DestroyImmediate(captureTexture);
             captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
@@ -192,14 +195,46 @@ namespace AppExport
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
             yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false));
+            TextFields.ClearAllTextFields();
+            if (textFieldParent != null)
+                TextFields.LoadFrameTextFields(frame.Id, textFieldParent.transform);
             yield return null;
+            TextFields.RefreshAll();
             if (frame.HasCredits)
                 SetCreditsContent(frame.CreditLines);
+            ApplyFilter(frame);
+            if (pictureTexture != null)
+                AdjustEffectController.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
             yield return null;
             yield return new WaitForEndOfFrame();
             Capture();
+        }
+
+        static TextFieldManager TextFields { get { return TextFieldManager.Instance; } }
+
+        // The movie's filter on frames that can have one, else none; its overlay on its widget.
+        void ApplyFilter(FrameSave frame)
+        {
+            EFilterType type = frame.CanHaveFilterEffect ? (EFilterType)movie.Filter : EFilterType.Neutral;
+            FilterEffectDefinition definition = type.Definition();
+            if (filterTexture != null)
+            {
+                DestroyMaterial(filterTexture);
+                if (definition.Shader != null)
+                    filterTexture.material = new Material(definition.Shader);
+            }
+            FilterEffectController.ApplyTextureOnMaterial(definition.Texture, filterOverlayTexture);
+        }
+
+        static void DestroyMaterial(UITexture widget)
+        {
+            if (widget == null || widget.material == null)
+                return;
+            Material material = widget.material;
+            widget.material = null;
+            Object.DestroyImmediate(material);
         }
 
         void ShowPicture(Texture2D texture)
@@ -297,6 +332,10 @@ namespace AppExport
         protected new void OnDestroy()
         {
             CancelRender();
+            if (TextFieldManager.IsInstantiated)
+                TextFields.Reset();
+            DestroyMaterial(pictureTexture);
+            DestroyMaterial(filterTexture);
             DestroyFrameAssets(currentFrame);
             currentFrame = null;
             if (captureTexture != null)

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using AppExport;
+using AppEdit;
 using AppExportTests;
 using AppMovie;
 using AppMovieTests;
@@ -14,8 +15,9 @@ using Object = VuzerAroved.Object;
 namespace AppPdfTests
 {
     // The creator over the project's managers and a frame scene of its own: a panel with the
-    // picture widget filling a 64 x 36 target, drawn by an orthographic camera one unit a pixel
-    // (llvmpipe). Frames are flat colours, so each page cell must show its frame's colour.
+    // picture widget filling a 64 x 36 target (the creator gives it the adjustment material),
+    // drawn by an orthographic camera one unit a pixel (llvmpipe). Frames are flat colours, so
+    // each page cell must show its frame's colour, or its adjusted colour.
     [TestFixture]
     public class PdfCreatorTests : ManagerFixture
     {
@@ -39,13 +41,13 @@ namespace AppPdfTests
         public void StartGraphics()
         {
             Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
-            Assert.AreEqual("", Engine.LoadShaders("../../../ui/Tests/Shaders"));
+            Assert.AreEqual("", Engine.LoadShaders("../../../edit/Tests/Shaders"));
         }
 
         [SetUp]
         public void MakeFrameScene()
         {
-            foreach (Type type in new[] { typeof(PDFCreator), typeof(UITexture), typeof(UILabel), typeof(UIPanel), typeof(UIWidget) })
+            foreach (Type type in new[] { typeof(PDFCreator), typeof(TextFieldManager), typeof(UITexture), typeof(UILabel), typeof(UIPanel), typeof(UIWidget) })
                 Engine.EnsureScriptAsset(type);
             reports.Clear();
             messages.Clear();
@@ -65,8 +67,8 @@ namespace AppPdfTests
             camera.backgroundColor = Color.black;
             camera.targetTexture = target;
             UITexture picture = (UITexture)Engine.AddScriptComponent(Child(root, "picture"), typeof(UITexture));
-            picture.shader = Engine.LoadedShader(WidgetCoreTexts.DefaultShader);
             picture.SetDimensions(Width, Height);
+            Engine.AddScriptComponent(Made("text fields"), typeof(TextFieldManager));
             GameObject creatorObject = Made("creator");
             creator = (PDFCreator)Engine.AddScriptComponent(creatorObject, typeof(PDFCreator));
             creator.renderTexture = target;
@@ -212,6 +214,32 @@ namespace AppPdfTests
                 Assert.IsTrue(page.Near(x, y, shown[i].r, shown[i].g, shown[i].b, Tolerance),
                     "cell " + i + " is " + page.Channel(x, y, 0) + " " + page.Channel(x, y, 1) + " " + page.Channel(x, y, 2));
             }
+        }
+
+        // Two frames of one colour, the second with its brightness changed: the adjustment
+        // material draws the first as it is and the second otherwise.
+        [Test]
+        public void AFramesAdjustmentsReachItsCapture()
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            MovieSave movie = movies.SelectedMovie;
+            for (int i = 0; i < 2; ++i)
+            {
+                Texture2D picture = Flat(colours[0]);
+                Run(movies.InternalCreateFrame(movie, string.Empty, picture, null, false, null));
+                Object.DestroyImmediate(picture);
+            }
+            FrameSave adjusted = frames.LoadFrameById(movie.FrameIdList[1]);
+            adjusted.Brightness = 0.5f;
+            frames.Save(adjusted);
+            Serve(movie);
+            List<Color32> captured = new List<Color32>();
+            creator.ProgressUpdated += (progress, message) => { if (progress < 1f) captured.Add(creator.captureTexture.GetPixels32()[Width * Height / 2 + Width / 2]); };
+            Export(movie, EImageDistribution.ONE_BY_ONE);
+            Assert.AreEqual(2, captured.Count);
+            Color32 plain = captured[0], dimmed = captured[1];
+            Assert.IsTrue(Math.Abs(plain.r - colours[0].r) <= Tolerance && Math.Abs(plain.g - colours[0].g) <= Tolerance, "plain " + plain);
+            Assert.AreNotEqual(plain, dimmed, "the adjusted frame");
         }
 
         [Test]
