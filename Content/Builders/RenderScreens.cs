@@ -21,7 +21,6 @@ namespace DerudContent.Builders
         public const string CompleteRenderMenuPath = "Screens/Menus/CompleteRenderMenu";
         public const string AboutMenuPath = "Screens/Menus/About Menu/AboutMenu";
         public const string RenderTargetPath = "Screens/Render/RenderTarget";
-        const int FrameLayer = 8;
         static readonly Color Accent = new Color(0.95f, 0.6f, 0.15f, 1f);
 
         public int Order { get { return 4; } }
@@ -82,62 +81,30 @@ namespace DerudContent.Builders
             Save(RenderMovieMenuPath, root);
         }
 
-        // Far from the widgets and on a layer no screen camera draws.
+        // Far from the widgets, on the export scene's frame layer, which no screen camera draws.
         static void AddFrameScene(GameObject root, RenderMovieMenu menu)
         {
-            int width = AbstractVideoEncodingManager.CaptureWidth, height = AbstractVideoEncodingManager.CaptureHeight;
-            GameObject scene = FrameChild(root, "Frame Scene");
+            GameObject scene = ExportScene.Child(root, "Frame Scene");
             scene.transform.localPosition = new Vector3(20000f, 0f, 100f);
             menu.framePanel = scene.AddComponent<UIPanel>();
-            menu.pictureTexture = FrameTexture(scene, "Picture", width, height, 0);
-            menu.filterTexture = FrameTexture(scene, "Filter", width, height, 1);
-            menu.filterOverlayTexture = FrameTexture(scene, "Filter Overlay", width, height, 2);
-            menu.creditsHeaderLabel = FrameLabel(scene, "Credits Header", new Vector3(0f, 200f), width - 200, 3);
-            menu.creditsBodyLabel = FrameLabel(scene, "Credits Body", new Vector3(0f, -60f), width - 200, 4);
-            menu.textFieldParent = FrameChild(scene, "Text Fields");
-            RenderTexture target = new RenderTexture(width, height, 24);
+            menu.pictureTexture = ExportScene.Texture(scene, "Picture", 0);
+            menu.filterTexture = ExportScene.Texture(scene, "Filter", 1);
+            menu.filterOverlayTexture = ExportScene.Texture(scene, "Filter Overlay", 2);
+            menu.creditsHeaderLabel = CreditsLabel(ExportScene.Label(scene, "Credits Header", new Vector3(0f, 200f), 3));
+            menu.creditsBodyLabel = CreditsLabel(ExportScene.Label(scene, "Credits Body", new Vector3(0f, -60f), 4));
+            menu.textFieldParent = ExportScene.Child(scene, "Text Fields");
+            RenderTexture target = new RenderTexture(AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight, 24);
             target.name = "RenderTarget";
             ContentBuild.AddResource(RenderTargetPath, target);
-            GameObject cameraObject = FrameChild(scene, "Render Camera");
-            cameraObject.transform.localPosition = new Vector3(0f, 0f, -10f);
-            Camera render = cameraObject.AddComponent<Camera>();
-            render.orthographic = true;
-            render.orthographicSize = height / 2;
-            render.nearClipPlane = 0.1f;
-            render.farClipPlane = 100f;
-            render.cullingMask = 1 << FrameLayer;
-            render.clearFlags = CameraClearFlags.SolidColor;
-            render.backgroundColor = Color.black;
-            render.targetTexture = target;
-            render.enabled = false;
-            menu.renderCamera = render;
+            menu.renderCamera = ExportScene.RenderCamera(scene);
+            menu.renderCamera.targetTexture = target;
             menu.renderTexture = target;
         }
 
-        static GameObject FrameChild(GameObject parent, string name)
+        static UILabel CreditsLabel(UILabel label)
         {
-            GameObject child = ContentBuild.CreateChild(parent, name);
-            child.layer = FrameLayer;
-            return child;
-        }
-
-        static UITexture FrameTexture(GameObject parent, string name, int width, int height, int depth)
-        {
-            UITexture texture = FrameChild(parent, name).AddComponent<UITexture>();
-            texture.SetDimensions(width, height);
-            texture.depth = depth;
-            return texture;
-        }
-
-        static UILabel FrameLabel(GameObject parent, string name, Vector3 position, int width, int depth)
-        {
-            GameObject go = FrameChild(parent, name);
-            go.transform.localPosition = position;
-            UILabel label = go.AddComponent<UILabel>();
             label.fontReference = ContentBuild.Reference(WidgetFonts.Folder + "HD/" + WidgetFonts.Body, typeof(GameObject));
             label.fontSize = 48;
-            label.SetDimensions(width, 200);
-            label.depth = depth;
             return label;
         }
 

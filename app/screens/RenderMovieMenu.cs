@@ -83,21 +83,7 @@ namespace AppScreens
         // The platform half goes first: the export manager finds it when it wakes.
         protected virtual AvFoundationManager AddEncoder() { return avFoundationHost.AddComponent<AvFoundationManager>(); }
 
-        public void OnProgressUpdated(float progress, string log)
-        {
-            if (progress < 0f)
-            {
-                OnRenderingFailed(log);
-                return;
-            }
-            if (progressBar != null)
-                progressBar.value = progress;
-            if (progress >= 1f)
-            {
-                OnRenderingFinished();
-                SoundCues.Play(PdfExportTexts.CompletionSound);
-            }
-        }
+        public void OnProgressUpdated(float progress, string log) { RenderProgress.Report(progress, log, progressBar, OnRenderingFinished, OnRenderingFailed); }
 
         public void OnRenderingFinished()
         {
