@@ -17,7 +17,7 @@ namespace DerudContent.Builders
     {
         public const int Scene = 9;
         public const string ScreenPath = "Screens/SavingAnimationScreen";
-        const string ProfileManagerPath = "Managers/ProfileManager";
+        public const string ProfileManagerPath = "Managers/ProfileManager";
         static readonly Color Backdrop = new Color(0.12f, 0.14f, 0.2f, 1f);
 
         public int Order { get { return 3; } }

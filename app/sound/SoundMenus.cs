@@ -16,7 +16,12 @@ namespace AppSound
 
         static AudioToolkitManager Banks { get { return (AudioToolkitManager)AudioManager.Instance; } }
 
-        public static void LoadBank(ESound bank, System.Action<RData> loaded) { Banks.LoadSoundBank(ESoundBankMap.GetValue(bank).first, loaded); }
+        // With the map's category: a bank not loaded before has no category the manager knows.
+        public static void LoadBank(ESound bank, System.Action<RData> loaded)
+        {
+            RDataAndSoundCategory entry = ESoundBankMap.GetValue(bank);
+            Banks.LoadSoundBank(new SoundBankInfo(entry.first, entry.second.ToString()), info => { if (loaded != null) loaded(info.bank); });
+        }
 
         public static void ReleaseBank(ESound bank)
         {
