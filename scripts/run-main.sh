@@ -301,6 +301,7 @@ run_sounds_demo() {
 run_sounds_demo first -frames 720 -touch-script "$(dirname "$0")/../Content/TouchScripts/sounds.txt" \
     -frame-png-at 100 "$sounds/recording.png" -frame-png-at 300 "$sounds/listening.png" -frame-png-at 435 "$sounds/titled.png"
 grep -q '^SoundsDemo: kept sound 0 "Tweet"' "$sounds/first.log" || { echo "run: sounds: the recording was not kept under its title"; exit 1; }
+grep -q '^SoundsDemo: previewing "Car Horn": playing' "$sounds/first.log" || { echo "run: sounds: the franchise sound was not previewed"; exit 1; }
 grep -q '^SoundsDemo: music "Sunny Parade" (type 2) picked, playing' "$sounds/first.log" || { echo "run: sounds: the music was not picked and played"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$sounds/recording.png" "$goldens/sounds_recording.png" "$sounds/listening.png" "$goldens/sounds_listening.png" \
     "$sounds/titled.png" "$goldens/sounds_titled.png" | sed 's/^/run: sounds: /'
