@@ -19,6 +19,8 @@ packages=(
   mono-devel libmono-2.0-dev libnunit-cil-dev
   # the app's legal documents (System.Json)
   libmono-system-json4.0-cil
+  # the demo project's archive (System.IO.Compression) and the zip tools that make its fixtures
+  libmono-system-io-compression4.0-cil zip unzip
   # the framework's HTTPS downloads (bundle service): the runtime's certificate store
   ca-certificates-mono
   # data builder (JSON descriptions), the engine's JSON serializer (JsonUtility)
@@ -63,6 +65,8 @@ packages=(
   libimage-exiftool-perl
   # profiling
   linux-perf
+  # the main job's check that the capture scene's frame pictures decode (djpeg)
+  libjpeg-turbo-progs
 )
 
 missing=()

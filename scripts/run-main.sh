@@ -24,6 +24,12 @@ mkdir -p "$build/run"
 persistent="$(cd "$build/run" && pwd)/persistent"
 rm -rf "$persistent"
 mkdir -p "$persistent"
+# The app's catalogue reads its override file before any download: the runs stay offline.
+place_catalog_override() {
+    mkdir -p "$1/zoriv3o/Catalog"
+    cp "$(dirname "$0")/../Content/Catalog/override.json" "$1/zoriv3o/Catalog/override.json"
+}
+place_catalog_override "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one.
 XDG_DATA_HOME="$persistent" XDG_CONFIG_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
@@ -281,7 +287,103 @@ show_matching "^AnimatorButtonPress:" "run: animation: " < "$animation/derud.log
 python3 "$(dirname "$0")/compare-png.py" 2 "$animation/frame-1.png" "$goldens/animation_frame_1.png" \
     "$animation/frame-30.png" "$goldens/animation_frame_30.png" "$animation/frame-40.png" "$goldens/animation_frame_40.png" \
     "$animation/last-frame.png" "$goldens/animation_frame_60.png" | sed 's/^/run: animation: /'
-# The sounds demo (build.json's scene 13): an 880 Hz tone as the shell's microphone and the mix
+# The movie export (build.json's scene 13): the probe makes the fixture project (17 frames of the
+# built-in pictures, a credits frame, a text field, a filter, a frame sound and looping music)
+# in the run's persistent folder and exports it through the video encoding plug-in; the movie
+# is copied to build/run/export/movie.mov and ffprobe's summary printed. A container other than
+# QuickTime, a video codec other than h264, another number of video frames than the probe's
+# movie lasts or a missing sound track fails the run.
+movie_run="$build/run/export"
+rm -rf "$movie_run"
+mkdir -p "$movie_run/persistent" "$movie_run/config"
+XDG_DATA_HOME="$(cd "$movie_run/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$movie_run/config" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 13 -output-folder "$movie_run" -frames 20000 > "$movie_run/derud.log" 2>&1 \
+    || { cat "$movie_run/derud.log"; exit 1; }
+show_matching "^ExportProbe: [a-z]" "run: export: " < "$movie_run/derud.log"
+exported=$(sed -n 's/^ExportProbe: the movie file is //p' "$movie_run/derud.log")
+expected=$(sed -n 's/^ExportProbe: the fixture movie has [0-9]* frames, \([0-9]*\) video frames.*/\1/p' "$movie_run/derud.log")
+[ -n "$exported" ] && [ -f "$exported" ] && [ -n "$expected" ] || { echo "run: export: no movie file"; exit 1; }
+cp "$exported" "$movie_run/movie.mov"
+summary=$(ffprobe -v error -count_frames -show_entries format=format_name,duration:format_tags=major_brand \
+    -show_entries stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames,sample_rate,channels \
+    -of default=noprint_wrappers=1 "$movie_run/movie.mov")
+printf '%s\n' "$summary" | sed 's/^/run: export: /'
+video_streams=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$movie_run/movie.mov")
+audio_streams=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$movie_run/movie.mov")
+printf '%s\n' "$summary" | grep -q '^format_name=.*mov' || { echo "run: export: not a QuickTime movie"; exit 1; }
+[ "$video_streams" = "h264,$expected" ] || { echo "run: export: expected one h264 track of $expected frames, found '$video_streams'"; exit 1; }
+[ -n "$audio_streams" ] || { echo "run: export: the movie has no sound track"; exit 1; }
+echo "run: export: $movie_run/movie.mov: mov, h264, $expected frames, sound $audio_streams"
+# The capture scene (build.json's scene 14): over a new movie the capture screen shoots a frame,
+# one on the three-second timer and a third, shows the onion skin at one half, draws a guide
+# line and focuses at a tapped point, all on the file camera (Content/TouchScripts/capture.txt).
+# Its frames (the live view, the countdown at 2, the onion skin, the dashes) against their
+# references; each frame folder's picture and thumbnail must be JPEGs of 1280 x 720 and
+# 356 x 200 that djpeg decodes without a warning.
+capture="$build/run/capture"
+rm -rf "$capture"
+mkdir -p "$capture/persistent"
+capturePersistent="$(cd "$capture/persistent" && pwd)"
+XDG_DATA_HOME="$capturePersistent" XDG_CONFIG_HOME="$capturePersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 14 \
+    -output-folder "$capture" -frames 335 -touch-script "$(dirname "$0")/../Content/TouchScripts/capture.txt" \
+    -frame-png-at 30 "$capture/live.png" -frame-png-at 120 "$capture/countdown.png" -frame-png-at 235 "$capture/onion.png" \
+    -frame-png-at 305 "$capture/dashes.png" > "$capture/derud.log" 2>&1 || { cat "$capture/derud.log"; exit 1; }
+show_matching "^CaptureDemo:" "run: capture: " < "$capture/derud.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$capture/live.png" "$goldens/capture_live.png" "$capture/countdown.png" "$goldens/capture_countdown.png" \
+    "$capture/onion.png" "$goldens/capture_onion_skin.png" "$capture/dashes.png" "$goldens/capture_dashes.png" | sed 's/^/run: capture: /'
+captureMovie="$capturePersistent/zoriv3o/Movie0"
+folders=$(find "$captureMovie" -mindepth 1 -maxdepth 1 -type d -name 'Frame*' | sort)
+[ "$(echo "$folders" | grep -c .)" -eq 3 ] || { echo "run: capture: expected three frame folders in $captureMovie, found: $folders"; exit 1; }
+for folder in $folders; do
+    for picture in "$folder/Frame.jpg" "$folder/Thumbnail.jpg"; do
+        size=$(file -b "$picture" | grep -oE '[0-9]+x[0-9]+, components 3$' | sed 's/, components 3//')
+        case "$picture" in *Thumbnail.jpg) expected=356x200 ;; *) expected=1280x720 ;; esac
+        [ "$size" = "$expected" ] || { echo "run: capture: $picture is not a $expected JPEG ($(file -b "$picture"))"; exit 1; }
+        warnings=$(djpeg -outfile /dev/null "$picture" 2>&1) || { echo "run: capture: djpeg refused $picture: $warnings"; exit 1; }
+        [ -z "$warnings" ] || { echo "run: capture: djpeg warned on $picture: $warnings"; exit 1; }
+        echo "run: capture: $size ${picture#$capturePersistent/zoriv3o/}, decoded by djpeg without warnings"
+    done
+done
+# The collection demo (build.json's scene 15): the catalogue starts offline from the override
+# file, the collection screen opens, and the touch script raises the first figure's count to 2
+# and back to 1, wishes for it and selects the owned filter, which leaves that figure alone
+# behind the promotional row. Frames under build/run/collection/ against their references.
+collection="$build/run/collection"
+rm -rf "$collection"
+mkdir -p "$collection/persistent"
+place_catalog_override "$collection/persistent"
+XDG_DATA_HOME="$(cd "$collection/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$collection/persistent" && pwd)" "$build/Classes/derud" -headless \
+    -bundle "$build" -first-scene 15 -output-folder "$collection" -frames 160 -touch-script "$(dirname "$0")/../Content/TouchScripts/collection.txt" \
+    -frame-png-at 80 "$collection/figures.png" -frame-png-at 120 "$collection/owned.png" > "$collection/derud.log" 2>&1 \
+    || { cat "$collection/derud.log"; exit 1; }
+show_matching "^CollectionDemo:" "run: collection: " < "$collection/derud.log"
+grep -q '^CollectionDemo: at frame 150: Knight 1 wished, Archer 0, Wizard 0, Astronaut 0, Robot 0; filters 1$' "$collection/derud.log" \
+    || { echo "run: collection: the taps did not reach the first figure and the owned filter"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/collection_figures.png" \
+    "$collection/owned.png" "$goldens/collection_owned.png" | sed 's/^/run: collection: /'
+# The app's first scene (build.json's scene 16): the launcher creates the managers, the starter
+# loads the music and the interface banks one after the other and opens the main menu, which
+# offers the demo project on a fresh install; its popup unpacks the demo movie and sounds into the
+# persistent folder and registers them. A second run finds the demo extracted and offers nothing.
+# The menu's frame under build/run/app/.
+app="$build/run/app"
+rm -rf "$app"
+mkdir -p "$app/persistent"
+run_app() {
+    XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
+        -output-folder "$app" -frames 80 "${@:2}" > "$app/$1.log" 2>&1 || { cat "$app/$1.log"; exit 1; }
+    show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app ($1): " < "$app/$1.log"
+    grep -q 'ScreenManager: instantiated MainMenu' "$app/$1.log" || { echo "run: app: the main menu was not shown"; exit 1; }
+    ! grep -q 'cannot take banks' "$app/$1.log" || { echo "run: app: a sound bank was refused"; exit 1; }
+}
+run_app first -frame-png-at 70 "$app/main-menu.png"
+grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || { echo "run: app: the demo was not offered"; exit 1; }
+! grep -q 'Demo: the demo project was not extracted' "$app/first.log" || { echo "run: app: the demo was not extracted"; exit 1; }
+(cd "$app/persistent/zoriv3o" && find Movie0 CustomSounds -type f | sort) | sed 's/^/run: app: demo file /'
+run_app second
+! grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/second.log" || { echo "run: app: the demo was offered again after its extraction"; exit 1; }
+echo "run: app: the second run found the demo extracted"
+# The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens
 # to them, types the title "Tweet" and keeps the sound, which becomes frame 2's; then a franchise
 # sound is previewed and a franchise loop picked as the movie's music (its 330 Hz drone shows it
@@ -293,7 +395,7 @@ mkdir -p "$sounds/persistent"
 soundsPersistent="$(cd "$sounds/persistent" && pwd)"
 python3 "$(dirname "$0")/audio-levels.py" tone "$sounds/microphone-input.wav" 880 10.0 44100
 run_sounds_demo() {
-    XDG_DATA_HOME="$soundsPersistent" XDG_CONFIG_HOME="$soundsPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 13 \
+    XDG_DATA_HOME="$soundsPersistent" XDG_CONFIG_HOME="$soundsPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 17 \
         -output-folder "$sounds" -microphone-wav "$sounds/microphone-input.wav" -audio-output "nrt:$sounds/$1.wav" "${@:2}" > "$sounds/$1.log" 2>&1 \
         || { cat "$sounds/$1.log"; exit 1; }
     show_matching "^SoundsDemo:" "run: sounds ($1): " < "$sounds/$1.log"

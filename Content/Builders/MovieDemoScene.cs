@@ -29,14 +29,9 @@ namespace DerudContent.Builders
             GameObject profiles = ContentBuild.CreateRoot("ProfileManager");
             profiles.AddComponent<ProfileManager>();
             ContentBuild.AddResource(ProfileManagerPath, profiles);
-            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
 #pragma warning disable 618
-            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
+            ManagerLauncher launcher = AddLauncher(Scene);
 #pragma warning restore 618
-            launcher.managers = new List<RData> { ContentBuild.Reference(ProfileManagerPath, typeof(GameObject)) };
-            foreach (string path in MovieManagers.ManagerPaths)
-                launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
-            ContentBuild.AddSceneRoot(Scene, launcherObject);
 
             WidgetParts.AddScreenScene(Scene, "MovieDemo", Backdrop);
 
@@ -44,6 +39,22 @@ namespace DerudContent.Builders
             demo.AddComponent<MovieDemo>().launcher = launcher;
             ContentBuild.AddSceneRoot(Scene, demo);
         }
+
+        // A scene's launcher of the profile manager, the movie project's managers and `more`, in
+        // that order.
+#pragma warning disable 618
+        public static ManagerLauncher AddLauncher(int scene, params string[] more)
+        {
+            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
+            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
+            List<string> paths = new List<string> { ProfileManagerPath };
+            paths.AddRange(MovieManagers.ManagerPaths);
+            paths.AddRange(more);
+            launcher.managers = paths.ConvertAll(path => ContentBuild.Reference(path, typeof(GameObject)));
+            ContentBuild.AddSceneRoot(scene, launcherObject);
+            return launcher;
+        }
+#pragma warning restore 618
 
         // Four quarter turns of 0.4 s each, eased, then round again.
         static void AddSavingScreen()
@@ -54,13 +65,8 @@ namespace DerudContent.Builders
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 5f);
             screen.m_Cameras = new List<Camera> { camera };
 
-            GameObject bar = WidgetParts.Sprite(root, "Turning Bar", "button", new Vector3(0f, 40f, 0f), 220, 70, 1).gameObject;
-            TweenRotation tween = bar.AddComponent<TweenRotation>();
-            tween.enabled = false;
-            tween.onFinished.Add(new EventDelegate(screen, "OnAnimationStepFinished"));
-            screen.RotatingObject = bar;
-            for (int quarter = 1; quarter <= 4; ++quarter)
-                screen.Steps.Add(new AnimationStep { Duration = 0.4f, Rotation = new Vector3(0f, 0f, 90f * quarter), Curve = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f) });
+            screen.RotatingObject = WidgetParts.TurningSprite(root, "Turning Bar", new Vector3(0f, 40f, 0f), 220, 70, screen, "OnAnimationStepFinished");
+            screen.Steps.AddRange(WidgetParts.QuarterTurns(0.4f));
 
             WidgetParts.Label(root, "Label", new Vector3(0f, -120f, 0f), 300, 50, 32, 2).text = "Saving";
             ContentBuild.AddResource(ScreenPath, root);

@@ -43,7 +43,8 @@ namespace DerudContent.Builders
                 frames.BuiltInImages.Add(AddImage((int)image[0], (string)image[1], (Color32)image[2], (Color32)image[3]));
         }
 
-        static T Add<T>(string path) where T : RezuZarozuzer
+        // A manager's prefab: one root named after the path's last part, holding the manager.
+        internal static T Add<T>(string path) where T : RezuZarozuzer
         {
             GameObject root = ContentBuild.CreateRoot(path.Substring(path.LastIndexOf('/') + 1));
             T manager = root.AddComponent<T>();

@@ -9,17 +9,16 @@ namespace DerudContent.Builders
 {
     // The recording screen ("Screens/Menus/RecordSoundMenu": record and listen buttons that
     // change their look with the recorder, the time, the title field with its counter, Done) and
-    // the sounds demo scene (build.json's scene 13): the movie managers, the sound managers with
+    // the sounds demo scene (build.json's scene 17): the movie managers, the sound managers with
     // the banks, the app's screen, popup and navigation managers, and the demo that makes a movie
     // of two frames, shows the recording screen for `TouchScripts/sounds.txt` to record into,
     // gives the kept sound to frame 2, previews a franchise sound and picks the movie's music.
     public class SoundsDemoScene : IContentBuilder
     {
-        public const int Scene = 13;
+        public const int Scene = 17;
         public const string RecordMenuPath = "Screens/Menus/RecordSoundMenu";
         public const string AddSoundMenuPath = "Screens/Menus/AddSoundMenu";
         const string AudioManagerPath = "Managers/ZELAudioManager";
-        const string CustomSoundManagerPath = "Managers/CustomSoundManager";
         static readonly Color Backdrop = new Color(0.1f, 0.2f, 0.22f, 1f);
         static readonly Color ButtonColor = new Color(0.85f, 0.9f, 1f, 1f);
 
@@ -30,14 +29,10 @@ namespace DerudContent.Builders
         {
             AddRecordMenu();
             AddAddSoundMenu();
-            List<RData> managers = AddManagers();
-
-            GameObject launcherObject = ContentBuild.CreateRoot("ManagerLauncher");
+            AddAudioManager();
 #pragma warning disable 618
-            ManagerLauncher launcher = launcherObject.AddComponent<ManagerLauncher>();
+            ManagerLauncher launcher = MovieDemoScene.AddLauncher(Scene, AppScene.CustomSoundManagerPath, SoundBanks.ManagerPath, AudioManagerPath);
 #pragma warning restore 618
-            launcher.managers = managers;
-            ContentBuild.AddSceneRoot(Scene, launcherObject);
 
             WidgetParts.AddScreenScene(Scene, "SoundsDemo", Backdrop);
             GameObject popups = ContentBuild.CreateRoot("PopupManager");
@@ -61,24 +56,14 @@ namespace DerudContent.Builders
             return root;
         }
 
-        // The profile and movie managers, the audio kit's manager, the custom sounds' and the app's
-        // audio manager, which reads the franchise banks' item tables.
-        static List<RData> AddManagers()
+        // The app's audio manager, which reads the franchise banks' item tables.
+        static void AddAudioManager()
         {
-            List<RData> managers = new List<RData> { ContentBuild.Reference(MovieDemoScene.ProfileManagerPath, typeof(GameObject)) };
-            foreach (string path in MovieManagers.ManagerPaths)
-                managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
-            managers.Add(ContentBuild.Reference(SoundBanks.ManagerPath, typeof(GameObject)));
-
-            ContentBuild.AddResource(CustomSoundManagerPath, NewRoot<CustomSoundManager>("CustomSoundManager"));
-            managers.Add(ContentBuild.Reference(CustomSoundManagerPath, typeof(GameObject)));
             GameObject audio = ContentBuild.CreateRoot("ZELAudioManager");
             ZELAudioManager manager = audio.AddComponent<ZELAudioManager>();
             manager.QuarrowSoundBank = SoundBanks.Bank(ESound.FranchiseSounds);
             manager.QuarrowMusicBank = SoundBanks.Bank(ESound.FranchiseMusic);
             ContentBuild.AddResource(AudioManagerPath, audio);
-            managers.Add(ContentBuild.Reference(AudioManagerPath, typeof(GameObject)));
-            return managers;
         }
 
         static void AddRecordMenu()

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using AppScreens;
 using AppUI;
 using DerudBuilding;
 using TolvarEngine;
@@ -25,7 +26,7 @@ namespace DerudContent.Builders
         {
             RData popup = AddPopupScreen(PopupScreenPath, typeof(PopupScreen), 3);
             RData gate = AddPopupScreen(GatePath, typeof(PopupScreen_ShopGate), 1);
-            RData demo = AddPopupScreen(DemoExtractionPath, typeof(PopupScreen), 1);
+            RData demo = AddPopupScreen(DemoExtractionPath, typeof(DemoExtractionScreen), 1, AddDemoExtraction);
 
             GameObject popups = ContentBuild.CreateRoot("PopupManager");
             PopupManager manager = popups.AddComponent<PopupManager>();
@@ -40,9 +41,18 @@ namespace DerudContent.Builders
         }
 
 
+        // The demo popup unpacks with its own loader while a square turns a quarter at a time.
+        static void AddDemoExtraction(GameObject root, PopupScreen popup)
+        {
+            DemoExtractionScreen screen = (DemoExtractionScreen)popup;
+            screen.zipLoader = root.AddComponent<ZipFileLoader>();
+            screen.rotatingObject = WidgetParts.TurningSprite(root, "Turning Square", new Vector3(0f, -100f, 0f), 80, 80, screen, "OnAnimationStepFinished");
+            screen.animationSteps = WidgetParts.QuarterTurns(0.3f);
+        }
+
         // A dark panel with a title, a description and `slots` buttons in a centred row, drawn by
         // the popup's own camera over the screens below; each slot wired to its OnButtonNClicked.
-        static RData AddPopupScreen(string path, System.Type type, int slots)
+        static RData AddPopupScreen(string path, System.Type type, int slots, System.Action<GameObject, PopupScreen> extra = null)
         {
             GameObject root = WidgetParts.ScreenRoot(path.Substring(path.LastIndexOf('/') + 1));
             root.GetComponent<UIPanel>().depth = 10;
@@ -71,6 +81,8 @@ namespace DerudContent.Builders
                 screen.buttons.Add(button);
                 screen.buttonLabels.Add(WidgetParts.Label(buttonObject, "Label", Vector3.zero, 190, 40, 26, 3));
             }
+            if (extra != null)
+                extra(root, screen);
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));
         }

@@ -1,3 +1,5 @@
+using System.Collections.Generic;
+using AppMovie;
 using AppUI;
 using DerudBuilding;
 using TolvarEngine;
@@ -76,6 +78,25 @@ namespace DerudContent.Builders
             sprite.SetDimensions(width, height);
             sprite.depth = depth;
             return sprite;
+        }
+
+        // A sprite whose rotation tween reports each finished step to `receiver`'s handler, and
+        // the four eased quarter turns of one loop of that animation.
+        public static GameObject TurningSprite(GameObject parent, string name, Vector3 position, int width, int height, RezuZarozuzer receiver, string handler)
+        {
+            GameObject turning = Sprite(parent, name, "button", position, width, height, 1).gameObject;
+            TweenRotation tween = turning.AddComponent<TweenRotation>();
+            tween.enabled = false;
+            tween.onFinished.Add(new EventDelegate(receiver, handler));
+            return turning;
+        }
+
+        public static List<AnimationStep> QuarterTurns(float seconds)
+        {
+            List<AnimationStep> steps = new List<AnimationStep>();
+            for (int quarter = 1; quarter <= 4; ++quarter)
+                steps.Add(new AnimationStep { Duration = seconds, Rotation = new Vector3(0f, 0f, 90f * quarter), Curve = AnimationCurve.EaseInOut(0f, 0f, 1f, 1f) });
+            return steps;
         }
 
         public static UILabel Label(GameObject parent, string name, Vector3 position, int width, int height, int fontSize, int depth)

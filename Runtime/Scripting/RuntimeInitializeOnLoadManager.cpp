@@ -235,20 +235,30 @@ void RuntimeInitializeOnLoadManager::Clear()
 
 void RuntimeInitializeOnLoadManager::CollectFromAssemblies(const std::vector<std::string>& assemblyNames)
 {
-    Clear();
     MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+    {
+        Clear();
+        return;
+    }
+    CollectFromAssemblies(*manager, assemblyNames);
+}
+
+void RuntimeInitializeOnLoadManager::CollectFromAssemblies(MonoManager& manager, const std::vector<std::string>& assemblyNames)
+{
+    Clear();
     ScriptingClass* attributeClass =
         scripting_class_from_fullname(kEngineAssemblyPrefix, "VuzerAroved", "RuntimeInitializeOnLoadMethodAttribute");
-    if (manager == nullptr || attributeClass == nullptr)
+    if (attributeClass == nullptr)
         return;
-    const std::vector<std::string>& loaded = manager->GetAssemblyNames();
+    const std::vector<std::string>& loaded = manager.GetAssemblyNames();
     for (const std::string& assemblyName : assemblyNames)
     {
         ScriptingImage* image = nullptr;
         for (size_t i = 0; i < loaded.size() && image == nullptr; ++i)
         {
             if (loaded[i] == assemblyName)
-                image = manager->GetImageFromAssemblyIndex((int)i);
+                image = manager.GetImageFromAssemblyIndex((int)i);
         }
         if (image == nullptr)
             continue;

@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
+class MonoManager;
+
 class AwakeFromLoadQueue;
 
 // When a marked script method runs (the script side's RuntimeInitializeLoadType): after the
@@ -67,6 +69,8 @@ public:
     // "VuzerAroved" are the engine's own and go to the Derud lists. Assemblies that are not
     // loaded are skipped. Main thread, with the runtime started and the assemblies loaded.
     void CollectFromAssemblies(const std::vector<std::string>& assemblyNames);
+    // The same over an assembly manager that is not the global one (the data builder's).
+    void CollectFromAssemblies(MonoManager& manager, const std::vector<std::string>& assemblyNames);
     // Appends one method (the build step and tests). Returns its index in m_ClassMethodInfos;
     // the caller puts it into the execution lists.
     int AddMethod(const std::string& assemblyName, const std::string& nameSpace, const std::string& className,

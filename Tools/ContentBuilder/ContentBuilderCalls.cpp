@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
 #include "Tools/DataBuilder/GlyphSheet.h"
 #include "Tools/DataBuilder/GlyphSheetTexture.h"
@@ -79,6 +80,25 @@ ScriptingString* AddSceneRoot(int scene, ReadOnlyScriptingObjectOfType<Derud::Ga
         return Refusal("scene " + std::to_string(scene) + ": no such scene");
     gContent.sceneRoots.push_back({scene, root.GetPtr(), active});
     return nullptr;
+}
+
+std::string gContentFolder;
+
+ScriptingString* ContentFolder()
+{
+    return scripting_string_new(gContentFolder.c_str());
+}
+
+// A text asset holding exactly the bytes given (zero bytes included): an archive or any other
+// binary file the app reads back through TextAsset.bytes.
+ScriptingObject* CreateTextAsset(ICallString name, ScriptingArray* bytes)
+{
+    TextAsset* asset = CreateObjectFromCode<TextAsset>();
+    asset->SetName(name.AsUTF8().c_str());
+    const uintptr_t length = scripting_array_length_safe(bytes);
+    const char* data = length != 0 ? (const char*)scripting_array_element_ptr(bytes, 0, 1) : "";
+    asset->SetScriptDontDirty(TextAsset::ScriptString(data, (size_t)length));
+    return Scripting::ScriptingWrapperFor(asset);
 }
 
 ScriptingString* AddResource(ICallString pathText, ReadOnlyScriptingObjectOfType<Object> asset)
@@ -261,6 +281,8 @@ void RegisterContentBuilderCalls()
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddResource", (const void*)&AddResource);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::CreateTextAsset", (const void*)&CreateTextAsset);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_ContentFolder", (const void*)&ContentFolder);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneAsset", (const void*)&AddSceneAsset);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddLevelReference", (const void*)&AddLevelReference);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddBuiltinResource", (const void*)&AddBuiltinResource);
@@ -272,4 +294,9 @@ InternalCallRegistration sContentBuilderCalls(&RegisterContentBuilderCalls);
 ScriptedContent& GetScriptedContent()
 {
     return gContent;
+}
+
+void SetContentFolder(const std::string& folder)
+{
+    gContentFolder = folder;
 }

@@ -6,3 +6,5 @@
 // so the runtime has them before any assembly opens. The builder scripts' registrations
 // collect here, to be written by BuildDataFolder. Main thread.
 ScriptedContent& GetScriptedContent();
+// The content folder the builder scripts read their files from (ContentBuild.ContentFolder).
+void SetContentFolder(const std::string& folder);

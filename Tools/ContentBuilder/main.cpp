@@ -111,6 +111,7 @@ int Build(const DataDescription& description, const std::string& output, const s
     {
         // Materials the scripts make take their textures and values from parsed shaders.
         ParsedShadersScope parsed(shaders);
+        SetContentFolder(description.contentFolder);
         built = RunBuilderScripts(*manager, error);
     }
     if (built)

@@ -75,6 +75,7 @@
 #include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingSerializationCommands.h"
@@ -975,9 +976,22 @@ bool AddUserTags(TagManager& manager, const std::vector<std::string>& tags, std:
     return true;
 }
 
-bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
-                           Object* adoptedMonoManager, MadeObjects& made, FileContents& file, std::string& error)
+// The methods run on load, from the engine's assembly and the player's others in load order;
+// without builder scripts there are none to list.
+void CollectLoadMethods(Object& manager, const ScriptedContent* scripted)
 {
+    RuntimeInitializeOnLoadManager* methods = dynamic_pptr_cast<RuntimeInitializeOnLoadManager>(&manager);
+    if (methods == nullptr || scripted == nullptr || scripted->manager == nullptr)
+        return;
+    std::vector<std::string> assemblies{"VuzerAroved.dll"};
+    assemblies.insert(assemblies.end(), scripted->assemblies.begin(), scripted->assemblies.end());
+    methods->CollectFromAssemblies(*scripted->manager, assemblies);
+}
+
+bool CollectGlobalManagers(const DataDescription& description, const DataBuildOptions& options, const std::vector<BuiltShader>& shaders,
+                           const ScriptedContent* scripted, MadeObjects& made, FileContents& file, std::string& error)
+{
+    Object* adoptedMonoManager = scripted != nullptr ? scripted->manager : nullptr;
     const ManagerContext& context = GetManagerContext();
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
     {
@@ -995,6 +1009,7 @@ bool CollectGlobalManagers(const DataDescription& description, const DataBuildOp
             return false;
         }
         ConfigureManager(*manager, description);
+        CollectLoadMethods(*manager, scripted);
         if (TagManager* tags = dynamic_pptr_cast<TagManager>(manager); tags != nullptr && !AddUserTags(*tags, description.tags, error))
             return false;
         AddShadersToManager(*manager, shaders);
@@ -1888,7 +1903,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     std::vector<FileContents> files;
     files.reserve(4 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
     files.push_back({kGlobalGameManagersPath, {}, {}});
-    if (!CollectGlobalManagers(description, options, shaders, scripted != nullptr ? scripted->manager : nullptr, made, files.back(), error))
+    if (!CollectGlobalManagers(description, options, shaders, scripted, made, files.back(), error))
         return false;
     ScriptAssets scripts;
     const std::vector<std::string> scriptAssemblies = ScriptAssemblyNames(description);

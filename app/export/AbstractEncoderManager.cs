@@ -67,7 +67,13 @@ namespace AppExport
             FunctionUtil.SafeInvoke(videoFrameDone);
         }
 
-        public void SetMusic(object music) { this.music = (MusicInfo)music; }
+        // A music that failed to load arrives as the empty frame sound: the movie has no music.
+        public void SetMusic(object music)
+        {
+            this.music = music as MusicInfo;
+            if (this.music == null)
+                AppExportLog.Log.Warn(EncoderTexts.NoMusicLoaded);
+        }
 
         public void AddAudioClip(object clip)
         {

@@ -14,6 +14,34 @@ namespace AppExport
         public const string NoTemporaryMovie = "Encoder: no temporary movie to become {0}; the movie file is left as it was.";
         // {0}: the movie file, {1}: the reason.
         public const string MovieNotReplaced = "Encoder: {0} cannot be replaced ({1}); it is left as it was.";
+        public const string NoMusicLoaded = "Encoder: the movie's music did not load; the movie has no music.";
         public const string VideoSessionOpened = "Encoder: the video session is open.";
+
+        // The material of the frame picture: brightness, contrast, hue and saturation.
+        public const string PictureAdjustmentShader = "App/PictureAdjustment";
+        // {0}, {1}: the capture's size.
+        public const string CaptureSizeWarning = "The capture is {0} x {1}, not 1280 x 720.\n";
+        // {0}: the frames finished.
+        public const string VideoPassDone = "Export: the video pass finished {0} frames.";
+        public const string NoFrames = "The movie has no frames to export.";
+        // {0}: the frame rate.
+        public const string BadFramerate = "The movie's frame rate {0} is below 1; nothing is exported.";
+        // {0}: the frame id, {1}: its duration.
+        public const string NegativeDuration = "Export: frame {0} lasts {1} video frames; it is exported as lasting none.";
+        // {0}: the temporary movie.
+        public const string EncoderInitialized = "Export: the encoder writes {0}.";
+        // {0}: the error.
+        public const string EncoderInitFailed = "Export: the encoder could not be set up: {0}";
+        // {0}: the error.
+        public const string FinalizeFailed = "Export: the movie could not be finished: {0}";
+        // {0}: the movie file.
+        public const string MovieNotWritten = "The movie file {0} could not be written.";
+        // {0}: the movie file.
+        public const string MovieWritten = "Export: the movie is written to {0}.";
+
+        // The export-failure popup.
+        public const string ExportFailedTitleKey = "POPUP_EXPORT_FAILED_TITLE";
+        public const string ExportFailedTextKey = "POPUP_EXPORT_FAILED_TEXT";
+        public const string ExportFailedButtonKey = "POPUP_EXPORT_FAILED_BUTTON";
     }
 }

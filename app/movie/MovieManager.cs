@@ -223,10 +223,18 @@ namespace AppMovie
             Frames.Register(movieId);
         }
 
+        // The registration goes too: a movie imported again under the same id (the demo) registers
+        // anew, and two registrations of one file would make every later save of it fail.
         public void DeleteMovie(int movieId)
         {
             UnregisterFrames();
             ClearMovieFromCache(movieId);
+            RegistrationInfo info;
+            if (Registrations.TryGetValue(movieId, out info))
+            {
+                Saves.Unregister(info);
+                Registrations.Remove(movieId);
+            }
             string folder = GetMovieFolder(movieId);
             try
             {

@@ -52,11 +52,9 @@ namespace AppSound
 
         public void PlaySound()
         {
-            CustomSoundSave sound = CustomSoundManager.Instance.SelectSound(Id);
-            if (sound == null || sound.Data == null || sound.Data.Length == 0)
+            RawSoundInfo samples = RawSoundInfo.FromRecording(CustomSoundManager.Instance.SelectSound(Id));
+            if (samples == null)
                 return;
-            RawSoundInfo samples = new RawSoundInfo();
-            samples.SetSamples(sound.Data, sound.ChannelCount, sound.SampleRate, sound.BitPerSample);
             ReleaseClip();
             PreviewClip = samples.GetAudioClip();
             CurrentPlayingId = Id;

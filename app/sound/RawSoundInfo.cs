@@ -70,6 +70,16 @@ namespace AppSound
             return data;
         }
 
+        // The samples of a recorded sound; null for a record without any.
+        public static RawSoundInfo FromRecording(CustomSoundSave sound)
+        {
+            if (sound == null || sound.Data == null || sound.Data.Length == 0)
+                return null;
+            RawSoundInfo samples = new RawSoundInfo();
+            samples.SetSamples(sound.Data, sound.ChannelCount, sound.SampleRate, sound.BitPerSample);
+            return samples;
+        }
+
         // A clip's length counts sample frames, so the floats are divided by the channels.
         public AudioClip GetAudioClip()
         {

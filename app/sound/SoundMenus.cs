@@ -1,3 +1,4 @@
+using App;
 using AppMovie;
 using AppUI;
 using TolvarEngine;
@@ -16,11 +17,16 @@ namespace AppSound
 
         static AudioToolkitManager Banks { get { return (AudioToolkitManager)AudioManager.Instance; } }
 
-        // With the map's category: a bank not loaded before has no category the manager knows.
+        // A bank is loaded with its category, which the app's manager needs to take it; another
+        // manager gets the plain load.
         public static void LoadBank(ESound bank, System.Action<RData> loaded)
         {
             RDataAndSoundCategory entry = ESoundBankMap.GetValue(bank);
-            Banks.LoadSoundBank(new SoundBankInfo(entry.first, entry.second.ToString()), info => { if (loaded != null) loaded(info.bank); });
+            AudioToolkitManager toolkit = AudioManager.Instance as AudioToolkitManager;
+            if (toolkit != null)
+                toolkit.LoadSoundBank(entry, done => FunctionUtil.SafeInvoke(loaded, done.first));
+            else
+                AudioManager.Instance.LoadSoundBank(entry.first, loaded);
         }
 
         public static void ReleaseBank(ESound bank)

@@ -1,4 +1,5 @@
 using App;
+using AppMovie;
 using AppNative;
 using TolvarEngine;
 using VuzerAroved;
@@ -73,6 +74,17 @@ namespace AppUI
 
         public virtual void ApplyModifications() { }
 
+        // Everything reaches the disk only with free space; the check itself raises the
+        // disk-full popup.
+        public void SaveProject()
+        {
+            if (!DeviceManager.CheckFreeSpace())
+                return;
+            ProjectManager.Save();
+            MovieManager.Instance.Save(MovieManager.Instance.LoadMovieById(MovieManager.Instance.SelectedMovieId), true);
+            FrameManager.Instance.SaveUnsavedModifications();
+        }
+
         public void OnDiskFullError(ulong bytes)
         {
             PopupManager.Instance.ShowPopup(StandardPopups.DiskFull(bytes));
@@ -120,5 +132,15 @@ namespace AppUI
         protected virtual void WebGateCancelled() { }
         protected virtual void WebGateDone() { }
         protected virtual void WebGateNoWiFi() { }
+
+        public void ShowMovieInteraction(float x, float y)
+        {
+            PopupManager.Instance.ShowPopup(SaveToDevicePopup.Make(x, y));
+        }
+
+        public void OnMovieAddedToGallery()
+        {
+            PopupManager.Instance.ShowPopup(StandardPopups.AddedToGallery());
+        }
     }
 }

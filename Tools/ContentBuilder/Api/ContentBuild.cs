@@ -40,6 +40,16 @@ namespace DerudBuilding
         static extern string Internal_AddResource(string path, VuzerAroved.Object asset);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_ContentFolder();
+
+        // The content folder (build.json's), where builders find the files they pack.
+        public static string ContentFolder { get { return Internal_ContentFolder(); } }
+
+        // A text asset of exactly these bytes, to register as a resource (an archive, say).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern TextAsset CreateTextAsset(string name, byte[] bytes);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_AddSceneAsset(int scene, VuzerAroved.Object asset);
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -178,6 +178,20 @@ TEST_F(ContentBuilderTest, ThePlayerLaunchesTheBuiltManagersOnePerFrame)
     EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("gave no object")));
 }
 
+// The build lists the content scripts' methods run on load: the player runs the one marked for
+// before the first scene's objects wake ahead of the launcher's first line, and the other after.
+TEST_F(ContentBuilderTest, ThePlayerRunsTheBuiltLoadMethodsAroundTheFirstScenesAwake)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "load-methods");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(1u, CountOf(run.output, "LoadMethodsProbe: before the first scene wakes")) << run.output;
+    EXPECT_EQ(1u, CountOf(run.output, "LoadMethodsProbe: after the first scene woke")) << run.output;
+    const size_t before = run.output.find("LoadMethodsProbe: before"), after = run.output.find("LoadMethodsProbe: after");
+    EXPECT_LT(before, after);
+    EXPECT_LT(before, run.output.find("ManagerLauncher: creating PoolManager"));
+}
+
 // The engine demo's logging set-up read back by the player: its configuration asset applies when
 // the scene wakes, and the file appender writes "Logs/framework.log" under the persistent folder.
 // Engine console lines reach the file once each and are not echoed back to the console; the

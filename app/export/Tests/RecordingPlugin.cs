@@ -1,24 +1,42 @@
 using System.Collections.Generic;
+using System.IO;
 using AppExport;
 
 namespace AppExportTests
 {
-    // Records every call of the encoder to the plug-in as one text line; its export completes
-    // after a chosen number of polls, or fails.
+    // Records every call of the encoder to the plug-in as one text line and every sound block;
+    // its export completes after a chosen number of polls, or fails. Asked to, it leaves the
+    // video-only movie when its session ends and the mixed one when an export completes, each
+    // holding the text of its role.
     public class RecordingPlugin : IVideoEncodingPlugin
     {
         public readonly List<string> Calls = new List<string>();
         public int PollsUntilExported = 1;
         public bool Fails;
         public bool RefuseSound;
+        public readonly List<byte[]> SoundBlocks = new List<byte[]>();
+        public bool WritesVideo;
+        public bool WritesMixed;
         int polls;
+        string videoPath, mixedPath;
 
         public void SetFrameRate(int fps) { Calls.Add("SetFrameRate " + fps); }
         public void SetVideoSize(int width, int height) { Calls.Add("SetVideoSize " + width + " " + height); }
         public void InitializeMuxing(string path) { Calls.Add("InitializeMuxing " + path); }
         public void FinalizeMuxing() { Calls.Add("FinalizeMuxing"); }
-        public void InitializeVideoSession(string videoPath, string mergedPath) { Calls.Add("InitializeVideoSession " + videoPath + " " + mergedPath); }
-        public void FinalizeVideoSession() { Calls.Add("FinalizeVideoSession"); }
+        public void InitializeVideoSession(string videoPath, string mergedPath)
+        {
+            Calls.Add("InitializeVideoSession " + videoPath + " " + mergedPath);
+            this.videoPath = videoPath;
+            mixedPath = mergedPath;
+        }
+
+        public void FinalizeVideoSession()
+        {
+            Calls.Add("FinalizeVideoSession");
+            if (WritesVideo)
+                File.WriteAllText(videoPath, "video");
+        }
 
         public bool WriteVideoFrame(int duration, byte[] rgb)
         {
@@ -31,6 +49,7 @@ namespace AppExportTests
         public bool CreateFrameAudio(int sampleRate, int sampleFrames, byte[] pcm, string path)
         {
             Calls.Add("CreateFrameAudio " + sampleRate + " " + sampleFrames + " " + pcm.Length + " " + path);
+            SoundBlocks.Add((byte[])pcm.Clone());
             return !RefuseSound;
         }
 
@@ -42,7 +61,13 @@ namespace AppExportTests
             polls = 0;
         }
 
-        public bool IsFrameAudioExported() { return !Fails && ++polls >= PollsUntilExported; }
+        public bool IsFrameAudioExported()
+        {
+            bool exported = !Fails && ++polls >= PollsUntilExported;
+            if (exported && WritesMixed && polls == PollsUntilExported)
+                File.WriteAllText(mixedPath, "mixed");
+            return exported;
+        }
         public bool AudioExportFailed() { return Fails; }
         public int GetExportFrequence() { return 16; }
     }

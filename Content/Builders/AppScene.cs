@@ -1,0 +1,69 @@
+using System.Collections.Generic;
+using AppScreens;
+using AppSound;
+using AppUI;
+using DerudBuilding;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
+    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers, the start-up
+    // component and the object kept across scene loads, over the app's screen manager; and the
+    // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
+    // three buttons, with the language button of development builds.
+    public class AppScene : IContentBuilder
+    {
+        public const int Scene = 16;
+        public const string MainMenuPath = "Screens/Menus/MainMenu";
+        public const string CustomSoundManagerPath = "Managers/CustomSoundManager";
+        static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
+
+        public int Order { get { return 4; } }
+
+        public void Build()
+        {
+            AddMainMenu();
+            GameObject sounds = ContentBuild.CreateRoot("CustomSoundManager");
+            sounds.AddComponent<CustomSoundManager>();
+            ContentBuild.AddResource(CustomSoundManagerPath, sounds);
+
+            MovieDemoScene.AddLauncher(Scene, CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath);
+
+            GameObject application = ContentBuild.CreateRoot("ApplicationManager");
+            application.AddComponent<ApplicationManager>();
+            ContentBuild.CreateChild(application, "Starter").AddComponent<Starter>();
+            ContentBuild.AddSceneRoot(Scene, application);
+
+            WidgetParts.AddScreenScene(Scene, "App", Backdrop);
+        }
+
+        static void AddMainMenu()
+        {
+            GameObject root = WidgetParts.ScreenRoot("MainMenu");
+            MainMenu menu = root.AddComponent<MainMenu>();
+            menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
+            Camera camera = WidgetParts.UICameraOf(root, "Camera", 1f);
+            menu.m_Cameras = new List<Camera> { camera };
+            WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 56, 2).text = "Stop Motion";
+            Button(root, menu, "Create Movie", "New movie", new Vector3(0f, 60f), "OnCreateMovieClicked");
+            Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked");
+            Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked");
+            menu.testButton = Button(root, menu, "Test", "Language", new Vector3(480f, -300f), "OnTestClicked");
+            ContentBuild.AddResource(MainMenuPath, root);
+            // The screens table asks for it by path: the reference enters the dictionary that
+            // gives such a request its GUID.
+            ContentBuild.Reference(MainMenuPath, typeof(GameObject));
+        }
+
+        static GameObject Button(GameObject root, MainMenu menu, string name, string text, Vector3 position, string handler)
+        {
+            GameObject button = WidgetParts.Sprite(root, name, "button", position, 320, 90, 1).gameObject;
+            WidgetTools.AddWidgetCollider(button, true);
+            button.AddComponent<UIButton>().onClick.Add(new EventDelegate(menu, handler));
+            WidgetParts.Label(button, "Label", Vector3.zero, 300, 60, 34, 2).text = text;
+            return button;
+        }
+    }
+}

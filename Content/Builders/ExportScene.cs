@@ -1,0 +1,73 @@
+using DerudBuilding;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The export scene (build.json's scene 13): the render screen's frame scene on a layer of its
+    // own, a panel holding the picture, the filter and its overlay, the credits labels and the
+    // text fields' parent, seen by a disabled orthographic camera (one unit a pixel) that the
+    // export renders into its 1280 x 720 target; and the probe that makes the fixture project and
+    // exports it (Scripts/ExportProbe.cs).
+    public class ExportScene : IContentBuilder
+    {
+        public const int Scene = 13;
+        const int FrameLayer = 8;
+        const int Width = 1280;
+        const int Height = 720;
+
+        public int Order { get { return 3; } }
+
+        public void Build()
+        {
+            GameObject root = ContentBuild.CreateRoot("Frame Scene");
+            root.layer = FrameLayer;
+            root.transform.localPosition = new Vector3(0f, 0f, 100f);
+            ExportProbe probe = root.AddComponent<ExportProbe>();
+            probe.framePanel = root.AddComponent<UIPanel>();
+            probe.pictureTexture = Texture(root, "Picture", 0);
+            probe.filterTexture = Texture(root, "Filter", 1);
+            probe.filterOverlayTexture = Texture(root, "Filter Overlay", 2);
+            probe.creditsHeaderLabel = Label(root, "Credits Header", new Vector3(0f, 200f), 3);
+            probe.creditsBodyLabel = Label(root, "Credits Body", new Vector3(0f, -60f), 4);
+            probe.textFieldParent = Child(root, "Text Fields");
+            GameObject cameraObject = Child(root, "Render Camera");
+            cameraObject.transform.localPosition = new Vector3(0f, 0f, -10f);
+            Camera camera = cameraObject.AddComponent<Camera>();
+            camera.orthographic = true;
+            camera.orthographicSize = Height / 2;
+            camera.nearClipPlane = 0.1f;
+            camera.farClipPlane = 100f;
+            camera.cullingMask = 1 << FrameLayer;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.enabled = false;
+            probe.renderCamera = camera;
+            ContentBuild.AddSceneRoot(Scene, root);
+        }
+
+        static GameObject Child(GameObject parent, string name)
+        {
+            GameObject child = ContentBuild.CreateChild(parent, name);
+            child.layer = FrameLayer;
+            return child;
+        }
+
+        static UITexture Texture(GameObject root, string name, int depth)
+        {
+            UITexture texture = Child(root, name).AddComponent<UITexture>();
+            texture.SetDimensions(Width, Height);
+            texture.depth = depth;
+            return texture;
+        }
+
+        static UILabel Label(GameObject root, string name, Vector3 position, int depth)
+        {
+            GameObject go = Child(root, name);
+            go.transform.localPosition = position;
+            UILabel label = go.AddComponent<UILabel>();
+            label.SetDimensions(Width - 200, 200);
+            label.depth = depth;
+            return label;
+        }
+    }
+}

@@ -1,0 +1,109 @@
+using System.Collections.Generic;
+using AppEdit;
+using DerudBuilding;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The movie editors' managers as prefabs under "Managers/": the adjustment controller, the
+    // filter controller with its table (each filter's shader and its overlays of 1280 x 720 and
+    // 356 x 200 drawn here under "Filters/": none for the neutral filter, a vignette, grain or
+    // a light leak for the others) and the text-field manager with the eight card colours.
+    public class MovieEditors : IContentBuilder
+    {
+        public const string FilterFolder = "Filters/";
+        const int Width = 1280;
+        const int Height = 720;
+
+        // Type, shader and the overlay drawn for it.
+        static readonly object[][] s_Filters =
+        {
+            new object[] { EFilterType.Neutral, "Movie Filter Neutral", "Clear" },
+            new object[] { EFilterType.Sepia, "Movie Filter Sepia", "Vignette" },
+            new object[] { EFilterType.Moonlight, "Movie Filter Moonlight", "Vignette" },
+            new object[] { EFilterType.OldFilm, "Movie Filter Old Film", "Grain" },
+            new object[] { EFilterType.Sunset, "Movie Filter Sunset", "LightLeak" },
+            new object[] { EFilterType.Dream, "Movie Filter Dream", "Vignette" },
+        };
+
+        static readonly Color[] s_CardColours =
+        {
+            Color.white, Color.black, new Color(0.9f, 0.2f, 0.2f, 1f), new Color(1f, 0.6f, 0.1f, 1f),
+            new Color(1f, 0.9f, 0.2f, 1f), new Color(0.3f, 0.8f, 0.3f, 1f), new Color(0.2f, 0.5f, 1f, 1f), new Color(0.7f, 0.3f, 0.9f, 1f),
+        };
+
+        public int Order { get { return 3; } }
+
+        public void Build()
+        {
+            Add<AdjustEffectController>("Managers/AdjustEffectController");
+            FilterEffectController filters = Add<FilterEffectController>("Managers/FilterEffectController");
+            filters.Filters = new List<FilterEffectDefinition>();
+            HashSet<string> drawn = new HashSet<string>();
+            foreach (object[] filter in s_Filters)
+            {
+                string overlay = (string)filter[2];
+                if (drawn.Add(overlay))
+                {
+                    ContentBuild.AddResource(FilterFolder + overlay, Overlay(overlay, Width, Height));
+                    ContentBuild.AddResource(FilterFolder + overlay + "_Thumbnail", Overlay(overlay, FilterEffectController.ThumbnailOverlayWidth, FilterEffectController.ThumbnailOverlayHeight));
+                }
+                Shader shader = Shader.Find((string)filter[1]);
+                if (shader == null)
+                    throw new ContentBuildException("filter " + filter[0] + ": no shader \"" + filter[1] + "\"");
+                filters.Filters.Add(new FilterEffectDefinition
+                {
+                    Type = (EFilterType)filter[0],
+                    Shader = shader,
+                    Texture = ContentBuild.Reference(FilterFolder + overlay, typeof(Texture2D)),
+                    ThumbnailTexture = ContentBuild.Reference(FilterFolder + overlay + "_Thumbnail", typeof(Texture2D)),
+                });
+            }
+            TextFieldManager texts = Add<TextFieldManager>("Managers/TextFieldManager");
+            texts.Colors = new List<Color>(s_CardColours);
+        }
+
+        static T Add<T>(string path) where T : RezuZarozuzer
+        {
+            GameObject root = ContentBuild.CreateRoot(path.Substring(path.LastIndexOf('/') + 1));
+            T manager = root.AddComponent<T>();
+            ContentBuild.AddResource(path, root);
+            return manager;
+        }
+
+        // The same overlay at both sizes, drawn in proportion; the grain's pattern is fixed.
+        static Texture2D Overlay(string kind, int width, int height)
+        {
+            Texture2D texture = new Texture2D(width, height, TextureFormat.RGBA32, false);
+            texture.name = kind + "_" + width;
+            Color32[] pixels = new Color32[width * height];
+            uint seed = 12345;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    float u = x / (float)(width - 1) - 0.5f, v = y / (float)(height - 1) - 0.5f;
+                    byte alpha = 0;
+                    Color32 colour = new Color32(0, 0, 0, 0);
+                    if (kind == "Vignette")
+                        alpha = (byte)(Mathf.Clamp01((Mathf.Sqrt(u * u + v * v) - 0.35f) / 0.35f) * 150f);
+                    else if (kind == "Grain")
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        colour = (seed >> 24) > 127 ? new Color32(255, 255, 255, 0) : new Color32(0, 0, 0, 0);
+                        alpha = (byte)((seed >> 16) % 40);
+                    }
+                    else if (kind == "LightLeak")
+                    {
+                        float du = u - 0.5f, dv = v - 0.5f;
+                        colour = new Color32(255, 150, 60, 0);
+                        alpha = (byte)(Mathf.Clamp01(1f - Mathf.Sqrt(du * du + dv * dv) / 0.6f) * 170f);
+                    }
+                    colour.a = alpha;
+                    pixels[y * width + x] = colour;
+                }
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+using System.Collections;
+using System.Collections.Generic;
+using AppMovie;
+using AppUI;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent
+{
+    // Opens the capture screen over a new movie once the managers have launched (the main menu
+    // would lead there), then logs the movie's frames whenever their number changes and at
+    // `lastFrame`. Every line starts "CaptureDemo:".
+    public class CaptureDemo : RezuZarozuzer
+    {
+#pragma warning disable 618
+        public ManagerLauncher launcher;
+#pragma warning restore 618
+        public int lastFrame = 330;
+
+        IEnumerator Start()
+        {
+            while (launcher == null || !launcher.IsInit)
+                yield return null;
+            ProjectManager.Instance.CreateMovie("Capture", "Zoe", 0, 0);
+            int movieId = MovieManager.Instance.SelectedMovieId;
+            Log("movie " + movieId + " made at frame " + Time.frameCount);
+            yield return ScreenManager.Instance.ChangeScreenWithoutTransition(EScreen.TAKE_PICTURE_MENU.ToRData());
+            Log("capture screen shown at frame " + Time.frameCount);
+            int logged = 0;
+            while (Time.frameCount < lastFrame)
+            {
+                List<int> ids = MovieManager.Instance.GetFrameIdList(movieId);
+                if (ids.Count != logged)
+                {
+                    logged = ids.Count;
+                    Log("frame " + ids[ids.Count - 1] + " shot at frame " + Time.frameCount);
+                }
+                yield return null;
+            }
+            Log("movie " + movieId + " has frames " + string.Join(", ", MovieManager.Instance.GetFrameIdList(movieId).ConvertAll(id => id.ToString()).ToArray()) +
+                ", " + SplineManager.Instance.splines.Count + " guide line(s), opacity " + ProjectManager.Instance.GetOnionSkinOpacity().ToString("0.00", System.Globalization.CultureInfo.InvariantCulture));
+        }
+
+        static void Log(string text) { VuzerAroved.Debug.Log("CaptureDemo: " + text); }
+    }
+}

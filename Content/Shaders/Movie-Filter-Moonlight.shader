@@ -1,0 +1,18 @@
+// A movie frame's picture with its adjustments, under a filter's tint.
+Shader "Movie Filter Moonlight" {
+    Properties {
+        _MainTex ("Picture", 2D) = "white" {}
+        _Brightness ("Brightness", Float) = 1
+        _Contrast ("Contrast", Float) = 1
+        _Hue ("Hue", Float) = 0
+        _Saturation ("Saturation", Float) = 1
+        _Tint ("Tint", Color) = (0.7, 0.82, 1, 1)
+    }
+    SubShader {
+        Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+        Cull Off Lighting Off ZWrite Off
+        Blend SrcAlpha OneMinusSrcAlpha
+        Pass { @PROGRAMS@ }
+    }
+    Fallback Off
+}

@@ -1,0 +1,7 @@
+namespace AppCollection
+{
+    // Kept for the records that name it; it holds nothing.
+    public class MiniFigDefinition
+    {
+    }
+}

@@ -1,0 +1,514 @@
+using System;
+using System.Collections;
+using AppMovie;
+using AppNative;
+using AppUI;
+using GestureKitScripts;
+using TolvarEngine;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace AppEdit
+{
+    // The picture screens' base: a strip of built-in images of one category and an import item,
+    // the chosen picture large in a frame-shaped view where an imported photo can be dragged,
+    // pinched and twisted, and done, which renders the view and creates or replaces the frame.
+    // The import state is static, so that a photo comes back as it was left on the next visit
+    // until done or back clears it. A frame's creation or replacement runs on the long-lived
+    // managers and the screen leaves only when it has ended. Main thread.
+    public abstract class AbstractImagePickerMenu : MenuBase, IThumbnailEventHandler
+    {
+        public const float ViewWidth = 1600f;
+        public const float ViewHeight = 900f;
+        public const float MinZoom = 0.33f;
+        public const float MaxZoom = 10f;
+        public const float PinchPixelsPerZoom = 500f;
+        const int PlaceholderSize = 4;
+        static readonly Vector3 BuiltInImagePosition = new Vector3(1f, 1f, 1f);
+
+        static string importedImagePath = string.Empty;
+        public static float zoomFactor = 1f;
+        public static float rotationAngle;
+        public static Vector3 imagePosition = Vector3.zero;
+        static GameObject shownIndicator;
+
+        public bool skipNextSelection;
+        public GameObject importedIndicator;
+        public UIGrid thumbnailGrid;
+        public RData thumbnailPrefab;
+        public UIScrollView thumbnailScrollView;
+        public UITexture imageView;
+        public ZELDragAndDropItem imageDrag;
+        public Camera renderCamera;
+        public RenderTexture renderTexture;
+        public BuiltInImageItem importItem;
+
+        protected string originalImageName = string.Empty;
+        protected string selectedImageName = string.Empty;
+        protected string loadError;
+        protected Texture2D originalTexture;
+        protected Texture2D finalTexture;
+        protected FrameSave createdFrame;
+        protected bool isMoviePoster;
+        protected Transform imageParent;
+        protected bool isDragging;
+        protected Vector2 baseImageSize;
+        protected BuiltInImageItem firstItem;
+        bool listening;
+
+        public static string ImportedImagePath
+        {
+            get { return importedImagePath; }
+            set
+            {
+                importedImagePath = value ?? string.Empty;
+                if (shownIndicator != null)
+                    shownIndicator.SetActive(IsImageImported);
+            }
+        }
+
+        public static bool IsImageImported { get { return !string.IsNullOrEmpty(importedImagePath); } }
+
+        public string ChosenImageName { get { return selectedImageName; } }
+        public string LoadError { get { return loadError; } }
+        public FrameSave CreatedFrame { get { return createdFrame; } }
+        public Vector2 BaseImageSize { get { return baseImageSize; } }
+
+        // The photo's file URL: an escaped absolute URI, so that spaces, "#" and "%" in the
+        // picker's path (handed without its leading slash) survive.
+        public static string LocalFileUrl(string path) { return new Uri("/" + path).AbsoluteUri; }
+
+        protected override void Start()
+        {
+            base.Start();
+            shownIndicator = importedIndicator;
+            ImportedImagePath = importedImagePath;
+            if (imageView != null)
+                imageParent = imageView.transform.parent;
+            if (imageDrag != null)
+            {
+                imageDrag.DragStarted += OnDragStarted;
+                imageDrag.DragStopped += OnDragStopped;
+            }
+            if (importItem != null)
+                importItem.handler = this;
+            InitializeImage();
+            if (IsImageImported)
+                StartCoroutine(LoadImage(importedImagePath));
+        }
+
+        protected override void InitializeWidgetComponents()
+        {
+            base.InitializeWidgetComponents();
+            if (thumbnailScrollView != null)
+                thumbnailScrollView.RestrictWithinBounds(true);
+        }
+
+        protected override void OnDestroy()
+        {
+            StopListening();
+            if (imageDrag != null)
+            {
+                imageDrag.DragStarted -= OnDragStarted;
+                imageDrag.DragStopped -= OnDragStopped;
+            }
+            if (shownIndicator == importedIndicator)
+                shownIndicator = null;
+            Object.Destroy(originalTexture);
+            DestroyTexture();
+            base.OnDestroy();
+        }
+
+        public void InitializeImage()
+        {
+            if (originalTexture != null)
+                return;
+            originalTexture = new Texture2D(PlaceholderSize, PlaceholderSize, TextureFormat.RGB24, false);
+            if (imageView != null)
+                imageView.mainTexture = originalTexture;
+        }
+
+        public void PopulateThumbnails(int category)
+        {
+            bool selected = false;
+            foreach (BuiltInImage entry in FrameManager.Instance.BuiltInImages)
+            {
+                if (entry == null || entry.Category != category)
+                    continue;
+                GameObject source = (object)thumbnailPrefab == null ? null : thumbnailPrefab.target as GameObject;
+                if (source == null)
+                    return;
+                GameObject made = (GameObject)Object.Instantiate(source);
+                if (thumbnailGrid != null)
+                    made.transform.parent = thumbnailGrid.transform;
+                made.transform.localScale = Vector3.one;
+                made.SetActive(true);
+                BuiltInImageItem item = made.GetComponent<BuiltInImageItem>();
+                item.handler = this;
+                item.Initiate(entry);
+                if (firstItem == null)
+                    firstItem = item;
+                if (!selected)
+                {
+                    string name = (object)entry.Image == null ? null : entry.Image.ResourcesName;
+                    bool chooseFirst = string.IsNullOrEmpty(originalImageName) && !IsImageImported;
+                    if (chooseFirst || name == originalImageName)
+                    {
+                        item.Select(true);
+                        selected = true;
+                    }
+                }
+            }
+            if (IsImageImported && importItem != null)
+                importItem.Select(true);
+            if (thumbnailGrid != null)
+                thumbnailGrid.Reposition();
+        }
+
+        // ---- Choosing a picture --------------------------------------------------------------
+
+        public virtual void OnSelected(string imageName)
+        {
+            selectedImageName = imageName;
+            DestroyTexture();
+            if (imageName != null)
+                ShowBuiltInImage(imageName);
+            else if (!skipNextSelection)
+                ImportFromDevice();
+            if (skipNextSelection)
+                skipNextSelection = false;
+            else
+                SoundCues.Click();
+        }
+
+        void ShowBuiltInImage(string imageName)
+        {
+            ImportedImagePath = string.Empty;
+            if (imageDrag != null)
+                imageDrag.enabled = false;
+            if (imageView != null)
+                imageView.transform.localPosition = BuiltInImagePosition;
+            ChangeZoomFactor(1f);
+            ChangeRotation(0f);
+            FrameManager.LoadTextureFromPackage(imageName, texture =>
+            {
+                if (imageView == null || texture == null)
+                    return;
+                imageView.mainTexture = texture;
+                ResizeRawImage(texture.width, texture.height);
+                imageView.transform.localRotation = Quaternion.identity;
+            });
+        }
+
+        // A shared built-in picture is only let go; the placeholder and photo stay owned.
+        public void DestroyTexture()
+        {
+            Resources.UnloadUnusedAssets();
+            if (imageView != null)
+                imageView.mainTexture = null;
+        }
+
+        public void ImportFromDevice()
+        {
+            if (!NativeInteractionManager.IsInstantiated)
+                return;
+            StopListening();
+            NativeInteractionManager.Instance.ImagePicked += ImportCallback;
+            listening = true;
+            NativeInteractionManager.Instance.ShowImagePicker();
+        }
+
+        void StopListening()
+        {
+            if (listening && NativeInteractionManager.IsInstantiated)
+                NativeInteractionManager.Instance.ImagePicked -= ImportCallback;
+            listening = false;
+        }
+
+        public void ImportCallback(string path)
+        {
+            StopListening();
+            if (string.IsNullOrEmpty(path))
+            {
+                if (firstItem != null)
+                    firstItem.Select(true);
+                return;
+            }
+            if (imageDrag != null)
+                imageDrag.enabled = true;
+            ImportedImagePath = path;
+            ChangeZoomFactor(1f);
+            ChangeRotation(0f);
+            selectedImageName = string.Empty;
+            StartCoroutine(LoadImage(path));
+        }
+
+        // A photo that is missing, cut short or not a JPEG leaves its error in loadError and the
+        // placeholder in the view (done renders what the view shows); the request and its bytes
+        // are let go at once, the photo being large.
+        public IEnumerator LoadImage(string path)
+        {
+            string url = LocalFileUrl(path);
+            EditLog.Log.DebugFormat(EditTexts.PhotoLoading, url);
+            using (WWW request = new WWW(url))
+            {
+                yield return request;
+                loadError = request.error;
+                if (string.IsNullOrEmpty(loadError) && !ShowPhoto(request.bytes))
+                    loadError = string.Format(EditTexts.PhotoNotAJpeg, path);
+            }
+            if (string.IsNullOrEmpty(loadError))
+                yield break;
+            EditLog.Log.WarnFormat(EditTexts.PhotoNotLoaded, url, loadError);
+            ShowPlaceholder();
+        }
+
+        // A refused picture leaves the texture in the decoder's error state: a new placeholder
+        // takes its place.
+        void ShowPlaceholder()
+        {
+            Object.DestroyImmediate(originalTexture);
+            originalTexture = null;
+            InitializeImage();
+        }
+
+        // The decoder answers some damaged files with its own small picture: a photo counts as
+        // read only at the size its frame header states.
+        bool ShowPhoto(byte[] bytes)
+        {
+            JpegInfo info = ExifReader.ReadJpeg(bytes, string.Empty);
+            if (!info.IsValid || info.Width <= 0 || !originalTexture.LoadImage(bytes) || originalTexture.width != info.Width || originalTexture.height != info.Height)
+                return false;
+            if (imageView == null)
+                return true;
+            imageView.mainTexture = originalTexture;
+            ResizeRawImage(originalTexture.width, originalTexture.height);
+            imageView.transform.localRotation = ImageUtil.GetImageRotation(info);
+            if (!IsImageImported)
+                return true;
+            ChangeZoomFactor(zoomFactor);
+            ChangeRotation(rotationAngle);
+            imageView.transform.localPosition = imagePosition;
+            return true;
+        }
+
+        // ---- Sizing and gestures -------------------------------------------------------------
+
+        public void ResizeRawImage(float width, float height)
+        {
+            if (imageView == null || width <= 0 || height <= 0)
+                return;
+            float scale = Mathf.Max(ViewWidth / width, ViewHeight / height);
+            imageView.SetDimensions(Mathf.RoundToInt(width * scale), Mathf.RoundToInt(height * scale));
+            baseImageSize = new Vector2(imageView.width, imageView.height);
+        }
+
+        // Zooming out keeps the photo inside its bounds.
+        public void ChangeZoomFactor(float zoom)
+        {
+            float previous = zoomFactor;
+            zoomFactor = Mathf.Clamp(zoom, MinZoom, MaxZoom);
+            if (imageView != null && baseImageSize != Vector2.zero)
+                imageView.SetDimensions(Mathf.RoundToInt(zoomFactor * baseImageSize.x), Mathf.RoundToInt(baseImageSize.y * zoomFactor));
+            if (zoomFactor < previous && imageDrag != null)
+                imageDrag.RefreshConstraint(true);
+        }
+
+        public void ChangeRotation(float angle)
+        {
+            rotationAngle = angle;
+            if (imageParent == null)
+                return;
+            Vector3 euler = imageParent.localEulerAngles;
+            imageParent.localRotation = Quaternion.Euler(euler.x, euler.y, angle);
+        }
+
+        bool TakesGestures { get { return IsImageImported && !isDragging; } }
+
+        public void OnPinch(PinchGesture gesture)
+        {
+            if (!TakesGestures)
+                return;
+            if (imageDrag != null)
+                imageDrag.enabled = false;
+            ChangeZoomFactor(zoomFactor + gesture.Delta / PinchPixelsPerZoom);
+            EndGesture(gesture, "pinch");
+        }
+
+        public void OnTwist(TwistGesture gesture)
+        {
+            if (!TakesGestures)
+                return;
+            if (imageDrag != null)
+                imageDrag.enabled = false;
+            ChangeRotation(rotationAngle + gesture.DeltaRotation);
+            EndGesture(gesture, "twist");
+        }
+
+        void EndGesture(Gesture gesture, string name)
+        {
+            if (gesture.State != GestureRecognitionState.Ended && gesture.State != GestureRecognitionState.Failed)
+                return;
+            EditLog.Log.DebugFormat(EditTexts.GestureEnded, name);
+            if (imageDrag != null)
+                imageDrag.enabled = true;
+        }
+
+        // The drag moves the view outside the twisted parent, so it follows the finger.
+        public void OnDragStarted()
+        {
+            isDragging = true;
+            if (imageView != null && imageParent != null)
+                imageView.transform.parent = imageParent.parent;
+        }
+
+        public void OnDragStopped()
+        {
+            if (imageView != null && imageParent != null)
+            {
+                imageView.transform.parent = imageParent;
+                imagePosition = imageView.transform.localPosition;
+            }
+            isDragging = false;
+        }
+
+        // ---- Done ----------------------------------------------------------------------------
+
+        public void OnDoneClicked()
+        {
+            SoundCues.Done();
+            DoneClickedInternal();
+        }
+
+        public virtual void DoneClickedInternal()
+        {
+            if (!DeviceManager.CheckFreeSpace())
+                return;
+            if (MovieManager.Instance.IsInReplacing)
+            {
+                int id = FrameManager.Instance.SelectedFrameId;
+                if (IsImageImported)
+                    ReplaceWithImportedImage(id);
+                else if (selectedImageName != originalImageName)
+                    ReplaceWithBuiltInImage(id);
+                else
+                    FinalizeDoneClicked();
+                return;
+            }
+            if (IsImageImported)
+                CreateFromImportedImage();
+            else
+                CreateFromBuiltInImage();
+        }
+
+        // The replacement runs on the frame manager, which outlives this screen; the screen
+        // finalizes and leaves when the new picture is in place.
+        protected void ReplaceOnFrameManager(IEnumerator replacement)
+        {
+            FrameManager.Instance.StartCoroutine(ReplaceThenFinalize(replacement));
+        }
+
+        IEnumerator ReplaceThenFinalize(IEnumerator replacement)
+        {
+            yield return FrameManager.Instance.StartCoroutine(replacement);
+            createdFrame = FrameManager.Instance.SelectedFrame;
+            if (this != null)
+                AfterReplacement();
+        }
+
+        protected virtual void AfterReplacement() { FinalizeDoneClicked(); }
+
+        public virtual void ReplaceWithImportedImage(int frameId)
+        {
+            ProcessFinalImage();
+            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, finalTexture));
+        }
+
+        public virtual void ReplaceWithBuiltInImage(int frameId)
+        {
+            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, selectedImageName));
+        }
+
+        public virtual void CreateFromImportedImage()
+        {
+            ProcessFinalImage();
+            MovieManager.Instance.CreateFrame(MovieManager.Instance.SelectedMovieId, finalTexture, CreateFromImportedImageCallback, isMoviePoster);
+        }
+
+        public virtual void CreateFromImportedImageCallback(FrameSave frame)
+        {
+            createdFrame = frame;
+            if (frame != null)
+                FrameManager.Instance.MarkAsImported(frame.Id, true);
+        }
+
+        public virtual void CreateFromBuiltInImage()
+        {
+            MovieManager.Instance.CreateFrame(MovieManager.Instance.SelectedMovieId, selectedImageName, CreateFromBuiltInImageCallback, isMoviePoster, null);
+        }
+
+        public virtual void CreateFromBuiltInImageCallback(FrameSave frame) { createdFrame = frame; }
+
+        public virtual void FinalizeDoneClicked()
+        {
+            FinalizeImage();
+            SaveAndLeave();
+        }
+
+        public virtual void FinalizeImage() { ClearStaticData(); }
+
+        public abstract EScreen GetScreenToLoad();
+
+        // The next screen is chosen before the save, which clears the replacement mark it reads.
+        public void SaveAndLeave()
+        {
+            EScreen next = GetScreenToLoad();
+            SaveProject();
+            ScreenManager.Instance.ChangeScreen(next.ToRData());
+            MovieManager.Instance.IsInReplacing = false;
+        }
+
+        public void ProcessFinalImage()
+        {
+            if (renderCamera == null || renderTexture == null)
+                return;
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture target = renderCamera.targetTexture;
+            renderCamera.targetTexture = renderTexture;
+            RenderTexture.active = renderTexture;
+            renderCamera.Render();
+            finalTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
+            finalTexture.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
+            finalTexture.Apply();
+            renderCamera.targetTexture = target;
+            RenderTexture.active = previous;
+        }
+
+        public virtual void DisableDraggableObjects()
+        {
+            if (imageDrag != null)
+                imageDrag.enabled = false;
+        }
+
+        public virtual void EnableDraggableObjects()
+        {
+            if (imageDrag != null)
+                imageDrag.enabled = IsImageImported;
+        }
+
+        public override void OnBackClicked()
+        {
+            MovieManager.Instance.IsInReplacing = false;
+            ClearStaticData();
+            base.OnBackClicked();
+        }
+
+        public virtual void ClearStaticData()
+        {
+            ImportedImagePath = string.Empty;
+            zoomFactor = 1f;
+            rotationAngle = 0f;
+            imagePosition = Vector3.zero;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+using AppMovie;
+using TolvarEngine;
+
+namespace AppEdit
+{
+    // One thumbnail of the picture strip, or the import item (no image): one of them is on at a
+    // time, and the last one on stays on.
+    public class BuiltInImageItem : DerudBehaviour
+    {
+        public IThumbnailEventHandler handler;
+        public UIToggle toggle;
+        public UITexture thumbnailView;
+        public BuiltInImage image;
+
+        void Awake()
+        {
+            if (toggle != null)
+                EventDelegate.Add(toggle.onChange, OnSelected);
+        }
+
+        string ImageName { get { return image == null || (object)image.Image == null ? null : image.Image.ResourcesName; } }
+
+        public void Initiate(BuiltInImage entry)
+        {
+            image = entry;
+            string thumbnail = entry == null || (object)entry.Thumbnail == null ? null : entry.Thumbnail.ResourcesName;
+            FrameManager.LoadTextureFromPackage(thumbnail, texture =>
+            {
+                if (thumbnailView != null)
+                    thumbnailView.mainTexture = texture;
+            });
+        }
+
+        public void Select(bool on)
+        {
+            if (toggle != null)
+                toggle.value = on;
+        }
+
+        public void OnSelected()
+        {
+            if (toggle == null)
+                return;
+            if (toggle.value)
+            {
+                for (int i = 0; i < UIToggle.list.size; ++i)
+                {
+                    UIToggle other = UIToggle.list[i];
+                    if (other != toggle && other.value)
+                        other.value = false;
+                }
+                if (handler != null)
+                    handler.OnSelected(ImageName);
+                return;
+            }
+            bool anyOn = false;
+            for (int i = 0; i < UIToggle.list.size; ++i)
+                anyOn |= UIToggle.list[i].value;
+            if (!anyOn)
+                toggle.value = true;
+            if (image == null && handler != null)
+                handler.OnSelected(null);
+        }
+    }
+}

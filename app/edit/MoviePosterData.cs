@@ -1,0 +1,9 @@
+using TolvarEngine;
+
+namespace AppEdit
+{
+    // Marks the poster screen's prefab.
+    public class MoviePosterData : DerudBehaviour
+    {
+    }
+}

@@ -1,0 +1,272 @@
+using System.Collections.Generic;
+using AppMovie;
+using AppNative;
+using AppUI;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppEdit
+{
+    // The poster, frame 0: a poster picture with the movie's title and author over it. Opened
+    // from the main menu it creates the movie on done (the picture, typed texts and colours
+    // kept in static state while the creation visits other screens); opened for an existing
+    // movie it replaces the poster's picture and goes back to the frame editor. Main thread.
+    public class MoviePosterMenu : AbstractImagePickerMenu
+    {
+        public const int PosterCategory = 0;
+        const int PosterFrameId = 0;
+
+        public static string SelectedImageName = string.Empty;
+        public static TextData TitleData;
+        public static TextData AuthorData;
+
+        public Component mainMenuObject;
+        public Component otherEntryObject;
+        public TextField titleField;
+        public TextField authorField;
+        public Behaviour titleDrag;
+        public Behaviour authorDrag;
+        public Behaviour doneButton;
+        bool replacingWithBuiltIn;
+
+        static int MovieId { get { return MovieManager.Instance.SelectedMovieId; } }
+
+        void Awake() { isMoviePoster = true; }
+
+        protected override void Start()
+        {
+            base.Start();
+            TextFieldManager texts = TextFieldManager.Instance;
+            if (m_Cameras.Count > 0)
+                texts.InputCamera = m_Cameras[0];
+            texts.CanEdit = true;
+            CreateTextFields();
+            if (MovieId == -1)
+            {
+                if (!string.IsNullOrEmpty(SelectedImageName))
+                    originalImageName = SelectedImageName;
+            }
+            else
+            {
+                OpenForReplacement();
+            }
+            PopulateThumbnails(PosterCategory);
+            bool fromMainMenu = NavigationManager.IsInstantiated && NavigationManager.Instance.GetPreviousScreen() == EScreen.MAIN_MENU.ToRData();
+            Show(mainMenuObject, fromMainMenu);
+            Show(otherEntryObject, !fromMainMenu);
+        }
+
+        // The poster's first two texts are always the title, then the author.
+        void OpenForReplacement()
+        {
+            MovieManager.Instance.IsInReplacing = true;
+            createdFrame = FrameManager.Instance.LoadFrameById(PosterFrameId);
+            originalImageName = !string.IsNullOrEmpty(SelectedImageName) ? SelectedImageName : createdFrame == null ? string.Empty : createdFrame.ImagePath;
+            if (createdFrame == null)
+                return;
+            List<TextData> texts = createdFrame.TextList;
+            if (texts.Count > 0 && titleField != null)
+                titleField.Load(texts[0]);
+            if (texts.Count > 1 && authorField != null)
+                authorField.Load(texts[1]);
+        }
+
+        static void Show(Component item, bool show)
+        {
+            if (item != null)
+                item.gameObject.SetActive(show);
+        }
+
+        protected override void InitializeWidgetComponents()
+        {
+            base.InitializeWidgetComponents();
+            if (titleField != null)
+                titleField.Refresh();
+            if (authorField != null)
+                authorField.Refresh();
+        }
+
+        public void CreateTextFields()
+        {
+            TitleData = LoadOrCreate(titleField, TitleData, TextData.DefaultTitleText, true);
+            AuthorData = LoadOrCreate(authorField, AuthorData, TextData.DefaultAuthorText, false);
+        }
+
+        // A new text takes the field's place from the prefab.
+        static TextData LoadOrCreate(TextField field, TextData kept, string text, bool title)
+        {
+            if (kept != null)
+            {
+                if (field != null)
+                    field.Load(kept);
+                return kept;
+            }
+            TextData made = new TextData { Text = text, IsMovieTitle = title, IsMovieAuthor = !title };
+            if (field != null)
+            {
+                field.Load(made);
+                field.UpdatePosition();
+            }
+            return made;
+        }
+
+        public override void OnSelected(string imageName)
+        {
+            base.OnSelected(imageName);
+            SelectedImageName = selectedImageName ?? string.Empty;
+        }
+
+        public override void ReplaceWithBuiltInImage(int frameId)
+        {
+            replacingWithBuiltIn = true;
+            base.ReplaceWithBuiltInImage(frameId);
+        }
+
+        protected override void AfterReplacement()
+        {
+            if (replacingWithBuiltIn)
+                SetThumbnailBuiltInImage();
+            base.AfterReplacement();
+        }
+
+        public void SetThumbnailBuiltInImage()
+        {
+            BuiltInImage entry = FrameManager.Instance.BuiltInImages.Find(image => image != null && (object)image.Image != null && image.Image.ResourcesName == selectedImageName);
+            if (entry == null || createdFrame == null || (object)entry.Thumbnail == null)
+                return;
+            createdFrame.ThumbnailPath = entry.Thumbnail.ResourcesName;
+            ProjectManager.Instance.SetMovieThumbnail(MovieId, createdFrame.ThumbnailPath);
+        }
+
+        public override void CreateFromImportedImageCallback(FrameSave frame)
+        {
+            base.CreateFromImportedImageCallback(frame);
+            if (createdFrame == null)
+                return;
+            createdFrame.IsMoviePoster = true;
+            ProjectManager.Instance.SetMovieThumbnail(MovieId, createdFrame.ThumbnailPath);
+            base.FinalizeDoneClicked();
+        }
+
+        public override void CreateFromBuiltInImageCallback(FrameSave frame)
+        {
+            base.CreateFromBuiltInImageCallback(frame);
+            if (createdFrame == null)
+                return;
+            createdFrame.IsMoviePoster = true;
+            SetThumbnailBuiltInImage();
+            base.FinalizeDoneClicked();
+        }
+
+        // Done runs once: its button goes off as soon as done is accepted.
+        public override void DoneClickedInternal()
+        {
+            if (!DeviceManager.CheckFreeSpace())
+                return;
+            if (doneButton != null)
+                doneButton.enabled = false;
+            if (MovieId == -1)
+            {
+                TextData title = TitleData ?? new TextData { Text = TextData.DefaultTitleText };
+                TextData author = AuthorData ?? new TextData { Text = TextData.DefaultAuthorText };
+                ProjectManager.Instance.CreateMovie(title.Text, author.Text, title.FontColor, author.FontColor);
+            }
+            base.DoneClickedInternal();
+        }
+
+        // A new movie's poster is finalized by the creation callbacks.
+        public override void FinalizeDoneClicked()
+        {
+            if (MovieManager.Instance.IsInReplacing)
+                SaveAndLeave();
+        }
+
+        public override void FinalizeImage()
+        {
+            int movieId = MovieId;
+            if (titleField != null && titleField.Data != null)
+            {
+                FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, titleField.Data);
+                ProjectManager.Instance.RenameMovie(movieId, titleField.Text, titleField.FontColor);
+            }
+            if (authorField != null && authorField.Data != null)
+            {
+                FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, authorField.Data);
+                ProjectManager.Instance.SetMovieAuthor(movieId, authorField.Text, authorField.FontColor);
+            }
+            base.FinalizeImage();
+        }
+
+        public override EScreen GetScreenToLoad()
+        {
+            FrameManager frames = FrameManager.Instance;
+            if (frames.SelectedFrameId == -1)
+                return EScreen.NEW_FRAME_MENU;
+            return frames.HasFrameToReplace(frames.SelectedFrameId) ? EScreen.EDIT_FRAME_MENU : EScreen.NEW_FRAME_MENU;
+        }
+
+        public override void ClearStaticData()
+        {
+            base.ClearStaticData();
+            SelectedImageName = string.Empty;
+            TitleData = null;
+            AuthorData = null;
+        }
+
+        public override void DisableDraggableObjects()
+        {
+            base.DisableDraggableObjects();
+            SetEnabled(titleDrag, false);
+            SetEnabled(authorDrag, false);
+        }
+
+        public override void EnableDraggableObjects()
+        {
+            base.EnableDraggableObjects();
+            SetEnabled(titleDrag, true);
+            SetEnabled(authorDrag, true);
+        }
+
+        static void SetEnabled(Behaviour behaviour, bool on)
+        {
+            if (behaviour != null)
+                behaviour.enabled = on;
+        }
+
+        protected override void OnDeviceBackPressedInternal() { OnExitClicked(); }
+
+        public void OnExitClicked()
+        {
+            if (MovieId == -1 || MovieManager.Instance.IsInReplacing)
+            {
+                OnBackClicked();
+                return;
+            }
+            SoundCues.Back();
+            PopupData popup = new PopupData { Title = Localization.Get(EditTexts.PosterExitTitleKey), Description = Localization.Get(EditTexts.PosterExitTextKey) };
+            popup.AddCommand(Localization.Get(EditTexts.StayKey), () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); }, AppUiTexts.CancelTag);
+            popup.AddCommand(Localization.Get(EditTexts.ExitWithoutSavingKey), () => { PopupManager.Instance.CloseCurrentPopup(); GoBack(false); }, AppUiTexts.DiscardTag);
+            popup.AddCommand(Localization.Get(EditTexts.SaveAndExitKey), () => { PopupManager.Instance.CloseCurrentPopup(); SaveProject(); SoundCues.Done(); GoBack(true); }, AppUiTexts.ConfirmTag);
+            PopupManager.Instance.ShowPopup(popup);
+        }
+
+        // A pending replacement and its temporary picture are dropped.
+        public override void OnBackClicked()
+        {
+            if (MovieManager.Instance.IsInReplacing)
+                FrameManager.Instance.MarkFrameForReplacement(FrameManager.Instance.SelectedFrameId, false);
+            base.OnBackClicked();
+        }
+
+        public void GoBack(bool saved)
+        {
+            MovieManager.Instance.ResetSelectedMovie();
+            if (saved)
+                OnSilentBackClicked();
+            else
+                OnBackClicked();
+        }
+
+        public void GoBack() { GoBack(false); }
+    }
+}

@@ -1,0 +1,285 @@
+using System.Collections.Generic;
+using System.Linq;
+using AppEdit;
+using AppMovie;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppEditTests
+{
+    [TestFixture]
+    public class EditMovieTests : EditorFixture
+    {
+        const int Steps = 30;
+
+        EditMovieMenu OpenEditor(System.Action<EditMovieMenu> dress = null)
+        {
+            EditMovieMenu menu = Editor<EditMovieMenu>(ScreenObject("Edit movie"));
+            GameObject speed = Make("speed", menu.gameObject);
+            menu.speedSlider = Add<ZELSlider>(speed);
+            menu.speedSlider.stepCount = Steps;
+            menu.speedToggle = Add<UIToggle>(Make("speed toggle", menu.gameObject));
+            menu.filtersToggle = Add<UIToggle>(Make("filters toggle", menu.gameObject));
+            menu.speedLabel = Add<UILabel>(Make("speed label", menu.gameObject));
+            foreach (string panel in new[] { "first", "second", "speed panel", "filters panel" })
+            {
+                MenuPanel added = Add<MenuPanel>(Make(panel, menu.gameObject));
+                added.openedAnchor = Make(panel + " opened", menu.gameObject).transform;
+                added.closedAnchor = Make(panel + " closed", menu.gameObject).transform;
+                added.closedAnchor.position = new Vector3(0f, -1000f, 0f);
+            }
+            MenuPanel[] panels = menu.GetComponentsInChildren<MenuPanel>(true);
+            menu.firstToolPanel = panels[0];
+            menu.secondToolPanel = panels[1];
+            menu.speedPanel = panels[2];
+            menu.filtersPanel = panels[3];
+            for (int type = 0; type < filterShaders.Length; ++type)
+                menu.filterToggles.Add(Add<UIToggle>(Make("filter " + type, menu.gameObject)));
+            if (dress != null)
+                dress(menu);
+            Open(menu);
+            return menu;
+        }
+
+        static string ThumbnailShader(FrameScrollListContent entry) { return entry.thumbnailWidget.material.shader.name; }
+
+        [Test]
+        public void TheListHoldsTheMoviesFramesInOrderAndOpensAtTheSelectedFrame()
+        {
+            MakeMovie(4);
+            frames.SelectFrame(frameIds[3]);
+            EditMovieMenu menu = OpenEditor();
+            Assert.AreEqual(frameIds.ToArray(), ListedIds(menu));
+            Assert.AreEqual(frameIds[3], frames.SelectedFrameId);
+            Assert.AreSame(DataAt(menu, 3), menu.frameList.SelectedItemList.Single());
+            Assert.IsNotNull(menu.pictureWidget.mainTexture, "the picture is shown");
+            Assert.AreEqual(EditTexts.AdjustShader, menu.pictureWidget.material.shader.name);
+        }
+
+        [Test]
+        public void ASelectedFrameOutsideTheValidListOpensTheListAtItsStart()
+        {
+            MakeMovie(3);
+            frames.SelectFrame(9999);
+            EditMovieMenu menu = OpenEditor();
+            Assert.AreSame(DataAt(menu, 0), menu.frameList.SelectedItemList.Single());
+        }
+
+        // The poster, an imported frame and a built-in picture keep the neutral filter.
+        [Test]
+        public void OnlyLocalPicturesThatAreNeitherPosterNorImportedShowTheMoviesFilter()
+        {
+            MakeMovie(3);
+            Run(Wait(movies.CreateFrame(movieId, "Frames/0", null, false, null)));
+            frames.MarkAsImported(frameIds[2], true);
+            movies.LoadMovieById(movieId).Filter = (int)EFilterType.Sepia;
+            frames.SelectFrame(frameIds[1]);
+            EditMovieMenu menu = OpenEditor();
+            FramesUntil(() => Entries(menu).All(entry => entry.thumbnailWidget.material != null), "every thumbnail");
+            string[] expected = { "Movie Filter Neutral", "Movie Filter Sepia", "Movie Filter Neutral", "Movie Filter Sepia", "Movie Filter Neutral" };
+            Assert.AreEqual(expected, Entries(menu).Select(ThumbnailShader).ToArray());
+            Assert.AreEqual("Movie Filter Sepia", menu.filterWidget.material.shader.name, "the large view of frame 1");
+            menu.OnFilterSelectionChanged(true, EFilterType.Dream);
+            Assert.AreEqual(expected.Select(name => name.Replace("Sepia", "Dream")).ToArray(), Entries(menu).Select(ThumbnailShader).ToArray(), "re-filtered at once");
+            Assert.AreEqual("Movie Filter Dream", menu.filterWidget.material.shader.name);
+            Assert.AreEqual(EFilterType.Dream, menu.Filter);
+            Assert.AreEqual((int)EFilterType.Sepia, movies.LoadMovieById(movieId).Filter, "stored only by ApplyModifications");
+            menu.frameList.SelectEntry(DataAt(menu, 0));
+            Assert.AreEqual(frameIds[0], frames.SelectedFrameId, "the poster selected");
+            FramesUntil(() => menu.filterWidget.material != null, "the poster's view");
+            Assert.AreEqual("Movie Filter Neutral", menu.filterWidget.material.shader.name, "the poster's view");
+            menu.OnFilterSelectionChanged(true, EFilterType.Sunset);
+            Assert.AreEqual("Movie Filter Neutral", menu.filterWidget.material.shader.name, "a filter picked on the poster leaves its view");
+            Assert.AreEqual("Movie Filter Sunset", ThumbnailShader(Entries(menu)[1]));
+            menu.ApplyModifications();
+            Assert.AreEqual((int)EFilterType.Sunset, movies.LoadMovieById(movieId).Filter);
+        }
+
+        static System.Collections.IEnumerator Wait(Coroutine routine) { yield return routine; }
+
+        [Test]
+        public void TheIconsShownFillTheFirstSlotsInTheOrderTextSoundAdjustments()
+        {
+            MakeMovie(2);
+            FrameSave frame = frames.LoadFrameById(frameIds[1]);
+            frame.AudioType = 1;
+            frame.AudioPath = "boing";
+            frame.Brightness = 1.2f;
+            FrameSave texted = frames.LoadFrameById(frameIds[2]);
+            texted.TextList.Add(new TextData { Text = "a" });
+            EditMovieMenu menu = OpenEditor();
+            FrameScrollListContent entry = Entries(menu)[1];
+            Assert.IsFalse(entry.textIcon.gameObject.activeSelf);
+            Assert.AreSame(entry.iconSlots[0], entry.soundIcon.transform.parent);
+            Assert.AreSame(entry.iconSlots[1], entry.adjustmentsIcon.transform.parent);
+            Assert.IsTrue(entry.soundIcon.gameObject.activeSelf && entry.adjustmentsIcon.gameObject.activeSelf);
+            FrameScrollListContent other = Entries(menu)[2];
+            Assert.AreSame(other.iconSlots[0], other.textIcon.transform.parent);
+            Assert.IsFalse(other.soundIcon.gameObject.activeSelf || other.adjustmentsIcon.gameObject.activeSelf);
+        }
+
+        [TestCase(FrameScrollListContent.StateDragged, 3, true, true, "3")]
+        [TestCase(FrameScrollListContent.StateDragged, 1, false, false, null)]
+        [TestCase(FrameScrollListContent.StatePreview, 1, false, false, null)]
+        public void TheDragStatesShowTheStackAndTheCountOnlyForSeveralFrames(int state, int selected, bool stack, bool count, string label)
+        {
+            MakeMovie(4);
+            frames.SelectFrame(frameIds[1]);
+            EditMovieMenu menu = OpenEditor();
+            menu.frameList.IsMultiselectEnabled = true;
+            for (int i = 2; i <= selected; ++i)
+                menu.frameList.SelectEntry(DataAt(menu, i));
+            // An entry outside the selection stands for the dragged copy, whose toggle changes no
+            // selection.
+            FrameScrollListContent entry = Entries(menu)[4];
+            entry.Refresh(state);
+            Assert.AreEqual(stack, entry.multipleDragObject.activeSelf);
+            Assert.AreEqual(count, entry.quantityLabel.gameObject.activeSelf);
+            if (label != null)
+                Assert.AreEqual(label, entry.quantityLabel.text);
+            bool preview = state == FrameScrollListContent.StatePreview;
+            Assert.AreEqual(preview, entry.previewObject.activeSelf);
+            Assert.AreEqual(!preview, entry.thumbnailWidget.gameObject.activeSelf, "no thumbnail in the placeholder");
+            Assert.AreEqual(!preview, entry.frameBorder.gameObject.activeSelf);
+            if (preview)
+                Assert.IsFalse(entry.textIcon.gameObject.activeSelf || entry.soundIcon.gameObject.activeSelf || entry.adjustmentsIcon.gameObject.activeSelf);
+            Assert.Throws<System.ArgumentOutOfRangeException>(() => entry.Refresh(4));
+        }
+
+        [TestCase(0f, 1)]
+        [TestCase(1f, Steps)]
+        [TestCase(14f / (Steps - 1), 15)]
+        public void TheSpeedSliderStandsForOneToNFramesPerSecond(float value, int fps)
+        {
+            MakeMovie(1);
+            EditMovieMenu menu = OpenEditor();
+            Assert.AreEqual(14f / (Steps - 1), menu.speedSlider.value, 1e-4f, "a movie of 15 fps");
+            menu.speedSlider.value = value;
+            Assert.AreEqual(fps, menu.GetFPSCountFromSlider());
+            menu.OnSpeedSliderChanged();
+            Assert.AreEqual(fps.ToString(), menu.speedLabel.text);
+            menu.ApplyModifications();
+            Frames(2);
+            Assert.AreEqual(fps, movies.LoadMovieById(movieId).Framerate);
+        }
+
+        [Test]
+        public void TheSpeedAndFiltersPanelsAreNeverOpenTogetherAndTheToolsReturnWhenBothAreClosed()
+        {
+            MakeMovie(1);
+            EditMovieMenu menu = OpenEditor();
+            menu.speedToggle.value = true;
+            menu.OnSpeedClicked(true);
+            Assert.IsTrue(menu.speedPanel.IsDisplayed);
+            Assert.IsFalse(menu.firstToolPanel.IsDisplayed || menu.secondToolPanel.IsDisplayed);
+            menu.filtersToggle.value = true;
+            menu.OnFiltersClicked(true);
+            Assert.IsFalse(menu.speedToggle.value || menu.speedPanel.IsDisplayed, "opening the filters closes the speed");
+            Assert.IsTrue(menu.filtersPanel.IsDisplayed);
+            menu.speedToggle.value = true;
+            menu.OnSpeedClicked(true);
+            Assert.IsFalse(menu.filtersToggle.value || menu.filtersPanel.IsDisplayed, "opening the speed closes the filters");
+            menu.speedToggle.value = false;
+            menu.OnSpeedClicked(false);
+            Assert.IsTrue(menu.firstToolPanel.IsDisplayed && menu.secondToolPanel.IsDisplayed);
+        }
+
+        [Test]
+        public void RemovingTheEntriesAtThreeAndFiveSelectsAndShowsTheEntryAtTwo()
+        {
+            MakeMovie(6);
+            frames.SelectFrame(frameIds[3]);
+            EditMovieMenu menu = OpenEditor();
+            menu.OnMultiselectClicked();
+            menu.frameList.SelectEntry(DataAt(menu, 5));
+            Assert.AreEqual(2, menu.frameList.SelectedItemList.Count);
+            menu.RemoveSelectedFrames();
+            Frames(2);
+            Assert.AreEqual(new[] { frameIds[0], frameIds[1], frameIds[2], frameIds[4], frameIds[6] }, ListedIds(menu), string.Join(",", ListedIds(menu).Select(i => i.ToString()).ToArray()) + " from " + string.Join(",", frameIds.Select(i => i.ToString()).ToArray()));
+            Assert.AreSame(DataAt(menu, 2), menu.frameList.SelectedItemList.Single());
+            Assert.AreEqual(frameIds[2], frames.SelectedFrameId, "and displayed");
+            Assert.IsTrue(frames.LoadFrameById(frameIds[3]).MarkedForSuppression && frames.LoadFrameById(frameIds[5]).MarkedForSuppression);
+        }
+
+        // Several frames dropped ahead of the poster leave a selection starting at entry 0.
+        [Test]
+        public void RemovingASelectionThatStartsAtTheFirstEntrySelectsTheFirstEntry()
+        {
+            MakeMovie(3);
+            MovieSave movie = movies.LoadMovieById(movieId);
+            movie.FrameIdList = new List<int> { frameIds[1], frameIds[0], frameIds[2], frameIds[3] };
+            frames.SelectFrame(frameIds[1]);
+            EditMovieMenu menu = OpenEditor();
+            Assert.AreSame(DataAt(menu, 0), menu.frameList.SelectedItemList.Single());
+            menu.RemoveSelectedFrames();
+            Frames(2);
+            Assert.AreEqual(new[] { frameIds[0], frameIds[2], frameIds[3] }, ListedIds(menu));
+            Assert.AreSame(DataAt(menu, 0), menu.frameList.SelectedItemList.Single(), "entry 0, not -1");
+            Assert.AreEqual(frameIds[0], frames.SelectedFrameId);
+        }
+
+        [Test]
+        public void ThePosterInTheSelectionRefusesRemovalAndDragging()
+        {
+            MakeMovie(3);
+            frames.SelectFrame(frameIds[0]);
+            EditMovieMenu menu = OpenEditor();
+            menu.OnRemoveFrameClicked();
+            Assert.AreEqual(4, menu.frameList.Children.Count);
+            Assert.IsFalse(popups.IsDisplayingPopup);
+            menu.OnMultiselectClicked();
+            Assert.IsFalse(menu.frameList.IsDragEnabled, "the poster is selected");
+            menu.frameList.SelectEntry(DataAt(menu, 2));
+            int shown = frames.SelectedFrameId;
+            menu.frameList.RemoveItemFromSelection(DataAt(menu, 0));
+            menu.OnFrameSelectionChanged(menu.frameList.SelectedItemList);
+            Assert.IsTrue(menu.frameList.IsDragEnabled);
+            Assert.AreEqual(shown, frames.SelectedFrameId, "multiple selection never changes the view");
+        }
+
+        [Test]
+        public void ExitingWithoutSavingBringsBackTheRemovedFramesInTheirOldOrder()
+        {
+            MakeMovie(4);
+            movies.Save(movies.LoadMovieById(movieId), true);
+            int[] before = frameIds.ToArray();
+            EditMovieMenu menu = OpenEditor();
+            menu.frameList.MoveEntry(3, 1);
+            menu.RemoveSelectedFrames();
+            menu.ApplyModifications();
+            Assert.AreNotEqual(before, movies.LoadMovieById(movieId).FrameIdList.ToArray());
+            menu.ExitWithoutSaving();
+            Assert.AreEqual(before, movies.LoadMovieById(movieId).FrameIdList.ToArray());
+        }
+
+        [Test]
+        public void AReorderedListBecomesTheMoviesFrameOrder()
+        {
+            MakeMovie(3);
+            EditMovieMenu menu = OpenEditor();
+            menu.frameList.MoveEntry(3, 1);
+            menu.ApplyModifications();
+            Assert.AreEqual(new[] { frameIds[0], frameIds[3], frameIds[1], frameIds[2] }, movies.LoadMovieById(movieId).FrameIdList.ToArray());
+        }
+
+        [Test]
+        public void LeavingTheScreenDestroysALocalPictureButNeverABuiltInOne()
+        {
+            MakeMovie(1);
+            Texture2D builtInPicture = Keep(new Texture2D(4, 4));
+            Engine.AddResource("Frames/shared", builtInPicture);
+            Run(Wait(movies.CreateFrame(movieId, "Frames/shared", null, false, null)));
+            frames.SelectFrame(frameIds[1]);
+            EditMovieMenu menu = OpenEditor();
+            Texture local = menu.pictureWidget.mainTexture;
+            menu.frameList.SelectEntry(DataAt(menu, 2));
+            FramesUntil(() => menu.pictureWidget.mainTexture == builtInPicture, "the built-in picture shown");
+            FramesUntil(() => local == null, "the local picture going with its frame");
+            VuzerAroved.Object.DestroyImmediate(menu.gameObject);
+            Assert.IsTrue(builtInPicture != null, "the shared picture stays");
+        }
+    }
+}

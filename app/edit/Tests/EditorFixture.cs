@@ -1,0 +1,153 @@
+using System.Collections.Generic;
+using System.Linq;
+using AppEdit;
+using AppMovie;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppEditTests
+{
+    // A framed editor built as its prefab would be: the frame list (a drag-and-drop list over
+    // its own camera, entries of 356 x 200 thumbnails with their overlays, icons and slots) and
+    // the frame view (picture, filter layer and overlay, text panel), over a movie made of local
+    // pictures, a poster first; the filter table holds the six filters without overlays.
+    public abstract class EditorFixture : ScreenFixture
+    {
+        protected static readonly string[] filterShaders = { "Movie Filter Neutral", "Movie Filter Sepia", "Movie Filter Moonlight", "Movie Filter Old Film", "Movie Filter Sunset", "Movie Filter Dream" };
+        protected int movieId;
+        protected List<int> frameIds;
+        protected RData entryPrefab;
+
+        [SetUp]
+        public void MakeEditorParts()
+        {
+            foreach (System.Type type in new[] { typeof(DragAndDropScrollList), typeof(FrameScrollListContent), typeof(EditableFrameScrollListContent), typeof(EditMovieMenu), typeof(EditFrameMenu), typeof(UICheckBox), typeof(TweenWidth), typeof(UIToggle), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(SpringPosition), typeof(UISprite), typeof(UIButton), typeof(MultiStateButton), typeof(ZELSlider), typeof(MenuPanel) })
+                Engine.EnsureScriptAsset(type);
+            filters.Filters = Enumerable.Range(0, filterShaders.Length).Select(type => new FilterEffectDefinition { Type = (EFilterType)type, Shader = Shader.Find(filterShaders[type]) }).ToList();
+            entryPrefab = EntryPrefab();
+        }
+
+        RData EntryPrefab()
+        {
+            GameObject prefab = Make("Frame entry");
+            UIWidget guide = Add<UIWidget>(prefab);
+            guide.width = 360;
+            guide.height = 204;
+            EditableFrameScrollListContent entry = Add<EditableFrameScrollListContent>(prefab);
+            entry.SizorGuide = guide;
+            entry.m_Toggle = Add<UIToggle>(Make("toggle", prefab));
+            entry.thumbnailWidget = Texture(prefab, "thumbnail", 356, 200, 0);
+            entry.thumbnailOverlay = Texture(prefab, "overlay", 356, 200, 1);
+            entry.highlight = Add<UIWidget>(Make("highlight", prefab));
+            entry.multipleDragObject = Make("stack", prefab);
+            entry.dragSelectedObject = Make("dragged", prefab);
+            entry.previewObject = Make("preview", prefab);
+            entry.frameBorder = Add<UIWidget>(Make("border", prefab));
+            entry.frameDecoration = Make("decoration", prefab);
+            entry.quantityLabel = Add<UILabel>(Make("quantity", prefab));
+            entry.editButtonObject = Make("edit button", prefab);
+            for (int i = 0; i < 3; ++i)
+                entry.iconSlots.Add(Make("slot " + i, prefab).transform);
+            entry.textIcon = Add<UIWidget>(Make("text icon", prefab));
+            entry.soundIcon = Add<UIWidget>(Make("sound icon", prefab));
+            entry.adjustmentsIcon = Add<UIWidget>(Make("adjustments icon", prefab));
+            return Prefab("Frame entry", prefab);
+        }
+
+        protected UITexture Texture(GameObject parent, string name, int width, int height, int depth)
+        {
+            UITexture texture = Add<UITexture>(Make(name, parent));
+            texture.SetDimensions(width, height);
+            texture.depth = depth;
+            return texture;
+        }
+
+        // The movie: a poster, then `count` frames of local pictures; the last frame is selected.
+        protected void MakeMovie(int count)
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            movieId = movies.SelectedMovieId;
+            frameIds = new List<int>();
+            for (int i = 0; i <= count; ++i)
+            {
+                FrameSave created = null;
+                Texture2D picture = Ramps(64, 36);
+                Run(Wait(movies.CreateFrame(movieId, picture, frame => created = frame, i == 0)));
+                frameIds.Add(created.Id);
+            }
+        }
+
+        static System.Collections.IEnumerator Wait(Coroutine routine) { yield return routine; }
+
+        // The list's own camera and viewport are set before the list wakes: its Awake links them.
+        protected DragAndDropScrollList FrameList(GameObject parent)
+        {
+            GameObject host = Make("list host", parent);
+            GameObject cameraObject = Make("list camera", host);
+            Camera listCamera = cameraObject.AddComponent<Camera>();
+            Add<UIDraggableScrollCamera>(cameraObject);
+            UIViewport viewport = Add<UIViewport>(cameraObject);
+            viewport.sourceCamera = listCamera;
+            viewport.enabled = false;
+            viewport.topLeft = Make("view top left", host).transform;
+            viewport.topLeft.position = new Vector3(-512f, 384f, 0f);
+            viewport.bottomRight = Make("view bottom right", host).transform;
+            viewport.bottomRight.position = new Vector3(512f, -384f, 0f);
+            GameObject listObject = Make("frame list", host);
+            DragAndDropScrollList list = Add<DragAndDropScrollList>(listObject);
+            list.m_ScrollCamera = listCamera;
+            list.FirstMovableIndex = 1;
+            list.MinSelectedCount = 1;
+            return list;
+        }
+
+        // The parts every framed screen has; the screen wakes when the caller activates it.
+        protected T Editor<T>(GameObject screenObject) where T : AbstractFramedMenu
+        {
+            T menu = Add<T>(screenObject);
+            menu.m_Cameras.Add(Make("screen camera", screenObject).AddComponent<Camera>());
+            menu.frameList = FrameList(screenObject);
+            menu.frameItemPrefab = entryPrefab;
+            GameObject view = Make("frame view", screenObject);
+            Add<UIPanel>(view);
+            menu.pictureWidget = Texture(view, "picture", 64, 36, 0);
+            menu.filterWidget = Texture(view, "filter", 64, 36, 1);
+            menu.filterOverlayWidget = Texture(view, "filter overlay", 64, 36, 2);
+            menu.frameViewWidget = menu.pictureWidget;
+            GameObject textPanel = Make("text panel", view);
+            menu.textPanel = Add<UIPanel>(textPanel);
+            return menu;
+        }
+
+        protected void Open(AbstractFramedMenu menu)
+        {
+            Engine.ActivateGameObject(menu.gameObject, true);
+            FramesUntil(() => menu.frameList.IsInited, "the list's fill");
+            FramesUntil(() => menu.frameList.SelectedItemList.Count > 0, "the list's first selection");
+            FramesUntil(() => menu.pictureWidget.material != null, "the frame view");
+            Frames(2);
+        }
+
+        protected GameObject ScreenObject(string name)
+        {
+            GameObject screenObject = Make(name);
+            Engine.ActivateGameObject(screenObject, false);
+            return screenObject;
+        }
+
+        protected static List<FrameScrollListContent> Entries(AbstractFramedMenu menu)
+        {
+            return menu.frameList.Children.Where(child => child.Renderer != null).Select(child => (FrameScrollListContent)child.Renderer).ToList();
+        }
+
+        protected static int[] ListedIds(AbstractFramedMenu menu)
+        {
+            return menu.frameList.Children.Select(child => ((FrameScrollListContent.FrameData)child.DataModel.Data).FrameId).ToArray();
+        }
+
+        protected static object DataAt(AbstractFramedMenu menu, int index) { return menu.frameList.Children[index].DataModel.Data; }
+    }
+}

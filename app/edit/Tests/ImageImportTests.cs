@@ -1,0 +1,284 @@
+using System.IO;
+using System.Linq;
+using AppEdit;
+using AppMovie;
+using AppUI;
+using DerudTesting;
+using GestureKitScripts;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppEditTests
+{
+    [TestFixture]
+    public class ImageImportTests : ScreenFixture
+    {
+        SelectImageMenu menu;
+        int movieId;
+        string photos;
+
+        [SetUp]
+        public void MakeMovieAndPictures()
+        {
+            foreach (System.Type type in new[] { typeof(SelectImageMenu), typeof(NewFrameMenu), typeof(BuiltInImageItem), typeof(UIToggle), typeof(UIGrid) })
+                Engine.EnsureScriptAsset(type);
+            photos = Path.Combine(folder, "Pictures with # and % and spaces");
+            Directory.CreateDirectory(photos);
+            for (int i = 0; i < 3; ++i)
+            {
+                Engine.AddResource("BuiltIn/Frame" + i, Ramps(64, 36));
+                Engine.AddResource("BuiltIn/Small" + i, Ramps(8, 4));
+                frames.BuiltInImages.Add(new BuiltInImage { Category = i == 2 ? 0 : 1, Image = new RData("BuiltIn", "Frame" + i, typeof(Texture2D)), Thumbnail = new RData("BuiltIn", "Small" + i, typeof(Texture2D)) });
+            }
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            movieId = movies.SelectedMovieId;
+        }
+
+        [TearDown]
+        public void ClearImport()
+        {
+            AbstractImagePickerMenu.ImportedImagePath = string.Empty;
+            AbstractImagePickerMenu.zoomFactor = 1f;
+            AbstractImagePickerMenu.rotationAngle = 0f;
+            AbstractImagePickerMenu.imagePosition = Vector3.zero;
+        }
+
+        RData ItemPrefab()
+        {
+            GameObject prefab = Make("Thumbnail");
+            BuiltInImageItem item = Add<BuiltInImageItem>(prefab);
+            item.toggle = Add<UIToggle>(prefab);
+            item.thumbnailView = Add<UITexture>(Make("view", prefab));
+            return Prefab("Thumbnail", prefab);
+        }
+
+        void Open()
+        {
+            GameObject screen = Make("Select image");
+            Engine.ActivateGameObject(screen, false);
+            menu = Add<SelectImageMenu>(screen);
+            menu.thumbnailPrefab = ItemPrefab();
+            menu.thumbnailGrid = Add<UIGrid>(Make("grid", screen));
+            GameObject parent = Make("image parent", screen);
+            Add<UIPanel>(parent);
+            menu.imageView = Add<UITexture>(Make("image", parent));
+            menu.importedIndicator = Make("imported", screen);
+            GameObject import = Make("import item", screen);
+            menu.importItem = Add<BuiltInImageItem>(import);
+            menu.importItem.toggle = Add<UIToggle>(import);
+            menu.renderCamera = Make("render camera", screen).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+            Engine.ActivateGameObject(screen, true);
+            Frames(2);
+        }
+
+        // Choosing the import item lets the shown picture go; the photo or the placeholder comes.
+        void Import(string path)
+        {
+            menu.DestroyTexture();
+            menu.ImportCallback(path);
+            FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
+        }
+
+        string Photo(string name, int width, int height, int orientation = 1) { return Photos.Write(photos, name, Photos.Jpeg(width, height, orientation)); }
+
+        [TestCase(4000f, 3000f, 1600, 1200)]
+        [TestCase(1000f, 2000f, 1600, 3200)]
+        [TestCase(1920f, 1080f, 1600, 900)]
+        public void APictureCoversTheSixteenByNineView(float width, float height, int shownWidth, int shownHeight)
+        {
+            Open();
+            menu.ResizeRawImage(width, height);
+            Assert.AreEqual(new[] { shownWidth, shownHeight }, new[] { menu.imageView.width, menu.imageView.height });
+            Assert.AreEqual(new Vector2(shownWidth, shownHeight), menu.BaseImageSize);
+        }
+
+        [Test]
+        public void TheStripListsItsCategoryWithTheFirstImageChosen()
+        {
+            Open();
+            BuiltInImageItem[] items = menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true);
+            Assert.AreEqual(2, items.Length, "category 1 only");
+            Assert.AreEqual("BuiltIn/Frame0", menu.ChosenImageName);
+            Assert.AreEqual(64, menu.imageView.mainTexture.width);
+        }
+
+        [Test]
+        public void PinchesAndTwistsMoveAnImportedPhotoWithinTheirBounds()
+        {
+            Open();
+            Import(Photo("a photo.jpg", 64, 48));
+            Assert.IsNull(menu.LoadError);
+            menu.OnPinch(new PinchGesture { Delta = 250f });
+            Assert.AreEqual(1.5f, AbstractImagePickerMenu.zoomFactor, 1e-5f);
+            Assert.AreEqual(new[] { 2400, 1800 }, new[] { menu.imageView.width, menu.imageView.height });
+            menu.OnPinch(new PinchGesture { Delta = 100000f });
+            Assert.AreEqual(10f, AbstractImagePickerMenu.zoomFactor);
+            menu.OnPinch(new PinchGesture { Delta = -100000f });
+            Assert.AreEqual(0.33f, AbstractImagePickerMenu.zoomFactor, 1e-5f);
+            menu.OnTwist(new TwistGesture { DeltaRotation = 30f });
+            menu.OnTwist(new TwistGesture { DeltaRotation = 15f });
+            Assert.AreEqual(45f, AbstractImagePickerMenu.rotationAngle, 1e-4f);
+            menu.OnDragStarted();
+            menu.OnPinch(new PinchGesture { Delta = 250f });
+            menu.OnTwist(new TwistGesture { DeltaRotation = 30f });
+            Assert.AreEqual(new[] { 0.33f, 45f }, new[] { (float)System.Math.Round(AbstractImagePickerMenu.zoomFactor, 2), AbstractImagePickerMenu.rotationAngle }, "nothing while dragging");
+            menu.OnDragStopped();
+            menu.OnSelected("BuiltIn/Frame1");
+            Assert.AreEqual(new[] { 1f, 0f }, new[] { AbstractImagePickerMenu.zoomFactor, AbstractImagePickerMenu.rotationAngle }, "a built-in pick resets");
+            menu.OnPinch(new PinchGesture { Delta = 250f });
+            Assert.AreEqual(1f, AbstractImagePickerMenu.zoomFactor, "a built-in image takes no gestures");
+        }
+
+        [Test]
+        public void ASecondPhotoLandsWhereTheFirstWasLeftAtZoomOneAndNoTurn()
+        {
+            Open();
+            Import(Photo("first.jpg", 64, 48));
+            menu.OnDragStarted();
+            menu.imageView.transform.localPosition = new Vector3(120f, -40f, 0f);
+            menu.OnDragStopped();
+            menu.OnPinch(new PinchGesture { Delta = 500f });
+            Import(Photo("second.jpg", 48, 64));
+            Assert.AreEqual(new Vector3(120f, -40f, 0f), menu.imageView.transform.localPosition);
+            Assert.AreEqual(new[] { 1f, 0f }, new[] { AbstractImagePickerMenu.zoomFactor, AbstractImagePickerMenu.rotationAngle });
+        }
+
+        [TestCase(1, 0f)]
+        [TestCase(6, 270f)]
+        [TestCase(8, 90f)]
+        [TestCase(3, 180f)]
+        public void APhotoStoredTurnedShowsUpright(int orientation, float degrees)
+        {
+            Open();
+            Import(Photo("turned " + orientation + ".jpg", 64, 48, orientation));
+            Assert.AreEqual(degrees, menu.imageView.transform.localEulerAngles.z, 0.01f);
+        }
+
+        // Whatever went wrong, the error is kept and logged and the placeholder shows.
+        [TestCase("not a photo")]
+        [TestCase("cut short")]
+        [TestCase("deleted")]
+        public void APhotoThatCannotBeReadLeavesThePlaceholderAndItsError(string damage)
+        {
+            Open();
+            byte[] bytes = Photos.Jpeg(64, 48, 6);
+            string path = damage == "not a photo" ? Photos.Write(photos, "text.jpg", System.Text.Encoding.UTF8.GetBytes("bonjour"))
+                : damage == "cut short" ? Photos.Write(photos, "short.jpg", bytes.Take(bytes.Length / 2).ToArray())
+                : Photos.Write(photos, "gone.jpg", bytes);
+            if (damage == "deleted")
+                File.Delete("/" + path);
+            string[] warnings = Engine.LoggedDuring(() => Import(path)).Where(line => line.Contains(" WARN ")).ToArray();
+            Assert.IsNotNull(menu.LoadError);
+            Assert.AreEqual(1, warnings.Length);
+            Assert.AreEqual(new[] { 4, 4 }, new[] { menu.imageView.mainTexture.width, menu.imageView.mainTexture.height });
+        }
+
+        [Test]
+        public void ACancelledPickerChoosesTheFirstImageAgain()
+        {
+            Open();
+            menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
+            Assert.AreEqual("BuiltIn/Frame1", menu.ChosenImageName);
+            menu.ImportCallback(null);
+            Frames(1);
+            Assert.AreEqual("BuiltIn/Frame0", menu.ChosenImageName);
+            Assert.IsFalse(AbstractImagePickerMenu.IsImageImported);
+        }
+
+        [Test]
+        public void ReplacingWithTheSameBuiltInImageReplacesNothing()
+        {
+            FrameSave frame = null;
+            Run(Wait(movies.CreateFrame(movieId, "BuiltIn/Frame1", created => frame = created, false, null)));
+            frames.SelectFrame(frame.Id);
+            frames.MarkFrameForReplacement(frame.Id, true);
+            Open();
+            Assert.AreEqual("BuiltIn/Frame1", menu.ChosenImageName, "the frame's own picture is chosen");
+            menu.DoneClickedInternal();
+            Frames(2);
+            Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(frame.Id).ImagePath);
+            Assert.IsFalse(movies.IsInReplacing);
+        }
+
+        static System.Collections.IEnumerator Wait(Coroutine routine) { yield return routine; }
+
+        // The replacement's picture is written before the project is saved: the save then moves
+        // it over the frame's picture.
+        [Test]
+        public void ReplacingWithAPhotoKeepsTheNewPictureThroughTheSave()
+        {
+            FrameSave frame = null;
+            Run(Wait(movies.CreateFrame(movieId, Ramps(64, 36), created => frame = created, false)));
+            frames.SelectFrame(frame.Id);
+            frames.MarkFrameForReplacement(frame.Id, true);
+            Open();
+            Import(Photo("replacement.jpg", 64, 48));
+            menu.DoneClickedInternal();
+            FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            Assert.IsFalse(frames.HasFrameToReplace(frame.Id), "saved");
+            Texture2D stored = Keep(new Texture2D(2, 2));
+            Assert.IsTrue(stored.LoadImage(File.ReadAllBytes(FrameManager.GetFilePath(frame.Id, false, false))));
+            Assert.AreEqual(new[] { 32, 18 }, new[] { stored.width, stored.height }, "the rendered photo, not the old picture");
+        }
+
+        [Test]
+        public void ANewFrameFromABuiltInImageJoinsTheMovie()
+        {
+            Open();
+            int before = movies.GetFrameCount(movieId);
+            menu.OnSelected("BuiltIn/Frame1");
+            menu.DoneClickedInternal();
+            FramesUntil(() => menu.CreatedFrame != null, "the new frame");
+            Assert.AreEqual(before + 1, movies.GetFrameCount(movieId));
+            Assert.AreEqual("BuiltIn/Frame1", menu.CreatedFrame.ImagePath);
+            Assert.IsFalse(menu.CreatedFrame.IsImported);
+        }
+
+        [Test]
+        public void ANewFrameFromAPhotoIsMarkedImported()
+        {
+            Open();
+            Import(Photo("new.jpg", 64, 48));
+            menu.DoneClickedInternal();
+            FramesUntil(() => menu.CreatedFrame != null, "the new frame");
+            Assert.IsTrue(menu.CreatedFrame.IsImported);
+            Assert.IsFalse(AbstractImagePickerMenu.IsImageImported, "done clears the import");
+        }
+
+        [TestCase(0, false)]
+        [TestCase(1, true)]
+        [TestCase(2, true)]
+        [TestCase(3, false)]
+        public void TheCameraStatusOpensTheCaptureScreenOrExplainsWhyNot(int status, bool popup)
+        {
+            GameObject screen = Make("New frame");
+            NewFrameMenu choice = Add<NewFrameMenu>(screen);
+            Frames(1);
+            choice.OnCameraStatus(status);
+            Assert.AreEqual(popup, popups.FirstPopupInQueue != null);
+            Assert.AreEqual(!popup, screens.IsChanging || screens.PendingRequestCount > 0);
+        }
+
+        [Test]
+        public void AnUnknownCameraStatusLogsAnErrorAndStays()
+        {
+            GameObject screen = Make("New frame");
+            NewFrameMenu choice = Add<NewFrameMenu>(screen);
+            Frames(1);
+            string[] errors = Engine.LoggedDuring(() => choice.OnCameraStatus(7)).Where(line => line.Contains(" ERROR ")).ToArray();
+            Assert.AreEqual(1, errors.Length);
+            Assert.IsNull(popups.FirstPopupInQueue);
+            Assert.IsFalse(screens.IsChanging || screens.PendingRequestCount > 0);
+        }
+
+        [TestCase("a b.jpg", "a%20b.jpg")]
+        [TestCase("50%.jpg", "50%25.jpg")]
+        [TestCase("n#1.jpg", "n%231.jpg")]
+        public void ThePhotosFileUrlKeepsSpacesHashesAndPercents(string name, string escaped)
+        {
+            Assert.AreEqual("file:///tmp/" + escaped, AbstractImagePickerMenu.LocalFileUrl("tmp/" + name));
+        }
+    }
+}

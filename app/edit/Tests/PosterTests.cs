@@ -1,0 +1,163 @@
+using System.Collections.Generic;
+using System.Linq;
+using AppEdit;
+using AppMovie;
+using AppUI;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppEditTests
+{
+    [TestFixture]
+    public class PosterTests : ScreenFixture
+    {
+        MoviePosterMenu menu;
+
+        [SetUp]
+        public void MakePictures()
+        {
+            foreach (System.Type type in new[] { typeof(MoviePosterMenu), typeof(BuiltInImageItem), typeof(UIToggle), typeof(UIGrid), typeof(TextField) })
+                Engine.EnsureScriptAsset(type);
+            for (int i = 0; i < 2; ++i)
+            {
+                Engine.AddResource("Posters/Poster" + i, Ramps(64, 36));
+                Engine.AddResource("Posters/Small" + i, Ramps(8, 4));
+                frames.BuiltInImages.Add(new BuiltInImage { Category = 0, Image = new RData("Posters", "Poster" + i, typeof(Texture2D)), Thumbnail = new RData("Posters", "Small" + i, typeof(Texture2D)) });
+            }
+        }
+
+        [TearDown]
+        public void ClearPoster()
+        {
+            if (menu != null)
+                menu.ClearStaticData();
+        }
+
+        RData ItemPrefab()
+        {
+            GameObject prefab = Make("Thumbnail");
+            BuiltInImageItem item = Add<BuiltInImageItem>(prefab);
+            item.toggle = Add<UIToggle>(prefab);
+            return Prefab("Thumbnail", prefab);
+        }
+
+        TextField Field(GameObject panel, string name, float y)
+        {
+            GameObject made = Make(name, panel);
+            made.transform.localPosition = new Vector3(0f, y, 0f);
+            TextField field = Add<TextField>(made);
+            field.label = Add<UILabel>(made);
+            field.container = panel.GetComponent<UIPanel>();
+            return field;
+        }
+
+        void Open()
+        {
+            GameObject screen = Make("Poster");
+            Engine.ActivateGameObject(screen, false);
+            menu = Add<MoviePosterMenu>(screen);
+            menu.thumbnailPrefab = ItemPrefab();
+            menu.thumbnailGrid = Add<UIGrid>(Make("grid", screen));
+            menu.imageView = Add<UITexture>(Make("image", Make("image parent", screen)));
+            GameObject import = Make("import item", screen);
+            menu.importItem = Add<BuiltInImageItem>(import);
+            menu.importItem.toggle = Add<UIToggle>(import);
+            GameObject panel = Make("text panel", screen);
+            UIPanel textPanel = Add<UIPanel>(panel);
+            textPanel.clipping = UIPanel.Clipping.SoftClip;
+            textPanel.baseClipRegion = new Vector4(0f, 0f, 1280f, 720f);
+            menu.titleField = Field(panel, "title", 180f);
+            menu.authorField = Field(panel, "author", -180f);
+            menu.doneButton = Add<UIButton>(Make("done", screen));
+            Engine.ActivateGameObject(screen, true);
+            Frames(2);
+        }
+
+        void Close()
+        {
+            VuzerAroved.Object.DestroyImmediate(menu.gameObject);
+            menu = null;
+        }
+
+        [Test]
+        public void DoneWithNothingTypedCreatesAMovieNamedByThePlaceholdersWithItsPoster()
+        {
+            Open();
+            Assert.AreEqual(-1, movies.SelectedMovieId);
+            Assert.AreEqual(TextData.DefaultTitleText, menu.titleField.Text);
+            Assert.AreEqual(0.25f, MoviePosterMenu.TitleData.PositionY, 1e-5f, "the field's place from the prefab");
+            menu.DoneClickedInternal();
+            FramesUntil(() => menu.CreatedFrame != null, "the poster frame");
+            int movieId = movies.SelectedMovieId;
+            Assert.AreNotEqual(-1, movieId);
+            Assert.AreEqual(TextData.DefaultTitleText, projects.GetMovieTitle(movieId));
+            Assert.AreEqual(TextData.DefaultAuthorText, projects.GetMovieAuthor(movieId, false));
+            FrameSave poster = menu.CreatedFrame;
+            Assert.IsTrue(poster.IsMoviePoster);
+            Assert.AreEqual("Posters/Poster0", poster.ImagePath);
+            Assert.AreEqual("Posters/Small0", projects.GetMovieThumbnailPath(movieId));
+            Assert.AreEqual(new[] { true, false }, poster.TextList.Select(text => text.IsMovieTitle).ToArray());
+            Assert.IsNull(MoviePosterMenu.TitleData, "the creation's state is cleared");
+            Assert.IsFalse(menu.doneButton.enabled, "done runs once");
+        }
+
+        [Test]
+        public void ComingBackDuringTheCreationKeepsTheTextsAndThePicture()
+        {
+            Open();
+            menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            MoviePosterMenu.AuthorData.FontColor = 2;
+            Close();
+            Open();
+            Assert.AreEqual("Mon film", menu.titleField.Text);
+            Assert.AreEqual(2, menu.authorField.FontColor);
+            Assert.AreEqual("Posters/Poster1", menu.ChosenImageName);
+        }
+
+        int ExistingMovie()
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            int movieId = movies.SelectedMovieId;
+            FrameSave poster = null;
+            Run(Wait(movies.CreateFrame(movieId, "Posters/Poster0", frame => poster = frame, true, null)));
+            poster.TextList.Add(new TextData { Text = "Film", IsMovieTitle = true });
+            poster.TextList.Add(new TextData { Text = "Moi", IsMovieAuthor = true });
+            frames.SelectFrame(poster.Id);
+            frames.MarkFrameForReplacement(poster.Id, true);
+            return movieId;
+        }
+
+        static System.Collections.IEnumerator Wait(Coroutine routine) { yield return routine; }
+
+        [Test]
+        public void ReplacingAnExistingPosterShowsItsTextsAndGivesTheMovieTheNewThumbnail()
+        {
+            int movieId = ExistingMovie();
+            Open();
+            Assert.IsTrue(movies.IsInReplacing);
+            Assert.AreEqual("Film", menu.titleField.Text);
+            Assert.AreEqual("Posters/Poster0", menu.ChosenImageName, "the poster's own picture");
+            Assert.AreEqual(EScreen.EDIT_FRAME_MENU, menu.GetScreenToLoad());
+            menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
+            menu.DoneClickedInternal();
+            FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            Assert.AreEqual("Posters/Poster1", frames.LoadFrameById(0).ImagePath);
+            Assert.AreEqual("Posters/Small1", frames.LoadFrameById(0).ThumbnailPath);
+            Assert.AreEqual("Posters/Small1", projects.GetMovieThumbnailPath(movieId));
+        }
+
+        [Test]
+        public void BackWhileReplacingDropsThePendingReplacement()
+        {
+            ExistingMovie();
+            Open();
+            menu.OnExitClicked();
+            Assert.IsFalse(frames.HasFrameToReplace(0));
+            Assert.IsFalse(movies.IsInReplacing);
+            Assert.IsNull(popups.FirstPopupInQueue, "no question while replacing");
+        }
+    }
+}

@@ -1,0 +1,201 @@
+using System.Collections.Generic;
+using System.Linq;
+using AppEdit;
+using AppMovie;
+using AppSound;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarEngine;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace AppEditTests
+{
+    [TestFixture]
+    public class PreviewTests : ScreenFixture
+    {
+        int movieId;
+        QuickPreviewMenu menu;
+        CustomSoundManager recordings;
+
+        [SetUp]
+        public void MakeMovie()
+        {
+            foreach (System.Type type in new[] { typeof(QuickPreviewMenu), typeof(UISlider), typeof(CustomSoundManager) })
+                Engine.EnsureScriptAsset(type);
+            Assert.IsTrue(Engine.StartAudio(48000, 480));
+            recordings = Add<CustomSoundManager>(Make("recordings"));
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            movieId = movies.SelectedMovieId;
+        }
+
+        [TearDown]
+        public void StopSound()
+        {
+            if (menu != null)
+                Object.DestroyImmediate(menu.gameObject);
+            Object.DestroyImmediate(recordings);
+            Engine.StopAudio();
+        }
+
+        int Frame(int duration, int audioType = -1, string audioPath = "")
+        {
+            FrameSave created = null;
+            Run(Wait(movies.CreateFrame(movieId, Ramps(32, 18), frame => created = frame, false)));
+            created.Duration = duration;
+            created.AudioType = audioType;
+            created.AudioPath = audioPath;
+            MovieManager.UpdateFrameCount(movieId);
+            return created.Id;
+        }
+
+        static System.Collections.IEnumerator Wait(Coroutine routine) { yield return routine; }
+
+        void Open()
+        {
+            GameObject screen = Make("Preview");
+            Engine.ActivateGameObject(screen, false);
+            menu = Add<QuickPreviewMenu>(screen);
+            GameObject view = Make("frame view", screen);
+            Add<UIPanel>(view);
+            menu.frameView = Add<UITexture>(Make("picture", view));
+            menu.filterOverlay = Add<UITexture>(Make("overlay", view));
+            menu.textFieldParent = view.transform;
+            menu.positionSlider = Add<UISlider>(Make("slider", screen));
+            EventDelegate.Add(menu.positionSlider.onChange, menu.OnSliderValueChanged);
+            menu.playButton = Make("play", screen).transform;
+            menu.pauseButton = Make("pause", screen).transform;
+            menu.timeLabel = Add<UILabel>(Make("time", screen));
+            menu.durationLabel = Add<UILabel>(Make("duration", screen));
+            menu.audioSourceHost = Make("sources", screen);
+            menu.scrubIndicator = Make("scrub", screen).transform;
+            Engine.ActivateGameObject(screen, true);
+            Frames(1);
+        }
+
+        [Test]
+        public void FramesStartAtTheSumOfTheDurationsBeforeThemAndTheBoundaryKeepsTheEarlierFrame()
+        {
+            Frame(1);
+            Frame(2);
+            Frame(3);
+            Open();
+            Assert.That(menu.FrameStartTimes.ToArray(), Is.EqualTo(new[] { 0f, 1f / 15, 3f / 15 }).Within(1e-6f));
+            float[] times = { 0f, 1f / 15, 0.07f, 0.2f, 0.21f, 5f };
+            int[] frames = { 0, 0, 1, 1, 2, 2 };
+            Assert.AreEqual(frames, times.Select(menu.GetFrameIndexFromTime).ToArray());
+        }
+
+        [Test]
+        public void AMovieWithoutFramesShowsNothingAndDoesNotPlay()
+        {
+            Open();
+            Assert.AreEqual(0, menu.FrameStartTimes.Count);
+            Assert.AreEqual(0, menu.GetFrameIndexFromTime(1f));
+            menu.OnPlayClicked();
+            Frames(3);
+            Assert.IsFalse(menu.IsPlaying);
+            menu.positionSlider.value = 0.5f;
+            Assert.IsFalse(menu.timeLabel.text.Contains("NaN"));
+            Assert.IsNull(menu.frameView.mainTexture);
+            Assert.AreEqual(0, menu.CurrentFrameIndex);
+        }
+
+        [Test]
+        public void TheSliderPicksTheFrameWhoseThumbnailIsShownUnderItsLook()
+        {
+            Frame(15);
+            int second = Frame(15);
+            frames.LoadFrameById(second).Brightness = 1.25f;
+            Open();
+            menu.positionSlider.value = 0.75f;
+            FramesUntil(() => menu.CurrentFrame != null && menu.CurrentFrame.Id == second && menu.frameView.material != null && menu.frameView.material.GetFloat(EditTexts.BrightnessProperty) == 1.25f, "the second frame's look");
+            Assert.AreEqual(1, menu.CurrentFrameIndex);
+            Assert.AreEqual(FrameManager.ThumbnailWidth, menu.frameView.mainTexture.width);
+            Assert.AreEqual(EditTexts.AdjustShader, menu.frameView.material.shader.name, "the neutral look without a filter table");
+        }
+
+        [Test]
+        public void PlayingMovesTheSliderWithTheClockAndTheEndStopsAtTheFirstFrame()
+        {
+            Frame(15);
+            Frame(15);
+            Open();
+            menu.Play();
+            Assert.IsTrue(menu.playButton.gameObject.activeSelf == false && menu.pauseButton.gameObject.activeSelf);
+            Frames(12);
+            Assert.Greater(menu.positionSlider.value, 0.5f);
+            Assert.AreEqual(1, menu.CurrentFrameIndex);
+            FramesUntil(() => !menu.IsPlaying, "the movie's end");
+            Assert.AreEqual(0f, menu.positionSlider.value);
+            Assert.AreEqual(0, menu.CurrentFrameIndex);
+            Assert.IsTrue(menu.playButton.gameObject.activeSelf);
+        }
+
+        [TestCase(false, true)]
+        [TestCase(true, false)]
+        public void ReleasingTheThumbResumesOnlyWhatThePressPaused(bool pausedBefore, bool resumes)
+        {
+            Frame(30);
+            Open();
+            menu.Play();
+            if (pausedBefore)
+                menu.Pause();
+            menu.OnThumbPress();
+            Assert.IsTrue(menu.IsPaused);
+            Assert.IsTrue(menu.scrubIndicator.gameObject.activeSelf);
+            menu.OnThumbRelease();
+            Assert.AreEqual(resumes, !menu.IsPaused);
+        }
+
+        static AudioClip Recording(float seconds)
+        {
+            int count = (int)(seconds * 8000);
+            float[] data = new float[count];
+            for (int i = 0; i < count; ++i)
+                data[i] = i % 2 == 0 ? 0.5f : -0.5f;
+            AudioClip clip = AudioClip.Create("recording", count, 1, 8000, false);
+            clip.SetData(data, 0);
+            return clip;
+        }
+
+        // Frames of ten seconds and recordings of thirty: the pictures, read on the download
+        // threads, arrive long before a frame ends, whatever the machine's load.
+        [Test]
+        public void OverlappingRecordingsEachGetTheirOwnSourceAndFreeSourcesAreReused()
+        {
+            projects.Project.NextCustomSoundId = 3;
+            projects.CreateCustomSound("long", Recording(30f));
+            projects.CreateCustomSound("other", Recording(30f));
+            Frame(150);
+            Frame(150, EAudioType.CustomSound, "3");
+            Frame(150, EAudioType.CustomSound, "4");
+            Frame(150);
+            Open();
+            menu.Play();
+            FramesUntil(() => menu.AudioSources.Count(source => source.isPlaying) == 2, "both recordings sounding");
+            Assert.AreEqual(2, menu.AudioSources.Count);
+            menu.Stop();
+            Assert.IsTrue(menu.AudioSources.All(source => !source.isPlaying), "the stop silences them");
+            menu.Play();
+            FramesUntil(() => menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
+            Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
+        }
+
+        [Test]
+        public void AScrubWhilePausedPlaysNoSound()
+        {
+            projects.Project.NextCustomSoundId = 3;
+            projects.CreateCustomSound("long", Recording(5f));
+            Frame(15);
+            Frame(15, EAudioType.CustomSound, "3");
+            Open();
+            menu.Play();
+            menu.Pause();
+            menu.positionSlider.value = 0.75f;
+            FramesUntil(() => menu.CurrentFrame != null && menu.CurrentFrameIndex == 1 && menu.frameView.material != null, "the scrubbed frame");
+            Frames(2);
+            Assert.AreEqual(0, menu.AudioSources.Count);
+        }
+    }
+}

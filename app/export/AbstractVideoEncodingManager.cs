@@ -1,0 +1,198 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using App;
+using AppMovie;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppExport
+{
+    // Drives the movie export: re-creates each frame of the project off screen as the player
+    // shows it, captures it and hands it to the platform encoder, then has the platform mix the
+    // sound. Progress goes to `onProgress` with `encodingLog`: 0..0.5 the video pass, 0.5..1 the
+    // sound pass, 1 once the movie file is in place, -1 when the export cannot start. Main thread
+    // only, as engine coroutines of this component.
+    public abstract class AbstractVideoEncodingManager : MonoSingleton<AbstractVideoEncodingManager>
+    {
+        public const int CaptureWidth = 1280;
+        public const int CaptureHeight = 720;
+
+        public Action<float, string> onProgress;
+        public RenderTexture renderTexture;
+        public UITexture pictureTexture;
+        public UITexture filterTexture;
+        public UITexture filterOverlayTexture;
+        public GameObject textFieldParent;
+        public Camera renderCamera;
+        public UILabel creditsHeaderLabel;
+        public UILabel creditsBodyLabel;
+        public UIPanel framePanel;
+        public string encodingLog = string.Empty;
+        public int encodedFrameCount;
+        public Texture2D captureTexture;
+        public MovieSave movie;
+        public bool isEncoding;
+
+        // The editing side's text fields, filters and adjustments; set before Start.
+        public IFrameLook frameLook = new PlainFrameLook();
+
+        protected override void Init() { }
+
+        protected abstract IEnumerator SetMusic();
+        protected abstract IEnumerator EncodeAudio();
+        protected abstract IEnumerator EncodeVideoInternal();
+        protected abstract IEnumerator AddVideoFrame(int duration);
+        protected abstract void FinalizeVideo();
+        protected abstract void DeleteTemporaryMovie();
+        protected abstract void OverwriteMovieWithTempMovie();
+        protected abstract void OnVideoProgressUpdated(float progress);
+        protected abstract void OnAudioProgressUpdated(float progress);
+        public abstract void CancelEncoding();
+
+        protected static MovieManager Movies { get { return MovieManager.Instance; } }
+        protected static FrameManager Frames { get { return FrameManager.Instance; } }
+
+        void Start()
+        {
+            Shader adjustment = Shader.Find(EncoderTexts.PictureAdjustmentShader);
+            if (pictureTexture != null && adjustment != null)
+                pictureTexture.material = new Material(adjustment);
+            if (renderTexture != null)
+                captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
+        }
+
+        public void EncodeVideo(MovieSave movie)
+        {
+            this.movie = movie;
+            StartCoroutine(EncodeVideoInternal());
+        }
+
+        public IEnumerator EncodeVideoFrame()
+        {
+            encodedFrameCount = 0;
+            List<int> ids = Movies.GetValidFrameIdList(movie.Id);
+            foreach (int id in ids)
+            {
+                if (Frames.SelectedFrameId != -1)
+                    DestroyFrameAssets(Frames.LoadFrameById(Frames.SelectedFrameId));
+                FrameSave frame = Frames.LoadFrameById(id);
+                if (frame == null)
+                    continue;
+                Frames.SelectFrame(id);
+                yield return StartCoroutine(LoadVideoFrame(frame));
+                if (captureTexture.width != CaptureWidth || captureTexture.height != CaptureHeight)
+                    encodingLog += string.Format(EncoderTexts.CaptureSizeWarning, captureTexture.width, captureTexture.height);
+                yield return StartCoroutine(AddVideoFrame(frame.Duration));
+            }
+            AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassDone, encodedFrameCount));
+        }
+
+        public IEnumerator LoadVideoFrame(FrameSave frame)
+        {
+            yield return StartCoroutine(Frames.LoadFrameTexture(frame, texture => pictureTexture.mainTexture = texture, false));
+            Frames.SelectFrame(frame.Id);
+            yield return StartCoroutine(LoadShaderEffect(frame));
+        }
+
+        public IEnumerator LoadShaderEffect(FrameSave frame)
+        {
+            frameLook.ClearAllTextFields();
+            frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
+            yield return null;
+            frameLook.RefreshAll();
+            if (frame.HasCredits)
+                SetCreditsContent(frame.CreditLines);
+            frameLook.ApplyFilter(FilterIdFor(movie, frame), filterTexture, filterOverlayTexture);
+            frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
+            yield return null;
+            if (framePanel != null)
+                framePanel.RebuildAllDrawCalls();
+            yield return new WaitForEndOfFrame();
+            RenderTexture.active = renderTexture;
+            yield return StartCoroutine(LoadTexture(captureTexture));
+        }
+
+        // Posters, packaged pictures and imported ones are shown without the movie's filter.
+        public static int FilterIdFor(MovieSave movie, FrameSave frame) { return frame.CanHaveFilterEffect ? movie.Filter : 0; }
+
+        public IEnumerator LoadTexture(Texture2D target)
+        {
+            renderCamera.Render();
+            target.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
+            target.Apply();
+            yield return null;
+        }
+
+        public void SetCreditsContent(List<string> lines)
+        {
+            creditsHeaderLabel.text = lines.Count > 0 ? lines[0] : string.Empty;
+            creditsBodyLabel.text = lines.Count > 1 ? string.Join(Environment.NewLine, lines.GetRange(1, lines.Count - 1).ToArray()) : string.Empty;
+        }
+
+        public void DestroyFrameAssets(FrameSave frame)
+        {
+            if (frame == null || !frame.IsLocalImage || pictureTexture == null)
+                return;
+            Texture shown = pictureTexture.mainTexture;
+            pictureTexture.mainTexture = null;
+            if (shown != null)
+                Destroy(shown);
+        }
+
+        public void DispatchProgressUpdate(float progress)
+        {
+            if (onProgress != null)
+                onProgress(progress, encodingLog);
+        }
+
+        int FrameCount { get { return movie == null ? 0 : movie.FrameIdList.Count; } }
+
+        public void OnVideoFrameUpdated(float inFrame) { OnVideoProgressUpdated(EncodingProgress.InFrame(encodedFrameCount, FrameCount, inFrame)); }
+
+        public void OnAudioFrameUpdated(float inFrame) { OnAudioProgressUpdated(EncodingProgress.InFrame(encodedFrameCount, FrameCount, inFrame)); }
+
+        public void OnVideoFrameCompleted()
+        {
+            ++encodedFrameCount;
+            OnVideoProgressUpdated(EncodingProgress.Completed(encodedFrameCount, FrameCount));
+        }
+
+        public void OnAudioFrameCompleted()
+        {
+            ++encodedFrameCount;
+            OnAudioProgressUpdated(EncodingProgress.Completed(encodedFrameCount, FrameCount));
+        }
+
+        protected new virtual void OnDestroy()
+        {
+            CancelEncoding();
+            frameLook.Reset();
+            if (FrameManager.IsInstantiated && Frames.SelectedFrameId != -1)
+                DestroyFrameAssets(Frames.LoadFrameById(Frames.SelectedFrameId));
+            DestroyMaterial(pictureTexture);
+            DestroyMaterial(filterTexture);
+            if (filterOverlayTexture != null)
+                Destroy(filterOverlayTexture);
+            filterOverlayTexture = null;
+            if (captureTexture != null)
+                Destroy(captureTexture);
+            captureTexture = null;
+            if (MovieManager.IsInstantiated && Movies.SelectedMovieId != -1)
+            {
+                Movies.DeleteCreditsFrames(Movies.SelectedMovieId);
+                Movies.Save(Movies.SelectedMovie, false);
+            }
+            base.OnDestroy();
+        }
+
+        static void DestroyMaterial(UITexture widget)
+        {
+            if (widget == null || widget.material == null)
+                return;
+            Material material = widget.material;
+            widget.material = null;
+            Destroy(material);
+        }
+    }
+}

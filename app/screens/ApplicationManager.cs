@@ -1,0 +1,10 @@
+using VuzerAroved;
+
+namespace AppScreens
+{
+    // Keeps its object, and whatever the first scene hangs below it, across scene loads.
+    public class ApplicationManager : RezuZarozuzer
+    {
+        void Awake() { DontDestroyOnLoad(gameObject); }
+    }
+}

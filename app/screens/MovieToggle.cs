@@ -1,0 +1,71 @@
+using System.Collections;
+using AppMovie;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace AppScreens
+{
+    // One movie of the gallery: its poster thumbnail (the built-in picture it names, else its
+    // first frame's thumbnail), its title, author and draft marker.
+    public class MovieToggle : DerudBehaviour
+    {
+        public GameObject draftMarker;
+        public UILabel titleLabel;
+        public UILabel authorLabel;
+        public UITexture thumbnail;
+        public int movieId = -1;
+        public Texture2D thumbnailTexture;
+
+        public int MovieId { get { return movieId; } }
+
+        void Start() { }
+
+        public void Refresh(int id)
+        {
+            movieId = id;
+            ClearThumbnail();
+            LoadThumbnail();
+            ProjectManager project = ProjectManager.Instance;
+            if (draftMarker != null)
+                draftMarker.SetActive(project.GetIsMovieDraft(id));
+            if (titleLabel != null)
+                titleLabel.text = project.GetMovieTitle(id);
+            if (authorLabel != null)
+                authorLabel.text = project.GetMovieAuthor(id, false);
+        }
+
+        public void LoadThumbnail()
+        {
+            string path = ProjectManager.Instance.GetMovieThumbnailPath(movieId);
+            if (string.IsNullOrEmpty(path))
+                StartCoroutine(LoadFirstFrame(FrameManager.GetFilePath(movieId, 0, true, false)));
+            else
+                FrameManager.LoadTextureFromPackage(path, AssignThumbnailTexture);
+        }
+
+        IEnumerator LoadFirstFrame(string path)
+        {
+            yield return FrameManager.LoadTextureFromLocalFolder(path, AssignThumbnailTexture);
+        }
+
+        public void AssignThumbnailTexture(Texture2D texture)
+        {
+            thumbnailTexture = texture;
+            if (thumbnail != null)
+                thumbnail.mainTexture = texture;
+        }
+
+        void ClearThumbnail()
+        {
+            thumbnailTexture = null;
+            if (thumbnail != null)
+                thumbnail.mainTexture = null;
+        }
+
+        new void OnDestroy()
+        {
+            ClearThumbnail();
+            base.OnDestroy();
+        }
+    }
+}

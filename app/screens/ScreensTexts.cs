@@ -1,0 +1,72 @@
+namespace AppScreens
+{
+    // The fixed texts and names of the app's outer screens.
+    public static class ScreensTexts
+    {
+        // The interface bank's item played by the main menu's buttons.
+        public const string MainMenuSound = "UI_MainMenu";
+
+        // The interface bank's item played by secondary option buttons.
+        public const string SelectSound = "UI_Select";
+
+        // Localization keys of the options screen's demo restore question.
+        public const string RestoreDemoTitleKey = "POPUP_RESTORE_DEMO_TITLE";
+        public const string RestoreDemoTextKey = "POPUP_RESTORE_DEMO_TEXT";
+        public const string RestoreDemoConfirmKey = "POPUP_RESTORE_DEMO_YES";
+
+        // Localization keys of the gallery's delete question.
+        public const string DeleteMovieTitleKey = "POPUP_DELETE_MOVIE_TITLE";
+        public const string DeleteMovieTextKey = "POPUP_DELETE_MOVIE_TEXT";
+        public const string DeleteMovieKey = "POPUP_DELETE_MOVIE_YES";
+        // Localization keys and the third tag of the gallery's PDF questions.
+        public const string CreatePdfTitleKey = "POPUP_CREATE_PDF_TITLE";
+        public const string CreatePdfTextKey = "POPUP_CREATE_PDF_TEXT";
+        public const string CreatePdfKey = "POPUP_CREATE_PDF_YES";
+        public const string ClosePdfKey = "POPUP_PDF_CLOSE";
+        public const string PdfExistsTitleKey = "POPUP_PDF_EXISTS_TITLE";
+        public const string PdfExistsTextKey = "POPUP_PDF_EXISTS_TEXT";
+        public const string RenderPdfAgainKey = "POPUP_PDF_RENDER_AGAIN";
+        public const string OpenPdfKey = "POPUP_PDF_OPEN";
+        public const string RenderAgainTag = "RenderAgain";
+        // Above this density the native menus take points of two pixels.
+        public const float DenseScreenDpi = 250f;
+
+        // Localization keys of the main menu's popups. The limit text takes the movie limit.
+        public const string MovieLimitTitleKey = "POPUP_MOVIE_LIMIT_TITLE";
+        public const string MovieLimitTextKey = "POPUP_MOVIE_LIMIT_TEXT";
+        public const string QuitTitleKey = "POPUP_QUIT_TITLE";
+        public const string QuitTextKey = "POPUP_QUIT_TEXT";
+        public const string QuitDeclineKey = "POPUP_QUIT_NO";
+        public const string QuitKey = "POPUP_QUIT_YES";
+        // {0}: the language's name.
+        public const string LanguageChanged = "MainMenu: the language is now {0}.";
+
+        // The demo project: its archive among the built-in resources, the extension its copy
+        // takes in the data folder.
+        public const string DemoArchiveResource = "DemoProject";
+        public const string ZipExtension = ".zip";
+
+        // {0}: the reason.
+        public const string DemoExtractionFailed = "Demo: the demo project was not extracted ({0}).";
+        public const string DemoNotRegistered = "Demo: the extraction failed; the demo stays offered.";
+        // {0}: the resource name.
+        public const string DemoResourceMissing = "the archive resource {0} is missing";
+        public const string DemoNoSpace = "not enough free space";
+        // {0}: the archive's declared size, {1}: the free bytes.
+        public const string DemoNoSpaceForEntries = "{0} bytes to unpack, {1} free";
+        // {0}: the archive copy.
+        public const string DemoArchiveNotDeleted = "Demo: the archive copy {0} could not be deleted: {1}";
+        // {0}: the entry count, {1}: the limit.
+        public const string TooManyEntries = "{0} entries, more than {1}";
+        // {0}: the limit.
+        public const string TooLarge = "more than {0} bytes unpacked";
+        // {0}: the entry's name.
+        public const string EntryOutside = "the entry \"{0}\" would be written outside the data folder";
+        // {0}: the entry's name, {1}: its declared size.
+        public const string EntryPastSize = "the entry \"{0}\" runs past its {1} bytes";
+        // {0}: the entry's name, {1}: the bytes read, {2}: its declared size.
+        public const string EntryShort = "the entry \"{0}\" has {1} of its {2} bytes";
+        // {0}: the entry's name.
+        public const string EntryCrc = "the entry \"{0}\" fails its CRC-32";
+    }
+}
