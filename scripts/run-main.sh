@@ -383,3 +383,32 @@ grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || {
 run_app second
 ! grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/second.log" || { echo "run: app: the demo was offered again after its extraction"; exit 1; }
 echo "run: app: the second run found the demo extracted"
+# The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
+# written to a WAV file. The touch script records three seconds on the recording screen, listens
+# to them, types the title "Tweet" and keeps the sound, which becomes frame 2's; then a franchise
+# sound is previewed and a franchise loop picked as the movie's music (its 330 Hz drone shows it
+# in the mix). Frames of the recording screen against their references; a second run over the
+# same folder reads the kept sound back.
+sounds="$build/run/sounds"
+rm -rf "$sounds"
+mkdir -p "$sounds/persistent"
+soundsPersistent="$(cd "$sounds/persistent" && pwd)"
+python3 "$(dirname "$0")/audio-levels.py" tone "$sounds/microphone-input.wav" 880 10.0 44100
+run_sounds_demo() {
+    XDG_DATA_HOME="$soundsPersistent" XDG_CONFIG_HOME="$soundsPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 17 \
+        -output-folder "$sounds" -microphone-wav "$sounds/microphone-input.wav" -audio-output "nrt:$sounds/$1.wav" "${@:2}" > "$sounds/$1.log" 2>&1 \
+        || { cat "$sounds/$1.log"; exit 1; }
+    show_matching "^SoundsDemo:" "run: sounds ($1): " < "$sounds/$1.log"
+}
+run_sounds_demo first -frames 720 -touch-script "$(dirname "$0")/../Content/TouchScripts/sounds.txt" \
+    -frame-png-at 100 "$sounds/recording.png" -frame-png-at 300 "$sounds/listening.png" -frame-png-at 435 "$sounds/titled.png"
+grep -q '^SoundsDemo: kept sound 0 "Tweet"' "$sounds/first.log" || { echo "run: sounds: the recording was not kept under its title"; exit 1; }
+grep -q '^SoundsDemo: previewing "Car Horn": playing' "$sounds/first.log" || { echo "run: sounds: the franchise sound was not previewed"; exit 1; }
+grep -q '^SoundsDemo: music "Sunny Parade" (type 2) picked, playing' "$sounds/first.log" || { echo "run: sounds: the music was not picked and played"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$sounds/recording.png" "$goldens/sounds_recording.png" "$sounds/listening.png" "$goldens/sounds_listening.png" \
+    "$sounds/titled.png" "$goldens/sounds_titled.png" | sed 's/^/run: sounds: /'
+sox "$sounds/first.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: sounds: mix "
+python3 "$(dirname "$0")/audio-levels.py" levels "$sounds/first.wav" 880 330 | sed 's/^/run: sounds: /'
+(cd "$soundsPersistent/zoriv3o" && find CustomSounds -type f | sort) | sed 's/^/run: sounds: saved /'
+run_sounds_demo second -frames 60
+grep -q '^SoundsDemo: frame 2 (id 1) custom sound 0 read back' "$sounds/second.log" || { echo "run: sounds: the second run did not read the kept sound back"; exit 1; }

@@ -17,7 +17,7 @@ namespace DerudContent.Builders
     {
         public const int Scene = 16;
         public const string MainMenuPath = "Screens/Menus/MainMenu";
-        const string CustomSoundManagerPath = "Managers/CustomSoundManager";
+        public const string CustomSoundManagerPath = "Managers/CustomSoundManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
 
         public int Order { get { return 4; } }

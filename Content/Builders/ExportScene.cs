@@ -11,7 +11,7 @@ namespace DerudContent.Builders
     public class ExportScene : IContentBuilder
     {
         public const int Scene = 13;
-        const int FrameLayer = 8;
+        public const int FrameLayer = 8;
         const int Width = 1280;
         const int Height = 720;
 
@@ -30,6 +30,13 @@ namespace DerudContent.Builders
             probe.creditsHeaderLabel = Label(root, "Credits Header", new Vector3(0f, 200f), 3);
             probe.creditsBodyLabel = Label(root, "Credits Body", new Vector3(0f, -60f), 4);
             probe.textFieldParent = Child(root, "Text Fields");
+            probe.renderCamera = RenderCamera(root);
+            ContentBuild.AddSceneRoot(Scene, root);
+        }
+
+        // One unit a pixel over the frame layer, disabled: the export renders it frame by frame.
+        public static Camera RenderCamera(GameObject root)
+        {
             GameObject cameraObject = Child(root, "Render Camera");
             cameraObject.transform.localPosition = new Vector3(0f, 0f, -10f);
             Camera camera = cameraObject.AddComponent<Camera>();
@@ -41,18 +48,17 @@ namespace DerudContent.Builders
             camera.clearFlags = CameraClearFlags.SolidColor;
             camera.backgroundColor = Color.black;
             camera.enabled = false;
-            probe.renderCamera = camera;
-            ContentBuild.AddSceneRoot(Scene, root);
+            return camera;
         }
 
-        static GameObject Child(GameObject parent, string name)
+        public static GameObject Child(GameObject parent, string name)
         {
             GameObject child = ContentBuild.CreateChild(parent, name);
             child.layer = FrameLayer;
             return child;
         }
 
-        static UITexture Texture(GameObject root, string name, int depth)
+        public static UITexture Texture(GameObject root, string name, int depth)
         {
             UITexture texture = Child(root, name).AddComponent<UITexture>();
             texture.SetDimensions(Width, Height);
@@ -60,7 +66,7 @@ namespace DerudContent.Builders
             return texture;
         }
 
-        static UILabel Label(GameObject root, string name, Vector3 position, int depth)
+        public static UILabel Label(GameObject root, string name, Vector3 position, int depth)
         {
             GameObject go = Child(root, name);
             go.transform.localPosition = position;

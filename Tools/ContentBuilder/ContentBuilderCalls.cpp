@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/AudioClipBuilder.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
@@ -240,8 +242,40 @@ ScriptingObject* MakeAnimatorController(ICallString name, ScriptingArray* stateN
     return Scripting::ScriptingWrapperFor(controller);
 }
 
+// A clip of the script's samples: its 16-bit WAV joins the build's sound resource, which the
+// clip's slice points into once written. Null, and why in `refusal`, for samples the player
+// could not decode.
+ScriptingObject* MakeClip(ICallString nameText, ScriptingArray* sampleArray, int channels, int rate, ScriptingString** refusal)
+{
+    const std::string name = nameText.AsUTF8();
+    const uintptr_t count = sampleArray != nullptr ? GetScriptingArraySize(sampleArray) : 0;
+    std::vector<float> samples(count);
+    if (count > 0)
+        std::copy_n(static_cast<const float*>(scripting_array_element_ptr(sampleArray, 0, sizeof(float))), count, samples.begin());
+    BuiltSound sound;
+    std::string error;
+    if (!BuildSamplesSound(name, samples, channels, rate, sound, error))
+    {
+        *refusal = Refusal(error);
+        return nullptr;
+    }
+    AudioClip* clip = CreateObjectFromCode<AudioClip>();
+    clip->SetName(name.c_str());
+    clip->m_Channels = sound.channels;
+    clip->m_Frequency = sound.rate;
+    clip->m_BitsPerSample = sound.bitsPerSample;
+    clip->m_Length = float(double(sound.frames) / double(sound.rate));
+    clip->m_CompressionFormat = sound.compressionFormat;
+    clip->m_Resource.m_Source = ScriptedContent::soundResourceName;
+    clip->m_Resource.m_Offset = gContent.soundResource.size();
+    clip->m_Resource.m_Size = sound.bytes.size();
+    gContent.soundResource.insert(gContent.soundResource.end(), sound.bytes.begin(), sound.bytes.end());
+    return Scripting::ScriptingWrapperFor(clip);
+}
+
 void RegisterContentBuilderCalls()
 {
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_MakeClip", (const void*)&MakeClip);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_RenderGlyphSheet", (const void*)&RenderGlyphSheetInto);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_SetScriptExecutionOrder", (const void*)&SetScriptExecutionOrder);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/AudioClipBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -135,5 +136,29 @@ bool BuildClipSound(const AudioClipDescription& clip, const std::string& content
         const std::vector<float> frames = GenerateFrames(clip);
         out.bytes = clip.format == "ogg" ? SoundSystem::EncodeOggVorbis(frames, clip.channels, clip.rate) : EncodeWav16(frames, clip.channels, clip.rate);
     }
+    return ReadFacts(out, what, error);
+}
+
+bool BuildSamplesSound(const std::string& name, const std::vector<float>& samples, int channels, int rate, BuiltSound& out, std::string& error)
+{
+    const std::string what = "clip '" + name + "'";
+    if (channels < 1 || channels > 2 || rate < 8000 || rate > 96000)
+    {
+        error = what + ": " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz (1 or 2 channels, 8000 to 96000 Hz)";
+        return false;
+    }
+    if (samples.empty() || samples.size() % size_t(channels) != 0 || samples.size() > 0x7FFFFFF0ull / 2)
+    {
+        error = what + ": " + std::to_string(samples.size()) + " samples are not whole frames of " + std::to_string(channels) + " channels";
+        return false;
+    }
+    std::vector<float> clamped(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const float v = samples[i];
+        // Saturate: a synthesised peak past full scale must not wrap round to the other sign.
+        clamped[i] = std::isnan(v) ? 0.0f : std::max(-1.0f, std::min(32767.0f / 32768.0f, v));
+    }
+    out.bytes = EncodeWav16(clamped, channels, rate);
     return ReadFacts(out, what, error);
 }

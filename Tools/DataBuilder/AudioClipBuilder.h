@@ -22,3 +22,8 @@ struct BuiltSound
 // to take channels, rate, bits and length from it, so a clip that builds is one the player can
 // play. False with a message naming the clip or file when the sound cannot be made or decoded.
 bool BuildClipSound(const AudioClipDescription& clip, const std::string& contentFolder, BuiltSound& out, std::string& error);
+
+// The same for interleaved samples made elsewhere (a builder script's synthesis), quantised to a
+// 16-bit WAV. False, naming the clip, for no samples, a channel count other than 1 or 2, a rate
+// outside 8000 to 96000 Hz or a sample count that is not whole frames.
+bool BuildSamplesSound(const std::string& name, const std::vector<float>& samples, int channels, int rate, BuiltSound& out, std::string& error);

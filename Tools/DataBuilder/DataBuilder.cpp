@@ -2021,6 +2021,17 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         if (!built || !AddLibrary(library, outputFolder, files, error))
             return false;
     }
+    if (scripted != nullptr && !scripted->soundResource.empty())
+    {
+        const std::string path = outputFolder + "/" + ScriptedContent::soundResourceName;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(scripted->soundResource.data()), std::streamsize(scripted->soundResource.size()));
+        if (!out.flush())
+        {
+            error = path + ": cannot be written";
+            return false;
+        }
+    }
     if (scripted != nullptr && !scripted->resources.empty())
     {
         // The builder scripts' resources share the library's file (made here when there is none).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,4 +64,9 @@ struct ScriptedContent
     // (Shader.Find) and their materials refer to them; the build writes these and builds none
     // anew. Null: the build builds them itself.
     std::vector<BuiltShader>* shaders = nullptr;
+    // The sounds of clips the scripts synthesised (ContentBuild.MakeClip), one after the other:
+    // each clip's resource slice points into these bytes, written beside the data as
+    // `soundResourceName`.
+    std::vector<uint8_t> soundResource;
+    static constexpr const char* soundResourceName = "sounds.resource";
 };

@@ -47,21 +47,7 @@ namespace AppExport
             pdfCreator.Create(Movies.SelectedMovie, layout);
         }
 
-        public void OnProgressUpdated(float progress, string message)
-        {
-            if (progress < 0f)
-            {
-                OnRenderingFailed(message);
-                return;
-            }
-            if (progressBar != null)
-                progressBar.value = progress;
-            if (progress >= 1f)
-            {
-                OnRenderingFinished();
-                SoundCues.Play(PdfExportTexts.CompletionSound);
-            }
-        }
+        public void OnProgressUpdated(float progress, string message) { RenderProgress.Report(progress, message, progressBar, OnRenderingFinished, OnRenderingFailed); }
 
         public void OnRenderingFinished()
         {

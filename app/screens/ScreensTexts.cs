@@ -68,5 +68,28 @@ namespace AppScreens
         public const string EntryShort = "the entry \"{0}\" has {1} of its {2} bytes";
         // {0}: the entry's name.
         public const string EntryCrc = "the entry \"{0}\" fails its CRC-32";
+
+        // The movie render screen and the completion screen: sounds, popups and log lines.
+        public const string RenderStopTitleKey = "POPUP_RENDER_STOP_TITLE";
+        public const string RenderStopTextKey = "POPUP_RENDER_STOP_TEXT";
+        public const string RenderContinueKey = "POPUP_RENDER_CONTINUE";
+        public const string RenderStopKey = "POPUP_RENDER_STOP";
+        public const string RenderFailedTitleKey = "POPUP_RENDER_FAILED_TITLE";
+        public const string RenderFailedTextKey = "POPUP_RENDER_FAILED_TEXT";
+        public const string RenderFailedKey = "POPUP_RENDER_FAILED_OK";
+        // {0}: the duration as stopwatch text.
+        public const string RenderTimeFormat = "RenderMovieMenu: rendered in {0}";
+        public const string RenderFailedPrefix = "RenderMovieMenu: export failed: ";
+        // How long a press on the shop or save button keeps both from answering, in seconds.
+        public const float ButtonBlockSeconds = 1f;
+
+        // The about screen. The version text takes the bundle version.
+        public const string VersionTextKey = "ABOUT_VERSION";
+        public const string PolicyTitleKey = "POPUP_POLICY_TITLE";
+        public const string PolicyTextKey = "POPUP_POLICY_TEXT";
+        public const string PolicyOpenKey = "POPUP_POLICY_OPEN";
+        public const string PolicyCloseKey = "POPUP_POLICY_CLOSE";
+        // {0}: the address used instead.
+        public const string NoPolicyEntry = "AboutMenu: the catalogue has no privacy policy; {0} is used.";
     }
 }

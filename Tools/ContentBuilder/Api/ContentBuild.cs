@@ -72,6 +72,10 @@ namespace DerudBuilding
         static extern RuntimeAnimatorController Internal_MakeAnimatorController(string name, string[] states, AnimationClip[] clips, float crossFade,
                                                                                 out string refusal);
 
+        // The clip, else null and why not in `refusal`.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern AudioClip Internal_MakeClip(string name, float[] samples, int channels, int rate, out string refusal);
+
         // Registered resources by path (ignoring case, as resource lookups do) and references.
         static readonly Dictionary<string, VuzerAroved.Object> s_Resources = new Dictionary<string, VuzerAroved.Object>(StringComparer.OrdinalIgnoreCase);
         static readonly SortedDictionary<string, RDataInfos> s_References = new SortedDictionary<string, RDataInfos>(StringComparer.Ordinal);
@@ -170,6 +174,18 @@ namespace DerudBuilding
             if (controller == null)
                 Refuse(refusal ?? "controller '" + name + "' was not made");
             return controller;
+        }
+
+        // A clip of interleaved samples (-1 to 1, saturated) kept as a 16-bit WAV in the data
+        // folder's sound resource; register it like any asset. The build ends when the player
+        // could not decode it (1 or 2 channels, 8000 to 96000 Hz, whole frames).
+        public static AudioClip MakeClip(string name, float[] samples, int channels, int rate)
+        {
+            string refusal;
+            AudioClip clip = Internal_MakeClip(name, samples, channels, rate, out refusal);
+            if (clip == null)
+                Refuse(refusal ?? "clip '" + name + "' was not made");
+            return clip;
         }
 
         // The stable GUID of an address: the lower-case hexadecimal MD5 of "folder/name".

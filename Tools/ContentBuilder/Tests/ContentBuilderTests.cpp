@@ -274,6 +274,19 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheWidgetFontsBack)
         "Fonts/Cards/FreeSans(size 32, 128 glyphs, 0 kerning pairs, symbol Smile, 187 x 32)\n"));
 }
 
+// The banks' synthesised clips come back from the data folder's sound resource as the player
+// decodes them: the first of each bank at its length and rate, not silent.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "sound-banks");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "SoundBankProbe: banks 1=MusicBank(additional, Music, 2 items, Sunny Parade 88200 samples at 22050 Hz, sounding) "
+        "2=InterfaceBank(additional, Interface, 7 items, UI_Click 882 samples at 22050 Hz, sounding) "
+        "4=FranchiseSoundsBank(additional, FranchiseSounds, 9 items, Bird Tweet 3528 samples at 22050 Hz, sounding) "));
+}
+
 struct RgbaImage
 {
     int width = 0;
@@ -383,6 +396,10 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"builtin-no-row", "built-in resource \"GameSkin/missing.png\": the engine's built-in table has no Texture2D of that name"},
         {"builtin-wrong-class", "built-in resource \"GameSkin/GameSkin.guiskin\": the engine's built-in table has no Texture2D of that name"},
         {"builtin-twice", "built-in resource \"GameSkin/box.png\": registered twice"},
+        {"clip-channels", "clip 'Trio': 3 channels at 22050 Hz (1 or 2 channels, 8000 to 96000 Hz)"},
+        {"clip-partial-frame", "clip 'Odd': 5 samples are not whole frames of 2 channels"},
+        {"clip-empty", "clip 'Empty': 0 samples are not whole frames of 1 channels"},
+        {"clip-rate", "clip 'Slow': 1 channels at 4000 Hz (1 or 2 channels, 8000 to 96000 Hz)"},
     };
     for (const auto& c : cases)
     {

@@ -139,4 +139,29 @@ namespace DerudContent.Builders.Tests
         protected override string Case { get { return "builtin-twice"; } }
         protected override void BuildFault() { ContentBuild.AddBuiltinResource("GameSkin/box.png", new Texture2D(2, 2)); }
     }
+
+    // Samples the player could not decode: refused with the clip's name and the reason.
+    public class ClipOfThreeChannels : FaultBuilder
+    {
+        protected override string Case { get { return "clip-channels"; } }
+        protected override void BuildFault() { ContentBuild.MakeClip("Trio", new float[30], 3, 22050); }
+    }
+
+    public class ClipOfAPartialFrame : FaultBuilder
+    {
+        protected override string Case { get { return "clip-partial-frame"; } }
+        protected override void BuildFault() { ContentBuild.MakeClip("Odd", new float[5], 2, 22050); }
+    }
+
+    public class ClipOfNoSamples : FaultBuilder
+    {
+        protected override string Case { get { return "clip-empty"; } }
+        protected override void BuildFault() { ContentBuild.MakeClip("Empty", new float[0], 1, 22050); }
+    }
+
+    public class ClipBelowTheLowestRate : FaultBuilder
+    {
+        protected override string Case { get { return "clip-rate"; } }
+        protected override void BuildFault() { ContentBuild.MakeClip("Slow", new float[100], 1, 4000); }
+    }
 }

@@ -1,0 +1,158 @@
+using System.Collections.Generic;
+using AppSound;
+using AppUI;
+using DerudBuilding;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The recording screen ("Screens/Menus/RecordSoundMenu": record and listen buttons that
+    // change their look with the recorder, the time, the title field with its counter, Done) and
+    // the sounds demo scene (build.json's scene 17): the movie managers, the sound managers with
+    // the banks, the app's screen, popup and navigation managers, and the demo that makes a movie
+    // of two frames, shows the recording screen for `TouchScripts/sounds.txt` to record into,
+    // gives the kept sound to frame 2, previews a franchise sound and picks the movie's music.
+    public class SoundsDemoScene : IContentBuilder
+    {
+        public const int Scene = 17;
+        public const string RecordMenuPath = "Screens/Menus/RecordSoundMenu";
+        public const string AddSoundMenuPath = "Screens/Menus/AddSoundMenu";
+        const string AudioManagerPath = "Managers/ZELAudioManager";
+        static readonly Color Backdrop = new Color(0.1f, 0.2f, 0.22f, 1f);
+        static readonly Color ButtonColor = new Color(0.85f, 0.9f, 1f, 1f);
+
+        // After the sound banks.
+        public int Order { get { return 3; } }
+
+        public void Build()
+        {
+            AddRecordMenu();
+            AddAddSoundMenu();
+            AddAudioManager();
+#pragma warning disable 618
+            ManagerLauncher launcher = MovieDemoScene.AddLauncher(Scene, AppScene.CustomSoundManagerPath, SoundBanks.ManagerPath, AudioManagerPath);
+#pragma warning restore 618
+
+            WidgetParts.AddScreenScene(Scene, "SoundsDemo", Backdrop);
+            GameObject popups = ContentBuild.CreateRoot("PopupManager");
+            PopupManager popupManager = popups.AddComponent<PopupManager>();
+            popupManager.defaultPopupPrefab = ContentBuild.Reference(UiKitScreens.PopupScreenPath, typeof(GameObject));
+            popupManager.gatePopupPrefab = ContentBuild.Reference(UiKitScreens.GatePath, typeof(GameObject));
+            ContentBuild.AddSceneRoot(Scene, popups);
+            ContentBuild.AddSceneRoot(Scene, NewRoot<NavigationManager>("NavigationManager"));
+
+            GameObject demo = ContentBuild.CreateRoot("SoundsDemo");
+            SoundsDemo script = demo.AddComponent<SoundsDemo>();
+            script.launcher = launcher;
+            script.recordMenu = ContentBuild.Reference(RecordMenuPath, typeof(GameObject));
+            ContentBuild.AddSceneRoot(Scene, demo);
+        }
+
+        static GameObject NewRoot<T>(string name) where T : Component
+        {
+            GameObject root = ContentBuild.CreateRoot(name);
+            root.AddComponent<T>();
+            return root;
+        }
+
+        // The app's audio manager, which reads the franchise banks' item tables.
+        static void AddAudioManager()
+        {
+            GameObject audio = ContentBuild.CreateRoot("ZELAudioManager");
+            ZELAudioManager manager = audio.AddComponent<ZELAudioManager>();
+            manager.QuarrowSoundBank = SoundBanks.Bank(ESound.FranchiseSounds);
+            manager.QuarrowMusicBank = SoundBanks.Bank(ESound.FranchiseMusic);
+            ContentBuild.AddResource(AudioManagerPath, audio);
+        }
+
+        static void AddRecordMenu()
+        {
+            GameObject root = WidgetParts.ScreenRoot("RecordSoundMenu");
+            // The playback is heard as it was recorded, wherever the listener stands.
+            AudioSource playback = root.AddComponent<AudioSource>();
+            playback.playOnAwake = false;
+            playback.spatialBlend = 0f;
+            root.AddComponent<MicrophoneInfo>();
+            RecordSoundMenu menu = root.AddComponent<RecordSoundMenu>();
+            menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
+            menu.m_Cameras = new List<Camera> { WidgetParts.UICameraOf(root, "Camera", 1f) };
+            WidgetParts.Label(root, "Title", new Vector3(0f, 290f), 600, 60, 40, 1).text = "Record a sound";
+
+            menu.RecordButton = StateButton(root, "Record Button", new Vector3(-170f, 150f), menu, "OnRecordClicked",
+                                            new[] { "Record", "Stop", "Delete", "No microphone" });
+            menu.ListenButton = StateButton(root, "Listen Button", new Vector3(170f, 150f), menu, "OnListenClicked",
+                                            new[] { "Listen", "Stop", "Nothing yet" });
+            menu.RecordIcon = WidgetParts.Sprite(root, "Record Icon", "button", new Vector3(-330f, 150f), 40, 40, 2);
+            menu.RecordIcon.color = new Color(0.9f, 0.3f, 0.3f, 1f);
+            menu.RecordingSpriteName = "button";
+            menu.StoppedSpriteName = "button";
+            menu.ProgressLabel = WidgetParts.Label(root, "Time", new Vector3(0f, 40f), 400, 50, 36, 1);
+
+            UISprite field = WidgetParts.Sprite(root, "Title Field", "button", new Vector3(0f, -90f), 460, 64, 1);
+            field.color = new Color(0.9f, 0.9f, 0.95f, 1f);
+            UILabel text = WidgetParts.Label(field.gameObject, "Text", Vector3.zero, 420, 44, 30, 2);
+            text.color = new Color(0.1f, 0.1f, 0.2f, 1f);
+            UIInput input = field.gameObject.AddComponent<UIInput>();
+            input.label = text;
+            input.characterLimit = RecordSoundMenu.TitleLimit;
+            input.changeCallbacks.Add(new EventDelegate(menu, "OnTitleInputChanged"));
+            WidgetTools.AddWidgetCollider(field.gameObject, true);
+            menu.TitleInput = input;
+            menu.TitleCounterLabel = WidgetParts.Label(root, "Title Counter", new Vector3(0f, -150f), 300, 40, 26, 1);
+
+            Button(root, "Done Button", new Vector3(0f, -260f), "Done", menu, "OnDoneClicked");
+            ContentBuild.AddResource(RecordMenuPath, root);
+        }
+
+        // The hub the recording screen returns to: the three ways to a sound and the removal.
+        static void AddAddSoundMenu()
+        {
+            GameObject root = WidgetParts.ScreenRoot("AddSoundMenu");
+            AddSoundMenu menu = root.AddComponent<AddSoundMenu>();
+            menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
+            menu.m_Cameras = new List<Camera> { WidgetParts.UICameraOf(root, "Camera", 1f) };
+            WidgetParts.Label(root, "Title", new Vector3(0f, 290f), 600, 60, 40, 1).text = "Add a sound";
+            Button(root, "My Sounds Button", new Vector3(0f, 150f), "My sounds", menu, "OnMySoundsClicked");
+            Button(root, "Franchise Sounds Button", new Vector3(0f, 40f), "Fun sounds", menu, "OnQuarrowSoundsClicked");
+            Button(root, "Record Button", new Vector3(0f, -70f), "Record", menu, "OnRecordClicked");
+            menu.RemoveButton = Button(root, "Remove Button", new Vector3(0f, -180f), "Remove", menu, "OnRemoveSoundClicked");
+            ContentBuild.AddResource(AddSoundMenuPath, root);
+            ContentBuild.Reference(AddSoundMenuPath, typeof(GameObject));
+        }
+
+        static UISprite ButtonSprite(GameObject root, string name, Vector3 position)
+        {
+            UISprite sprite = WidgetParts.Sprite(root, name, "button", position, 280, 90, 1);
+            sprite.color = ButtonColor;
+            WidgetTools.AddWidgetCollider(sprite.gameObject, true);
+            return sprite;
+        }
+
+        static UIButton Button(GameObject root, string name, Vector3 position, string text, RezuZarozuzer target, string method)
+        {
+            UISprite sprite = ButtonSprite(root, name, position);
+            UIButton button = sprite.gameObject.AddComponent<UIButton>();
+            button.tweenTarget = sprite.gameObject;
+            button.onClick.Add(new EventDelegate(target, method));
+            WidgetParts.Label(sprite.gameObject, "Label", Vector3.zero, 250, 50, 32, 2).text = text;
+            return button;
+        }
+
+        // One label per state, shown while the button is in it.
+        static MultiStateButton StateButton(GameObject root, string name, Vector3 position, RezuZarozuzer target, string method, string[] looks)
+        {
+            UISprite sprite = ButtonSprite(root, name, position);
+            MultiStateButton button = sprite.gameObject.AddComponent<MultiStateButton>();
+            button.onClick.Add(new EventDelegate(target, method));
+            foreach (string look in looks)
+            {
+                UILabel label = WidgetParts.Label(sprite.gameObject, look, Vector3.zero, 250, 50, 32, 2);
+                label.text = look;
+                button.states.Add(new VisualState { normalColor = ButtonColor, hoverColor = ButtonColor, pressedColor = new Color(1f, 0.7f, 0.4f, 1f),
+                                                    disabledColor = Color.grey, stateObject = label.gameObject });
+            }
+            return button;
+        }
+    }
+}
