@@ -12,7 +12,8 @@ namespace DerudContent.Builders
     // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers, the start-up
     // component and the object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
-    // three buttons, with the language button of development builds.
+    // three buttons, the options and the collection in the corners, with the language button of
+    // development builds; and the gesture kit, whose swipes page the tutorial.
     public class AppScene : IContentBuilder
     {
         public const int Scene = 16;
@@ -36,6 +37,9 @@ namespace DerudContent.Builders
             ContentBuild.CreateChild(application, "Starter").AddComponent<Starter>();
             ContentBuild.AddSceneRoot(Scene, application);
 
+            // The tutorial's swipes come from the scene's gesture kit.
+            ContentBuild.AddSceneRoot(Scene, GestureScene.Kit());
+
             WidgetParts.AddScreenScene(Scene, "App", Backdrop);
         }
 
@@ -51,6 +55,9 @@ namespace DerudContent.Builders
             Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked");
             Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked");
             menu.testButton = Button(root, menu, "Test", "Language", new Vector3(480f, -300f), "OnTestClicked");
+            WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked");
+            WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked");
+            menu.collectionMenu = ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject));
             ContentBuild.AddResource(MainMenuPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
             // gives such a request its GUID.

@@ -48,6 +48,9 @@ namespace AppUI
         protected bool m_Clearing;
         int savedCullingMask;
         Coroutine poolRoutine;
+        // Raised by Clear: a fill still running for the cleared entries stops at its next step
+        // instead of placing views of entries that are gone among the next fill's.
+        protected int m_FillGeneration;
 
         UIPanel panel;
         UIScreen screen;
@@ -244,13 +247,13 @@ namespace AppUI
             listTransform.localPosition = Vector3.zero;
             foreach (DataModelScroll model in data)
                 children.Add(new ChildData(new Bounds(), null, model));
-            if (poolRoutine != null)
-                StopCoroutine(poolRoutine);
+            // A routine of a cleared fill still pending ends itself, with the views it made.
             poolRoutine = StartCoroutine(PoolModel());
         }
 
         public virtual IEnumerator PoolModel()
         {
+            int generation = m_FillGeneration;
             pools = new Dictionary<RData, PoolData>();
             ForgetPoolLookup();
             foreach (RData prefab in DistinctPrefabs())
@@ -259,10 +262,20 @@ namespace AppUI
                 for (int k = 1; k <= QtyToDisplay + 1; k++)
                 {
                     ScrollableRenderer view = GeneratePoolModel(prefab);
-                    if (k % m_PoolBatchSize == 0)
-                        yield return null;
                     if (view != null)
                         views.Add(view);
+                    if (k % m_PoolBatchSize == 0)
+                    {
+                        yield return null;
+                        if (generation != m_FillGeneration)
+                        {
+                            // Cleared meanwhile: the views not yet in a pool go too.
+                            foreach (ScrollableRenderer made in views)
+                                if (made != null)
+                                    Destroy(made.gameObject);
+                            yield break;
+                        }
+                    }
                 }
                 if (views.Count == 0)
                     Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
@@ -295,7 +308,10 @@ namespace AppUI
 
         public IEnumerator InitProgressive()
         {
+            int generation = m_FillGeneration;
             yield return null;
+            if (generation != m_FillGeneration)
+                yield break;
             if (children.Count == 0)
             {
                 EndInitScroll();
@@ -313,7 +329,11 @@ namespace AppUI
             {
                 AddItemInternal(i, GetModelIndexFromPool(i), false);
                 if ((i + 1) % m_InitBatchSize == 0)
+                {
                     yield return null;
+                    if (generation != m_FillGeneration)
+                        yield break;
+                }
             }
             EndInitScroll();
         }
@@ -563,6 +583,7 @@ namespace AppUI
         public virtual void Clear()
         {
             m_Clearing = true;
+            m_FillGeneration++;
             foreach (ChildData child in children)
             {
                 PushRendererOnPool(child.Renderer);

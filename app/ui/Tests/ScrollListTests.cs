@@ -301,6 +301,29 @@ namespace AppUiTests
             Fill(3, 20);
         }
 
+        // Cleared while its views are still being made (no frame yet) or placed (two frames in),
+        // then filled anew at once: the cleared fill goes no further, leaving no view of its own
+        // entries in the list or its pool, and the new fill ends whole.
+        [TestCase(0)]
+        [TestCase(2)]
+        public void ClearingStopsAFillInProgress(int framesBeforeClear)
+        {
+            Build();
+            list.InitScrollList(0, 20, Entries(30), null);
+            Frames(framesBeforeClear);
+            Assert.IsFalse(list.IsInited, "still filling");
+            list.Clear();
+            List<DataModelScroll> next = Enumerable.Range(0, 3).Select(i => new DataModelScroll(viewPrefab, "next " + i)).ToList();
+            list.InitScrollList(0, 20, next, null);
+            FramesUntil(() => list.IsInited, "the new fill");
+            Frames(4);
+            CheckInvariants();
+            Assert.AreEqual(3, list.Children.Count);
+            Assert.AreEqual(3, list.transform.childCount, "only the new entries' views are shown");
+            Assert.AreEqual(list.Pools[viewPrefab].Renderers.Count, list.PoolRoot.childCount, "no stray view in the pool");
+            Assert.IsTrue(list.Children.All(child => ((string)child.Renderer.DataModel).StartsWith("next ")));
+        }
+
         // The bar's value and the camera's position are inverses of each other.
         [TestCase(ScrollConstraint.EntryCenters, 1234f)]
         [TestCase(ScrollConstraint.ViewInside, 1234f)]
