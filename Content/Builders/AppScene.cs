@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using AppNative;
 using AppScreens;
 using AppSound;
 using AppUI;
@@ -9,7 +10,8 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
-    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers, the start-up
+    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers and
+    // the catalogue, collection, metrics, native interaction and text-field managers, the start-up
     // component and the object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, the options and the collection in the corners, with the language button of
@@ -19,6 +21,9 @@ namespace DerudContent.Builders
         public const int Scene = 16;
         public const string MainMenuPath = "Screens/Menus/MainMenu";
         public const string CustomSoundManagerPath = "Managers/CustomSoundManager";
+        public const string NativeInteractionManagerPath = "Managers/NativeInteractionManager";
+        // The editors' text cards, which the exports draw too.
+        public const string TextFieldManagerPath = "Managers/TextFieldManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
 
         public int Order { get { return 4; } }
@@ -29,8 +34,13 @@ namespace DerudContent.Builders
             GameObject sounds = ContentBuild.CreateRoot("CustomSoundManager");
             sounds.AddComponent<CustomSoundManager>();
             ContentBuild.AddResource(CustomSoundManagerPath, sounds);
+            // The native plug-ins answer the object of this name.
+            MovieManagers.Add<NativeInteractionManager>(NativeInteractionManagerPath);
 
-            MovieDemoScene.AddLauncher(Scene, CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath);
+            // The catalogue comes before the collection, which merges its figures in.
+            MovieDemoScene.AddLauncher(Scene, CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath,
+                                       CollectionScreens.CatalogManagerPath, CollectionScreens.CollectionManagerPath, CollectionScreens.MetricsManagerPath,
+                                       NativeInteractionManagerPath, TextFieldManagerPath);
 
             GameObject application = ContentBuild.CreateRoot("ApplicationManager");
             application.AddComponent<ApplicationManager>();

@@ -47,7 +47,6 @@ namespace AppUI
         protected bool m_Initializing;
         protected bool m_Clearing;
         int savedCullingMask;
-        Coroutine poolRoutine;
         // Raised by Clear: a fill still running for the cleared entries stops at its next step
         // instead of placing views of entries that are gone among the next fill's.
         protected int m_FillGeneration;
@@ -248,7 +247,7 @@ namespace AppUI
             foreach (DataModelScroll model in data)
                 children.Add(new ChildData(new Bounds(), null, model));
             // A routine of a cleared fill still pending ends itself, with the views it made.
-            poolRoutine = StartCoroutine(PoolModel());
+            StartCoroutine(PoolModel());
         }
 
         public virtual IEnumerator PoolModel()
@@ -289,7 +288,6 @@ namespace AppUI
                 if (pools.TryGetValue(child.DataModel.Prefab, out pool))
                     child.Bounds = pool.Bounds;
             }
-            poolRoutine = null;
             InitProgress();
         }
 
