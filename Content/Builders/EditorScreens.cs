@@ -182,6 +182,17 @@ namespace DerudContent.Builders
             return panel;
         }
 
+        // A picker's panel that slides up over the lower part of the frame view, drawn above it and
+        // short of the side columns, whose toggles stay in reach.
+        static MenuPanel PickerPanel(GameObject root, string name, int height)
+        {
+            Vector3 opened = ViewCentre + new Vector3(0f, height / 2f - ViewHeight / 2f + 6f);
+            MenuPanel panel = Panel(root, name, opened, opened + new Vector3(0f, -700f));
+            panel.gameObject.AddComponent<UIPanel>().depth = 4;
+            Tinted(panel.gameObject, "Backing", "button", Vector3.zero, 880, height, 0, new Color(0.1f, 0.1f, 0.12f, 0.92f));
+            return panel;
+        }
+
         // A track, its fill and a thumb; `steps` 0 is a continuous slider.
         static ZELSlider Slider(GameObject parent, RezuZarozuzer target, string name, Vector3 position, int width, int steps, string handler)
         {
@@ -419,29 +430,28 @@ namespace DerudContent.Builders
             menu.speedToggle = Toggle(root, menu, "Speed Toggle", "Speed", RightColumn + new Vector3(0f, -60f), "OnSpeedClicked", 0);
             menu.filtersToggle = Toggle(root, menu, "Filters Toggle", "Filters", RightColumn + new Vector3(0f, -150f), "OnFiltersClicked", 0);
 
-            MenuPanel speed = Panel(root, "Speed Panel", new Vector3(0f, -70f), new Vector3(0f, -560f));
+            MenuPanel speed = PickerPanel(root, "Speed Panel", 100);
             menu.speedPanel = speed;
-            Tinted(speed.gameObject, "Backing", "button", Vector3.zero, 760, 100, 11, new Color(0.1f, 0.1f, 0.12f, 0.9f));
             menu.speedSlider = Slider(speed.gameObject, menu, "Speed Slider", new Vector3(-60f, 0f), 560, SliderSteps, "OnSpeedSliderChanged");
             menu.speedLabel = Text(speed.gameObject, "Speed Label", "", new Vector3(300f, 0f), 120, 32, 12);
 
-            MenuPanel filters = Panel(root, "Filters Panel", new Vector3(0f, -70f), new Vector3(0f, -560f));
+            MenuPanel filters = PickerPanel(root, "Filters Panel", 110);
             menu.filtersPanel = menu.thirdPanel = filters;
-            GameObject scroll = Child(filters.gameObject, "Filters Scroll", Vector3.zero);
+            GameObject scroll = Child(filters.gameObject, "Filters Scroll", new Vector3(-50f, 0f));
             UIPanel clip = scroll.AddComponent<UIPanel>();
-            clip.depth = 3;
+            clip.depth = 5;
             clip.clipping = UIPanel.Clipping.SoftClip;
-            clip.baseClipRegion = new Vector4(0f, 0f, 1000f, 100f);
+            clip.baseClipRegion = new Vector4(0f, 0f, 760f, 100f);
             menu.filtersScrollView = scroll.AddComponent<UIScrollView>();
             menu.filtersScrollView.movement = UIScrollView.Movement.Horizontal;
             for (int type = 0; type < s_FilterNames.Length; ++type)
             {
-                UIToggle toggle = Toggle(scroll, menu, "Filter " + type, s_FilterNames[type], new Vector3(-415f + 166f * type, 0f), "OnFilterToggleChanged", 21, 156, 80);
+                UIToggle toggle = Toggle(scroll, menu, "Filter " + type, s_FilterNames[type], new Vector3(-315f + 126f * type, 0f), "OnFilterToggleChanged", 21, 120, 80);
                 toggle.optionCanBeNone = false;
                 toggle.gameObject.AddComponent<FilterToggleData>().Type = (EFilterType)type;
                 menu.filterToggles.Add(toggle);
             }
-            Button(filters.gameObject, menu, "Close Filters", "Close", new Vector3(560f, 0f), "OnCloseFiltersClicked", 110, 60);
+            Button(filters.gameObject, menu, "Close Filters", "Close", new Vector3(385f, 0f), "OnCloseFiltersClicked", 90, 70);
             Save(EditMovieMenuPath, root);
         }
 
@@ -487,9 +497,8 @@ namespace DerudContent.Builders
             open.parameters[1] = new EventDelegate.Parameter(opening, "Type");
             menu.adjustmentsToggle.onChange.Add(open);
 
-            MenuPanel duration = Panel(root, "Duration Panel", new Vector3(0f, -70f), new Vector3(0f, -560f));
+            MenuPanel duration = PickerPanel(root, "Duration Panel", 120);
             menu.durationPanel = duration;
-            Tinted(duration.gameObject, "Backing", "button", Vector3.zero, 900, 120, 11, new Color(0.1f, 0.1f, 0.12f, 0.9f));
             menu.durationSlider = Slider(duration.gameObject, menu, "Duration Slider", new Vector3(-120f, 20f), 560, SliderSteps, "OnDurationSliderChanged");
             menu.durationLabel = Text(duration.gameObject, "Duration Label", "", new Vector3(300f, 20f), 200, 28, 12);
             // One video frame's width; the bar grows by it for each frame the picture lasts.
@@ -497,9 +506,8 @@ namespace DerudContent.Builders
             indicator.pivot = UIWidget.Pivot.Left;
             menu.durationIndicator = indicator;
 
-            MenuPanel adjustments = Panel(root, "Adjustments Panel", new Vector3(0f, -70f), new Vector3(0f, -560f));
+            MenuPanel adjustments = PickerPanel(root, "Adjustments Panel", 150);
             menu.adjustmentsPanel = menu.thirdPanel = adjustments;
-            Tinted(adjustments.gameObject, "Backing", "button", Vector3.zero, 900, 150, 11, new Color(0.1f, 0.1f, 0.12f, 0.9f));
             for (int type = 0; type < s_AdjustmentNames.Length; ++type)
             {
                 UIToggle toggle = Toggle(adjustments.gameObject, menu, "Adjustment " + type, s_AdjustmentNames[type], new Vector3(-330f + 220f * type, 36f), "OnAdjustmentToggleChanged", 22, 200, 56);
@@ -600,14 +608,21 @@ namespace DerudContent.Builders
         {
             GameObject root = ContentBuild.CreateRoot("BuiltInImageItem");
             root.layer = WidgetParts.UILayer;
-            BuiltInImageItem item = root.AddComponent<BuiltInImageItem>();
-            Tinted(root, "Frame", "button", Vector3.zero, 188, 110, 1, Grey);
-            root.AddComponent<UIWidget>().SetDimensions(188, 110);
-            WidgetTools.AddWidgetCollider(root, true);
-            item.toggle = root.AddComponent<UIToggle>();
-            item.toggle.activeSprite = Tinted(root, "Selected", "button", Vector3.zero, 196, 118, 0, Accent);
+            BuiltInImageItem item = PictureItem(root, 0);
             item.thumbnailView = FrameTexture(root, "Thumbnail", 178, 100, 2);
             SavePiece(ImageItemPath, root);
+        }
+
+        // A framed cell of the picture strip whose border lights up while it is chosen.
+        static BuiltInImageItem PictureItem(GameObject root, int depth)
+        {
+            BuiltInImageItem item = root.AddComponent<BuiltInImageItem>();
+            Tinted(root, "Frame", "button", Vector3.zero, 188, 110, depth + 1, Grey);
+            UISprite selected = Tinted(root, "Selected", "button", Vector3.zero, 196, 118, depth, Accent);
+            WidgetTools.AddWidgetCollider(root, true);
+            item.toggle = root.AddComponent<UIToggle>();
+            item.toggle.activeSprite = selected;
+            return item;
         }
 
         // The strip of built-in pictures along the bottom, the import item at its start, the
@@ -667,14 +682,10 @@ namespace DerudContent.Builders
             menu.thumbnailScrollView = strip.AddComponent<UIScrollView>();
             menu.thumbnailScrollView.movement = UIScrollView.Movement.Horizontal;
             GameObject import = Child(strip, "Import", new Vector3(-520f, 0f));
-            BuiltInImageItem importItem = import.AddComponent<BuiltInImageItem>();
-            import.AddComponent<UIWidget>().SetDimensions(188, 110);
-            WidgetTools.AddWidgetCollider(import, true);
-            importItem.toggle = import.AddComponent<UIToggle>();
-            importItem.toggle.activeSprite = Tinted(import, "Selected", "button", Vector3.zero, 196, 118, 0, Accent);
-            Tinted(import, "Frame", "button", Vector3.zero, 188, 110, 1, Grey);
-            Text(import, "Label", "Photos", Vector3.zero, 170, 28, 2);
-            menu.importItem = importItem;
+            // Above the strip's items: equal depths of different textures in one panel do not
+            // batch apart reliably.
+            menu.importItem = PictureItem(import, 10);
+            Text(import, "Label", "Photos", Vector3.zero, 170, 28, 12);
             UIGrid grid = Child(strip, "Thumbnails", new Vector3(-320f, 0f)).AddComponent<UIGrid>();
             grid.cellWidth = 200f;
             grid.cellHeight = 120f;
