@@ -10,9 +10,10 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
-    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers and
-    // the catalogue, collection, metrics, native interaction and text-field managers, the start-up
-    // component and the object kept across scene loads, over the app's screen manager; and the
+    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers,
+    // the movie editors' effect and text-field managers and the catalogue, collection, metrics and
+    // native interaction managers, the start-up component and the object kept across scene loads,
+    // over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, the options and the collection in the corners, with the language button of
     // development builds; and the gesture kit, whose swipes page the tutorial.
@@ -22,8 +23,6 @@ namespace DerudContent.Builders
         public const string MainMenuPath = "Screens/Menus/MainMenu";
         public const string CustomSoundManagerPath = "Managers/CustomSoundManager";
         public const string NativeInteractionManagerPath = "Managers/NativeInteractionManager";
-        // The editors' text cards, which the exports draw too.
-        public const string TextFieldManagerPath = "Managers/TextFieldManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
 
         public int Order { get { return 4; } }
@@ -37,10 +36,12 @@ namespace DerudContent.Builders
             // The native plug-ins answer the object of this name.
             MovieManagers.Add<NativeInteractionManager>(NativeInteractionManagerPath);
 
+            List<string> managers = new List<string> { CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath };
+            managers.AddRange(MovieEditors.ManagerPaths);
             // The catalogue comes before the collection, which merges its figures in.
-            MovieDemoScene.AddLauncher(Scene, CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath,
-                                       CollectionScreens.CatalogManagerPath, CollectionScreens.CollectionManagerPath, CollectionScreens.MetricsManagerPath,
-                                       NativeInteractionManagerPath, TextFieldManagerPath);
+            managers.AddRange(new[] { CollectionScreens.CatalogManagerPath, CollectionScreens.CollectionManagerPath, CollectionScreens.MetricsManagerPath,
+                                      NativeInteractionManagerPath });
+            MovieDemoScene.AddLauncher(Scene, managers.ToArray());
 
             GameObject application = ContentBuild.CreateRoot("ApplicationManager");
             application.AddComponent<ApplicationManager>();

@@ -47,9 +47,10 @@ namespace AppUI
         protected bool m_Initializing;
         protected bool m_Clearing;
         int savedCullingMask;
-        // Raised by Clear: a fill still running for the cleared entries stops at its next step
-        // instead of placing views of entries that are gone among the next fill's.
-        protected int m_FillGeneration;
+        Coroutine poolRoutine;
+        // The progressive fill after the pools; Clear stops it with the pooling, or a fill begun
+        // before a Clear would go on adding views to the entries of the next one.
+        protected Coroutine fillRoutine;
 
         UIPanel panel;
         UIScreen screen;
@@ -246,13 +247,13 @@ namespace AppUI
             listTransform.localPosition = Vector3.zero;
             foreach (DataModelScroll model in data)
                 children.Add(new ChildData(new Bounds(), null, model));
-            // A routine of a cleared fill still pending ends itself, with the views it made.
-            StartCoroutine(PoolModel());
+            if (poolRoutine != null)
+                StopCoroutine(poolRoutine);
+            poolRoutine = StartCoroutine(PoolModel());
         }
 
         public virtual IEnumerator PoolModel()
         {
-            int generation = m_FillGeneration;
             pools = new Dictionary<RData, PoolData>();
             ForgetPoolLookup();
             foreach (RData prefab in DistinctPrefabs())
@@ -261,20 +262,10 @@ namespace AppUI
                 for (int k = 1; k <= QtyToDisplay + 1; k++)
                 {
                     ScrollableRenderer view = GeneratePoolModel(prefab);
+                    if (k % m_PoolBatchSize == 0)
+                        yield return null;
                     if (view != null)
                         views.Add(view);
-                    if (k % m_PoolBatchSize == 0)
-                    {
-                        yield return null;
-                        if (generation != m_FillGeneration)
-                        {
-                            // Cleared meanwhile: the views not yet in a pool go too.
-                            foreach (ScrollableRenderer made in views)
-                                if (made != null)
-                                    Destroy(made.gameObject);
-                            yield break;
-                        }
-                    }
                 }
                 if (views.Count == 0)
                     Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
@@ -288,6 +279,7 @@ namespace AppUI
                 if (pools.TryGetValue(child.DataModel.Prefab, out pool))
                     child.Bounds = pool.Bounds;
             }
+            poolRoutine = null;
             InitProgress();
         }
 
@@ -302,14 +294,11 @@ namespace AppUI
             return prefabs;
         }
 
-        public virtual void InitProgress() { StartCoroutine(InitProgressive()); }
+        public virtual void InitProgress() { fillRoutine = StartCoroutine(InitProgressive()); }
 
         public IEnumerator InitProgressive()
         {
-            int generation = m_FillGeneration;
             yield return null;
-            if (generation != m_FillGeneration)
-                yield break;
             if (children.Count == 0)
             {
                 EndInitScroll();
@@ -327,17 +316,29 @@ namespace AppUI
             {
                 AddItemInternal(i, GetModelIndexFromPool(i), false);
                 if ((i + 1) % m_InitBatchSize == 0)
-                {
                     yield return null;
-                    if (generation != m_FillGeneration)
-                        yield break;
-                }
             }
             EndInitScroll();
         }
 
+        // A fill stopped half-way never reaches EndInitScroll, which shows a hidden list again.
+        void StopFill()
+        {
+            if (!m_Initializing)
+                return;
+            if (poolRoutine != null)
+                StopCoroutine(poolRoutine);
+            if (fillRoutine != null)
+                StopCoroutine(fillRoutine);
+            poolRoutine = null;
+            fillRoutine = null;
+            if (m_HideWhileInit && m_ScrollCamera != null)
+                m_ScrollCamera.cullingMask = savedCullingMask;
+        }
+
         public virtual void EndInitScroll()
         {
+            fillRoutine = null;
             IsInited = true;
             CheckAutoFreezeDrag();
             SetScrollbars();
@@ -580,8 +581,8 @@ namespace AppUI
 
         public virtual void Clear()
         {
+            StopFill();
             m_Clearing = true;
-            m_FillGeneration++;
             foreach (ChildData child in children)
             {
                 PushRendererOnPool(child.Renderer);

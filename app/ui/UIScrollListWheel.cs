@@ -67,17 +67,14 @@ namespace AppUI
         public override void InitProgress()
         {
             if (ValidWheelCondition)
-                StartCoroutine(InitProgressiveWheel());
+                fillRoutine = StartCoroutine(InitProgressiveWheel());
             else
                 base.InitProgress();
         }
 
         public IEnumerator InitProgressiveWheel()
         {
-            int generation = m_FillGeneration;
             yield return null;
-            if (generation != m_FillGeneration)
-                yield break;
             if (Children.Count > 0)
             {
                 int s = m_StartScrollStrength != 0f ? 0 : m_StartIndex;
@@ -93,11 +90,7 @@ namespace AppUI
                     if (i != s)
                         AddItemInternal(i, GetModelIndexFromPool(i), false);
                     if ((k + 1) % m_InitBatchSize == 0)
-                    {
                         yield return null;
-                        if (generation != m_FillGeneration)
-                            yield break;
-                    }
                 }
             }
             EndInitScroll();

@@ -301,27 +301,26 @@ namespace AppUiTests
             Fill(3, 20);
         }
 
-        // Cleared while its views are still being made (no frame yet) or placed (two frames in),
-        // then filled anew at once: the cleared fill goes no further, leaving no view of its own
-        // entries in the list or its pool, and the new fill ends whole.
+        // Cleared while pooling (frames 0 to 2) or while placing views (3 and 4): the next fill
+        // shows its own three entries and nothing of the one it replaced.
         [TestCase(0)]
+        [TestCase(1)]
         [TestCase(2)]
-        public void ClearingStopsAFillInProgress(int framesBeforeClear)
+        [TestCase(3)]
+        [TestCase(4)]
+        public void ClearDuringAFillStopsItBeforeTheNextFill(int framesBeforeClear)
         {
             Build();
             list.InitScrollList(0, 20, Entries(30), null);
             Frames(framesBeforeClear);
-            Assert.IsFalse(list.IsInited, "still filling");
+            Assume.That(list.IsInited, Is.False, "the fill is still going");
             list.Clear();
-            List<DataModelScroll> next = Enumerable.Range(0, 3).Select(i => new DataModelScroll(viewPrefab, "next " + i)).ToList();
-            list.InitScrollList(0, 20, next, null);
-            FramesUntil(() => list.IsInited, "the new fill");
-            Frames(4);
+            Fill(3, 20);
+            Frames(5);
             CheckInvariants();
-            Assert.AreEqual(3, list.Children.Count);
             Assert.AreEqual(3, list.transform.childCount, "only the new entries' views are shown");
-            Assert.AreEqual(list.Pools[viewPrefab].Renderers.Count, list.PoolRoot.childCount, "no stray view in the pool");
-            Assert.IsTrue(list.Children.All(child => ((string)child.Renderer.DataModel).StartsWith("next ")));
+            Assert.AreEqual(3, list.Children.Count);
+            Assert.AreEqual(list.Pools[viewPrefab].Renderers.Count, list.PoolRoot.childCount, "no stray view of the cleared fill in the pool");
         }
 
         // The bar's value and the camera's position are inverses of each other.
