@@ -20,7 +20,8 @@ namespace AppScreensBenchmarks
     public static class GalleryOpenBenchmarks
     {
         const int MovieCount = 31;
-        const int FrameLimit = 200;
+        // File loads finish on their own time: the wait is on the thumbnails, bounded only against a hang.
+        const int FrameLimit = 100000;
         const float FrameSeconds = 0.02f;
         static RData s_Row;
         static RenderTexture s_Target;
@@ -157,7 +158,8 @@ namespace AppScreensBenchmarks
             {
                 Engine.RunScriptFrames(1, FrameSeconds);
                 if (++frames > FrameLimit)
-                    throw new InvalidOperationException("the gallery did not show its thumbnails within " + FrameLimit + " frames");
+                    throw new InvalidOperationException("the gallery did not show its thumbnails within " + FrameLimit + " frames (list filled: " + list.IsInited
+                                                        + ", rows " + list.GetComponentsInChildren<MovieListItem>().Length + ", menu rows " + menu.rows.Count + ")");
             } while (!AllShown(list));
             Draw(camera);
             if (s_ShownRows == 0)
