@@ -150,6 +150,9 @@ namespace AppScreensTests
             Assert.IsTrue(row.rightToggle.gameObject.activeSelf);
         }
 
+        // A file load ends on its own time, not after a count of frames: the bound only stops a hang.
+        const int FileLoadFrames = 100000;
+
         // Each movie's first frame thumbnail as a file of its own colour.
         void Thumbnails(List<int> ids)
         {
@@ -179,7 +182,7 @@ namespace AppScreensTests
             cell.thumbnail = Add<UITexture>(Make("thumbnail"));
             cell.Refresh(ids[0]);
             cell.Refresh(ids[2]);
-            FramesUntil(() => cell.thumbnailTexture != null, "the thumbnail");
+            FramesUntil(() => cell.thumbnailTexture != null, "the thumbnail", FileLoadFrames);
             Frames(3);
             Assert.AreEqual(120, cell.thumbnailTexture.GetPixel(4, 4).r * 255f, 8f, "the third movie's red");
             Assert.AreSame(cell.thumbnailTexture, cell.thumbnail.mainTexture);
@@ -187,7 +190,7 @@ namespace AppScreensTests
             cell.Refresh(ids[1]);
             Frames(1);
             Assert.IsTrue(shown == null, "the previous thumbnail is destroyed");
-            FramesUntil(() => cell.thumbnailTexture != null, "the next thumbnail");
+            FramesUntil(() => cell.thumbnailTexture != null, "the next thumbnail", FileLoadFrames);
             Assert.AreEqual(60, cell.thumbnailTexture.GetPixel(4, 4).r * 255f, 8f);
         }
 
