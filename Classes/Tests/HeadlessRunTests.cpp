@@ -167,13 +167,14 @@ TEST_F(HeadlessRun, AFullScreenMoviePausesTheEngineForItsLengthAndTheRunGoesOnAf
 // The sounds demo (the build's scene 17) records the WAV microphone for 90 frames: at the
 // engine's 30 frames a second that is 3 s of game time, which the recording screen shows, the mix
 // plays and the kept sound holds, each within a frame (the screen's length also counts the frame
-// of the start and that of the stop).
+// of the start and that of the stop). The kept sound then shows in the recordings screen, and the
+// franchise sounds screen previews one of its sounds.
 TEST_F(HeadlessRun, ARecordingLastsAsLongOnTheScreenInTheMixAndInTheKeptSound)
 {
     WriteToneWav(m_Folder + "/tone.wav", 10.0);
     std::ofstream(m_Folder + "/record.txt") << "40 0 began 245 109\n42 0 ended 245 109\n130 0 began 245 109\n132 0 ended 245 109\n"
                                                "150 0 began 333 323\n152 0 ended 333 323\n";
-    const ShellRun run = RunShell(m_Folder, "-frames 200 -first-scene 17 -microphone-wav " + m_Folder + "/tone.wav -audio-output nrt:" +
+    const ShellRun run = RunShell(m_Folder, "-frames 270 -first-scene 17 -microphone-wav " + m_Folder + "/tone.wav -audio-output nrt:" +
                                            m_Folder + "/mix.wav -touch-script " + m_Folder + "/record.txt");
     ASSERT_EQ(0, run.status) << run.log;
     const double frame = 1.0 / 30, slack = 0.01;   // the log gives hundredths
@@ -190,6 +191,9 @@ TEST_F(HeadlessRun, ARecordingLastsAsLongOnTheScreenInTheMixAndInTheKeptSound)
     EXPECT_NEAR(3.0, kept, frame + slack) << run.log;
     EXPECT_NEAR(kept, mix, frame + slack) << run.log;
     EXPECT_NEAR(kept, game, 2 * frame + slack) << run.log;
+    // The screen manager opens the selection screens by their screens table values.
+    EXPECT_NE(std::string::npos, run.log.find("SoundsDemo: my sounds list \"\" at frame")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("SoundsDemo: previewing \"Car Horn\": playing")) << run.log;
 }
 
 // Each refusal ends the run with status 1 and names what was wrong.
