@@ -58,52 +58,57 @@ namespace DerudContent.Builders
             return toggle;
         }
 
-        static UISprite PreviewButton(GameObject root, RezuZarozuzer row)
+        // What a previewable row is made of: its size guide, toggle, name and preview icon.
+        struct PreviewRow
         {
-            UIButton button = CollectionScreens.Button(root, "Preview", null, new Vector3(RowWidth / 2f - 56f, 0f), 72, row, "OnPreviewClicked");
-            UISprite icon = WidgetParts.Sprite(button.gameObject, "Icon", IdleIcon, Vector3.zero, 36, 36, 4);
-            icon.color = new Color(0.2f, 0.55f, 0.3f, 1f);
-            return icon;
+            public GameObject Root;
+            public UIWidget Guide;
+            public UIToggle Toggle;
+            public UILabel Label;
+            public UISprite Icon;
         }
 
-        static UILabel RowLabel(GameObject root)
+        // A row whose view `T` (added before the parts, which wire their handlers to it) plays a
+        // preview.
+        static PreviewRow MakePreviewRow<T>(string name, out T view) where T : ToggleScrollListContent
         {
-            UILabel label = WidgetParts.Label(root, "Label", new Vector3(-50f, 0f), RowWidth - 180, RowHeight - 30, 32, 3);
-            label.color = Color.black;
-            return label;
+            PreviewRow row = new PreviewRow();
+            row.Root = CollectionScreens.RowRoot(name, RowWidth, RowHeight, out row.Guide);
+            WidgetParts.Sprite(row.Root, "Background", "button", Vector3.zero, RowWidth - 12, RowHeight - 8, 1).color = RowColour;
+            view = row.Root.AddComponent<T>();
+            view.SizorGuide = row.Guide;
+            view.m_Toggle = row.Toggle = RowToggle(row.Root, RowWidth, RowHeight);
+            row.Label = WidgetParts.Label(row.Root, "Label", new Vector3(-50f, 0f), RowWidth - 180, RowHeight - 30, 32, 3);
+            row.Label.color = Color.black;
+            UIButton button = CollectionScreens.Button(row.Root, "Preview", null, new Vector3(RowWidth / 2f - 56f, 0f), 72, view, "OnPreviewClicked");
+            row.Icon = WidgetParts.Sprite(button.gameObject, "Icon", IdleIcon, Vector3.zero, 36, 36, 4);
+            row.Icon.color = new Color(0.2f, 0.55f, 0.3f, 1f);
+            return row;
         }
 
         static RData AddRecordingRow()
         {
-            UIWidget guide;
-            GameObject root = CollectionScreens.RowRoot("RecordingRow", RowWidth, RowHeight, out guide);
-            WidgetParts.Sprite(root, "Background", "button", Vector3.zero, RowWidth - 12, RowHeight - 8, 1).color = RowColour;
-            AudioSource source = root.AddComponent<AudioSource>();
+            CustomSoundScrollListContent view;
+            PreviewRow row = MakePreviewRow("RecordingRow", out view);
+            AudioSource source = row.Root.AddComponent<AudioSource>();
             source.playOnAwake = false;
             source.spatialBlend = 0f;
-            CustomSoundScrollListContent row = root.AddComponent<CustomSoundScrollListContent>();
-            row.SizorGuide = guide;
-            row.m_Toggle = RowToggle(root, RowWidth, RowHeight);
-            row.m_Label = RowLabel(root);
-            row.PreviewIcon = PreviewButton(root, row);
-            row.IdleSpriteName = IdleIcon;
-            row.PlayingSpriteName = PlayingIcon;
-            return CollectionScreens.Save(RowFolder + "RecordingRow", root);
+            view.m_Label = row.Label;
+            view.PreviewIcon = row.Icon;
+            view.IdleSpriteName = IdleIcon;
+            view.PlayingSpriteName = PlayingIcon;
+            return CollectionScreens.Save(RowFolder + "RecordingRow", row.Root);
         }
 
         static RData AddSoundRow()
         {
-            UIWidget guide;
-            GameObject root = CollectionScreens.RowRoot("SoundRow", RowWidth, RowHeight, out guide);
-            WidgetParts.Sprite(root, "Background", "button", Vector3.zero, RowWidth - 12, RowHeight - 8, 1).color = RowColour;
-            SoundScrollListContent row = root.AddComponent<SoundScrollListContent>();
-            row.SizorGuide = guide;
-            row.m_Toggle = RowToggle(root, RowWidth, RowHeight);
-            row.m_Label = RowLabel(root);
-            row.PreviewIcon = PreviewButton(root, row);
-            row.IdleSpriteName = IdleIcon;
-            row.PlayingSpriteName = PlayingIcon;
-            return CollectionScreens.Save(RowFolder + "SoundRow", root);
+            SoundScrollListContent view;
+            PreviewRow row = MakePreviewRow("SoundRow", out view);
+            view.m_Label = row.Label;
+            view.PreviewIcon = row.Icon;
+            view.IdleSpriteName = IdleIcon;
+            view.PlayingSpriteName = PlayingIcon;
+            return CollectionScreens.Save(RowFolder + "SoundRow", row.Root);
         }
 
         static RData AddTab()
