@@ -43,7 +43,7 @@ namespace DerudContent.Builders
         }
 
         // A row root with its size guide; saved inactive, so its copies wake in a list's pool.
-        static GameObject RowRoot(string name, int width, int height, out UIWidget guide)
+        internal static GameObject RowRoot(string name, int width, int height, out UIWidget guide)
         {
             GameObject root = ContentBuild.CreateRoot(name);
             root.layer = WidgetParts.UILayer;
@@ -52,14 +52,14 @@ namespace DerudContent.Builders
             return root;
         }
 
-        static RData Save(string path, GameObject root)
+        internal static RData Save(string path, GameObject root)
         {
             root.SetActive(false);
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));
         }
 
-        static UIButton Button(GameObject parent, string name, string text, Vector3 position, int width, RezuZarozuzer target, string handler)
+        internal static UIButton Button(GameObject parent, string name, string text, Vector3 position, int width, RezuZarozuzer target, string handler)
         {
             UISprite sprite = WidgetParts.Sprite(parent, name, "button", position, width, 64, 3);
             WidgetTools.AddWidgetCollider(sprite.gameObject, true);

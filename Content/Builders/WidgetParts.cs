@@ -148,6 +148,12 @@ namespace DerudContent.Builders
         // A list seen through the screen between two corners, by a camera over its far-off host.
         public static UIScrollList ScrollListWindow(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
         {
+            return ScrollListWindow<UIScrollList>(root, screenCamera, name, origin, topLeft, bottomRight, vertical, depth);
+        }
+
+        public static T ScrollListWindow<T>(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
+            where T : UIScrollList
+        {
             GameObject host = ContentBuild.CreateChild(root, name + " Host");
             host.layer = UILayer;
             host.transform.localPosition = origin;
@@ -160,7 +166,7 @@ namespace DerudContent.Builders
             viewport.bottomRight = Marker(root, name + " Bottom Right", bottomRight);
             GameObject listObject = ContentBuild.CreateChild(host, name);
             listObject.layer = UILayer;
-            UIScrollList list = listObject.AddComponent<UIScrollList>();
+            T list = listObject.AddComponent<T>();
             list.m_ScrollCamera = listCamera;
             list.m_Vertical = vertical;
             list.m_Alignment = ScrollAlignment.Center;
