@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Core/CameraScriptEvents.h"
@@ -42,6 +43,7 @@ CullResults::~CullResults()
 {
     SyncFenceCullResults(*this);
     DestroyCullingOutput(sceneCullingOutput);
+    ReleaseActiveLights(activeLights);
     if (holdsSceneGuard)
         GetRendererScene().SetPreventAddRemoveRenderer(false);
 }
@@ -231,6 +233,11 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
         results.shaderReplaceData = request.explicitShaderReplace;
     else
         InitShaderReplaceData(GetReplacementShader(), m_ReplacementTag, results.shaderReplaceData);
+
+    // The shadow range first: the light culling reads it.
+    SetupShadowCullData(*this, params.position, results.shaderReplaceData, &params, results.shadowCullData);
+    if (params.cullLights)
+        CullLights(params, results);
 
     // The scene culling: renderer culling on job workers, then node preparation after it.
     CullDynamicScene(results.cullingFence, JobFence(), params, results.sceneCullingOutput);

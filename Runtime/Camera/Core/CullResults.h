@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Core/ActiveLights.h"
+#include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Jobs/JobTypes.h"
@@ -71,7 +72,9 @@ struct CullResults
     // Each LOD group manager's masks and fades for this camera (the culling parameters point here).
     dynamic_array<LODDataArray> lodDataArrays = dynamic_array<LODDataArray>(kMemCulling);
     ShaderReplaceData shaderReplaceData;
+    // The lights of this camera; the destructor releases their records.
     ActiveLights activeLights;
+    ShadowCullData shadowCullData;
     int renderPath = 1;
     bool isValid = false;
     // The cull raised the renderer scene's add/remove guard: the results' destructor (after
