@@ -324,3 +324,34 @@ TEST_F(LightCullingTest, ListsMatchABruteForceLoopForAnyWorkerCount)
     EXPECT_TRUE(runs[0] == runs[2]) << "seven workers";
 }
 }
+
+namespace
+{
+TEST_F(LightCullingTest, TheShadowSphereOffsetFollowsTheFieldOfView)
+{
+    const struct
+    {
+        bool orthographic;
+        float fov, want;
+    } cases[] = {{true, 60.0f, 0.4f}, {false, 0.0f, 0.4f}, {false, 90.0f, 0.2f}, {false, 180.0f, 0.0f}, {false, 200.0f, 0.0f},
+                 {false, -30.0f, 0.4f}};
+    for (const auto& c : cases)
+    {
+        m_Camera->SetOrthographic(c.orthographic);
+        EXPECT_FLOAT_EQ(c.want, CalculateShadowSphereOffset(*m_Camera, c.fov)) << c.fov << (c.orthographic ? " ortho" : "");
+    }
+}
+
+TEST_F(LightCullingTest, TheShadowRangeEndsAtTheShadowDistance)
+{
+    Cull();
+    const ShadowCullData& data = m_Results->shadowCullData;
+    EXPECT_EQ(m_Camera, data.camera);
+    EXPECT_EQ(Vector3f(0, 0, 1), data.viewDirection);
+    EXPECT_FALSE(data.useSphereCulling) << "no quality settings: no sphere";
+    EXPECT_EQ(1e15f, data.shadowCullRadius);
+    const Vector3f beyondShadows(0, 0, data.shadowDistance + 1.0f);
+    EXPECT_LT(data.shadowCullPlanes[5].GetDistanceToPoint(beyondShadows), 0.0f);
+    EXPECT_NEAR(100.0f, data.cameraCullPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 0)), 1e-4f) << "the camera's far plane";
+}
+}
