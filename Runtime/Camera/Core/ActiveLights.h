@@ -47,6 +47,15 @@ struct ActiveLights
     dynamic_array<Vector4f> localLightSpheres = dynamic_array<Vector4f>(kMemCulling);
 };
 
+// One light that touches one object, with its importance for the object (render-mode bias
+// included). Sorted most important first.
+struct CulledLight
+{
+    uint32_t lightIndex = 0;  // into ActiveLights::lights
+    float importance = 0.0f;
+    bool operator<(const CulledLight& other) const { return importance > other.importance; }
+};
+
 // Drops the record reference of every listed light and empties the list. Any thread that owns
 // the list.
 inline void ReleaseActiveLights(ActiveLights& lights)

@@ -52,6 +52,7 @@ void SyncFenceCullResults(CullResults& results)
 {
     CompleteFenceInternal(results.cullingFence);
     CompleteFenceInternal(results.prepareNodesFence);
+    CompleteFenceInternal(results.perObjectLightsFence);
 }
 
 void Camera::CalculateCustomCullingParameters(CullingParameters& params, const Plane* planes, int count) const
@@ -264,6 +265,8 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
         node.worldMatrix = node.renderer->GetWorldMatrix();
         node.transformType = node.renderer->GetTransformType();
     }
+    if (params.cullLights)
+        CullPerObjectLights(results);
     results.isValid = true;
     m_IsCulling = false;
 }
