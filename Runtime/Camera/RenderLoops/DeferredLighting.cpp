@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -407,11 +408,7 @@ void SetNoShadowsKeywords(ShaderPassContext& context)
 
 void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context)
 {
-    static const int kSpot = Keyword("SPOT"), kDirectional = Keyword("DIRECTIONAL"), kPoint = Keyword("POINT");
-    context.keywords.Disable(kSpot);
-    context.keywords.Disable(kDirectional);
-    context.keywords.Disable(kPoint);
-    context.keywords.Enable(light.m_Type == kLightSpot ? kSpot : light.m_Type == kLightDirectional ? kDirectional : kPoint);
+    ::SetupLightShaderKeyword(light, context);
 }
 
 float GammaToLinear(float v)
