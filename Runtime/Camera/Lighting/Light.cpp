@@ -23,14 +23,10 @@ void Light::InitializeClass()
 {
     Derud::GameObject::RegisterMessageHandler(CLASS_Light, kTransformChanged, &Light::OnTransformChanged, kMessageParameterInt);
     RegisterAllowNameConversion("Light", "m_IndirectIntensity", "m_BounceIntensity");
-    // The render settings own the manager's life once they join the engine; until then the
-    // light class does.
-    LightManager::InitializeClass();
 }
 
 void Light::CleanupClass()
 {
-    LightManager::CleanupClass();
 }
 
 void Light::OnTransformChanged(void* receiver, int, MessageData&)
@@ -98,15 +94,16 @@ void Light::AddToManager()
     UnshareLightData();
     if (const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr)
         m_LightData->UpdateTransform(*transform);
-    GetLightManager().AddLight(this);
+    if (LightManager* manager = GetLightManagerPtr())
+        manager->AddLight(this);
     SetupHalo();
     SetupFlare();
 }
 
 void Light::RemoveFromManager()
 {
-    if (IsInList())
-        GetLightManager().RemoveLight(this);
+    // Unlinking needs no manager: the list is the light's own links.
+    RemoveFromList();
     m_HaloHandle = 0;
     m_FlareHandle = -1;
 }
