@@ -15,6 +15,11 @@ namespace
 const char* const kUnsupportedLightType = "Unsupported light type";
 const char* const kNonSquareSpotCookie = "Spotlight cookies must be square (width and height must be equal)";
 
+float OrDefault(float value, float fallback)
+{
+    return std::isnan(value) ? fallback : value;
+}
+
 bool IsSingleLightmappingBit(int mode)
 {
     return mode == kLightmappingMixed || mode == kLightmappingBakedOnly || mode == kLightmappingRealtimeOnly;
@@ -90,15 +95,17 @@ void SharedLightData::CheckConsistency()
     m_Type = std::clamp(m_Type, (int)kLightSpot, (int)kLightArea);
     if (!IsSingleLightmappingBit(m_Lightmapping))
         m_Lightmapping = kLightmappingRealtimeOnly;
-    // Written as comparisons so that NaN stays where the clamps send it.
-    if (m_Range < 0.0f)
+    // A damaged file may hold NaN, which no clamp moves: it becomes the default first.
+    const ShadowSettings defaults;
+    if (!(m_Range >= 0.0f))
         m_Range = 0.0f;
-    m_SpotAngle = std::max(std::min(m_SpotAngle, 179.0f), 1.0f);
-    if (m_CookieSize < 0.0f)
+    m_SpotAngle = std::clamp(OrDefault(m_SpotAngle, 30.0f), 1.0f, 179.0f);
+    if (!(m_CookieSize >= 0.0f))
         m_CookieSize = 0.0f;
-    m_Shadows.m_Bias = std::clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
-    m_Shadows.m_NormalBias = std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
-    m_Shadows.m_NearPlane = std::clamp(m_Shadows.m_NearPlane, std::min(0.1f, 0.01f * m_Range), 10.0f);
+    m_Shadows.m_Bias = std::clamp(OrDefault(m_Shadows.m_Bias, defaults.m_Bias), 0.0f, 10.0f);
+    m_Shadows.m_NormalBias = std::clamp(OrDefault(m_Shadows.m_NormalBias, defaults.m_NormalBias), 0.0f, 3.0f);
+    m_Shadows.m_NearPlane =
+        std::clamp(OrDefault(m_Shadows.m_NearPlane, defaults.m_NearPlane), std::min(0.1f, 0.01f * m_Range), 10.0f);
 }
 
 void SharedLightData::Precalc()

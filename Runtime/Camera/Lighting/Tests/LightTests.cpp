@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <thread>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -17,7 +20,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Fuzz/TransferFuzzReaders.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
 
 namespace
 {
@@ -112,6 +117,19 @@ TEST_F(LightTest, ConsistencyRepairsSpotAngleLightmappingAndShadowPlanes)
     light.GetLightData().m_Type = 9;
     light.CheckConsistency();
     EXPECT_EQ(kLightArea, light.GetType());
+
+    // NaN from a damaged file passes every clamp: it becomes the default first.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    SharedLightData& d = light.GetLightData();
+    d.m_SpotAngle = d.m_Range = d.m_CookieSize = nan;
+    d.m_Shadows.m_Bias = d.m_Shadows.m_NormalBias = d.m_Shadows.m_NearPlane = nan;
+    light.CheckConsistency();
+    EXPECT_EQ(30.0f, d.m_SpotAngle);
+    EXPECT_EQ(0.0f, d.m_Range);
+    EXPECT_EQ(0.0f, d.m_CookieSize);
+    EXPECT_EQ(0.05f, d.m_Shadows.m_Bias);
+    EXPECT_EQ(0.4f, d.m_Shadows.m_NormalBias);
+    EXPECT_EQ(0.2f, d.m_Shadows.m_NearPlane);
 }
 
 TEST_F(LightTest, PrecalcDerivesConeValuesAndLinearColour)
@@ -410,5 +428,69 @@ TEST_F(LightTest, ReadingAHeldRecordUnsharesFirst)
     EXPECT_EQ(1.0f, held->m_Intensity) << "the reader's record is untouched";
     EXPECT_EQ(3.0f, target.GetIntensity());
     held->Release();
+}
+}
+
+// ---- damaged stored forms ----
+
+namespace
+{
+// What every light must hold after its consistency repair, whatever it read; null when it does.
+const char* RecordFault(const SharedLightData& d)
+{
+    if (d.m_Type < kLightSpot || d.m_Type > kLightArea)
+        return "a type outside 0 to 3";
+    if (!(d.m_SpotAngle >= 1.0f && d.m_SpotAngle <= 179.0f))
+        return "a spot angle outside [1, 179]";
+    if (!(d.m_Range >= 0.0f) || !(d.m_CookieSize >= 0.0f))
+        return "a negative or NaN range or cookie size";
+    if (d.m_Lightmapping != 1 && d.m_Lightmapping != 2 && d.m_Lightmapping != 4)
+        return "a lightmapping mode of more or less than one bit";
+    const ShadowSettings& s = d.m_Shadows;
+    if (!(s.m_Bias >= 0.0f && s.m_Bias <= 10.0f) || !(s.m_NormalBias >= 0.0f && s.m_NormalBias <= 3.0f))
+        return "a shadow bias out of range";
+    if (!(s.m_NearPlane >= std::min(0.1f, 0.01f * d.m_Range) && s.m_NearPlane <= 10.0f))
+        return "a shadow near plane out of range";
+    if (!std::isfinite(d.m_CotanHalfSpotAngle) || !std::isfinite(d.m_InvCosHalfSpotAngle))
+        return "cone values that are not finite";
+    return nullptr;
+}
+
+TEST_F(LightTest, DamagedStoredFormsAreRepairedByTheConsistencyCheck)
+{
+    Light& sample = NewLight();
+    sample.SetType(kLightSpot);
+    sample.SetSpotAngle(50.0f);
+    sample.SetRange(12.0f);
+    sample.SetShadowType(kShadowHard);
+    const sertest::Stored stored = sertest::StoreNative(sample, "Light");
+    const std::vector<uint8_t> seed(stored.bytes.begin(), stored.bytes.end());
+    std::mt19937 random(108);
+    ScopedLogCapture quiet;
+    for (int round = 0; round < 400; ++round)
+    {
+        std::vector<uint8_t> bytes = fuzzcorpus::Damaged(seed, random, round);
+        if (round % 10 == 5 && bytes.size() >= 16)
+        {
+            const float values[3] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 3e38f};
+            const size_t at = 12 + 4 * (random() % ((bytes.size() - 12) / 4));
+            std::memcpy(&bytes[at], &values[random() % 3], 4);
+        }
+        for (int reader = 0; reader < 3; ++reader)
+        {
+            Light& light = NewLight();
+            if (reader == 0)
+                transferfuzz::ReadStreamed<false>(bytes.data(), bytes.size(), light);
+            else if (reader == 1)
+                transferfuzz::ReadStreamed<true>(bytes.data(), bytes.size(), light);
+            else
+                transferfuzz::ReadTolerant(stored.tree, bytes.data(), bytes.size(), light, "Light");
+            light.CheckConsistency();
+            light.Precalc();
+            const char* fault = RecordFault(light.GetLightData());
+            ASSERT_EQ(nullptr, fault) << "round " << round << " reader " << reader << ": " << fault;
+            DestroyObjectHighLevel(&light.GetGameObject());
+        }
+    }
 }
 }
