@@ -202,6 +202,18 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
     return GetTextureDecodeValues(texture->GetUsageMode(), space);
 }
 
+bool LightmapSettings::AreLightProbesBaked() const
+{
+    const LightProbes* probes = m_LightProbes.Resolve();
+    return probes != nullptr && probes->m_Data.GetNumProbes() > 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const LightProbes* probes = m_LightProbes.Resolve();
+    return probes != nullptr && !probes->m_Data.m_Tetrahedralization.m_Tetrahedra.empty();
+}
+
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
     return GetActiveColorSpace() == kGammaColorSpace ? Vector4f(5.0f, 1.0f / 2.2f, 0, 0) : Vector4f(5.0f, 1.0f, 0, 0);
@@ -228,8 +240,9 @@ void LightmapSettings::MergeLightmapData(int sceneHandle, LightmapSettings& load
         if (loaded.m_EnlightenSceneMapping.HasSystems())
             m_EnlightenSceneMapping.Append(sceneHandle, loaded.m_EnlightenSceneMapping);
     }
-    // The latest loaded scene with probes wins once the probes asset can be resolved.
-    if (loaded.m_LightProbes.GetInstanceID() != 0)
+    // The latest loaded scene with probes wins.
+    const LightProbes* probes = loaded.m_LightProbes.Resolve();
+    if (probes != nullptr && probes->m_Data.GetNumProbes() > 0)
         m_LightProbes = loaded.m_LightProbes;
 }
 

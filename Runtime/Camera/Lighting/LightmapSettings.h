@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Lighting/EnlightenSceneMapping.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -14,14 +15,6 @@
 #include "Runtime/Serialize/PPtrTransfer.h"
 
 class BaseRenderer;
-
-// The baked light probes asset joins the engine with the probes; until then the lightmap
-// settings keep its reference as stored ("PPtr<LightProbes>", class 258).
-struct LightProbesClassTag
-{
-    static const char* GetClassStringStatic() { return "LightProbes"; }
-    static int GetClassIDStatic() { return 258; }
-};
 
 // The realtime and baked GI switches (stored inside the lightmap settings, version 2).
 struct GISettings
@@ -126,6 +119,9 @@ public:
     int GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
     const dynamic_array<SceneRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
+    LightProbes* GetLightProbes() const { return m_LightProbes.Resolve(); }
+    bool AreLightProbesBaked() const;
+    bool HasLightProbeTetrahedra() const;
 
     // Merges a scene loaded additively into these (the active) settings: its renderers' indices
     // move past the lightmaps and atlases already here, its lightmaps and mapping are appended.
@@ -133,7 +129,7 @@ public:
     // Takes an unloaded scene's lightmaps and systems out and shifts the remaining renderers.
     void DidUnloadScene(int sceneHandle, const std::vector<BaseRenderer*>& remainingRenderers);
 
-    PPtr<LightProbesClassTag> m_LightProbes;
+    PPtr<LightProbes> m_LightProbes;
     int m_RuntimeCPUUsage = 25;
 
 protected:
