@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Component.h"
+// Component.h leaves the game object incomplete; its inline accessors need the full class.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Color.h"
