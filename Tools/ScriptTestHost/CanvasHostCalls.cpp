@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -60,6 +61,22 @@ void SetCanvasScreenSize(int width, int height)
     SetScreenManagerFactory(nullptr);
 }
 
+// Linear (1) or gamma (0) colour space for what the canvases generate from now on; -1 goes back
+// to the host's own answer (no player settings).
+int gCanvasColorSpace = -1;
+
+bool CanvasColorSpace(int& colorSpace)
+{
+    colorSpace = gCanvasColorSpace;
+    return true;
+}
+
+void SetCanvasColorSpace(int colorSpace)
+{
+    gCanvasColorSpace = colorSpace;
+    SetValidatedColorSpaceQuery(colorSpace < 0 ? nullptr : &CanvasColorSpace);
+}
+
 int CanvasBatchCount(ReadOnlyScriptingObjectOfType<UI::Canvas> canvas)
 {
     UI::Canvas* native = canvas.GetReference();
@@ -81,6 +98,7 @@ void RegisterCanvasHostCalls()
         {"DerudTesting.Engine::RenderCanvasOverlays", (const void*)&RenderCanvasOverlays},
         {"DerudTesting.Engine::CanvasBatchCount", (const void*)&CanvasBatchCount},
         {"DerudTesting.Engine::SetCanvasScreenSize", (const void*)&SetCanvasScreenSize},
+        {"DerudTesting.Engine::SetCanvasColorSpace", (const void*)&SetCanvasColorSpace},
     };
     for (const Entry& entry : entries)
         scripting_add_internal_call(entry.name, entry.body);

@@ -522,3 +522,26 @@ TEST_F(CanvasTreeTest, TolerantReadsBringValuesIntoRangeAndKeepDefaults)
     EXPECT_EQ(0, fromOld->GetTargetDisplay());
 }
 }
+
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+namespace
+{
+TEST_F(CanvasTreeTest, TheManagerFillsItsSlotsWhileTheClassesLive)
+{
+    PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
+    EXPECT_NE(nullptr, slots.CanvasManagerEmitWorldGeometry);
+    EXPECT_NE(nullptr, slots.CanvasmanagerEmitScreenSpaceCameraGeometry);
+    EXPECT_NE(nullptr, slots.CanvasManagerRenderOverlays);
+    EXPECT_NE(nullptr, slots.UpdateCanvasRectTransform);
+    EXPECT_NE(nullptr, slots.AlignCanvasRectTransformWithCamera);
+    EXPECT_NE(nullptr, slots.WillRenderCanvases);
+    EXPECT_TRUE(GlobalCallbacks::Get().cameraStandaloneRender.Contains(&UI::CanvasManager::EmitDataForCamera));
+    UI::CleanupCanvasManager();
+    EXPECT_EQ(nullptr, slots.WillRenderCanvases);
+    EXPECT_EQ(nullptr, slots.CanvasManagerRenderOverlays);
+    EXPECT_FALSE(GlobalCallbacks::Get().cameraStandaloneRender.Contains(&UI::CanvasManager::EmitDataForCamera));
+    UI::InitializeCanvasManager();
+}
+}

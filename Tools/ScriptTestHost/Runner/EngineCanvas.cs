@@ -18,6 +18,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetCanvasScreenSize(int width, int height);
 
+        // Linear (1) or gamma (0) colour space for the canvases' next generations; -1 restores
+        // the host's own answer.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCanvasColorSpace(int colorSpace);
+
         // The batches the canvas's last generation made (waited for).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int CanvasBatchCount(VuzerAroved.Canvas canvas);

@@ -135,6 +135,28 @@ namespace CanvasNUnitTests
             Compare(pixels, "CanvasOverlay.png");
         }
 
+        // Mid-grey vertices under white and coloured elements: in linear space the vertex and
+        // element colours are converted before they are multiplied and written.
+        [Test]
+        public void LinearColourSpace()
+        {
+            Canvas canvas = MakeCanvas("Canvas", RenderMode.ScreenSpaceOverlay);
+            Material material = UIMaterial();
+            Color32 grey = new Color32(128, 128, 128, 255);
+            MakeElement("Grey", canvas.transform, new Rect(-30, -30, 28, 60), grey, material, null);
+            CanvasRenderer tinted = MakeElement("Tinted", canvas.transform, new Rect(2, -30, 28, 60), grey, material, null);
+            tinted.SetColor(new Color(1f, 0.5f, 0.25f, 1f));
+            Engine.SetCanvasColorSpace(1);
+            try
+            {
+                Compare(DrawOverlays(), "CanvasLinear.png");
+            }
+            finally
+            {
+                Engine.SetCanvasColorSpace(-1);
+            }
+        }
+
         [Test]
         public void ScreenSpaceCameraCanvasInPerspective()
         {
