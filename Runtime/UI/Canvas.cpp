@@ -115,6 +115,11 @@ void Canvas::CleanupClass()
     gDefaultUIMaterial = nullptr;
 }
 
+bool Canvas::IsLive(const Canvas* canvas)
+{
+    return canvas != nullptr && std::find(gAllCanvases.begin(), gAllCanvases.end(), canvas) != gAllCanvases.end();
+}
+
 void Canvas::SetForcedCellSizeForTests(int cellSize)
 {
     gForcedCellSize = cellSize;

@@ -137,6 +137,10 @@ public:
     const MinMaxAABB& EncapsulateChildrenMeshBounds();
     void SetChildrenBoundsDirtyUpwards();
 
+    // Whether `canvas` is a canvas that exists (renderers keep a plain pointer to theirs, which
+    // may have been destroyed before them).
+    static bool IsLive(const Canvas* canvas);
+
     // For tests: the bucket size the next generations use, whatever the settings say (0: the
     // settings).
     static void SetForcedCellSizeForTests(int cellSize);

@@ -169,7 +169,7 @@ void CanvasManager::MarkAllCanvasesDirty()
 
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
-    if (canvas == nullptr || canvas->GetGameObjectPtr() == nullptr || !canvas->GetGameObject().IsActive())
+    if (!Canvas::IsLive(canvas) || canvas->GetGameObjectPtr() == nullptr || !canvas->GetGameObject().IsActive())
         return;
     m_DirtyRenderers[canvas].insert(renderer);
 }

@@ -109,7 +109,8 @@ void CanvasRenderer::DetachHandles()
 
 void CanvasRenderer::MainThreadCleanup()
 {
-    if (m_OwnerCanvas != nullptr)
+    // The instructions may still be read by a generation of the root canvas.
+    if (m_MainHandle.IsAttached() && Canvas::IsLive(m_OwnerCanvas))
         WaitOnBatchGeneration(m_OwnerCanvas->GetRootCanvas().GetBatches());
     DetachHandles();
     Clear();
@@ -274,7 +275,7 @@ void CanvasRenderer::SetHasPopInstruction(bool value)
     if (value == m_HasPopInstruction)
         return;
     m_HasPopInstruction = value;
-    if (m_OwnerCanvas != nullptr)
+    if (Canvas::IsLive(m_OwnerCanvas))
         m_OwnerCanvas->MarkOrderDirty();
 }
 
@@ -291,7 +292,13 @@ void CanvasRenderer::AttachToCanvas(Canvas* canvas, InstructionType type)
 {
     if (canvas == nullptr)
         return;
-    m_OwnerCanvas = canvas;
+    if (m_OwnerCanvas != canvas)
+    {
+        // Pending changes were queued under the old owner, which must not keep this renderer.
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveDirtyRenderer(m_OwnerCanvas, this);
+        m_OwnerCanvas = canvas;
+    }
     CanvasHandle& handle = type == kMainInstruction ? m_MainHandle : m_PopHandle;
     AddCanvasRendererToCanvas(handle, canvas->GetCanvasData());
     m_PotentialVertexCount = 0;
@@ -439,7 +446,7 @@ void CanvasRenderer::OnTransformChanged(int changeMask)
     if (m_NextChangeByCanvas)
     {
         m_NextChangeByCanvas = false;
-        const bool pixelPerfect = m_OwnerCanvas != nullptr && m_OwnerCanvas->GetRenderMode() != kWorldSpace && m_OwnerCanvas->GetPixelPerfect();
+        const bool pixelPerfect = Canvas::IsLive(m_OwnerCanvas) && m_OwnerCanvas->GetRenderMode() != kWorldSpace && m_OwnerCanvas->GetPixelPerfect();
         if ((changeMask & Transform::kInheritedChange) != 0 && !pixelPerfect)
         {
             SetDirty(kDirtyWorldRect | kDirtyTransform | kDirtyClipRect);
@@ -460,7 +467,7 @@ void CanvasRenderer::OnTransformChanged(int changeMask)
         return;
     }
     if ((changeMask & (Transform::kPositionChanged | Transform::kRotationChanged | Transform::kScaleChanged)) != 0 &&
-        m_OwnerCanvas != nullptr && m_OwnerCanvas->GetPixelPerfect() && m_OwnerCanvas->GetRenderMode() != kWorldSpace)
+        Canvas::IsLive(m_OwnerCanvas) && m_OwnerCanvas->GetPixelPerfect() && m_OwnerCanvas->GetRenderMode() != kWorldSpace)
     {
         MessageData data;
         GetGameObject().SendMessageAny(kOnRectTransformDimensionsChange, data);
@@ -471,9 +478,9 @@ void CanvasRenderer::OnTransformChanged(int changeMask)
 
 void CanvasRenderer::OnParentingChanged()
 {
-    Canvas* old = m_OwnerCanvas;
+    Canvas* old = Canvas::IsLive(m_OwnerCanvas) ? m_OwnerCanvas : nullptr;
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->RemoveDirtyRenderer(old, this);
+        manager->RemoveDirtyRenderer(m_OwnerCanvas, this);
     m_OwnerCanvas = FindNearestCanvas(QueryComponent<Transform>());
     if (m_OwnerCanvas == nullptr)
     {
@@ -489,7 +496,8 @@ void CanvasRenderer::OnParentingChanged()
 
 void CanvasRenderer::OnCanvasHierarchyChanged()
 {
-    MarkCanvasesAboveOrderDirty(m_OwnerCanvas);
+    if (Canvas::IsLive(m_OwnerCanvas))
+        MarkCanvasesAboveOrderDirty(m_OwnerCanvas);
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->RemoveDirtyRenderer(m_OwnerCanvas, this);
     m_OwnerCanvas = nullptr;

@@ -1,54 +1,28 @@
 #include "Runtime/Camera/Core/CanvasBatchIntermediateRenderer.h"
 
-#include <atomic>
-#include <new>
-
-#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Core/IntermediateRendererPool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/MemoryPool.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
-Mutex s_PoolMutex;
-MemoryPool* s_Pool = nullptr;
-std::atomic<int> s_LiveCount{0};
+IntermediateRendererPool s_Pool("CanvasBatchIntermediateRenderer", (int)sizeof(CanvasBatchIntermediateRenderer),
+                                CanvasBatchIntermediateRenderer::s_PoolSize);
 }
 
 void* CanvasBatchIntermediateRenderer::operator new(size_t size)
 {
-    void* block = nullptr;
-    {
-        Mutex::AutoLock lock(s_PoolMutex);
-        if (s_Pool == nullptr)
-        {
-            s_Pool = DERUD_NEW(MemoryPool, kMemPoolAlloc)(true, "CanvasBatchIntermediateRenderer",
-                                                          (int)sizeof(CanvasBatchIntermediateRenderer), s_PoolSize, kMemPoolAlloc);
-            // The run-time clean-up frees it and a later frame makes a new one.
-            RegisterStaticMemoryPool(s_Pool, &s_Pool);
-        }
-        block = s_Pool->Allocate(size);
-    }
-    if (block == nullptr)
-        throw std::bad_alloc();
-    s_LiveCount.fetch_add(1, std::memory_order_relaxed);
-    return block;
+    return s_Pool.Allocate(size);
 }
 
 void CanvasBatchIntermediateRenderer::operator delete(void* block)
 {
-    if (block == nullptr)
-        return;
-    s_LiveCount.fetch_sub(1, std::memory_order_relaxed);
-    Mutex::AutoLock lock(s_PoolMutex);
-    if (s_Pool != nullptr)
-        s_Pool->Deallocate(block);
+    s_Pool.Deallocate(block);
 }
 
 int CanvasBatchIntermediateRenderer::GetLiveCount()
 {
-    return s_LiveCount.load(std::memory_order_relaxed);
+    return s_Pool.GetLiveCount();
 }
 
 CanvasBatchIntermediateRenderer::~CanvasBatchIntermediateRenderer()

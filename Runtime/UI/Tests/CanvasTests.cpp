@@ -545,3 +545,23 @@ TEST_F(CanvasTreeTest, TheManagerFillsItsSlotsWhileTheClassesLive)
     UI::InitializeCanvasManager();
 }
 }
+
+namespace
+{
+// Renderers keep a plain pointer to their canvas: one destroyed before them must not be reached.
+TEST_F(CanvasTreeTest, RenderersOutliveTheirCanvas)
+{
+    UI::Canvas& root = Root();
+    UI::CanvasRenderer& element = MakeElement("Element", &TransformOf(root), Rectf(0, 0, 10, 10), MakeMaterial());
+    Frame();
+    ASSERT_TRUE(element.GetMainHandle().IsAttached());
+    DestroyObjectHighLevel(&root);
+    EXPECT_FALSE(element.GetMainHandle().IsAttached()) << "the canvas's clean-up detached it";
+    element.SetColor(ColorRGBAf(1, 0, 0, 1));
+    element.SetHasPopInstruction(true);
+    TransformOf(element).SetLocalPosition(Vector3f(3, 0, 0));
+    Frame();
+    DestroyObjectHighLevel(&element);
+    EXPECT_TRUE(GetCanvasManager().GetCanvases().empty());
+}
+}
