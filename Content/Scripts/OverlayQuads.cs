@@ -14,6 +14,11 @@ namespace DerudContent
             new Color32(120, 230, 120, 200),
         };
 
+        // Held here: the renderers keep only the texture's id and the meshes' data, so without a
+        // script reference an unused-asset sweep could take them.
+        Texture2D m_Checker;
+        readonly List<Mesh> m_Meshes = new List<Mesh>();
+
         void Start()
         {
             Material material = Canvas.GetDefaultCanvasMaterial();
@@ -22,13 +27,15 @@ namespace DerudContent
                 Debug.LogError("OverlayQuads: the canvas has no default material");
                 return;
             }
-            Texture2D checker = MakeChecker();
+            m_Checker = MakeChecker();
             CanvasRenderer[] renderers = GetComponentsInChildren<CanvasRenderer>();
             for (int i = 0; i < renderers.Length; i++)
             {
                 RectTransform rect = renderers[i].GetComponent<RectTransform>();
-                renderers[i].SetMesh(MakeQuad(rect.rect, s_Colors[i % s_Colors.Length]));
-                renderers[i].SetMaterial(material, i % 2 == 1 ? checker : Texture2D.whiteTexture);
+                Mesh mesh = MakeQuad(rect.rect, s_Colors[i % s_Colors.Length]);
+                m_Meshes.Add(mesh);
+                renderers[i].SetMesh(mesh);
+                renderers[i].SetMaterial(material, i % 2 == 1 ? m_Checker : Texture2D.whiteTexture);
             }
         }
 
