@@ -565,3 +565,54 @@ TEST_F(CanvasTreeTest, RenderersOutliveTheirCanvas)
     EXPECT_TRUE(GetCanvasManager().GetCanvases().empty());
 }
 }
+
+namespace
+{
+// The tolerant reader over records of either byte order: values come in as the setters take
+// them (group alpha 2 as 1, NaN as 1).
+TEST_F(CanvasTreeTest, TolerantReadsInBothByteOrders)
+{
+    for (bool bigEndian : {false, true})
+    {
+        UI::Canvas& source = Root(kWorldSpace);
+        source.SetPlaneDistance(7.0f);
+        source.SetSortingOrder(-12);
+        source.SetSortingBucketNormalizedSize(0.5f);
+        sertest::Stored stored = sertest::Store(source, "Canvas", bigEndian);
+        UI::Canvas* read = CreateObjectFromCode<UI::Canvas>();
+        sertest::ReadSafe(stored.tree, stored.bytes, *read, "Canvas", bigEndian ? kSwapEndianess : kNoTransferInstructionFlags);
+        EXPECT_EQ(7.0f, read->GetPlaneDistance()) << bigEndian;
+        EXPECT_EQ(-12, read->GetSortingOrder()) << bigEndian;
+        EXPECT_EQ(0.5f, read->GetSortingBucketNormalizedSize()) << bigEndian;
+
+        for (float badAlpha : {2.0f, std::numeric_limits<float>::quiet_NaN(), -3.0f})
+        {
+            Derud::GameObject& go = MakeObject("Group", nullptr);
+            std::string error;
+            ASSERT_NE(nullptr, AddComponent(go, CLASS_CanvasGroup, nullptr, &error));
+            UI::CanvasGroup& group = *go.QueryComponent<UI::CanvasGroup>();
+            group.SetAlpha(0.25f);
+            sertest::Stored bytes = sertest::Store(group, "CanvasGroup", bigEndian);
+            // The alpha is the first field after the behaviour's: find 0.25 in the record's order.
+            float quarter = 0.25f;
+            uint8_t pattern[4];
+            std::memcpy(pattern, &quarter, 4);
+            if (bigEndian)
+                std::swap(pattern[0], pattern[3]), std::swap(pattern[1], pattern[2]);
+            size_t at = 0;
+            while (at + 4 <= bytes.bytes.size() && std::memcmp(&bytes.bytes[at], pattern, 4) != 0)
+                ++at;
+            ASSERT_LT(at + 4, bytes.bytes.size());
+            uint8_t value[4];
+            std::memcpy(value, &badAlpha, 4);
+            if (bigEndian)
+                std::swap(value[0], value[3]), std::swap(value[1], value[2]);
+            std::memcpy(&bytes.bytes[at], value, 4);
+            UI::CanvasGroup* readGroup = CreateObjectFromCode<UI::CanvasGroup>();
+            sertest::ReadSafe(bytes.tree, bytes.bytes, *readGroup, "CanvasGroup", bigEndian ? kSwapEndianess : kNoTransferInstructionFlags);
+            EXPECT_FLOAT_EQ(badAlpha < 0 ? 0.0f : 1.0f, readGroup->GetAlpha()) << badAlpha << (bigEndian ? " big-endian" : "");
+            EXPECT_TRUE(readGroup->GetInteractable());
+        }
+    }
+}
+}
