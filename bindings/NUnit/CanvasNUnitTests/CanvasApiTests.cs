@@ -208,6 +208,26 @@ namespace CanvasNUnitTests
             NAssert.IsTrue(group.interactable);
         }
 
+        static string ObsoleteMessage(System.Reflection.MemberInfo member)
+        {
+            object[] found = member.GetCustomAttributes(typeof(ObsoleteAttribute), false);
+            return found.Length == 1 ? ((ObsoleteAttribute)found[0]).Message : null;
+        }
+
+        [Test]
+        public void ObsoleteMembersKeepTheirMessages()
+        {
+            NAssert.AreEqual("Shared default material now used for text and general UI elements, call Canvas.GetDefaultCanvasMaterial()",
+                             ObsoleteMessage(typeof(Canvas).GetMethod("GetDefaultCanvasTextMaterial")));
+            NAssert.AreEqual("isMask is no longer supported. See EnableClipping for vertex clipping configuration",
+                             ObsoleteMessage(typeof(CanvasRenderer).GetProperty("isMask")));
+            foreach (System.Reflection.MethodInfo method in typeof(CanvasRenderer).GetMethods())
+            {
+                if (method.Name == "SetVertices")
+                    NAssert.AreEqual("UI System now uses meshes. Generate a mesh and use 'SetMesh' instead", ObsoleteMessage(method));
+            }
+        }
+
         [Test]
         public void DestroyedObjectsRaiseTheNullReferenceError()
         {
