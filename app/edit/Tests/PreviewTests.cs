@@ -182,6 +182,91 @@ namespace AppEditTests
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
         }
 
+        const int Rate = 48000;
+        const int StepFrames = 480;
+        const float StepSeconds = StepFrames / (float)Rate;
+
+        // A tone of `hz` for `seconds` at 8 kHz: each recording is told apart by when it sounds.
+        static AudioClip Tone(float hz, float seconds)
+        {
+            int count = (int)(seconds * 8000);
+            float[] data = new float[count];
+            for (int i = 0; i < count; ++i)
+                data[i] = 0.5f * Mathf.Sin(2f * Mathf.PI * hz * i / 8000f);
+            AudioClip clip = AudioClip.Create("tone", count, 1, 8000, false);
+            clip.SetData(data, 0);
+            return clip;
+        }
+
+        // One 10 ms step of the mixer, the clock and the scripts; while a frame's picture is on
+        // its way (read on the download threads) the scripts run with the clock held, as a
+        // device shows the frame only when its picture is there.
+        float[] PlayAndRecord(int steps)
+        {
+            List<float> mix = new List<float>();
+            float[] block = new float[2 * StepFrames * 8];
+            Engine.TakeAudioOutput(block);
+            int shownIndex = menu.CurrentFrameIndex;
+            for (int step = 0; step < steps && menu.IsPlaying; ++step)
+            {
+                Engine.StepAudioFrames(1);
+                int got = Engine.TakeAudioOutput(block);
+                for (int i = 0; i < got; ++i)
+                    mix.Add(block[2 * i]);
+                Engine.StepTimeFrames(1, StepSeconds);
+                Engine.RunScriptFrames(1, StepSeconds);
+                Engine.EndInputFrame();
+                if (menu.CurrentFrameIndex == shownIndex)
+                    continue;
+                Texture before = menu.frameView.mainTexture;
+                for (int wait = 0; wait < 100000 && menu.frameView.mainTexture == before; ++wait)
+                {
+                    Engine.RunScriptFrames(1, 0f);
+                    Engine.EndInputFrame();
+                }
+                Assert.AreNotSame(before, menu.frameView.mainTexture, "frame " + menu.CurrentFrameIndex + "'s picture");
+                shownIndex = menu.CurrentFrameIndex;
+            }
+            return mix.ToArray();
+        }
+
+        // The first sample at or after `from` louder than a quiet floor, in seconds; -1 if none.
+        static float Onset(float[] mix, float from)
+        {
+            for (int i = (int)(from * Rate); i < mix.Length; ++i)
+                if (Mathf.Abs(mix[i]) > 0.05f)
+                    return i / (float)Rate;
+            return -1f;
+        }
+
+        // Frames 1 and 3 carry recordings shorter than a frame, so each onset stands alone.
+        [Test]
+        public void EachFramesRecordingStartsWithinOneVideoFrameOfItsFrame()
+        {
+            projects.Project.NextCustomSoundId = 3;
+            projects.CreateCustomSound("first", Tone(440f, 0.1f));
+            projects.CreateCustomSound("second", Tone(660f, 0.1f));
+            Frame(3);
+            Frame(3, EAudioType.CustomSound, "3");
+            Frame(3);
+            Frame(3, EAudioType.CustomSound, "4");
+            Frame(3);
+            Open();
+            FramesUntil(() => menu.frameView.mainTexture != null, "the first picture");
+            float videoFrame = 1f / movies.LoadMovieById(movieId).Framerate;
+            menu.Play();
+            float[] mix = PlayAndRecord(200);
+            float[] starts = { menu.FrameStartTimes[1], menu.FrameStartTimes[3] };
+            float searchFrom = 0f;
+            foreach (float start in starts)
+            {
+                float onset = Onset(mix, searchFrom);
+                Assert.LessOrEqual(System.Math.Abs(onset - start), videoFrame, "a sound of the frame starting at " + start + " s began at " + onset + " s");
+                searchFrom = onset + 0.15f;
+            }
+            Assert.AreEqual(-1f, Onset(mix, searchFrom), "no third sound");
+        }
+
         [Test]
         public void AScrubWhilePausedPlaysNoSound()
         {
