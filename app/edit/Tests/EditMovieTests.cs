@@ -315,24 +315,9 @@ namespace AppEditTests
 
         static bool Screens(EFilterType filter) { return filter >= EFilterType.Sunset; }
 
-        // Widgets as the screen dressed them (texture and material), copied into a panel of their
-        // own and drawn at the given size. The test camera draws only what lies about the origin,
-        // where the screen lies too: it is put away first.
-        Color32[] RenderCopy(EditMovieMenu menu, int width, int height, params UITexture[] layers)
-        {
-            Engine.ActivateGameObject(menu.gameObject, false);
-            GameObject root = PanelRoot("copy");
-            for (int depth = 0; depth < layers.Length; ++depth)
-                if (layers[depth].mainTexture != null)
-                    View(root, layers[depth].name, (Texture2D)layers[depth].mainTexture, layers[depth].material, depth).SetDimensions(width, height);
-            Color32[] drawn = Render(root, width, height);
-            Object.DestroyImmediate(root);
-            return drawn;
-        }
-
         Color32[] RenderView(EditMovieMenu menu, int width, int height)
         {
-            return RenderCopy(menu, width, height, menu.pictureWidget, (UITexture)menu.filterWidget, menu.filterOverlayWidget);
+            return RenderCopy(menu.gameObject, width, height, menu.pictureWidget, (UITexture)menu.filterWidget, menu.filterOverlayWidget);
         }
 
         // The picture shown is the frame's JPEG as read back: the reference starts from it.
@@ -361,7 +346,7 @@ namespace AppEditTests
             FrameScrollListContent entry = Entries(menu)[1];
             FramesUntil(() => entry.thumbnailWidget.material != null && entry.thumbnailWidget.mainTexture != null, "the thumbnail");
             Color32[] view = RenderView(menu, 1280, 720);
-            Color32[] thumbnail = RenderCopy(menu, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, entry.thumbnailWidget, entry.thumbnailOverlay);
+            Color32[] thumbnail = RenderCopy(menu.gameObject, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, entry.thumbnailWidget, entry.thumbnailOverlay);
             Color32[] scaled = AreaAverage(view, 1280, 720, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight);
             Assert.LessOrEqual(LargestDifference(scaled, thumbnail), 6);
             Assert.AreEqual("", CompareWithGolden(thumbnail, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, "thumbnail_sepia.png"));

@@ -182,6 +182,45 @@ namespace AppEditTests
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
         }
 
+        // The frame shown as the preview draws it: the thumbnail under the movie's filter and the
+        // frame's adjustments, first the plain frame at 0, then the adjusted one scrubbed to.
+        [Test]
+        public void TheFramesAreShownAsThumbnailsUnderTheMoviesFilterAndTheirAdjustments()
+        {
+            string[] shaders = { "Movie Filter Neutral", "Movie Filter Sepia" };
+            filters.Filters = new List<FilterEffectDefinition>();
+            for (int type = 0; type < shaders.Length; ++type)
+                filters.Filters.Add(new FilterEffectDefinition { Type = (EFilterType)type, Shader = Shader.Find(shaders[type]) });
+            filters.SelectedFilter = EFilterType.Sepia.Definition();
+            movies.LoadMovieById(movieId).Filter = (int)EFilterType.Sepia;
+            Frame(3);
+            FrameSave adjusted = frames.LoadFrameById(Frame(3));
+            adjusted.Brightness = 1.5f;
+            adjusted.Contrast = 1.5f;
+            adjusted.Hue = 0.25f;
+            adjusted.Saturation = 0.5f;
+            Open();
+            FramesUntil(() => menu.frameView.mainTexture != null && menu.frameView.material != null, "the first frame");
+            float[][] looks = { new[] { 1f, 1f, 0f, 1f }, new[] { 1.5f, 1.5f, 0.25f, 0.5f } };
+            for (int index = 0; index < 2; ++index)
+            {
+                if (index == 1)
+                {
+                    Engine.ActivateGameObject(menu.gameObject, true);
+                    Texture first = menu.frameView.mainTexture;
+                    menu.positionSlider.value = 0.75f;
+                    FramesUntil(() => menu.frameView.mainTexture != first, "the scrubbed frame");
+                }
+                Texture2D thumbnail = (Texture2D)menu.frameView.mainTexture;
+                Assert.AreEqual(FrameManager.ThumbnailWidth, thumbnail.width, "the thumbnail, not the picture");
+                Color tint = menu.frameView.material.GetColor("_Tint");
+                Color32[] drawn = RenderCopy(menu.gameObject, thumbnail.width, thumbnail.height, menu.frameView, menu.filterOverlay);
+                Color32[] expected = FrameLook.Expected(thumbnail.GetPixels32(), looks[index][0], looks[index][1], looks[index][2], looks[index][3], false, tint);
+                Assert.LessOrEqual(LargestDifference(expected, drawn), 2, "frame " + index);
+                Assert.AreEqual("", CompareWithGolden(drawn, thumbnail.width, thumbnail.height, "preview_frame_" + index + ".png"));
+            }
+        }
+
         const int Rate = 48000;
         const int StepFrames = 480;
         const float StepSeconds = StepFrames / (float)Rate;
