@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,12 +31,9 @@ ShellProcess::~ShellProcess()
 {
     if (m_Child > 0)
         Kill();
-    if (m_OutputFd >= 0)
-        ::close(m_OutputFd);
-    if (m_Notify >= 0)
-        ::close(m_Notify);
-    if (m_Log)
-        std::fclose(m_Log);
+    for (int fd : {m_OutputFd, m_ChildFd, m_Notify})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 bool ShellProcess::Watch(const std::string& folder)
@@ -78,10 +76,21 @@ void ShellProcess::AddWatchTree(const std::string& folder)
 
 bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath)
 {
-    int pipeFds[2];
-    if (arguments.empty() || ::pipe2(pipeFds, O_CLOEXEC) != 0)
+    if (arguments.empty())
         return false;
-    m_Log = std::fopen(logPath.c_str(), "w");
+    if (m_Notify < 0)
+        m_Notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // The output goes to the log file itself, as when a person redirects it: on a pipe the shell
+    // would also copy every line to the system log's stand-in on standard error.
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_OutputFd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (log < 0 || m_OutputFd < 0 || m_Notify < 0)
+    {
+        if (log >= 0)
+            ::close(log);
+        return false;
+    }
+    m_LogWatch = ::inotify_add_watch(m_Notify, logPath.c_str(), IN_MODIFY);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
@@ -95,39 +104,30 @@ bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::v
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, log, 1);
+    posix_spawn_file_actions_adddup2(&actions, log, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const int spawned = ::posix_spawn(&m_Child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    ::close(log);
     if (spawned != 0)
     {
-        ::close(pipeFds[0]);
         m_Child = -1;
         return false;
     }
-    m_OutputFd = pipeFds[0];
-    return true;
+    m_ChildFd = (int)::syscall(SYS_pidfd_open, m_Child, 0);
+    return m_ChildFd >= 0;
 }
 
 void ShellProcess::ReadOutput()
 {
     char buffer[65536];
-    const ssize_t n = ::read(m_OutputFd, buffer, sizeof buffer);
-    if (n <= 0)
+    ssize_t n;
+    while ((n = ::read(m_OutputFd, buffer, sizeof buffer)) > 0)
     {
-        if (n == 0 || (errno != EINTR && errno != EAGAIN))
-            m_Ended = true;
-        return;
+        m_Output.append(buffer, (size_t)n);
+        m_Partial.append(buffer, (size_t)n);
     }
-    m_Output.append(buffer, (size_t)n);
-    if (m_Log)
-    {
-        std::fwrite(buffer, 1, (size_t)n, m_Log);
-        std::fflush(m_Log);
-    }
-    m_Partial.append(buffer, (size_t)n);
     size_t end;
     while ((end = m_Partial.find('\n')) != std::string::npos)
     {
@@ -162,11 +162,10 @@ void ShellProcess::ReadEvents()
 
 bool ShellProcess::Pump()
 {
-    if (m_Ended || m_OutputFd < 0)
+    if (m_Ended || m_ChildFd < 0)
         return false;
-    pollfd fds[2] = {{m_OutputFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
-    const int count = m_Notify >= 0 ? 2 : 1;
-    const int ready = ::poll(fds, (nfds_t)count, kHangGuardMilliseconds);
+    pollfd fds[2] = {{m_ChildFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, kHangGuardMilliseconds);
     if (ready == 0)
     {
         std::fprintf(stderr, "approad: the run made no output and no file for 15 minutes\n");
@@ -175,10 +174,20 @@ bool ShellProcess::Pump()
     }
     if (ready < 0)
         return errno == EINTR;
-    if (count == 2 && (fds[1].revents & POLLIN))
+    if (fds[1].revents & POLLIN)
         ReadEvents();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+    ReadOutput();
+    // The child ended: what it wrote last is read above or now.
+    if (fds[0].revents & (POLLIN | POLLHUP))
+    {
         ReadOutput();
+        if (!m_Partial.empty())
+        {
+            m_Lines.push_back(m_Partial);
+            m_Partial.clear();
+        }
+        m_Ended = true;
+    }
     return true;
 }
 

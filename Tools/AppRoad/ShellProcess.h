@@ -8,9 +8,10 @@
 #include <vector>
 
 // A run of a program (the shell, the batch player) as a child process, for tests that act at a
-// point of the run: its output is read through a pipe line by line (and kept in a log file), and
-// the files it creates in a watched folder tree are seen as they appear (inotify), so a test
-// waits on what the program did, never on the clock. Main thread only.
+// point of the run: its output goes to a log file, read back line by line as it grows, and the
+// files it creates in a watched folder tree are seen as they appear (inotify on both; the run's
+// end through a process descriptor), so a test waits on what the program did, never on the
+// clock. Main thread only.
 namespace approad
 {
 class ShellProcess
@@ -29,7 +30,7 @@ public:
     bool Watch(const std::string& folder);
 
     // Starts `arguments[0]` with the rest as its arguments and `environment` ("NAME=value")
-    // added to this process's; its standard output and error go to the pipe and to `logPath`.
+    // added to this process's; its standard output and error go to `logPath`.
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath);
 
     // Reads the output until a line containing `text`; false when the output ends first.
@@ -48,7 +49,7 @@ public:
     const std::string& Output() const { return m_Output; }
 
 private:
-    // One round of waiting on the output and the watch; false when the output ended (or the
+    // One round of waiting on the output and the watch; false once the child ended (or the
     // guard against a run that hangs ran out).
     bool Pump();
     void ReadOutput();
@@ -56,9 +57,10 @@ private:
     void AddWatchTree(const std::string& folder);
 
     pid_t m_Child = -1;
-    int m_OutputFd = -1;
+    int m_OutputFd = -1;  // the log file, read as it grows
+    int m_ChildFd = -1;   // readable once the child ended
     int m_Notify = -1;
-    FILE* m_Log = nullptr;
+    int m_LogWatch = -1;
     std::string m_Output;
     std::string m_Partial;
     std::vector<std::string> m_Lines;

@@ -118,7 +118,9 @@ TEST_F(CommandLineRun, MistakesHelpAndUnusablePathsAreAnsweredBeforeAnythingStar
         const std::string usage = std::string("usage: ") + c.program + " [option]...";
         EXPECT_EQ(c.usage || c.status == 0, run.output.find(usage) != std::string::npos) << run.output;
         if (!c.usage && c.status != 0)
+        {
             EXPECT_EQ(std::string::npos, run.output.find('\n', run.output.find('\n') + 1)) << "more than one line:\n" << run.output;
+        }
     }
 }
 
