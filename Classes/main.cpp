@@ -657,21 +657,9 @@ int main(int argc, char** argv)
     // A command line the shell cannot read ends the run with status 2 before anything starts; a
     // file or folder it names that cannot serve, with status 1.
     ShellOptions options;
-    {
-        const std::vector<CommandLineOption> table = ShellCommandLine(options);
-        std::string error;
-        const CommandLineParse parsed = ParseCommandLine(argc, argv, table, error);
-        if (parsed == CommandLineParse::kHelp)
-        {
-            std::printf("%s", CommandLineUsage("derud", kShellSummary, table).c_str());
-            return 0;
-        }
-        if (parsed == CommandLineParse::kRefused)
-        {
-            std::fprintf(stderr, "derud: %s\n%s", error.c_str(), CommandLineUsage("derud", kShellSummary, table).c_str());
-            return 2;
-        }
-    }
+    const int answered = AnswerCommandLine(argc, argv, "derud", kShellSummary, ShellCommandLine(options));
+    if (answered >= 0)
+        return answered;
     if (!CheckShellFiles(options))
         return 1;
     if (!options.pickImage.empty())

@@ -104,6 +104,24 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, const std::
     return CommandLineParse::kRun;
 }
 
+int AnswerCommandLine(int argc, const char* const* argv, const std::string& program, const std::string& summary,
+                      const std::vector<CommandLineOption>& options)
+{
+    std::string error;
+    switch (ParseCommandLine(argc, argv, options, error))
+    {
+    case CommandLineParse::kRun:
+        return -1;
+    case CommandLineParse::kHelp:
+        std::printf("%s", CommandLineUsage(program, summary, options).c_str());
+        return 0;
+    case CommandLineParse::kRefused:
+        break;
+    }
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), CommandLineUsage(program, summary, options).c_str());
+    return 2;
+}
+
 std::string CommandLineUsage(const std::string& program, const std::string& summary,
                              const std::vector<CommandLineOption>& options)
 {

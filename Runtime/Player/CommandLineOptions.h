@@ -45,6 +45,12 @@ enum class CommandLineParse
 CommandLineParse ParseCommandLine(int argc, const char* const* argv, const std::vector<CommandLineOption>& options,
                                   std::string& error);
 
+// A program's whole answer to its command line: -1 when the run goes on; 0 after -help, with
+// the usage text on standard output; 2 after a refusal, with "<program>: <error>" and the usage
+// text on standard error.
+int AnswerCommandLine(int argc, const char* const* argv, const std::string& program, const std::string& summary,
+                      const std::vector<CommandLineOption>& options);
+
 // "usage: <program> [option]...", the summary, then one line per option with its values.
 std::string CommandLineUsage(const std::string& program, const std::string& summary,
                              const std::vector<CommandLineOption>& options);

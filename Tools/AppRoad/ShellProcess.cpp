@@ -202,7 +202,10 @@ bool ShellProcess::WaitForLine(const std::function<bool(const std::string& line)
     {
         while (m_NextLine < m_Lines.size())
             if (test(m_Lines[m_NextLine++]))
+            {
+                m_NextCreated = m_Created.size();
                 return true;
+            }
         if (!Pump())
             return false;
     }

@@ -33,7 +33,8 @@ public:
     // added to this process's; its standard output and error go to `logPath`.
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath);
 
-    // Reads the output until a line containing `text`; false when the output ends first.
+    // Reads the output until a line containing `text`; false when the output ends first. The
+    // files seen so far count as made before that line: a later WaitForFile waits for new ones.
     bool WaitForLine(const std::string& text);
     bool WaitForLine(const std::function<bool(const std::string& line)>& test);
     // Until a file for which `test` holds (given its full path) is created or renamed in under

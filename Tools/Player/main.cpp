@@ -78,19 +78,9 @@ int main(int argc, char** argv)
 {
     PlayerRunOptions options;
     options.dataFolder = DERUD_DEFAULT_DATA_FOLDER;
-    const std::vector<CommandLineOption> table = PlayerCommandLine(options);
-    std::string error;
-    const CommandLineParse parsed = ParseCommandLine(argc, argv, table, error);
-    if (parsed == CommandLineParse::kHelp)
-    {
-        std::printf("%s", CommandLineUsage("player", kPlayerSummary, table).c_str());
-        return 0;
-    }
-    if (parsed == CommandLineParse::kRefused)
-    {
-        std::fprintf(stderr, "player: %s\n%s", error.c_str(), CommandLineUsage("player", kPlayerSummary, table).c_str());
-        return 2;
-    }
+    const int answered = AnswerCommandLine(argc, argv, "player", kPlayerSummary, PlayerCommandLine(options));
+    if (answered >= 0)
+        return answered;
     const std::string why = UnreadablePathReason(options.dataFolder, true);
     if (!why.empty())
     {
