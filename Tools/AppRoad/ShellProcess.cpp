@@ -91,10 +91,19 @@ bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::v
         return false;
     }
     m_LogWatch = ::inotify_add_watch(m_Notify, logPath.c_str(), IN_MODIFY);
-    std::vector<std::string> env;
+    // The given variables replace this process's of the same names (a test suite's own XDG
+    // folders among them): getenv answers with the first entry of a name.
+    std::vector<std::string> env(environment.begin(), environment.end());
     for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.insert(env.end(), environment.begin(), environment.end());
+    {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced |= given.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
     std::vector<char*> argv, envp;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
