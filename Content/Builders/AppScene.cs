@@ -9,8 +9,9 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
-    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers, the start-up
-    // component and the object kept across scene loads, over the app's screen manager; and the
+    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers
+    // and the movie editors' effect and text-field managers, the start-up component and the
+    // object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, with the language button of development builds.
     public class AppScene : IContentBuilder
@@ -29,7 +30,9 @@ namespace DerudContent.Builders
             sounds.AddComponent<CustomSoundManager>();
             ContentBuild.AddResource(CustomSoundManagerPath, sounds);
 
-            MovieDemoScene.AddLauncher(Scene, CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath);
+            List<string> managers = new List<string> { CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath };
+            managers.AddRange(MovieEditors.ManagerPaths);
+            MovieDemoScene.AddLauncher(Scene, managers.ToArray());
 
             GameObject application = ContentBuild.CreateRoot("ApplicationManager");
             application.AddComponent<ApplicationManager>();

@@ -10,10 +10,16 @@ namespace DerudContent.Builders
     // The movie editors' managers as prefabs under "Managers/": the adjustment controller, the
     // filter controller with its table (each filter's shader and its overlays of 1280 x 720 and
     // 356 x 200 drawn here under "Filters/": none for the neutral filter, a vignette, grain or
-    // a light leak for the others) and the text-field manager with the eight card colours.
+    // a light leak for the others) and the text-field manager with the eight card colours, the
+    // four card fonts and the three text-field prefabs of EditorScreens.
     public class MovieEditors : IContentBuilder
     {
         public const string FilterFolder = "Filters/";
+        public const string AdjustEffectControllerPath = "Managers/AdjustEffectController";
+        public const string FilterEffectControllerPath = "Managers/FilterEffectController";
+        public const string TextFieldManagerPath = "Managers/TextFieldManager";
+        // What a scene with the editors' screens launches besides the project's managers.
+        public static readonly string[] ManagerPaths = { AdjustEffectControllerPath, FilterEffectControllerPath, TextFieldManagerPath };
         const int Width = 1280;
         const int Height = 720;
 
@@ -46,12 +52,15 @@ namespace DerudContent.Builders
             new[] { "FreeSans", "/usr/share/fonts/truetype/freefont/FreeSans.ttf" },
         };
 
+        // The fonts' names, in the table's order.
+        public static string[] CardFontNames { get { return System.Array.ConvertAll(s_CardFonts, font => font[0]); } }
+
         public int Order { get { return 3; } }
 
         public void Build()
         {
-            Add<AdjustEffectController>("Managers/AdjustEffectController");
-            FilterEffectController filters = Add<FilterEffectController>("Managers/FilterEffectController");
+            Add<AdjustEffectController>(AdjustEffectControllerPath);
+            FilterEffectController filters = Add<FilterEffectController>(FilterEffectControllerPath);
             filters.Filters = new List<FilterEffectDefinition>();
             HashSet<string> drawn = new HashSet<string>();
             foreach (object[] filter in s_Filters)
@@ -73,9 +82,12 @@ namespace DerudContent.Builders
                     ThumbnailTexture = ContentBuild.Reference(FilterFolder + overlay + "_Thumbnail", typeof(Texture2D)),
                 });
             }
-            TextFieldManager texts = Add<TextFieldManager>("Managers/TextFieldManager");
+            TextFieldManager texts = Add<TextFieldManager>(TextFieldManagerPath);
             texts.Colors = new List<Color>(s_CardColours);
             texts.Fonts = new List<UIFont>();
+            texts.TextFieldPrefab = ContentBuild.Reference(EditorScreens.TextFieldPath, typeof(GameObject));
+            texts.TitleFieldPrefab = ContentBuild.Reference(EditorScreens.TitleFieldPath, typeof(GameObject));
+            texts.AuthorFieldPrefab = ContentBuild.Reference(EditorScreens.AuthorFieldPath, typeof(GameObject));
             List<RData> cardFonts = new List<RData>();
             foreach (string[] font in s_CardFonts)
             {

@@ -145,9 +145,11 @@ int MarkInstanceID(int instanceID, GarbageCollectorState& state)
     return IsNoTraverseClassID(entry.GetClassID()) ? -1 : found->second;
 }
 
+// Only once a walk has begun: without a running script runtime the heap gives none, and the
+// behaviours' serialized references are then visited like any other object's.
 bool ScriptHeapActive(const GarbageCollectorThreadState& thread)
 {
-    return thread.state->includeScriptObjects && gScriptHeap != nullptr;
+    return thread.scriptLiveness != nullptr;
 }
 
 void MarkOwnGameObject(const Object& object, bool persistent, GarbageCollectorThreadState& thread)
@@ -250,7 +252,7 @@ void MarkObjects(GarbageCollectorState& state)
 
     GarbageCollectorThreadState thread(state);
     const uint64_t start = GetMonotonicTicks();
-    if (ScriptHeapActive(thread))
+    if (state.includeScriptObjects && gScriptHeap != nullptr)
         thread.scriptLiveness = gScriptHeap->begin(thread, (int)state.objects.size());
     state.rootCursor.store((int)state.roots.size());
     GlobalCallbacks::Get().markGarbageDependencies.Invoke(thread);

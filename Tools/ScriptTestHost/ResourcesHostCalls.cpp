@@ -1,11 +1,13 @@
 // Native bodies of DerudTesting.Engine's resource and scene services (Runner/EngineResources.cs):
-// build settings with a scene list, resource-table entries and text assets made in code.
+// build settings with a scene list, resource-table entries, text assets made in code and the
+// unused-asset sweep.
 // Main thread.
 
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -67,8 +69,16 @@ ScriptingObject* CreateTextAsset(ICallString name, ScriptingArray* bytes)
     return Scripting::ScriptingWrapperFor(asset);
 }
 
+// The unused-asset sweep at once, as Resources.UnloadUnusedAssets runs it at the end of a frame;
+// returns how many objects it deleted.
+int UnloadUnusedAssetsNow(bool includeScriptObjects)
+{
+    return GarbageCollectSharedAssets(includeScriptObjects).objectsDeleted;
+}
+
 void RegisterResourcesHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::UnloadUnusedAssetsNow", (const void*)&UnloadUnusedAssetsNow);
     scripting_add_internal_call("DerudTesting.Engine::SetBuildScenes", (const void*)&SetBuildScenes);
     scripting_add_internal_call("DerudTesting.Engine::AddResource", (const void*)&AddResource);
     scripting_add_internal_call("DerudTesting.Engine::ClearResources", (const void*)&ClearResources);

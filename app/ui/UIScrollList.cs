@@ -48,6 +48,9 @@ namespace AppUI
         protected bool m_Clearing;
         int savedCullingMask;
         Coroutine poolRoutine;
+        // The progressive fill after the pools; Clear stops it with the pooling, or a fill begun
+        // before a Clear would go on adding views to the entries of the next one.
+        protected Coroutine fillRoutine;
 
         UIPanel panel;
         UIScreen screen;
@@ -291,7 +294,7 @@ namespace AppUI
             return prefabs;
         }
 
-        public virtual void InitProgress() { StartCoroutine(InitProgressive()); }
+        public virtual void InitProgress() { fillRoutine = StartCoroutine(InitProgressive()); }
 
         public IEnumerator InitProgressive()
         {
@@ -318,8 +321,24 @@ namespace AppUI
             EndInitScroll();
         }
 
+        // A fill stopped half-way never reaches EndInitScroll, which shows a hidden list again.
+        void StopFill()
+        {
+            if (!m_Initializing)
+                return;
+            if (poolRoutine != null)
+                StopCoroutine(poolRoutine);
+            if (fillRoutine != null)
+                StopCoroutine(fillRoutine);
+            poolRoutine = null;
+            fillRoutine = null;
+            if (m_HideWhileInit && m_ScrollCamera != null)
+                m_ScrollCamera.cullingMask = savedCullingMask;
+        }
+
         public virtual void EndInitScroll()
         {
+            fillRoutine = null;
             IsInited = true;
             CheckAutoFreezeDrag();
             SetScrollbars();
@@ -562,6 +581,7 @@ namespace AppUI
 
         public virtual void Clear()
         {
+            StopFill();
             m_Clearing = true;
             foreach (ChildData child in children)
             {

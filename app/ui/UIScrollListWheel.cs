@@ -67,7 +67,7 @@ namespace AppUI
         public override void InitProgress()
         {
             if (ValidWheelCondition)
-                StartCoroutine(InitProgressiveWheel());
+                fillRoutine = StartCoroutine(InitProgressiveWheel());
             else
                 base.InitProgress();
         }

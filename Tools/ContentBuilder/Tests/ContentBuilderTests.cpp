@@ -274,6 +274,49 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheWidgetFontsBack)
         "Fonts/Cards/FreeSans(size 32, 128 glyphs, 0 kerning pairs, symbol Smile, 187 x 32)\n"));
 }
 
+// The movie editors' screens come back by the references their screens table values give, as
+// the screen manager asks for them, and each inactive copy holds every reference its prefab set
+// inside itself; so do the pieces they instantiate (list entries, picture items, the text-field
+// manager's text fields). The frame-rate and duration sliders step through 30 video frames.
+TEST_F(ContentBuilderTest, ThePlayerLoadsTheMovieEditorsScreensWithTheirReferencesWired)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "editor-screens");
+    ASSERT_EQ(0, run.status) << run.output;
+    const struct
+    {
+        const char* screen;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"MOVIE_POSTER_MENU Screens/Menus/MoviePosterMenu MoviePosterMenu", {"thumbnailPrefab Screens/Menus/BuiltInImageItem BuiltInImageItem wired"}},
+        {"NEW_FRAME_MENU Screens/Menus/NewFrameMenu NewFrameMenu", {}},
+        {"SELECT_IMAGE_MENU Screens/Menus/SelectImageMenu SelectImageMenu", {"thumbnailPrefab Screens/Menus/BuiltInImageItem BuiltInImageItem wired"}},
+        {"EDIT_MOVIE_MENU Screens/Menus/Edit Movie/EditMovieMenu EditMovieMenu",
+         {"filterToggles 6", "speedSlider 30 steps", "frameItemPrefab Screens/Menus/Edit Movie/EditableFrameEntry EditableFrameScrollListContent iconSlots 3 wired"}},
+        {"EDIT_FRAME_MENU Screens/Menus/Edit Frame/EditFrameMenu EditFrameMenu",
+         {"durationSlider 30 steps", "frameItemPrefab Screens/Menus/Edit Frame/FrameEntry FrameScrollListContent iconSlots 3 wired"}},
+        {"EDIT_TEXT_MENU Screens/Menus/EditTextMenu EditTextMenu", {"colorToggles 8 colorSwatches 8 fontToggles 4 fontLabels 4"}},
+        {"CREDITS_MENU Screens/Menus/Credits/CreditsMenu CreditsMenu", {"itemPrefab Screens/Menus/Credits/CreditsLine CreditsListItem wired"}},
+        {"QUICK_PREVIEW_MENU Screens/Menus/QuickPreviewMenu QuickPreviewMenu", {}},
+        {"TextFieldManager Managers/TextFieldManager TextFieldManager",
+         {"TextFieldPrefab Screens/TextFields/TextField TextField wired", "TitleFieldPrefab Screens/TextFields/TitleField TextField wired",
+          "AuthorFieldPrefab Screens/TextFields/AuthorField TextField wired"}},
+    };
+    for (const auto& expected : cases)
+    {
+        const std::string start = std::string("EditorScreensProbe: ") + expected.screen;
+        const size_t at = run.output.find(start);
+        ASSERT_NE(std::string::npos, at) << start << "\n" << run.output;
+        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        const std::string screenPart = line.substr(0, line.find(';'));
+        EXPECT_THAT(screenPart, ::testing::ContainsRegex(" wired \\([0-9]+ references\\)$")) << line;
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("faults:"))) << line;
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("missing"))) << line;
+        for (const std::string& part : expected.parts)
+            EXPECT_THAT(line, ::testing::HasSubstr(part)) << line;
+    }
+}
+
 // The banks' synthesised clips come back from the data folder's sound resource as the player
 // decodes them: the first of each bank at its length and rate, not silent.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)

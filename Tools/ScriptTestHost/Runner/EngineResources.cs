@@ -5,7 +5,7 @@ using VuzerAroved;
 namespace DerudTesting
 {
     // Engine services for tests of Resources, TextAsset and the scene API: the build's scene
-    // list, resource-table entries and text assets made in code. Main thread only.
+    // list, resource-table entries, text assets made in code and the unused-asset sweep. Main thread only.
     public static partial class Engine
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -19,5 +19,9 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern TextAsset CreateTextAsset(string name, byte[] bytes);
+
+        // Runs the unused-asset sweep now; returns how many objects it deleted.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int UnloadUnusedAssetsNow(bool includeScriptObjects);
     }
 }

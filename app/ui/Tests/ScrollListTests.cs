@@ -301,6 +301,27 @@ namespace AppUiTests
             Fill(3, 20);
         }
 
+        // Cleared while pooling (frames 0 to 2) or while placing views (3 and 4): the next fill
+        // shows its own three entries and nothing of the one it replaced.
+        [TestCase(0)]
+        [TestCase(1)]
+        [TestCase(2)]
+        [TestCase(3)]
+        [TestCase(4)]
+        public void ClearDuringAFillStopsItBeforeTheNextFill(int framesBeforeClear)
+        {
+            Build();
+            list.InitScrollList(0, 20, Entries(30), null);
+            Frames(framesBeforeClear);
+            Assume.That(list.IsInited, Is.False, "the fill is still going");
+            list.Clear();
+            Fill(3, 20);
+            Frames(5);
+            CheckInvariants();
+            Assert.AreEqual(3, list.transform.childCount, "only the new entries' views are shown");
+            Assert.AreEqual(3, list.Children.Count);
+        }
+
         // The bar's value and the camera's position are inverses of each other.
         [TestCase(ScrollConstraint.EntryCenters, 1234f)]
         [TestCase(ScrollConstraint.ViewInside, 1234f)]
