@@ -22,10 +22,11 @@
 // The batch player's run options, spelt with one dash here (Runtime/Player/BatchRunOptions.h):
 // -first-scene starts on the build's scene N in level0's place, each -frame-png-at writes the
 // N-th presented frame to PATH, -microphone-wav makes a WAV file the one microphone, read one
-// display refresh (1/60 s) a frame. Headless, game time and movies run on the refreshes too
-// (1/60 s each), so an unpaced run shows the same frames on any machine and plays a full-screen
-// movie to its end in a bounded number of refreshes; the run logs the engine's pause while such a
-// movie plays and its resume after.
+// display refresh (1/60 s) at a time. Headless, game time, movies and the non-real-time mix run on
+// the refreshes too (1/60 s each), so an unpaced run shows the same frames and mixes the same
+// sound on any machine (a recording of N seconds of game time holds N seconds of the file) and
+// plays a full-screen movie to its end in a bounded number of refreshes; the run logs the
+// engine's pause while such a movie plays and its resume after.
 // -pick-image answers the photo library's picker headless: the picture at PATH, or cancel.
 #include <EGL/egl.h>
 #include <SDL.h>
@@ -622,12 +623,15 @@ int RunApplication(const ShellOptions& options, host::TouchScript&& touchScript,
     if (!window)
         headlessClock = std::make_unique<HeadlessClock>();
     MoviePauseLog moviePauses(controller);
-    auto beforeRefresh = [&scripted, &controller, &audio, &headlessClock, &moviePauses] {
+    // The sound's clock is the refreshes too, not the presented frames: at the engine's default
+    // 30 frames a second a frame lasts two refreshes of game time, and so of mix and microphone.
+    long long refreshes = 0;
+    auto beforeRefresh = [&scripted, &controller, &audio, &headlessClock, &moviePauses, &refreshes] {
         if (headlessClock)
             headlessClock->BeforeRefresh();
         moviePauses.BeforeRefresh();
         controller.WriteDueCaptures();
-        audio.BeforeFrame((int)controller.presentedFrames());
+        audio.AdvanceTo(++refreshes);
         host::GetCameraBackend().Tick();
         if (scripted)
             scripted->BeforeRefresh();

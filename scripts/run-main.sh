@@ -385,10 +385,10 @@ run_app second
 echo "run: app: the second run found the demo extracted"
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens
-# to them, types the title "Tweet" and keeps the sound, which becomes frame 2's; then a franchise
-# sound is previewed and a franchise loop picked as the movie's music (its 330 Hz drone shows it
-# in the mix). Frames of the recording screen against their references; a second run over the
-# same folder reads the kept sound back.
+# to them, types the title "Tweet" and keeps the sound; then, through the selection screens, the
+# recording is previewed and becomes frame 2's, a franchise sound is previewed and a franchise
+# loop picked as the movie's music (its 330 Hz drone shows it in the mix). Frames of the screens
+# against their references; a second run over the same folder reads the kept 3 s back.
 sounds="$build/run/sounds"
 rm -rf "$sounds"
 mkdir -p "$sounds/persistent"
@@ -400,15 +400,19 @@ run_sounds_demo() {
         || { cat "$sounds/$1.log"; exit 1; }
     show_matching "^SoundsDemo:" "run: sounds ($1): " < "$sounds/$1.log"
 }
-run_sounds_demo first -frames 720 -touch-script "$(dirname "$0")/../Content/TouchScripts/sounds.txt" \
-    -frame-png-at 100 "$sounds/recording.png" -frame-png-at 300 "$sounds/listening.png" -frame-png-at 435 "$sounds/titled.png"
-grep -q '^SoundsDemo: kept sound 0 "Tweet"' "$sounds/first.log" || { echo "run: sounds: the recording was not kept under its title"; exit 1; }
+run_sounds_demo first -frames 560 -touch-script "$(dirname "$0")/../Content/TouchScripts/sounds.txt" \
+    -frame-png-at 100 "$sounds/recording.png" -frame-png-at 185 "$sounds/listening.png" -frame-png-at 262 "$sounds/titled.png" \
+    -frame-png-at 345 "$sounds/mysounds.png" -frame-png-at 430 "$sounds/franchise.png" -frame-png-at 510 "$sounds/music.png"
+grep -q '^SoundsDemo: kept sound 0 "Tweet".*: 3.0[0-3] s$' "$sounds/first.log" || { echo "run: sounds: the 3 s recording was not kept whole under its title"; exit 1; }
+grep -q '^SoundsDemo: my sounds list "Tweet"' "$sounds/first.log" || { echo "run: sounds: the recordings screen did not list the kept sound"; exit 1; }
+grep -q '^SoundsDemo: frame 2 (id 1) plays custom sound 0 (type 0)' "$sounds/first.log" || { echo "run: sounds: the recordings screen did not give the sound to frame 2"; exit 1; }
 grep -q '^SoundsDemo: previewing "Car Horn": playing' "$sounds/first.log" || { echo "run: sounds: the franchise sound was not previewed"; exit 1; }
 grep -q '^SoundsDemo: music "Sunny Parade" (type 2) picked, playing' "$sounds/first.log" || { echo "run: sounds: the music was not picked and played"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$sounds/recording.png" "$goldens/sounds_recording.png" "$sounds/listening.png" "$goldens/sounds_listening.png" \
-    "$sounds/titled.png" "$goldens/sounds_titled.png" | sed 's/^/run: sounds: /'
+    "$sounds/titled.png" "$goldens/sounds_titled.png" "$sounds/mysounds.png" "$goldens/sounds_mysounds.png" \
+    "$sounds/franchise.png" "$goldens/sounds_franchise.png" "$sounds/music.png" "$goldens/sounds_music.png" | sed 's/^/run: sounds: /'
 sox "$sounds/first.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: sounds: mix "
 python3 "$(dirname "$0")/audio-levels.py" levels "$sounds/first.wav" 880 330 | sed 's/^/run: sounds: /'
 (cd "$soundsPersistent/zoriv3o" && find CustomSounds -type f | sort) | sed 's/^/run: sounds: saved /'
 run_sounds_demo second -frames 60
-grep -q '^SoundsDemo: frame 2 (id 1) custom sound 0 read back' "$sounds/second.log" || { echo "run: sounds: the second run did not read the kept sound back"; exit 1; }
+grep -q '^SoundsDemo: frame 2 (id 1) custom sound 0 read back: 3.0 s' "$sounds/second.log" || { echo "run: sounds: the second run did not read the kept 3 s back"; exit 1; }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,34 @@ void WriteSilentWav(const std::string& path)
         Put(out, 0, 2);
 }
 
+// `seconds` of an 880 Hz tone at half level, mono 16-bit at 44100 Hz.
+void WriteToneWav(const std::string& path, double seconds)
+{
+    const uint32_t frames = uint32_t(seconds * 44100), dataBytes = frames * 2;
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    Put(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    Put(out, 16, 4);
+    Put(out, 1, 2);
+    Put(out, 1, 2);
+    Put(out, 44100, 4);
+    Put(out, 44100 * 2, 4);
+    Put(out, 2, 2);
+    Put(out, 16, 2);
+    out.write("data", 4);
+    Put(out, dataBytes, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        Put(out, uint32_t(int16_t(std::lround(16383 * std::sin(2 * M_PI * 880 * i / 44100.0)))) & 0xffff, 2);
+}
+
+// The number after `label` on the log line that holds it, or -1.
+double NumberAfter(const std::string& log, const std::string& label)
+{
+    const size_t at = log.find(label);
+    return at == std::string::npos ? -1 : std::atof(log.c_str() + at + label.size());
+}
+
 struct ShellRun
 {
     int status = -1;
@@ -61,7 +90,7 @@ struct ShellRun
 ShellRun RunShell(const std::string& folder, const std::string& options)
 {
     const std::string log = folder + "/log.txt";
-    const std::string command = "XDG_DATA_HOME=" + folder + " " + DERUD_SHELL_BINARY + " -headless -bundle " + DERUD_SHELL_BUNDLE +
+    const std::string command = "XDG_DATA_HOME=" + folder + " XDG_CONFIG_HOME=" + folder + " " + DERUD_SHELL_BINARY + " -headless -bundle " + DERUD_SHELL_BUNDLE +
                                 " " + options + " > " + log + " 2>&1";
     const int status = std::system(command.c_str());
     ShellRun run;
@@ -133,6 +162,38 @@ TEST_F(HeadlessRun, AFullScreenMoviePausesTheEngineForItsLengthAndTheRunGoesOnAf
     EXPECT_NE(std::string::npos, run.log.find("HandheldDemo: frame 11: running again after the movie (0 frames ran while it played)"))
         << run.log;
     EXPECT_NE(std::string::npos, run.log.find("run: 30 frames presented")) << run.log;
+}
+
+// The sounds demo (the build's scene 17) records the WAV microphone for 90 frames: at the
+// engine's 30 frames a second that is 3 s of game time, which the recording screen shows, the mix
+// plays and the kept sound holds, each within a frame (the screen's length also counts the frame
+// of the start and that of the stop). The kept sound then shows in the recordings screen, and the
+// franchise sounds screen previews one of its sounds.
+TEST_F(HeadlessRun, ARecordingLastsAsLongOnTheScreenInTheMixAndInTheKeptSound)
+{
+    WriteToneWav(m_Folder + "/tone.wav", 10.0);
+    std::ofstream(m_Folder + "/record.txt") << "40 0 began 245 109\n42 0 ended 245 109\n130 0 began 245 109\n132 0 ended 245 109\n"
+                                               "150 0 began 333 323\n152 0 ended 333 323\n";
+    const ShellRun run = RunShell(m_Folder, "-frames 270 -first-scene 17 -microphone-wav " + m_Folder + "/tone.wav -audio-output nrt:" +
+                                           m_Folder + "/mix.wav -touch-script " + m_Folder + "/record.txt");
+    ASSERT_EQ(0, run.status) << run.log;
+    const double frame = 1.0 / 30, slack = 0.01;   // the log gives hundredths
+    EXPECT_NE(std::string::npos, run.log.find("SoundsDemo: record state 2, listen state 0, 00:03 / 00:10")) << run.log;
+    // "SoundsDemo: recorded G s of game time over M s of mix"
+    const double game = NumberAfter(run.log, "SoundsDemo: recorded ");
+    const double mix = NumberAfter(run.log, " s of game time over ");
+    // "SoundsDemo: kept sound 0 "" in PATH: K s"
+    const size_t keptLine = run.log.find("SoundsDemo: kept sound 0");
+    ASSERT_NE(std::string::npos, keptLine) << run.log;
+    const size_t colon = run.log.rfind(": ", run.log.find('\n', keptLine));
+    ASSERT_GT(colon, keptLine) << run.log;
+    const double kept = std::atof(run.log.c_str() + colon + 2);
+    EXPECT_NEAR(3.0, kept, frame + slack) << run.log;
+    EXPECT_NEAR(kept, mix, frame + slack) << run.log;
+    EXPECT_NEAR(kept, game, 2 * frame + slack) << run.log;
+    // The screen manager opens the selection screens by their screens table values.
+    EXPECT_NE(std::string::npos, run.log.find("SoundsDemo: my sounds list \"\" at frame")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("SoundsDemo: previewing \"Car Horn\": playing")) << run.log;
 }
 
 // Each refusal ends the run and names what was wrong: a value the command line cannot take with

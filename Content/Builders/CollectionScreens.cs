@@ -43,7 +43,7 @@ namespace DerudContent.Builders
         }
 
         // A row root with its size guide; saved inactive, so its copies wake in a list's pool.
-        static GameObject RowRoot(string name, int width, int height, out UIWidget guide)
+        internal static GameObject RowRoot(string name, int width, int height, out UIWidget guide)
         {
             GameObject root = ContentBuild.CreateRoot(name);
             root.layer = WidgetParts.UILayer;
@@ -52,14 +52,14 @@ namespace DerudContent.Builders
             return root;
         }
 
-        static RData Save(string path, GameObject root)
+        internal static RData Save(string path, GameObject root)
         {
             root.SetActive(false);
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));
         }
 
-        static UIButton Button(GameObject parent, string name, string text, Vector3 position, int width, RezuZarozuzer target, string handler)
+        internal static UIButton Button(GameObject parent, string name, string text, Vector3 position, int width, RezuZarozuzer target, string handler)
         {
             UISprite sprite = WidgetParts.Sprite(parent, name, "button", position, width, 64, 3);
             WidgetTools.AddWidgetCollider(sprite.gameObject, true);
@@ -136,7 +136,8 @@ namespace DerudContent.Builders
         }
 
         // A list seen through the screen between two corners, by a camera over its far-off host.
-        static UIScrollList AddList(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
+        internal static T AddList<T>(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
+            where T : UIScrollList
         {
             GameObject host = ContentBuild.CreateChild(root, name + " Host");
             host.layer = WidgetParts.UILayer;
@@ -150,7 +151,7 @@ namespace DerudContent.Builders
             viewport.bottomRight = Marker(root, name + " Bottom Right", bottomRight);
             GameObject listObject = ContentBuild.CreateChild(host, name);
             listObject.layer = WidgetParts.UILayer;
-            UIScrollList list = listObject.AddComponent<UIScrollList>();
+            T list = listObject.AddComponent<T>();
             list.m_ScrollCamera = listCamera;
             list.m_Vertical = vertical;
             list.m_Alignment = ScrollAlignment.Center;
@@ -180,8 +181,8 @@ namespace DerudContent.Builders
                 new FilterDef { labelKey = "COLLECTION_OWNED", kind = CollectionFilters.Owned },
                 new FilterDef { labelKey = "COLLECTION_WISHLIST", kind = CollectionFilters.Wishlist },
             };
-            menu.filterList = AddList(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
-            menu.miniFigList = AddList(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
+            menu.filterList = AddList<UIScrollList>(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
+            menu.miniFigList = AddList<UIScrollList>(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
             Button(root, "Back", "<", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
             Button(root, "Done", "OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             ContentBuild.AddResource(CollectionMenuPath, root);

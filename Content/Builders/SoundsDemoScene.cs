@@ -10,9 +10,10 @@ namespace DerudContent.Builders
     // The recording screen ("Screens/Menus/RecordSoundMenu": record and listen buttons that
     // change their look with the recorder, the time, the title field with its counter, Done) and
     // the sounds demo scene (build.json's scene 17): the movie managers, the sound managers with
-    // the banks, the app's screen, popup and navigation managers, and the demo that makes a movie
-    // of two frames, shows the recording screen for `TouchScripts/sounds.txt` to record into,
-    // gives the kept sound to frame 2, previews a franchise sound and picks the movie's music.
+    // the banks, the app's screen, popup and navigation managers, a listener, and the demo that
+    // makes a movie of two frames, shows the recording screen for `TouchScripts/sounds.txt` to
+    // record into, then goes through the selection screens: the kept sound becomes frame 2's, a
+    // franchise sound is previewed and the movie's music picked.
     public class SoundsDemoScene : IContentBuilder
     {
         public const int Scene = 17;
@@ -41,6 +42,11 @@ namespace DerudContent.Builders
             popupManager.gatePopupPrefab = ContentBuild.Reference(UiKitScreens.GatePath, typeof(GameObject));
             ContentBuild.AddSceneRoot(Scene, popups);
             ContentBuild.AddSceneRoot(Scene, NewRoot<NavigationManager>("NavigationManager"));
+            // The scene's ears stand well away from the screens, as a 3D camera's would: the
+            // recording's playback and the previews are 2D sounds, heard whole all the same.
+            GameObject listener = NewRoot<AudioListener>("Listener");
+            listener.transform.localPosition = new Vector3(0f, 0f, -1000f);
+            ContentBuild.AddSceneRoot(Scene, listener);
 
             GameObject demo = ContentBuild.CreateRoot("SoundsDemo");
             SoundsDemo script = demo.AddComponent<SoundsDemo>();

@@ -128,7 +128,7 @@ static Result TakeSlot(SystemImpl* s, int priority, uint32_t* out)
         ChannelSlot& c = s->slots[i];
         if (c.ended)
             continue;
-        c.audibility = c.volume * (c.mute ? 0.0f : 1.0f) * c.rolloffGain * s->groupAudibility(c.group);
+        c.audibility = c.volume * (c.mute ? 0.0f : 1.0f) * c.distanceGain() * s->groupAudibility(c.group);
         if (c.priority < priority)
             continue;
         if (victim < 0 || LessImportant(c, s->slots[size_t(victim)]))
@@ -686,7 +686,7 @@ Result Channel::getAudibility(float* audibility) const
 {
     OUT_PARAM(audibility)
     CHANNEL_CALL
-    *audibility = ch->volume * (ch->mute ? 0.0f : 1.0f) * ch->rolloffGain * s->groupAudibility(ch->group);
+    *audibility = ch->volume * (ch->mute ? 0.0f : 1.0f) * ch->distanceGain() * s->groupAudibility(ch->group);
     return OK;
 }
 

@@ -304,6 +304,9 @@ struct ChannelSlot {
     float minDistance = 1, maxDistance = 10000, dopplerLevel = 1, panLevel = 1, spread = 0;
     bool changed3D = true;
     float rolloffGain = 1, dopplerFactor = 1, pan3D = 0;
+    // The distance law's gain as far as the channel is placed in space: the pan level blends a
+    // sound between 2D and 3D, and a 2D sound (level 0) is heard whole however far away it is.
+    float distanceGain() const { return 1.0f + (rolloffGain - 1.0f) * panLevel; }
     void* userData = nullptr;
     ChannelCallback callback = nullptr;
     bool isVirtual = false;

@@ -642,7 +642,7 @@ void SystemImpl::mixIntoGroup(ChannelSlot& c, int srcCh, unsigned begin, unsigne
     } else {
         PanMatrix(srcCh, outChannels, pan, m);
     }
-    float base = c.mute ? 0.0f : c.volume * c.rolloffGain;
+    float base = c.mute ? 0.0f : c.volume * c.distanceGain();
     float direct = base * MillibelsToGain(float(c.reverb.Direct));
     float room = base * MillibelsToGain(float(c.reverb.Room));
     if (c.group->accumTick != tick) {
@@ -869,7 +869,7 @@ void SystemImpl::mixBlock(float* out, unsigned frames)
         ChannelSlot& c = slots[i];
         if (!c.inUse || c.ended)
             continue;
-        c.audibility = (c.mute ? 0.0f : c.volume) * c.rolloffGain * groupAudibility(c.group);
+        c.audibility = (c.mute ? 0.0f : c.volume) * c.distanceGain() * groupAudibility(c.group);
         live.push_back(i);
     }
     if (live.size() > size_t(softwareChannels)) {

@@ -70,7 +70,8 @@ Backend& SdlBackend();
 bool ReadWavFile(const std::string& path, std::vector<float>& frames, int& channels, int& rate);
 
 // Deterministic backend: output devices are pulled by Pump (the manual clock), capture devices
-// deliver the frames of their WAV file as Feed releases them.
+// play their WAV file on the clock of Feed and deliver the frames released while a stream is
+// open (frames released before it opens are not heard).
 class TestBackend : public Backend {
 public:
     void AddOutputDevice(const std::string& name, int channels = 2, int rate = 48000);

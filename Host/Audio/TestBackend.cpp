@@ -189,6 +189,8 @@ std::unique_ptr<CaptureStream> TestBackend::openCapture(int index, int, int)
     std::lock_guard<std::mutex> l2(c->mutex);
     if (c->open)
         return nullptr;
+    // A microphone hears from when it is opened: what the clock let through before is gone.
+    c->taken = c->released;
     c->open = true;
     return std::make_unique<TestCaptureStream>(c);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Audio/PlayerAudioClock.h"
 
+#include <algorithm>
+
 #include "External/SoundSystem/SoundSystem.h"
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -10,19 +12,17 @@ const char* const PlayerAudioClock::kMicrophoneName = "WAV File Microphone";
 
 namespace
 {
-// The frames of `rate` that fall into frame `frame` at `framerate` frames per second: the
-// difference of two rounded-down totals, so no frame is lost to rounding over a long run.
-unsigned FramesOfStep(int rate, int framerate, int frame)
+// The frames of `rate` in `ticks` ticks of `ticksPerSecond`, rounded down: differences of these
+// totals lose no frame to rounding over a long run.
+long long FramesAt(int rate, long long ticks, int ticksPerSecond)
 {
-    const long long before = (long long)rate * frame / framerate;
-    const long long after = (long long)rate * (frame + 1) / framerate;
-    return unsigned(after - before);
+    return (long long)rate * ticks / ticksPerSecond;
 }
 }
 
-bool PlayerAudioClock::Begin(const std::string& microphoneWav, int captureFramerate)
+bool PlayerAudioClock::Begin(const std::string& microphoneWav, int ticksPerSecond)
 {
-    m_CaptureFramerate = captureFramerate;
+    m_TicksPerSecond = ticksPerSecond > 0 ? ticksPerSecond : 60;
     if (microphoneWav.empty())
         return true;
     auto backend = std::make_unique<HostAudio::TestBackend>();
@@ -42,18 +42,37 @@ bool PlayerAudioClock::Begin(const std::string& microphoneWav, int captureFramer
     return true;
 }
 
-void PlayerAudioClock::BeforeFrame(int frame)
+void PlayerAudioClock::AdvanceTo(long long ticks)
 {
     if (m_Backend)
-        m_Backend->Feed(0, FramesOfStep(m_MicrophoneRate, m_CaptureFramerate, frame));
+    {
+        const long long due = FramesAt(m_MicrophoneRate, ticks, m_TicksPerSecond);
+        if (due > m_MicrophoneReleased)
+            m_Backend->Feed(0, size_t(due - m_MicrophoneReleased));
+        m_MicrophoneReleased = std::max(m_MicrophoneReleased, due);
+    }
     AudioManager* manager = GetAudioManagerPtr();
     SoundSystem::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
     SoundSystem::OutputType output = SoundSystem::OUTPUT_NOSOUND;
     if (system == nullptr || system->getOutput(&output) != SoundSystem::OK || output != SoundSystem::OUTPUT_NOSOUND_NRT)
         return;
     int rate = 0;
-    if (system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) == SoundSystem::OK && rate > 0)
-        system->setNonRealTimeFrames(FramesOfStep(rate, m_CaptureFramerate, frame));
+    if (system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) != SoundSystem::OK || rate <= 0)
+        return;
+    unsigned high = 0, low = 0;
+    system->getDSPClock(&high, &low);
+    const uint64_t mixed = (uint64_t(high) << 32) | low;
+    if (!m_MixSeen)
+    {
+        m_MixSeen = true;
+        m_MixStartTick = ticks - 1;
+        m_MixStartFrames = mixed;
+    }
+    const long long due = FramesAt(rate, ticks, m_TicksPerSecond) - FramesAt(rate, m_MixStartTick, m_TicksPerSecond);
+    const long long left = due - (long long)(mixed - m_MixStartFrames);
+    // Zero would ask for one block: a mix ahead of the clock (an update of the engine's own
+    // between ticks) takes one frame, and the clock's later ticks absorb it.
+    system->setNonRealTimeFrames(left > 0 ? unsigned(left) : 1u);
 }
 
 void PlayerAudioClock::End()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,13 +9,15 @@ namespace HostAudio
 class TestBackend;
 }
 
-// A run's sound on its frame clock (the batch player's and the shell's on this machine). With the
-// audio engine's non-real-time output (the "nrt" output override), every frame mixes exactly the
-// output frames of its game time step, so the mix of a run (written to a WAV file by "nrt:PATH")
-// repeats sample for sample whatever the machine's load. A WAV file given as the microphone becomes
-// the only record device (the speaker and microphone facility's deterministic backend; the user's
-// microphone authorization is granted) and releases the frames of each frame's time step before the
-// frame runs, so a recording advances with the mix.
+// A run's sound on the run's one clock (the batch player's frames, the shell's display refreshes
+// on this machine). With the audio engine's non-real-time output (the "nrt" output override), the
+// mix is kept at the clock's time: each engine update mixes the output frames of the clock's time
+// since the last one, however many ticks passed between updates, so the mix of a run (written to a
+// WAV file by "nrt:PATH") repeats sample for sample whatever the machine's load and keeps pace with
+// game time. A WAV file given as the microphone becomes the only record device (the speaker and
+// microphone facility's deterministic backend; the user's microphone authorization is granted) and
+// releases its frames on the same clock, so a recording of N seconds of game time holds N seconds
+// of the file: the frames from when it starts, as a microphone hears.
 //
 // Main thread; one per run, alive from before the engine starts until after it is cleaned up.
 class PlayerAudioClock
@@ -22,10 +25,13 @@ class PlayerAudioClock
 public:
     PlayerAudioClock();
     // Installs the microphone when `microphoneWav` is not empty; false (nothing installed) when
-    // that file is not a WAV file.
-    bool Begin(const std::string& microphoneWav, int captureFramerate);
-    // Before frame `frame` (0 first): this frame's output frames and microphone frames.
-    void BeforeFrame(int frame);
+    // that file is not a WAV file. The clock runs `ticksPerSecond` ticks a second.
+    bool Begin(const std::string& microphoneWav, int ticksPerSecond);
+    // The clock stands at `ticks` (1 once the first tick has passed): the microphone has released
+    // its frames up to then, and the next engine update mixes the output up to then.
+    void AdvanceTo(long long ticks);
+    // Before frame `frame` (0 first) of a run whose frames are the ticks: AdvanceTo(frame + 1).
+    void BeforeFrame(int frame) { AdvanceTo((long long)frame + 1); }
     // Restores the facility's real backend.
     void End();
     ~PlayerAudioClock();
@@ -34,7 +40,13 @@ public:
     static const char* const kMicrophoneName;
 
 private:
-    int m_CaptureFramerate = 60;
+    int m_TicksPerSecond = 60;
     int m_MicrophoneRate = 0;
+    long long m_MicrophoneReleased = 0;
+    // The mix's start on the clock: the tick before the output was first seen, and the engine's
+    // mixed-frame count then (its own start-up mixes stand before the clock's time).
+    bool m_MixSeen = false;
+    long long m_MixStartTick = 0;
+    uint64_t m_MixStartFrames = 0;
     std::unique_ptr<HostAudio::TestBackend> m_Backend;
 };

@@ -27,6 +27,8 @@ namespace AppExport
         public UITexture filterOverlayTexture;
         public UILabel frameNumberLabel;
         public GameObject textFieldParent;
+        // How a frame is dressed before its capture (text cards, filter, adjustments).
+        public IFrameLook frameLook;
         public Camera renderCamera;
         public UILabel creditsHeaderLabel;
         public UILabel creditsBodyLabel;
@@ -73,6 +75,9 @@ namespace AppExport
         {
             if (pictureTexture != null && pictureTexture.material == null)
                 pictureTexture.material = AdjustEffectController.NewMaterial();
+            // The page shows each frame as the frame view and the movie do.
+            if (frameLook == null)
+                frameLook = new EditingFrameLook(pictureTexture);
             if (captureTexture != null)
                 Object.DestroyImmediate(captureTexture);
             captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
@@ -195,37 +200,21 @@ namespace AppExport
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
             yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false));
-            TextFields.ClearAllTextFields();
+            frameLook.ClearAllTextFields();
             if (textFieldParent != null)
-                TextFields.LoadFrameTextFields(frame.Id, textFieldParent.transform);
+                frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
             yield return null;
-            TextFields.RefreshAll();
+            frameLook.RefreshAll();
             if (frame.HasCredits)
                 SetCreditsContent(frame.CreditLines);
-            ApplyFilter(frame);
+            frameLook.ApplyFilter(AbstractVideoEncodingManager.FilterIdFor(movie, frame), filterTexture, filterOverlayTexture);
             if (pictureTexture != null)
-                AdjustEffectController.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
+                frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
             yield return null;
             yield return new WaitForEndOfFrame();
             Capture();
-        }
-
-        static TextFieldManager TextFields { get { return TextFieldManager.Instance; } }
-
-        // The movie's filter on frames that can have one, else none; its overlay on its widget.
-        void ApplyFilter(FrameSave frame)
-        {
-            EFilterType type = frame.CanHaveFilterEffect ? (EFilterType)movie.Filter : EFilterType.Neutral;
-            FilterEffectDefinition definition = type.Definition();
-            if (filterTexture != null)
-            {
-                DestroyMaterial(filterTexture);
-                if (definition.Shader != null)
-                    filterTexture.material = new Material(definition.Shader);
-            }
-            FilterEffectController.ApplyTextureOnMaterial(definition.Texture, filterOverlayTexture);
         }
 
         static void DestroyMaterial(UITexture widget)
@@ -332,8 +321,8 @@ namespace AppExport
         protected new void OnDestroy()
         {
             CancelRender();
-            if (TextFieldManager.IsInstantiated)
-                TextFields.Reset();
+            if (frameLook != null)
+                frameLook.Reset();
             DestroyMaterial(pictureTexture);
             DestroyMaterial(filterTexture);
             DestroyFrameAssets(currentFrame);

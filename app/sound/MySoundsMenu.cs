@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using AppMovie;
 using AppUI;
 using TolvarEngine;
+using VuzerAroved;
 
 namespace AppSound
 {
@@ -53,10 +54,11 @@ namespace AppSound
             SoundMenus.ChangeScreen(EScreen.EDIT_FRAME_MENU);
         }
 
-        public static void ApplySelection(FileItemData selected)
+        // The frame's change runs on as a coroutine (a frame held for its sound is stretched).
+        public static Coroutine ApplySelection(FileItemData selected)
         {
             string path = selected == null ? string.Empty : selected.Id.ToString();
-            MovieManager.Instance.ChangeFrameSound(SoundMenus.SelectedMovieId, SoundMenus.SelectedFrameId, EAudioType.CustomSound, path);
+            return MovieManager.Instance.ChangeFrameSound(SoundMenus.SelectedMovieId, SoundMenus.SelectedFrameId, EAudioType.CustomSound, path);
         }
 
         protected override void OnDestroy()

@@ -54,9 +54,12 @@ namespace AppSound
         public void OnDoneClicked()
         {
             SoundCues.Done();
-            MovieManager.Instance.AddQuarrowMusic(SoundMenus.SelectedMovieId, SelectedMusicName);
+            ApplySelection(SelectedMusicName);
             SoundMenus.ChangeScreen(EScreen.EDIT_MOVIE_MENU);
         }
+
+        // The empty text removes the movie's music.
+        public static void ApplySelection(string musicName) { MovieManager.Instance.AddQuarrowMusic(SoundMenus.SelectedMovieId, musicName); }
 
         public void OnSelectFromLibraryClicked() { AppSoundLog.Log.Debug(AppSoundTexts.LibraryNotOffered); }
 

@@ -124,6 +124,33 @@ TEST_F(Spatial, RolloffGainIsTheCallbacksOrTheInverseLaw)
     EXPECT_FLOAT_EQ(4.0f, g_Distance);
 }
 
+// The pan level blends the distance law's gain as it blends the pan: a 2D sound far from the
+// listener plays whole, half 3D it is half way between whole and the law's gain.
+TEST_F(Spatial, PanLevelBlendsTheRolloffGain)
+{
+    Sound* s = SoundFrom(MakeWav(std::vector<float>(48000, 0.5f), 1, kRate, 0, true), MODE_3D | MODE_CREATESAMPLE);
+    Channel c = Play(s, true);
+    Vector far{0, 0, 4000};
+    c.set3DAttributes(&far, nullptr);
+    c.set3DMinMaxDistance(1, 10000);
+    c.setPaused(false);
+    const double centred = 0.5 * std::sqrt(0.5);
+    struct Case
+    {
+        float level;
+        double gain;
+    };
+    for (const Case k : {Case{1.0f, 1.0 / 4000}, Case{0.0f, 1.0}, Case{0.5f, 0.5 + 0.5 / 4000}})
+    {
+        c.set3DPanLevel(k.level);
+        auto out = Mix(2);
+        EXPECT_NEAR(centred * k.gain, out[out.size() - 2], 1e-5) << k.level;
+        float audibility = -1;
+        ASSERT_EQ(OK, c.getAudibility(&audibility));
+        EXPECT_NEAR(k.gain, audibility, 1e-5) << k.level;
+    }
+}
+
 TEST_F(Spatial, DopplerRaisesTheRateOfAnApproachingSource)
 {
     Sound* s = SoundFrom(MakeWav(std::vector<float>(48000, 0.5f), 1, kRate, 0, true), MODE_3D | MODE_CREATESAMPLE);

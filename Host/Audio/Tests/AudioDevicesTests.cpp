@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 void WriteFile(const std::string& path, const std::vector<unsigned char>& b)
@@ -58,6 +60,32 @@ TEST(HostAudio, WavCaptureDeliversFramesAsTheClockReleasesThem)
     backend.Feed(0, 100);   // capped at the file's end
     EXPECT_EQ(1u, cap->read(buf, 8));
     std::remove(path.c_str());
+}
+
+// The file plays on the clock whether or not anyone listens: a stream opened later hears from
+// its opening on, not what was released before it (nor while it was closed).
+TEST(HostAudio, WavCaptureHearsFromWhenTheStreamOpens)
+{
+    std::string path = ::testing::TempDir() + "hostaudio-capture-late-" + std::to_string(::getpid()) + ".wav";
+    WriteFile(path, Wav16({1000, 2000, 3000, 4000, 5000, 6000}, 1, 8000));
+    HostAudio::TestBackend backend;
+    ASSERT_TRUE(backend.AddCaptureWav("Mic", path));
+    std::remove(path.c_str());
+    float buf[8];
+    backend.Feed(0, 2);
+    auto cap = backend.openCapture(0, 8000, 1);
+    ASSERT_NE(nullptr, cap);
+    EXPECT_EQ(0u, cap->read(buf, 8));
+    backend.Feed(0, 1);
+    ASSERT_EQ(1u, cap->read(buf, 8));
+    EXPECT_FLOAT_EQ(3000.0f / 32768.0f, buf[0]);
+    cap.reset();
+    backend.Feed(0, 1);
+    cap = backend.openCapture(0, 8000, 1);
+    ASSERT_NE(nullptr, cap);
+    backend.Feed(0, 1);
+    ASSERT_EQ(1u, cap->read(buf, 8));
+    EXPECT_FLOAT_EQ(5000.0f / 32768.0f, buf[0]);
 }
 
 TEST(HostAudio, ManualClockPullsTheOutputCallback)

@@ -92,4 +92,35 @@ TEST_F(AudioListenerTest, SeveralListenersSetTheOneEngineListenerInListOrder)
     NextFrame();
     EXPECT_EQ(1.0f, Engine().position.x);
 }
+// A source's spatial blend decides how much of the distance law it hears: a 2D source (blend 0,
+// as the recording screen's playback is) far from the listener plays as loud as one beside it, a
+// 3D one there is nearly silent, and half and half is half way.
+TEST_F(AudioListenerTest, DistanceAttenuatesOnlyTheSpatialPartOfASource)
+{
+    MakeListener("Ears", Vector3f(0, 0, 0));
+    AudioClip* clip = ConstantClip(kRate * 2);
+    auto level = [&](const Vector3f& position, float blend) {
+        AudioSource* source = MakeSource(clip, position);
+        source->SetSpatialBlendMix(blend);
+        source->SetLoop(true);
+        source->Play(0.0);
+        for (int i = 0; i < 5; ++i)
+            NextFrame();
+        TakeOutput();
+        NextFrame();
+        const std::vector<float> out = TakeOutput();
+        source->Stop(true);
+        DestroyObjectHighLevel(&source->GetGameObject());
+        NextFrame();
+        TakeOutput();
+        return out.empty() ? 0.0f : std::fabs(out[out.size() / 2]);
+    };
+    const float beside = level(Vector3f(0, 0, 0), 0.0f);
+    ASSERT_GT(beside, 0.1f);
+    const Vector3f far(0, 0, 1000);
+    EXPECT_NEAR(beside, level(far, 0.0f), 1e-4f) << "2D: the distance does not count";
+    const float spatial = level(far, 1.0f);
+    EXPECT_LT(spatial, beside * 0.01f) << "3D: a thousand times the minimum distance away";
+    EXPECT_NEAR(0.5f * (beside + spatial), level(far, 0.5f), 1e-3f);
+}
 }  // namespace

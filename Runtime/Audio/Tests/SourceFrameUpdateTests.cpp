@@ -123,7 +123,8 @@ protected:
     }
 };
 
-// The digests were taken from the update that sets every value on every channel each frame.
+// The digests were taken from the update that sets every value on every channel each frame, with
+// the engine blending the roll-off gain by the pan level.
 TEST_F(SourceFrameUpdateTest, AMovingSceneHandsTheChannelsTheValuesOfAFullUpdate)
 {
     Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
@@ -201,8 +202,8 @@ TEST_F(SourceFrameUpdateTest, AMovingSceneHandsTheChannelsTheValuesOfAFullUpdate
         for (float sample : TakeOutput())
             output.Add(sample);
     }
-    EXPECT_EQ(13477743552070885218ull, channels.value);
-    EXPECT_EQ(17856170389356330745ull, output.value);
+    EXPECT_EQ(11114910264766777739ull, channels.value);
+    EXPECT_EQ(10441993810067021303ull, output.value);
 }
 
 // Settings the engine never hears of (the roll-off mode, the manager's roll-off scale, the

@@ -911,7 +911,9 @@ TEST_F(DataFolderDeathTest, TheContentRecorderPlaysTheMicrophoneBackAfterItsDela
     Build(folder);
     const std::string microphone = folder + "/microphone.wav";
     const std::string output = folder + "/mix.wav";
-    WriteToneWav(microphone, 880.0, 1.0, 44100);
+    // Longer than the recording: the file plays on the run's clock, and the microphone hears it
+    // from the frame the recording starts in.
+    WriteToneWav(microphone, 880.0, 2.0, 44100);
     EXPECT_EXIT(RunRecorderAndExit(folder, microphone, output, 180), ::testing::ExitedWithCode(0),
                 "recording 1 s from \"WAV File Microphone\".*44100 samples recorded");
     std::vector<float> mix;

@@ -1,0 +1,183 @@
+using System.Collections.Generic;
+using AppSound;
+using AppUI;
+using DerudBuilding;
+using TolvarEngine;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // The sound selection screens at the screens table's paths, which the screen manager opens
+    // by their values: the recordings ("Screens/Menus/My Sounds/MySoundsMenu"), the franchise
+    // sounds in category tabs ("Screens/Menus/Quarrow Sounds/QuarrowSoundsMenu") and the
+    // franchise music ("Screens/Menus/Select Music/SelectMusicMenu"). Each holds its lists, seen
+    // by cameras of their own through windows of the screen, a title, Back and Done; the list
+    // rows ("Screens/Sounds/") carry their toggle, their name and a preview button whose icon
+    // shows while the preview plays. The recordings' rows play through an audio source of their
+    // own, heard whole wherever the listener stands.
+    public class SoundScreens : IContentBuilder
+    {
+        public const string MySoundsMenuPath = "Screens/Menus/My Sounds/MySoundsMenu";
+        public const string QuarrowSoundsMenuPath = "Screens/Menus/Quarrow Sounds/QuarrowSoundsMenu";
+        public const string SelectMusicMenuPath = "Screens/Menus/Select Music/SelectMusicMenu";
+        public const string RowFolder = "Screens/Sounds/";
+        public const string IdleIcon = "disc";
+        public const string PlayingIcon = "white";
+
+        const int TabWidth = 220;
+        const int TabHeight = 64;
+        const int RowWidth = 640;
+        const int RowHeight = 96;
+        // Each list's content lies far to the side of the screen, where only its camera sees it.
+        static readonly Vector3 TabOrigin = new Vector3(12000f, 0f, 0f);
+        static readonly Vector3 ListOrigin = new Vector3(15000f, 0f, 0f);
+        static readonly Color RowColour = new Color(0.85f, 0.9f, 1f, 1f);
+        static readonly Color SelectedColour = new Color(0.95f, 0.6f, 0.15f, 1f);
+
+        public int Order { get { return 3; } }
+
+        public void Build()
+        {
+            RData recordingRow = AddRecordingRow();
+            RData soundRow = AddSoundRow();
+            RData tab = AddTab();
+            AddMySounds(recordingRow);
+            AddQuarrowSounds(tab, soundRow);
+            AddSelectMusic(soundRow);
+        }
+
+        // A row's toggle: the whole row is its collider, a bar under the name shows it on.
+        static UIToggle RowToggle(GameObject root, int width, int height)
+        {
+            UISprite selected = WidgetParts.Sprite(root, "Selected", "white", new Vector3(0f, -height / 2f + 8f), width - 40, 6, 2);
+            selected.color = SelectedColour;
+            WidgetTools.AddWidgetCollider(root, true);
+            UIToggle toggle = root.AddComponent<UIToggle>();
+            toggle.activeSprite = selected;
+            toggle.instantTween = true;
+            return toggle;
+        }
+
+        // What a previewable row is made of: its size guide, toggle, name and preview icon.
+        struct PreviewRow
+        {
+            public GameObject Root;
+            public UIWidget Guide;
+            public UIToggle Toggle;
+            public UILabel Label;
+            public UISprite Icon;
+        }
+
+        // A row whose view `T` (added before the parts, which wire their handlers to it) plays a
+        // preview.
+        static PreviewRow MakePreviewRow<T>(string name, out T view) where T : ToggleScrollListContent
+        {
+            PreviewRow row = new PreviewRow();
+            row.Root = CollectionScreens.RowRoot(name, RowWidth, RowHeight, out row.Guide);
+            WidgetParts.Sprite(row.Root, "Background", "button", Vector3.zero, RowWidth - 12, RowHeight - 8, 1).color = RowColour;
+            view = row.Root.AddComponent<T>();
+            view.SizorGuide = row.Guide;
+            view.m_Toggle = row.Toggle = RowToggle(row.Root, RowWidth, RowHeight);
+            row.Label = WidgetParts.Label(row.Root, "Label", new Vector3(-50f, 0f), RowWidth - 180, RowHeight - 30, 32, 3);
+            row.Label.color = Color.black;
+            UIButton button = CollectionScreens.Button(row.Root, "Preview", null, new Vector3(RowWidth / 2f - 56f, 0f), 72, view, "OnPreviewClicked");
+            row.Icon = WidgetParts.Sprite(button.gameObject, "Icon", IdleIcon, Vector3.zero, 36, 36, 4);
+            row.Icon.color = new Color(0.2f, 0.55f, 0.3f, 1f);
+            return row;
+        }
+
+        static RData AddRecordingRow()
+        {
+            CustomSoundScrollListContent view;
+            PreviewRow row = MakePreviewRow("RecordingRow", out view);
+            AudioSource source = row.Root.AddComponent<AudioSource>();
+            source.playOnAwake = false;
+            source.spatialBlend = 0f;
+            view.m_Label = row.Label;
+            view.PreviewIcon = row.Icon;
+            view.IdleSpriteName = IdleIcon;
+            view.PlayingSpriteName = PlayingIcon;
+            return CollectionScreens.Save(RowFolder + "RecordingRow", row.Root);
+        }
+
+        static RData AddSoundRow()
+        {
+            SoundScrollListContent view;
+            PreviewRow row = MakePreviewRow("SoundRow", out view);
+            view.m_Label = row.Label;
+            view.PreviewIcon = row.Icon;
+            view.IdleSpriteName = IdleIcon;
+            view.PlayingSpriteName = PlayingIcon;
+            return CollectionScreens.Save(RowFolder + "SoundRow", row.Root);
+        }
+
+        static RData AddTab()
+        {
+            UIWidget guide;
+            GameObject root = CollectionScreens.RowRoot("CategoryTab", TabWidth, TabHeight, out guide);
+            WidgetParts.Sprite(root, "Background", "button", Vector3.zero, TabWidth - 12, TabHeight - 8, 1).color = RowColour;
+            TabScrollListContent tab = root.AddComponent<TabScrollListContent>();
+            tab.SizorGuide = guide;
+            tab.m_Toggle = RowToggle(root, TabWidth, TabHeight);
+            tab.m_Label = WidgetParts.Label(root, "Label", Vector3.zero, TabWidth - 30, TabHeight - 20, 26, 3);
+            tab.m_Label.color = Color.black;
+            return CollectionScreens.Save(RowFolder + "CategoryTab", root);
+        }
+
+        static GameObject ScreenRoot<T>(string name, string title, out T menu, out Camera camera) where T : MenuBase
+        {
+            GameObject root = WidgetParts.ScreenRoot(name);
+            menu = root.AddComponent<T>();
+            menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
+            camera = WidgetParts.UICameraOf(root, "Camera", 1f);
+            menu.m_Cameras = new List<Camera> { camera };
+            WidgetParts.Label(root, "Title", new Vector3(0f, 305f), 600, 60, 40, 1).text = title;
+            CollectionScreens.Button(root, "Back", "<", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
+            CollectionScreens.Button(root, "Done", "OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
+            return root;
+        }
+
+        static ToggleScrollList RowList(GameObject root, Camera camera, Vector3 top)
+        {
+            return CollectionScreens.AddList<ToggleScrollList>(root, camera, "Sound List", ListOrigin, top, new Vector3(330f, -260f), true, 3f);
+        }
+
+        static void Save(string path, GameObject root)
+        {
+            ContentBuild.AddResource(path, root);
+            ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        static void AddMySounds(RData row)
+        {
+            MySoundsMenu menu;
+            Camera camera;
+            GameObject root = ScreenRoot("MySoundsMenu", "My sounds", out menu, out camera);
+            menu.SoundViewPrefab = row;
+            menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 255f));
+            Save(MySoundsMenuPath, root);
+        }
+
+        static void AddQuarrowSounds(RData tab, RData row)
+        {
+            QuarrowSoundsMenu menu;
+            Camera camera;
+            GameObject root = ScreenRoot("QuarrowSoundsMenu", "Fun sounds", out menu, out camera);
+            menu.TabViewPrefab = tab;
+            menu.SoundViewPrefab = row;
+            menu.TabScrollList = CollectionScreens.AddList<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
+            menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 180f));
+            Save(QuarrowSoundsMenuPath, root);
+        }
+
+        static void AddSelectMusic(RData row)
+        {
+            SelectMusicMenu menu;
+            Camera camera;
+            GameObject root = ScreenRoot("SelectMusicMenu", "Music", out menu, out camera);
+            menu.MusicViewPrefab = row;
+            menu.MusicScrollList = RowList(root, camera, new Vector3(-330f, 255f));
+            Save(SelectMusicMenuPath, root);
+        }
+    }
+}
