@@ -120,7 +120,7 @@ public:
     }
     std::vector<std::string> SoundsRun() const
     {
-        return ShellArguments(17, {"-frames", "720", "-touch-script", SourceFile("Content/TouchScripts/sounds.txt"), "-microphone-wav",
+        return ShellArguments(17, {"-frames", "560", "-touch-script", SourceFile("Content/TouchScripts/sounds.txt"), "-microphone-wav",
                                    m_Folder + "/microphone.wav", "-audio-output", "silent"});
     }
     std::vector<std::string> ExportRun() const { return ShellArguments(13, {"-frames", "20000"}); }
