@@ -251,6 +251,12 @@ void ShellProcess::Kill()
     m_Child = -1;
 }
 
+void ShellProcess::Terminate()
+{
+    if (m_Child > 0)
+        ::kill(m_Child, SIGTERM);
+}
+
 int ShellProcess::Finish()
 {
     while (Pump())

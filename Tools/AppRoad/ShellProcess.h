@@ -43,6 +43,9 @@ public:
 
     // SIGKILL, then the child is reaped.
     void Kill();
+    // SIGTERM: the child ends its own way (the windowed shell's SDL makes it a quit); Finish
+    // then reaps it.
+    void Terminate();
     // Reads the output to its end and reaps the child: its exit status, or 128 + the signal
     // that ended it.
     int Finish();

@@ -19,19 +19,21 @@ constexpr const char* kPressed = "MainMenu: the language is now ";
 // saving screen, which hold the input; the press waits for the saving screen to go.
 constexpr const char* kMenuFree = "ScreenManager: removed screen RData(Screens/SavingAnimationScreen";
 // The headless run presses at this refresh, past the saving screen, and ends 100 refreshes
-// later with the press's look over. The windowed run is paced at 60 refreshes a second and runs
-// long enough for the same after its press; a slower machine only advances game time further a
-// frame, so its last frame is as settled.
+// later with the press's look over. The windowed run goes on at its display's pace until the
+// test ends it (SIGTERM, which SDL makes a quit) once the press was taken; the button may still
+// show its press then, so the frames are compared outside it.
 constexpr int kTapFrame = 400;
 constexpr int kHeadlessFrames = 500;
-constexpr int kWindowedFrames = 900;
+// The language button's rectangle in the 1334 x 750 frame, with a margin.
+constexpr int kButtonLeft = 990, kButtonTop = 630, kButtonRight = 1334, kButtonBottom = 750;
 
 class WindowedApp : public approad::RoadFolder
 {
 };
 
-// The largest difference of a channel between two images of one size, and how many pixels
-// differ by more than `tolerance`; false when they differ in size.
+// The largest difference of a channel between two images of one size outside the pressed
+// button, and how many pixels there differ by more than `tolerance`; false when they differ in
+// size.
 bool Compare(const host::Image& a, const host::Image& b, int tolerance, int& largest, long long& differing)
 {
     if (a.width != b.width || a.height != b.height)
@@ -40,6 +42,9 @@ bool Compare(const host::Image& a, const host::Image& b, int tolerance, int& lar
     differing = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4)
     {
+        const int x = (int)(i / 4 % (size_t)a.width), y = (int)(i / 4 / (size_t)a.width);
+        if (x >= kButtonLeft && x < kButtonRight && y >= kButtonTop && y < kButtonBottom)
+            continue;
         int pixel = 0;
         for (int c = 0; c < 3; ++c)
             pixel = std::max(pixel, std::abs(a.rgba[i + c] - b.rgba[i + c]));
@@ -96,7 +101,7 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
     std::vector<std::string> environment = HomeEnvironment(windowed);
     environment.push_back("DISPLAY=" + displayName);
     std::vector<std::string> arguments{DERUD_SHELL_BINARY, "-windowed", "-bundle", DERUD_SHELL_BUNDLE, "-first-scene", std::to_string(approad::kAppScene),
-                                       "-frames", std::to_string(kWindowedFrames), "-output-folder", m_Folder + "/windowed-frames"};
+                                       "-output-folder", m_Folder + "/windowed-frames"};
     approad::ShellProcess app;
     ASSERT_TRUE(app.Start(arguments, environment, m_Folder + "/windowed.log"));
     ASSERT_TRUE(app.WaitForLine(kMenuFree)) << app.Output();
@@ -105,6 +110,7 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
                               std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " click 1";
     ASSERT_TRUE(approad::RunCommand(click, &clicked)) << clicked;
     ASSERT_TRUE(app.WaitForLine(kPressed)) << "the click did not press the button:\n" << app.Output();
+    app.Terminate();
     EXPECT_EQ(0, app.Finish()) << app.Output();
     display.Kill();
 
