@@ -1,9 +1,10 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VuzerAroved
 {
     // Geometry between screen, world and rectangle spaces for user-interface code, and mirroring
-    // of layouts. The members that need the canvas (hit tests and pixel snapping) come with it.
+    // of layouts; hit tests and pixel snapping through the native canvas.
     // Main thread only: the corner scratch array is shared by every bounds calculation.
     public sealed class RectTransformUtility
     {
@@ -12,6 +13,42 @@ namespace VuzerAroved
         RectTransformUtility()
         {
         }
+
+        public static bool RectangleContainsScreenPoint(RectTransform rect, Vector2 screenPoint)
+        {
+            return RectangleContainsScreenPoint(rect, screenPoint, null);
+        }
+
+        // Through the camera's ray; without a camera (overlay canvases) in screen pixels, a point
+        // on an edge counting as inside.
+        public static bool RectangleContainsScreenPoint(RectTransform rect, Vector2 screenPoint, Camera cam)
+        {
+            return INTERNAL_CALL_RectangleContainsScreenPoint(rect, ref screenPoint, cam);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform rect, ref Vector2 screenPoint, Camera cam);
+
+        // The point snapped to whole pixels of the element's canvas (unchanged on world canvases).
+        public static Vector2 PixelAdjustPoint(Vector2 point, Transform elementTransform, Canvas canvas)
+        {
+            Vector2 result;
+            INTERNAL_CALL_PixelAdjustPoint(ref point, elementTransform, canvas, out result);
+            return result;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_PixelAdjustPoint(ref Vector2 point, Transform elementTransform, Canvas canvas, out Vector2 value);
+
+        public static Rect PixelAdjustRect(RectTransform rectTransform, Canvas canvas)
+        {
+            Rect result;
+            INTERNAL_CALL_PixelAdjustRect(rectTransform, canvas, out result);
+            return result;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_PixelAdjustRect(RectTransform rectTransform, Canvas canvas, out Rect value);
 
         // With a camera, the camera's ray through (x, y, 0); without, a ray from (x, y, -100)
         // along +z.

@@ -314,11 +314,12 @@ printf '%s\n' "$summary" | grep -q '^format_name=.*mov' || { echo "run: export: 
 [ "$video_streams" = "h264,$expected" ] || { echo "run: export: expected one h264 track of $expected frames, found '$video_streams'"; exit 1; }
 [ -n "$audio_streams" ] || { echo "run: export: the movie has no sound track"; exit 1; }
 echo "run: export: $movie_run/movie.mov: mov, h264, $expected frames, sound $audio_streams"
-# The capture scene (build.json's scene 14): over a new movie the capture screen shoots a frame,
-# one on the three-second timer and a third, shows the onion skin at one half, draws a guide
-# line and focuses at a tapped point, all on the file camera (Content/TouchScripts/capture.txt).
-# Its frames (the live view, the countdown at 2, the onion skin, the dashes) against their
-# references; each frame folder's picture and thumbnail must be JPEGs of 1280 x 720 and
+# The capture scene (build.json's scene 14): over a new movie, with the interface sounds loaded,
+# the capture screen shoots a frame, one on the three-second timer and a third, shows the onion
+# skin at one half, draws a guide line and focuses at a tapped point, all on the file camera
+# (Content/TouchScripts/capture.txt). Its frames (the live view, the shutter's blades closing over
+# it and its flash after the first shot, the countdown at 2, the onion skin, the dashes) against
+# their references; each frame folder's picture and thumbnail must be JPEGs of 1280 x 720 and
 # 356 x 200 that djpeg decodes without a warning.
 capture="$build/run/capture"
 rm -rf "$capture"
@@ -326,10 +327,19 @@ mkdir -p "$capture/persistent"
 capturePersistent="$(cd "$capture/persistent" && pwd)"
 XDG_DATA_HOME="$capturePersistent" XDG_CONFIG_HOME="$capturePersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 14 \
     -output-folder "$capture" -frames 335 -touch-script "$(dirname "$0")/../Content/TouchScripts/capture.txt" \
-    -frame-png-at 30 "$capture/live.png" -frame-png-at 120 "$capture/countdown.png" -frame-png-at 235 "$capture/onion.png" \
+    -frame-png-at 30 "$capture/live.png" -frame-png-at 43 "$capture/shutter-closing.png" -frame-png-at 47 "$capture/shutter-flash.png" \
+    -frame-png-at 120 "$capture/countdown.png" -frame-png-at 235 "$capture/onion.png" \
     -frame-png-at 305 "$capture/dashes.png" > "$capture/derud.log" 2>&1 || { cat "$capture/derud.log"; exit 1; }
 show_matching "^CaptureDemo:" "run: capture: " < "$capture/derud.log"
-python3 "$(dirname "$0")/compare-png.py" 2 "$capture/live.png" "$goldens/capture_live.png" "$capture/countdown.png" "$goldens/capture_countdown.png" \
+# The screen's sounds play through the interface bank the demo loaded, at the scene's listener:
+# the kit names any sound it lacks, and warns when it has no listener to play at.
+if ! grep -q "^CaptureDemo: interface sounds loaded, none of the screen's missing" "$capture/derud.log" ||
+    grep -qE "AudioKit: (no item has the audio ID|no AudioListener)" "$capture/derud.log"; then
+    echo "run: capture: a sound the screen plays is missing from the interface bank or has no listener" >&2
+    exit 1
+fi
+python3 "$(dirname "$0")/compare-png.py" 2 "$capture/live.png" "$goldens/capture_live.png" "$capture/shutter-closing.png" "$goldens/capture_shutter_closing.png" \
+    "$capture/shutter-flash.png" "$goldens/capture_shutter_flash.png" "$capture/countdown.png" "$goldens/capture_countdown.png" \
     "$capture/onion.png" "$goldens/capture_onion_skin.png" "$capture/dashes.png" "$goldens/capture_dashes.png" | sed 's/^/run: capture: /'
 captureMovie="$capturePersistent/zoriv3o/Movie0"
 folders=$(find "$captureMovie" -mindepth 1 -maxdepth 1 -type d -name 'Frame*' | sort)

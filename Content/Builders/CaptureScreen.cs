@@ -12,9 +12,9 @@ namespace DerudContent.Builders
     // which the disabled render camera draws into a 1280 x 720 target for each shot, the onion
     // skin over it, the guide lines' manager with its line and dash prefabs and eight colours,
     // and the buttons, panels and labels of the screen, tinted sprites of the controls atlas.
-    // And the capture scene (build.json's scene 14): the launcher of the profile, movie and UI
-    // kit managers, the app's screen manager, the resolution definitions, a backdrop camera and
-    // the demo that opens the screen over a new movie.
+    // And the capture scene (build.json's scene 14): the launcher of the profile, movie, UI kit
+    // and audio managers, the app's screen manager, the resolution definitions, a backdrop camera and
+    // the demo that opens the screen over a new movie, with the scene's audio listener.
     public class CaptureScreen : IContentBuilder
     {
         public const int Scene = 14;
@@ -62,12 +62,15 @@ namespace DerudContent.Builders
                 launcher.managers.Add(ContentBuild.Reference(path, typeof(GameObject)));
             launcher.managers.Add(ContentBuild.Reference(UiKitScreens.PopupManagerPath, typeof(GameObject)));
             launcher.managers.Add(ContentBuild.Reference(UiKitScreens.NavigationManagerPath, typeof(GameObject)));
+            launcher.managers.Add(ContentBuild.Reference(SoundBanks.ManagerPath, typeof(GameObject)));
             ContentBuild.AddSceneRoot(Scene, launcherObject);
 
             WidgetParts.AddScreenScene(Scene, "Capture", Backdrop);
 
             GameObject demo = ContentBuild.CreateRoot("CaptureDemo");
             demo.AddComponent<CaptureDemo>().launcher = launcher;
+            // The sound kit places every sound at the listener and plays none without one.
+            demo.AddComponent<AudioListener>();
             ContentBuild.AddSceneRoot(Scene, demo);
         }
 
@@ -172,19 +175,40 @@ namespace DerudContent.Builders
             AddOnionSkinPanel(root, menu);
             AddSplinePanel(root, menu);
             AddFocus(root, menu);
-            GameObject shutter = Child(root, "Shutter Animator", Vector3.zero);
-            menu.shutterAnimator = shutter.AddComponent<Animator>();
-            menu.shutterAnimator.runtimeAnimatorController = ShutterController();
+            AddShutter(root, menu);
             return root;
         }
 
-        // Idle, then the shutter (0.3 s) on its trigger and the snapshot's done (0.2 s) on its own,
-        // each back to idle at its end; the clips move nothing that is drawn.
+        // The shutter's two blades close over the view and open again with a flash as the
+        // picture is taken; when the snapshot is done a disc swells and fades over the shutter
+        // button. Over every other widget, on the screen's layer: the shot itself holds only the
+        // live view.
+        const string TopBlade = "Top Blade";
+        const string BottomBlade = "Bottom Blade";
+        const string Flash = "Flash";
+        const string Stored = "Stored";
+        const float BladeOpen = 560f;
+        const float BladeShut = 200f;
+        static readonly Vector3 ShutterButton = new Vector3(560f, 0f);
+
+        static void AddShutter(GameObject root, TakePictureMenu menu)
+        {
+            GameObject shutter = Child(root, "Shutter Animator", Vector3.zero);
+            Sprite(shutter, TopBlade, "white", new Vector3(0f, BladeOpen), 1600, 400, 40, Color.black);
+            Sprite(shutter, BottomBlade, "white", new Vector3(0f, -BladeOpen), 1600, 400, 40, Color.black);
+            Sprite(shutter, Flash, "white", Vector3.zero, 1600, 900, 41, Color.white).gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
+            Sprite(shutter, Stored, "disc", ShutterButton, 140, 140, 41, Color.white).gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
+            menu.shutterAnimator = shutter.AddComponent<Animator>();
+            menu.shutterAnimator.runtimeAnimatorController = ShutterController();
+        }
+
+        // Idle holds everything hidden; the shutter (0.3 s) and the snapshot's done (0.3 s) each
+        // run on their trigger and return to idle at their end. Every clip animates every value, so
+        // whichever state plays leaves nothing behind.
         static RuntimeAnimatorController ShutterController()
         {
             string idle = CaptureTexts.IdleState.Substring(CaptureTexts.IdleState.LastIndexOf('.') + 1);
             string[] states = { idle, CaptureTexts.ShutterTrigger, CaptureTexts.SnapshotDoneTrigger };
-            float[] seconds = { 1f, 0.3f, 0.2f };
             AnimationClip[] clips = new AnimationClip[states.Length];
             for (int i = 0; i < states.Length; ++i)
             {
@@ -192,11 +216,45 @@ namespace DerudContent.Builders
                 clip.name = "Shutter " + states[i];
                 // Script code gives curves to legacy clips only: the clip is one while it is set.
                 clip.legacy = true;
-                clip.SetCurve("", typeof(Transform), "localScale.z", AnimationCurve.Linear(0f, 1f, seconds[i], 1f));
+                bool shutting = states[i] == CaptureTexts.ShutterTrigger;
+                bool done = states[i] == CaptureTexts.SnapshotDoneTrigger;
+                float end = shutting || done ? 0.3f : 1f;
+                AnimationCurve blade = shutting ? Keys(0f, BladeOpen, 0.1f, BladeShut, 0.25f, BladeOpen, end, BladeOpen) : Keys(0f, BladeOpen, end, BladeOpen);
+                clip.SetCurve(TopBlade, typeof(Transform), "localPosition.y", blade);
+                clip.SetCurve(BottomBlade, typeof(Transform), "localPosition.y", Negated(blade));
+                clip.SetCurve(Flash, typeof(AnimatedAlpha), "alpha", shutting ? Keys(0f, 0f, 0.1f, 0f, 0.12f, 0.9f, end, 0f) : Keys(0f, 0f, end, 0f));
+                clip.SetCurve(Stored, typeof(AnimatedAlpha), "alpha", done ? Keys(0f, 0.8f, end, 0f) : Keys(0f, 0f, end, 0f));
+                AnimationCurve swell = done ? Keys(0f, 1f, end, 1.6f) : Keys(0f, 1f, end, 1f);
+                clip.SetCurve(Stored, typeof(Transform), "localScale.x", swell);
+                clip.SetCurve(Stored, typeof(Transform), "localScale.y", swell);
                 clip.legacy = false;
                 clips[i] = Resource(clip, clip.name);
             }
             return Resource(ContentBuild.MakeAnimatorController("Shutter", states, clips, 0f), "ShutterController");
+        }
+
+        // Straight lines between (time, value) pairs.
+        static AnimationCurve Keys(params float[] pairs)
+        {
+            Keyframe[] keys = new Keyframe[pairs.Length / 2];
+            for (int i = 0; i < keys.Length; ++i)
+                keys[i] = new Keyframe(pairs[2 * i], pairs[2 * i + 1]);
+            for (int i = 0; i < keys.Length; ++i)
+            {
+                float before = i > 0 ? (keys[i].value - keys[i - 1].value) / (keys[i].time - keys[i - 1].time) : 0f;
+                float after = i + 1 < keys.Length ? (keys[i + 1].value - keys[i].value) / (keys[i + 1].time - keys[i].time) : 0f;
+                keys[i].inTangent = i > 0 ? before : after;
+                keys[i].outTangent = i + 1 < keys.Length ? after : before;
+            }
+            return new AnimationCurve(keys);
+        }
+
+        static AnimationCurve Negated(AnimationCurve curve)
+        {
+            Keyframe[] keys = curve.keys;
+            for (int i = 0; i < keys.Length; ++i)
+                keys[i] = new Keyframe(keys[i].time, -keys[i].value, -keys[i].inTangent, -keys[i].outTangent);
+            return new AnimationCurve(keys);
         }
 
         static Camera AddCamera(GameObject root, string name, int mask, float depth)

@@ -79,8 +79,8 @@ namespace DerudContent.Builders
                         Item(AppUI.AppUiTexts.BackSound, SoundSynth.Chirp(900f, 500f, 0.08f, 0.5f)),
                         Item(AppUI.AppUiTexts.DoneSound, SoundSynth.Concat(SoundSynth.Chirp(660f, 660f, 0.07f, 0.5f), SoundSynth.Chirp(990f, 990f, 0.1f, 0.5f))),
                         Item(AppUI.AppUiTexts.DeleteSound, SoundSynth.Chirp(400f, 150f, 0.2f, 0.5f)),
-                        Item("Shutter", SoundSynth.Concat(SoundSynth.Noise(0.03f, 0.6f, 7u), SoundSynth.Silence(0.04f), SoundSynth.Noise(0.05f, 0.5f, 11u))),
-                        Item("Countdown", SoundSynth.Chirp(1000f, 1000f, 0.12f, 0.4f)),
+                        Item(AppMovie.CaptureTexts.ShutterSound, SoundSynth.Concat(SoundSynth.Noise(0.03f, 0.6f, 7u), SoundSynth.Silence(0.04f), SoundSynth.Noise(0.05f, 0.5f, 11u))),
+                        Item(AppMovie.CaptureTexts.CountdownSound, SoundSynth.Chirp(1000f, 1000f, 0.12f, 0.4f)),
                         Item(AppExport.PdfExportTexts.CompletionSound, SoundSynth.Concat(SoundSynth.Chirp(523f, 523f, 0.1f, 0.4f),
                                                                                          SoundSynth.Chirp(659f, 659f, 0.1f, 0.4f), SoundSynth.Chirp(784f, 784f, 0.2f, 0.4f))),
                     };

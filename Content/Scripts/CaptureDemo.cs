@@ -1,14 +1,16 @@
 using System.Collections;
 using System.Collections.Generic;
 using AppMovie;
+using AppSound;
 using AppUI;
 using TolvarEngine;
 using VuzerAroved;
 
 namespace DerudContent
 {
-    // Opens the capture screen over a new movie once the managers have launched (the main menu
-    // would lead there), then logs the movie's frames whenever their number changes and at
+    // Loads the interface sounds and opens the capture screen over a new movie once the managers
+    // have launched (the app's start and main menu would do both), names the screen's sounds the
+    // bank lacks, then logs the movie's frames whenever their number changes and at
     // `lastFrame`. Every line starts "CaptureDemo:".
     public class CaptureDemo : RezuZarozuzer
     {
@@ -21,6 +23,17 @@ namespace DerudContent
         {
             while (launcher == null || !launcher.IsInit)
                 yield return null;
+            bool loaded = false;
+            SoundMenus.LoadBank(ESound.Interface, bank => loaded = true);
+            while (!loaded)
+                yield return null;
+            List<string> missing = new List<string>();
+            foreach (string sound in new[] { CaptureTexts.ShutterSound, CaptureTexts.CountdownSound, CaptureTexts.DeleteLineSound, AppUiTexts.ClickSound, AppUiTexts.BackSound, AppUiTexts.DoneSound })
+            {
+                if (!AudioKit.AudioController.IsValidAudioID(sound))
+                    missing.Add(sound);
+            }
+            Log("interface sounds loaded, " + (missing.Count == 0 ? "none of the screen's missing" : "missing " + string.Join(", ", missing.ToArray())));
             ProjectManager.Instance.CreateMovie("Capture", "Zoe", 0, 0);
             int movieId = MovieManager.Instance.SelectedMovieId;
             Log("movie " + movieId + " made at frame " + Time.frameCount);

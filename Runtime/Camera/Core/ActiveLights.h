@@ -2,63 +2,80 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Containers/dynamic_array.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 
-class Texture;
-
-// The light records the render loops read. The lighting module (light components, the light
-// manager, shadow maps) is not in this system: the culling leaves the list empty and tests build
-// records by hand; with no shadow maps a light is always drawn without shadows.
-enum LightType : int
-{
-    kLightSpot = 0,
-    kLightDirectional = 1,
-    kLightPoint = 2,
-    kLightArea = 3,
-};
-
-// What a light component shares with the render loops.
-struct SharedLightData
-{
-    int type = kLightPoint;
-    ColorRGBAf finalColor = ColorRGBAf(1, 1, 1, 1);
-    float range = 10.0f;
-    float spotAngle = 30.0f;
-    float cotanHalfSpotAngle = 3.7320508f;  // cot(15 degrees)
-    float cookieSize = 10.0f;
-    Texture* cookie = nullptr;
-    int shadowType = 0;  // 0 none, 1 hard, 2 soft
-    float shadowStrength = 1.0f;
-    int lightmapping = 4;
-    bool actuallyLightmapped = false;
-    int instanceID = 0;
-    Vector3f position = Vector3f(0, 0, 0);
-    Vector3f direction = Vector3f(0, 0, 1);
-    Matrix4x4f worldToLight = Matrix4x4f::identity;
-    Matrix4x4f localToWorld = Matrix4x4f::identity;
-};
-
-// One light that lights the camera's view this frame.
+// One light as one camera sees it this frame. Holds one counted reference to the light's
+// record, released by the cull results that own the list (ReleaseActiveLights).
 struct ActiveLight
 {
-    const SharedLightData* light = nullptr;
+    SharedLightData* lightData = nullptr;
+    void* shadowedLight = nullptr;  // the light's shadow-map entry; none until shadows land
+    bool insideShadowRange = false;
+    bool visibleOnScreen = false;  // the light lights the visible area; screenRect is valid
+    int lightmapMode = 0;          // 0 realtime, 1 mixed, 2 baked
     uint32_t cullingMask = 0xFFFFFFFFu;
-    int lightType = kLightPoint;
-    int renderMode = 0;  // 0 automatic, 1 important, 2 not important
+    bool intersectsNear = false;  // the volume may reach in front of the near plane
+    bool intersectsFar = false;   // ... or beyond the far plane
+    AABB boundingBox;
+    Rectf screenRect = Rectf(0, 0, 0, 0);  // viewport units
     bool hasCookie = false;
-    bool hasShadows = false;
-    bool isVisibleForLighting = true;
-    bool intersectsNear = false;  // the volume reaches in front of the near plane
-    bool intersectsFar = false;   // ... and beyond the far plane
-    Rectf screenRect = Rectf(0, 0, 1, 1);  // viewport units
+    int renderMode = kLightRenderModeAuto;
+    int lightType = kLightPoint;
+    int lightIndex = 0;  // local lights: the index in this frame's local-light arrays
+    Vector4f boundingSphere = Vector4f(0, 0, 0, 0);
+    float luminance = 0.0f;
+    bool isOffscreen = false;  // kept because it is just outside the view
+    float visibilityFade = 1.0f;
 };
 
+// One camera's lights, grouped: directional (main light first), on-screen spot, on-screen point,
+// offscreen spot, offscreen point.
 struct ActiveLights
 {
-    dynamic_array<ActiveLight> lights;
-    bool hasMainLight = false;  // the first light is the main (directional) light
+    dynamic_array<ActiveLight> lights = dynamic_array<ActiveLight>(kMemCulling);
+    bool hasMainLight = false;
+    int numDirLights = 0;
+    int numSpotLights = 0;
+    int numPointLights = 0;
+    int numOffscreenSpotLights = 0;
+    int numOffscreenPointLights = 0;
+    bool hasShadowedDirectionalLight = false;
+    dynamic_array<Vector4f> localLightSpheres = dynamic_array<Vector4f>(kMemCulling);
 };
+
+// One light that touches one object, with its importance for the object (render-mode bias
+// included). Sorted most important first.
+struct CulledLight
+{
+    uint32_t lightIndex = 0;  // into ActiveLights::lights
+    float importance = 0.0f;
+    bool operator<(const CulledLight& other) const { return importance > other.importance; }
+};
+
+// Drops the record reference of every listed light and empties the list. Any thread that owns
+// the list.
+inline void ReleaseActiveLights(ActiveLights& lights)
+{
+    for (ActiveLight& light : lights.lights)
+    {
+        if (light.lightData != nullptr)
+            light.lightData->Release();
+        light.lightData = nullptr;
+    }
+    lights.lights.clear();
+}
+
+// `lightmapMode` of an active light: 2 for area lights and baked lights, 1 for mixed baked
+// lights, 0 for realtime lights.
+inline int CalculateActiveLightmapMode(const SharedLightData& data)
+{
+    if (data.m_Type == kLightArea)
+        return 2;
+    if (data.m_ActuallyLightmapped)
+        return data.m_Lightmapping == kLightmappingMixed ? 1 : 2;
+    return 0;
+}

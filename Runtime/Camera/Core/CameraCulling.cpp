@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Core/CameraScriptEvents.h"
@@ -42,6 +43,7 @@ CullResults::~CullResults()
 {
     SyncFenceCullResults(*this);
     DestroyCullingOutput(sceneCullingOutput);
+    ReleaseActiveLights(activeLights);
     if (holdsSceneGuard)
         GetRendererScene().SetPreventAddRemoveRenderer(false);
 }
@@ -50,6 +52,7 @@ void SyncFenceCullResults(CullResults& results)
 {
     CompleteFenceInternal(results.cullingFence);
     CompleteFenceInternal(results.prepareNodesFence);
+    CompleteFenceInternal(results.perObjectLightsFence);
 }
 
 void Camera::CalculateCustomCullingParameters(CullingParameters& params, const Plane* planes, int count) const
@@ -232,6 +235,11 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     else
         InitShaderReplaceData(GetReplacementShader(), m_ReplacementTag, results.shaderReplaceData);
 
+    // The shadow range first: the light culling reads it.
+    SetupShadowCullData(*this, params.position, results.shaderReplaceData, &params, results.shadowCullData);
+    if (params.cullLights)
+        CullLights(params, results);
+
     // The scene culling: renderer culling on job workers, then node preparation after it.
     CullDynamicScene(results.cullingFence, JobFence(), params, results.sceneCullingOutput);
     ScheduleJobDependsInternal(results.prepareNodesFence, &PrepareSceneNodesJob, &results, results.cullingFence);
@@ -257,6 +265,8 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
         node.worldMatrix = node.renderer->GetWorldMatrix();
         node.transformType = node.renderer->GetTransformType();
     }
+    if (params.cullLights)
+        CullPerObjectLights(results);
     results.isValid = true;
     m_IsCulling = false;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 void Camera::StandaloneRender(int flags, Shader* replacement, const std::string& tag)
@@ -18,6 +19,9 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
         return;
     GfxDevice& device = GetGfxDevice();
     manager.UpdateAllRenderers();
+    // Canvases drawn by this camera are aligned and rebuilt first, as in a frame.
+    CallPlayerLoopSlot(gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera);
+    CallPlayerLoopSlot(gPlayerLoopCallbacks.WillRenderCanvases);
     GlobalCallbacks::Get().cameraStandaloneRender.Invoke(this);
     ScriptRenderState saved(device);
     manager.SetCurrentCamera(this);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Core/ActiveLights.h"
+#include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Jobs/JobTypes.h"
@@ -21,6 +22,8 @@ struct VisibleNode
     int transformType = 0;
     BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
+    // Set by the per-object light culling: some of the node's lights are offscreen lights.
+    uint8_t hasOffscreenLights = 0;
 };
 
 // Renderer kinds that may have after-culling hooks of their own (GlobalCallbacks' lists).
@@ -71,7 +74,14 @@ struct CullResults
     // Each LOD group manager's masks and fades for this camera (the culling parameters point here).
     dynamic_array<LODDataArray> lodDataArrays = dynamic_array<LODDataArray>(kMemCulling);
     ShaderReplaceData shaderReplaceData;
+    // The lights of this camera; the destructor releases their records.
     ActiveLights activeLights;
+    ShadowCullData shadowCullData;
+    // Per visible node, the lights that touch it: node i's are perObjectLights from
+    // perObjectLightOffsets[i] to perObjectLightOffsets[i + 1] - 1, valid once the fence is done.
+    dynamic_array<CulledLight> perObjectLights = dynamic_array<CulledLight>(kMemCulling);
+    dynamic_array<unsigned int> perObjectLightOffsets = dynamic_array<unsigned int>(kMemCulling);
+    JobFence perObjectLightsFence;
     int renderPath = 1;
     bool isValid = false;
     // The cull raised the renderer scene's add/remove guard: the results' destructor (after

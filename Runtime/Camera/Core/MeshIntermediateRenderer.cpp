@@ -1,57 +1,30 @@
 #include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 
-#include <atomic>
-#include <new>
-
-#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Core/IntermediateRendererPool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
-#include "Runtime/Misc/MemoryPool.h"
-#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
-Mutex s_PoolMutex;
-MemoryPool* s_Pool = nullptr;
-std::atomic<int> s_LiveCount{0};
+IntermediateRendererPool s_Pool("MeshIntermediateRenderer", (int)sizeof(MeshIntermediateRenderer),
+                                MeshIntermediateRenderer::s_PoolSize);
 }
 
 void* MeshIntermediateRenderer::operator new(size_t size)
 {
-    void* block = nullptr;
-    {
-        Mutex::AutoLock lock(s_PoolMutex);
-        if (s_Pool == nullptr)
-        {
-            s_Pool = DERUD_NEW(MemoryPool, kMemPoolAlloc)(true, "MeshIntermediateRenderer", (int)sizeof(MeshIntermediateRenderer),
-                                                          s_PoolSize, kMemPoolAlloc);
-            // The run-time clean-up frees it and a later frame makes a new one.
-            RegisterStaticMemoryPool(s_Pool, &s_Pool);
-        }
-        block = s_Pool->Allocate(size);
-    }
-    if (block == nullptr)
-        throw std::bad_alloc();
-    s_LiveCount.fetch_add(1, std::memory_order_relaxed);
-    return block;
+    return s_Pool.Allocate(size);
 }
 
 void MeshIntermediateRenderer::operator delete(void* block)
 {
-    if (block == nullptr)
-        return;
-    s_LiveCount.fetch_sub(1, std::memory_order_relaxed);
-    Mutex::AutoLock lock(s_PoolMutex);
-    // After the run-time clean-up the block went with its pool.
-    if (s_Pool != nullptr)
-        s_Pool->Deallocate(block);
+    s_Pool.Deallocate(block);
 }
 
 int MeshIntermediateRenderer::GetLiveCount()
 {
-    return s_LiveCount.load(std::memory_order_relaxed);
+    return s_Pool.GetLiveCount();
 }
 
 void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,

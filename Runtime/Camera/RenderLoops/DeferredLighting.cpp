@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -113,7 +114,7 @@ void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& li
     out.lights.reserve(lights.lights.size());
     for (const ActiveLight& light : lights.lights)
     {
-        if (!light.isVisibleForLighting || &light == main)
+        if (!light.visibleOnScreen || &light == main)
             continue;
         out.lights.push_back(LightingContext());
         SetupLightContext(out.lights.back(), light, results, receiverBounds);
@@ -195,7 +196,7 @@ bool IsLightVolumeMissing(const ActiveLight& light)
 void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active, const Vector3f& lightPos,
                      const Matrix4x4f& lightMatrix, bool asQuad, const ChannelAssigns* channels)
 {
-    const SharedLightData& light = *active.light;
+    const SharedLightData& light = *active.lightData;
     if (channels == nullptr)
         return;
     Mesh* mesh = nullptr;
@@ -204,15 +205,15 @@ void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active
     {
         matrix.SetTranslate(lightPos);
         Matrix4x4f scale;
-        scale.SetScale(Vector3f(light.range, light.range, light.range));
+        scale.SetScale(Vector3f(light.m_Range, light.m_Range, light.m_Range));
         matrix = matrix * scale;
         mesh = LightMeshOrLog(active.screenRect.height > 0.25f ? 1 : 0);
     }
     else if (!asQuad && active.lightType == kLightSpot)
     {
-        const float c = light.cotanHalfSpotAngle != 0.0f ? light.cotanHalfSpotAngle : 1.0f;
+        const float c = light.m_CotanHalfSpotAngle != 0.0f ? light.m_CotanHalfSpotAngle : 1.0f;
         Matrix4x4f scale;
-        scale.SetScale(Vector3f(light.range / c, light.range / c, light.range));
+        scale.SetScale(Vector3f(light.m_Range / c, light.m_Range / c, light.m_Range));
         matrix = lightMatrix * scale;
         mesh = LightMeshOrLog(2);
     }
@@ -254,7 +255,7 @@ Texture* GetDefaultSpotCookie()
 
 Texture* AssignCookieToMaterial(const SharedLightData& light, Derud::Material* material)
 {
-    Texture* cookie = light.cookie != nullptr ? light.cookie : GetDefaultSpotCookie();
+    Texture* cookie = light.m_Cookie.Resolve() != nullptr ? light.m_Cookie.Resolve() : GetDefaultSpotCookie();
     static const DuvoraDod::FastPropertyName kLightTexture0 = PropertyName("_LightTexture0");
     if (material != nullptr)
         material->SetTexture(kLightTexture0, cookie);
@@ -407,11 +408,7 @@ void SetNoShadowsKeywords(ShaderPassContext& context)
 
 void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context)
 {
-    static const int kSpot = Keyword("SPOT"), kDirectional = Keyword("DIRECTIONAL"), kPoint = Keyword("POINT");
-    context.keywords.Disable(kSpot);
-    context.keywords.Disable(kDirectional);
-    context.keywords.Disable(kPoint);
-    context.keywords.Enable(light.type == kLightSpot ? kSpot : light.type == kLightDirectional ? kDirectional : kPoint);
+    ::SetupLightShaderKeyword(light, context);
 }
 
 float GammaToLinear(float v)

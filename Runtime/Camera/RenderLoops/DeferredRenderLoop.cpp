@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -548,7 +549,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
-    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->light->shadowType != 0;
+    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
     if (caps.hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
     {
         RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
@@ -648,28 +649,28 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
                          const Vector4f& fade, const LightingLayers& layers, ShaderPassContext& passContext)
 {
     const ActiveLight& active = *lightContext.light;
-    const SharedLightData& light = *active.light;
+    const SharedLightData& light = *active.lightData;
     GfxDevice& device = GetGfxDevice();
     Derud::Material& material = *target.material;
-    const int lightmapMode = light.actuallyLightmapped && light.lightmapping == 1 ? 1 : 0;
+    const int lightmapMode = light.m_ActuallyLightmapped && light.m_Lightmapping == kLightmappingMixed ? 1 : 0;
 
     SetupLightShaderKeyword(light, passContext);
-    Matrix4x4f lightMatrix = light.worldToLight;
+    Matrix4x4f lightMatrix = light.m_WorldToLocal;
     if (active.lightType == kLightDirectional)
     {
         Matrix4x4f t, s;
         t.SetTranslate(Vector3f(0.5f, 0.5f, 0));
-        const float inv = light.cookieSize != 0.0f ? 1.0f / light.cookieSize : 1.0f;
+        const float inv = light.m_CookieSize != 0.0f ? 1.0f / light.m_CookieSize : 1.0f;
         s.SetScale(Vector3f(inv, inv, 0));
-        lightMatrix = t * s * light.worldToLight;
+        lightMatrix = t * s * light.m_WorldToLocal;
     }
     else if (active.lightType == kLightSpot)
     {
         Matrix4x4f t, p, s;
         t.SetTranslate(Vector3f(0.5f, 0.5f, 0));
-        p.SetPerspectiveCotan(light.cotanHalfSpotAngle, 0.0f, light.range);
+        p.SetPerspectiveCotan(light.m_CotanHalfSpotAngle, 0.0f, light.m_Range);
         s.SetScale(Vector3f(-0.5f, -0.5f, 1));
-        lightMatrix = t * p * s * light.worldToLight;
+        lightMatrix = t * p * s * light.m_WorldToLocal;
     }
     static const DuvoraDod::FastPropertyName kLightMatrix = Prop("_LightMatrix0"), kLightAsQuad = Prop("_LightAsQuad"),
                                              kLightPos = Prop("_LightPos"), kLightDir = Prop("_LightDir"),
@@ -679,11 +680,11 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
     AssignCookieToMaterial(light, &material);
     const bool asQuad = (active.intersectsNear && active.intersectsFar) || active.lightType == kLightDirectional ||
                         IsLightVolumeMissing(active);
-    const float range = light.range != 0.0f ? light.range : 1.0f;
+    const float range = light.m_Range != 0.0f ? light.m_Range : 1.0f;
     passContext.properties.SetFloat(kLightAsQuad, asQuad ? 1.0f : 0.0f, false);
-    passContext.properties.SetVector(kLightPos, Vector4f(light.position, 1.0f / (range * range)), false);
-    passContext.properties.SetVector(kLightDir, Vector4f(light.direction, 0.0f), false);
-    const ColorRGBAf& c = light.finalColor;
+    passContext.properties.SetVector(kLightPos, Vector4f(light.GetWorldPosition(), 1.0f / (range * range)), false);
+    passContext.properties.SetVector(kLightDir, Vector4f(light.GetForwardAxis(), 0.0f), false);
+    const ColorRGBAf c = GetActiveColorSpace() == kLinearColorSpace ? light.m_FinalColorLinear : light.m_Color * light.m_Intensity;
     passContext.properties.SetVector(kLightColor, Vector4f(c.r, c.g, c.b, c.a), false);
     material.SetTexture(kLightTextureB0, builtintex::GetAttenuationTexture());
 
@@ -697,7 +698,7 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
     if (marked)
     {
         const ChannelAssigns* marking = SetRenderStateForStencilMarking(device, passContext, layerMask, 0xC0);
-        RenderLightGeom(context, active, light.position, light.localToWorld, false, marking);
+        RenderLightGeom(context, active, light.GetWorldPosition(), light.m_LocalToWorld, false, marking);
         RestoreDefaultBlend(device);
     }
 
@@ -709,7 +710,7 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
             SetBlend(material, kBlendDstColor, kBlendZero);
     }
     passContext.properties.SetVector(kLightmapFade, Vector4f(fade.x, fade.y, 0, 0), false);
-    passContext.properties.SetVector(kShadowData, Vector4f(1.0f - light.shadowStrength, fade.y, fade.z, fade.w), false);
+    passContext.properties.SetVector(kShadowData, Vector4f(1.0f - light.m_Shadows.m_Strength, fade.y, fade.z, fade.w), false);
     const ChannelAssigns* channels = material.SetPassSlow(target.pass, passContext, 0, true);
 
     int reference = 0x80 + (lightmapMode == 1 ? 0x40 : 0);
@@ -736,7 +737,7 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
         SetRasterAndDepth(device, kCullFront, kFuncGreater, false);
     else
         SetRasterAndDepth(device, kCullBack, kFuncLEqual, false);
-    RenderLightGeom(context, active, light.position, light.localToWorld, asQuad, channels);
+    RenderLightGeom(context, active, light.GetWorldPosition(), light.m_LocalToWorld, asQuad, channels);
 }
 
 bool ReflProbeSorter::operator()(const DeferredReflectionProbe* a, const DeferredReflectionProbe* b) const

@@ -344,7 +344,7 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
 
     RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
     const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
-    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->light->shadowType != 0;
+    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
     if (GetGraphicsCaps().hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
         RenderForwardObjectsIntoDepth(context, frame.target, &remaining, normals->GetColorSurfaceHandle(), depthSurface,
                                       (camera.GetDepthTextureMode() & 1) != 0);

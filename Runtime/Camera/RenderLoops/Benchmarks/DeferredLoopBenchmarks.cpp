@@ -82,7 +82,7 @@ struct Timing
     bool anchor = false;
     std::chrono::steady_clock::time_point start;
     double seconds = 0.0;
-    const std::vector<SharedLightData>* lights = nullptr;
+    const std::vector<SharedLightData*>* lights = nullptr;
 };
 Timing gTiming;
 
@@ -117,14 +117,15 @@ void DrawLightsAsQuads(Camera& camera, ShaderPassContext& context)
     GfxDepthState depth;
     depth.depthWrite = 0;
     depth.depthFunc = kFuncAlways;
-    for (const SharedLightData& light : *gTiming.lights)
+    for (const SharedLightData* record : *gTiming.lights)
     {
+        const SharedLightData& light = *record;
         deferred_detail::SetupLightShaderKeyword(light, context);
-        context.properties.SetMatrix(kLightMatrix, light.worldToLight);
+        context.properties.SetMatrix(kLightMatrix, light.m_WorldToLocal);
         context.properties.SetFloat(kLightAsQuad, 1.0f, false);
-        context.properties.SetVector(kLightPos, Vector4f(light.position, 1.0f / (light.range * light.range)), false);
-        context.properties.SetVector(kLightDir, Vector4f(light.direction, 0.0f), false);
-        const ColorRGBAf& c = light.finalColor;
+        context.properties.SetVector(kLightPos, Vector4f(light.GetWorldPosition(), 1.0f / (light.m_Range * light.m_Range)), false);
+        context.properties.SetVector(kLightDir, Vector4f(light.GetForwardAxis(), 0.0f), false);
+        const ColorRGBAf c = light.m_Color * light.m_Intensity;
         context.properties.SetVector(kLightColor, Vector4f(c.r, c.g, c.b, c.a), false);
         const ChannelAssigns* channels = material.SetPassSlow(0, context, 0, true);
         device.SetStencilState(device.CreateStencilState(noStencil), 0);
@@ -221,18 +222,19 @@ struct Scene
         GetRendererScene().AddRenderer(wall.get(), bounds, 0);
 
         // An 8 x 4 grid of point lights just before the wall, each reaching a patch of it.
-        lights.resize(kLights);
         for (int i = 0; i < kLights; ++i)
         {
-            SharedLightData& light = lights[(size_t)i];
-            light.type = kLightPoint;
-            light.position = Vector3f(-12.25f + 3.5f * (float)(i % 8), -5.25f + 3.5f * (float)(i / 8), 8.5f);
-            light.range = 2.5f;
-            light.finalColor = ColorRGBAf(0.2f + 0.1f * (float)(i % 8), 0.5f, 1.0f - 0.2f * (float)(i / 8), 1);
-            light.localToWorld.SetTranslate(light.position);
+            SharedLightData& light = *lights.emplace_back(CreateSharedLightData());
+            light.m_Type = kLightPoint;
+            const Vector3f position(-12.25f + 3.5f * (float)(i % 8), -5.25f + 3.5f * (float)(i / 8), 8.5f);
+            light.m_Range = 2.5f;
+            light.m_Color = ColorRGBAf(0.2f + 0.1f * (float)(i % 8), 0.5f, 1.0f - 0.2f * (float)(i / 8), 1);
+            light.m_Intensity = 1.0f;
+            light.m_FinalColorLinear = light.m_Color;
+            light.m_LocalToWorld.SetTranslate(position);
             Matrix4x4f toLight;
-            toLight.SetTranslate(-light.position);
-            light.worldToLight = toLight;
+            toLight.SetTranslate(-position);
+            light.m_WorldToLocal = toLight;
         }
         gTiming = Timing();
         gTiming.lights = &lights;
@@ -244,6 +246,8 @@ struct Scene
 
     ~Scene()
     {
+        for (SharedLightData* light : lights)
+            light->Release();
         SetCameraCommandBufferHooks(nullptr);
         RendererScene& scene = GetRendererScene();
         while (scene.GetNodeCount() > 0)
@@ -279,11 +283,13 @@ struct Scene
             camera->Cull(results);
             if (withLights)
             {
-                for (const SharedLightData& light : lights)
+                for (SharedLightData* light : lights)
                 {
                     ActiveLight active;
-                    active.light = &light;
-                    active.lightType = light.type;
+                    light->AddRef();  // released by the cull results
+                    active.lightData = light;
+                    active.lightType = light->m_Type;
+                    active.visibleOnScreen = true;
                     active.screenRect = Rectf(0, 0, 1, 1);
                     results.activeLights.lights.push_back(active);
                 }
@@ -299,7 +305,7 @@ struct Scene
     {
         std::vector<uint8_t> pixels((size_t)kWidth * kHeight * 4);
         device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data());
-        Vector3f screen = camera->WorldToScreenPoint(lights[10].position + Vector3f(0, 0, 1));
+        Vector3f screen = camera->WorldToScreenPoint(lights[10]->GetWorldPosition() + Vector3f(0, 0, 1));
         const int x = (int)screen.x, y = (int)screen.y;
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
             return false;
@@ -317,7 +323,7 @@ struct Scene
     Mesh* cube = nullptr;
     Camera* camera = nullptr;
     std::unique_ptr<scene_test::TestMeshRenderer> wall;
-    std::vector<SharedLightData> lights;
+    std::vector<SharedLightData*> lights;
     bool ready = false;
 };
 

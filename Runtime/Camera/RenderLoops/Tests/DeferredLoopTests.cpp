@@ -290,31 +290,40 @@ protected:
     // A point light record: between the planes unless it reaches the near plane.
     SharedLightData& PointLight(const Vector3f& position, float range, const ColorRGBAf& color)
     {
-        m_Shared.push_back(std::make_unique<SharedLightData>());
-        SharedLightData& light = *m_Shared.back();
-        light.type = kLightPoint;
-        light.position = position;
-        light.range = range;
-        light.finalColor = color;
-        light.localToWorld.SetTranslate(position);
+        SharedLightData& light = NewRecord(color);
+        light.m_Type = kLightPoint;
+        light.m_Range = range;
+        light.m_LocalToWorld.SetTranslate(position);
         return light;
     }
+    // A directional light shining along `direction` (the record's forward axis).
     SharedLightData& DirectionalLight(const Vector3f& direction, const ColorRGBAf& color)
     {
-        m_Shared.push_back(std::make_unique<SharedLightData>());
+        SharedLightData& light = NewRecord(color);
+        light.m_Type = kLightDirectional;
+        const Vector3f forward = Normalize(direction);
+        light.m_LocalToWorld.Get(0, 2) = forward.x;
+        light.m_LocalToWorld.Get(1, 2) = forward.y;
+        light.m_LocalToWorld.Get(2, 2) = forward.z;
+        return light;
+    }
+    SharedLightData& NewRecord(const ColorRGBAf& color)
+    {
+        m_Shared.emplace_back(CreateSharedLightData());
         SharedLightData& light = *m_Shared.back();
-        light.type = kLightDirectional;
-        light.direction = Normalize(direction);
-        light.finalColor = color;
+        light.m_Color = color;
+        light.m_Intensity = 1.0f;
+        light.m_FinalColorLinear = color;
         return light;
     }
     static ActiveLight Active(const SharedLightData& light, bool intersectsNear = false, uint32_t cullingMask = 0xFFFFFFFFu)
     {
         ActiveLight active;
-        active.light = &light;
-        active.lightType = light.type;
+        active.lightData = const_cast<SharedLightData*>(&light);
+        active.lightType = light.m_Type;
         active.cullingMask = cullingMask;
         active.intersectsNear = intersectsNear;
+        active.visibleOnScreen = true;
         active.screenRect = Rectf(0, 0, 1, 1);
         return active;
     }
@@ -326,8 +335,12 @@ protected:
         {
             CullResults results;
             camera.Cull(results);
+            // The cull results release one reference per listed light.
             for (const ActiveLight& light : lights)
+            {
+                light.lightData->AddRef();
                 results.activeLights.lights.push_back(light);
+            }
             results.activeLights.hasMainLight = mainLight;
             m_LastPath = results.renderPath;
             camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
@@ -351,7 +364,11 @@ protected:
     Mesh* m_Cube = nullptr;
     int m_LastPath = -1;
     std::vector<std::unique_ptr<TestMeshRenderer>> m_Renderers;
-    std::vector<std::unique_ptr<SharedLightData>> m_Shared;
+    struct ReleaseRecord
+    {
+        void operator()(SharedLightData* record) const { record->Release(); }
+    };
+    std::vector<std::unique_ptr<SharedLightData, ReleaseRecord>> m_Shared;
 };
 }
 

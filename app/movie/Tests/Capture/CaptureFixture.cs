@@ -65,13 +65,7 @@ namespace AppCaptureTests
         protected PrefabLoader loader;
 
         // A prefab made by the test, reached by its reference.
-        protected RData Prefab(string name, GameObject prefab)
-        {
-            loader.Assets[name] = prefab;
-            RData data = new RData("Capture", name, typeof(GameObject));
-            data.RDataGUID = name;
-            return data;
-        }
+        protected RData Prefab(string name, GameObject prefab) { return loader.Add(name, prefab); }
 
         UITexture View(string name)
         {
@@ -163,36 +157,6 @@ namespace AppCaptureTests
             List<int> ids = movies.SelectedMovie.FrameIdList;
             frames.SelectFrame(ids[ids.Count - 1]);
             return movieId;
-        }
-    }
-
-    // Prefabs made by a test, by GUID.
-    public class PrefabLoader : RezuZarozuzer, IDataLoader
-    {
-        public readonly Dictionary<string, Object> Assets = new Dictionary<string, Object>();
-
-        public RezuZarozuzer GetInstance() { return this; }
-
-        public System.Collections.IEnumerator LoadResources(RData rdata)
-        {
-            yield return null;
-            Object asset;
-            if (Assets.TryGetValue(rdata.GUID, out asset))
-                yield return asset;
-        }
-
-        public System.Collections.IEnumerator LoadLevel(RData rdata) { yield return null; }
-
-        public Object GetResources(RData rdata)
-        {
-            Object asset;
-            return Assets.TryGetValue(rdata.GUID, out asset) ? asset : null;
-        }
-
-        public bool IsAvailable(RData rdata, out string message)
-        {
-            message = RData.IsNullOrEmpty(rdata) ? "nothing to load" : null;
-            return message == null;
         }
     }
 

@@ -223,6 +223,60 @@ namespace AppCaptureTests
             Assert.AreEqual(new object[] { 0, false, false, null }, new object[] { lines.CurrentColor, lines.CanDraw, menu.speedAccelerationPanel[0].activeSelf, lines.CurrentSpline });
         }
 
+        float PendingScroll { get { return ((PendingScrollView)menu.splineScrollView).PendingScroll; } }
+
+        void PlaceWidget(UIWidget widget, float x, int width)
+        {
+            widget.transform.localPosition = new Vector3(x, 0f, 0f);
+            widget.width = width;
+        }
+
+        // Selecting a colour: the options' right edge (x + width) against the colours' (x +
+        // width), with the movie's flag; the scroll's sign afterwards and the flag.
+        [TestCase(400f, 216, -470f, 576, true, 1, false, TestName = "OptionsBeyondTheColoursScrollOnceAndClearTheFlag")]
+        [TestCase(0f, 100, 0f, 576, true, 0, true, TestName = "OptionsWithinTheColoursDoNotScroll")]
+        [TestCase(476f, 100, 0f, 576, true, 0, true, TestName = "OptionsEndingWithTheColoursDoNotScroll")]
+        public void SelectingAColourScrollsThePanelToItsOptions(float optionsX, int optionsWidth, float coloursX, int coloursWidth, bool flag, int sign, bool flagAfter)
+        {
+            Open();
+            menu.OnSplinesClicked();
+            PlaceWidget(menu.speedAccelerationPanel[0].GetComponent<UIWidget>(), optionsX, optionsWidth);
+            PlaceWidget(menu.colourContainer, coloursX, coloursWidth);
+            movies.SelectedMovie.ShouldScrollSplinePanel = flag;
+            menu.OnColorChanged(true, 2);
+            Assert.AreEqual(sign, System.Math.Sign(PendingScroll), "scroll " + PendingScroll);
+            Assert.AreEqual(flagAfter, movies.SelectedMovie.ShouldScrollSplinePanel);
+        }
+
+        [Test]
+        public void TheFirstColourOfAMovieScrollsAndTheSecondDoesNot()
+        {
+            Open();
+            menu.OnSplinesClicked();
+            PlaceWidget(menu.speedAccelerationPanel[0].GetComponent<UIWidget>(), 400f, 216);
+            PlaceWidget(menu.colourContainer, -470f, 576);
+            movies.SelectedMovie.ShouldScrollSplinePanel = true;
+            menu.OnColorChanged(true, 1);
+            float first = PendingScroll;
+            menu.OnColorChanged(true, 4);
+            Assert.AreEqual(new object[] { 1, first, false }, new object[] { System.Math.Sign(first), PendingScroll, movies.SelectedMovie.ShouldScrollSplinePanel });
+        }
+
+        // Deselecting: the colours' x past the panel's start (its clip offset when guide-line
+        // mode began, plus the scroll view's x) by more than one scrolls back.
+        [TestCase(2f, -1, TestName = "ColoursMovedPastTheStartScrollBack")]
+        [TestCase(1f, 0, TestName = "ColoursOneUnitPastTheStartStay")]
+        [TestCase(-5f, 0, TestName = "ColoursBeforeTheStartStay")]
+        public void DeselectingAColourScrollsThePanelBack(float pastStart, int sign)
+        {
+            Open();
+            menu.OnSplinesClicked();
+            float start = menu.splineScrollView.panel.clipOffset.x + menu.splineScrollView.transform.localPosition.x;
+            PlaceWidget(menu.colourContainer, start + pastStart, 576);
+            menu.OnColorChanged(false, 2);
+            Assert.AreEqual(sign, System.Math.Sign(PendingScroll), "scroll " + PendingScroll);
+        }
+
         void Line(int colour, float y)
         {
             lines.CurrentColor = colour;

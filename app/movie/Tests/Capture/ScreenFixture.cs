@@ -33,7 +33,7 @@ namespace AppCaptureTests
         public void MakeScreen()
         {
             foreach (Type type in new[] { typeof(TakePictureMenu), typeof(MultiStateButton), typeof(MenuPanel), typeof(UISlider), typeof(UILabel), typeof(UIToggle),
-                                          typeof(UIScrollView), typeof(UIPanel), typeof(FocusFeedback), typeof(ScreenManager), typeof(PopupManager) })
+                                          typeof(UIScrollView), typeof(PendingScrollView), typeof(UIPanel), typeof(FocusFeedback), typeof(ScreenManager), typeof(PopupManager) })
                 Engine.EnsureScriptAsset(type);
             Engine.UseFocusCamera(FocusModes, FocusModes == 7);
             Engine.EnsureScreen();
@@ -120,7 +120,7 @@ namespace AppCaptureTests
             built.splineButton = Button("guide-line button", 3);
             GameObject scroll = Child("guide-line scroll");
             Add<UIPanel>(scroll);
-            built.splineScrollView = Add<UIScrollView>(scroll);
+            built.splineScrollView = Add<PendingScrollView>(scroll);
             built.colourContainer = Widget<UITexture>("colours");
             for (int i = 0; i < 8; ++i)
             {
@@ -156,5 +156,11 @@ namespace AppCaptureTests
         }
 
         protected static bool IsRequest(RData data, EScreen screenId) { return data == screenId.ToRData(); }
+    }
+
+    // A scroll view that shows the scroll it was given and has not moved by yet.
+    public class PendingScrollView : UIScrollView
+    {
+        public float PendingScroll { get { return wheelScroll; } }
     }
 }
