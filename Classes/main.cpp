@@ -1,8 +1,12 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
 //       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-headless | -windowed]
 //       [-first-scene N] [-frame-png-at N PATH]... [-microphone-wav PATH] [-pick-image PATH|cancel]
-//       [engine options...]
+//       [-audio-output OUTPUT] [engine options...] | -help
 //
+// Every option is in ShellCommandLine's table, the engine's and the sound system's too
+// (Runtime/Player/CommandLineOptions.h); any other argument, or a missing value, ends the run
+// with status 2 and the usage text. A bundle, camera folder or picture that cannot be read ends
+// it with status 1 and one line; a missing output folder is made.
 // The process entry of the shell. The bundle is the folder holding "Data" (default: the build
 // folder). The Host backends are chosen once: an SDL2 window with EGL on it when there is a
 // display (or -windowed asks for one), else headless on the EGL surfaceless platform. Headless
@@ -30,11 +34,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +82,7 @@
 #include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Player/BatchRunOptions.h"
+#include "Runtime/Player/CommandLineOptions.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
 
 namespace
@@ -408,11 +415,11 @@ private:
     host::FingerTracker m_Tracker;
 };
 
-bool ParsePositive(const char* text, double& out)
+bool ParsePositive(const std::string& text, double& out)
 {
     char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && out > 0;
+    out = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && out > 0 && std::isfinite(out);
 }
 }
 
@@ -435,91 +442,110 @@ struct ShellOptions
     WindowMode mode = WindowMode::kAutomatic;
     std::string touchScriptPath;
     std::string cameraFolder;
+    std::string pickImage;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     BatchRunOptions batch;
 };
 
-// The option's path value, or false with the message when it has none.
-bool TakePath(int argc, char** argv, int& i, const char* what, std::string& path)
-{
-    if (i + 1 >= argc)
-    {
-        std::fprintf(stderr, "derud: %s needs %s\n", argv[i], what);
-        return false;
-    }
-    path = argv[++i];
-    return true;
-}
+const char kShellSummary[] =
+    "Runs the app over the bundle's data: in an SDL window where there is a display (mouse as one finger, the\n"
+    "machine's V4L2 cameras before the File Camera), else headless for -frames refreshes.";
 
-// One screen size option (-screen-width, -height: whole numbers; -scale: any positive number).
-bool TakeScreenValue(int argc, char** argv, int& i, double& target, bool whole)
+// A screen size option's value: a positive number, whole for the sides.
+std::function<bool(const std::vector<std::string>&)> TakeScreenValue(double& target, bool whole)
 {
-    if (i + 1 >= argc || !ParsePositive(argv[i + 1], target) || (whole && target != (double)(long long)target))
-    {
-        std::fprintf(stderr, "derud: %s needs a positive %s\n", argv[i], whole ? "whole number" : "number");
-        return false;
-    }
-    ++i;
-    return true;
-}
-
-// Reads the shell's own options, and the batch runner's spelt with one dash; false (with the
-// message written) for a value that is missing or wrong. Anything else is the engine's.
-bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
-{
-    for (int i = 1; i < argc; ++i)
-    {
-        std::string error;
-        const BatchOptionParse parsed = ParseBatchRunOption(argc, argv, i, "-", options.batch, error);
-        if (parsed == BatchOptionParse::kRefused)
-        {
-            std::fprintf(stderr, "derud: %s\n", error.c_str());
+    return [&target, whole](const std::vector<std::string>& values) {
+        double value = 0;
+        if (!ParsePositive(values[0], value) || (whole && value != (double)(long long)value))
             return false;
-        }
-        if (parsed == BatchOptionParse::kTaken)
+        target = value;
+        return true;
+    };
+}
+
+std::function<bool(const std::vector<std::string>&)> TakeText(std::string& target)
+{
+    return [&target](const std::vector<std::string>& values) {
+        target = values[0];
+        return !target.empty();
+    };
+}
+
+// Everything the shell's command line may hold: its own options, the batch runner's spelt with
+// one dash, and what the engine and the sound system read themselves.
+std::vector<CommandLineOption> ShellCommandLine(ShellOptions& o)
+{
+    std::vector<CommandLineOption> table = {
+        MakeCommandLineOption("-bundle", {"PATH"}, "a folder", "the folder holding Data (default: the build folder)", TakeText(o.bundle)),
+        MakeCommandLineOption("-frames", {"N"}, "a positive whole number", "ends after N presented frames (default 120 headless; windowed: when the window closes)",
+                    [&o](const std::vector<std::string>& values) {
+                        double frames = 0;
+                        if (!ParsePositive(values[0], frames) || frames != (double)(long long)frames)
+                            return false;
+                        o.frames = (long long)frames;
+                        o.framesGiven = true;
+                        return true;
+                    }),
+        MakeCommandLineOption("-screen-width", {"W"}, "a positive whole number", "the screen's width in pixels (default 1334)", TakeScreenValue(o.width, true)),
+        MakeCommandLineOption("-screen-height", {"H"}, "a positive whole number", "the screen's height in pixels (default 750)", TakeScreenValue(o.height, true)),
+        MakeCommandLineOption("-screen-scale", {"S"}, "a positive number", "pixels a point (default 2)", TakeScreenValue(o.scale, false)),
+        MakeCommandLineOption("-output-folder", {"DIR"}, "a folder", "writes the splash and the last presented frame there as PNG files (made when missing)",
+                    TakeText(o.output)),
+        MakeCommandLineOption("-touch-script", {"PATH"}, "a path", "plays the touch script's fingers, keys and text into the game view", TakeText(o.touchScriptPath)),
+        MakeCommandLineOption("-camera-folder", {"DIR"}, "a path", "the File Camera shows the folder's images in name order (default: its generated scene)",
+                    TakeText(o.cameraFolder)),
+        MakeCommandLineOption("-pick-image", {"PATH|cancel"}, "a path or cancel", "answers the photo library's picker headless with the picture at PATH, or cancels it",
+                    TakeText(o.pickImage)),
+        MakeCommandLineOption("-headless", {}, "", "no window, even where there is a display", [&o](const std::vector<std::string>&) {
+            o.mode = WindowMode::kHeadless;
+            return true;
+        }),
+        MakeCommandLineOption("-windowed", {}, "", "a window, or the run fails", [&o](const std::vector<std::string>&) {
+            o.mode = WindowMode::kWindowed;
+            return true;
+        }),
+    };
+    for (const std::vector<CommandLineOption>& more : {BatchRunCommandLineOptions("-", o.batch), PassThroughOptions()})
+        table.insert(table.end(), more.begin(), more.end());
+    return table;
+}
+
+// The files and folders the options name, before anything starts: one line for the first that
+// cannot serve. The output folder is made when it is missing.
+bool CheckShellFiles(const ShellOptions& options)
+{
+    struct Input
+    {
+        std::string path;
+        bool folder;
+        const char* what;
+    };
+    const std::string data = options.bundle + "/Data";
+    const Input inputs[] = {
+        {options.bundle, true, "the bundle folder"},
+        {data, true, "the bundle's data folder"},
+        {options.cameraFolder, true, "the camera folder"},
+        {options.pickImage == "cancel" ? std::string() : options.pickImage, false, "the picture to pick"},
+    };
+    for (const Input& input : inputs)
+    {
+        if (input.path.empty())
             continue;
-        const bool hasValue = i + 1 < argc;
-        const char* a = argv[i];
-        bool ok = true;
-        if (std::strcmp(a, "-screen-width") == 0)
-            ok = TakeScreenValue(argc, argv, i, options.width, true);
-        else if (std::strcmp(a, "-screen-height") == 0)
-            ok = TakeScreenValue(argc, argv, i, options.height, true);
-        else if (std::strcmp(a, "-screen-scale") == 0)
-            ok = TakeScreenValue(argc, argv, i, options.scale, false);
-        else if (std::strcmp(a, "-frames") == 0 && hasValue)
+        const std::string why = UnreadablePathReason(input.path, input.folder);
+        if (!why.empty())
         {
-            double f = 0;
-            if (!ParsePositive(argv[i + 1], f))
-            {
-                std::fprintf(stderr, "derud: -frames needs a positive whole number\n");
-                return false;
-            }
-            options.frames = (long long)f;
-            options.framesGiven = true;
-            ++i;
-        }
-        else if (std::strcmp(a, "-headless") == 0)
-            options.mode = WindowMode::kHeadless;
-        else if (std::strcmp(a, "-windowed") == 0)
-            options.mode = WindowMode::kWindowed;
-        else if (std::strcmp(a, "-bundle") == 0 && hasValue)
-            options.bundle = argv[++i];
-        else if (std::strcmp(a, "-output-folder") == 0 && hasValue)
-            options.output = argv[++i];
-        else if (std::strcmp(a, "-touch-script") == 0)
-            ok = TakePath(argc, argv, i, "a path", options.touchScriptPath);
-        else if (std::strcmp(a, "-camera-folder") == 0)
-            ok = TakePath(argc, argv, i, "a path", options.cameraFolder);
-        else if (std::strcmp(a, "-pick-image") == 0)
-        {
-            std::string pick;
-            ok = TakePath(argc, argv, i, "a path or cancel", pick);
-            if (ok)
-                host::SetHeadlessImagePick(pick);
-        }
-        if (!ok)
+            std::fprintf(stderr, "derud: %s %s %s\n", input.what, input.path.c_str(), why.c_str());
             return false;
+        }
+    }
+    if (!options.output.empty())
+    {
+        const std::string why = MakeOutputFolder(options.output);
+        if (!why.empty())
+        {
+            std::fprintf(stderr, "derud: the output folder %s %s\n", options.output.c_str(), why.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -632,9 +658,16 @@ int RunApplication(const ShellOptions& options, host::TouchScript&& touchScript,
 
 int main(int argc, char** argv)
 {
+    // A command line the shell cannot read ends the run with status 2 before anything starts; a
+    // file or folder it names that cannot serve, with status 1.
     ShellOptions options;
-    if (!ParseShellOptions(argc, argv, options))
+    const int answered = AnswerCommandLine(argc, argv, "derud", kShellSummary, ShellCommandLine(options));
+    if (answered >= 0)
+        return answered;
+    if (!CheckShellFiles(options))
         return 1;
+    if (!options.pickImage.empty())
+        host::SetHeadlessImagePick(options.pickImage);
     // A bad script ends the run before anything starts.
     host::TouchScript touchScript;
     if (!options.touchScriptPath.empty())

@@ -41,8 +41,9 @@ packages=(
   libbox2d-dev
   # sprite outlines (the GLU tessellator stands in for libtess2)
   libglu1-mesa-dev
-  # shell: information dictionary, opening URLs, the windowed run's test under a virtual display
-  libexpat1-dev xdg-utils xvfb xauth
+  # shell: information dictionary, opening URLs, the windowed runs' tests under a virtual display
+  # (xdotool moves and clicks the mouse there)
+  libexpat1-dev xdg-utils xvfb xauth xdotool
   # text: glyph rasterising and system fonts
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
   # the movie editors' text-card fonts

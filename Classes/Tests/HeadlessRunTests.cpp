@@ -196,26 +196,28 @@ TEST_F(HeadlessRun, ARecordingLastsAsLongOnTheScreenInTheMixAndInTheKeptSound)
     EXPECT_NE(std::string::npos, run.log.find("SoundsDemo: previewing \"Car Horn\": playing")) << run.log;
 }
 
-// Each refusal ends the run with status 1 and names what was wrong.
+// Each refusal ends the run and names what was wrong: a value the command line cannot take with
+// status 2 (and the usage text), what cannot run with status 1.
 TEST_F(HeadlessRun, RefusesWhatCannotRunWithItsReason)
 {
     std::ofstream(m_Folder + "/text.wav") << "not a sound";
     const struct
     {
         std::string options;
+        int status;
         std::string reason;
     } cases[] = {
-        {"-first-scene 99 -frames 3", "the build has no scene 99"},
-        {"-first-scene two", "derud: -first-scene needs a scene number of 0 or more"},
-        {"-frame-png-at 0 " + m_Folder + "/x.png", "derud: -frame-png-at needs a frame number above 0 and a path"},
-        {"-microphone-wav", "derud: -microphone-wav needs the path of a WAV file"},
-        {"-microphone-wav " + m_Folder + "/text.wav", "the microphone file " + m_Folder + "/text.wav is not a WAV file"},
+        {"-first-scene 99 -frames 3", 1, "the build has no scene 99"},
+        {"-first-scene two", 2, "derud: -first-scene needs a scene number of 0 or more"},
+        {"-frame-png-at 0 " + m_Folder + "/x.png", 2, "derud: -frame-png-at needs a frame number above 0 and a path"},
+        {"-microphone-wav", 2, "derud: -microphone-wav needs the path of a WAV file"},
+        {"-microphone-wav " + m_Folder + "/text.wav", 1, "the microphone file " + m_Folder + "/text.wav is not a WAV file"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.options);
         const ShellRun run = RunShell(m_Folder, c.options);
-        EXPECT_EQ(1, run.status) << run.log;
+        EXPECT_EQ(c.status, run.status) << run.log;
         EXPECT_NE(std::string::npos, run.log.find(c.reason)) << run.log;
     }
 }

@@ -22,7 +22,7 @@ namespace AppExport
             string part = moviePath + ".part";
             try
             {
-                File.Copy(source, part, true);
+                CopyToDisk(source, part);
                 if (File.Exists(moviePath))
                     File.Replace(part, moviePath, null);
                 else
@@ -37,6 +37,19 @@ namespace AppExport
             }
             DeleteTemporaryMovie(videoPath, mixedPath);
             return true;
+        }
+
+        // The copy is on the disk before it is renamed over the movie file: a rename can reach
+        // the disk before unflushed data, and a power cut would then leave an empty or short
+        // movie under the final name.
+        static void CopyToDisk(string source, string destination)
+        {
+            using (FileStream input = File.OpenRead(source))
+            using (FileStream output = new FileStream(destination, FileMode.Create, FileAccess.Write, FileShare.None))
+            {
+                input.CopyTo(output);
+                output.Flush(true);
+            }
         }
 
         public static void DeleteTemporaryMovie(string videoPath, string mixedPath)

@@ -146,6 +146,13 @@ namespace AppExport
             WritePageTree();
             WriteXRefTable();
             WriteTrailer();
+            // The document is on the disk before the caller renames it over the older PDF: a
+            // rename can reach the disk before unflushed data, and a power cut would then leave
+            // an empty or short PDF under the final name.
+            writer.Flush();
+            FileStream file = stream as FileStream;
+            if (file != null)
+                file.Flush(true);
             writer.Dispose();
             writer = null;
             stream = null;

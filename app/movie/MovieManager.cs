@@ -135,6 +135,20 @@ namespace AppMovie
         }
 
         // The index is written first, with the draft flag. Nothing is saved for no movie.
+        // The movie's record alone, without the saving animation and the index's draft flag: a
+        // frame just shot reaches the stored movie with its picture, so a kill before the
+        // screen's own save leaves no frame whose files no movie lists. A failure is left to the
+        // screen's own save, which reports it.
+        public ESaveResult SaveFrameList(MovieSave movie)
+        {
+            if (movie == null)
+                return ESaveResult.MissingSaveMethod;
+            PendingSave = movie;
+            ESaveResult result = Saves.SaveDataToFile(GetSavePath(movie.Id), MovieFiles.MovieFileName, false);
+            PendingSave = null;
+            return result;
+        }
+
         public ESaveResult Save(MovieSave movie, bool isDraft)
         {
             if (movie == null)

@@ -263,6 +263,7 @@ namespace AppMovie
             movies.CreateFrame(movies.SelectedMovieId, snapshotTexture, frame =>
             {
                 movies.SelectedMovie.IsShootTextVisible = false;
+                movies.SaveFrameList(movies.SelectedMovie);
                 RaiseSnapshotTaken(true);
             }, false);
         }

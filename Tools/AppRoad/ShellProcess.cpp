@@ -1,0 +1,329 @@
+#include "Tools/AppRoad/ShellProcess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace approad
+{
+namespace
+{
+// A guard against a run that hangs, far above any run of the app's scenes: without it a broken
+// build would hold the suite until ctest's own limit. Never a point a test waits for.
+constexpr int kHangGuardMilliseconds = 15 * 60 * 1000;
+constexpr uint32_t kWatchedEvents = IN_CREATE | IN_MOVED_TO;
+}
+
+ShellProcess::~ShellProcess()
+{
+    if (m_Child > 0)
+        Kill();
+    for (int fd : {m_OutputFd, m_ChildFd, m_Notify})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool ShellProcess::Watch(const std::string& folder)
+{
+    if (m_Notify < 0)
+        m_Notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_Notify < 0)
+        return false;
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    AddWatchTree(folder);
+    return true;
+}
+
+void ShellProcess::AddWatchTree(const std::string& folder)
+{
+    const int wd = ::inotify_add_watch(m_Notify, folder.c_str(), kWatchedEvents);
+    if (wd < 0)
+        return;
+    m_Watched[wd] = folder;
+    // What was made in the folder before its watch existed counts as created now.
+    if (DIR* dir = ::opendir(folder.c_str()))
+    {
+        while (dirent* entry = ::readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "/" + name;
+            struct stat info;
+            if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                AddWatchTree(path);
+            else
+                m_Created.push_back(path);
+        }
+        ::closedir(dir);
+    }
+}
+
+bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath)
+{
+    if (arguments.empty())
+        return false;
+    if (m_Notify < 0)
+        m_Notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // The output goes to the log file itself, as when a person redirects it: on a pipe the shell
+    // would also copy every line to the system log's stand-in on standard error.
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_OutputFd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (log < 0 || m_OutputFd < 0 || m_Notify < 0)
+    {
+        if (log >= 0)
+            ::close(log);
+        return false;
+    }
+    m_LogWatch = ::inotify_add_watch(m_Notify, logPath.c_str(), IN_MODIFY);
+    // The given variables replace this process's of the same names (a test suite's own XDG
+    // folders among them): getenv answers with the first entry of a name.
+    std::vector<std::string> env(environment.begin(), environment.end());
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced |= given.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, log, 1);
+    posix_spawn_file_actions_adddup2(&actions, log, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const int spawned = ::posix_spawn(&m_Child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(log);
+    if (spawned != 0)
+    {
+        m_Child = -1;
+        return false;
+    }
+    m_ChildFd = (int)::syscall(SYS_pidfd_open, m_Child, 0);
+    return m_ChildFd >= 0;
+}
+
+void ShellProcess::ReadOutput()
+{
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(m_OutputFd, buffer, sizeof buffer)) > 0)
+    {
+        m_Output.append(buffer, (size_t)n);
+        m_Partial.append(buffer, (size_t)n);
+    }
+    size_t end;
+    while ((end = m_Partial.find('\n')) != std::string::npos)
+    {
+        m_Lines.push_back(m_Partial.substr(0, end));
+        m_Partial.erase(0, end + 1);
+    }
+}
+
+void ShellProcess::ReadEvents()
+{
+    alignas(inotify_event) char buffer[16384];
+    for (;;)
+    {
+        const ssize_t n = ::read(m_Notify, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        for (ssize_t at = 0; at < n;)
+        {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += (ssize_t)(sizeof(inotify_event) + event->len);
+            auto folder = m_Watched.find(event->wd);
+            if (folder == m_Watched.end() || event->len == 0)
+                continue;
+            const std::string path = folder->second + "/" + event->name;
+            if (event->mask & IN_ISDIR)
+                AddWatchTree(path);
+            else
+                m_Created.push_back(path);
+        }
+    }
+}
+
+bool ShellProcess::Pump()
+{
+    if (m_Ended || m_ChildFd < 0)
+        return false;
+    pollfd fds[2] = {{m_ChildFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, kHangGuardMilliseconds);
+    if (ready == 0)
+    {
+        std::fprintf(stderr, "approad: the run made no output and no file for 15 minutes\n");
+        m_Ended = true;
+        return false;
+    }
+    if (ready < 0)
+        return errno == EINTR;
+    if (fds[1].revents & POLLIN)
+        ReadEvents();
+    ReadOutput();
+    // The child ended: what it wrote last is read above or now.
+    if (fds[0].revents & (POLLIN | POLLHUP))
+    {
+        ReadOutput();
+        if (!m_Partial.empty())
+        {
+            m_Lines.push_back(m_Partial);
+            m_Partial.clear();
+        }
+        m_Ended = true;
+    }
+    return true;
+}
+
+bool ShellProcess::WaitForLine(const std::string& text)
+{
+    return WaitForLine([&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+bool ShellProcess::WaitForLine(const std::function<bool(const std::string& line)>& test)
+{
+    for (;;)
+    {
+        while (m_NextLine < m_Lines.size())
+            if (test(m_Lines[m_NextLine++]))
+            {
+                m_NextCreated = m_Created.size();
+                return true;
+            }
+        if (!Pump())
+            return false;
+    }
+}
+
+bool ShellProcess::WaitForFile(const FileTest& test, std::string* found)
+{
+    for (;;)
+    {
+        while (m_NextCreated < m_Created.size())
+        {
+            const std::string& path = m_Created[m_NextCreated++];
+            if (test(path))
+            {
+                if (found)
+                    *found = path;
+                return true;
+            }
+        }
+        if (!Pump())
+            return false;
+    }
+}
+
+void ShellProcess::Kill()
+{
+    if (m_Child <= 0)
+        return;
+    ::kill(m_Child, SIGKILL);
+    int status = 0;
+    while (::waitpid(m_Child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_Child = -1;
+}
+
+void ShellProcess::Terminate()
+{
+    if (m_Child > 0)
+        ::kill(m_Child, SIGTERM);
+}
+
+int ShellProcess::Finish()
+{
+    while (Pump())
+    {
+    }
+    if (m_Child <= 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(m_Child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_Child = -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath)
+{
+    ShellProcess process;
+    ProgramRun run;
+    if (!process.Start(arguments, environment, logPath))
+        return run;
+    run.status = process.Finish();
+    run.output = process.Output();
+    return run;
+}
+
+bool RunCommand(const std::string& command, std::string* output)
+{
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return false;
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (output)
+        *output = text;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int CountOf(const std::string& within, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = within.find(text); at != std::string::npos; at = within.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+int CountLinesWith(const std::string& within, const std::string& first, const std::string& second)
+{
+    int count = 0;
+    size_t start = 0;
+    while (start < within.size())
+    {
+        size_t end = within.find('\n', start);
+        if (end == std::string::npos)
+            end = within.size();
+        const std::string line = within.substr(start, end - start);
+        const size_t at = line.find(first);
+        if (at != std::string::npos && line.find(second, at + first.size()) != std::string::npos)
+            ++count;
+        start = end + 1;
+    }
+    return count;
+}
+}

@@ -1,0 +1,127 @@
+// The app in an SDL window under a virtual X display, driven by the mouse as a person would
+// (xdotool moves and clicks the pointer; the shell makes the mouse one finger): the main menu
+// opens, unpacks the demo project and takes a click on its language button, and then looks as
+// the headless run shows it after a tap at the same point. Skipped (with the reason) only where no virtual display starts.
+
+#include <cstdlib>
+
+#include "Host/UI/ImageFile.h"
+#include "Tools/AppRoad/Tests/AppRoadSupport.h"
+
+namespace
+{
+// The main menu's language button, in view points from the top left of the 667 x 375 point
+// screen, and what the app says when it is pressed.
+constexpr int kButtonX = 583;
+constexpr int kButtonY = 343;
+constexpr const char* kPressed = "MainMenu: the language is now ";
+// On a fresh documents folder the menu first unpacks the demo project under a popup and the
+// saving screen, which hold the input; the press waits for the saving screen to go.
+constexpr const char* kMenuFree = "ScreenManager: removed screen RData(Screens/SavingAnimationScreen";
+// The headless run presses at this refresh, past the saving screen, and ends 100 refreshes
+// later with the press's look over. The windowed run goes on at its display's pace until the
+// test ends it (SIGTERM, which SDL makes a quit) once the press was taken; the button may still
+// show its press then, so the frames are compared outside it.
+constexpr int kTapFrame = 400;
+constexpr int kHeadlessFrames = 500;
+// The language button's rectangle in the 1334 x 750 frame, with a margin.
+constexpr int kButtonLeft = 990, kButtonTop = 630, kButtonRight = 1334, kButtonBottom = 750;
+
+class WindowedApp : public approad::RoadFolder
+{
+};
+
+// The largest difference of a channel between two images of one size outside the pressed
+// button, and how many pixels there differ by more than `tolerance`; false when they differ in
+// size.
+bool Compare(const host::Image& a, const host::Image& b, int tolerance, int& largest, long long& differing)
+{
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    largest = 0;
+    differing = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+    {
+        const int x = (int)(i / 4 % (size_t)a.width), y = (int)(i / 4 / (size_t)a.width);
+        if (x >= kButtonLeft && x < kButtonRight && y >= kButtonTop && y < kButtonBottom)
+            continue;
+        int pixel = 0;
+        for (int c = 0; c < 3; ++c)
+            pixel = std::max(pixel, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+        largest = std::max(largest, pixel);
+        if (pixel > tolerance)
+            ++differing;
+    }
+    return true;
+}
+
+bool IsDisplayNumber(const std::string& line)
+{
+    return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+}
+}
+
+TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 || std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both): no virtual display to drive";
+
+    // The headless run: the same press from the touch script.
+    const std::string headless = MakeDocuments("headless");
+    const std::string script = m_Folder + "/tap.txt";
+    std::ofstream(script) << kTapFrame << " 0 began " << kButtonX << " " << kButtonY << "\n"
+                          << kTapFrame + 1 << " 0 ended " << kButtonX << " " << kButtonY << "\n";
+    const approad::ProgramRun reference = approad::RunToEnd(
+        ShellArguments(approad::kAppScene, {"-frames", std::to_string(kHeadlessFrames), "-touch-script", script, "-output-folder",
+                                            m_Folder + "/headless-frames"}),
+        HomeEnvironment(headless), m_Folder + "/headless.log");
+    ASSERT_EQ(0, reference.status) << reference.output;
+    const size_t freeAt = reference.output.find(kMenuFree);
+    ASSERT_NE(std::string::npos, freeAt) << reference.output;
+    ASSERT_NE(std::string::npos, reference.output.find(kPressed, freeAt)) << "the tap did not press the button:\n" << reference.output;
+
+    // A display of its own: Xvfb names the free display it took once it is ready.
+    approad::ShellProcess display;
+    ASSERT_TRUE(display.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1334x750x24", "-nolisten", "tcp"}, {},
+                              m_Folder + "/xvfb.log"));
+    if (!display.WaitForLine(IsDisplayNumber))
+        GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
+    std::string number;
+    for (size_t at = 0; at < display.Output().size();)
+    {
+        const size_t end = display.Output().find('\n', at);
+        const std::string line = display.Output().substr(at, end - at);
+        if (IsDisplayNumber(line))
+            number = line;
+        at = end == std::string::npos ? display.Output().size() : end + 1;
+    }
+    const std::string displayName = ":" + number;
+
+    const std::string windowed = MakeDocuments("windowed");
+    std::vector<std::string> environment = HomeEnvironment(windowed);
+    environment.push_back("DISPLAY=" + displayName);
+    std::vector<std::string> arguments{DERUD_SHELL_BINARY, "-windowed", "-bundle", DERUD_SHELL_BUNDLE, "-first-scene", std::to_string(approad::kAppScene),
+                                       "-output-folder", m_Folder + "/windowed-frames"};
+    approad::ShellProcess app;
+    ASSERT_TRUE(app.Start(arguments, environment, m_Folder + "/windowed.log"));
+    ASSERT_TRUE(app.WaitForLine(kMenuFree)) << app.Output();
+    std::string clicked;
+    const std::string click = "DISPLAY=" + displayName + " xdotool search --sync --name Zoriv3o mousemove --window %1 " +
+                              std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " click 1";
+    ASSERT_TRUE(approad::RunCommand(click, &clicked)) << clicked;
+    ASSERT_TRUE(app.WaitForLine(kPressed)) << "the click did not press the button:\n" << app.Output();
+    app.Terminate();
+    EXPECT_EQ(0, app.Finish()) << app.Output();
+    display.Kill();
+
+    EXPECT_NE(std::string::npos, app.Output().find("derud: contexts: EGL on an X11 window")) << app.Output();
+    EXPECT_NE(std::string::npos, app.Output().find("\"File Camera\"")) << app.Output();
+    host::Image a, b;
+    std::string error;
+    ASSERT_TRUE(host::LoadImagePNG(m_Folder + "/headless-frames/last-frame.png", a, error)) << error;
+    ASSERT_TRUE(host::LoadImagePNG(m_Folder + "/windowed-frames/last-frame.png", b, error)) << error;
+    int largest = 0;
+    long long differing = 0;
+    ASSERT_TRUE(Compare(a, b, 2, largest, differing)) << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
+    EXPECT_EQ(0, differing) << "largest channel difference " << largest;
+}
