@@ -111,8 +111,17 @@ namespace AppCaptureTests
 
         protected static void RunUntilWithPictures(Func<bool> condition, string what)
         {
+            RunUntil(condition, what, true);
+        }
+
+        // Frames until `condition`, each with a new camera picture when `pictures`. A wait on a
+        // load that runs beside the frames takes a number of frames that depends on the machine:
+        // a test comparing pixels waits without pictures, so the view shows the same camera frame
+        // however long the wait.
+        protected static void RunUntil(Func<bool> condition, string what, bool pictures)
+        {
             for (int frame = 0; frame < 1000 && !condition(); ++frame)
-                Frame(true);
+                Frame(pictures);
             Assert.IsTrue(condition(), what + " within 1000 frames");
         }
 

@@ -106,7 +106,7 @@ namespace AppCaptureTests
             controller.InitOpacity();
             controller.OnOpacityChanged(0.25f);
             UntilReady();
-            RunUntilWithPictures(() => controller.IsOnionSkinReady, "the onion skin is loaded");
+            RunUntil(() => controller.IsOnionSkinReady, "the onion skin is loaded", false);
             Frame(true);
             LookAsTheDevice();
             Assert.AreEqual("", Compare("CaptureOnionSkin.png"));
