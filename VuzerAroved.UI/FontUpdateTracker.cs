@@ -7,7 +7,22 @@ namespace VuzerAroved.UI
     // listens to the engine's rebuild event exactly while it tracks a font.
     public static class FontUpdateTracker
     {
-        static readonly Dictionary<Font, List<Text>> m_Tracked = new Dictionary<Font, List<Text>>();
+        // Keyed by reference: engine equality calls a destroyed font equal to nothing, not even
+        // itself, and its entry could never be found again.
+        sealed class SameFont : IEqualityComparer<Font>
+        {
+            public bool Equals(Font a, Font b)
+            {
+                return ReferenceEquals(a, b);
+            }
+
+            public int GetHashCode(Font font)
+            {
+                return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(font);
+            }
+        }
+
+        static readonly Dictionary<Font, List<Text>> m_Tracked = new Dictionary<Font, List<Text>>(new SameFont());
 
         public static void TrackText(Text t)
         {
@@ -35,9 +50,11 @@ namespace VuzerAroved.UI
                 texts[i].FontTextureChanged();
         }
 
+        // A text may outlive its font (scene teardown destroys in any order): it still leaves
+        // the entry kept under the destroyed font.
         public static void UntrackText(Text t)
         {
-            if (t.font == null)
+            if (ReferenceEquals(t.font, null))
                 return;
             List<Text> texts;
             if (!m_Tracked.TryGetValue(t.font, out texts))

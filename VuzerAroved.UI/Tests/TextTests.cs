@@ -4,6 +4,7 @@ using NUnit.Framework;
 using VuzerAroved;
 using VuzerAroved.UI;
 using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
 
 namespace VuzerArovedUITests
 {
@@ -129,6 +130,13 @@ namespace VuzerArovedUITests
             b.enabled = true;
             b.font = null;
             NAssert.AreEqual(0, FontUpdateTracker.trackedFontCount, "moved off the font");
+
+            // Teardown may destroy the font before its text.
+            b.font = m_Font;
+            NAssert.AreEqual(1, FontUpdateTracker.trackedFontCount);
+            Object.DestroyImmediate(m_Font);
+            b.enabled = false;
+            NAssert.AreEqual(0, FontUpdateTracker.trackedFontCount, "a text leaves its destroyed font");
         }
     }
 }
